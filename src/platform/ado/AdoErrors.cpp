@@ -1,0 +1,106 @@
+#include "platform/ado/AdoErrors.h"
+
+namespace ado {
+
+namespace {
+
+struct DbFaultRow
+{
+    DbFault fault;
+    quint32 number;      // HRESULT as the provider reported it
+    qint32 helpContext;  // 5000000 + the provider's own error number
+    const char *text;    // "%1" is the table, column or file the fault is about
+};
+
+// One row per fault: the number, help context and wording of the provider's error for it.
+constexpr DbFaultRow kDbFaults[] = {
+    {DbFault::DuplicateValue, 0x80004005u, 5003022,
+     "The changes you requested to the table were not successful because they would create duplicate "
+     "values in the index, primary key, or relationship. Change the data in the field or fields that "
+     "contain duplicate data, remove the index, or redefine the index to permit duplicate entries and "
+     "try again."},
+    // The provider's "required field" condition; the program explains it as a field that must be filled.
+    {DbFault::NotNull, 0x80004005u, 5003000,
+     "The field '%1' cannot contain a Null value because the Required property for this field is set to "
+     "True. Enter a value in this field."},
+    {DbFault::MissingTable, 0x80040E37u, 5003011,
+     "The database engine could not find the object '%1'. Make sure the object exists and that you spell "
+     "its name and the path name correctly."},
+    {DbFault::MissingColumn, 0x80040E10u, 5000000, "No value given for one or more required parameters."},
+    {DbFault::Syntax, 0x80040E14u, 5003141,
+     "The SELECT statement includes a reserved word or an argument name that is misspelled or missing, or "
+     "the punctuation is incorrect."},
+    {DbFault::TypeMismatch, 0x80040E07u, 5003071,
+     "This expression is typed incorrectly, or it is too complex to be evaluated."},
+    {DbFault::Locked, 0x80004005u, 5003260, "Could not update; currently locked."},
+    {DbFault::ReadOnly, 0x80004005u, 5003073, "Operation must use an updateable query."},
+    {DbFault::FileMissing, 0x80004005u, 5003024, "Could not find file '%1'."},
+    {DbFault::InvalidPath, 0x80004005u, 5003044, "'%1' is not a valid path."},
+    {DbFault::NotADatabase, 0x80004005u, 5003343, "Unrecognized database format '%1'."},
+    {DbFault::RelatedRecordRequired, 0x80004005u, 5003201,
+     "You cannot add or change a record because a related record is required in table '%1'."},
+    {DbFault::HasRelatedRecords, 0x80004005u, 5003200,
+     "The record cannot be deleted or changed because table '%1' includes related records."},
+    {DbFault::ConnectionFailed, 0x80004005u, 5003000, "Could not connect to the database server."},
+    {DbFault::Other, 0x80004005u, 5003000, "Unexpected database error."},
+};
+
+struct ObjectFaultRow
+{
+    ObjectFault fault;
+    qint32 number;
+    qint32 helpContext;
+    const char *text;
+};
+
+constexpr ObjectFaultRow kObjectFaults[] = {
+    {ObjectFault::InvalidArgument, 3001, 0,
+     "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another."},
+    {ObjectFault::NoCurrentRecord, 3021, 0,
+     "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
+     "current record."},
+    {ObjectFault::ItemNotFound, 3265, 0,
+     "Item cannot be found in the collection corresponding to the requested name or ordinal."},
+    {ObjectFault::NotSupported, 3251, 0,
+     "Current Recordset does not support updating. This may be a limitation of the provider, or of the "
+     "selected locktype."},
+    {ObjectFault::ObjectClosed, 3704, 0, "Operation is not allowed when the object is closed."},
+    {ObjectFault::ObjectOpen, 3705, 0, "Operation is not allowed when the object is open."},
+    {ObjectFault::ConnectionInvalid, 3709, 1240658,
+     "The connection cannot be used to perform this operation. It is either closed or invalid in this "
+     "context."},
+    {ObjectFault::NotAllowedInContext, 3219, 0, "Operation is not allowed in this context."},
+};
+
+} // namespace
+
+QString dbFaultSource()
+{
+    return QStringLiteral("Microsoft JET Database Engine");
+}
+
+TrappedError dbError(DbFault fault, const QString &subject, const QString &detail)
+{
+    for (const DbFaultRow &row : kDbFaults) {
+        if (row.fault != fault)
+            continue;
+        QString text = QString::fromLatin1(row.text);
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(subject);
+        if (!detail.isEmpty())
+            text += QStringLiteral(" (") + detail + QLatin1Char(')');
+        return TrappedError(static_cast<qint32>(row.number), dbFaultSource(), text, row.helpContext);
+    }
+    return TrappedError(static_cast<qint32>(0x80004005u), dbFaultSource(), detail, 5003000);
+}
+
+TrappedError objectError(ObjectFault fault, const QString &source)
+{
+    for (const ObjectFaultRow &row : kObjectFaults) {
+        if (row.fault == fault)
+            return TrappedError(row.number, source, QString::fromLatin1(row.text), row.helpContext);
+    }
+    return TrappedError(3001, source, QString(), 0);
+}
+
+} // namespace ado

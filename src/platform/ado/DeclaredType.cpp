@@ -1,0 +1,70 @@
+#include "platform/ado/DeclaredType_p.h"
+
+namespace ado::detail {
+
+namespace {
+
+struct TypeRow
+{
+    const char *names; // blank-separated, upper case
+    DataTypeEnum type;
+    qint32 size;
+    ValueKind kind;
+    bool fixed;
+    bool isLong;
+    quint8 precision;
+};
+
+constexpr qint32 kMemoSize = 536870910;
+constexpr qint32 kLongBinarySize = 1073741823;
+
+constexpr TypeRow kTypes[] = {
+    {"INTEGER INT LONG INT4 COUNTER AUTOINCREMENT SERIAL", adInteger, 4, ValueKind::Integer, true, false, 10},
+    {"BIGINT INT8 BIGSERIAL", adBigInt, 8, ValueKind::Integer, true, false, 19},
+    {"SMALLINT SHORT INTEGER2 INT2", adSmallInt, 2, ValueKind::Integer, true, false, 5},
+    {"BYTE TINYINT INTEGER1", adUnsignedTinyInt, 1, ValueKind::Integer, true, false, 3},
+    {"DOUBLE FLOAT FLOAT8 REAL NUMBER", adDouble, 8, ValueKind::Double, true, false, 15},
+    {"SINGLE FLOAT4", adSingle, 4, ValueKind::Double, true, false, 7},
+    {"CURRENCY MONEY", adCurrency, 8, ValueKind::Double, true, false, 19},
+    {"DECIMAL NUMERIC", adNumeric, 19, ValueKind::Double, true, false, 18},
+    {"DATE DATETIME TIME TIMESTAMP SMALLDATETIME", adDate, 8, ValueKind::Date, true, false, 255},
+    {"BIT YESNO BOOLEAN BOOL LOGICAL", adBoolean, 2, ValueKind::Boolean, true, false, 255},
+    {"MEMO LONGTEXT LONGCHAR NTEXT LONGVARWCHAR CITEXT", adLongVarWChar, kMemoSize, ValueKind::Text, false, true, 255},
+    {"OLEOBJECT BLOB LONGBINARY IMAGE BINARY VARBINARY BYTEA GENERAL", adLongVarBinary, kLongBinarySize,
+     ValueKind::Binary, false, true, 255},
+    {"GUID UNIQUEIDENTIFIER", adGUID, 16, ValueKind::Text, true, false, 255},
+    {"VARWCHAR VARCHAR NVARCHAR TEXT CHAR NCHAR CHARACTER STRING WCHAR", adVarWChar, 255, ValueKind::Text, false,
+     false, 255},
+};
+
+} // namespace
+
+DeclaredType declaredType(const QString &declaration)
+{
+    QString text = declaration.trimmed().toUpper();
+    qint32 size = -1;
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open >= 0) {
+        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
+        bool ok = false;
+        const qint32 n = text.mid(open + 1, close - open - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+        if (ok && n > 0)
+            size = n;
+        text = text.left(open).trimmed();
+    }
+    // "DOUBLE PRECISION", "CHARACTER VARYING", "INTEGER PRIMARY KEY": the first word decides.
+    const QString word = text.section(QLatin1Char(' '), 0, 0);
+
+    for (const TypeRow &row : kTypes) {
+        const QStringList names = QString::fromLatin1(row.names).split(QLatin1Char(' '));
+        if (!names.contains(word))
+            continue;
+        DeclaredType t{row.type, row.size, row.kind, row.fixed, row.isLong, row.precision};
+        if (row.type == adVarWChar && size > 0)
+            t.definedSize = size;
+        return t;
+    }
+    return DeclaredType{};
+}
+
+} // namespace ado::detail

@@ -1,0 +1,28 @@
+#pragma once
+
+// Private: the record-set type of a column from its declared type name. Tables are created with the
+// file database's type names ("Integer", "Double", "VarWChar(255)", "MEMO", "OLEOBJECT", "Date"), and
+// the common SQL names are understood as well.
+
+#include "platform/ado/AdoTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ado::detail {
+
+enum class ValueKind { Integer, Double, Boolean, Date, Text, Binary };
+
+struct DeclaredType
+{
+    DataTypeEnum type = adVarWChar;
+    qint32 definedSize = 255;
+    ValueKind kind = ValueKind::Text;
+    bool fixed = false; // fixed-length storage
+    bool isLong = false; // memo or long binary
+    quint8 precision = 255;
+};
+
+DeclaredType declaredType(const QString &declaration);
+
+} // namespace ado::detail

@@ -1,0 +1,60 @@
+#pragma once
+
+// Private: what a database engine offers the record-set layer. One implementation per engine
+// (sqlite/), each owning its native handle, its SQL dialect and the mapping of its faults.
+
+#include "platform/ado/AdoTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace ado::detail {
+
+using RowValues = QList<QVariant>;
+
+struct ColumnInfo
+{
+    QString name;
+    DataTypeEnum type = adVarWChar;
+    qint32 definedSize = 0;
+    qint32 attributes = 0;
+    quint8 precision = 255;
+    quint8 numericScale = 255;
+    QString baseTable;   // empty for an expression column
+    QString baseColumn;
+    bool keyColumn = false;
+    bool autoIncrement = false;
+    bool nullable = true;
+};
+
+struct ResultData
+{
+    QList<ColumnInfo> columns;
+    QList<RowValues> rows;
+    bool hasColumns() const { return !columns.isEmpty(); }
+};
+
+struct SchemaTable
+{
+    QString name;
+    QString type; // "TABLE", "VIEW" or "SYSTEM TABLE"
+};
+
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    virtual void open(const QString &connectionText) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs one statement (or a script of several) written in the program's SQL. Returns the rows of
+    // the last statement that produced columns; `affected` gets the rows changed by the last change.
+    virtual ResultData run(const QString &programSql, qint64 *affected) = 0;
+
+    virtual QList<SchemaTable> tables() = 0;
+};
+
+} // namespace ado::detail

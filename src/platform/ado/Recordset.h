@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/ado/AdoTypes.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace ado {
+
+namespace detail {
+struct ColumnInfo;
+struct ResultData;
+struct RecordStore;
+} // namespace detail
+
+// A client-side, static record set. Open fetches every row; the set can then be detached from its
+// connection (setActiveConnection(nullptr)) and stays readable after the connection closes.
+//
+// Position: one current record, or BOF (before the first) or EOF (after the last); an empty set is
+// both BOF and EOF. Filter and Sort shape the visible rows; bookmarks stay valid across both.
+class Recordset : public std::enable_shared_from_this<Recordset>
+{
+public:
+    static RecordsetPtr create();
+    ~Recordset();
+
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    // --- opening ---------------------------------------------------------------------------
+    // Opens `source` (SQL text; empty reopens Source) on `connection` (null: ActiveConnection).
+    void Open(const QString &source = QString(), const ConnectionPtr &connection = nullptr,
+              CursorTypeEnum cursorType = adOpenUnspecified, LockTypeEnum lockType = adLockUnspecified,
+              long options = adCmdUnspecified);
+    void Close();
+    ObjectStateEnum State() const { return m_open ? adStateOpen : adStateClosed; }
+
+    QString Source() const { return m_source; }
+    void setSource(const QString &source);
+
+    ConnectionPtr ActiveConnection() const { return m_connection; }
+    void setActiveConnection(const ConnectionPtr &connection); // nullptr detaches
+
+    CursorLocationEnum CursorLocation() const { return adUseClient; }
+    void setCursorLocation(CursorLocationEnum) {}
+    CursorTypeEnum CursorType() const { return m_cursorType; }
+    void setCursorType(CursorTypeEnum type) { m_cursorType = type; }
+    LockTypeEnum LockType() const { return m_lockType; }
+    void setLockType(LockTypeEnum type) { m_lockType = type; }
+
+    // --- navigation ------------------------------------------------------------------------
+    // BOF and EOF of the record-set API (EOF itself is a C macro).
+    bool Bof() const;
+    bool Eof() const;
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    // Moves `numRecords` from the current record, or from the bookmark `start` when given.
+    void Move(qint32 numRecords, const QVariant &start = QVariant());
+
+    qint32 RecordCount() const;
+    // 1-based position, or adPosBOF / adPosEOF / adPosUnknown (empty set).
+    qint32 AbsolutePosition() const;
+    void setAbsolutePosition(qint32 position);
+
+    QVariant Bookmark() const;
+    void setBookmark(const QVariant &bookmark);
+    CompareEnum CompareBookmarks(const QVariant &bookmark1, const QVariant &bookmark2) const;
+
+    // Rows as [field][row], from the current record (or bookmark `start`), at most `rows` rows
+    // (adGetRowsRest: all), only the named fields when `fields` is not empty. The current record
+    // moves past the last row read.
+    QList<QVariantList> GetRows(qint32 rows = adGetRowsRest, const QVariant &start = QVariant(),
+                                const QStringList &fields = QStringList());
+
+    // --- shaping ---------------------------------------------------------------------------
+    // A criteria text ("Name='x' And Age>3"), or adFilterNone / an empty text to clear it.
+    QVariant Filter() const { return m_filter; }
+    void setFilter(const QVariant &filter);
+    QString Sort() const { return m_sort; }
+    void setSort(const QString &sort);
+    // Searches from the current record (or from bookmark `start`) after skipping `skipRecords`;
+    // ends on EOF (forward) or BOF (backward) when nothing matches.
+    void Find(const QString &criteria, qint32 skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
+              const QVariant &start = QVariant());
+
+    // --- fields ----------------------------------------------------------------------------
+    ado::Fields Fields() { return ado::Fields(this); }
+    ado::Field Field(int index) { return ado::Fields(this).Item(index); }
+    ado::Field Field(const QString &name) { return ado::Fields(this).Item(name); }
+
+    // --- used by Field / Fields and the engines -------------------------------------------
+    const QList<detail::ColumnInfo> &columns() const;
+    int columnIndex(const QString &name) const;
+    QVariant currentValue(int column) const;          // throws 3021 without a current record
+    QVariant currentOriginalValue(int column) const;
+    QVariant currentUnderlyingValue(int column) const;
+    QVariant nextChunk(int column, qint32 length);
+    void attachResult(detail::ResultData &&data);     // fills an open set from fetched rows
+
+private:
+    Recordset();
+
+    void requireOpen() const;
+    void requireCurrent() const;
+    int currentRow() const; // store row of the current record
+    void rebuildView();
+    int viewIndexOfBookmark(const QVariant &bookmark) const; // -1 when not visible
+    void moveTo(int viewIndex);
+
+    QString m_source;
+    ConnectionPtr m_connection;
+    CursorTypeEnum m_cursorType = adOpenForwardOnly;
+    LockTypeEnum m_lockType = adLockReadOnly;
+    bool m_open = false;
+
+    std::shared_ptr<detail::RecordStore> m_store;
+    QList<int> m_view;     // visible store rows, in order
+    int m_pos = -1;        // index into m_view; -1 BOF, m_view.size() EOF
+    QVariant m_filter;
+    QString m_sort;
+
+    int m_chunkColumn = -1; // GetChunk progress on the current record
+    int m_chunkRow = -1;
+    qint64 m_chunkOffset = 0;
+};
+
+} // namespace ado

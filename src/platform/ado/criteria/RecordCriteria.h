@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ado/AdoTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// Filter, Find and Sort texts of client-side record sets, parsed once and evaluated per row.
+namespace ado::criteria {
+
+using RowValues = QList<QVariant>;
+
+struct ColumnRef
+{
+    QString name;
+    DataTypeEnum type = adVarWChar;
+};
+
+// Orders two values the way record sets compare them: Null before everything, text without
+// regard to case, numbers by value, dates by time, booleans false < true.
+int compareValues(const QVariant &a, const QVariant &b);
+
+class RowFilter
+{
+public:
+    RowFilter(); // matches every row
+    ~RowFilter();
+    RowFilter(const RowFilter &);
+    RowFilter &operator=(const RowFilter &);
+
+    // "Name op Value" clauses joined by And / Or, with parentheses. Throws TrappedError.
+    static RowFilter parse(const QString &criteria, const QList<ColumnRef> &columns);
+    // A single clause, as Find accepts. Throws TrappedError.
+    static RowFilter parseFind(const QString &criterion, const QList<ColumnRef> &columns);
+
+    bool matches(const RowValues &row) const;
+    bool isEmpty() const;
+
+    struct Node;
+
+private:
+    std::shared_ptr<const Node> m_root;
+};
+
+class RowOrder
+{
+public:
+    // "a ASC, [b c] DESC"; an empty text is no order. Throws TrappedError.
+    static RowOrder parse(const QString &sort, const QList<ColumnRef> &columns);
+
+    int compare(const RowValues &a, const RowValues &b) const;
+    bool isEmpty() const { return m_keys.isEmpty(); }
+
+private:
+    struct Key
+    {
+        int column = 0;
+        bool descending = false;
+    };
+    QList<Key> m_keys;
+};
+
+} // namespace ado::criteria

@@ -1,0 +1,470 @@
+#include "platform/ado/sqlite/SqliteEngine.h"
+
+#include "common/vb/VbValue.h"
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/dialect/SqliteDialect.h"
+#include "platform/ado/sqlfunctions/SqliteFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace ado::detail {
+
+namespace {
+
+constexpr int kDefaultBusyTimeoutMs = 2000;
+
+struct StatementGuard
+{
+    sqlite3_stmt *stmt = nullptr;
+    ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+// "key=value;key=value" items of a connection text; a text without "=" is a plain path.
+QString connectionItem(const QString &text, const QString &key)
+{
+    const QStringList items = text.split(QLatin1Char(';'));
+    for (const QString &item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq > 0 && item.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return item.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+// What the fault is about: the text after the last ": " of SQLite's message.
+QString faultSubject(const QString &message)
+{
+    const qsizetype colon = message.lastIndexOf(QLatin1String(": "));
+    return colon >= 0 ? message.mid(colon + 2).trimmed() : QString();
+}
+
+bool startsWithWord(const QString &sql, const char *word)
+{
+    return sql.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+// Dates are stored as "YYYY-MM-DD HH:MM:SS"; this reads that form without the general parser.
+bool parseStoredDate(const char *s, int n, QDateTime *out)
+{
+    auto digits = [s](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (s[i] < '0' || s[i] > '9')
+                return -1;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
+    };
+    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    int h = 0, mi = 0, sec = 0;
+    if (n == 19) {
+        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':')
+            return false;
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        sec = digits(17, 2);
+    }
+    const QDate date(y, m, d);
+    const QTime time(h, mi, sec);
+    if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || !date.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(date, time);
+    return true;
+}
+
+QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+        switch (kind) {
+        case ValueKind::Boolean:
+            return QVariant(v != 0);
+        case ValueKind::Double:
+            return QVariant(double(v));
+        case ValueKind::Text:
+            return QVariant(QString::number(v));
+        default:
+            if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+                return QVariant(qint32(v));
+            return QVariant(qlonglong(v));
+        }
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(stmt, i);
+        if (kind == ValueKind::Boolean)
+            return QVariant(v != 0.0);
+        if (kind == ValueKind::Text)
+            return QVariant(vb::CStr(v));
+        return QVariant(v);
+    }
+    case SQLITE_TEXT: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const int bytes = sqlite3_column_bytes(stmt, i);
+        if (kind == ValueKind::Date) {
+            QDateTime dt;
+            if (parseStoredDate(text, bytes, &dt))
+                return QVariant(dt);
+            const QString s = QString::fromUtf8(text, bytes);
+            if (vb::parseDate(s, &dt))
+                return QVariant(dt);
+            return QVariant(s);
+        }
+        return QVariant(QString::fromUtf8(text, bytes));
+    }
+    default: { // SQLITE_BLOB
+        const char *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    }
+}
+
+// An expression column has no declared type: it takes the type of its values. Text that is all
+// stored dates (as DateAdd, Max(date) and the like give) is reported and read as dates.
+void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
+{
+    QMetaType::Type kind = QMetaType::UnknownType;
+    bool allDates = true;
+    qsizetype longest = 0;
+    for (const RowValues &row : rows) {
+        const QVariant &v = row.at(index);
+        if (v.isNull())
+            continue;
+        const auto id = QMetaType::Type(v.typeId());
+        if (kind == QMetaType::UnknownType || (kind == QMetaType::Int && id == QMetaType::Double))
+            kind = id;
+        if (id == QMetaType::QString) {
+            const QString s = v.toString();
+            longest = std::max(longest, s.size());
+            const QByteArray utf8 = s.toUtf8();
+            QDateTime dt;
+            if (allDates && !parseStoredDate(utf8.constData(), int(utf8.size()), &dt))
+                allDates = false;
+        } else {
+            allDates = false;
+        }
+    }
+    column.attributes = adFldUnknownUpdatable | adFldIsNullable | adFldMayBeNull;
+    switch (kind) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        column.type = adInteger;
+        column.definedSize = 4;
+        column.precision = 10;
+        column.attributes |= adFldFixed;
+        return;
+    case QMetaType::Double:
+        column.type = adDouble;
+        column.definedSize = 8;
+        column.precision = 15;
+        column.attributes |= adFldFixed;
+        for (RowValues &row : rows) {
+            if (row[index].typeId() == QMetaType::Int || row[index].typeId() == QMetaType::LongLong)
+                row[index] = row[index].toDouble();
+        }
+        return;
+    case QMetaType::QByteArray:
+        column.type = adLongVarBinary;
+        column.definedSize = 1073741823;
+        column.attributes |= adFldLong;
+        return;
+    case QMetaType::QString:
+        if (allDates) {
+            column.type = adDate;
+            column.definedSize = 8;
+            column.attributes |= adFldFixed;
+            for (RowValues &row : rows) {
+                if (row[index].isNull())
+                    continue;
+                const QByteArray utf8 = row[index].toString().toUtf8();
+                QDateTime dt;
+                parseStoredDate(utf8.constData(), int(utf8.size()), &dt);
+                row[index] = dt;
+            }
+            return;
+        }
+        [[fallthrough]];
+    default:
+        column.type = longest > 255 ? adLongVarWChar : adVarWChar;
+        column.definedSize = longest > 255 ? 536870910 : 255;
+        return;
+    }
+}
+
+} // namespace
+
+SqliteEngine::~SqliteEngine()
+{
+    close();
+}
+
+QString SqliteEngine::pathOfConnectionText(const QString &connectionText)
+{
+    QString path = connectionText.contains(QLatin1Char('='))
+                       ? connectionItem(connectionText, QStringLiteral("Data Source"))
+                       : connectionText.trimmed();
+    // Stored paths may be written with "\"; they become native only here, where the file opens.
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(path);
+}
+
+void SqliteEngine::open(const QString &connectionText)
+{
+    close();
+    const QString path = pathOfConnectionText(connectionText);
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.dir().exists())
+        throw dbError(DbFault::InvalidPath, QDir::toNativeSeparators(file.absolutePath()), QString());
+    if (!file.exists())
+        throw dbError(DbFault::FileMissing, QDir::toNativeSeparators(file.absoluteFilePath()), QString());
+
+    sqlite3 *db = nullptr;
+    // One connection is only ever used from the window thread: no locking per call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        throw dbError(rc == SQLITE_NOTADB ? DbFault::NotADatabase : DbFault::FileMissing,
+                      QDir::toNativeSeparators(file.absoluteFilePath()), message);
+    }
+    m_db = db;
+    m_path = path;
+    sqlite3_extended_result_codes(m_db, 1);
+
+    bool ok = false;
+    int busy = connectionItem(connectionText, QStringLiteral("Busy Timeout")).toInt(&ok);
+    sqlite3_busy_timeout(m_db, ok && busy >= 0 ? busy : kDefaultBusyTimeoutMs);
+
+    try {
+        // Reading the schema proves the file is a database; relations are enforced everywhere.
+        run(QStringLiteral("PRAGMA foreign_keys=ON"), nullptr);
+        run(QStringLiteral("SELECT count(*) FROM sqlite_master"), nullptr);
+        sqlfunctions::registerFunctions(m_db);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void SqliteEngine::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_metaCache.clear();
+}
+
+void SqliteEngine::raise(int rc, const QString &statement)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString subject = faultSubject(message);
+    const int primary = rc & 0xff;
+    DbFault fault = DbFault::Other;
+
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        fault = DbFault::DuplicateValue;
+        break;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        fault = DbFault::NotNull;
+        break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        fault = startsWithWord(statement, "DELETE") ? DbFault::HasRelatedRecords : DbFault::RelatedRecordRequired;
+        break;
+    default:
+        switch (primary) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            fault = DbFault::Locked;
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            fault = DbFault::ReadOnly;
+            break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            fault = DbFault::NotADatabase;
+            break;
+        case SQLITE_CANTOPEN:
+            fault = DbFault::FileMissing;
+            break;
+        case SQLITE_MISMATCH:
+            fault = DbFault::TypeMismatch;
+            break;
+        case SQLITE_ERROR:
+            if (message.startsWith(QLatin1String("no such table")))
+                fault = DbFault::MissingTable;
+            else if (message.startsWith(QLatin1String("no such column")) || message.contains(QLatin1String("has no column named")))
+                fault = DbFault::MissingColumn;
+            else if (message.contains(QLatin1String("syntax error")) || message.startsWith(QLatin1String("incomplete input"))
+                     || message.startsWith(QLatin1String("unrecognized token")) || message.startsWith(QLatin1String("no such function"))
+                     || message.startsWith(QLatin1String("wrong number of arguments")))
+                fault = DbFault::Syntax;
+            else if (message.contains(QLatin1String("mismatch"), Qt::CaseInsensitive))
+                fault = DbFault::TypeMismatch;
+            break;
+        default:
+            break;
+        }
+    }
+    throw dbError(fault, fault == DbFault::FileMissing || fault == DbFault::NotADatabase
+                             ? QDir::toNativeSeparators(m_path) : subject,
+                  message);
+}
+
+ResultData SqliteEngine::run(const QString &programSql, qint64 *affected)
+{
+    if (!m_db)
+        throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    const QString sql = dialect::toSqlite(programSql);
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = utf8.constData();
+    const char *const end = tail + utf8.size();
+
+    ResultData result;
+    while (tail < end) {
+        StatementGuard guard;
+        const char *next = nullptr;
+        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &guard.stmt, &next);
+        if (rc != SQLITE_OK)
+            raise(rc, sql);
+        tail = next;
+        if (!guard.stmt)
+            continue; // only blanks or comments were left
+        if (!sqlite3_stmt_readonly(guard.stmt))
+            m_metaCache.clear();
+        if (sqlite3_column_count(guard.stmt) > 0) {
+            result = fetch(guard.stmt);
+            continue;
+        }
+        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raise(rc, sql);
+        if (affected)
+            *affected = sqlite3_changes64(m_db);
+    }
+    return result;
+}
+
+const SqliteEngine::ColumnMeta &SqliteEngine::columnMeta(const QString &table, const QString &column)
+{
+    const QString key = table.toLower() + QLatin1Char('\n') + column.toLower();
+    auto it = m_metaCache.find(key);
+    if (it != m_metaCache.end())
+        return *it;
+    ColumnMeta meta;
+    const char *declared = nullptr;
+    const char *collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoInc = 0;
+    if (sqlite3_table_column_metadata(m_db, nullptr, table.toUtf8().constData(), column.toUtf8().constData(),
+                                      &declared, &collation, &notNull, &primaryKey, &autoInc)
+        == SQLITE_OK) {
+        meta.declaredType = QString::fromUtf8(declared ? declared : "");
+        meta.notNull = notNull;
+        meta.primaryKey = primaryKey;
+        meta.autoIncrement = autoInc;
+    }
+    return *m_metaCache.insert(key, meta);
+}
+
+ColumnInfo SqliteEngine::describe(sqlite3_stmt *stmt, int i)
+{
+    ColumnInfo c;
+    c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const char *table = sqlite3_column_table_name(stmt, i);
+    const char *origin = sqlite3_column_origin_name(stmt, i);
+    const char *declared = sqlite3_column_decltype(stmt, i);
+    if (!declared)
+        return c; // expression: typed from its values after the fetch
+
+    const DeclaredType t = declaredType(QString::fromUtf8(declared));
+    c.type = t.type;
+    c.definedSize = t.definedSize;
+    c.precision = t.precision;
+    if (t.type == adNumeric)
+        c.numericScale = 0;
+    if (table && origin) {
+        c.baseTable = QString::fromUtf8(table);
+        c.baseColumn = QString::fromUtf8(origin);
+        const ColumnMeta &meta = columnMeta(c.baseTable, c.baseColumn);
+        c.keyColumn = meta.primaryKey;
+        c.autoIncrement = meta.autoIncrement;
+        c.nullable = !meta.notNull && !meta.primaryKey;
+    }
+    qint32 attributes = 0;
+    if (!c.autoIncrement)
+        attributes |= c.baseTable.isEmpty() ? adFldUnknownUpdatable : adFldUpdatable;
+    if (t.fixed)
+        attributes |= adFldFixed;
+    if (c.nullable)
+        attributes |= adFldIsNullable | adFldMayBeNull;
+    if (t.isLong)
+        attributes |= adFldLong;
+    if (c.keyColumn)
+        attributes |= adFldKeyColumn;
+    c.attributes = attributes;
+    return c;
+}
+
+ResultData SqliteEngine::fetch(sqlite3_stmt *stmt)
+{
+    ResultData result;
+    const int count = sqlite3_column_count(stmt);
+    QList<ValueKind> kinds;
+    QList<int> untyped;
+    for (int i = 0; i < count; ++i) {
+        result.columns.append(describe(stmt, i));
+        const char *declared = sqlite3_column_decltype(stmt, i);
+        if (!declared) {
+            untyped.append(i);
+            kinds.append(ValueKind::Integer); // raw values; typed afterwards
+        } else {
+            kinds.append(declaredType(QString::fromUtf8(declared)).kind);
+        }
+    }
+
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        RowValues row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(readValue(stmt, i, kinds[i]));
+        result.rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
+    for (int i : untyped)
+        typeExpressionColumn(result.columns[i], result.rows, i);
+    return result;
+}
+
+QList<SchemaTable> SqliteEngine::tables()
+{
+    const ResultData data = run(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"),
+                                nullptr);
+    QList<SchemaTable> list;
+    for (const RowValues &row : data.rows) {
+        const QString name = row.at(0).toString();
+        QString type = row.at(1).toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
+        if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            type = QStringLiteral("SYSTEM TABLE");
+        list.append({name, type});
+    }
+    std::sort(list.begin(), list.end(), [](const SchemaTable &a, const SchemaTable &b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    return list;
+}
+
+} // namespace ado::detail

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform {
+
+// Settles process-wide settings before anything else runs; called first by every main().
+//
+// Local times: without TZ the C library re-reads the zone file on every local-time conversion,
+// which made reading a record set of dates many times slower. Naming the same zone file in TZ
+// keeps the result and lets the library read it once.
+void prepareProcess();
+
+} // namespace platform

@@ -1,0 +1,140 @@
+#include "support/db/DatabaseTest.h"
+
+#include "common/TrappedError.h"
+
+#include <QFile>
+#include <sqlite3.h>
+
+using namespace ado;
+
+namespace {
+
+constexpr qint32 hr(quint32 value) { return static_cast<qint32>(value); }
+
+class ErrorMappingTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(10) COLLATE NOCASE UNIQUE, "
+             "Name VarWChar(20) NOT NULL)");
+        exec("CREATE TABLE Child (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID Integer "
+             "REFERENCES Parent (ID))");
+        exec("INSERT INTO Parent (Code, Name) VALUES ('a', 'first')");
+        exec("INSERT INTO Child (ParentID) VALUES (1)");
+    }
+
+    TrappedError failureOf(const QString &sql)
+    {
+        try {
+            conn->Execute(sql);
+        } catch (const TrappedError &e) {
+            return e;
+        }
+        ADD_FAILURE() << "no error for " << sql.toStdString();
+        return TrappedError();
+    }
+
+    TrappedError openFailure(const QString &path)
+    {
+        try {
+            Connection::create()->Open(path);
+        } catch (const TrappedError &e) {
+            return e;
+        }
+        ADD_FAILURE() << "opened " << path.toStdString();
+        return TrappedError();
+    }
+};
+
+void expectFault(const TrappedError &e, quint32 number, qint32 helpContext)
+{
+    EXPECT_EQ(e.Number, hr(number));
+    EXPECT_EQ(e.HelpContext, helpContext);
+    EXPECT_EQ(e.Source, "Microsoft JET Database Engine");
+    EXPECT_FALSE(e.Description.isEmpty());
+}
+
+TEST_F(ErrorMappingTest, StatementFaultsCarryTheProviderNumbers)
+{
+    const struct
+    {
+        const char *sql;
+        quint32 number;
+        qint32 helpContext;
+    } cases[] = {
+        {"INSERT INTO Parent (Code, Name) VALUES ('A', 'again')", 0x80004005, 5003022}, // unique, any case
+        {"INSERT INTO Parent (ID, Name) VALUES (1, 'same key')", 0x80004005, 5003022},
+        {"INSERT INTO Parent (Code) VALUES ('b')", 0x80004005, 5003000},
+        {"SELECT * FROM Nowhere", 0x80040E37, 5003011},
+        {"SELECT Absent FROM Parent", 0x80040E10, 5000000},
+        {"INSERT INTO Parent (Absent) VALUES (1)", 0x80040E10, 5000000},
+        {"SELEC * FROM Parent", 0x80040E14, 5003141},
+        {"INSERT INTO Child (ParentID) VALUES (99)", 0x80004005, 5003201},
+        {"DELETE FROM Parent WHERE ID = 1", 0x80004005, 5003200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        expectFault(failureOf(QString::fromUtf8(c.sql)), c.number, c.helpContext);
+    }
+}
+
+TEST_F(ErrorMappingTest, ReadOnlyAndLockedDatabases)
+{
+    exec("PRAGMA query_only=1");
+    expectFault(failureOf("UPDATE Parent SET Name = 'x'"), 0x80004005, 5003073);
+    exec("PRAGMA query_only=0");
+
+    // Another connection holds the file exclusively; ours waits no time.
+    conn->Close();
+    conn->Open("Data Source=" + databasePath() + ";Busy Timeout=0");
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectFault(failureOf("SELECT * FROM Parent"), 0x80004005, 5003260);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(conn->Execute("SELECT * FROM Parent")->RecordCount(), 1);
+}
+
+TEST_F(ErrorMappingTest, OpeningMissingOrForeignFiles)
+{
+    expectFault(openFailure(folder() + "/missing.db"), 0x80004005, 5003024);
+    expectFault(openFailure(folder() + "/no/such/folder/x.db"), 0x80004005, 5003044);
+
+    QFile junk(folder() + "/junk.db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    expectFault(openFailure(junk.fileName()), 0x80004005, 5003343);
+
+    // Stored paths may use "\" as separator.
+    QString stored = databasePath();
+    stored.replace('/', '\\');
+    auto c = Connection::create();
+    c->Open("provider=x;Data Source=" + stored + ";jet oledb:database password=pw");
+    EXPECT_EQ(c->State(), adStateOpen);
+}
+
+TEST_F(ErrorMappingTest, RecordSetObjectFaultsCarryTheirOwnNumbers)
+{
+    auto closed = Recordset::create();
+    try {
+        closed->RecordCount();
+        ADD_FAILURE();
+    } catch (const TrappedError &e) {
+        EXPECT_EQ(e.Number, 3704);
+        EXPECT_EQ(e.Source, "ADODB.Recordset");
+    }
+    auto unattached = Recordset::create();
+    try {
+        unattached->Open("SELECT * FROM Parent");
+        ADD_FAILURE();
+    } catch (const TrappedError &e) {
+        EXPECT_EQ(e.Number, 3709);
+        EXPECT_EQ(e.HelpContext, 1240658);
+    }
+}
+
+} // namespace
