@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev
+  postgresql libpq-dev
   googletest libgtest-dev libbenchmark-dev
 )
 

@@ -8,5 +8,20 @@ jobs="$(nproc)"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"
+
+# A throw-away PostgreSQL server for the tests of the server database. CI must not skip them.
+pgdir="$(mktemp -d)"
+trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir" || true' EXIT
+if pg="$(KORVANE_BUILD_DIR="$build" bash "$root/scripts/pg-cluster.sh" start "$pgdir")"; then
+  export KORVANE_PG_TEST="$pg"
+elif [ "${CI:-}" = "true" ]; then
+  echo "test: the PostgreSQL test server did not start" >&2
+  exit 1
+else
+  echo "test: WARNING: the PostgreSQL test server did not start; the tests that need it are skipped" >&2
+fi
+
+status=0
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300
+  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300 || status=$?
+exit "$status"

@@ -41,8 +41,10 @@ constexpr DbFaultRow kDbFaults[] = {
      "You cannot add or change a record because a related record is required in table '%1'."},
     {DbFault::HasRelatedRecords, 0x80004005u, 5003200,
      "The record cannot be deleted or changed because table '%1' includes related records."},
-    {DbFault::ConnectionFailed, 0x80004005u, 5003000, "Could not connect to the database server."},
-    {DbFault::Other, 0x80004005u, 5003000, "Unexpected database error."},
+    {DbFault::ConnectionFailed, 0x80004005u, 5003151, "Connection to the database server '%1' failed."},
+    {DbFault::LoginFailed, 0x80040E4Du, 5003029, "Not a valid account name or password."},
+    // No provider error matches: no help context, so no explanation claims to know the cause.
+    {DbFault::Other, 0x80004005u, 0, "Unexpected database error."},
 };
 
 struct ObjectFaultRow
@@ -70,6 +72,14 @@ constexpr ObjectFaultRow kObjectFaults[] = {
      "The connection cannot be used to perform this operation. It is either closed or invalid in this "
      "context."},
     {ObjectFault::NotAllowedInContext, 3219, 0, "Operation is not allowed in this context."},
+    {ObjectFault::ValueNotStorable, qint32(0x80040E21u), 1000440,
+     "Multiple-step operation generated errors. Check each status value."},
+    {ObjectFault::RowNotLocated, qint32(0x80040E38u), 0,
+     "Row cannot be located for updating. Some values may have been changed since it was last read."},
+    {ObjectFault::RowDeleted, qint32(0x80040E23u), 0, "A given HROW referred to a hard- or soft-deleted row."},
+    {ObjectFault::TransactionActive, qint32(0x8004D013u), 0,
+     "Only one transaction can be active on this connection: nested transactions are not supported."},
+    {ObjectFault::NoTransaction, qint32(0x8004D00Eu), 0, "No transaction is active."},
 };
 
 } // namespace
@@ -91,7 +101,7 @@ TrappedError dbError(DbFault fault, const QString &subject, const QString &detai
             text += QStringLiteral(" (") + detail + QLatin1Char(')');
         return TrappedError(static_cast<qint32>(row.number), dbFaultSource(), text, row.helpContext);
     }
-    return TrappedError(static_cast<qint32>(0x80004005u), dbFaultSource(), detail, 5003000);
+    return TrappedError(static_cast<qint32>(0x80004005u), dbFaultSource(), detail, 0);
 }
 
 TrappedError objectError(ObjectFault fault, const QString &source)

@@ -28,7 +28,8 @@ enum class DbFault {
     NotADatabase,       // the file is no database of this engine
     RelatedRecordRequired, // foreign key: the parent row is missing
     HasRelatedRecords,     // foreign key: child rows still refer to the row
-    ConnectionFailed,   // server database unreachable or login refused
+    ConnectionFailed,   // server database unreachable
+    LoginFailed,        // the server refused the user or password
     Other,
 };
 
@@ -48,7 +49,14 @@ enum class ObjectFault {
     ObjectClosed,       // 3704
     ObjectOpen,         // 3705
     ConnectionInvalid,  // 3709
-    NotAllowedInContext // 3219
+    NotAllowedInContext, // 3219
+    // Raised by the cursor engine with its own source:
+    ValueNotStorable,   // a value that the field's type cannot hold (0x80040E21)
+    RowNotLocated,      // the row to write changed or vanished since it was read (0x80040E38)
+    RowDeleted,         // the row to re-read was deleted (0x80040E23)
+    // Raised by the connection:
+    TransactionActive,  // a second BeginTrans (0x8004D013)
+    NoTransaction,      // CommitTrans / RollbackTrans without BeginTrans (0x8004D00E)
 };
 
 TrappedError objectError(ObjectFault fault, const QString &source);
@@ -57,5 +65,6 @@ TrappedError objectError(ObjectFault fault, const QString &source);
 inline QString recordsetSource() { return QStringLiteral("ADODB.Recordset"); }
 inline QString connectionSource() { return QStringLiteral("ADODB.Connection"); }
 inline QString fieldSource() { return QStringLiteral("ADODB.Field"); }
+inline QString cursorEngineSource() { return QStringLiteral("Microsoft Cursor Engine"); }
 
 } // namespace ado

@@ -141,6 +141,7 @@ enum SchemaEnum {
     adSchemaColumns = 4,
     adSchemaIndexes = 12,
     adSchemaTables = 20,
+    adSchemaForeignKeys = 27,
     adSchemaPrimaryKeys = 28,
 };
 

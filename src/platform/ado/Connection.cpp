@@ -3,6 +3,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/postgres/PostgresEngine.h"
 #include "platform/ado/sqlite/SqliteEngine.h"
 
 #include <QDir>
@@ -39,7 +40,11 @@ void Connection::Open(const QString &connectionString, const QString & /*userId*
         throw objectError(ObjectFault::ObjectOpen, connectionSource());
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
-    auto engine = std::make_unique<detail::SqliteEngine>();
+    std::unique_ptr<detail::Engine> engine;
+    if (detail::PostgresEngine::isServerConnectionText(m_connectionString))
+        engine = std::make_unique<detail::PostgresEngine>();
+    else
+        engine = std::make_unique<detail::SqliteEngine>();
     engine->open(m_connectionString);
     m_engine = std::move(engine);
 }
@@ -48,6 +53,14 @@ void Connection::Close()
 {
     if (State() == adStateClosed)
         throw objectError(ObjectFault::ObjectClosed, connectionSource());
+    if (m_inTransaction) {
+        // Closing in the middle of a transaction keeps nothing of it.
+        try {
+            m_engine->rollback();
+        } catch (const TrappedError &) {
+        }
+        m_inTransaction = false;
+    }
     m_engine->close();
     m_engine.reset();
 }
@@ -76,38 +89,85 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
     return rs;
 }
 
+namespace {
+
+detail::ColumnInfo textColumn(const char *name)
+{
+    detail::ColumnInfo c;
+    c.name = QString::fromLatin1(name);
+    c.type = adVarWChar;
+    c.definedSize = 255;
+    c.attributes = adFldIsNullable | adFldMayBeNull;
+    return c;
+}
+
+bool matches(const QVariantList &restrictions, int index, const QString &value)
+{
+    if (index >= restrictions.size() || restrictions[index].isNull())
+        return true;
+    const QString wanted = restrictions[index].toString();
+    return wanted.isEmpty() || wanted.compare(value, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 RecordsetPtr Connection::OpenSchema(SchemaEnum schema, const QVariantList &restrictions)
 {
-    if (schema != adSchemaTables)
-        throw objectError(ObjectFault::NotSupported, connectionSource());
-
-    auto restriction = [&restrictions](int i) {
-        return i < restrictions.size() && !restrictions[i].isNull() ? restrictions[i].toString() : QString();
-    };
-    const QString name = restriction(2);
-    const QString type = restriction(3);
-
     detail::ResultData data;
-    for (const char *column : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}) {
-        detail::ColumnInfo c;
-        c.name = QString::fromLatin1(column);
-        c.type = adVarWChar;
-        c.definedSize = 255;
-        c.attributes = adFldIsNullable | adFldMayBeNull;
-        data.columns.append(c);
-    }
-    for (const detail::SchemaTable &table : engine().tables()) {
-        if (!name.isEmpty() && table.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!type.isEmpty() && table.type.compare(type, Qt::CaseInsensitive) != 0)
-            continue;
-        data.rows.append({QVariant(), QVariant(), table.name, table.type});
+    if (schema == adSchemaTables) {
+        for (const char *column : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"})
+            data.columns.append(textColumn(column));
+        for (const detail::SchemaTable &table : engine().tables()) {
+            if (matches(restrictions, 2, table.name) && matches(restrictions, 3, table.type))
+                data.rows.append({QVariant(), QVariant(), table.name, table.type});
+        }
+    } else if (schema == adSchemaForeignKeys) {
+        for (const char *column : {"PK_TABLE_NAME", "PK_COLUMN_NAME", "FK_TABLE_NAME", "FK_COLUMN_NAME"})
+            data.columns.append(textColumn(column));
+        detail::ColumnInfo ordinal = textColumn("ORDINAL");
+        ordinal.type = adInteger;
+        ordinal.definedSize = 4;
+        data.columns.append(ordinal);
+        for (const char *column : {"UPDATE_RULE", "DELETE_RULE", "FK_NAME"})
+            data.columns.append(textColumn(column));
+        for (const detail::ForeignKey &key : engine().foreignKeys()) {
+            if (matches(restrictions, 2, key.parentTable) && matches(restrictions, 5, key.childTable))
+                data.rows.append({key.parentTable, key.parentColumn, key.childTable, key.childColumn, key.ordinal,
+                                  key.updateRule, key.deleteRule, key.name});
+        }
+    } else {
+        throw objectError(ObjectFault::NotSupported, connectionSource());
     }
     RecordsetPtr rs = Recordset::create();
     rs->setCursorType(adOpenStatic);
     rs->setLockType(adLockReadOnly);
     rs->attachResult(std::move(data));
     return rs;
+}
+
+long Connection::BeginTrans()
+{
+    if (m_inTransaction)
+        throw objectError(ObjectFault::TransactionActive, connectionSource());
+    engine().begin();
+    m_inTransaction = true;
+    return 1;
+}
+
+void Connection::CommitTrans()
+{
+    if (!m_inTransaction)
+        throw objectError(ObjectFault::NoTransaction, connectionSource());
+    engine().commit();
+    m_inTransaction = false;
+}
+
+void Connection::RollbackTrans()
+{
+    if (!m_inTransaction)
+        throw objectError(ObjectFault::NoTransaction, connectionSource());
+    m_inTransaction = false;
+    engine().rollback();
 }
 
 void CreateDatabaseFile(const QString &path)

@@ -20,8 +20,9 @@ class Engine;
 // One connection to the database. Everything that holds the same ConnectionPtr shares it; record
 // sets opened on it keep a reference only while attached.
 //
-// Connection texts: a plain file path, or "key=value;" items with "Data Source=<file path>" for an
-// SQLite file ("Busy Timeout=<ms>" optional; other keys are ignored).
+// Connection texts: for the file database a plain file path, or "key=value;" items with
+// "Data Source=<file path>" ("Busy Timeout=<ms>" optional; other keys are ignored); for the server
+// database a PostgreSQL connection string ("host=... dbname=..." or a postgresql:// address).
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
@@ -52,9 +53,19 @@ public:
     RecordsetPtr Execute(const QString &commandText, qint64 *recordsAffected = nullptr,
                          long options = adCmdUnspecified);
 
-    // The tables row set (adSchemaTables): TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
-    // Restrictions are matched in that order; an empty or null restriction matches everything.
+    // Schema row sets; an empty or null restriction matches everything, names match without regard
+    // to case.
+    //   adSchemaTables: TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE; restrictions in that order.
+    //   adSchemaForeignKeys: PK_TABLE_NAME, PK_COLUMN_NAME, FK_TABLE_NAME, FK_COLUMN_NAME, ORDINAL,
+    //     UPDATE_RULE, DELETE_RULE, FK_NAME (the relation's name); restrictions: PK catalog, PK schema,
+    //     PK table, FK catalog, FK schema, FK table.
     RecordsetPtr OpenSchema(SchemaEnum schema, const QVariantList &restrictions = QVariantList());
+
+    // One transaction at a time: a second BeginTrans is refused. Returns the level, 1.
+    long BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
 
     detail::Engine &engine(); // throws when closed
 
@@ -64,6 +75,7 @@ private:
     QString m_connectionString;
     CursorLocationEnum m_cursorLocation = adUseClient;
     std::unique_ptr<detail::Engine> m_engine;
+    bool m_inTransaction = false;
 };
 
 // Creates an empty database file (an SQLite file) at `path`; throws when it cannot.

@@ -1,5 +1,7 @@
 #include "platform/ado/DeclaredType_p.h"
 
+#include <QHash>
+
 namespace ado::detail {
 
 namespace {
@@ -8,7 +10,7 @@ struct TypeRow
 {
     const char *names; // blank-separated, upper case
     DataTypeEnum type;
-    qint32 size;
+    qint32 definedSize;
     ValueKind kind;
     bool fixed;
     bool isLong;
@@ -41,6 +43,16 @@ constexpr TypeRow kTypes[] = {
 
 DeclaredType declaredType(const QString &declaration)
 {
+    // Looked up for every column of every statement: the names are indexed once.
+    static const QHash<QString, const TypeRow *> byName = [] {
+        QHash<QString, const TypeRow *> index;
+        for (const TypeRow &row : kTypes) {
+            for (const QString &name : QString::fromLatin1(row.names).split(QLatin1Char(' ')))
+                index.insert(name, &row);
+        }
+        return index;
+    }();
+
     QString text = declaration.trimmed().toUpper();
     qint32 size = -1;
     const qsizetype open = text.indexOf(QLatin1Char('('));
@@ -53,18 +65,14 @@ DeclaredType declaredType(const QString &declaration)
         text = text.left(open).trimmed();
     }
     // "DOUBLE PRECISION", "CHARACTER VARYING", "INTEGER PRIMARY KEY": the first word decides.
-    const QString word = text.section(QLatin1Char(' '), 0, 0);
-
-    for (const TypeRow &row : kTypes) {
-        const QStringList names = QString::fromLatin1(row.names).split(QLatin1Char(' '));
-        if (!names.contains(word))
-            continue;
-        DeclaredType t{row.type, row.size, row.kind, row.fixed, row.isLong, row.precision};
-        if (row.type == adVarWChar && size > 0)
-            t.definedSize = size;
-        return t;
-    }
-    return DeclaredType{};
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const TypeRow *row = byName.value(blank < 0 ? text : text.left(blank), nullptr);
+    if (!row)
+        return DeclaredType{};
+    DeclaredType t{row->type, row->definedSize, row->kind, row->fixed, row->isLong, row->precision};
+    if (row->type == adVarWChar && size > 0)
+        t.definedSize = size;
+    return t;
 }
 
 } // namespace ado::detail

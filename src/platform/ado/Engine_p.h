@@ -41,6 +41,18 @@ struct SchemaTable
     QString type; // "TABLE", "VIEW" or "SYSTEM TABLE"
 };
 
+struct ForeignKey
+{
+    QString name;        // the constraint's name
+    QString parentTable; // the table whose key is referred to
+    QString parentColumn;
+    QString childTable;  // the table that refers
+    QString childColumn;
+    int ordinal = 1;     // position of the column pair within the constraint
+    QString updateRule;  // "CASCADE", "NO ACTION", ...
+    QString deleteRule;
+};
+
 class Engine
 {
 public:
@@ -55,6 +67,20 @@ public:
     virtual ResultData run(const QString &programSql, qint64 *affected) = 0;
 
     virtual QList<SchemaTable> tables() = 0;
+    virtual QList<ForeignKey> foreignKeys() = 0;
+
+    // Statements the record-set layer writes itself, already in the engine's own SQL, with values
+    // bound as parameters (never spliced into the text).
+    virtual QString quoteName(const QString &name) const = 0;
+    virtual QString placeholder(int position) const = 0; // 1-based
+    // "a = b" that also holds when both are Null.
+    virtual QString nullSafeEquals(const QString &left, const QString &right) const = 0;
+    virtual ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
+
+    // One level of transaction; `savepoint` names a savepoint inside a running transaction instead.
+    virtual void begin(const QString &savepoint = QString()) = 0;
+    virtual void commit(const QString &savepoint = QString()) = 0;
+    virtual void rollback(const QString &savepoint = QString()) = 0;
 };
 
 } // namespace ado::detail

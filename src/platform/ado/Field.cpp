@@ -21,6 +21,8 @@ quint8 Field::Precision() const { return info(m_rs, m_index).precision; }
 quint8 Field::NumericScale() const { return info(m_rs, m_index).numericScale; }
 
 QVariant Field::Value() const { return m_rs->currentValue(m_index); }
+void Field::setValue(const QVariant &value) { m_rs->setCurrentValue(m_index, value); }
+
 QVariant Field::OriginalValue() const { return m_rs->currentOriginalValue(m_index); }
 QVariant Field::UnderlyingValue() const { return m_rs->currentUnderlyingValue(m_index); }
 
@@ -64,6 +66,11 @@ bool Field::KeyColumn() const { return info(m_rs, m_index).keyColumn; }
 int Fields::Count() const { return int(m_rs->columns().size()); }
 
 int Fields::indexOf(const QString &name) const { return m_rs->columnIndex(name); }
+
+void Fields::Append(const QString &name, DataTypeEnum type, qint32 definedSize, qint32 attributes)
+{
+    m_rs->appendField(name, type, definedSize, attributes);
+}
 
 Field Fields::Item(int index) const
 {

@@ -25,6 +25,8 @@ public:
 
     // Value of the current record; Null is an invalid QVariant, distinct from an empty text.
     QVariant Value() const;
+    // Assigns a value to the current record, converted to the field's type.
+    void setValue(const QVariant &value);
     // The value as it was read from the database, before any change in this record set.
     QVariant OriginalValue() const;
     // The value in the database as last read or re-read.
@@ -60,6 +62,10 @@ public:
     Field operator[](const QString &name) const { return Item(name); }
     // -1 when the record set has no such column.
     int indexOf(const QString &name) const;
+    // Adds a column to a closed set that has no source (a set built in memory). Attributes -1
+    // (unspecified) give an updatable column that may hold Null.
+    void Append(const QString &name, DataTypeEnum type, qint32 definedSize = 0,
+                qint32 attributes = adFldUnspecified);
 
 private:
     Recordset *m_rs;

@@ -4,6 +4,7 @@
 
 #include "platform/ado/Engine_p.h"
 
+#include <QBitArray>
 #include <QHash>
 
 namespace ado::detail {
@@ -14,8 +15,13 @@ struct RowEdit
 {
     RowValues original;   // empty: equal to the row's values
     RowValues underlying; // empty: equal to `original`
+    // adRecUnmodified, or the pending change: adRecNew, adRecModified, adRecDeleted; a row that
+    // is gone for good (written as deleted, or a cancelled new row) is adRecDBDeleted.
     qint32 status = adRecUnmodified;
+    QBitArray assigned;   // new rows: the columns given a value, the ones an insert writes
 };
+
+constexpr qint32 kPendingStatus = adRecNew | adRecModified | adRecDeleted;
 
 struct RecordStore
 {
@@ -33,6 +39,9 @@ struct RecordStore
         for (int i = int(columns.size()) - 1; i >= 0; --i)
             columnIndex.insert(columns[i].name.toLower(), i);
     }
+
+    bool isGone(int row) const { return status(row) & adRecDBDeleted; }
+    bool isPending(int row) const { return status(row) & kPendingStatus; }
 
     qint32 status(int row) const
     {

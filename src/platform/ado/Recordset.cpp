@@ -1,7 +1,9 @@
 #include "platform/ado/Recordset.h"
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/FieldValue_p.h"
 #include "platform/ado/RecordStore_p.h"
+#include "platform/ado/RecordWriter_p.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
 #include <algorithm>
@@ -60,6 +62,15 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
         m_connection = connection;
     if (!source.isEmpty())
         m_source = source;
+    if (m_fabricated && m_source.isEmpty()) {
+        // Built in memory: open on the appended columns, with no rows and nothing to save to.
+        m_cursorType = adOpenStatic;
+        m_lockType = lockType == adLockUnspecified || lockType == adLockReadOnly ? adLockBatchOptimistic : lockType;
+        m_open = true;
+        rebuildView();
+        moveTo(0);
+        return;
+    }
     if (!m_connection || m_connection->State() != adStateOpen)
         throw rsError(ObjectFault::ConnectionInvalid);
     if (m_source.trimmed().isEmpty())
@@ -82,6 +93,8 @@ void Recordset::attachResult(detail::ResultData &&data)
     m_store->setColumns(std::move(data.columns));
     m_store->rows = std::move(data.rows);
     m_open = true;
+    m_fabricated = false;
+    m_editMode = adEditNone;
     m_filter = QVariant();
     m_sort.clear();
     rebuildView();
@@ -92,7 +105,12 @@ void Recordset::Close()
 {
     requireOpen();
     m_open = false;
-    m_store = std::make_shared<RecordStore>();
+    m_editMode = adEditNone;
+    // A set built in memory keeps its columns, so it can be opened again; its rows go.
+    auto store = std::make_shared<RecordStore>();
+    if (m_fabricated)
+        store->setColumns(m_store->columns);
+    m_store = std::move(store);
     m_view.clear();
     m_pos = -1;
     m_filter = QVariant();
@@ -134,6 +152,19 @@ int Recordset::currentRow() const
 
 void Recordset::moveTo(int viewIndex)
 {
+    if (m_viewHasRemoved) {
+        // A deleted record stayed current until now; the move is counted from where it stood.
+        const int target = viewIndex >= 0 && viewIndex < m_view.size() ? m_view[viewIndex] : -1;
+        const bool toEnd = viewIndex >= m_view.size();
+        m_view.removeIf([this](int row) { return m_store->isGone(row) || (m_store->status(row) & adRecDeleted); });
+        m_viewHasRemoved = false;
+        if (target >= 0 && m_view.contains(target))
+            viewIndex = int(m_view.indexOf(target));
+        else if (target >= 0)
+            viewIndex = int(std::lower_bound(m_view.begin(), m_view.end(), target) - m_view.begin());
+        else
+            viewIndex = toEnd ? int(m_view.size()) : -1;
+    }
     if (viewIndex < 0)
         viewIndex = -1;
     if (viewIndex > m_view.size())
@@ -159,12 +190,14 @@ bool Recordset::Eof() const
 void Recordset::MoveFirst()
 {
     requireOpen();
+    endEditBeforeMove();
     moveTo(0);
 }
 
 void Recordset::MoveLast()
 {
     requireOpen();
+    endEditBeforeMove();
     moveTo(int(m_view.size()) - 1);
 }
 
@@ -172,6 +205,7 @@ void Recordset::MoveNext()
 {
     if (Eof())
         throw rsError(ObjectFault::NoCurrentRecord);
+    endEditBeforeMove();
     moveTo(m_pos + 1);
 }
 
@@ -179,12 +213,14 @@ void Recordset::MovePrevious()
 {
     if (Bof())
         throw rsError(ObjectFault::NoCurrentRecord);
+    endEditBeforeMove();
     moveTo(m_pos - 1);
 }
 
 void Recordset::Move(qint32 numRecords, const QVariant &start)
 {
     requireOpen();
+    endEditBeforeMove();
     int from = m_pos;
     if (start.isValid()) {
         from = viewIndexOfBookmark(start);
@@ -219,6 +255,7 @@ qint32 Recordset::AbsolutePosition() const
 void Recordset::setAbsolutePosition(qint32 position)
 {
     requireOpen();
+    endEditBeforeMove();
     if (position < 1 || position > m_view.size())
         throw rsError(ObjectFault::InvalidArgument);
     moveTo(position - 1);
@@ -242,6 +279,7 @@ int Recordset::viewIndexOfBookmark(const QVariant &bookmark) const
 void Recordset::setBookmark(const QVariant &bookmark)
 {
     requireOpen();
+    endEditBeforeMove();
     const int index = viewIndexOfBookmark(bookmark);
     if (index < 0)
         throw rsError(ObjectFault::InvalidArgument);
@@ -308,7 +346,7 @@ void Recordset::rebuildView()
     view.reserve(m_store->rows.size());
     const bool anyEdits = !m_store->edits.isEmpty();
     for (int i = 0; i < m_store->rows.size(); ++i) {
-        if (anyEdits && (m_store->status(i) & adRecDeleted))
+        if (anyEdits && (m_store->status(i) & (adRecDeleted | adRecDBDeleted)))
             continue;
         if (!filter.isEmpty() && !filter.matches(m_store->rows[i]))
             continue;
@@ -325,6 +363,7 @@ void Recordset::rebuildView()
 void Recordset::setFilter(const QVariant &filter)
 {
     requireOpen();
+    endEditBeforeMove();
     const QVariant previous = m_filter;
     m_filter = isClearingFilter(filter) ? QVariant() : filter;
     try {
@@ -340,6 +379,7 @@ void Recordset::setFilter(const QVariant &filter)
 void Recordset::setSort(const QString &sort)
 {
     requireOpen();
+    endEditBeforeMove();
     const QString previous = m_sort;
     m_sort = sort.trimmed();
     try {
@@ -356,6 +396,7 @@ void Recordset::Find(const QString &criteriaText, qint32 skipRecords, SearchDire
                      const QVariant &start)
 {
     requireOpen();
+    endEditBeforeMove();
     const criteria::RowFilter criterion =
         criteria::RowFilter::parseFind(criteriaText, columnRefs(m_store->columns));
     int from = m_pos;
@@ -374,6 +415,324 @@ void Recordset::Find(const QString &criteriaText, qint32 skipRecords, SearchDire
         }
     }
     moveTo(step > 0 ? int(m_view.size()) : -1);
+}
+
+
+// --- editing -------------------------------------------------------------------------------
+
+// Leaving a record with an edit in progress ends the edit, as Update does.
+void Recordset::endEditBeforeMove()
+{
+    if (m_editMode != adEditNone)
+        Update();
+}
+
+void Recordset::requireUpdatable() const
+{
+    requireOpen();
+    if (m_lockType == adLockReadOnly)
+        throw rsError(ObjectFault::NotSupported);
+}
+
+detail::Engine &Recordset::attachedEngine() const
+{
+    if (!m_connection || m_connection->State() != adStateOpen)
+        throw rsError(ObjectFault::ConnectionInvalid);
+    return m_connection->engine();
+}
+
+qint32 Recordset::Status() const
+{
+    return m_store->status(currentRow());
+}
+
+void Recordset::setCurrentValue(int column, const QVariant &value)
+{
+    requireUpdatable();
+    const int row = currentRow();
+    const ColumnInfo &info = m_store->columns.at(column);
+    if (info.autoIncrement && m_editMode != adEditAdd)
+        throw objectError(ObjectFault::ValueNotStorable, cursorEngineSource());
+    const QVariant converted = detail::toColumnValue(info, value);
+    if (m_editMode == adEditNone) {
+        m_editSnapshot = m_store->rows[row];
+        m_editMode = adEditInProgress;
+    }
+    m_store->rows[row][column] = converted;
+    if (m_editMode == adEditAdd)
+        m_store->edits[row].assigned.setBit(column);
+}
+
+void Recordset::AddNew()
+{
+    requireUpdatable();
+    if (m_editMode != adEditNone)
+        Update();
+    m_rowBeforeAdd = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
+    const int row = int(m_store->rows.size());
+    m_store->rows.append(detail::RowValues(m_store->columns.size()));
+    detail::RowEdit &edit = m_store->edits[row];
+    edit.status = adRecNew;
+    edit.assigned = QBitArray(int(m_store->columns.size()));
+    m_view.append(row);
+    m_editSnapshot.clear();
+    moveTo(int(m_view.size()) - 1);
+    m_editMode = adEditAdd;
+}
+
+void Recordset::Update()
+{
+    requireOpen();
+    if (m_editMode == adEditNone)
+        return;
+    const int row = currentRow();
+    const EditModeEnum mode = m_editMode;
+    const detail::RowValues snapshot = m_editSnapshot;
+    if (mode == adEditInProgress && !(m_store->status(row) & adRecNew)) {
+        detail::RowEdit &edit = m_store->edits[row];
+        if (!(edit.status & adRecModified)) {
+            edit.original = snapshot;
+            edit.status = adRecModified;
+        }
+    }
+    m_editMode = adEditNone;
+    m_editSnapshot.clear();
+    if (m_lockType == adLockBatchOptimistic || m_fabricated)
+        return;
+    try {
+        writePending({row});
+    } catch (...) {
+        m_editMode = mode; // the edit stays open: CancelUpdate can still undo it
+        m_editSnapshot = snapshot;
+        throw;
+    }
+}
+
+void Recordset::CancelUpdate()
+{
+    requireOpen();
+    if (m_editMode == adEditNone)
+        return;
+    const int row = currentRow();
+    if (m_editMode == adEditAdd) {
+        m_store->edits[row].status = adRecDBDeleted;
+        m_view.removeOne(row);
+        m_editMode = adEditNone;
+        const int back = m_view.indexOf(m_rowBeforeAdd);
+        moveTo(back >= 0 ? back : 0);
+        return;
+    }
+    m_store->rows[row] = m_editSnapshot;
+    m_editSnapshot.clear();
+    m_editMode = adEditNone;
+}
+
+void Recordset::Delete(AffectEnum affectRecords)
+{
+    requireUpdatable();
+    if (affectRecords != adAffectCurrent)
+        throw rsError(ObjectFault::InvalidArgument);
+    const int row = currentRow();
+    if (m_editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    if (m_editMode == adEditInProgress)
+        CancelUpdate();
+    detail::RowEdit &edit = m_store->edits[row];
+    if (edit.status & adRecNew) {
+        edit.status = adRecDBDeleted; // never written: it simply goes
+    } else {
+        edit.status = adRecDeleted;
+    }
+    m_viewHasRemoved = true;
+    if (m_lockType != adLockBatchOptimistic && !m_fabricated && !(edit.status & adRecDBDeleted))
+        writePending({row});
+}
+
+QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
+{
+    QList<int> rows;
+    auto take = [&](int row) {
+        if (m_store->isGone(row))
+            return;
+        if (pendingOnly ? m_store->isPending(row) : !(m_store->status(row) & adRecNew))
+            rows.append(row);
+    };
+    if (affect == adAffectCurrent) {
+        if (m_pos >= 0 && m_pos < m_view.size())
+            take(m_view[m_pos]);
+    } else if (affect == adAffectGroup) {
+        for (int row : m_view)
+            take(row);
+    } else {
+        for (int row = 0; row < m_store->rows.size(); ++row)
+            take(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Writes the given pending rows in one transaction (a savepoint inside the caller's own), and only
+// after it committed takes the database's values into the set: a failure leaves every change
+// pending, exactly as it was.
+void Recordset::writePending(const QList<int> &rows)
+{
+    detail::Engine &engine = attachedEngine();
+    detail::RecordWriter writer(engine, m_store->columns);
+    const QString savepoint = m_connection->inTransaction() ? QStringLiteral("korvane_batch") : QString();
+
+    QHash<int, detail::RowValues> stored;
+    engine.begin(savepoint);
+    try {
+        for (int row : rows) {
+            const qint32 status = m_store->status(row);
+            if (status & adRecDeleted)
+                writer.remove(m_store->originalValues(row));
+            else if (status & adRecNew)
+                stored.insert(row, writer.insert(m_store->rows[row], m_store->edits[row].assigned));
+            else if (status & adRecModified)
+                writer.update(m_store->rows[row], m_store->originalValues(row));
+        }
+        engine.commit(savepoint);
+    } catch (...) {
+        try {
+            engine.rollback(savepoint);
+        } catch (...) {
+        }
+        throw;
+    }
+
+    for (int row : rows) {
+        const qint32 status = m_store->status(row);
+        if (status & adRecDeleted) {
+            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+            continue;
+        }
+        if (stored.contains(row))
+            m_store->rows[row] = stored.value(row);
+        m_store->edits.remove(row);
+    }
+}
+
+void Recordset::UpdateBatch(AffectEnum affectRecords)
+{
+    requireOpen();
+    if (m_editMode != adEditNone)
+        Update();
+    const QList<int> rows = affectedRows(affectRecords, true);
+    if (rows.isEmpty())
+        return;
+    writePending(rows);
+}
+
+void Recordset::keepPositionAfterRebuild(int row)
+{
+    rebuildView();
+    const int index = row >= 0 ? int(m_view.indexOf(row)) : -1;
+    moveTo(index >= 0 ? index : 0);
+}
+
+void Recordset::CancelBatch(AffectEnum affectRecords)
+{
+    requireOpen();
+    if (m_editMode != adEditNone)
+        CancelUpdate();
+    const int current = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
+    for (int row : affectedRows(affectRecords, true)) {
+        const detail::RowEdit edit = m_store->edits.value(row);
+        if (edit.status & adRecNew) {
+            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+            continue;
+        }
+        if (!edit.original.isEmpty())
+            m_store->rows[row] = edit.original;
+        m_store->edits.remove(row);
+    }
+    m_viewHasRemoved = false;
+    keepPositionAfterRebuild(current);
+}
+
+void Recordset::Resync(AffectEnum affectRecords, ResyncEnum resyncValues)
+{
+    requireOpen();
+    detail::Engine &engine = attachedEngine();
+    detail::RecordWriter writer(engine, m_store->columns);
+    if (!writer.hasBaseTables())
+        throw rsError(ObjectFault::NotSupported);
+    const int current = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
+    bool anyGone = false;
+    for (int row : affectedRows(affectRecords, false)) {
+        detail::RowValues fresh;
+        if (!writer.reread(m_store->originalValues(row), &fresh)) {
+            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+            anyGone = true;
+            continue;
+        }
+        if (resyncValues == adResyncUnderlyingValues) {
+            detail::RowEdit &edit = m_store->edits[row];
+            if (edit.status == adRecUnmodified && edit.original.isEmpty())
+                edit.original = m_store->rows[row];
+            edit.underlying = fresh;
+        } else {
+            m_store->rows[row] = fresh;
+            m_store->edits.remove(row);
+        }
+    }
+    if (m_editMode != adEditNone && resyncValues == adResyncAllValues) {
+        m_editMode = adEditNone;
+        m_editSnapshot.clear();
+    }
+    keepPositionAfterRebuild(current);
+    if (anyGone)
+        throw objectError(ObjectFault::RowDeleted, cursorEngineSource());
+}
+
+void Recordset::Requery()
+{
+    requireOpen();
+    detail::Engine &engine = attachedEngine();
+    qint64 affected = 0;
+    detail::ResultData data = engine.run(m_source, &affected);
+    const QVariant filter = m_filter;
+    const QString sort = m_sort;
+    attachResult(std::move(data));
+    m_filter = filter;
+    m_sort = sort;
+    rebuildView();
+    moveTo(0);
+}
+
+RecordsetPtr Recordset::Clone()
+{
+    requireOpen();
+    RecordsetPtr copy(new Recordset());
+    copy->m_source = m_source;
+    copy->m_connection = m_connection;
+    copy->m_cursorType = m_cursorType;
+    copy->m_lockType = m_lockType;
+    copy->m_fabricated = m_fabricated;
+    copy->m_store = m_store;
+    copy->m_open = true;
+    copy->rebuildView();
+    copy->moveTo(0);
+    return copy;
+}
+
+void Recordset::appendField(const QString &name, DataTypeEnum type, qint32 definedSize, qint32 attributes)
+{
+    if (m_open || (!m_fabricated && !m_source.isEmpty()))
+        throw rsError(ObjectFault::NotAllowedInContext);
+    ColumnInfo c;
+    c.name = name;
+    c.type = type;
+    c.definedSize = definedSize;
+    c.attributes = attributes == adFldUnspecified ? (adFldUpdatable | adFldIsNullable | adFldMayBeNull) : attributes;
+    c.nullable = c.attributes & adFldIsNullable;
+    QList<ColumnInfo> columns = m_store->columns;
+    columns.append(c);
+    m_store->setColumns(std::move(columns));
+    m_fabricated = true;
 }
 
 // --- fields --------------------------------------------------------------------------------

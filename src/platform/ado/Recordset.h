@@ -22,6 +22,12 @@ struct RecordStore;
 //
 // Position: one current record, or BOF (before the first) or EOF (after the last); an empty set is
 // both BOF and EOF. Filter and Sort shape the visible rows; bookmarks stay valid across both.
+//
+// Editing: field assignments and AddNew start an edit of the current record, which Update ends.
+// With batch-optimistic locking the ended edits stay pending in the set until UpdateBatch writes
+// them (in one transaction: all of them or none) or CancelBatch drops them; with any other lock
+// that allows changes, Update and Delete write at once. A set built by Fields().Append and opened
+// without a source lives in memory only.
 class Recordset : public std::enable_shared_from_this<Recordset>
 {
 public:
@@ -89,6 +95,24 @@ public:
     void Find(const QString &criteria, qint32 skipRecords = 0, SearchDirectionEnum direction = adSearchForward,
               const QVariant &start = QVariant());
 
+    // --- editing ---------------------------------------------------------------------------
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete(AffectEnum affectRecords = adAffectCurrent);
+    void UpdateBatch(AffectEnum affectRecords = adAffectAll);
+    void CancelBatch(AffectEnum affectRecords = adAffectAll);
+    // Re-reads rows from the database: underlying values only, or all values (dropping pending
+    // changes). Rows deleted meanwhile leave the set and raise the deleted-row error at the end.
+    void Resync(AffectEnum affectRecords = adAffectAll, ResyncEnum resyncValues = adResyncAllValues);
+    // Runs Source again on the active connection; Filter and Sort stay.
+    void Requery();
+    // A second set over the same rows (changes in one show in the other), with its own position.
+    RecordsetPtr Clone();
+    // RecordStatusEnum bits of the current record.
+    qint32 Status() const;
+    EditModeEnum EditMode() const { return m_editMode; }
+
     // --- fields ----------------------------------------------------------------------------
     ado::Fields Fields() { return ado::Fields(this); }
     ado::Field Field(int index) { return ado::Fields(this).Item(index); }
@@ -101,6 +125,8 @@ public:
     QVariant currentOriginalValue(int column) const;
     QVariant currentUnderlyingValue(int column) const;
     QVariant nextChunk(int column, qint32 length);
+    void setCurrentValue(int column, const QVariant &value);
+    void appendField(const QString &name, DataTypeEnum type, qint32 definedSize, qint32 attributes);
     void attachResult(detail::ResultData &&data);     // fills an open set from fetched rows
 
 private:
@@ -112,6 +138,12 @@ private:
     void rebuildView();
     int viewIndexOfBookmark(const QVariant &bookmark) const; // -1 when not visible
     void moveTo(int viewIndex);
+    void requireUpdatable() const;
+    void endEditBeforeMove();
+    detail::Engine &attachedEngine() const;
+    QList<int> affectedRows(AffectEnum affect, bool pendingOnly) const;
+    void writePending(const QList<int> &rows);
+    void keepPositionAfterRebuild(int row);
 
     QString m_source;
     ConnectionPtr m_connection;
@@ -124,6 +156,12 @@ private:
     int m_pos = -1;        // index into m_view; -1 BOF, m_view.size() EOF
     QVariant m_filter;
     QString m_sort;
+
+    bool m_fabricated = false; // built by Fields().Append: lives in memory
+    EditModeEnum m_editMode = adEditNone;
+    QList<QVariant> m_editSnapshot;   // the current record before the edit in progress
+    int m_rowBeforeAdd = -1;          // the current record before AddNew
+    bool m_viewHasRemoved = false;    // a deleted row stays current until the next move
 
     int m_chunkColumn = -1; // GetChunk progress on the current record
     int m_chunkRow = -1;

@@ -1,15 +1,17 @@
-#include "support/db/DatabaseTest.h"
+#include "support/db/EngineTest.h"
 
 using namespace ado;
 
 namespace {
 
-class CaseInsensitiveTextTest : public DatabaseTest
+class CaseInsensitiveTextTest : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("CREATE TABLE W (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(20) COLLATE NOCASE)");
         exec("INSERT INTO W (Name) VALUES ('abc'), ('ABC'), ('Abd'), ('abe'), ('B')");
     }
@@ -17,13 +19,13 @@ protected:
     QStringList column(const QString &sql)
     {
         QStringList values;
-        for (RecordsetPtr rs = query(sql); !rs->Eof(); rs->MoveNext())
+        for (RecordsetPtr rs = open(sql); !rs->Eof(); rs->MoveNext())
             values << rs->Field(0).Value().toString();
         return values;
     }
 };
 
-TEST_F(CaseInsensitiveTextTest, ComparisonsIgnoreAsciiCase)
+TEST_P(CaseInsensitiveTextTest, ComparisonsIgnoreAsciiCase)
 {
     const struct
     {
@@ -43,5 +45,7 @@ TEST_F(CaseInsensitiveTextTest, ComparisonsIgnoreAsciiCase)
         EXPECT_EQ(column(QString::fromUtf8(c.sql)), c.expected);
     }
 }
+
+KORVANE_INSTANTIATE_ON_ENGINES(CaseInsensitiveTextTest);
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "support/db/DatabaseTest.h"
+#include "support/db/EngineTest.h"
+#include "support/pg/PgTestDatabase.h"
 
 #include "common/TrappedError.h"
 
@@ -11,40 +13,24 @@ namespace {
 
 constexpr qint32 hr(quint32 value) { return static_cast<qint32>(value); }
 
-class ErrorMappingTest : public DatabaseTest
+// Faults of the file database itself: locks, read-only files, missing or foreign files.
+class FileDatabaseFaultTest : public DatabaseTest
 {
 protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(10) COLLATE NOCASE UNIQUE, "
-             "Name VarWChar(20) NOT NULL)");
-        exec("CREATE TABLE Child (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID Integer "
-             "REFERENCES Parent (ID))");
-        exec("INSERT INTO Parent (Code, Name) VALUES ('a', 'first')");
-        exec("INSERT INTO Child (ParentID) VALUES (1)");
+        exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(20))");
+        exec("INSERT INTO Parent (Name) VALUES ('first')");
     }
 
     TrappedError failureOf(const QString &sql)
     {
-        try {
-            conn->Execute(sql);
-        } catch (const TrappedError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "no error for " << sql.toStdString();
-        return TrappedError();
+        return trappedErrorOf([&] { conn->Execute(sql); });
     }
-
     TrappedError openFailure(const QString &path)
     {
-        try {
-            Connection::create()->Open(path);
-        } catch (const TrappedError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "opened " << path.toStdString();
-        return TrappedError();
+        return trappedErrorOf([&] { Connection::create()->Open(path); });
     }
 };
 
@@ -56,7 +42,30 @@ void expectFault(const TrappedError &e, quint32 number, qint32 helpContext)
     EXPECT_FALSE(e.Description.isEmpty());
 }
 
-TEST_F(ErrorMappingTest, StatementFaultsCarryTheProviderNumbers)
+// The same faults raise the same errors whichever engine holds the database.
+class StatementFaultTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(10) COLLATE NOCASE UNIQUE, "
+             "Name VarWChar(20) NOT NULL)");
+        exec("CREATE TABLE Child (ID INTEGER PRIMARY KEY AUTOINCREMENT, ParentID Integer "
+             "REFERENCES Parent (ID))");
+        exec("INSERT INTO Parent (Code, Name) VALUES ('a', 'first')");
+        exec("INSERT INTO Child (ParentID) VALUES (1)");
+    }
+
+    TrappedError failureOf(const QString &sql)
+    {
+        return trappedErrorOf([&] { conn->Execute(sql); });
+    }
+};
+
+TEST_P(StatementFaultTest, FaultsCarryTheProviderNumbersOnEveryEngine)
 {
     const struct
     {
@@ -80,7 +89,9 @@ TEST_F(ErrorMappingTest, StatementFaultsCarryTheProviderNumbers)
     }
 }
 
-TEST_F(ErrorMappingTest, ReadOnlyAndLockedDatabases)
+KORVANE_INSTANTIATE_ON_ENGINES(StatementFaultTest);
+
+TEST_F(FileDatabaseFaultTest, ReadOnlyAndLockedDatabases)
 {
     exec("PRAGMA query_only=1");
     expectFault(failureOf("UPDATE Parent SET Name = 'x'"), 0x80004005, 5003073);
@@ -98,7 +109,7 @@ TEST_F(ErrorMappingTest, ReadOnlyAndLockedDatabases)
     EXPECT_EQ(conn->Execute("SELECT * FROM Parent")->RecordCount(), 1);
 }
 
-TEST_F(ErrorMappingTest, OpeningMissingOrForeignFiles)
+TEST_F(FileDatabaseFaultTest, OpeningMissingOrForeignFiles)
 {
     expectFault(openFailure(folder() + "/missing.db"), 0x80004005, 5003024);
     expectFault(openFailure(folder() + "/no/such/folder/x.db"), 0x80004005, 5003044);
@@ -117,7 +128,7 @@ TEST_F(ErrorMappingTest, OpeningMissingOrForeignFiles)
     EXPECT_EQ(c->State(), adStateOpen);
 }
 
-TEST_F(ErrorMappingTest, RecordSetObjectFaultsCarryTheirOwnNumbers)
+TEST_F(FileDatabaseFaultTest, RecordSetObjectFaultsCarryTheirOwnNumbers)
 {
     auto closed = Recordset::create();
     try {
@@ -134,6 +145,37 @@ TEST_F(ErrorMappingTest, RecordSetObjectFaultsCarryTheirOwnNumbers)
     } catch (const TrappedError &e) {
         EXPECT_EQ(e.Number, 3709);
         EXPECT_EQ(e.HelpContext, 1240658);
+    }
+}
+
+} // namespace
+
+namespace {
+
+QString serverWith(const QString &key, const QString &value)
+{
+    QStringList items = pgTestServer().split(' ', Qt::SkipEmptyParts);
+    items.removeIf([&](const QString &item) { return item.startsWith(key + "="); });
+    items << key + "=" + value << "connect_timeout=5";
+    return items.join(' ');
+}
+
+TEST(ServerConnectionFaults, PostgreSQLRefusalsCarryTheProviderNumbers)
+{
+    KORVANE_REQUIRE_PG_SERVER();
+    const struct
+    {
+        QString connection;
+        quint32 number;
+        qint32 helpContext;
+    } cases[] = {
+        {serverWith("dbname", "korvane_no_such_database"), 0x80004005, 5003024},
+        {serverWith("user", "korvane_nobody"), 0x80040E4D, 5003029},
+        {serverWith("port", "1"), 0x80004005, 5003151},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.connection.toStdString());
+        expectFault(trappedErrorOf([&] { Connection::create()->Open(c.connection); }), c.number, c.helpContext);
     }
 }
 

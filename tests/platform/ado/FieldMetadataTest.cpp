@@ -1,4 +1,4 @@
-#include "support/db/DatabaseTest.h"
+#include "support/db/EngineTest.h"
 
 #include "common/TrappedError.h"
 
@@ -8,21 +8,23 @@ using namespace ado;
 
 namespace {
 
-class FieldTest : public DatabaseTest
+class FieldTest : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, I Integer, D Double, "
              "S VarWChar(40) COLLATE NOCASE, M MEMO COLLATE NOCASE, B OLEOBJECT, DT Date, F Bit NOT NULL DEFAULT 0, "
              "C Currency)");
     }
 };
 
-TEST_F(FieldTest, DeclaredTypesGiveRecordSetTypesSizesAndAttributes)
+TEST_P(FieldTest, DeclaredTypesGiveRecordSetTypesSizesAndAttributes)
 {
-    RecordsetPtr rs = query("SELECT * FROM T");
+    RecordsetPtr rs = open("SELECT * FROM T");
     const struct
     {
         const char *name;
@@ -52,15 +54,18 @@ TEST_F(FieldTest, DeclaredTypesGiveRecordSetTypesSizesAndAttributes)
     EXPECT_TRUE(rs->Field("ID").KeyColumn());
     EXPECT_TRUE(rs->Field("ID").Property("ISAUTOINCREMENT").toBool());
     EXPECT_FALSE(rs->Field("I").KeyColumn());
-    EXPECT_EQ(rs->Field("S").Property("BASETABLENAME").toString(), "T");
+    EXPECT_EQ(rs->Field("S").Property("BASETABLENAME").toString().toUpper(), "T"); // the server folds table names
 }
 
-TEST_F(FieldTest, ValuesKeepNullApartFromEmptyTextAndComeBackTyped)
+TEST_P(FieldTest, ValuesKeepNullApartFromEmptyTextAndComeBackTyped)
 {
-    exec("INSERT INTO T (I, D, S, M, B, DT, F, C) VALUES "
-         "(7, 2.5, '', NULL, X'00FF10', '2024-05-01 13:45:00', -1, 12.5), "
-         "(NULL, NULL, NULL, 'long text', NULL, NULL, 0, NULL)");
-    RecordsetPtr rs = query("SELECT * FROM T ORDER BY ID");
+    exec("INSERT INTO T (I, D, S, M, DT, F, C) VALUES "
+         "(7, 2.5, '', NULL, #2024-05-01 13:45:00#, True, 12.5)");
+    exec("INSERT INTO T (I, D, S, M, DT, F, C) VALUES (NULL, NULL, NULL, 'long text', NULL, False, NULL)");
+    RecordsetPtr writer = open("SELECT ID, B FROM T WHERE ID = 1");
+    writer->Field("B").setValue(QByteArray::fromHex("00FF10"));
+    writer->UpdateBatch(); // binary values travel as bound parameters
+    RecordsetPtr rs = open("SELECT * FROM T ORDER BY ID");
     EXPECT_EQ(rs->Field("ID").Value(), QVariant(1));
     EXPECT_EQ(rs->Field("I").Value().typeId(), QMetaType::Int);
     EXPECT_EQ(rs->Field("D").Value(), QVariant(2.5));
@@ -86,10 +91,10 @@ TEST_F(FieldTest, ValuesKeepNullApartFromEmptyTextAndComeBackTyped)
     EXPECT_EQ(rs->Field("B").GetChunk(2).toByteArray(), QByteArray::fromHex("00FF"));
 }
 
-TEST_F(FieldTest, ExpressionColumnsAreTypedFromTheirValues)
+TEST_P(FieldTest, ExpressionColumnsAreTypedFromTheirValues)
 {
     exec("INSERT INTO T (I, D, DT, F) VALUES (1, 1.0, '2024-01-02 00:00:00', 0), (3, 2.5, '2024-03-04 05:06:07', 0)");
-    RecordsetPtr rs = query("SELECT Count(*) AS N, Max(DT) AS Last, Sum(D) AS Total, 'a' || 'b' AS Txt, "
+    RecordsetPtr rs = open("SELECT Count(*) AS N, Max(DT) AS Last, Sum(D) AS Total, 'a' || 'b' AS Txt, "
                             "Null AS Empty FROM T");
     EXPECT_EQ(rs->Field("N").Type(), adInteger);
     EXPECT_EQ(rs->Field("N").Value(), QVariant(2));
@@ -101,9 +106,9 @@ TEST_F(FieldTest, ExpressionColumnsAreTypedFromTheirValues)
     EXPECT_EQ(rs->Field("n").Name(), "N");
 }
 
-TEST_F(FieldTest, UnknownFieldsAndPropertiesRaiseItemNotFound)
+TEST_P(FieldTest, UnknownFieldsAndPropertiesRaiseItemNotFound)
 {
-    RecordsetPtr rs = query("SELECT * FROM T");
+    RecordsetPtr rs = open("SELECT * FROM T");
     for (auto call : std::initializer_list<std::function<void()>>{
              [&] { rs->Field("Nope"); }, [&] { rs->Field(99); }, [&] { rs->Field("I").Property("NOPE"); }}) {
         try {
@@ -114,5 +119,7 @@ TEST_F(FieldTest, UnknownFieldsAndPropertiesRaiseItemNotFound)
         }
     }
 }
+
+KORVANE_INSTANTIATE_ON_ENGINES(FieldTest);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "support/db/DatabaseTest.h"
+#include "support/db/EngineTest.h"
 
 using namespace ado;
 
@@ -6,12 +6,14 @@ namespace {
 
 // The program's own SQL, run end to end through a connection: the dialect adapter and the
 // registered functions together.
-class ProgramSqlTest : public DatabaseTest
+class ProgramSqlTest : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("CREATE TABLE Orders (ID INTEGER PRIMARY KEY AUTOINCREMENT, Customer VarWChar(40) COLLATE NOCASE, "
              "Amount Double, Placed Date, Paid Bit DEFAULT 0, Added Date DEFAULT Now())");
         exec("INSERT INTO Orders (Customer, Amount, Placed, Paid) VALUES "
@@ -22,7 +24,7 @@ protected:
     QVariant value(const QString &sql) { return conn->Execute(sql)->Field(0).Value(); }
 };
 
-TEST_F(ProgramSqlTest, StatementsInTheProgramsDialectRun)
+TEST_P(ProgramSqlTest, StatementsInTheProgramsDialectRun)
 {
     const QDate today = QDate::currentDate();
     const struct
@@ -52,7 +54,7 @@ TEST_F(ProgramSqlTest, StatementsInTheProgramsDialectRun)
     }
 }
 
-TEST_F(ProgramSqlTest, SelectIntoAndDeleteStar)
+TEST_P(ProgramSqlTest, SelectIntoAndDeleteStar)
 {
     exec("SELECT Customer, Amount INTO Copied FROM Orders WHERE Customer = 'north'");
     EXPECT_EQ(value("SELECT Sum(Amount) FROM Copied").toDouble(), 17.0);
@@ -62,5 +64,7 @@ TEST_F(ProgramSqlTest, SelectIntoAndDeleteStar)
     conn->Execute("DELETE Copied.* FROM Copied", &affected);
     EXPECT_EQ(affected, 1);
 }
+
+KORVANE_INSTANTIATE_ON_ENGINES(ProgramSqlTest);
 
 } // namespace

@@ -1,17 +1,18 @@
-#include "support/db/DatabaseTest.h"
+#include "support/db/EngineTest.h"
 
-#include "common/TrappedError.h"
 
 using namespace ado;
 
 namespace {
 
-class RecordsetTest : public DatabaseTest
+class RecordsetTest : public EngineTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         exec("CREATE TABLE People (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(50) COLLATE NOCASE, "
              "Age Integer, Score Double, Born Date, Note MEMO COLLATE NOCASE)");
         exec("INSERT INTO People (Name, Age, Score, Born, Note) VALUES "
@@ -20,7 +21,7 @@ protected:
              "('carl', 41, 3.25, NULL, ''), "
              "('Dora', 25, 2.0, '2001-07-15 00:00:00', 'memo'), "
              "('ANNA', 19, 0.5, '2005-01-01 00:00:00', NULL)");
-        rs = query("SELECT * FROM People ORDER BY ID");
+        rs = open("SELECT * FROM People ORDER BY ID");
     }
 
     // IDs of the visible rows from the current record on; leaves the set at EOF.
@@ -43,19 +44,7 @@ protected:
     RecordsetPtr rs;
 };
 
-template <typename F>
-TrappedError errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const TrappedError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return TrappedError();
-}
-
-TEST_F(RecordsetTest, MovesThroughRecordsAndReportsBofEofAndPositions)
+TEST_P(RecordsetTest, MovesThroughRecordsAndReportsBofEofAndPositions)
 {
     EXPECT_EQ(rs->RecordCount(), 5);
     EXPECT_FALSE(rs->Bof());
@@ -63,8 +52,8 @@ TEST_F(RecordsetTest, MovesThroughRecordsAndReportsBofEofAndPositions)
     EXPECT_EQ(idsFromHere(), (QList<int>{1, 2, 3, 4, 5}));
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(rs->AbsolutePosition(), adPosEOF);
-    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }).Number, 3021);
-    EXPECT_EQ(errorOf([&] { rs->Field("Name").Value(); }).Number, 3021);
+    EXPECT_EQ(trappedErrorOf([&] { rs->MoveNext(); }).Number, 3021);
+    EXPECT_EQ(trappedErrorOf([&] { rs->Field("Name").Value(); }).Number, 3021);
 
     rs->MoveLast();
     EXPECT_EQ(rs->Field("ID").Value().toInt(), 5);
@@ -73,16 +62,16 @@ TEST_F(RecordsetTest, MovesThroughRecordsAndReportsBofEofAndPositions)
     rs->Move(-10);
     EXPECT_TRUE(rs->Bof());
     EXPECT_EQ(rs->AbsolutePosition(), adPosBOF);
-    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }).Number, 3021);
+    EXPECT_EQ(trappedErrorOf([&] { rs->MovePrevious(); }).Number, 3021);
 
     rs->setAbsolutePosition(4);
     EXPECT_EQ(rs->Field("Name").Value().toString(), "Dora");
-    EXPECT_EQ(errorOf([&] { rs->setAbsolutePosition(6); }).Number, 3001);
+    EXPECT_EQ(trappedErrorOf([&] { rs->setAbsolutePosition(6); }).Number, 3001);
 }
 
-TEST_F(RecordsetTest, EmptySetIsBofAndEof)
+TEST_P(RecordsetTest, EmptySetIsBofAndEof)
 {
-    rs = query("SELECT * FROM People WHERE 1=2");
+    rs = open("SELECT * FROM People WHERE 1=2");
     EXPECT_TRUE(rs->Bof());
     EXPECT_TRUE(rs->Eof());
     EXPECT_EQ(rs->RecordCount(), 0);
@@ -92,7 +81,7 @@ TEST_F(RecordsetTest, EmptySetIsBofAndEof)
     EXPECT_EQ(rs->Fields().Count(), 6);
 }
 
-TEST_F(RecordsetTest, BookmarksReturnToTheirRecordThroughSortAndFilter)
+TEST_P(RecordsetTest, BookmarksReturnToTheirRecordThroughSortAndFilter)
 {
     rs->setAbsolutePosition(3);
     const QVariant carl = rs->Bookmark();
@@ -108,13 +97,13 @@ TEST_F(RecordsetTest, BookmarksReturnToTheirRecordThroughSortAndFilter)
     EXPECT_EQ(rs->AbsolutePosition(), 1);
 
     rs->setFilter("Age < 30");
-    EXPECT_EQ(errorOf([&] { rs->setBookmark(carl); }).Number, 3001);
+    EXPECT_EQ(trappedErrorOf([&] { rs->setBookmark(carl); }).Number, 3001);
     rs->setFilter(QVariant(int(adFilterNone)));
     rs->setBookmark(anna);
     EXPECT_EQ(rs->Field("ID").Value().toInt(), 1);
 }
 
-TEST_F(RecordsetTest, FilterCriteriaSelectRows)
+TEST_P(RecordsetTest, FilterCriteriaSelectRows)
 {
     const struct
     {
@@ -139,16 +128,16 @@ TEST_F(RecordsetTest, FilterCriteriaSelectRows)
     EXPECT_EQ(rs->RecordCount(), 5);
 }
 
-TEST_F(RecordsetTest, BadFilterLeavesThePreviousFilter)
+TEST_P(RecordsetTest, BadFilterLeavesThePreviousFilter)
 {
     rs->setFilter("Age=25");
-    EXPECT_EQ(errorOf([&] { rs->setFilter("Age="); }).Number, 3001);
-    EXPECT_EQ(errorOf([&] { rs->setFilter("Nope=1"); }).Number, 3265);
+    EXPECT_EQ(trappedErrorOf([&] { rs->setFilter("Age="); }).Number, 3001);
+    EXPECT_EQ(trappedErrorOf([&] { rs->setFilter("Nope=1"); }).Number, 3265);
     EXPECT_EQ(rs->Filter().toString(), "Age=25");
     EXPECT_EQ(ids(), (QList<int>{2, 4}));
 }
 
-TEST_F(RecordsetTest, SortOrdersWithoutRegardToCaseAndKeepsTiesInOrder)
+TEST_P(RecordsetTest, SortOrdersWithoutRegardToCaseAndKeepsTiesInOrder)
 {
     const struct
     {
@@ -173,7 +162,7 @@ TEST_F(RecordsetTest, SortOrdersWithoutRegardToCaseAndKeepsTiesInOrder)
     EXPECT_EQ(ids(), (QList<int>{2, 4}));
 }
 
-TEST_F(RecordsetTest, FindSearchesForwardBackwardAndFromABookmark)
+TEST_P(RecordsetTest, FindSearchesForwardBackwardAndFromABookmark)
 {
     rs->Find("Name='dora'");
     EXPECT_EQ(rs->Field("ID").Value().toInt(), 4);
@@ -192,10 +181,10 @@ TEST_F(RecordsetTest, FindSearchesForwardBackwardAndFromABookmark)
     rs->MoveLast();
     rs->Find("Name='anna'", 1, adSearchForward, first);
     EXPECT_EQ(rs->Field("ID").Value().toInt(), 5);
-    EXPECT_EQ(errorOf([&] { rs->Find("Age=1 And Age=2"); }).Number, 3001);
+    EXPECT_EQ(trappedErrorOf([&] { rs->Find("Age=1 And Age=2"); }).Number, 3001);
 }
 
-TEST_F(RecordsetTest, GetRowsReturnsFieldsByRowsAndMovesOn)
+TEST_P(RecordsetTest, GetRowsReturnsFieldsByRowsAndMovesOn)
 {
     rs->setAbsolutePosition(4);
     const QList<QVariantList> rows = rs->GetRows(adGetRowsRest, QVariant(), {"Name", "Age"});
@@ -211,7 +200,7 @@ TEST_F(RecordsetTest, GetRowsReturnsFieldsByRowsAndMovesOn)
     EXPECT_EQ(rs->AbsolutePosition(), 3);
 }
 
-TEST_F(RecordsetTest, DetachedSetStaysReadableAfterTheConnectionCloses)
+TEST_P(RecordsetTest, DetachedSetStaysReadableAfterTheConnectionCloses)
 {
     rs->setActiveConnection(nullptr);
     conn->Close();
@@ -227,13 +216,13 @@ TEST_F(RecordsetTest, DetachedSetStaysReadableAfterTheConnectionCloses)
     EXPECT_EQ(rs->Source(), "SELECT * FROM People ORDER BY ID");
 }
 
-TEST_F(RecordsetTest, ExecuteGivesRowsOrAClosedSetWithTheAffectedCount)
+TEST_P(RecordsetTest, ExecuteGivesRowsOrAClosedSetWithTheAffectedCount)
 {
     qint64 affected = -1;
     RecordsetPtr done = conn->Execute("UPDATE People SET Age = Age + 1 WHERE Age = 25", &affected);
     EXPECT_EQ(affected, 2);
     EXPECT_EQ(done->State(), adStateClosed);
-    EXPECT_EQ(errorOf([&] { done->RecordCount(); }).Number, 3704);
+    EXPECT_EQ(trappedErrorOf([&] { done->RecordCount(); }).Number, 3704);
 
     RecordsetPtr rows = conn->Execute("SELECT Count(*) AS N FROM People WHERE Age = 26");
     EXPECT_EQ(rows->State(), adStateOpen);
@@ -241,15 +230,16 @@ TEST_F(RecordsetTest, ExecuteGivesRowsOrAClosedSetWithTheAffectedCount)
     EXPECT_EQ(rows->Field(0).Value().toInt(), 2);
 }
 
-TEST_F(RecordsetTest, TablesSchemaListsTablesAndViewsWithRestrictions)
+TEST_P(RecordsetTest, TablesSchemaListsTablesAndViewsWithRestrictions)
 {
     exec("CREATE VIEW Adults AS SELECT * FROM People WHERE Age >= 21");
     RecordsetPtr all = conn->OpenSchema(adSchemaTables);
     QStringList seen;
     for (; !all->Eof(); all->MoveNext())
-        seen << all->Field("TABLE_NAME").Value().toString() + "/" + all->Field("TABLE_TYPE").Value().toString();
-    EXPECT_TRUE(seen.contains("People/TABLE"));
-    EXPECT_TRUE(seen.contains("Adults/VIEW"));
+        seen << all->Field("TABLE_NAME").Value().toString().toLower() + "/"
+                    + all->Field("TABLE_TYPE").Value().toString();
+    EXPECT_TRUE(seen.contains("people/TABLE")); // the server folds table names
+    EXPECT_TRUE(seen.contains("adults/VIEW"));
 
     RecordsetPtr one = conn->OpenSchema(adSchemaTables, {QVariant(), QVariant(), "PEOPLE"});
     EXPECT_EQ(one->RecordCount(), 1);
@@ -257,5 +247,7 @@ TEST_F(RecordsetTest, TablesSchemaListsTablesAndViewsWithRestrictions)
     EXPECT_EQ(views->RecordCount(), 1);
     EXPECT_EQ(conn->OpenSchema(adSchemaTables, {QVariant(), QVariant(), "Nope"})->RecordCount(), 0);
 }
+
+KORVANE_INSTANTIATE_ON_ENGINES(RecordsetTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/vb/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
 
@@ -40,6 +41,16 @@ QString faultSubject(const QString &message)
 {
     const qsizetype colon = message.lastIndexOf(QLatin1String(": "));
     return colon >= 0 ? message.mid(colon + 2).trimmed() : QString();
+}
+
+// A name token without its brackets or quotes.
+QString unquotedName(const dialect::SqlToken &token)
+{
+    using dialect::SqlTokenKind;
+    if (token.kind == SqlTokenKind::BracketName || token.kind == SqlTokenKind::QuotedText
+        || token.kind == SqlTokenKind::BackquoteName || token.kind == SqlTokenKind::String)
+        return token.text.mid(1, token.text.size() - 2).toString();
+    return token.text.toString();
 }
 
 bool startsWithWord(const QString &sql, const char *word)
@@ -256,6 +267,7 @@ void SqliteEngine::open(const QString &connectionText)
 
 void SqliteEngine::close()
 {
+    clearStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -326,35 +338,280 @@ ResultData SqliteEngine::run(const QString &programSql, qint64 *affected)
 {
     if (!m_db)
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
-    const QString sql = dialect::toSqlite(programSql);
+    return execute(dialect::toSqlite(programSql), QVariantList(), affected);
+}
+
+ResultData SqliteEngine::runNative(const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    if (!m_db)
+        throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    return execute(sql, params, affected);
+}
+
+void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, position, value.toBool() ? -1 : 0); // the program's True
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, position, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+            rc = bindText(stmt, position, vb::dateToStorageText(value.toDateTime()));
+            break;
+        case QMetaType::QDate:
+            rc = bindText(stmt, position, vb::dateToStorageText(value.toDate().startOfDay()));
+            break;
+        default:
+            rc = bindText(stmt, position, value.toString());
+            break;
+        }
+    }
+    if (rc != SQLITE_OK)
+        raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
+}
+
+int SqliteEngine::bindText(sqlite3_stmt *stmt, int position, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+namespace {
+
+// Statements that change the schema make the cached column descriptions stale.
+bool changesSchema(const char *sql)
+{
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    for (const char *word : {"CREATE", "ALTER", "DROP"}) {
+        if (qstrnicmp(sql, word, qstrlen(word)) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *affected)
+{
+    if (changesSchema(sqlite3_sql(stmt)))
+        m_metaCache.clear();
+    ResultData result;
+    if (sqlite3_column_count(stmt) > 0) {
+        result = fetch(stmt);
+        if (affected && !sqlite3_stmt_readonly(stmt))
+            *affected = sqlite3_changes64(m_db); // INSERT ... RETURNING
+        return result;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        raise(rc, sql);
+    if (affected)
+        *affected = sqlite3_changes64(m_db);
+    return result;
+}
+
+ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    // The record-set layer writes the same few statements row after row: those (single statements
+    // with parameters) are prepared once and kept.
+    if (!params.isEmpty()) {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end()) {
+            if (m_statements.size() >= kStatementCacheSize)
+                clearStatements();
+            const QByteArray utf8 = sql.toUtf8();
+            sqlite3_stmt *stmt = nullptr;
+            const char *tail = nullptr;
+            const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &stmt, &tail);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(stmt);
+                raise(rc, sql);
+            }
+            if (tail && *tail == '\0' && stmt)
+                it = m_statements.insert(sql, stmt);
+            else
+                sqlite3_finalize(stmt);
+        }
+        if (it != m_statements.end()) {
+            sqlite3_stmt *stmt = *it;
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            const int wanted = sqlite3_bind_parameter_count(stmt);
+            for (int i = 1; i <= wanted; ++i)
+                bind(stmt, i, i <= params.size() ? params.at(i - 1) : QVariant());
+            struct ResetGuard
+            {
+                sqlite3_stmt *stmt;
+                ~ResetGuard() { sqlite3_reset(stmt); }
+            } reset{stmt};
+            return step(stmt, sql, affected);
+        }
+    }
+
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = utf8.constData();
     const char *const end = tail + utf8.size();
+    int nextParam = 0;
 
     ResultData result;
     while (tail < end) {
         StatementGuard guard;
         const char *next = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &guard.stmt, &next);
+        const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &guard.stmt, &next);
         if (rc != SQLITE_OK)
             raise(rc, sql);
         tail = next;
         if (!guard.stmt)
             continue; // only blanks or comments were left
-        if (!sqlite3_stmt_readonly(guard.stmt))
-            m_metaCache.clear();
-        if (sqlite3_column_count(guard.stmt) > 0) {
-            result = fetch(guard.stmt);
-            continue;
-        }
-        while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            raise(rc, sql);
-        if (affected)
-            *affected = sqlite3_changes64(m_db);
+        const int wanted = sqlite3_bind_parameter_count(guard.stmt);
+        for (int i = 1; i <= wanted; ++i)
+            bind(guard.stmt, i, nextParam < params.size() ? params.at(nextParam++) : QVariant());
+        ResultData part = step(guard.stmt, sql, affected);
+        if (part.hasColumns())
+            result = std::move(part);
     }
     return result;
+}
+
+void SqliteEngine::clearStatements()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+QString SqliteEngine::quoteName(const QString &name) const
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString SqliteEngine::placeholder(int) const
+{
+    return QStringLiteral("?");
+}
+
+QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) const
+{
+    return left + QLatin1String(" IS ") + right;
+}
+
+void SqliteEngine::begin(const QString &savepoint)
+{
+    runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QLatin1String("SAVEPOINT ") + savepoint, {}, nullptr);
+}
+
+void SqliteEngine::commit(const QString &savepoint)
+{
+    runNative(savepoint.isEmpty() ? QStringLiteral("COMMIT") : QLatin1String("RELEASE ") + savepoint, {}, nullptr);
+}
+
+void SqliteEngine::rollback(const QString &savepoint)
+{
+    if (savepoint.isEmpty()) {
+        if (!sqlite3_get_autocommit(m_db)) // a failed statement may already have ended it
+            runNative(QStringLiteral("ROLLBACK"), {}, nullptr);
+        return;
+    }
+    runNative(QLatin1String("ROLLBACK TO ") + savepoint + QLatin1String("; RELEASE ") + savepoint, {}, nullptr);
+}
+
+QList<ForeignKey> SqliteEngine::foreignKeys()
+{
+    QList<ForeignKey> keys;
+    for (const SchemaTable &table : tables()) {
+        if (table.type != QLatin1String("TABLE"))
+            continue;
+        const QStringList names = constraintNames(table.name);
+        const ResultData list =
+            runNative(QStringLiteral("SELECT id, seq, \"table\", \"from\", \"to\", on_update, on_delete "
+                                     "FROM pragma_foreign_key_list(?) ORDER BY id DESC, seq"),
+                      {table.name}, nullptr);
+        // SQLite numbers a table's constraints from the last one declared.
+        int constraintCount = 0;
+        for (const RowValues &row : list.rows)
+            constraintCount = std::max(constraintCount, row.at(0).toInt() + 1);
+        for (const RowValues &row : list.rows) {
+            ForeignKey key;
+            const int declared = constraintCount - 1 - row.at(0).toInt();
+            key.parentTable = row.at(2).toString();
+            key.name = declared < names.size() && !names.at(declared).isEmpty()
+                           ? names.at(declared)
+                           : key.parentTable + QLatin1Char('_') + table.name;
+            key.childTable = table.name;
+            key.childColumn = row.at(3).toString();
+            key.parentColumn = row.at(4).toString();
+            key.ordinal = row.at(1).toInt() + 1;
+            key.updateRule = row.at(5).toString();
+            key.deleteRule = row.at(6).toString();
+            if (key.parentColumn.isEmpty())
+                key.parentColumn = primaryKeyColumn(key.parentTable);
+            keys.append(key);
+        }
+    }
+    return keys;
+}
+
+QString SqliteEngine::primaryKeyColumn(const QString &table)
+{
+    const ResultData info =
+        runNative(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk = 1"), {table}, nullptr);
+    return info.rows.isEmpty() ? QString() : info.rows.first().at(0).toString();
+}
+
+// Names of a table's foreign-key constraints in the order they are declared; an empty name for one
+// declared without CONSTRAINT.
+QStringList SqliteEngine::constraintNames(const QString &table)
+{
+    const ResultData def =
+        runNative(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}, nullptr);
+    QStringList names;
+    if (def.rows.isEmpty())
+        return names;
+    const dialect::SqlTokenList tokens(def.rows.first().at(0).toString());
+    QString pending;
+    for (qsizetype i = tokens.nextSignificant(-1); i < tokens.size(); i = tokens.nextSignificant(i)) {
+        const dialect::SqlToken &tok = tokens[i];
+        if (tok.isWord(u"CONSTRAINT")) {
+            const qsizetype name = tokens.nextSignificant(i);
+            if (name < tokens.size())
+                pending = unquotedName(tokens[name]);
+        } else if (tok.isWord(u"REFERENCES")) {
+            names.append(pending);
+            pending.clear();
+        } else if (tok.isPunct(u",")) {
+            pending.clear();
+        }
+    }
+    return names;
 }
 
 const SqliteEngine::ColumnMeta &SqliteEngine::columnMeta(const QString &table, const QString &column)
@@ -384,6 +641,9 @@ ColumnInfo SqliteEngine::describe(sqlite3_stmt *stmt, int i)
     c.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
     const char *table = sqlite3_column_table_name(stmt, i);
     const char *origin = sqlite3_column_origin_name(stmt, i);
+    // A column selected by name, in whatever case, is named as the table declares it.
+    if (origin && c.name.compare(QString::fromUtf8(origin), Qt::CaseInsensitive) == 0)
+        c.name = QString::fromUtf8(origin);
     const char *declared = sqlite3_column_decltype(stmt, i);
     if (!declared)
         return c; // expression: typed from its values after the fetch

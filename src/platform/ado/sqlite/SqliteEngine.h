@@ -23,6 +23,14 @@ public:
     bool isOpen() const override { return m_db != nullptr; }
     ResultData run(const QString &programSql, qint64 *affected) override;
     QList<SchemaTable> tables() override;
+    QList<ForeignKey> foreignKeys() override;
+    QString quoteName(const QString &name) const override;
+    QString placeholder(int position) const override;
+    QString nullSafeEquals(const QString &left, const QString &right) const override;
+    ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    void begin(const QString &savepoint) override;
+    void commit(const QString &savepoint) override;
+    void rollback(const QString &savepoint) override;
 
     sqlite3 *handle() const { return m_db; }
 
@@ -38,6 +46,13 @@ private:
         bool autoIncrement = false;
     };
 
+    ResultData execute(const QString &sql, const QVariantList &params, qint64 *affected);
+    ResultData step(sqlite3_stmt *stmt, const QString &sql, qint64 *affected);
+    void clearStatements();
+    void bind(sqlite3_stmt *stmt, int position, const QVariant &value);
+    static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
+    QString primaryKeyColumn(const QString &table);
+    QStringList constraintNames(const QString &table);
     ResultData fetch(sqlite3_stmt *stmt);
     ColumnInfo describe(sqlite3_stmt *stmt, int column);
     const ColumnMeta &columnMeta(const QString &table, const QString &column);
@@ -45,7 +60,9 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_path;
-    QHash<QString, ColumnMeta> m_metaCache; // "table\ncolumn" lower-case; cleared by any change
+    QHash<QString, ColumnMeta> m_metaCache; // "table\ncolumn" lower-case; cleared by schema changes
+    static constexpr int kStatementCacheSize = 64;
+    QHash<QString, sqlite3_stmt *> m_statements; // prepared statements of runNative, by text
 };
 
 } // namespace ado::detail

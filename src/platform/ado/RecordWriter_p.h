@@ -1,0 +1,46 @@
+#pragma once
+
+// Private: writes the pending changes of one record-set row back to its base tables, and reads a
+// row again, with statements in the engine's own SQL and every value bound as a parameter.
+
+#include "platform/ado/Engine_p.h"
+
+#include <QBitArray>
+
+namespace ado::detail {
+
+class RecordWriter
+{
+public:
+    RecordWriter(Engine &engine, const QList<ColumnInfo> &columns);
+
+    // Inserts the assigned columns of a new row into each base table they belong to; returns the
+    // row as the database stored it (autonumbers and defaults filled in).
+    RowValues insert(const RowValues &values, const QBitArray &assigned);
+    // Writes the changed columns of a row found by its key (or, without a key, by all its original
+    // values); raises RowNotLocated when no row matches any more.
+    void update(const RowValues &values, const RowValues &original);
+    void remove(const RowValues &original);
+    // The row as the database holds it now; false when it is gone.
+    bool reread(const RowValues &original, RowValues *fresh);
+
+    // Whether the set has base-table columns the writer can address.
+    bool hasBaseTables() const { return !m_tables.isEmpty(); }
+
+private:
+    struct BaseTable
+    {
+        QString name;
+        QList<int> columns; // record-set positions of its columns
+        QList<int> keys;    // its key columns among them
+    };
+
+    QString where(const BaseTable &table, const RowValues &original, QVariantList &params) const;
+    static QVariant storable(const QVariant &value);
+
+    Engine &m_engine;
+    const QList<ColumnInfo> &m_columns;
+    QList<BaseTable> m_tables;
+};
+
+} // namespace ado::detail

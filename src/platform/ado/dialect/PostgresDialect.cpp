@@ -1,0 +1,90 @@
+#include "platform/ado/dialect/PostgresDialect.h"
+
+#include "platform/ado/dialect/SqlRewriter_p.h"
+
+#include <algorithm>
+
+// PostgreSQL's own forms, besides the rewrites every engine shares (SqlRewriter.cpp):
+//   #date#                  -> TIMESTAMP 'YYYY-MM-DD HH:MM:SS'
+//   a compound member with TOP n -> (<member> LIMIT n)
+//   [Name]                  -> "name": lower case, as the server folds bare names, so that both
+//                              spellings of a name meet; bare names stay as they are.
+//   "text"                  -> 'text': the program writes names in brackets, so its double
+//                              quotes hold texts.
+//   SELECT list INTO t      -> stays; the server has it.
+//   CREATE TABLE, ALTER TABLE ... ADD [COLUMN]: the file database's column types become the
+//                              server's (see columnType below); autonumbers become identity keys;
+//                              COLLATE NOCASE goes (citext ignores case); DEFAULT Now() /
+//                              GetDate() -> LOCALTIMESTAMP(0), DEFAULT Date() -> CURRENT_DATE.
+//                              Each column defined gets, after the statement,
+//                                COMMENT ON COLUMN "table"."column" IS E'Name\tType'
+//                              with the name and the type as written (brackets stripped), from
+//                              which the engine reports field names and file-database types.
+//   AS Name, AS [Name] in a select list: recorded in nameCase (the server returns "name").
+// Function calls stay as written: every function name the program calls parses as a plain call
+// in the server's grammar (Left, Right, IsNull, Date, Convert, Format, Year ... included), and the
+// functions are created under the program's names.
+
+namespace ado::dialect {
+
+namespace {
+
+std::optional<detail::ColumnType> columnType(QStringView name, QStringView arguments)
+{
+    struct Row
+    {
+        std::initializer_list<QStringView> names;
+        QStringView type;
+        bool identity;
+    };
+    static const Row rows[] = {
+        {{u"Integer", u"Long", u"Int", u"Short", u"SmallInt", u"Byte"}, u"integer", false},
+        {{u"Counter", u"AutoIncrement"}, u"integer", true},
+        {{u"Double", u"Float", u"Real", u"Single"}, u"double precision", false},
+        {{u"Currency", u"Money"}, u"numeric(19,4)", false},
+        {{u"Decimal", u"Numeric"}, u"numeric", false},
+        {{u"VarWChar", u"VarChar", u"NVarChar", u"Char", u"NChar", u"Text", u"MEMO", u"LongText", u"NText"},
+         u"citext", false},
+        {{u"OLEOBJECT", u"LongBinary", u"Image", u"Binary", u"VarBinary", u"BLOB"}, u"bytea", false},
+        {{u"Date", u"DateTime", u"Time", u"SmallDateTime"}, u"timestamp(0)", false},
+        {{u"Bit", u"YesNo", u"Boolean"}, u"smallint", false},
+        {{u"GUID"}, u"uuid", false},
+    };
+    for (const Row &row : rows) {
+        const bool match = std::any_of(row.names.begin(), row.names.end(), [&](QStringView n) {
+            return name.compare(n, Qt::CaseInsensitive) == 0;
+        });
+        if (!match)
+            continue;
+        // A decimal keeps the precision and scale it was given.
+        if (row.type == u"numeric")
+            return detail::ColumnType{arguments.isEmpty() ? QStringLiteral("numeric(19,4)")
+                                                          : QStringLiteral("numeric") + arguments.toString(),
+                                      false};
+        return detail::ColumnType{row.type.toString(), row.identity};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PostgresStatement toPostgres(const QString &sql)
+{
+    static const detail::DialectChoices choices{
+        .quotedTextIsText = true,
+        .foldBracketNames = true,
+        .selectIntoAsCreateTable = false,
+        .keywordFunctions = {},
+        .dateLiteralPrefix = QStringLiteral("TIMESTAMP "),
+        .compoundMemberOpen = QStringLiteral("("),
+        .nowDefault = QStringLiteral("LOCALTIMESTAMP(0)"),
+        .todayDefault = QStringLiteral("CURRENT_DATE"),
+        .columnType = columnType,
+        .recordAliases = true,
+        .nameDerivedTables = true,
+    };
+    detail::RewrittenSql out = detail::rewriteSql(sql, choices);
+    return {std::move(out.sql), std::move(out.nameCase)};
+}
+
+} // namespace ado::dialect

@@ -1,0 +1,544 @@
+#include "platform/ado/postgres/PostgresEngine.h"
+
+#include "common/vb/VbValue.h"
+#include "platform/ado/AdoErrors.h"
+#include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/dialect/PostgresDialect.h"
+#include "platform/ado/sqlfunctions/PostgresFunctions.h"
+
+#include <QDateTime>
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace ado::detail {
+
+namespace {
+
+struct ResultDeleter
+{
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+constexpr int kMemoSize = 536870910;
+
+// The record-set type of a column the program did not create (no comment), or of an expression.
+DeclaredType serverType(const QString &name, qint32 maxLength, bool baseColumn)
+{
+    auto make = [](DataTypeEnum type, qint32 size, ValueKind kind, bool fixed, bool isLong = false) {
+        DeclaredType t;
+        t.type = type;
+        t.definedSize = size;
+        t.kind = kind;
+        t.fixed = fixed;
+        t.isLong = isLong;
+        return t;
+    };
+    if (name == QLatin1String("int4"))
+        return make(adInteger, 4, ValueKind::Integer, true);
+    if (name == QLatin1String("int2"))
+        return make(adSmallInt, 2, ValueKind::Integer, true);
+    if (name == QLatin1String("int8")) // the server counts and sums in 64 bits; the program reads integers
+        return baseColumn ? make(adBigInt, 8, ValueKind::Integer, true) : make(adInteger, 4, ValueKind::Integer, true);
+    if (name == QLatin1String("float8") || name == QLatin1String("float4"))
+        return make(adDouble, 8, ValueKind::Double, true);
+    if (name == QLatin1String("numeric"))
+        return make(adNumeric, 19, ValueKind::Double, true);
+    if (name == QLatin1String("timestamp") || name == QLatin1String("timestamptz") || name == QLatin1String("date"))
+        return make(adDate, 8, ValueKind::Date, true);
+    if (name == QLatin1String("bool"))
+        return make(adBoolean, 2, ValueKind::Boolean, true);
+    if (name == QLatin1String("bytea"))
+        return make(adLongVarBinary, 1073741823, ValueKind::Binary, false, true);
+    if (name == QLatin1String("uuid"))
+        return make(adGUID, 16, ValueKind::Text, true);
+    if (maxLength > 0)
+        return make(adVarWChar, maxLength, ValueKind::Text, false);
+    if (baseColumn) // an unbounded text column is a memo
+        return make(adLongVarWChar, kMemoSize, ValueKind::Text, false, true);
+    return make(adVarWChar, 255, ValueKind::Text, false);
+}
+
+QVariant readValue(const char *text, int length, ValueKind kind, bool isBoolType)
+{
+    switch (kind) {
+    case ValueKind::Integer: {
+        const qlonglong v = QByteArray::fromRawData(text, length).toLongLong();
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+            return QVariant(qint32(v));
+        return QVariant(v);
+    }
+    case ValueKind::Double:
+        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+    case ValueKind::Boolean:
+        if (isBoolType)
+            return QVariant(length > 0 && text[0] == 't');
+        return QVariant(QByteArray::fromRawData(text, length).toLongLong() != 0);
+    case ValueKind::Date: {
+        const QString s = QString::fromLatin1(text, length);
+        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : QVariant(s);
+    }
+    case ValueKind::Binary:
+        if (length >= 2 && text[0] == '\\' && text[1] == 'x')
+            return QVariant(QByteArray::fromHex(QByteArray::fromRawData(text + 2, length - 2)));
+        return QVariant(QByteArray(text, length));
+    case ValueKind::Text:
+    default:
+        return QVariant(QString::fromUtf8(text, length));
+    }
+}
+
+QString field(PGresult *result, int code)
+{
+    const char *value = PQresultErrorField(result, code);
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+QString ruleName(const QString &code)
+{
+    if (code == QLatin1String("c"))
+        return QStringLiteral("CASCADE");
+    if (code == QLatin1String("n"))
+        return QStringLiteral("SET NULL");
+    if (code == QLatin1String("d"))
+        return QStringLiteral("SET DEFAULT");
+    if (code == QLatin1String("r"))
+        return QStringLiteral("RESTRICT");
+    return QStringLiteral("NO ACTION");
+}
+
+} // namespace
+
+PostgresEngine::~PostgresEngine()
+{
+    close();
+}
+
+bool PostgresEngine::isServerConnectionText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive))
+        return true;
+    if (t.contains(QLatin1String("Data Source"), Qt::CaseInsensitive))
+        return false;
+    for (const char *key : {"host=", "hostaddr=", "dbname=", "service="}) {
+        if (t.contains(QLatin1String(key), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+void PostgresEngine::open(const QString &connectionText)
+{
+    close();
+    PGconn *conn = PQconnectdb(connectionText.toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        // The server gives no error code before a session exists: its message tells the cases apart.
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString database = QString::fromUtf8(PQdb(conn));
+        const QString host = QString::fromUtf8(PQhost(conn));
+        PQfinish(conn);
+        if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
+            throw dbError(DbFault::FileMissing, database, message);
+        if (message.contains(QLatin1String("authentication failed"))
+            || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist"))))
+            throw dbError(DbFault::LoginFailed, QString(), message);
+        throw dbError(DbFault::ConnectionFailed, host, message);
+    }
+    m_conn = conn;
+    try {
+        // Dates are read in the storage form; names resolve to the tables first, then to the
+        // program's functions, which take precedence over built-ins of the same signature.
+        runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET datestyle = 'ISO, YMD'; "
+                                 "SET intervalstyle = 'postgres'; SET client_min_messages = warning; "
+                                 "SET search_path = public, korvane, pg_catalog"),
+                  {}, nullptr);
+        installFunctions();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void PostgresEngine::installFunctions()
+{
+    const ResultData installed = runNative(
+        QStringLiteral("SELECT CASE WHEN to_regprocedure('korvane.functions_version()') IS NULL THEN 0 "
+                       "ELSE 1 END"),
+        {}, nullptr);
+    if (!installed.rows.isEmpty() && installed.rows.first().at(0).toInt() == 1) {
+        const ResultData version = runNative(QStringLiteral("SELECT korvane.functions_version()"), {}, nullptr);
+        if (!version.rows.isEmpty() && version.rows.first().at(0).toInt() == sqlfunctions::postgresFunctionsVersion())
+            return;
+    }
+    runNative(sqlfunctions::postgresFunctionsScript(), {}, nullptr);
+}
+
+void PostgresEngine::close()
+{
+    m_prepared.clear();
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+    m_columnCache.clear();
+}
+
+void PostgresEngine::raise(PGresult *result, const QString &statement)
+{
+    const QString state = result ? field(result, PG_DIAG_SQLSTATE) : QString();
+    const QString message =
+        (result ? QString::fromUtf8(PQresultErrorMessage(result)) : QString::fromUtf8(PQerrorMessage(m_conn))).trimmed();
+    QString subject = result ? field(result, PG_DIAG_COLUMN_NAME) : QString();
+    if (subject.isEmpty() && result)
+        subject = field(result, PG_DIAG_TABLE_NAME);
+
+    DbFault fault = DbFault::Other;
+    if (state == QLatin1String("23505"))
+        fault = DbFault::DuplicateValue;
+    else if (state == QLatin1String("23502"))
+        fault = DbFault::NotNull;
+    else if (state == QLatin1String("23503"))
+        fault = statement.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive)
+                        || message.contains(QLatin1String("still referenced"))
+                    ? DbFault::HasRelatedRecords
+                    : DbFault::RelatedRecordRequired;
+    else if (state == QLatin1String("42P01"))
+        fault = DbFault::MissingTable;
+    else if (state == QLatin1String("42703"))
+        fault = DbFault::MissingColumn;
+    else if (state == QLatin1String("42601") || state == QLatin1String("42883") || state == QLatin1String("42803"))
+        fault = DbFault::Syntax;
+    else if (state.startsWith(QLatin1String("22")) || state == QLatin1String("42804"))
+        fault = DbFault::TypeMismatch;
+    else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        fault = DbFault::Locked;
+    else if (state == QLatin1String("25006") || state == QLatin1String("42501"))
+        fault = DbFault::ReadOnly;
+    else if (state.startsWith(QLatin1String("28")))
+        fault = DbFault::LoginFailed;
+    else if (state.startsWith(QLatin1String("08")) || (!result && PQstatus(m_conn) != CONNECTION_OK))
+        fault = DbFault::ConnectionFailed;
+    if (fault == DbFault::MissingTable && subject.isEmpty()) {
+        // "relation \"x\" does not exist"
+        const qsizetype a = message.indexOf(QLatin1Char('"'));
+        const qsizetype b = message.indexOf(QLatin1Char('"'), a + 1);
+        if (a >= 0 && b > a)
+            subject = message.mid(a + 1, b - a - 1);
+    }
+    throw dbError(fault, subject, message);
+}
+
+PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params)
+{
+    if (!m_conn)
+        throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    const QByteArray text = sql.toUtf8();
+    if (params.isEmpty())
+        return PQexec(m_conn, text.constData());
+
+    // Values travel as text, bytes as binary; the server infers each type from its place.
+    QList<QByteArray> storage;
+    storage.reserve(params.size());
+    std::vector<const char *> values(size_t(params.size()), nullptr);
+    std::vector<int> lengths(size_t(params.size()), 0);
+    std::vector<int> formats(size_t(params.size()), 0);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        if (!v.isValid() || v.isNull())
+            continue;
+        QByteArray bytes;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            bytes = v.toBool() ? "-1" : "0"; // the program's True
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            bytes = QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDateTime:
+            bytes = vb::dateToStorageText(v.toDateTime()).toUtf8();
+            break;
+        case QMetaType::QDate:
+            bytes = vb::dateToStorageText(v.toDate().startOfDay()).toUtf8();
+            break;
+        case QMetaType::QByteArray:
+            bytes = v.toByteArray();
+            formats[size_t(i)] = 1;
+            break;
+        default:
+            bytes = v.toString().toUtf8();
+            break;
+        }
+        storage.append(bytes);
+        values[size_t(i)] = storage.last().constData();
+        lengths[size_t(i)] = int(storage.last().size());
+    }
+    // The record-set layer writes the same few statements row after row: each is prepared once.
+    auto it = m_prepared.constFind(sql);
+    if (it == m_prepared.cend()) {
+        const QByteArray name = "korvane_" + QByteArray::number(m_prepared.size() + 1);
+        ResultPtr prepared(PQprepare(m_conn, name.constData(), text.constData(), int(params.size()), nullptr));
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            return prepared.release(); // the caller reports the error
+        it = m_prepared.insert(sql, name);
+    }
+    return PQexecPrepared(m_conn, it->constData(), int(params.size()), values.data(), lengths.data(), formats.data(), 0);
+}
+
+ResultData PostgresEngine::run(const QString &programSql, qint64 *affected)
+{
+    const dialect::PostgresStatement statement = dialect::toPostgres(programSql);
+    ResultPtr result(execute(statement.sql, {}));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+        raise(result.get(), statement.sql);
+    const QByteArray command = PQcmdStatus(result.get());
+    if (command.startsWith("CREATE") || command.startsWith("ALTER") || command.startsWith("DROP")
+        || command.startsWith("COMMENT")) {
+        // The shape of tables changed: forget what was learnt of them, and the prepared statements
+        // whose results may no longer fit.
+        m_columnCache.clear();
+        if (!m_prepared.isEmpty()) {
+            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            m_prepared.clear();
+        }
+    }
+    return collect(result.get(), statement.nameCase, affected);
+}
+
+ResultData PostgresEngine::runNative(const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    ResultPtr result(execute(sql, params));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+        raise(result.get(), sql);
+    return collect(result.get(), {}, affected);
+}
+
+ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QString> &nameCase, qint64 *affected)
+{
+    ResultData data;
+    if (affected) {
+        const char *count = PQcmdTuples(result);
+        *affected = (count && *count) ? QByteArray(count).toLongLong() : 0;
+    }
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        return data;
+
+    const int columns = PQnfields(result);
+    QList<ValueKind> kinds;
+    QList<bool> boolTypes;
+    for (int c = 0; c < columns; ++c) {
+        ValueKind kind = ValueKind::Text;
+        data.columns.append(describe(result, c, nameCase, &kind));
+        kinds.append(kind);
+        boolTypes.append(typeName(PQftype(result, c)) == QLatin1String("bool"));
+    }
+    const int rows = PQntuples(result);
+    data.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        RowValues row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result, r, c))
+                row.append(QVariant());
+            else
+                row.append(readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), kinds[c], boolTypes[c]));
+        }
+        data.rows.append(std::move(row));
+    }
+    return data;
+}
+
+QString PostgresEngine::typeName(quint32 typeOid)
+{
+    auto it = m_typeNames.constFind(typeOid);
+    if (it != m_typeNames.cend())
+        return *it;
+    ResultPtr result(execute(QStringLiteral("SELECT typname FROM pg_type WHERE oid = $1"),
+                             {QVariant(QString::number(typeOid))}));
+    const QString name = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
+                             ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0))
+                             : QString();
+    m_typeNames.insert(typeOid, name);
+    return name;
+}
+
+const PostgresEngine::ColumnMeta &PostgresEngine::columnMeta(quint32 tableOid, int attribute)
+{
+    const quint64 key = (quint64(tableOid) << 16) | quint64(attribute);
+    auto it = m_columnCache.constFind(key);
+    if (it != m_columnCache.cend())
+        return *it;
+    ColumnMeta meta;
+    ResultPtr result(execute(
+        QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), t.typname, a.attnotnull, "
+                       "a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%', "
+                       "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary "
+                       "AND a.attnum = ANY (i.indkey)), "
+                       "CASE WHEN a.atttypmod > 4 AND t.typname IN ('varchar', 'bpchar') THEN a.atttypmod - 4 "
+                       "ELSE -1 END, r.relname "
+                       "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                       "JOIN pg_class r ON r.oid = a.attrelid "
+                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                       "WHERE a.attrelid = $1 AND a.attnum = $2"),
+        {QVariant(QString::number(tableOid)), QVariant(QString::number(attribute))}));
+    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1) {
+        PGresult *r = result.get();
+        meta.known = true;
+        meta.name = QString::fromUtf8(PQgetvalue(r, 0, 0));
+        if (!PQgetisnull(r, 0, 1)) {
+            const QString comment = QString::fromUtf8(PQgetvalue(r, 0, 1));
+            const qsizetype tab = comment.indexOf(QLatin1Char('\t'));
+            if (tab > 0 && comment.left(tab).compare(meta.name, Qt::CaseInsensitive) == 0) {
+                meta.name = comment.left(tab);
+                meta.declaredType = comment.mid(tab + 1);
+            }
+        }
+        meta.serverType = QString::fromUtf8(PQgetvalue(r, 0, 2));
+        meta.notNull = PQgetvalue(r, 0, 3)[0] == 't';
+        meta.autoIncrement = PQgetvalue(r, 0, 4)[0] == 't';
+        meta.primaryKey = PQgetvalue(r, 0, 5)[0] == 't';
+        meta.maxLength = QByteArray(PQgetvalue(r, 0, 6)).toInt();
+        meta.table = QString::fromUtf8(PQgetvalue(r, 0, 7));
+    }
+    return *m_columnCache.insert(key, meta);
+}
+
+ColumnInfo PostgresEngine::describe(PGresult *result, int column, const QHash<QString, QString> &nameCase,
+                                    ValueKind *kind)
+{
+    ColumnInfo c;
+    c.name = QString::fromUtf8(PQfname(result, column));
+    const quint32 table = PQftable(result, column);
+    const int attribute = PQftablecol(result, column);
+
+    DeclaredType t;
+    if (table != 0 && attribute > 0) {
+        const ColumnMeta &meta = columnMeta(table, attribute);
+        if (meta.known) {
+            c.baseTable = meta.table;
+            c.baseColumn = meta.name;
+            if (c.name.compare(meta.name, Qt::CaseInsensitive) == 0)
+                c.name = meta.name; // selected by name: the case it was created in
+            c.keyColumn = meta.primaryKey;
+            c.autoIncrement = meta.autoIncrement;
+            c.nullable = !meta.notNull && !meta.primaryKey;
+            t = meta.declaredType.isEmpty() ? serverType(meta.serverType, meta.maxLength, true)
+                                            : declaredType(meta.declaredType);
+        }
+    }
+    if (c.baseTable.isEmpty())
+        t = serverType(typeName(PQftype(result, column)), -1, false);
+    const auto alias = nameCase.constFind(c.name.toLower());
+    if (alias != nameCase.cend())
+        c.name = *alias;
+
+    *kind = t.kind;
+    c.type = t.type;
+    c.definedSize = t.definedSize;
+    c.precision = t.precision;
+    if (t.type == adNumeric)
+        c.numericScale = 0;
+    qint32 attributes = 0;
+    if (!c.autoIncrement)
+        attributes |= c.baseTable.isEmpty() ? adFldUnknownUpdatable : adFldUpdatable;
+    if (t.fixed)
+        attributes |= adFldFixed;
+    if (c.nullable)
+        attributes |= adFldIsNullable | adFldMayBeNull;
+    if (t.isLong)
+        attributes |= adFldLong;
+    if (c.keyColumn)
+        attributes |= adFldKeyColumn;
+    c.attributes = attributes;
+    return c;
+}
+
+QList<SchemaTable> PostgresEngine::tables()
+{
+    const ResultData data = runNative(
+        QStringLiteral("SELECT table_name, CASE WHEN table_type = 'VIEW' THEN 'VIEW' ELSE 'TABLE' END "
+                       "FROM information_schema.tables WHERE table_schema = 'public' ORDER BY lower(table_name)"),
+        {}, nullptr);
+    QList<SchemaTable> list;
+    for (const RowValues &row : data.rows)
+        list.append({row.at(0).toString(), row.at(1).toString()});
+    return list;
+}
+
+QList<ForeignKey> PostgresEngine::foreignKeys()
+{
+    const ResultData data = runNative(
+        QStringLiteral("SELECT c.conname, p.relname, pa.attname, ch.relname, ca.attname, k.n, c.confupdtype, "
+                       "c.confdeltype "
+                       "FROM pg_constraint c "
+                       "JOIN pg_class p ON p.oid = c.confrelid JOIN pg_class ch ON ch.oid = c.conrelid "
+                       "JOIN pg_namespace ns ON ns.oid = ch.relnamespace AND ns.nspname = 'public' "
+                       "CROSS JOIN LATERAL unnest(c.confkey, c.conkey) WITH ORDINALITY AS k(pk, fk, n) "
+                       "JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = k.pk "
+                       "JOIN pg_attribute ca ON ca.attrelid = c.conrelid AND ca.attnum = k.fk "
+                       "WHERE c.contype = 'f' ORDER BY ch.relname, c.conname, k.n"),
+        {}, nullptr);
+    QList<ForeignKey> keys;
+    for (const RowValues &row : data.rows) {
+        ForeignKey key;
+        key.name = row.at(0).toString();
+        key.parentTable = row.at(1).toString();
+        key.parentColumn = row.at(2).toString();
+        key.childTable = row.at(3).toString();
+        key.childColumn = row.at(4).toString();
+        key.ordinal = row.at(5).toInt();
+        key.updateRule = ruleName(row.at(6).toString());
+        key.deleteRule = ruleName(row.at(7).toString());
+        keys.append(key);
+    }
+    return keys;
+}
+
+QString PostgresEngine::quoteName(const QString &name) const
+{
+    // Names are folded to lower case, as the server does with every name the program writes.
+    QString quoted = name.toLower();
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString PostgresEngine::placeholder(int position) const
+{
+    return QLatin1Char('$') + QString::number(position);
+}
+
+QString PostgresEngine::nullSafeEquals(const QString &left, const QString &right) const
+{
+    return left + QLatin1String(" IS NOT DISTINCT FROM ") + right;
+}
+
+void PostgresEngine::begin(const QString &savepoint)
+{
+    runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QLatin1String("SAVEPOINT ") + savepoint, {}, nullptr);
+}
+
+void PostgresEngine::commit(const QString &savepoint)
+{
+    runNative(savepoint.isEmpty() ? QStringLiteral("COMMIT") : QLatin1String("RELEASE SAVEPOINT ") + savepoint, {},
+              nullptr);
+}
+
+void PostgresEngine::rollback(const QString &savepoint)
+{
+    if (savepoint.isEmpty())
+        runNative(QStringLiteral("ROLLBACK"), {}, nullptr);
+    else
+        runNative(QLatin1String("ROLLBACK TO SAVEPOINT ") + savepoint + QLatin1String("; RELEASE SAVEPOINT ")
+                      + savepoint,
+                  {}, nullptr);
+}
+
+} // namespace ado::detail

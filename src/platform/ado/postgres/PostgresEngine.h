@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/Engine_p.h"
+
+#include <QHash>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace ado::detail {
+
+// The server database engine: one libpq connection, the program's SQL turned into PostgreSQL's by
+// the dialect adapter, the program's functions installed in their own schema at connect, and the
+// server's faults reported as the program's database errors.
+//
+// Names: PostgreSQL folds names to lower case; the case in which a column was created, and the
+// type name it was declared with, are kept in the column's comment ("Name<TAB>VarWChar(50)") so that
+// record sets report both as on the file database.
+class PostgresEngine final : public Engine
+{
+public:
+    PostgresEngine() = default;
+    ~PostgresEngine() override;
+
+    void open(const QString &connectionText) override;
+    void close() override;
+    bool isOpen() const override { return m_conn != nullptr; }
+    ResultData run(const QString &programSql, qint64 *affected) override;
+    QList<SchemaTable> tables() override;
+    QList<ForeignKey> foreignKeys() override;
+    QString quoteName(const QString &name) const override;
+    QString placeholder(int position) const override;
+    QString nullSafeEquals(const QString &left, const QString &right) const override;
+    ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    void begin(const QString &savepoint) override;
+    void commit(const QString &savepoint) override;
+    void rollback(const QString &savepoint) override;
+
+    // Whether a connection text names a server database rather than a file.
+    static bool isServerConnectionText(const QString &connectionText);
+
+private:
+    struct ColumnMeta
+    {
+        QString table;        // the table's name
+        QString name;         // as created
+        QString declaredType; // as declared, when known
+        QString serverType;   // the server's own type name
+        bool notNull = false;
+        bool primaryKey = false;
+        bool autoIncrement = false;
+        qint32 maxLength = -1;
+        bool known = false;
+    };
+
+    PGresult *execute(const QString &sql, const QVariantList &params);
+    ResultData collect(PGresult *result, const QHash<QString, QString> &nameCase, qint64 *affected);
+    ColumnInfo describe(PGresult *result, int column, const QHash<QString, QString> &nameCase, ValueKind *kind);
+    const ColumnMeta &columnMeta(quint32 tableOid, int attribute);
+    QString typeName(quint32 typeOid);
+    void installFunctions();
+    [[noreturn]] void raise(PGresult *result, const QString &statement);
+
+    PGconn *m_conn = nullptr;
+    QHash<quint64, ColumnMeta> m_columnCache; // (table oid << 16) | attribute number
+    QHash<quint32, QString> m_typeNames;
+    QHash<QString, QByteArray> m_prepared; // statement text -> name of its prepared statement
+};
+
+} // namespace ado::detail

@@ -1,0 +1,338 @@
+#include "support/db/EngineTest.h"
+
+using namespace ado;
+
+namespace {
+
+constexpr qint32 hr(quint32 value) { return static_cast<qint32>(value); }
+
+class EditingTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20) COLLATE NOCASE UNIQUE, "
+             "Qty Integer, Price Double, Made Date, Note MEMO COLLATE NOCASE)");
+        exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('a1', 1, 1.5, #2024-01-01#)");
+        exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('b2', 2, 2.5, #2024-02-01#)");
+        exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('c3', 3, 3.5, #2024-03-01#)");
+    }
+
+    // "code:qty" of every row in the database, by ID.
+    QStringList stored()
+    {
+        QStringList rows;
+        for (RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID", adLockReadOnly); !rs->Eof();
+             rs->MoveNext())
+            rows << rs->Field("Code").Value().toString() + ":" + rs->Field("Qty").Value().toString();
+        return rows;
+    }
+
+    RecordsetPtr items() { return open("SELECT * FROM Items ORDER BY ID"); }
+};
+
+TEST_P(EditingTest, AddedRowsArePendingUntilTheBatchSaveAndGetTheirAutonumber)
+{
+    RecordsetPtr rs = open("SELECT * FROM Items WHERE 1=2");
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), adEditAdd);
+    rs->Field("Code").setValue("d4");
+    rs->Field("Qty").setValue("4"); // numeric text becomes a number
+    rs->Field("Made").setValue("2024-04-01");
+    rs->Update();
+    rs->AddNew();
+    rs->Field("Code").setValue("e5");
+    rs->Update();
+    EXPECT_EQ(rs->Status(), adRecNew);
+    EXPECT_TRUE(rs->Field("ID").Value().isNull());
+    EXPECT_EQ(stored().size(), 3);
+
+    rs->setActiveConnection(nullptr);
+    EXPECT_EQ(trappedErrorOf([&] { rs->UpdateBatch(); }).Number, 3709);
+    rs->setActiveConnection(conn);
+    rs->UpdateBatch(adAffectAllChapters);
+    EXPECT_EQ(rs->Status(), adRecUnmodified);
+    EXPECT_EQ(rs->Field("ID").Value().toInt(), 5);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Field("ID").Value().toInt(), 4);
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(4));
+    EXPECT_EQ(rs->Field("Made").Value(), QVariant(QDateTime(QDate(2024, 4, 1), QTime(0, 0))));
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3", "d4:4", "e5:"}));
+}
+
+TEST_P(EditingTest, ChangesAndDeletesAreWrittenByKey)
+{
+    RecordsetPtr rs = items();
+    rs->Field("Qty").setValue(10);
+    EXPECT_EQ(rs->EditMode(), adEditInProgress);
+    rs->MoveNext(); // leaving the record ends its edit
+    EXPECT_EQ(rs->EditMode(), adEditNone);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Status(), adRecModified);
+    EXPECT_EQ(rs->Field("Qty").OriginalValue(), QVariant(1));
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(10));
+
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(rs->Status(), adRecDeleted);
+    EXPECT_EQ(rs->Field("Code").Value().toString(), "b2"); // still current until the next move
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("Code").Value().toString(), "c3");
+    EXPECT_EQ(rs->RecordCount(), 2);
+
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:10", "c3:3"}));
+}
+
+TEST_P(EditingTest, SavingTheCurrentRowLeavesTheOthersPending)
+{
+    RecordsetPtr rs = items();
+    rs->Field("Qty").setValue(11);
+    rs->Update();
+    rs->MoveNext();
+    rs->Field("Qty").setValue(22);
+    rs->Update();
+    rs->UpdateBatch(adAffectCurrent);
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:22", "c3:3"}));
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Status(), adRecModified);
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:11", "b2:22", "c3:3"}));
+}
+
+TEST_P(EditingTest, AFailedBatchSaveWritesNothingAndKeepsEveryChangePending)
+{
+    RecordsetPtr rs = items();
+    rs->Field("Qty").setValue(100);
+    rs->Update();
+    rs->AddNew();
+    rs->Field("Code").setValue("B2"); // the unique index ignores case
+    rs->Update();
+
+    const TrappedError error = trappedErrorOf([&] { rs->UpdateBatch(); });
+    EXPECT_EQ(error.Number, hr(0x80004005));
+    EXPECT_EQ(error.HelpContext, 5003022);
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3"})); // the change of a1 was rolled back
+    EXPECT_EQ(rs->ActiveConnection(), conn);
+    EXPECT_EQ(rs->Status(), adRecNew);
+    EXPECT_TRUE(rs->Field("ID").Value().isNull());
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Status(), adRecModified);
+
+    rs->MoveLast();
+    rs->Field("Code").setValue("d4");
+    rs->Update();
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:100", "b2:2", "c3:3", "d4:"}));
+}
+
+TEST_P(EditingTest, CancelBatchAndCancelUpdateUndoChanges)
+{
+    RecordsetPtr rs = items();
+    rs->Field("Qty").setValue(9);
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(1));
+    EXPECT_EQ(rs->EditMode(), adEditNone);
+
+    rs->Field("Qty").setValue(9);
+    rs->Update();
+    rs->MoveNext();
+    rs->Delete();
+    rs->AddNew();
+    rs->Field("Code").setValue("zz");
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 3);
+
+    rs->CancelBatch();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    QStringList codes;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        codes << rs->Field("Code").Value().toString() + ":" + rs->Field("Qty").Value().toString();
+    EXPECT_EQ(codes, (QStringList{"a1:1", "b2:2", "c3:3"}));
+    rs->UpdateBatch(); // nothing left to write
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3"}));
+
+    rs->AddNew();
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->RecordCount(), 3);
+}
+
+TEST_P(EditingTest, OptimisticSetsWriteAtOnce)
+{
+    RecordsetPtr rs = open("SELECT * FROM Items ORDER BY ID", adLockOptimistic, adOpenDynamic);
+    rs->AddNew();
+    rs->Field("Code").setValue("d4");
+    rs->Field("Qty").setValue(4);
+    rs->Update();
+    EXPECT_EQ(rs->Field("ID").Value().toInt(), 4); // the number the database gave it
+    EXPECT_EQ(stored().last(), "d4:4");
+
+    rs->MoveFirst();
+    rs->Field("Qty").setValue(7);
+    rs->Update();
+    EXPECT_EQ(stored().first(), "a1:7");
+    rs->Delete();
+    EXPECT_EQ(stored(), (QStringList{"b2:2", "c3:3", "d4:4"}));
+
+    RecordsetPtr readOnly = conn->Execute("SELECT * FROM Items");
+    EXPECT_EQ(trappedErrorOf([&] { readOnly->AddNew(); }).Number, 3251);
+}
+
+TEST_P(EditingTest, ValuesTheFieldCannotHoldAreRefused)
+{
+    RecordsetPtr rs = items();
+    for (const auto &[field, value] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"Qty", "abc"}, {"Qty", 1e12}, {"Made", "not a date"}, {"Code", QString(21, 'x')}}) {
+        SCOPED_TRACE(field);
+        const TrappedError error = trappedErrorOf([&] { rs->Field(field).setValue(value); });
+        EXPECT_EQ(error.Number, hr(0x80040E21));
+        EXPECT_EQ(error.HelpContext, 1000440);
+        EXPECT_EQ(error.Source, "Microsoft Cursor Engine");
+    }
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(1));
+    rs->Field("Price").setValue(QVariant());
+    EXPECT_TRUE(rs->Field("Price").Value().isNull());
+}
+
+TEST_P(EditingTest, ResyncRereadsUnderlyingOrAllValuesAndDropsVanishedRows)
+{
+    RecordsetPtr rs = items();
+    rs->setActiveConnection(nullptr);
+    otherConnection()->Execute("UPDATE Items SET Qty = 50 WHERE Code = 'a1'");
+    rs->setActiveConnection(conn);
+
+    rs->Resync(adAffectAll, adResyncUnderlyingValues);
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(1));
+    EXPECT_EQ(rs->Field("Qty").UnderlyingValue(), QVariant(50));
+    rs->Resync(adAffectAllChapters, adResyncAllValues);
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(50));
+
+    otherConnection()->Execute("DELETE FROM Items WHERE Code = 'b2'");
+    const TrappedError error = trappedErrorOf([&] { rs->Resync(adAffectAllChapters, adResyncAllValues); });
+    EXPECT_EQ(error.Number, hr(0x80040E23));
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->Resync(adAffectAllChapters, adResyncAllValues); // the vanished row is gone from the set
+}
+
+TEST_P(EditingTest, SavingARowChangedByOthersIsRefused)
+{
+    RecordsetPtr rs = items();
+    otherConnection()->Execute("DELETE FROM Items WHERE Code = 'a1'");
+    rs->Field("Qty").setValue(5);
+    rs->Update();
+    EXPECT_EQ(trappedErrorOf([&] { rs->UpdateBatch(); }).Number, hr(0x80040E38));
+    EXPECT_EQ(rs->Status(), adRecModified);
+}
+
+TEST_P(EditingTest, RowMarkFilterAndCurrentRowSave)
+{
+    RecordsetPtr rs = items();
+    rs->Field("Qty").setValue(-1); // pending on row 1, outside the filter below
+    rs->Update();
+    rs->setFilter("ID=2");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    rs->Field("Qty").setValue(20);
+    rs->UpdateBatch(adAffectCurrent);
+    rs->setFilter("ID=3");
+    rs->Field("Qty").setValue(30);
+    rs->CancelBatch(adAffectCurrent);
+    rs->setFilter(QString());
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:20", "c3:3"}));
+    EXPECT_EQ(rs->Status(), adRecModified); // row 1 still waits
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(-1));
+}
+
+TEST_P(EditingTest, FabricatedSetsLiveInMemory)
+{
+    RecordsetPtr rs = Recordset::create();
+    rs->Fields().Append("Name", adWChar, 255, 100);
+    rs->Fields().Append("Count", adInteger, 4, adFldUnspecified);
+    rs->Fields().Append("When", adDate, 100, -1);
+    rs->Open();
+    EXPECT_TRUE(rs->Eof());
+    for (int i = 1; i <= 3; ++i) {
+        rs->AddNew();
+        rs->Field("Name").setValue(QString("row %1").arg(i));
+        rs->Field("count").setValue(i * 10);
+        rs->Field("When").setValue("2024-05-0" + QString::number(i));
+    }
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->Fields().Count(), 3);
+    EXPECT_EQ(rs->Field("Name").Attributes(), 100);
+    rs->setFilter("Count > 15");
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Field("When").Value(), QVariant(QDateTime(QDate(2024, 5, 2), QTime(0, 0))));
+    EXPECT_EQ(trappedErrorOf([&] { rs->Fields().Append("Late", adInteger); }).Number, 3219);
+}
+
+TEST_P(EditingTest, TransactionsCommitOrLeaveNothing)
+{
+    EXPECT_EQ(conn->BeginTrans(), 1);
+    EXPECT_EQ(trappedErrorOf([&] { conn->BeginTrans(); }).Number, hr(0x8004D013));
+    conn->Execute("UPDATE Items SET Qty = 0");
+    RecordsetPtr rs = items();
+    rs->AddNew();
+    rs->Field("Code").setValue("t1");
+    rs->UpdateBatch();
+    conn->RollbackTrans();
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3"}));
+    EXPECT_EQ(trappedErrorOf([&] { conn->CommitTrans(); }).Number, hr(0x8004D00E));
+
+    conn->BeginTrans();
+    conn->Execute("UPDATE Items SET Qty = 0 WHERE Code = 'c3'");
+    conn->CommitTrans();
+    EXPECT_EQ(stored().last(), "c3:0");
+}
+
+TEST_P(EditingTest, RequeryAndCloneSeeTheSameRows)
+{
+    RecordsetPtr rs = items();
+    rs->setFilter("Qty >= 2");
+    otherConnection()->Execute("INSERT INTO Items (Code, Qty) VALUES ('d4', 4)");
+    rs->Requery();
+    EXPECT_EQ(rs->RecordCount(), 3);
+
+    RecordsetPtr copy = rs->Clone();
+    EXPECT_EQ(copy->RecordCount(), 4); // a clone starts without the filter
+    copy->MoveLast();
+    copy->Field("Qty").setValue(40);
+    copy->Update();
+    rs->MoveLast();
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(40));
+    rs->UpdateBatch();
+    EXPECT_EQ(stored().last(), "d4:40");
+}
+
+TEST_P(EditingTest, NamesIgnoreCaseAndComeBackAsCreated)
+{
+    RecordsetPtr rs = open("SELECT code, QTY FROM items WHERE CODE = 'B2'");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Field(0).Name(), "Code");
+    EXPECT_EQ(rs->Field(1).Name(), "Qty");
+    EXPECT_EQ(rs->Field("qty").Value(), QVariant(2));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Items WHERE Code LIKE 'A%' OR Code = 'C3'").toInt(), 2);
+    EXPECT_EQ(open("SELECT Code AS TheCode FROM Items")->Field(0).Name(), "TheCode");
+}
+
+TEST_P(EditingTest, ForeignKeysRowsetNamesBothEnds)
+{
+    exec("CREATE TABLE Orders (ID INTEGER PRIMARY KEY AUTOINCREMENT, ItemID Integer, "
+         "CONSTRAINT Items_Orders FOREIGN KEY (ItemID) REFERENCES Items (ID) ON DELETE CASCADE)");
+    RecordsetPtr keys = conn->OpenSchema(adSchemaForeignKeys, {QVariant(), QVariant(), "items"});
+    ASSERT_EQ(keys->RecordCount(), 1);
+    EXPECT_EQ(keys->Field("PK_TABLE_NAME").Value().toString().toLower(), "items");
+    EXPECT_EQ(keys->Field("PK_COLUMN_NAME").Value().toString().toLower(), "id");
+    EXPECT_EQ(keys->Field("FK_TABLE_NAME").Value().toString().toLower(), "orders");
+    EXPECT_EQ(keys->Field("FK_COLUMN_NAME").Value().toString().toLower(), "itemid");
+    EXPECT_EQ(keys->Field("FK_NAME").Value().toString().toLower(), "items_orders");
+    EXPECT_EQ(keys->Field("DELETE_RULE").Value().toString(), "CASCADE");
+    EXPECT_EQ(conn->OpenSchema(adSchemaForeignKeys, {QVariant(), QVariant(), "Orders"})->RecordCount(), 0);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(EditingTest);
+
+} // namespace

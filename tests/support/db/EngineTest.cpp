@@ -1,0 +1,71 @@
+#include "support/db/EngineTest.h"
+
+#include "common/TrappedError.h"
+#include "support/db/PgDatabaseProvider.h"
+#include "support/pg/PgTestDatabase.h"
+
+std::string engineName(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
+}
+
+void EngineTest::SetUp()
+{
+    if (GetParam() == Engine::Sqlite) {
+        ASSERT_TRUE(m_dir.isValid());
+        m_connectionText = m_dir.filePath(QStringLiteral("test.db"));
+        ado::CreateDatabaseFile(m_connectionText);
+    } else {
+        QString skipReason;
+        m_serverDatabase = createPgTestDatabase(&m_connectionText, &skipReason);
+        if (!m_serverDatabase) {
+            if (pgTestServerRequired())
+                FAIL() << "CI needs the PostgreSQL tests: " << skipReason.toStdString();
+            GTEST_SKIP() << skipReason.toStdString();
+        }
+    }
+    conn = ado::Connection::create();
+    conn->Open(m_connectionText);
+}
+
+void EngineTest::TearDown()
+{
+    for (const ado::ConnectionPtr &c : m_others) {
+        if (c->State() == ado::adStateOpen)
+            c->Close();
+    }
+    m_others.clear();
+    if (conn && conn->State() == ado::adStateOpen)
+        conn->Close();
+    conn.reset();
+    m_serverDatabase.reset();
+}
+
+ado::ConnectionPtr EngineTest::otherConnection()
+{
+    auto other = ado::Connection::create();
+    other->Open(m_connectionText);
+    m_others.append(other);
+    return other;
+}
+
+void EngineTest::exec(const QString &sql)
+{
+    try {
+        conn->Execute(sql);
+    } catch (const TrappedError &e) {
+        FAIL() << "statement failed: " << sql.toStdString() << "\n" << e.Description.toStdString();
+    }
+}
+
+ado::RecordsetPtr EngineTest::open(const QString &sql, ado::LockTypeEnum lock, ado::CursorTypeEnum cursor)
+{
+    auto rs = ado::Recordset::create();
+    rs->Open(sql, conn, cursor, lock);
+    return rs;
+}
+
+QVariant EngineTest::scalar(const QString &sql)
+{
+    return conn->Execute(sql)->Field(0).Value();
+}
