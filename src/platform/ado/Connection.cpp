@@ -74,7 +74,7 @@ detail::Engine &Connection::engine()
 
 RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffected, long /*options*/)
 {
-    qint64 affected = 0;
+    qint64 affected = -1; // a statement that changes no rows (a query) reports -1
     detail::ResultData data = engine().run(commandText, &affected);
     if (recordsAffected)
         *recordsAffected = affected;

@@ -224,7 +224,10 @@ TEST_P(RecordsetTest, ExecuteGivesRowsOrAClosedSetWithTheAffectedCount)
     EXPECT_EQ(done->State(), adStateClosed);
     EXPECT_EQ(trappedErrorOf([&] { done->RecordCount(); }).Number, 3704);
 
-    RecordsetPtr rows = conn->Execute("SELECT Count(*) AS N FROM People WHERE Age = 26");
+    conn->Execute("CREATE TABLE Extra (ID Integer)", &affected);
+    EXPECT_EQ(affected, 0); // not the count of the update before it
+    RecordsetPtr rows = conn->Execute("SELECT Count(*) AS N FROM People WHERE Age = 26", &affected);
+    EXPECT_EQ(affected, -1); // a query changes no rows
     EXPECT_EQ(rows->State(), adStateOpen);
     EXPECT_EQ(rows->ActiveConnection(), conn);
     EXPECT_EQ(rows->Field(0).Value().toInt(), 2);

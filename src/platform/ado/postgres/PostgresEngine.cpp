@@ -325,8 +325,13 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
 {
     ResultData data;
     if (affected) {
+        // Changes report their row count; a query leaves the count as the caller set it.
+        const QByteArray command = PQcmdStatus(result);
         const char *count = PQcmdTuples(result);
-        *affected = (count && *count) ? QByteArray(count).toLongLong() : 0;
+        if (!command.startsWith("SELECT") && count && *count)
+            *affected = QByteArray(count).toLongLong();
+        else if (PQresultStatus(result) == PGRES_COMMAND_OK && !command.startsWith("SELECT"))
+            *affected = 0;
     }
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         return data;

@@ -413,6 +413,18 @@ bool changesSchema(const char *sql)
     return false;
 }
 
+// Only these statements change rows; after any other SQLite still reports the last change.
+bool changesRows(const char *sql)
+{
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    for (const char *word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"}) {
+        if (qstrnicmp(sql, word, qstrlen(word)) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *affected)
@@ -432,7 +444,7 @@ ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *af
     if (rc != SQLITE_DONE)
         raise(rc, sql);
     if (affected)
-        *affected = sqlite3_changes64(m_db);
+        *affected = changesRows(sqlite3_sql(stmt)) ? sqlite3_changes64(m_db) : 0;
     return result;
 }
 
