@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The ANSI code page of the stored files (GBK). Text files, XML with gb2312 headers and logs are
+// read and written through these two calls.
+//
+// Input that has no counterpart in the other encoding is not replaced silently: both calls throw
+// TrappedError 5 whose description names the byte or character offset of the first faulty input.
+
+QString gbkToUnicode(const QByteArray &bytes);
+QByteArray unicodeToGbk(const QString &text);

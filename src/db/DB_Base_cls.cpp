@@ -1,0 +1,263 @@
+#include "db/DB_Base_cls.h"
+
+#include "common/PublicFunction_Bas.h"
+#include "db/DB_Edit_Accsee_Cls.h"
+#include "db/DB_Edit_MSSQL_Cls.h"
+#include "db/Reader_Xml.h"
+#include "db/SQLAction_Cls.h"
+#include "db/SQLAnalyse_cls.h"
+#include "db/buildsysTable_Cls.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Recordset.h"
+#include "shell/Globals.h"
+#include "shell/Main_bas.h"
+#include "shell/SysInfo_cls.h"
+
+#include <QDir>
+#include <QSettings>
+
+using PublicFunction_Bas::LogError;
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+DB_Base_cls::DB_Base_cls()
+    : DB_Select(std::make_unique<SQLAction_Cls>()), SelSQLAnalyse(std::make_unique<SQLAnalyse_cls>()),
+      BuildTable(std::make_unique<buildsysTable_Cls>()), m_server(SysInfo_cls::AppPath()),
+      m_user(QStringLiteral("admin")), m_password(DefaultDatabasePassword()), m_name(QStringLiteral("RVDDBase.db"))
+{
+}
+
+DB_Base_cls::~DB_Base_cls() = default;
+
+QString DB_Base_cls::DefaultDatabasePassword()
+{
+    // A setting whose default is the value the program was built with.
+    return QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"))
+        .value(QStringLiteral("Database/FilePassword"), QStringLiteral("57k86m"))
+        .toString();
+}
+
+QString DB_Base_cls::ReadDBConfig()
+{
+    return m_readConfig ? m_readConfig(*this) : QString();
+}
+
+void DB_Base_cls::createSchemaEditor(bool forFileDatabase)
+{
+    if (forFileDatabase)
+        DB_Edit = std::make_shared<DB_Edit_Accsee_Cls>();
+    else
+        DB_Edit = std::make_shared<DB_Edit_MSSQL_Cls>();
+}
+
+QString DB_Base_cls::BuildConnectionString()
+{
+    if (m_connectionString.isEmpty()) {
+        // The settings file is read once; an error here leaves nothing cached, so the next open
+        // reads it again.
+        m_connectionString = ReadDBConfig();
+        if (!gDBEdit) {
+            createSchemaEditor(DB_ISType_ == 1);
+            gDBEdit = DB_Edit;
+        }
+    }
+    if (m_connectionString.isEmpty()) {
+        m_connectionString = QStringLiteral("Data Source=") + m_server + QLatin1Char('\\') + m_name
+                             + QStringLiteral(";Database Password=") + m_password;
+    }
+    return m_connectionString;
+}
+
+bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
+{
+    try {
+        const QString text = ConnectionStr_pm.isEmpty() ? BuildConnectionString() : ConnectionStr_pm;
+        if (!DB_Connection_ADO)
+            DB_Connection_ADO = ado::Connection::create();
+        if (DB_Connection_ADO->State() == ado::adStateClosed) {
+            DB_Connection_ADO->setConnectionString(text);
+            DB_Connection_ADO->setCursorLocation(ado::adUseClient);
+            DB_Connection_ADO->Open();
+        }
+        return true;
+    } catch (const TrappedError &e) {
+        const int answer = PublicFunction_Bas::ShowMsg(
+            QStringLiteral("数据连接错误，是否退出系统") + kCrLf + QStringLiteral("描述:") + e.Description, 52);
+        if (answer == 6)
+            Main_bas::UnloadAllForms();
+        return false;
+    }
+}
+
+bool DB_Base_cls::CloseConnection()
+{
+    if (DB_Connection_ADO && DB_Connection_ADO->State() != ado::adStateClosed)
+        DB_Connection_ADO->Close();
+    return true;
+}
+
+bool DB_Base_cls::DbHastTable(const QString & /*Pname*/)
+{
+    OpenConnection(QString());
+    if (gSysExiting)
+        return false;
+    // Still closed (the user chose to stay after a connection error): no question can be asked.
+    if (!DB_Connection_ADO || DB_Connection_ADO->State() != ado::adStateOpen)
+        return false;
+    const ado::RecordsetPtr rs =
+        DB_Connection_ADO->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), QStringLiteral("TSysTables")});
+    return rs->RecordCount() > 0;
+}
+
+void DB_Base_cls::ChangesTableName()
+{
+    OpenConnection(QString());
+    try {
+        if (!DB_Connection_ADO)
+            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        const ado::RecordsetPtr tables = DB_Connection_ADO->OpenSchema(ado::adSchemaTables);
+        QStringList legacy;
+        for (; !tables->Eof(); tables->MoveNext()) {
+            const QString name = tables->Field(QStringLiteral("TABLE_NAME")).Value().toString();
+            if (tables->Field(QStringLiteral("TABLE_TYPE")).Value().toString() == QLatin1String("TABLE")
+                && name.startsWith(QLatin1String("Sys"))) // exactly "Sys": a lower-case "sys" stays
+                legacy << name;
+        }
+        for (const QString &name : std::as_const(legacy))
+            DB_Connection_ADO->Execute(QStringLiteral("ALTER TABLE [") + name + QStringLiteral("] RENAME TO [T") + name
+                                       + QLatin1Char(']'));
+        DB_Connection_ADO->Execute(
+            QStringLiteral(" Update TSysTables Set TableName=( 'T' + TableName)  where  TableName like 'Sys%' "));
+        DB_Connection_ADO->Execute(
+            QStringLiteral(" Update TSysFields Set TableName=('T' + TableName)  where  TableName like 'Sys%' "));
+    } catch (const TrappedError &e) {
+        LogError(e, QStringLiteral("Err Change Table Name"), 1);
+    }
+}
+
+std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysTable(qint32 mode)
+{
+    switch (mode) {
+    case 1:
+        return ReadSysDBXmlTables();
+    case 2:
+        return ReadCatalogTables();
+    case 3:
+        return ReadTablesConfig();
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysDBXmlTables()
+{
+    Reader_Xml reader;
+    return reader.Read_ByPath_TurnTables(QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("SysDB.xml")));
+}
+
+std::shared_ptr<TTables_cls> DB_Base_cls::ReadCatalogTables()
+{
+    OpenConnection(QString());
+    if (!DB_Connection_ADO)
+        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    const ado::RecordsetPtr rs = DB_Connection_ADO->Execute(
+        QStringLiteral(" Select TSysFields.*, TSysTables.TableViewname,TSysTables.SysTableType from TSysFields ")
+        + QStringLiteral(" left join TSysTables on TSysTables.Tablename=TSysFields.Tablename Order by "
+                         "TSysFields.Tablename,TSysFields.SysFiledViewName "));
+    return TTables_cls::LetByRecordset(rs);
+}
+
+std::shared_ptr<TTables_cls> DB_Base_cls::ReadTablesConfig()
+{
+    try {
+        if (!OpenConnection(QString()))
+            return nullptr;
+        auto result = std::make_shared<TTables_cls>();
+        const ado::RecordsetPtr tables = DB_Connection_ADO->OpenSchema(ado::adSchemaTables);
+        for (; !tables->Eof(); tables->MoveNext()) {
+            const QString name = tables->Field(QStringLiteral("TABLE_NAME")).Value().toString();
+            const QString type = tables->Field(QStringLiteral("TABLE_TYPE")).Value().toString().toUpper();
+            const QString upper = name.toUpper();
+            if (upper.startsWith(QLatin1String("SQLITE_")))
+                continue; // the file engine's own tables
+            if (!upper.startsWith(QLatin1String("TSYS")) && !upper.startsWith(QLatin1String("USE")))
+                continue;
+            qint32 kind;
+            if (type == QLatin1String("TABLE"))
+                kind = PublicFunction_Bas::GetTableKind(name, false);
+            else if (type == QLatin1String("VIEW"))
+                kind = PublicFunction_Bas::GetTableKind(name, true);
+            else
+                continue;
+            auto table = std::make_shared<TTable_Cls>();
+            table->TableName_str = name;
+            table->TableType_int = kind;
+            const ado::RecordsetPtr shape =
+                DB_Connection_ADO->Execute(QStringLiteral("Select * from ") + name + QStringLiteral(" Where 1=2 "));
+            table->SetTFieldsByField(shape->Fields());
+            table->setTableCaption(name);
+            result->AddItem(table);
+        }
+        return result;
+    } catch (const TrappedError &e) {
+        LogError(e, QStringLiteral(" in [DB_Base_cls:ReadTablesConfig]"), 1);
+        return nullptr;
+    }
+}
+
+void DB_Base_cls::GetSysAndUserTables()
+{
+    const std::shared_ptr<TTables_cls> catalogue = ReadSysTable(2);
+    if (!catalogue)
+        return;
+    for (const std::shared_ptr<TTable_Cls> &table : *catalogue) {
+        std::shared_ptr<TTables_cls> &target =
+            (table->TableType_int == 1 || table->TableType_int == 4) ? SysTables : UserTable;
+        if (!target)
+            target = std::make_shared<TTables_cls>();
+        target->AddItem(table);
+    }
+}
+
+bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
+{
+    try {
+        if (pCheckDB) {
+            const std::shared_ptr<TTables_cls> live = ReadSysTable(3);
+            const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
+            if (!live || !defined)
+                return false;
+            if (!live->CompareTables(*defined))
+                return false;
+            live->SaveTables();
+            return true;
+        }
+        const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
+        return defined && defined->SaveTables();
+    } catch (const TrappedError &e) {
+        LogError(e,
+                 QStringLiteral("in [db_base_cls:CreatBaseTable] pCheckDB=[")
+                     + (pCheckDB ? QStringLiteral("True") : QStringLiteral("False")) + QLatin1Char(']'),
+                 1);
+        return false;
+    }
+}
+
+bool DB_Base_cls::InitSysTable_Field()
+{
+    const std::shared_ptr<TTables_cls> live = ReadSysTable(3);
+    return live && live->SaveTableToSysTable();
+}
+
+bool DB_Base_cls::SetDBType(qint32 type)
+{
+    DB_ISType_ = type;
+    if (type == 1)
+        createSchemaEditor(true);
+    else if (type == 2 || type == 3)
+        createSchemaEditor(false);
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/ado/Connection.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SQLAction_Cls;
+class SQLAnalyse_cls;
+class TTables_cls;
+class DB_Edit_Infa_Cls;
+class buildsysTable_Cls;
+
+// The one database object: the connection settings, the single connection every part of the
+// program uses (opened and closed on demand), the catalogues of system and user tables, and the
+// shared service objects (record-set helper, SQL analyser, system-table builder, schema editor).
+class DB_Base_cls
+{
+public:
+    DB_Base_cls();
+    ~DB_Base_cls();
+    DB_Base_cls(const DB_Base_cls &) = delete;
+    DB_Base_cls &operator=(const DB_Base_cls &) = delete;
+
+    // --- public variables ----------------------------------------------------------------
+    qint32 DB_ISType_ = 1;                            // DBTypeCode: 1 file database, 2 and 3 server
+    ado::ConnectionPtr DB_Connection_ADO;             // created by the first OpenConnection
+    std::unique_ptr<SQLAction_Cls> DB_Select;         // the record-set helper
+    std::unique_ptr<SQLAnalyse_cls> SelSQLAnalyse;    // the SQL analyser
+    std::shared_ptr<TTables_cls> SysTables;           // system tables and views (kinds 1, 4)
+    std::shared_ptr<TTables_cls> UserTable;           // every other table (kinds 2, 5, 0)
+    std::shared_ptr<DB_Edit_Infa_Cls> DB_Edit;        // the schema editor, by the first string build
+    std::unique_ptr<buildsysTable_Cls> BuildTable;    // the builders and upgraders of system tables
+
+    // --- operations ----------------------------------------------------------------------
+    bool DbHastTable(const QString &Pname);
+    void ChangesTableName();
+    bool InitSysTable_Field();
+    void GetSysAndUserTables();
+    bool SetDBType(qint32 type);
+    bool CreatBaseTable(bool pCheckDB);
+    std::shared_ptr<TTables_cls> ReadSysTable(qint32 mode);
+    bool CloseConnection();
+    bool OpenConnection(const QString &ConnectionStr_pm = QString());
+
+    // --- properties ----------------------------------------------------------------------
+    QString DB_Server_str() const { return m_server; }
+    void setDB_Server_str(const QString &value) { m_server = value; }
+    QString DB_User_Str() const { return m_user; }
+    void setDB_User_Str(const QString &value) { m_user = value; }
+    QString DB_PDW_Str() const { return m_password; }
+    void setDB_PDW_Str(const QString &value) { m_password = value; }
+    QString DB_Name_str() const { return m_name; }
+    void setDB_Name_str(const QString &value) { m_name = value; }
+
+    // The settings file reader: it may change the type, folder and file name and returns the
+    // DBConnection setting (or an empty text). Until the settings file is built in, no file is read.
+    // Tests replace it to stand in for a settings file.
+    using ConfigReader = std::function<QString(DB_Base_cls &)>;
+    void setConfigReader(ConfigReader reader) { m_readConfig = std::move(reader); }
+
+    // The file-database password built into the connection text (a setting; the file database has
+    // none, the value is kept for an engine that encrypts files).
+    static QString DefaultDatabasePassword();
+
+private:
+    QString BuildConnectionString();
+    QString ReadDBConfig();
+    std::shared_ptr<TTables_cls> ReadSysDBXmlTables();
+    std::shared_ptr<TTables_cls> ReadCatalogTables();
+    std::shared_ptr<TTables_cls> ReadTablesConfig();
+    void createSchemaEditor(bool forFileDatabase);
+
+    QString m_server;
+    QString m_user;
+    QString m_password;
+    QString m_name;
+    QString m_connectionString; // built once, then reused for the object's life
+    ConfigReader m_readConfig;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/ado/Recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+// The shared record-set operations on the one connection. Each operation opens the connection
+// first, traps its own errors and logs them (LogError) with its position text, and answers its
+// failure value; the record sets it hands out are client-side.
+//
+// Modes are the record-set layer's affect values (4 every row, 1 the current row).
+class SQLAction_Cls
+{
+public:
+    bool SaveResetEachField(const ado::RecordsetPtr &pReset);
+    bool ReGetCurrRow1(const ado::RecordsetPtr &pReset, qint32 mode);
+    bool ReGetCurrRow(const ado::RecordsetPtr &pReset, qint32 mode);
+    ado::RecordsetPtr OpenReset(const ado::RecordsetPtr &pReset);
+    bool SaveReset2(const ado::RecordsetPtr &pReset, qint32 mode);
+    bool SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode);
+    bool ReFlashReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode);
+    QString ReadTableRaleTion(const QString &pMaintable);
+    qint32 ReadRowCount(const QString &ExeSQL);
+    ado::RecordsetPtr SQLOpenReLoadSet(const QString &pmSQL, bool pmCloseConn);
+    ado::RecordsetPtr SQLOpenReSet1(const QString &pmSQL, bool pmCloseConn);
+    ado::RecordsetPtr SQLOpenReSet(const QString &pmSQL, bool pmCloseConn);
+    bool ActionReset(ado::RecordsetPtr &pReset, const QString &pSQL);
+    qint32 SQLBakRowNum(const QString &pmSQL, bool pmCloseConn);
+    // Asks the connection for an editing service it does not offer: it never succeeds.
+    bool SQLUpdataByReset(ado::RecordsetPtr &pReset, bool pmCloseConn);
+    bool SQLNotBak(const QString &pmSQL, bool pmCloseConn);
+    ado::RecordsetPtr SQLBakReSet(const QString &pmSQL, bool pmCloseConn, bool pNotErr = false);
+    QVariant SQLBakValue(const QString &pmSQL, bool pmCloseConn, bool pNotShowErr = false);
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// Shared by the ledger model's classes: the catalogue rows of TSysTables / TSysFields, written
+// through updatable record sets (values are assigned to fields, never put into SQL text), and
+// the few SQL texts that must name a value, with the value as an escaped literal.
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QString>
+
+class TField;
+
+namespace ledger::catalogue {
+
+// A text as an SQL literal: in single quotes, quotes inside doubled.
+QString sqlText(const QString &value);
+
+// The program's one connection, opened when it is closed. Raises the closed-connection error when
+// it cannot be opened (the database object has already told the user why).
+ado::ConnectionPtr connection();
+
+// An updatable client-side record set of `sql`; its changes are written by UpdateBatch.
+ado::RecordsetPtr openForEdit(const ado::ConnectionPtr &conn, const QString &sql);
+
+// The TSysFields rows of a table, or of one of its columns, oldest first, with the columns the
+// catalogue writes.
+ado::RecordsetPtr openFieldRows(const ado::ConnectionPtr &conn, const QString &table);
+ado::RecordsetPtr openFieldRows(const ado::ConnectionPtr &conn, const QString &table, const QString &column);
+// Adds the field's row: caption, type and must-input flag, the prompt SQL in SysSelect, version 1.
+// The default value and the unique flag reach the catalogue only with the first update.
+void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &field);
+// Rewrites the current row: caption, type, must-input flag, the unique flag in SysSelect ("True"
+// or "False"), the default value, version 2. Name and table stay.
+void updateFieldRow(ado::Recordset &rows, const TField &field);
+
+// Runs `write` in one transaction: all of it lands, or none. Inside a transaction the caller
+// already holds, it joins that one.
+template <typename F>
+void inTransaction(const ado::ConnectionPtr &conn, F &&write)
+{
+    if (conn->inTransaction()) {
+        write();
+        return;
+    }
+    conn->BeginTrans();
+    try {
+        write();
+    } catch (...) {
+        conn->RollbackTrans();
+        throw;
+    }
+    conn->CommitTrans();
+}
+
+// Appends an entry to the current user's action log.
+void writeUserLog(const QString &text, qint32 logType);
+
+} // namespace ledger::catalogue

@@ -1,0 +1,243 @@
+#include "ledger/TTable_Cls.h"
+
+#include "common/PublicFunction_Bas.h"
+#include "common/vb/VbValue.h"
+#include "db/DB_Edit_Infa_Cls.h"
+#include "db/SQLAction_Cls.h"
+#include "ledger/CatalogueRows_p.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Recordset.h"
+#include "shell/Globals.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+namespace catalogue = ledger::catalogue;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+TrappedError objectNotSet()
+{
+    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+}
+
+DB_Edit_Infa_Cls &schemaEditor()
+{
+    if (!gDBEdit)
+        throw objectNotSet();
+    return *gDBEdit;
+}
+
+bool isNewState(qint32 state)
+{
+    return state == 2 || state == 4 || state == 5;
+}
+
+} // namespace
+
+void TTable_Cls::setTableCaption(const QString &value)
+{
+    if (TableName_str.isEmpty())
+        TableName_str = QStringLiteral("USE") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    m_caption = value;
+}
+
+DB_TbaleKeys &TTable_Cls::Rales()
+{
+    if (m_relations)
+        return *m_relations;
+    m_relations = std::make_unique<DB_TbaleKeys>();
+    const ado::RecordsetPtr rows = TTables_cls::ReadTableRaletionS(TableName_str);
+    if (!rows)
+        return *m_relations;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        auto relation = std::make_shared<DB_TbaleKey>();
+        relation->Fkfield = rows->Field(QStringLiteral("SubField")).Value().toString();
+        relation->PKfield = rows->Field(QStringLiteral("MainField")).Value().toString();
+        relation->FkTable = rows->Field(QStringLiteral("subTable")).Value().toString();
+        relation->PkTable = rows->Field(QStringLiteral("MainTable")).Value().toString();
+        relation->Name = rows->Field(QStringLiteral("RKey")).Value().toString();
+        relation->tType = relation->PkTable.compare(TableName_str, Qt::CaseInsensitive) == 0 ? 1 : 2;
+        m_relations->AddItem(relation);
+    }
+    return *m_relations;
+}
+
+void TTable_Cls::addField_byField(const TField &Field_pm)
+{
+    m_fields.AddItem(Field_pm, QString(), QString());
+}
+
+QString TTable_Cls::Fields_ToString() const
+{
+    QString text;
+    for (const std::shared_ptr<TField> &field : m_fields)
+        text += field->ToString() + kCrLf + QStringLiteral("|---------------------------------------|") + kCrLf;
+    return text;
+}
+
+QString TTable_Cls::GetRaleStr()
+{
+    QStringList names;
+    for (const std::shared_ptr<DB_TbaleKey> &relation : Rales()) {
+        if (relation->tType == 2)
+            names << relation->PkTable;
+        else if (relation->tType == 1)
+            names << relation->FkTable;
+    }
+    return names.join(QLatin1Char('|'));
+}
+
+bool TTable_Cls::HasFields(const QString &pmFieldName) const
+{
+    const QString wanted = pmFieldName.toUpper();
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if (field->Name_Str().toUpper() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString TTable_Cls::ReadSelKey()
+{
+    try {
+        if (m_selKey == 0) {
+            if (!gSQLAction)
+                throw objectNotSet();
+            const QVariant value = gSQLAction->SQLBakValue(
+                QStringLiteral("Select Sel_XH From TSysDBSelect Where sType='9' and  sMaintable=")
+                    + catalogue::sqlText(TableName_str),
+                true);
+            if (vb::IsNumeric(value))
+                m_selKey = vb::CLng(value);
+        }
+    } catch (const TrappedError &) {
+        // The number is asked for again at the next call.
+    }
+    return QString::number(m_selKey);
+}
+
+void TTable_Cls::SetTFieldsByField(const ado::Fields &pFields)
+{
+    for (int i = 0; i < pFields.Count(); ++i)
+        m_fields.AddByField(pFields.Item(i));
+}
+
+bool TTable_Cls::SaveFieldsToDB()
+{
+    try {
+        DB_Edit_Infa_Cls &editor = schemaEditor();
+
+        if (isNewState(TableState_)) {
+            if (!editor.CreatTableBySysTable(this, QString()))
+                return false;
+            // The table exists from here on: a failed catalogue write only leaves it in 12, so
+            // that the next save writes the rows without creating it again.
+            TableState_ = SaveTableToSysTable(true) ? 1 : 12;
+            catalogue::writeUserLog(QStringLiteral("新建台帐【") + m_caption + QStringLiteral("】"), 3);
+            return true;
+        }
+
+        bool result = true;
+        for (qint32 i = 1; i <= m_fields.Count(); ++i) {
+            const std::shared_ptr<TField> field = m_fields.Item(i);
+            const qint32 state = field->Field_State();
+            if (isNewState(state)) {
+                if (editor.AddField(TableName_str, field.get())) {
+                    field->setField_State(12);
+                    catalogue::writeUserLog(QStringLiteral("新增栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                                            3);
+                } else {
+                    result = false;
+                }
+            } else if (state == 18 || state == 6) {
+                QString oldName = field->Tag.isEmpty() ? field->Name_Str() : field->Tag;
+                if (editor.AlterField(TableName_str, oldName, field.get())) {
+                    field->setField_State(state == 18 ? 12 : 18);
+                    catalogue::writeUserLog(QStringLiteral("修改栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                                            1);
+                } else {
+                    result = false;
+                }
+            }
+            if (field->Field_State() == 18 || field->Field_State() == 12) {
+                if (field->WriteToSysTable(TableName_str, false))
+                    field->setField_State(1);
+            }
+        }
+
+        // Drops last, from the end, so that removing a field does not move those still to visit.
+        for (qint32 i = m_fields.Count(); i >= 1; --i) {
+            const std::shared_ptr<TField> field = m_fields.Item(i);
+            if (field->Field_State() != 7)
+                continue;
+            if (editor.DROPField(TableName_str, field->Name_Str())) {
+                field->WriteToSysTable(TableName_str, false);
+                m_fields.Remove(i);
+                catalogue::writeUserLog(QStringLiteral("删除栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                                        2);
+            } else {
+                result = false;
+            }
+        }
+        return result;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTable_Cls:SaveFieldsToDB],TableName=[") + TableName_str
+                                         + QStringLiteral("],TableState_=[") + QString::number(TableState_)
+                                         + QStringLiteral("],Fields=[") + Fields_ToString() + QLatin1Char(']'),
+                                     1);
+        return false;
+    }
+}
+
+bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
+{
+    try {
+        const ado::ConnectionPtr conn = catalogue::connection();
+        catalogue::inTransaction(conn, [&] {
+            // The table's row is looked for by name and caption together.
+            const ado::RecordsetPtr tableRow = catalogue::openForEdit(
+                conn, QStringLiteral("SELECT Tablename, TableViewname, SysTableType FROM TSysTables WHERE Tablename=")
+                          + catalogue::sqlText(TableName_str) + QStringLiteral(" AND TableViewname=")
+                          + catalogue::sqlText(m_caption));
+            if (tableRow->Eof()) {
+                tableRow->AddNew();
+                tableRow->Field(QStringLiteral("Tablename")).setValue(TableName_str);
+                tableRow->Field(QStringLiteral("TableViewname")).setValue(m_caption);
+                tableRow->Field(QStringLiteral("SysTableType")).setValue(TableType_int);
+                tableRow->UpdateBatch();
+            }
+
+            const ado::RecordsetPtr rows = catalogue::openFieldRows(conn, TableName_str);
+            QHash<QString, QVariant> existing; // column name (folded) -> bookmark of its first row
+            for (; !rows->Eof(); rows->MoveNext()) {
+                const QString name = rows->Field(QStringLiteral("SysFiledName")).Value().toString().toCaseFolded();
+                if (!existing.contains(name))
+                    existing.insert(name, rows->Bookmark());
+            }
+            for (const std::shared_ptr<TField> &field : std::as_const(m_fields)) {
+                const auto row = existing.constFind(field->Name_Str().toCaseFolded());
+                if (row == existing.cend()) {
+                    catalogue::insertFieldRow(*rows, TableName_str, *field);
+                } else if (!DotChangeOld) {
+                    rows->setBookmark(row.value());
+                    catalogue::updateFieldRow(*rows, *field);
+                }
+            }
+            rows->UpdateBatch();
+        });
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTable_Cls:SaveTableToSysTable],TableName=[") + TableName_str
+                                         + QStringLiteral("],pTableCaption=[") + m_caption
+                                         + QStringLiteral("],Fields=[") + Fields_ToString() + QLatin1Char(']'),
+                                     5);
+        return false;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "common/KeyedCollection.h"
+#include "ledger/TTable_Cls.h"
+
+#include <QString>
+#include <memory>
+
+namespace ado {
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+} // namespace ado
+
+// A catalogue of tables: TTable_Cls in insertion order, keyed by table name (compared without
+// regard to case), reached by key or by position from 1. A table may sit in several catalogues
+// at once. The database object holds two for the whole run: the system tables and views, and
+// every other table.
+class TTables_cls
+{
+public:
+    using const_iterator = KeyedCollection<TTable_Cls>::const_iterator;
+
+    // Builds a NEW catalogue from the rows of TSysFields joined with TableViewname and
+    // SysTableType of TSysTables, ordered by table name: each run of equal Tablename values
+    // (compared exactly) becomes one table with its fields in row order. An empty catalogue
+    // without a record set. A table without a TSysTables row (Null kind) is loaded as kind 0
+    // with an empty caption. Errors reach the caller.
+    [[nodiscard]] static std::shared_ptr<TTables_cls> LetByRecordset(const ado::RecordsetPtr &pReset);
+
+    // Files the table under its TableName_str and returns it; a name already present raises
+    // error 457.
+    std::shared_ptr<TTable_Cls> AddItem(const std::shared_ptr<TTable_Cls> &pTtable);
+    // The table of that name or position; null when there is none (no error).
+    std::shared_ptr<TTable_Cls> Item(const QString &key) const;
+    std::shared_ptr<TTable_Cls> Item(qint32 position) const;
+    qint32 Count() const { return m_tables.Count(); }
+    // Missing keys and positions raise an error to the caller.
+    void Remove(const QString &key) { m_tables.Remove(key); }
+    void Remove(qint32 position) { m_tables.Remove(position); }
+
+    const_iterator begin() const { return m_tables.begin(); }
+    const_iterator end() const { return m_tables.end(); }
+
+    // True when a table's TableName_str equals the name without regard to case.
+    bool HasTable(const QString &pTableName) const;
+    // The field of that column name in the first table, in catalogue order, that has one; null
+    // when none has.
+    std::shared_ptr<TField> FindtField(const QString &pFieldName) const;
+
+    // Merges a reference catalogue into this one by name: a missing table is taken over itself
+    // in state 5; for a table present in both, each reference field whose name it lacks is
+    // copied in with state 5 and the table here goes to state 6. Nothing is compared or
+    // removed. True when anything was added.
+    bool CompareTables(const TTables_cls &pTables);
+
+    // Applies every table's edit states (TTable_Cls::SaveFieldsToDB), in catalogue order. True
+    // when every table reported success.
+    bool SaveTables();
+    // Writes every table's catalogue rows, leaving existing rows alone. True when every table
+    // reported success.
+    bool SaveTableToSysTable();
+
+    // The TSysTableRelation rows in which the table (blanks around its name removed) is the main
+    // or the sub table; null after an error, which is shown and logged.
+    static ado::RecordsetPtr ReadTableRaletionS(const QString &PMaintable);
+
+private:
+    KeyedCollection<TTable_Cls> m_tables;
+};

@@ -1,0 +1,101 @@
+#include "platform/msgbox/MessageBoxService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+
+// Everything runs on the window thread, so plain statics suffice.
+QQueue<int> &answerQueue()
+{
+    static QQueue<int> queue;
+    return queue;
+}
+
+QList<MessageBoxService::Request> &requestLog()
+{
+    static QList<MessageBoxService::Request> log;
+    return log;
+}
+
+struct ButtonSet
+{
+    QList<QMessageBox::StandardButton> buttons; // in the order they stand in the box
+    QMessageBox::StandardButton escape;         // what Esc or closing the box answers
+};
+
+ButtonSet buttonSet(qint32 code)
+{
+    using B = QMessageBox;
+    switch (code) {
+    case 1: return {{B::Ok, B::Cancel}, B::Cancel};
+    case 2: return {{B::Abort, B::Retry, B::Ignore}, B::Abort};
+    case 3: return {{B::Yes, B::No, B::Cancel}, B::Cancel};
+    case 4: return {{B::Yes, B::No}, B::No};
+    case 5: return {{B::Retry, B::Cancel}, B::Cancel};
+    default: return {{B::Ok}, B::Ok};
+    }
+}
+
+QMessageBox::Icon boxIcon(qint32 code)
+{
+    switch (code) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+int answerCode(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MessageBoxService::IdOk;
+    case QMessageBox::Abort: return MessageBoxService::IdAbort;
+    case QMessageBox::Retry: return MessageBoxService::IdRetry;
+    case QMessageBox::Ignore: return MessageBoxService::IdIgnore;
+    case QMessageBox::Yes: return MessageBoxService::IdYes;
+    case QMessageBox::No: return MessageBoxService::IdNo;
+    default: return MessageBoxService::IdCancel;
+    }
+}
+
+} // namespace
+
+int MessageBoxService::show(const QString &prompt, qint32 style, const QString &title)
+{
+    const Request request{prompt, title, style};
+    requestLog().append(request);
+    if (!answerQueue().isEmpty())
+        return answerQueue().dequeue();
+
+    const ButtonSet set = buttonSet(request.buttons());
+    QMessageBox box(boxIcon(request.icon()), title, QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    // Descriptions come from databases and files: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    for (QMessageBox::StandardButton button : set.buttons)
+        box.addButton(button);
+    const int defaultIndex = request.defaultButton() / 256;
+    box.setDefaultButton(set.buttons.value(defaultIndex, set.buttons.first()));
+    box.setEscapeButton(set.escape);
+    return answerCode(box.exec());
+}
+
+void MessageBoxService::queueAnswer(int answer)
+{
+    answerQueue().enqueue(answer);
+}
+
+QList<MessageBoxService::Request> MessageBoxService::requests()
+{
+    return requestLog();
+}
+
+void MessageBoxService::clear()
+{
+    answerQueue().clear();
+    requestLog().clear();
+}

@@ -1,0 +1,11 @@
+#include "shell/Globals.h"
+
+DB_Base_cls *gDBBase = nullptr;
+SQLAction_Cls *gSQLAction = nullptr;
+SQLAnalyse_cls *gSQLAnalyse = nullptr;
+std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit;
+ado::ConnectionPtr gAdoConn;
+CUser_cls *gCurrUser = nullptr;
+SysInfo_cls *SysInfo = nullptr;
+bool gSysExiting = false;
+bool gMainClosing = false;

@@ -1,0 +1,29 @@
+#pragma once
+
+// The program-wide objects of the start-up module. They live from start-up to exit; start-up
+// (Main_bas) creates them, tests create and reset them through one fixture.
+
+#include "platform/ado/Connection.h"
+
+#include <memory>
+
+class DB_Base_cls;
+class SQLAction_Cls;
+class SQLAnalyse_cls;
+class DB_Edit_Infa_Cls;
+class CUser_cls;
+class SysInfo_cls;
+
+extern DB_Base_cls *gDBBase;          // the database object
+extern SQLAction_Cls *gSQLAction;     // gDBBase->DB_Select
+extern SQLAnalyse_cls *gSQLAnalyse;   // gDBBase->SelSQLAnalyse
+extern std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit; // the schema editor, set by the first connection-string build
+extern ado::ConnectionPtr gAdoConn;   // gDBBase->DB_Connection_ADO after each successful open
+extern CUser_cls *gCurrUser;          // the logged-in user; null until the login window prepares it
+extern SysInfo_cls *SysInfo;          // system names, folders and the design information
+
+// Set once when the program begins to unload every window at exit; never cleared. While set, the
+// error logger does nothing and DbHastTable answers false.
+extern bool gSysExiting;
+// Set when the main window begins to unload; known database errors then show no window.
+extern bool gMainClosing;

@@ -1,0 +1,82 @@
+#include "shell/Main_bas.h"
+
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
+#include "db/SQLAction_Cls.h"
+#include "db/SQLAnalyse_cls.h"
+#include "shell/Const_Cls.h"
+#include "shell/Globals.h"
+#include "shell/SysInfo_cls.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace Main_bas {
+
+namespace {
+QPointer<QWidget> g_loginWindow;
+std::unique_ptr<DB_Base_cls> g_database;
+std::unique_ptr<SysInfo_cls> g_sysInfo;
+std::unique_ptr<Const_Cls> g_const;
+} // namespace
+
+bool OpenConnection()
+{
+    if (!gDBBase || !gDBBase->OpenConnection(QString()))
+        return false;
+    gAdoConn = gDBBase->DB_Connection_ADO;
+    return true;
+}
+
+void UnloadAllForms()
+{
+    gSysExiting = true;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            window->close();
+    }
+}
+
+QWidget *loginWindow()
+{
+    return g_loginWindow;
+}
+
+void setLoginWindow(QWidget *window)
+{
+    g_loginWindow = window;
+}
+
+void CreateGlobals()
+{
+    g_sysInfo = std::make_unique<SysInfo_cls>();
+    SysInfo = g_sysInfo.get();
+    g_const = std::make_unique<Const_Cls>();
+    gConst = g_const.get();
+    g_database = std::make_unique<DB_Base_cls>();
+    gDBBase = g_database.get();
+    gSQLAction = gDBBase->DB_Select.get();
+    gSQLAnalyse = gDBBase->SelSQLAnalyse.get();
+    gDBEdit = gDBBase->DB_Edit; // still empty: the first connection-string build creates it
+}
+
+void ReleaseGlobals()
+{
+    if (gAdoConn && gAdoConn->State() == ado::adStateOpen)
+        gAdoConn->Close();
+    gAdoConn.reset();
+    gDBEdit.reset();
+    gSQLAction = nullptr;
+    gSQLAnalyse = nullptr;
+    gDBBase = nullptr;
+    g_database.reset();
+    SysInfo = nullptr;
+    g_sysInfo.reset();
+    gConst = nullptr;
+    g_const.reset();
+    gSysExiting = false;
+    gMainClosing = false;
+}
+
+} // namespace Main_bas

@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+// The start-up module: what other subsystems call of it so far.
+namespace Main_bas {
+
+// Opens the database object's connection; on success publishes it in gAdoConn.
+bool OpenConnection();
+// Marks the program as exiting (gSysExiting) and closes every window, ignoring failures.
+void UnloadAllForms();
+
+// The login window while it exists (the error window lowers it so that it can show above it).
+QWidget *loginWindow();
+void setLoginWindow(QWidget *window);
+
+// Creates the program-wide objects of Globals.h (the database object and its services, the system
+// information, the field-type names gConst) and releases them again.
+void CreateGlobals();
+void ReleaseGlobals();
+
+} // namespace Main_bas

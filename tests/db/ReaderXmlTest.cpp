@@ -1,0 +1,229 @@
+#include "common/Gbk.h"
+#include "common/TrappedError.h"
+#include "db/Reader_Xml.h"
+#include "ledger/TField.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GbkText, ConvertsBothWaysAndNamesWhatCannotBeConverted)
+{
+    struct Case
+    {
+        const char *text;
+        QByteArray gbk;
+    } cases[] = {
+        {"", QByteArray()},
+        {"abc 123", QByteArray("abc 123")},
+        {"中文", QByteArray::fromHex("d6d0cec4")},
+        {"台帐名称:", QByteArray::fromHex("cca8d5cac3fbb3c63a")},
+        {"a\r\nb", QByteArray("a\r\nb")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(unicodeToGbk(QString::fromUtf8(c.text)), c.gbk);
+        EXPECT_EQ(gbkToUnicode(c.gbk), QString::fromUtf8(c.text));
+    }
+
+    struct Fault
+    {
+        const char *what;
+        std::function<void()> convert;
+        const char *named; // a part of the error text that locates the fault
+    } faults[] = {
+        {"character outside GBK", [] { unicodeToGbk(QString::fromUtf8("ab😀c")); }, "character 2"},
+        {"invalid byte pair", [] { gbkToUnicode(QByteArray::fromHex("41ff41")); }, "byte 1"},
+        {"truncated character", [] { gbkToUnicode(QByteArray::fromHex("4142d6")); }, "byte 2"},
+    };
+    for (const Fault &f : faults) {
+        SCOPED_TRACE(f.what);
+        try {
+            f.convert();
+            ADD_FAILURE() << "no error";
+        } catch (const TrappedError &e) {
+            EXPECT_EQ(e.Number, 5);
+            EXPECT_TRUE(e.Description.contains(QLatin1String(f.named))) << e.Description.toStdString();
+        }
+    }
+}
+
+// One field of the fixture file; every element present unless the test says otherwise.
+QString fieldXml(const QString &tag, const QString &name, const QString &caption, const QString &type,
+                 const QString &iskey = QStringLiteral("0"), const QString &notnull = QStringLiteral("0"),
+                 const QString &bullable = QStringLiteral("1"), const QString &mustinput = QStringLiteral("0"),
+                 const QString &defaultValue = QString(), const QString &prompt = QString())
+{
+    return QStringLiteral("<%1><name>%2</name><viewname>%3</viewname><type>%4</type><iskey>%5</iskey>"
+                          "<defaultvalue>%6</defaultvalue><notnull>%7</notnull><bullable>%8</bullable>"
+                          "<mustinput>%9</mustinput><selecr_prompt>%10</selecr_prompt></%1>")
+        .arg(tag, name, caption, type, iskey, defaultValue, notnull, bullable, mustinput)
+        .arg(prompt);
+}
+
+QString tableXml(const QString &name, const QString &type, const QString &fields)
+{
+    return QStringLiteral("<table><tablename>%1</tablename><tabletype>%2</tabletype><fields>%3</fields></table>")
+        .arg(name, type, fields);
+}
+
+class ReaderXmlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        MessageBoxService::clear();
+    }
+    void TearDown() override { MessageBoxService::clear(); }
+
+    // Writes the text as a gb2312-headed file in GBK bytes.
+    QString writeDefinitionFile(const QString &body)
+    {
+        const QString path = dir.filePath(QStringLiteral("SysDB.xml"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(unicodeToGbk(QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n") + body));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ReaderXmlTest, ReadsTablesAndFieldsOfAGbkDefinitionFile)
+{
+    const QString path = writeDefinitionFile(
+        QStringLiteral("<tables><comment>skipped</comment>")
+        + tableXml(QStringLiteral("TSysUser"), QStringLiteral("1"),
+                   fieldXml(QStringLiteral("f1"), QStringLiteral("UserName"), QStringLiteral("用户名"),
+                            QStringLiteral("-2"), QStringLiteral("True"), QStringLiteral("1"), QStringLiteral("yes"),
+                            QStringLiteral("true"), QStringLiteral("无"), QStringLiteral("select 姓名 from T"))
+                       + fieldXml(QStringLiteral("column"), QStringLiteral("LongTime"), QStringLiteral("登录次数"),
+                                  QStringLiteral("0"), QStringLiteral("TRUE1"), QStringLiteral("0"),
+                                  QStringLiteral("TRUE"), QString()))
+        + tableXml(QStringLiteral("TSysFile"), QStringLiteral("1"),
+                   fieldXml(QStringLiteral("f"), QStringLiteral("序号"), QStringLiteral("序号"), QStringLiteral("-6"))
+                       + fieldXml(QStringLiteral("f"), QStringLiteral("添加时间"), QStringLiteral("添加时间"),
+                                  QStringLiteral("-5"))
+                       + fieldXml(QStringLiteral("f"), QStringLiteral("文件说明"), QStringLiteral("说明"), QString())
+                       + fieldXml(QStringLiteral("f"), QStringLiteral("文件编号"), QStringLiteral("编号"),
+                                  QStringLiteral("abc")))
+        + QStringLiteral("</tables>"));
+
+    const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
+    ASSERT_TRUE(tables);
+    ASSERT_EQ(tables->Count(), 2);
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+    const std::shared_ptr<TTable_Cls> user = tables->Item(QStringLiteral("tsysuser"));
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->TableName_str, QLatin1String("TSysUser"));
+    EXPECT_EQ(user->TableType_int, 1);
+    EXPECT_EQ(user->TableState_, 11);
+    ASSERT_EQ(user->Fields_().Count(), 2);
+
+    const std::shared_ptr<TField> name = user->Fields_().Item(1);
+    EXPECT_EQ(name->Name_Str(), QLatin1String("UserName"));
+    EXPECT_EQ(name->cViewName_str(), QStringLiteral("用户名"));
+    EXPECT_EQ(name->Type_int(), -2);
+    EXPECT_TRUE(name->IsKey_bol());
+    EXPECT_TRUE(name->NotNull_bol());
+    EXPECT_FALSE(name->Bullable_bol()); // "yes" is no flag
+    EXPECT_TRUE(name->cMustInput_bol());
+    EXPECT_EQ(name->DefaultValue_string(), QStringLiteral("无"));
+    EXPECT_EQ(name->cSelecr_Prompt_str(), QStringLiteral("select 姓名 from T"));
+
+    const std::shared_ptr<TField> count = user->Fields_().Item(QStringLiteral("LongTime"));
+    EXPECT_EQ(count->Type_int(), 0);
+    EXPECT_FALSE(count->IsKey_bol()); // "TRUE1"
+    EXPECT_TRUE(count->Bullable_bol());
+    EXPECT_FALSE(count->cMustInput_bol()); // empty
+    EXPECT_TRUE(count->DefaultValue_string().isEmpty());
+
+    const std::shared_ptr<TTable_Cls> file = tables->Item(QStringLiteral("TSysFile"));
+    ASSERT_TRUE(file);
+    const struct
+    {
+        const char *name;
+        qint16 type;
+    } expected[] = {{"序号", -6}, {"添加时间", -5}, {"文件说明", -2}, {"文件编号", -2}};
+    ASSERT_EQ(file->Fields_().Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const std::shared_ptr<TField> field = file->Fields_().Item(i + 1);
+        EXPECT_EQ(field->Name_Str(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(field->Type_int(), expected[i].type); // an empty or non-numeric type is text
+    }
+}
+
+TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
+{
+    struct Case
+    {
+        const char *what;
+        bool write;
+        QString body;
+        const char *shown; // a part of the report
+    } cases[] = {
+        {"missing file", false, QString(), "SysDB.xml"},
+        {"malformed XML", true, QStringLiteral("<tables>\r\n<table><tablename>坏</tables>"), "<table><tablename>坏</tables>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxService::clear();
+        QString path = dir.filePath(QStringLiteral("SysDB.xml"));
+        QFile::remove(path);
+        if (c.write)
+            path = writeDefinitionFile(c.body);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+
+        const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
+        ASSERT_TRUE(tables);
+        EXPECT_EQ(tables->Count(), 0);
+        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(c.shown))) << boxes.front().prompt.toStdString();
+    }
+}
+
+TEST_F(ReaderXmlTest, StructureFaultsFailTheWholeRead)
+{
+    const QString okField = fieldXml(QStringLiteral("f"), QStringLiteral("A"), QStringLiteral("甲"), QStringLiteral("0"));
+    struct Case
+    {
+        const char *what;
+        QString tables;
+        qint32 number;
+    } cases[] = {
+        {"table without fields",
+         QStringLiteral("<table><tablename>T1</tablename><tabletype>1</tabletype></table>"), 91},
+        {"table without name", QStringLiteral("<table><tabletype>1</tabletype><fields/></table>"), 91},
+        {"field without bullable",
+         tableXml(QStringLiteral("T1"), QStringLiteral("1"),
+                  QString(okField).remove(QStringLiteral("<bullable>1</bullable>"))),
+         91},
+        {"empty table type", tableXml(QStringLiteral("T1"), QString(), okField), 13},
+        {"table type not a number", tableXml(QStringLiteral("T1"), QStringLiteral("系统"), okField), 13},
+        {"table name twice",
+         tableXml(QStringLiteral("T1"), QStringLiteral("1"), okField)
+             + tableXml(QStringLiteral("t1"), QStringLiteral("2"), okField),
+         457},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeDefinitionFile(QStringLiteral("<tables>") + c.tables + QStringLiteral("</tables>"));
+        try {
+            Reader_Xml().Read_ByPath_TurnTables(path);
+            ADD_FAILURE() << "read without error";
+        } catch (const TrappedError &e) {
+            EXPECT_EQ(e.Number, c.number) << e.Description.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "platform/msgbox/MessageBoxService.h"
+
+#include "support/QtPrinters.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class MessageBoxServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { MessageBoxService::clear(); }
+    void TearDown() override { MessageBoxService::clear(); }
+
+    // Runs `handle` on the message box once it is up; the timer only fires inside the box's own
+    // event loop, and dies with the test.
+    void whenBoxIsUp(std::function<void(QMessageBox *)> handle)
+    {
+        m_watcher.setInterval(0);
+        QObject::connect(&m_watcher, &QTimer::timeout, [this, handle] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_watcher.stop();
+            handle(box);
+        });
+        m_watcher.start();
+    }
+
+    QTimer m_watcher;
+};
+
+TEST_F(MessageBoxServiceTest, QueuedAnswersAreTakenInOrderWithoutShowingABox)
+{
+    bool shown = false;
+    whenBoxIsUp([&](QMessageBox *box) {
+        shown = true;
+        box->reject();
+    });
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+
+    EXPECT_EQ(MessageBoxService::show(QStringLiteral("first"), 4 + 32, QStringLiteral("T1")), 6);
+    EXPECT_EQ(MessageBoxService::show(QStringLiteral("second"), 1 + 256, QStringLiteral("T2")), 2);
+    EXPECT_FALSE(shown);
+
+    const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].prompt, QStringLiteral("first"));
+    EXPECT_EQ(asked[0].title, QStringLiteral("T1"));
+    EXPECT_EQ(asked[0].buttons(), 4);
+    EXPECT_EQ(asked[0].icon(), 32);
+    EXPECT_EQ(asked[1].style, 1 + 256);
+    EXPECT_EQ(asked[1].defaultButton(), 256);
+}
+
+TEST_F(MessageBoxServiceTest, ClearForgetsRecordedBoxesAndQueuedAnswers)
+{
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    MessageBoxService::show(QStringLiteral("p"), 0, QString());
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    MessageBoxService::clear();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+    // Nothing queued any more: the next box is really shown.
+    bool shown = false;
+    whenBoxIsUp([&](QMessageBox *box) {
+        shown = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(MessageBoxService::show(QStringLiteral("p"), 0, QString()), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+}
+
+// The style code chooses buttons, icon and default button; the button pressed comes back as its
+// classic answer code. NoButton in `press` stands for the Esc key.
+TEST_F(MessageBoxServiceTest, ShownBoxFollowsTheStyleCodeAndAnswersTheButtonPressed)
+{
+    using B = QMessageBox;
+    struct Case
+    {
+        qint32 style;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::StandardButton press;
+        int answer;
+    };
+    const Case cases[] = {
+        {0, B::Ok, B::NoIcon, B::Ok, B::Ok, 1},
+        {0, B::Ok, B::NoIcon, B::Ok, B::NoButton, 1},
+        {1 + 32, B::Ok | B::Cancel, B::Question, B::Ok, B::Cancel, 2},
+        {1 + 32 + 256, B::Ok | B::Cancel, B::Question, B::Cancel, B::NoButton, 2},
+        {2 + 16 + 256, B::Abort | B::Retry | B::Ignore, B::Critical, B::Retry, B::Abort, 3},
+        {2 + 16, B::Abort | B::Retry | B::Ignore, B::Critical, B::Abort, B::Ignore, 5},
+        {3 + 48 + 512, B::Yes | B::No | B::Cancel, B::Warning, B::Cancel, B::Yes, 6},
+        {3 + 48, B::Yes | B::No | B::Cancel, B::Warning, B::Yes, B::NoButton, 2},
+        {4 + 64 + 256, B::Yes | B::No, B::Information, B::No, B::No, 7},
+        {5, B::Retry | B::Cancel, B::NoIcon, B::Retry, B::Retry, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon = B::NoIcon;
+        QMessageBox::StandardButton defaultButton = B::NoButton;
+        QString title;
+        whenBoxIsUp([&](QMessageBox *box) {
+            buttons = box->standardButtons();
+            icon = box->icon();
+            defaultButton = box->standardButton(box->defaultButton());
+            title = box->windowTitle();
+            if (c.press == B::NoButton) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+            } else {
+                box->button(c.press)->click();
+            }
+        });
+        EXPECT_EQ(MessageBoxService::show(QStringLiteral("prompt"), c.style, QStringLiteral("Title")), c.answer);
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(defaultButton, c.defaultButton);
+        EXPECT_EQ(title, QStringLiteral("Title"));
+        m_watcher.disconnect();
+    }
+}
+
+TEST_F(MessageBoxServiceTest, PromptIsShownAsPlainTextWithItsLineBreaks)
+{
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    whenBoxIsUp([&](QMessageBox *box) {
+        text = box->text();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessageBoxService::show(QStringLiteral("<b>a</b>\r\nb"), 0, QString());
+    EXPECT_EQ(text, QStringLiteral("<b>a</b>\nb"));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(MessageBoxService::requests().value(0).prompt, QStringLiteral("<b>a</b>\r\nb"));
+}
+
+} // namespace
