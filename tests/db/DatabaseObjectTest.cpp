@@ -103,20 +103,6 @@ TEST_P(DatabaseObjectTest, TheSettingsFileIsReadOnceAndTheConnectionReopensOnDem
     EXPECT_EQ(gAdoConn, gDBBase->DB_Connection_ADO);
 }
 
-TEST_P(DatabaseObjectTest, AServerTypeWithoutConnectionTextStillOpensTheFileButGetsTheServerEditor)
-{
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "about the built-in file connection";
-    gDBBase->setConfigReader([](DB_Base_cls &db) {
-        db.DB_ISType_ = 2;
-        return QString();
-    });
-    EXPECT_TRUE(gDBBase->OpenConnection());
-    EXPECT_TRUE(std::dynamic_pointer_cast<DB_Edit_MSSQL_Cls>(gDBEdit));
-    EXPECT_EQ(gDBBase->DB_Connection_ADO->ConnectionString(),
-              "Data Source=" + gDBBase->DB_Server_str() + "\\" + gDBBase->DB_Name_str() + ";Database Password=57k86m");
-}
-
 TEST_P(DatabaseObjectTest, AFailedOpenAsksWhetherToLeave)
 {
     Main_bas::ReleaseGlobals();
@@ -224,12 +210,25 @@ TEST_P(DatabaseObjectTest, SetDBTypeChoosesTheEditorButLeavesThePublishedOne)
 
 KORVANE_INSTANTIATE_ON_ENGINES(DatabaseObjectTest);
 
-// The rename of the legacy system tables is a file-database migration.
-class LegacyTablesTest : public DatabaseObjectTest
+// The built-in file connection and the rename of the legacy system tables concern the file database.
+class FileDatabaseObjectTest : public DatabaseObjectTest
 {
 };
 
-TEST_P(LegacyTablesTest, SysTablesAreRenamedAndTheirCatalogueRowsFollow)
+TEST_P(FileDatabaseObjectTest, AServerTypeWithoutConnectionTextStillOpensTheFileButGetsTheServerEditor)
+{
+    gDBBase->setConfigReader([](DB_Base_cls &db) {
+        db.DB_ISType_ = 2;
+        return QString();
+    });
+    EXPECT_TRUE(gDBBase->OpenConnection());
+    EXPECT_TRUE(std::dynamic_pointer_cast<DB_Edit_MSSQL_Cls>(gDBEdit));
+    EXPECT_EQ(gDBBase->DB_Connection_ADO->ConnectionString(),
+              "Data Source=" + gDBBase->DB_Server_str() + "\\" + gDBBase->DB_Name_str() + ";Database Password=57k86m");
+}
+
+
+TEST_P(FileDatabaseObjectTest, SysTablesAreRenamedAndTheirCatalogueRowsFollow)
 {
     exec("CREATE TABLE SysTables (TableName VarWChar(50), TableViewname VarWChar(50), SysTableType Integer)");
     exec("CREATE TABLE SysFields (TableName VarWChar(50), SysFiledName VarWChar(50))");
@@ -255,6 +254,6 @@ TEST_P(LegacyTablesTest, SysTablesAreRenamedAndTheirCatalogueRowsFollow)
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysTables WHERE TableName = 'USE1'").toInt(), 1);
 }
 
-KORVANE_INSTANTIATE_ON_SQLITE(LegacyTablesTest);
+KORVANE_INSTANTIATE_ON_SQLITE(FileDatabaseObjectTest);
 
 } // namespace
