@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev
+  libsqlite3-dev libssl-dev libcurl4-openssl-dev
   postgresql libpq-dev
   googletest libgtest-dev libbenchmark-dev
 )
