@@ -1,6 +1,7 @@
 #include "db/DB_Base_cls.h"
 
 #include "common/PublicFunction_Bas.h"
+#include "db/DBConfig.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "db/Reader_Xml.h"
@@ -10,6 +11,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Recordset.h"
+#include "services/UpData_Cls.h"
 #include "shell/Globals.h"
 #include "shell/Main_bas.h"
 #include "shell/SysInfo_cls.h"
@@ -42,7 +44,9 @@ QString DB_Base_cls::DefaultDatabasePassword()
 
 QString DB_Base_cls::ReadDBConfig()
 {
-    return m_readConfig ? m_readConfig(*this) : QString();
+    if (m_readConfig)
+        return m_readConfig(*this);
+    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData());
 }
 
 void DB_Base_cls::createSchemaEditor(bool forFileDatabase)

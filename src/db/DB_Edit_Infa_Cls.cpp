@@ -1,7 +1,11 @@
 #include "db/DB_Edit_Infa_Cls.h"
 
 #include "common/TrappedError.h"
+#include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/TField.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/ado/AdoErrors.h"
 #include "shell/Const_Cls.h"
 #include "shell/Globals.h"
 
@@ -155,73 +159,235 @@ bool DB_Edit_Infa_Cls::CreateDatabase(const QString &, const QString &, const QS
     return false;
 }
 
-// --- schema changes -------------------------------------------------------------------------
-// Each editor overrides these; until it does, they raise, so that callers take their error path.
-
-namespace {
-[[noreturn]] void notBuilt(const char *operation)
-{
-    throw TrappedError::runtime(
-        5, QStringLiteral("DB_Edit_Infa_Cls::%1 is not available yet").arg(QLatin1String(operation)));
-}
-} // namespace
+// --- the interface's own bodies ---------------------------------------------------------------
+// Both editors override every operation; the interface itself changes nothing.
 
 bool DB_Edit_Infa_Cls::SAVEDBFieldProperty(TField *)
 {
-    notBuilt("SAVEDBFieldProperty");
+    return false;
 }
 
 ado::RecordsetPtr DB_Edit_Infa_Cls::GetRelation(const QString &)
 {
-    notBuilt("GetRelation");
+    return nullptr;
 }
 
 bool DB_Edit_Infa_Cls::DeleteRelation(const QString &, const QString &)
 {
-    notBuilt("DeleteRelation");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::CreateRelation(const QString &, const QString &, const QString &, QString &)
 {
-    notBuilt("CreateRelation");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::ChangeTableKeyField(const QString &, const QString &)
 {
-    notBuilt("ChangeTableKeyField");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::AlterField(const QString &, QString &, TField *)
 {
-    notBuilt("AlterField");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::AddField(const QString &, TField *)
 {
-    notBuilt("AddField");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::DROPField(const QString &, const QString &)
 {
-    notBuilt("DROPField");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::ALTERFieldName(const QString &, const QString &, const QString &)
 {
-    notBuilt("ALTERFieldName");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::DropTableByName(const QString &)
 {
-    notBuilt("DropTableByName");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::CreatTableBySysTable(TTable_Cls *, const QString &)
 {
-    notBuilt("CreatTableBySysTable");
+    return false;
 }
 
 bool DB_Edit_Infa_Cls::CreatTableByName(const QString &, const QString &)
 {
-    notBuilt("CreatTableByName");
+    return false;
+}
+
+// --- shared by the editors ------------------------------------------------------------------
+
+bool DB_Edit_Infa_Cls::reported(const std::function<QString()> &position, const std::function<bool()> &operation,
+                                const std::function<bool(const TrappedError &)> &resultOnError)
+{
+    try {
+        return operation();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, position(), 1);
+        return resultOnError ? resultOnError(e) : false;
+    }
+}
+
+QString DB_Edit_Infa_Cls::defaultLiteral(const TField &field)
+{
+    const QString value = field.DefaultValue_string();
+    if (value.isEmpty())
+        return QString();
+    switch (field.Type_int()) {
+    case -5: {
+        // The clock defaults stay calls; the record-set layer gives each engine its own form.
+        static const QRegularExpression clock(QStringLiteral(R"(^\s*(Now|Date|GetDate)\s*\(\s*\)\s*$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (clock.match(value).hasMatch())
+            return value.trimmed();
+        break;
+    }
+    case -7:
+        // A flag's default is a number like an integer's.
+        return toSQLstrByType(value, 0);
+    case -4:
+        throw TrappedError(qint32(0x80040E14u), ado::dbFaultSource(),
+                           QStringLiteral("A binary column has no default value."), 5003141);
+    default:
+        break;
+    }
+    return toSQLstrByType(value, field.Type_int());
+}
+
+QString DB_Edit_Infa_Cls::declaredTypeName(qint16 fieldType)
+{
+    if (toDBtype(fieldType) == ado::adEmpty)
+        throw TrappedError(qint32(0x80040E14u), ado::dbFaultSource(),
+                           QStringLiteral("Syntax error in field definition: no column type for %1.").arg(fieldType),
+                           5003292);
+    return toDBTypestr(fieldType);
+}
+
+void DB_Edit_Infa_Cls::checkSingleKey(TTable_Cls &definition)
+{
+    int keys = 0;
+    for (qint32 i = 1; i <= definition.Fields_().Count(); ++i) {
+        const std::shared_ptr<TField> field = definition.Fields_().Item(i);
+        if (field->IsKey_bol() || field->Type_int() == -6)
+            ++keys;
+    }
+    if (keys > 1)
+        throw TrappedError(qint32(0x80040E37u), ado::dbFaultSource(), QStringLiteral("Primary key already exists."),
+                           5003283);
+}
+
+TrappedError DB_Edit_Infa_Cls::columnExists(const QString &table, const QString &column)
+{
+    return TrappedError(qint32(0x80040E3Eu), ado::dbFaultSource(),
+                        QStringLiteral("Field '%1' already exists in table '%2'.").arg(column, table), 5003191);
+}
+
+bool DB_Edit_Infa_Cls::isDuplicateColumn(const TrappedError &error)
+{
+    return error.Number == qint32(0x80040E3Eu) && error.HelpContext == 5003191;
+}
+
+bool DB_Edit_Infa_Cls::askOwnerColumnUnique()
+{
+    return PublicFunction_Bas::ShowMsg(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
+           == 6;
+}
+
+TrappedError DB_Edit_Infa_Cls::missingName()
+{
+    return TrappedError(qint32(0x80040E14u), ado::dbFaultSource(),
+                        QStringLiteral("Syntax error in ALTER TABLE statement."), 5003293);
+}
+
+ado::RecordsetPtr DB_Edit_Infa_Cls::relationsOf(const QString &table)
+{
+    ado::RecordsetPtr keys;
+    reported([&] { return getRelationPosition(table); },
+             [&] {
+                 SetConnection();
+                 keys = Connection_ADO->OpenSchema(ado::adSchemaForeignKeys,
+                                                   {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), table});
+                 return true;
+             });
+    return keys;
+}
+
+// Position texts of the error reports.
+
+QString DB_Edit_Infa_Cls::addFieldPosition(const QString &table, const TField &field) const
+{
+    return QStringLiteral("in [%1:AddField],pTablename=[%2]|pField=[%3]")
+        .arg(positionClassName(), table, field.ToString());
+}
+
+QString DB_Edit_Infa_Cls::alterFieldPosition(const QString &table, const QString &column, const TField &field) const
+{
+    return QStringLiteral("in [%1:AlterField],pTablename=[%2]|pmFieldName=[%3]|pField=[%4] ")
+        .arg(positionClassName(), table, column, field.ToString());
+}
+
+QString DB_Edit_Infa_Cls::renamePosition(const QString &table, const QString &column, const QString &newName) const
+{
+    return QStringLiteral("in [%1:ALTERTableFieldName],pTablename=[%2]|pFieldName=[%3]|pmNewName=[%4]")
+        .arg(positionClassName(), table, column, newName);
+}
+
+QString DB_Edit_Infa_Cls::keyPosition(const QString &table, const QString &key) const
+{
+    return QStringLiteral("in [%1:ChangeTableKeyField],pTablename=[%2]|pNewKeyName=[%3]")
+        .arg(positionClassName(), table, key);
+}
+
+QString DB_Edit_Infa_Cls::createByNamePosition(const QString &table, const QString &key) const
+{
+    return QStringLiteral("in [%1:CreatTable_ByName],pName_str=[%2] |pKeyField=[%3]")
+        .arg(positionClassName(), table, key);
+}
+
+QString DB_Edit_Infa_Cls::createPosition(TTable_Cls &definition) const
+{
+    return QStringLiteral("in [%1:CreatTable],TheTablename=[%2]|pmTableFields=[%3]")
+        .arg(positionClassName(), definition.TableName_str, definition.Fields_ToString());
+}
+
+QString DB_Edit_Infa_Cls::dropFieldPosition(const QString &table, const QString &column) const
+{
+    return QStringLiteral("in [%1:DROPField],pTablename=[%2]|pmFieldName=[%3]").arg(positionClassName(), table, column);
+}
+
+QString DB_Edit_Infa_Cls::dropTablePosition(const QString &table) const
+{
+    return QStringLiteral("in [%1:DropTable_ByName],pTableName=[%2]").arg(positionClassName(), table);
+}
+
+QString DB_Edit_Infa_Cls::createRelationPosition(const QString &owner, const QString &ownerField, const QString &child,
+                                                 const QString &childField) const
+{
+    return QStringLiteral("in [%1:CreateRelation],pOwnerTable=[%2]|pOwnerField=[%3]phypoTable=[%4]|phypoField=[%5]")
+        .arg(positionClassName(), owner, ownerField, child, childField);
+}
+
+QString DB_Edit_Infa_Cls::deleteRelationPosition(const QString &relation, const QString &table) const
+{
+    // The file editor has always shortened its name here.
+    const QString name = positionClassName() == QLatin1String("DB_Edit_Accsee_Cls") ? QStringLiteral("DB_Accsee")
+                                                                                     : positionClassName();
+    return QStringLiteral("in [%1:DeleteRelation],pRaleName=[%2]|pTableName=[%3").arg(name, relation, table);
+}
+
+QString DB_Edit_Infa_Cls::getRelationPosition(const QString &owner) const
+{
+    return QStringLiteral("in [%1:GetRelation],pOwnerTable=[%2]").arg(positionClassName(), owner);
+}
+
+QString DB_Edit_Infa_Cls::fieldPropertyPosition()
+{
+    return QStringLiteral("[ Change Field Property ]");
 }

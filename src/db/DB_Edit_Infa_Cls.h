@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+struct TrappedError;
+
 class TField;
 class TTable_Cls;
 
@@ -75,4 +79,43 @@ protected:
     static QString sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter);
     // toSysType as the file database answers it (text stays -2 whatever its size).
     static qint32 sysTypeOf(const QVariant &type);
+
+    // What both editors share around the schema operations.
+
+    // The class name that the position texts of error reports carry.
+    virtual QString positionClassName() const { return QStringLiteral("DB_Edit_Infa_Cls"); }
+    // Runs a schema operation: a TrappedError it raises is reported through LogError with the
+    // position text (built when needed, so it shows the names as they are then) and gives false,
+    // or what `resultOnError` answers for it.
+    bool reported(const std::function<QString()> &position, const std::function<bool()> &operation,
+                  const std::function<bool(const TrappedError &)> &resultOnError = nullptr);
+    // The field's default as a literal of the column's type; empty when it has none.
+    QString defaultLiteral(const TField &field);
+    // The FieldTypeCode's type name, or an error for a code that has none.
+    QString declaredTypeName(qint16 fieldType);
+    // A definition gives at most one column the table's key.
+    static void checkSingleKey(TTable_Cls &definition);
+    // The error of adding a column that the table already has.
+    static TrappedError columnExists(const QString &table, const QString &column);
+    // Adding a column that exists is reported, and callers go on as if it had been added.
+    static bool isDuplicateColumn(const TrappedError &error);
+    // Asks whether the owner column of a new relation may be made unique.
+    static bool askOwnerColumnUnique();
+    static TrappedError missingName();
+    // GetRelation of both editors: the relations held by the table, as a schema row set.
+    ado::RecordsetPtr relationsOf(const QString &table);
+
+    QString addFieldPosition(const QString &table, const TField &field) const;
+    QString alterFieldPosition(const QString &table, const QString &column, const TField &field) const;
+    QString renamePosition(const QString &table, const QString &column, const QString &newName) const;
+    QString keyPosition(const QString &table, const QString &key) const;
+    QString createByNamePosition(const QString &table, const QString &key) const;
+    QString createPosition(TTable_Cls &definition) const;
+    QString dropFieldPosition(const QString &table, const QString &column) const;
+    QString dropTablePosition(const QString &table) const;
+    QString createRelationPosition(const QString &owner, const QString &ownerField, const QString &child,
+                                   const QString &childField) const;
+    QString deleteRelationPosition(const QString &relation, const QString &table) const;
+    QString getRelationPosition(const QString &owner) const;
+    static QString fieldPropertyPosition();
 };

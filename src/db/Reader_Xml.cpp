@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -51,7 +52,97 @@ bool flagText(const QString &text)
     return text == QLatin1String("1") || text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
 }
 
+// The file's content for a stream reader: GBK files become UTF-8 without their declaration (the
+// stream reader would otherwise decode them again by the declared name).
+QByteArray streamSource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    if (!isGbkEncoding(declaredEncoding(bytes)))
+        return bytes;
+    static const QRegularExpression declaration(QStringLiteral(R"(^\s*<\?xml[^>]*\?>)"));
+    return gbkToUnicode(bytes).remove(declaration).toUtf8();
+}
+
+// The value of the attribute at a position (document order); a missing one is an error.
+QString attributeAt(const QXmlStreamAttributes &attributes, qsizetype position, QStringView element)
+{
+    if (position >= attributes.size())
+        throw TrappedError::runtime(
+            91, QStringLiteral("Object variable or With block variable not set (<%1> has no attribute %2)")
+                    .arg(element.toString())
+                    .arg(position + 1));
+    return attributes.at(position).value().toString();
+}
+
+QString valueText(const QVariant &value)
+{
+    return vb::CStr(value);
+}
+
 } // namespace
+
+Reader_Xml &Reader_Xml::shared()
+{
+    static Reader_Xml instance;
+    return instance;
+}
+
+QString Reader_Xml::AddXMLHeadStr(const QString &text) const
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"gb2312\"?>") + text;
+}
+
+QString Reader_Xml::BuildNodestr(const QString &PKEy, const QVariant &pValue) const
+{
+    return QLatin1Char('<') + PKEy + QLatin1Char('>') + valueText(pValue) + QStringLiteral("</") + PKEy
+           + QLatin1Char('>');
+}
+
+QString Reader_Xml::BuildNodeSpecialstr(const QString &PKEy, const QVariant &pValue) const
+{
+    return QLatin1Char('<') + PKEy + QLatin1Char('>') + CXMLtxt(pValue) + QStringLiteral("</") + PKEy
+           + QLatin1Char('>');
+}
+
+QString Reader_Xml::CXMLtxt(const QVariant &value) const
+{
+    // Quotes are escaped as well, so that the text is also safe inside an attribute value.
+    QString text = valueText(value);
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    return text;
+}
+
+QDomElement Reader_Xml::BuildNode(QDomDocument &doc, const QString &key, const QVariant &value) const
+{
+    QDomElement element = doc.createElement(key);
+    element.appendChild(doc.createTextNode(valueText(value)));
+    return element;
+}
+
+QDomElement Reader_Xml::DocAddChildNode(QDomDocument &doc, const QString &name) const
+{
+    if (doc.isNull())
+        doc = QDomDocument(QString());
+    QDomElement element = doc.createElement(name);
+    doc.appendChild(element);
+    return element;
+}
+
+QDomElement Reader_Xml::CreateNode(QDomNode parent, const QString &name, const QString &text) const
+{
+    QDomDocument doc = parent.isDocument() ? parent.toDocument() : parent.ownerDocument();
+    QDomElement element = doc.createElement(name);
+    element.appendChild(doc.createTextNode(text));
+    parent.appendChild(element);
+    return element;
+}
 
 QDomDocument Reader_Xml::Read_ByPath(const QString &path)
 {
@@ -130,4 +221,41 @@ std::shared_ptr<TTables_cls> Reader_Xml::Read_ByPath_TurnTables(const QString &p
         }
     }
     return result;
+}
+
+std::shared_ptr<KeyedCollection<QString>>
+Reader_Xml::Read_ByPath_turnCollection(const QString &pPathStr, KeyedCollection<Msg_languages_cls> *pRoot)
+{
+    const QDomDocument doc = Read_ByPath(pPathStr);
+    if (doc.documentElement().tagName() != QLatin1String("root"))
+        return nullptr;
+
+    // Attributes are taken by position, which only a stream reader keeps.
+    auto messages = std::make_shared<KeyedCollection<QString>>();
+    QXmlStreamReader xml(streamSource(pPathStr));
+    if (!xml.readNextStartElement())
+        return messages;
+    while (xml.readNextStartElement()) {
+        if (xml.name().toString().toUpper() != QLatin1String("LANGUAGE")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        if (pRoot) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            auto language = std::make_shared<Msg_languages_cls>();
+            language->cnName_str = attributeAt(attributes, 0, xml.name());
+            language->enName_str = attributeAt(attributes, 1, xml.name());
+            language->Index_str = QLatin1Char('L') + attributeAt(attributes, 2, xml.name());
+            pRoot->Add(language, language->Index_str);
+        }
+        while (xml.readNextStartElement()) {
+            if (xml.name() != QLatin1String("msg")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QString key = QLatin1Char('L') + attributeAt(xml.attributes(), 0, xml.name());
+            messages->Add(std::make_shared<QString>(xml.readElementText(QXmlStreamReader::IncludeChildElements)), key);
+        }
+    }
+    return messages;
 }

@@ -9,6 +9,8 @@ class CUser_cls
 public:
     // The account name (TSysUser.UserName).
     QString uName;
+    // The user's description (TSysUser.UserExp).
+    QString uExp;
 
     // The super user: the name "ADMIN" in any letter case.
     bool IsSupMan() const;

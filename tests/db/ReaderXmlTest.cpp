@@ -226,4 +226,118 @@ TEST_F(ReaderXmlTest, StructureFaultsFailTheWholeRead)
     }
 }
 
+TEST(ReaderXmlText, BuildersWriteDeclarationNodesAndEscapedText)
+{
+    Reader_Xml &xml = Reader_Xml::shared();
+    EXPECT_EQ(&xml, &Reader_Xml::shared());
+    EXPECT_EQ(xml.AddXMLHeadStr(QString()), QLatin1String("<?xml version=\"1.0\" encoding=\"gb2312\"?>"));
+    EXPECT_EQ(xml.AddXMLHeadStr(QStringLiteral("<a/>")), QLatin1String("<?xml version=\"1.0\" encoding=\"gb2312\"?><a/>"));
+
+    const struct
+    {
+        const char *what;
+        QVariant value;
+        QString plain;   // BuildNodestr
+        QString escaped; // BuildNodeSpecialstr
+    } cases[] = {
+        {"empty", QString(), QStringLiteral("<K></K>"), QStringLiteral("<K></K>")},
+        {"markup", QStringLiteral("a<b & c>d"), QStringLiteral("<K>a<b & c>d</K>"),
+         QStringLiteral("<K>a&lt;b &amp; c&gt;d</K>")},
+        {"quotes", QStringLiteral("say \"hi\" 'x'"), QStringLiteral("<K>say \"hi\" 'x'</K>"),
+         QStringLiteral("<K>say &quot;hi&quot; &apos;x&apos;</K>")},
+        {"chinese", QStringLiteral("台帐"), QStringLiteral("<K>台帐</K>"), QStringLiteral("<K>台帐</K>")},
+        {"flag", QVariant(true), QStringLiteral("<K>True</K>"), QStringLiteral("<K>True</K>")},
+        {"number", QVariant(12.5), QStringLiteral("<K>12.5</K>"), QStringLiteral("<K>12.5</K>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(xml.BuildNodestr(QStringLiteral("K"), c.value), c.plain);
+        EXPECT_EQ(xml.BuildNodeSpecialstr(QStringLiteral("K"), c.value), c.escaped);
+    }
+
+    // An escaped value read back by an XML parser, also as an attribute value, is the value.
+    const QString tricky = QStringLiteral("a\"b'c<d>&e");
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral("<r v=\"") + xml.CXMLtxt(tricky) + QStringLiteral("\">")
+                               + xml.CXMLtxt(tricky) + QStringLiteral("</r>")));
+    EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("v")), tricky);
+    EXPECT_EQ(doc.documentElement().text(), tricky);
+}
+
+TEST(ReaderXmlText, DomHelpersBuildAndAttachElements)
+{
+    const Reader_Xml xml;
+    QDomDocument doc;
+    QDomElement root = xml.DocAddChildNode(doc, QStringLiteral("root"));
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(doc.documentElement(), root);
+    xml.CreateNode(root, QStringLiteral("a"), QStringLiteral("1 < 2"));
+    const QDomElement loose = xml.BuildNode(doc, QStringLiteral("b"), 7);
+    EXPECT_TRUE(loose.parentNode().isNull());
+    EXPECT_EQ(loose.text(), QLatin1String("7"));
+    EXPECT_EQ(doc.toString(-1), QLatin1String("<root><a>1 &lt; 2</a></root>"));
+}
+
+TEST_F(ReaderXmlTest, MessageTableGathersTheMessagesOfEveryLanguage)
+{
+    const QString path = writeDefinitionFile(QStringLiteral(
+        "<root><LANGUAGE cn=\"中文\" en=\"Chinese\" no=\"1\"><msg id=\"00001\">确定</msg><msg id=\"00002\">取消</msg>"
+        "<note>skipped</note></LANGUAGE><other><msg id=\"9\">not read</msg></other>"
+        "<language b=\"英文\" a=\"English\" c=\"2\"><msg k=\"10001\">OK</msg></language></root>"));
+
+    KeyedCollection<Msg_languages_cls> languages;
+    const auto messages = Reader_Xml().Read_ByPath_turnCollection(path, &languages);
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->Count(), 3);
+    EXPECT_EQ(*messages->Item(QStringLiteral("L00001")), QStringLiteral("确定"));
+    EXPECT_EQ(*messages->Item(QStringLiteral("L00002")), QStringLiteral("取消"));
+    EXPECT_EQ(*messages->Item(QStringLiteral("L10001")), QLatin1String("OK"));
+    EXPECT_FALSE(messages->Exists(QStringLiteral("L9")));
+
+    ASSERT_EQ(languages.Count(), 2);
+    const auto second = languages.Item(QStringLiteral("L2")); // attributes by position, not by name
+    EXPECT_EQ(second->cnName_str, QStringLiteral("英文"));
+    EXPECT_EQ(second->enName_str, QLatin1String("English"));
+    EXPECT_EQ(languages.Item(1)->Index_str, QLatin1String("L1"));
+
+    // Without a language list only the messages are read.
+    ASSERT_TRUE(Reader_Xml().Read_ByPath_turnCollection(path));
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+TEST_F(ReaderXmlTest, MessageTableFaults)
+{
+    const struct
+    {
+        const char *what;
+        QString body;
+        qint32 number; // 0: no object, no error
+    } cases[] = {
+        {"other root element", QStringLiteral("<messages><LANGUAGE a=\"1\" b=\"2\" c=\"3\"/></messages>"), 0},
+        {"message number twice",
+         QStringLiteral("<root><LANGUAGE a=\"1\" b=\"2\" c=\"3\"><msg i=\"1\">x</msg></LANGUAGE>"
+                        "<LANGUAGE a=\"1\" b=\"2\" c=\"4\"><msg i=\"1\">y</msg></LANGUAGE></root>"),
+         457},
+        {"language without its attributes", QStringLiteral("<root><LANGUAGE a=\"1\" b=\"2\"/></root>"), 91},
+        {"message without its attribute",
+         QStringLiteral("<root><LANGUAGE a=\"1\" b=\"2\" c=\"3\"><msg>x</msg></LANGUAGE></root>"), 91},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeDefinitionFile(c.body);
+        KeyedCollection<Msg_languages_cls> languages;
+        try {
+            const auto messages = Reader_Xml().Read_ByPath_turnCollection(path, &languages);
+            EXPECT_EQ(c.number, 0);
+            EXPECT_FALSE(messages);
+        } catch (const TrappedError &e) {
+            EXPECT_EQ(e.Number, c.number) << e.Description.toStdString();
+        }
+    }
+
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    EXPECT_FALSE(Reader_Xml().Read_ByPath_turnCollection(dir.filePath(QStringLiteral("missing.xml"))));
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+}
+
 } // namespace

@@ -177,7 +177,14 @@ void CreateDatabaseFile(const QString &path)
     const int rc = sqlite3_open_v2(nativePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     // An empty file is only a database once it has a header: writing the schema version makes one.
-    const int rc2 = rc == SQLITE_OK ? sqlite3_exec(db, "PRAGMA user_version=0; VACUUM;", nullptr, nullptr, nullptr) : rc;
+    // Text is kept as UTF-16, the program's own text form, so that any 16-bit unit (U+0000 and lone
+    // surrogates included) is stored and read back unchanged.
+    // The encoding is fixed by the first schema write, hence the table made and dropped at once.
+    const int rc2 = rc == SQLITE_OK ? sqlite3_exec(db,
+                                                   "PRAGMA encoding='UTF-16le'; CREATE TABLE korvane_init(a); "
+                                                   "DROP TABLE korvane_init; PRAGMA user_version=0; VACUUM;",
+                                                   nullptr, nullptr, nullptr)
+                                    : rc;
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK || rc2 != SQLITE_OK)
         throw dbError(QFileInfo(nativePath).dir().exists() ? DbFault::ReadOnly : DbFault::InvalidPath,

@@ -59,7 +59,8 @@ bool startsWithWord(const QString &sql, const char *word)
 }
 
 // Dates are stored as "YYYY-MM-DD HH:MM:SS"; this reads that form without the general parser.
-bool parseStoredDate(const char *s, int n, QDateTime *out)
+template <typename Char>
+bool parseStoredDate(const Char *s, int n, QDateTime *out)
 {
     auto digits = [s](int from, int count) {
         int v = 0;
@@ -118,18 +119,20 @@ QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
         return QVariant(v);
     }
     case SQLITE_TEXT: {
-        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-        const int bytes = sqlite3_column_bytes(stmt, i);
+        // Read as UTF-16, the database's own encoding: every 16-bit unit comes back as written,
+        // U+0000 and lone surrogates included.
+        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, i));
+        const int units = sqlite3_column_bytes16(stmt, i) / 2;
         if (kind == ValueKind::Date) {
             QDateTime dt;
-            if (parseStoredDate(text, bytes, &dt))
+            if (parseStoredDate(text, units, &dt))
                 return QVariant(dt);
-            const QString s = QString::fromUtf8(text, bytes);
+            const QString s = QString(reinterpret_cast<const QChar *>(text), units);
             if (vb::parseDate(s, &dt))
                 return QVariant(dt);
             return QVariant(s);
         }
-        return QVariant(QString::fromUtf8(text, bytes));
+        return QVariant(QString(reinterpret_cast<const QChar *>(text), units));
     }
     default: { // SQLITE_BLOB
         const char *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
@@ -155,9 +158,8 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
         if (id == QMetaType::QString) {
             const QString s = v.toString();
             longest = std::max(longest, s.size());
-            const QByteArray utf8 = s.toUtf8();
             QDateTime dt;
-            if (allDates && !parseStoredDate(utf8.constData(), int(utf8.size()), &dt))
+            if (allDates && !parseStoredDate(s.utf16(), int(s.size()), &dt))
                 allDates = false;
         } else {
             allDates = false;
@@ -195,9 +197,9 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
             for (RowValues &row : rows) {
                 if (row[index].isNull())
                     continue;
-                const QByteArray utf8 = row[index].toString().toUtf8();
+                const QString text = row[index].toString();
                 QDateTime dt;
-                parseStoredDate(utf8.constData(), int(utf8.size()), &dt);
+                parseStoredDate(text.utf16(), int(text.size()), &dt);
                 row[index] = dt;
             }
             return;
@@ -395,8 +397,9 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 
 int SqliteEngine::bindText(sqlite3_stmt *stmt, int position, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text64(stmt, position, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // Bound as UTF-16 (the encoding new databases are created with), so no unit is converted.
+    return sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(text.utf16()),
+                               sqlite3_uint64(text.size()) * 2, SQLITE_TRANSIENT, SQLITE_UTF16);
 }
 
 namespace {
@@ -457,16 +460,15 @@ ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params,
         if (it == m_statements.end()) {
             if (m_statements.size() >= kStatementCacheSize)
                 clearStatements();
-            const QByteArray utf8 = sql.toUtf8();
             sqlite3_stmt *stmt = nullptr;
-            const char *tail = nullptr;
-            const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                              &stmt, &tail);
+            const void *tail = nullptr;
+            const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
+                                                &stmt, &tail);
             if (rc != SQLITE_OK) {
                 sqlite3_finalize(stmt);
                 raise(rc, sql);
             }
-            if (tail && *tail == '\0' && stmt)
+            if (tail && *static_cast<const char16_t *>(tail) == u'\0' && stmt)
                 it = m_statements.insert(sql, stmt);
             else
                 sqlite3_finalize(stmt);
@@ -487,19 +489,18 @@ ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params,
         }
     }
 
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = utf8.constData();
-    const char *const end = tail + utf8.size();
+    const char16_t *tail = reinterpret_cast<const char16_t *>(sql.utf16());
+    const char16_t *const end = tail + sql.size();
     int nextParam = 0;
 
     ResultData result;
     while (tail < end) {
         StatementGuard guard;
-        const char *next = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &guard.stmt, &next);
+        const void *next = nullptr;
+        const int rc = sqlite3_prepare16_v2(m_db, tail, int((end - tail) * 2), &guard.stmt, &next);
         if (rc != SQLITE_OK)
             raise(rc, sql);
-        tail = next;
+        tail = static_cast<const char16_t *>(next);
         if (!guard.stmt)
             continue; // only blanks or comments were left
         const int wanted = sqlite3_bind_parameter_count(guard.stmt);

@@ -1,0 +1,166 @@
+#include "db/DBConfig.h"
+
+#include "common/MEncACS_cls.h"
+#include "common/PublicFunction_Bas.h"
+#include "common/TrappedError.h"
+#include "common/vb/VbValue.h"
+#include "db/DB_Base_cls.h"
+#include "services/UpData_Cls.h"
+#include "shell/SysInfo_cls.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSettings>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kTransferTimeoutSeconds = 30;
+
+// The current date and time as a query value; it only makes each request unique.
+QString uniqueStamp()
+{
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+size_t appendBody(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// Deciphers the file content under the pass phrase; the cipher's padding (trailing zero
+// characters) is removed so that it never reaches a connection string.
+QString decipher(const QString &content)
+{
+    if (content.isEmpty())
+        return QString();
+    MEncACS_cls cipher;
+    QString text = cipher.DecodeStr(content, DBConfig::PassPhrase());
+    while (text.endsWith(QChar(u'\0')))
+        text.chop(1);
+    return text;
+}
+
+// The DBPath setting names a file on this machine: "\" as the stored paths write it, or "/".
+qsizetype lastSeparator(const QString &path)
+{
+    return qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+}
+
+// The folder of a DBPath that names a file (its last "." after its last separator) or ends with a
+// separator; any other path is returned whole.
+QString folderOfDatabasePath(const QString &path)
+{
+    const qsizetype separator = lastSeparator(path);
+    if (separator < 0)
+        return path;
+    if (path.lastIndexOf(QLatin1Char('.')) > separator || separator == path.size() - 1)
+        return path.left(separator);
+    return path;
+}
+
+} // namespace
+
+namespace DBConfig {
+
+QString PassPhrase()
+{
+    return QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"))
+        .value(QStringLiteral("Database/ConfigPassPhrase"), QStringLiteral("4PWT8BHD2"))
+        .toString();
+}
+
+QString DownloadAddress(const QString &updateUrl)
+{
+    return PublicFunction_Bas::GetFolderOfPath(updateUrl) + QStringLiteral("DBConfig.ini?RT=") + uniqueStamp();
+}
+
+std::optional<QByteArray> HttpGet(const QString &url)
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        return std::nullopt;
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        return std::nullopt;
+    const QByteArray address = url.toUtf8();
+    QByteArray body;
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK || status != 200)
+        return std::nullopt;
+    return body;
+}
+
+QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings)
+{
+    QString text;
+    if (!settings.UpdataURL.isEmpty() && settings.AutoDataPath) {
+        const std::optional<QByteArray> content = HttpGet(DownloadAddress(settings.UpdataURL));
+        if (content)
+            text = decipher(QString::fromLatin1(*content));
+    } else {
+        text = PublicFunction_Bas::ReadCipherConfig(
+            QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini")));
+    }
+
+    // A key given twice raises 457 here, before anything is applied.
+    const auto items = PublicFunction_Bas::SplitToCollection(text, QStringLiteral("^;"));
+    const QString typeKey = QStringLiteral("DBType");
+    const QString pathKey = QStringLiteral("DBPath");
+    const QString connectionKey = QStringLiteral("DBConnection");
+    // Text that holds none of the settings (a wrong pass phrase, an error page) changes nothing.
+    if (!items->Exists(typeKey) && !items->Exists(pathKey) && !items->Exists(connectionKey))
+        return QString();
+
+    if (items->Exists(typeKey) && vb::IsNumeric(*items->Item(typeKey))) {
+        try {
+            db.DB_ISType_ = vb::CLng(*items->Item(typeKey));
+        } catch (const TrappedError &) {
+            // out of range: the type stays
+        }
+    }
+    if (items->Exists(pathKey)) {
+        const QString path = *items->Item(pathKey);
+        if (db.DB_ISType_ == 1)
+            db.setDB_Name_str(path.mid(lastSeparator(path) + 1));
+        db.setDB_Server_str(folderOfDatabasePath(path));
+    }
+    return items->Exists(connectionKey) ? *items->Item(connectionKey) : QString();
+}
+
+} // namespace DBConfig
+
+namespace PublicFunction_Bas {
+
+QString ReadCipherConfig(const QString &path)
+{
+    try {
+        if (path.contains(QLatin1String("http://"), Qt::CaseInsensitive)) {
+            const std::optional<QByteArray> body = DBConfig::HttpGet(path + QStringLiteral("?dt=") + uniqueStamp());
+            return body ? decipher(QString::fromLatin1(*body)) : QString();
+        }
+        return decipher(ReadTextFile2(path));
+    } catch (const TrappedError &) {
+        return QString();
+    }
+}
+
+} // namespace PublicFunction_Bas

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class DB_Base_cls;
+class UpData_Cls;
+
+// The connection settings file DBConfig.ini: cipher hex text (see MEncACS_cls) whose plain text
+// holds items "key=value" separated by "^;" with the keys DBType, DBPath and DBConnection (keys in
+// any case, each at most once). It is read from the program folder or, when the update settings
+// ask for it, from the update server.
+namespace DBConfig {
+
+// The pass phrase of the settings file: a setting whose default is the value the files are made
+// with.
+QString PassPhrase();
+
+// Reads the settings (from the update server when settings.AutoDataPath is set and its address is
+// not empty, else from the program folder) and applies DBType and DBPath to the database object.
+// Returns the DBConnection value, or an empty text. A file that is missing, undecipherable, holds
+// none of the three keys, or cannot be downloaded changes nothing. A key given twice is a
+// TrappedError.
+QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings);
+
+// The address DBConfig.ini is downloaded from, for an update address: the update address's folder
+// (when it names a file) followed by "DBConfig.ini" and a query that makes the request unique.
+QString DownloadAddress(const QString &updateUrl);
+
+// An HTTP GET with a time-out. The body only when the transfer completed with status 200.
+std::optional<QByteArray> HttpGet(const QString &url);
+
+} // namespace DBConfig
+
+namespace PublicFunction_Bas {
+
+// The deciphered text of a settings file: a local path, or an address holding "http://" (any
+// case), which is downloaded. Commas and line ends in the file are dropped before deciphering, and
+// the cipher's trailing zero characters are removed. Empty when the file cannot be read, the
+// download fails, or nothing deciphers.
+QString ReadCipherConfig(const QString &path);
+
+} // namespace PublicFunction_Bas

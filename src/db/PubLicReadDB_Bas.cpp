@@ -1,0 +1,97 @@
+#include "db/PubLicReadDB_Bas.h"
+
+#include "common/TrappedError.h"
+#include "rights/CUser_cls.h"
+#include "shell/Globals.h"
+
+#include <QComboBox>
+
+namespace PubLicReadDB_Bas {
+
+namespace {
+
+struct Macro
+{
+    const char *placeholder; // UTF-8, compared exactly
+    const char *englishName; // upper case; empty for none
+    QString (*value)(const QDate &today);
+};
+
+const CUser_cls &currentUser()
+{
+    if (!gCurrUser)
+        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    return *gCurrUser;
+}
+
+QString monthText(const QDate &d)
+{
+    return QString::number(d.month()) + QStringLiteral("月");
+}
+
+QString yearText(const QDate &d)
+{
+    return QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+}
+
+// In the order in which the text is compared.
+const Macro kMacros[] = {
+    {"[当天]", "NOW", [](const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }},
+    {"[当月]", "CURRMONTH", monthText},
+    {"[本年]", "CURRYEAR", [](const QDate &d) { return yearText(d) + QStringLiteral("年"); }},
+    {"[本年数字]", "CURRYEARNUM", yearText},
+    {"[本年当月]", "CURRYEARMONTH", [](const QDate &d) { return yearText(d) + QStringLiteral("年") + monthText(d); }},
+    {"[当前用户]", "", [](const QDate &) { return currentUser().uExp; }},
+    {"[当前用户名称]", "CURRUSERNAME", [](const QDate &) { return currentUser().uExp; }},
+    {"[当前用户ID]", "CURRUSERID", [](const QDate &) { return currentUser().uName; }},
+};
+
+QString trimBlanks(const QString &text, qsizetype *start)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    *start = begin;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString ReplaceDateUserMacro(const QString &text)
+{
+    return ReplaceDateUserMacro(text, QDate::currentDate());
+}
+
+QString ReplaceDateUserMacro(const QString &text, const QDate &today)
+{
+    qsizetype start = 0;
+    const QString trimmed = trimBlanks(text, &start);
+    const QString wanted = trimmed.toUpper();
+    for (const Macro &macro : kMacros) {
+        // Upper-casing leaves the Chinese placeholders as they are, except the "ID" of "[当前用户ID]",
+        // which is upper case already.
+        if (wanted == QString::fromUtf8(macro.placeholder)
+            || (*macro.englishName && wanted == QLatin1String(macro.englishName))) {
+            QString result = text;
+            return result.replace(start, trimmed.size(), macro.value(today));
+        }
+    }
+    return text;
+}
+
+void FillMacroCombo(QComboBox &imageCombo, int imageIndex)
+{
+    static const char *const kOffered[] = {"[当天]", "[当月]", "[本年]", "[本年当月]", "[当前用户]"};
+    for (const char *placeholder : kOffered) {
+        const QString key = QString::fromUtf8(placeholder);
+        if (imageCombo.findData(key, MacroKeyRole, Qt::MatchExactly) >= 0)
+            throw TrappedError::runtime(457, QStringLiteral("This key is already associated with an element of this collection"));
+        imageCombo.addItem(key, key);
+        imageCombo.setItemData(imageCombo.count() - 1, imageIndex, MacroImageRole);
+    }
+}
+
+} // namespace PubLicReadDB_Bas

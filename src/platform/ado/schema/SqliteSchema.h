@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/schema/SchemaCatalog.h"
+
+// The schema catalogue of the file database (SQLite): reads a table's live structure, creates a
+// table from a description, and rebuilds a table where SQLite cannot alter it in place.
+namespace ado::schema {
+
+class SqliteSchema
+{
+public:
+    explicit SqliteSchema(ConnectionPtr connection);
+
+    bool hasTable(const QString &name);
+    // Throws the missing-object error when there is no such table.
+    Table table(const QString &name);
+    // The tables whose relations refer to `name`, other than itself.
+    QStringList referringTables(const QString &name);
+
+    // The statements that create `shape`: the table, then its stored indexes.
+    QStringList createStatements(const Table &shape) const;
+    // Creates `shape` in one transaction; column defaults are in the program's SQL.
+    void create(const Table &shape);
+    // Runs statements in one transaction.
+    void runInTransaction(const QStringList &statements);
+    // Gives the table `shape.name` the structure `shape` (same columns, by name), keeping its rows
+    // and its next autonumber. `prelude` runs first, in the same transaction. Relations are not
+    // enforced while the table is rebuilt; every relation of the database is checked before the
+    // change is committed.
+    void rebuild(const Table &shape, const QStringList &prelude = QStringList());
+
+    static QString quote(const QString &name);
+
+private:
+    QList<QVariantList> rows(const QString &sql, const QVariantList &params = QVariantList());
+    void run(const QString &sql, const QVariantList &params = QVariantList());
+    QString columnDefinition(const Column &column, const Index *key) const;
+
+    ConnectionPtr m_connection;
+};
+
+} // namespace ado::schema

@@ -1,0 +1,351 @@
+#include "common/MEncACS_cls.h"
+#include "common/TrappedError.h"
+#include "db/DBConfig.h"
+#include "db/DB_Base_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "services/UpData_Cls.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+const QString kPassPhrase = QStringLiteral("4PWT8BHD2");
+
+QString encipher(const QString &plain, const QString &pass = kPassPhrase)
+{
+    MEncACS_cls cipher;
+    return cipher.EncodeStr(plain, pass);
+}
+
+// A one-request HTTP server on the loopback address: it answers the first request with the given
+// status and body and remembers the request line.
+class OneShotHttpServer
+{
+public:
+    OneShotHttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback server";
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~OneShotHttpServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR); // wakes a pending accept when no request came
+        m_thread.join();
+        ::close(m_listener);
+    }
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path));
+    }
+    // Read after the request has been answered (the client call has returned).
+    QByteArray requestLine() const { return m_requestLine; }
+
+private:
+    void serve()
+    {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        QByteArray request;
+        char buffer[1024];
+        while (!request.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            request.append(buffer, n);
+        }
+        m_requestLine = request.left(request.indexOf("\r\n"));
+        const QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Length: "
+                                    + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+        ::send(client, response.constData(), size_t(response.size()), MSG_NOSIGNAL);
+        ::close(client);
+    }
+
+    int m_status;
+    QByteArray m_body;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QByteArray m_requestLine;
+    std::thread m_thread;
+};
+
+class DBConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        previousHome = qgetenv("KORVANE_HOME");
+        qputenv("KORVANE_HOME", home.path().toLocal8Bit());
+        qputenv("no_proxy", "127.0.0.1"); // the test server is never reached through a proxy
+        MessageBoxService::clear();
+    }
+    void TearDown() override
+    {
+        qputenv("KORVANE_HOME", previousHome);
+        MessageBoxService::clear();
+    }
+
+    void writeHomeFile(const char *name, const QByteArray &content)
+    {
+        QFile file(home.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    struct Outcome
+    {
+        QString connection;
+        qint32 type;
+        QString server;
+        QString name;
+    };
+    // Reads the settings into a fresh database object.
+    Outcome read(const UpData_Cls &settings = UpData_Cls())
+    {
+        DB_Base_cls db;
+        db.setDB_Server_str(QStringLiteral("home"));
+        db.setDB_Name_str(QStringLiteral("RVDDBase.db"));
+        const QString connection = DBConfig::ReadDBConfig(db, settings);
+        return {connection, db.DB_ISType_, db.DB_Server_str(), db.DB_Name_str()};
+    }
+    static void expectDefaults(const Outcome &o)
+    {
+        EXPECT_TRUE(o.connection.isEmpty());
+        EXPECT_EQ(o.type, 1);
+        EXPECT_EQ(o.server, QLatin1String("home"));
+        EXPECT_EQ(o.name, QLatin1String("RVDDBase.db"));
+    }
+
+    QTemporaryDir home;
+    QByteArray previousHome;
+};
+
+TEST_F(DBConfigTest, LocalFileSettingsAreApplied)
+{
+    const struct
+    {
+        const char *what;
+        QString plain;
+        Outcome expected;
+    } cases[] = {
+        {"file database in a folder", QStringLiteral("DBType=1^;DBPath=D:\\数据\\帐套\\RVD.mdb^;"),
+         {QString(), 1, QStringLiteral("D:\\数据\\帐套"), QStringLiteral("RVD.mdb")}},
+        {"folder path on this machine", QStringLiteral(" dbpath = /srv/korvane/R.db "),
+         {QString(), 1, QStringLiteral("/srv/korvane"), QStringLiteral("R.db")}},
+        {"server connection kept whole", QStringLiteral("DBTYPE=2^;DBConnection= host=db port=5432 options='-c a=b;c' "),
+         {QStringLiteral("host=db port=5432 options='-c a=b;c'"), 2, QStringLiteral("home"),
+          QStringLiteral("RVDDBase.db")}},
+        {"item without = between valid items", QStringLiteral("DBType=1^;no item here^;DBPath=C:\\a\\b.db"),
+         {QString(), 1, QStringLiteral("C:\\a"), QStringLiteral("b.db")}},
+        {"type that is not a number", QStringLiteral("DBType=abc^;DBConnection=x=1"),
+         {QStringLiteral("x=1"), 1, QStringLiteral("home"), QStringLiteral("RVDDBase.db")}},
+        {"server type leaves the name", QStringLiteral("DBType=3^;DBPath=E:\\share\\^;DBConnection=c"),
+         {QStringLiteral("c"), 3, QStringLiteral("E:\\share"), QStringLiteral("RVDDBase.db")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHomeFile("DBConfig.ini", encipher(c.plain).toLatin1());
+        const Outcome o = read();
+        EXPECT_EQ(o.connection, c.expected.connection);
+        EXPECT_FALSE(o.connection.contains(QChar(u'\0')));
+        EXPECT_EQ(o.type, c.expected.type);
+        EXPECT_EQ(o.server, c.expected.server);
+        EXPECT_EQ(o.name, c.expected.name);
+    }
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+TEST_F(DBConfigTest, CipherTextMayBeSplitOverLinesAndCommas)
+{
+    const QString plain = QStringLiteral("DBType=2^;DBConnection=host=a dbname=b");
+    QString text = encipher(plain);
+    text.insert(7, QStringLiteral("\r\n"));
+    text.insert(40, QStringLiteral(","));
+    text.insert(50, QStringLiteral("\n"));
+    writeHomeFile("DBConfig.ini", text.toLatin1());
+    EXPECT_EQ(read().connection, QLatin1String("host=a dbname=b"));
+    EXPECT_EQ(PublicFunction_Bas::ReadCipherConfig(home.filePath(QStringLiteral("DBConfig.ini"))), plain);
+}
+
+TEST_F(DBConfigTest, UnusableFilesChangeNothing)
+{
+    const struct
+    {
+        const char *what;
+        bool write;
+        QByteArray content;
+        const char *message; // shown by the cipher, or none
+    } cases[] = {
+        {"missing file", false, QByteArray(), nullptr},
+        {"empty file", true, QByteArray(), nullptr},
+        {"no hex digits", true, QByteArray("xyz-tuv, ghijk"), nullptr},
+        {"incomplete blocks", true, QByteArray("00112233445566778899AABBCCDDEE"),
+         "ciphertext size not a multiple of block size"},
+        {"another pass phrase", true, encipher(QStringLiteral("DBType=2^;DBConnection=x"), QStringLiteral("other")).toLatin1(),
+         nullptr},
+        {"no known key", true, encipher(QStringLiteral("Other=1^;More=2")).toLatin1(), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxService::clear();
+        QFile::remove(home.filePath(QStringLiteral("DBConfig.ini")));
+        if (c.write)
+            writeHomeFile("DBConfig.ini", c.content);
+        if (c.message)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        expectDefaults(read());
+        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        ASSERT_EQ(boxes.size(), c.message ? 1 : 0);
+        if (c.message) {
+            EXPECT_EQ(boxes.front().prompt, QLatin1String(c.message));
+        }
+    }
+}
+
+TEST_F(DBConfigTest, KeyGivenTwiceIsAnError)
+{
+    writeHomeFile("DBConfig.ini", encipher(QStringLiteral("DBType=2^;dbtype=1^;DBConnection=x")).toLatin1());
+    try {
+        read();
+        ADD_FAILURE() << "no error";
+    } catch (const TrappedError &e) {
+        EXPECT_EQ(e.Number, 457);
+    }
+}
+
+TEST_F(DBConfigTest, DownloadAddressIsBesideTheUpdateAddress)
+{
+    const struct
+    {
+        const char *update;
+        const char *prefix;
+    } cases[] = {
+        {"http://host/soft/updata.Asp", "http://host/soft/DBConfig.ini?RT="},
+        {"http://host/soft/", "http://host/soft/DBConfig.ini?RT="},
+        {"http://host/soft", "http://host/softDBConfig.ini?RT="},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.update);
+        const QString address = DBConfig::DownloadAddress(QString::fromLatin1(c.update));
+        EXPECT_TRUE(address.startsWith(QLatin1String(c.prefix))) << address.toStdString();
+        EXPECT_GT(address.size(), qsizetype(qstrlen(c.prefix)));
+        EXPECT_FALSE(address.contains(QLatin1Char(' ')));
+    }
+}
+
+TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
+{
+    // A local file that must not be read while the update server is asked.
+    writeHomeFile("DBConfig.ini", encipher(QStringLiteral("DBType=3^;DBConnection=local")).toLatin1());
+    const QByteArray served = encipher(QStringLiteral("DBType=2^;DBConnection=host=remote")).toLatin1();
+    const struct
+    {
+        const char *what;
+        int status;
+        QByteArray body;
+        QString connection;
+        qint32 type;
+    } cases[] = {
+        {"status 200", 200, served, QStringLiteral("host=remote"), 2},
+        {"not found page", 404, served, QString(), 1},
+        {"server error", 500, QByteArray("<html>error</html>"), QString(), 1},
+        {"an answer that is no cipher text", 200, QByteArray("<html>hi</html>"), QString(), 1},
+        {"an answer without the settings", 200, encipher(QStringLiteral("Welcome=1^;page")).toLatin1(), QString(), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        OneShotHttpServer server(c.status, c.body);
+        UpData_Cls settings;
+        settings.UpdataURL = server.url("/soft/updata.Asp");
+        settings.AutoDataPath = true;
+        const Outcome o = read(settings);
+        EXPECT_EQ(o.connection, c.connection);
+        EXPECT_EQ(o.type, c.type);
+        EXPECT_TRUE(server.requestLine().startsWith("GET /soft/DBConfig.ini?RT=")) << server.requestLine().data();
+    }
+
+    // Nobody listening: the defaults stay, without an error.
+    quint16 port = 0;
+    {
+        OneShotHttpServer closed(200, QByteArray());
+        port = quint16(closed.url("").section(QLatin1Char(':'), -1).toUInt());
+    }
+    UpData_Cls settings;
+    settings.UpdataURL = QStringLiteral("http://127.0.0.1:%1/soft/").arg(port);
+    settings.AutoDataPath = true;
+    expectDefaults(read(settings));
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+    // An empty update address, or the switch off, reads the local file.
+    settings.UpdataURL.clear();
+    EXPECT_EQ(read(settings).connection, QLatin1String("local"));
+    settings.UpdataURL = QStringLiteral("http://127.0.0.1:%1/soft/").arg(port);
+    settings.AutoDataPath = false;
+    EXPECT_EQ(read(settings).connection, QLatin1String("local"));
+}
+
+TEST_F(DBConfigTest, CipherConfigAtAnHttpAddressIsDownloaded)
+{
+    const QString plain = QStringLiteral("DBType=2^;DBConnection=host=h");
+    {
+        OneShotHttpServer server(200, encipher(plain).toLatin1());
+        EXPECT_EQ(PublicFunction_Bas::ReadCipherConfig(server.url("/cfg/DBConfig.ini")), plain);
+        EXPECT_TRUE(server.requestLine().startsWith("GET /cfg/DBConfig.ini?dt=")) << server.requestLine().data();
+    }
+    OneShotHttpServer missing(404, encipher(plain).toLatin1());
+    EXPECT_TRUE(PublicFunction_Bas::ReadCipherConfig(missing.url("/cfg/DBConfig.ini")).isEmpty());
+}
+
+TEST_F(DBConfigTest, UpdateSettingsFile)
+{
+    const struct
+    {
+        const char *what;
+        const char *content; // null: no file
+        const char *url;
+        bool autoUpdate;
+        bool autoDataPath;
+    } cases[] = {
+        {"no file", nullptr, "", false, false},
+        {"as written", "UpURL=http://h/soft/updata.asp^;^AutoUpAppl=True^;^AutoDBConnection=False^;^\r\n",
+         "http://h/soft/updata.asp", true, false},
+        {"other order, more items, blanks", "Extra=1^;^ AutoDBConnection = true ^;^AutoUpAppl=False^;^UpURL= http://h/ ^;^",
+         "http://h/", false, true},
+        {"a comma is lost", "UpURL=http://h/a,b/^;^AutoUpAppl=True^;^AutoDBConnection=True^;^", "http://h/ab/", true,
+         true},
+        {"unreadable flag stops the reading", "UpURL=http://h/^;^AutoUpAppl=perhaps^;^AutoDBConnection=True^;^",
+         "http://h/", false, false},
+        {"missing key stops the reading", "AutoUpAppl=True^;^AutoDBConnection=True^;^", "", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(home.filePath(QStringLiteral("UpDataSetting.ini")));
+        if (c.content)
+            writeHomeFile("UpDataSetting.ini", QByteArray(c.content));
+        UpData_Cls settings;
+        settings.ReadSetting();
+        EXPECT_EQ(settings.UpdataURL, QLatin1String(c.url));
+        EXPECT_EQ(settings.AutoUpdate, c.autoUpdate);
+        EXPECT_EQ(settings.AutoDataPath, c.autoDataPath);
+    }
+}
+
+} // namespace
