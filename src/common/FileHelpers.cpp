@@ -33,12 +33,14 @@ QString nativePath(const QString &path)
     return QDir::fromNativeSeparators(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
 }
 
-// The program's own temporary folder, readable by this user only, removed at exit.
+// The program's own temporary folder, readable by this user only. It is kept at exit: the files in
+// it (exports, documents) are handed to other programs, which may still have them open.
 QString privateTempFolder()
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvane-XXXXXX"));
     if (!folder.isValid())
         throw TrappedError::runtime(76, QStringLiteral("Path not found: ") + QDir::tempPath());
+    folder.setAutoRemove(false);
     return folder.path();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
-#include "db/Msg_languages_cls.h"
+#include "shell/Msg_languages_cls.h"
 
 #include <QDomDocument>
 #include <QString>

@@ -56,17 +56,3 @@ void UpData_Cls::ReadSetting()
         return;
     AutoDataPath = *autoDataPath;
 }
-
-namespace Main_bas {
-
-UpData_Cls &GetUpData()
-{
-    static UpData_Cls *settings = [] {
-        static UpData_Cls instance;
-        instance.ReadSetting();
-        return &instance;
-    }();
-    return *settings;
-}
-
-} // namespace Main_bas

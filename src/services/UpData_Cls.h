@@ -21,10 +21,3 @@ public:
 private:
     QString m_settingPath;
 };
-
-namespace Main_bas {
-
-// The program's one update-settings object, created and read on the first call.
-UpData_Cls &GetUpData();
-
-} // namespace Main_bas

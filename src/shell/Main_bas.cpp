@@ -6,6 +6,7 @@
 #include "db/SQLAnalyse_cls.h"
 #include "shell/Const_Cls.h"
 #include "shell/Globals.h"
+#include "services/UpData_Cls.h"
 #include "shell/SysInfo_cls.h"
 
 #include <QApplication>
@@ -27,6 +28,16 @@ bool OpenConnection()
         return false;
     gAdoConn = gDBBase->DB_Connection_ADO;
     return true;
+}
+
+UpData_Cls &GetUpData()
+{
+    static UpData_Cls *settings = [] {
+        static UpData_Cls instance;
+        instance.ReadSetting();
+        return &instance;
+    }();
+    return *settings;
 }
 
 void UnloadAllForms()

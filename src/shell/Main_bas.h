@@ -1,12 +1,15 @@
 #pragma once
 
 class QWidget;
+class UpData_Cls;
 
 // The start-up module: what other subsystems call of it so far.
 namespace Main_bas {
 
 // Opens the database object's connection; on success publishes it in gAdoConn.
 bool OpenConnection();
+// The program's one update-settings object, created and read on the first call.
+UpData_Cls &GetUpData();
 // Marks the program as exiting (gSysExiting) and closes every window, ignoring failures.
 void UnloadAllForms();
 
