@@ -368,7 +368,7 @@ bool DB_Edit_Accsee_Cls::DeleteRelation(const QString &pRaleName, const QString 
                         ado::schema::Table table = catalogue.table(pTableName);
                         const qsizetype at = table.relationIndex(pRaleName);
                         if (at < 0)
-                            throw ado::objectError(ado::ObjectFault::ItemNotFound, QStringLiteral("ADOX.Keys"));
+                            throw missingRelation(pRaleName);
                         table.relations.removeAt(at);
                         catalogue.rebuild(table);
                         return true;

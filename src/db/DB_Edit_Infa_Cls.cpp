@@ -306,6 +306,13 @@ TrappedError DB_Edit_Infa_Cls::missingName()
                         QStringLiteral("Syntax error in ALTER TABLE statement."), 5003293);
 }
 
+TrappedError DB_Edit_Infa_Cls::missingRelation(const QString &name)
+{
+    const TrappedError error = ado::objectError(ado::ObjectFault::ItemNotFound, QStringLiteral("Keys"));
+    return TrappedError(error.Number, error.Source, error.Description + QStringLiteral(" (%1)").arg(name),
+                        error.HelpContext);
+}
+
 ado::RecordsetPtr DB_Edit_Infa_Cls::relationsOf(const QString &table)
 {
     ado::RecordsetPtr keys;

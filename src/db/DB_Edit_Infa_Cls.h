@@ -102,6 +102,8 @@ protected:
     // Asks whether the owner column of a new relation may be made unique.
     static bool askOwnerColumnUnique();
     static TrappedError missingName();
+    // The error of a relation that the table does not hold.
+    static TrappedError missingRelation(const QString &name);
     // GetRelation of both editors: the relations held by the table, as a schema row set.
     ado::RecordsetPtr relationsOf(const QString &table);
 

@@ -376,7 +376,7 @@ bool DB_Edit_MSSQL_Cls::DeleteRelation(const QString &pRaleName, const QString &
                         const ado::schema::Table table = PostgresSchema(Connection_ADO).table(pTableName);
                         const qsizetype at = table.relationIndex(pRaleName);
                         if (at < 0)
-                            throw ado::objectError(ado::ObjectFault::ItemNotFound, QStringLiteral("ADOX.Keys"));
+                            throw missingRelation(pRaleName);
                         runInTransaction({QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2")
                                               .arg(bracketed(table.name), bracketed(table.relations.at(at).name))});
                         return true;

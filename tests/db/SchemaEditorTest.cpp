@@ -16,7 +16,7 @@
 
 namespace {
 
-struct FieldSpec
+struct FieldDef
 {
     const char *name;
     qint16 type;
@@ -55,26 +55,26 @@ protected:
 
     bool server() const { return GetParam() == Engine::PostgreSQL; }
 
-    static std::shared_ptr<TField> makeField(const FieldSpec &spec)
+    static std::shared_ptr<TField> makeField(const FieldDef &def)
     {
         auto field = std::make_shared<TField>();
-        field->setName_Str(QString::fromUtf8(spec.name));
-        field->setType_int(spec.type);
-        field->setSize_Int(spec.size);
-        field->setIsKey_bol(spec.key);
-        field->setNotNull_bol(spec.notNull);
-        field->setUnique_bol(spec.unique);
-        field->setDefaultValue_string(QString::fromUtf8(spec.defaultValue));
+        field->setName_Str(QString::fromUtf8(def.name));
+        field->setType_int(def.type);
+        field->setSize_Int(def.size);
+        field->setIsKey_bol(def.key);
+        field->setNotNull_bol(def.notNull);
+        field->setUnique_bol(def.unique);
+        field->setDefaultValue_string(QString::fromUtf8(def.defaultValue));
         return field;
     }
 
-    std::unique_ptr<TTable_Cls> definition(const QString &name, std::initializer_list<FieldSpec> fields)
+    std::unique_ptr<TTable_Cls> definition(const QString &name, std::initializer_list<FieldDef> fields)
     {
         auto table = std::make_unique<TTable_Cls>();
         table->TableName_str = name;
         table->TableState_ = 2;
-        for (const FieldSpec &spec : fields)
-            table->Fields_().AddField(makeField(spec));
+        for (const FieldDef &def : fields)
+            table->Fields_().AddField(makeField(def));
         return table;
     }
 

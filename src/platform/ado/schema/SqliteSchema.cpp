@@ -18,6 +18,14 @@ QString noEmptyConstraint(const QString &column)
     return QStringLiteral("NZ_") + column;
 }
 
+// An index the program named is stored under its table's name; any other keeps its own.
+QString storedName(const QString &table, const Index &index)
+{
+    if (index.storedName.isEmpty() || programIndexName(table, index.storedName) != index.storedName)
+        return storedIndexName(table, index.name);
+    return index.storedName;
+}
+
 QString joinQuoted(const QStringList &names)
 {
     QStringList quoted;
@@ -173,8 +181,8 @@ QStringList SqliteSchema::createStatements(const Table &shape) const
             continue;
         }
         after << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
-                          quote(storedIndexName(shape.name, index.name)), quote(shape.name),
+                     .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quote(storedName(shape.name, index)),
+                          quote(shape.name),
                           joinQuoted(index.columns));
     }
     for (const Relation &r : shape.relations) {
@@ -262,11 +270,15 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude)
                 if (rows(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {old.name}).isEmpty())
                     run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {old.name, sequence});
             }
-            const QList<QVariantList> broken = rows(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check"));
-            if (!broken.isEmpty())
-                throw dbError(DbFault::RelatedRecordRequired, broken.first().at(1).toString(),
-                              QStringLiteral("rows of %1 refer to missing rows of %2")
-                                  .arg(broken.first().at(0).toString(), broken.first().at(1).toString()));
+            // The rows of the table and of the tables that refer to it must still find their owners.
+            for (const QString &checked : QStringList{old.name} + referringTables(old.name)) {
+                const QList<QVariantList> broken =
+                    rows(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check(?)"), {checked});
+                if (!broken.isEmpty())
+                    throw dbError(DbFault::RelatedRecordRequired, broken.first().at(1).toString(),
+                                  QStringLiteral("rows of %1 refer to missing rows of %2")
+                                      .arg(broken.first().at(0).toString(), broken.first().at(1).toString()));
+            }
             m_connection->CommitTrans();
         } catch (...) {
             m_connection->RollbackTrans();

@@ -26,8 +26,8 @@ public:
     void runInTransaction(const QStringList &statements);
     // Gives the table `shape.name` the structure `shape` (same columns, by name), keeping its rows
     // and its next autonumber. `prelude` runs first, in the same transaction. Relations are not
-    // enforced while the table is rebuilt; every relation of the database is checked before the
-    // change is committed.
+    // enforced while the table is rebuilt; those of the table and of the tables that refer to it are
+    // checked before the change is committed, and a broken one undoes it all.
     void rebuild(const Table &shape, const QStringList &prelude = QStringList());
 
     static QString quote(const QString &name);
