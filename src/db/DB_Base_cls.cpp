@@ -239,8 +239,14 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
             live->SaveTables();
             return true;
         }
+        // Every table of the definition file is to be created: as read it only carries the
+        // "read from the definition file" state, which the schema engine would leave alone.
         const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
-        return defined && defined->SaveTables();
+        if (!defined)
+            return false;
+        for (const std::shared_ptr<TTable_Cls> &table : *defined)
+            table->TableState_ = 5;
+        return defined->SaveTables();
     } catch (const TrappedError &e) {
         LogError(e,
                  QStringLiteral("in [db_base_cls:CreatBaseTable] pCheckDB=[")

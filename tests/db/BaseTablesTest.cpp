@@ -1,0 +1,72 @@
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/ModalWatcher.h"
+
+#include "db/DB_Base_cls.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "shell/Globals.h"
+
+namespace {
+
+// The base tables of the definition file created in an empty database, then checked against it.
+class BaseTablesTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+        // While the catalogue tables themselves are still being created, writing the catalogue rows
+        // of the first tables fails and is reported; the tables and columns are checked here.
+        watcher.onErrorWindow = [](Frm_MsgBox *) {};
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists
+        }
+    }
+    void TearDown() override
+    {
+        qunsetenv("KORVANE_HOME");
+        GlobalsTest::TearDown();
+    }
+    ModalWatcher watcher;
+};
+
+TEST_P(BaseTablesTest, AnEmptyDatabaseGetsEveryTableAndColumnOfTheDefinitionFile)
+{
+    exec("DROP TABLE TSysErrlog"); // the fixture's own; the definition file brings it
+    const std::shared_ptr<TTables_cls> defined = gDBBase->ReadSysTable(1);
+    ASSERT_TRUE(defined);
+    ASSERT_EQ(defined->Count(), 11);
+
+    EXPECT_TRUE(gDBBase->CreatBaseTable(false));
+
+    const std::shared_ptr<TTables_cls> live = gDBBase->ReadSysTable(3);
+    ASSERT_TRUE(live);
+    for (const std::shared_ptr<TTable_Cls> &table : *defined) {
+        SCOPED_TRACE(table->TableName_str.toStdString());
+        ASSERT_TRUE(live->HasTable(table->TableName_str));
+        const std::shared_ptr<TTable_Cls> made = live->Item(table->TableName_str);
+        EXPECT_EQ(made->Fields_().Count(), table->Fields_().Count());
+        for (const std::shared_ptr<TField> &field : table->Fields_())
+            EXPECT_TRUE(made->HasFields(field->Name_Str())) << field->Name_Str().toStdString();
+    }
+    // Nothing differs any more: a second check merges nothing.
+    EXPECT_FALSE(gDBBase->CreatBaseTable(true));
+}
+
+TEST_P(BaseTablesTest, TheCheckAddsOnlyWhatIsMissing)
+{
+    exec("DROP TABLE TSysErrlog");
+    ASSERT_TRUE(gDBBase->CreatBaseTable(false));
+    exec("DROP TABLE TSysErrlog");
+    EXPECT_TRUE(gDBBase->CreatBaseTable(true));
+    const std::shared_ptr<TTables_cls> live = gDBBase->ReadSysTable(3);
+    ASSERT_TRUE(live);
+    EXPECT_TRUE(live->HasTable("TSysErrlog"));
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(BaseTablesTest);
+
+} // namespace
