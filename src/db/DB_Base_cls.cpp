@@ -246,7 +246,15 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
             return false;
         for (const std::shared_ptr<TTable_Cls> &table : *defined)
             table->TableState_ = 5;
-        return defined->SaveTables();
+        const bool saved = defined->SaveTables();
+        // A table created before the catalogue tables existed still waits for its catalogue rows
+        // (state 12): they can be written now that every table is there.
+        bool catalogued = true;
+        for (const std::shared_ptr<TTable_Cls> &table : *defined) {
+            if (table->TableState_ == 12)
+                catalogued = table->SaveTableToSysTable(true) && catalogued;
+        }
+        return saved && catalogued;
     } catch (const TrappedError &e) {
         LogError(e,
                  QStringLiteral("in [db_base_cls:CreatBaseTable] pCheckDB=[")

@@ -18,8 +18,8 @@ protected:
     {
         GlobalsTest::SetUp();
         qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
-        // While the catalogue tables themselves are still being created, writing the catalogue rows
-        // of the first tables fails and is reported; the tables and columns are checked here.
+        // While the catalogue tables themselves are still being created, the first attempt to write
+        // the catalogue rows of the first tables fails and is reported (written again afterwards).
         watcher.onErrorWindow = [](Frm_MsgBox *) {};
         if (!IsSkipped() && !HasFatalFailure()) {
             ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists
@@ -52,6 +52,12 @@ TEST_P(BaseTablesTest, AnEmptyDatabaseGetsEveryTableAndColumnOfTheDefinitionFile
         for (const std::shared_ptr<TField> &field : table->Fields_())
             EXPECT_TRUE(made->HasFields(field->Name_Str())) << field->Name_Str().toStdString();
     }
+    // Every table and field is in the catalogue, also those created before the catalogue tables.
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysTables").toInt(), 11);
+    int fields = 0;
+    for (const std::shared_ptr<TTable_Cls> &table : *defined)
+        fields += table->Fields_().Count();
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFields").toInt(), fields);
     // Nothing differs any more: a second check merges nothing.
     EXPECT_FALSE(gDBBase->CreatBaseTable(true));
 }
