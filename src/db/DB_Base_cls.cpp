@@ -244,11 +244,21 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
         const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
         if (!defined)
             return false;
-        for (const std::shared_ptr<TTable_Cls> &table : *defined)
-            table->TableState_ = 5;
+        // The catalogue tables come first and get their own catalogue rows last, once they exist:
+        // every other table then writes its rows as it is created.
+        for (const std::shared_ptr<TTable_Cls> &table : *defined) {
+            const QString name = table->TableName_str.toUpper();
+            const bool catalogueTable = name == QLatin1String("TSYSTABLES") || name == QLatin1String("TSYSFIELDS");
+            if (catalogueTable && !DbTableExists(table->TableName_str)) {
+                if (!DB_Edit || !DB_Edit->CreatTableBySysTable(table.get(), QString()))
+                    return false;
+                table->TableState_ = 12; // created, catalogue rows pending
+            } else {
+                table->TableState_ = catalogueTable ? 12 : 5;
+            }
+        }
         const bool saved = defined->SaveTables();
-        // A table created before the catalogue tables existed still waits for its catalogue rows
-        // (state 12): they can be written now that every table is there.
+        // Catalogue rows still pending (state 12) are written now that every table is there.
         bool catalogued = true;
         for (const std::shared_ptr<TTable_Cls> &table : *defined) {
             if (table->TableState_ == 12)
@@ -262,6 +272,14 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
                  1);
         return false;
     }
+}
+
+bool DB_Base_cls::DbTableExists(const QString &name)
+{
+    OpenConnection(QString());
+    if (!DB_Connection_ADO || DB_Connection_ADO->State() != ado::adStateOpen)
+        return false;
+    return DB_Connection_ADO->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), name})->RecordCount() > 0;
 }
 
 bool DB_Base_cls::InitSysTable_Field()

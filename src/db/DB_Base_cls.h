@@ -71,6 +71,7 @@ private:
     std::shared_ptr<TTables_cls> ReadCatalogTables();
     std::shared_ptr<TTables_cls> ReadTablesConfig();
     void createSchemaEditor(bool forFileDatabase);
+    bool DbTableExists(const QString &name);
 
     QString m_server;
     QString m_user;

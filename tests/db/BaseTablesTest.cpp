@@ -18,9 +18,6 @@ protected:
     {
         GlobalsTest::SetUp();
         qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
-        // While the catalogue tables themselves are still being created, the first attempt to write
-        // the catalogue rows of the first tables fails and is reported (written again afterwards).
-        watcher.onErrorWindow = [](Frm_MsgBox *) {};
         if (!IsSkipped() && !HasFatalFailure()) {
             ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists
         }
