@@ -1,5 +1,7 @@
 #include "platform/ado/DeclaredType_p.h"
 
+#include "platform/ado/Engine_p.h"
+
 #include <QHash>
 
 namespace ado::detail {
@@ -73,6 +75,27 @@ DeclaredType declaredType(const QString &declaration)
     if (row->type == adVarWChar && size > 0)
         t.definedSize = size;
     return t;
+}
+
+void applyDeclaredType(ColumnInfo &c, const DeclaredType &t)
+{
+    c.type = t.type;
+    c.definedSize = t.definedSize;
+    c.precision = t.precision;
+    if (t.type == adNumeric)
+        c.numericScale = 0;
+    qint32 attributes = 0;
+    if (!c.autoIncrement)
+        attributes |= c.baseTable.isEmpty() ? adFldUnknownUpdatable : adFldUpdatable;
+    if (t.fixed)
+        attributes |= adFldFixed;
+    if (c.nullable)
+        attributes |= adFldIsNullable | adFldMayBeNull;
+    if (t.isLong)
+        attributes |= adFldLong;
+    if (c.keyColumn)
+        attributes |= adFldKeyColumn;
+    c.attributes = attributes;
 }
 
 } // namespace ado::detail

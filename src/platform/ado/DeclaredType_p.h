@@ -25,4 +25,9 @@ struct DeclaredType
 
 DeclaredType declaredType(const QString &declaration);
 
+struct ColumnInfo;
+// Gives a column the type, size and precision of its declared type, and the attributes that follow
+// from them and from the column's key, autonumber, nullable and base-table facts.
+void applyDeclaredType(ColumnInfo &column, const DeclaredType &type);
+
 } // namespace ado::detail

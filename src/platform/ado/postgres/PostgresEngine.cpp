@@ -446,23 +446,7 @@ ColumnInfo PostgresEngine::describe(PGresult *result, int column, const QHash<QS
         c.name = *alias;
 
     *kind = t.kind;
-    c.type = t.type;
-    c.definedSize = t.definedSize;
-    c.precision = t.precision;
-    if (t.type == adNumeric)
-        c.numericScale = 0;
-    qint32 attributes = 0;
-    if (!c.autoIncrement)
-        attributes |= c.baseTable.isEmpty() ? adFldUnknownUpdatable : adFldUpdatable;
-    if (t.fixed)
-        attributes |= adFldFixed;
-    if (c.nullable)
-        attributes |= adFldIsNullable | adFldMayBeNull;
-    if (t.isLong)
-        attributes |= adFldLong;
-    if (c.keyColumn)
-        attributes |= adFldKeyColumn;
-    c.attributes = attributes;
+    applyDeclaredType(c, t);
     return c;
 }
 

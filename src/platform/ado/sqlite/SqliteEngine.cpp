@@ -662,11 +662,6 @@ ColumnInfo SqliteEngine::describe(sqlite3_stmt *stmt, int i)
         return c; // expression: typed from its values after the fetch
 
     const DeclaredType t = declaredType(QString::fromUtf8(declared));
-    c.type = t.type;
-    c.definedSize = t.definedSize;
-    c.precision = t.precision;
-    if (t.type == adNumeric)
-        c.numericScale = 0;
     if (table && origin) {
         c.baseTable = QString::fromUtf8(table);
         c.baseColumn = QString::fromUtf8(origin);
@@ -675,18 +670,7 @@ ColumnInfo SqliteEngine::describe(sqlite3_stmt *stmt, int i)
         c.autoIncrement = meta.autoIncrement;
         c.nullable = !meta.notNull && !meta.primaryKey;
     }
-    qint32 attributes = 0;
-    if (!c.autoIncrement)
-        attributes |= c.baseTable.isEmpty() ? adFldUnknownUpdatable : adFldUpdatable;
-    if (t.fixed)
-        attributes |= adFldFixed;
-    if (c.nullable)
-        attributes |= adFldIsNullable | adFldMayBeNull;
-    if (t.isLong)
-        attributes |= adFldLong;
-    if (c.keyColumn)
-        attributes |= adFldKeyColumn;
-    c.attributes = attributes;
+    applyDeclaredType(c, t);
     return c;
 }
 
