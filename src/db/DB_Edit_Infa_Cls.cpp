@@ -1,5 +1,6 @@
 #include "db/DB_Edit_Infa_Cls.h"
 
+#include "common/AdoTypeName.h"
 #include "common/TrappedError.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
@@ -86,6 +87,33 @@ QString DB_Edit_Infa_Cls::sqlLiteral(const QString &value, qint16 type, QChar da
 
     // Binary (-4), flag (-7) and every other type have no literal.
     return QString();
+}
+
+QString DB_Edit_Infa_Cls::toDBTypestr(qint16 pSysType_int)
+{
+    return PublicFunction_Bas::GetAdoTypeName(toDBtype(pSysType_int));
+}
+
+qint16 DB_Edit_Infa_Cls::adoTypeOf(qint16 sysType, qint16 memoType, qint16 dateType)
+{
+    switch (sysType) {
+    case 0:
+    case -6:
+    case -7:
+        return ado::adInteger;
+    case -1:
+        return ado::adDouble;
+    case -2:
+        return ado::adVarWChar;
+    case -3:
+        return memoType;
+    case -4:
+        return ado::adLongVarBinary;
+    case -5:
+        return dateType;
+    default:
+        return ado::adEmpty;
+    }
 }
 
 qint32 DB_Edit_Infa_Cls::sysTypeOf(const QVariant &type)

@@ -42,7 +42,7 @@ public:
     // types that have no literal.
     virtual QString toSQLstrByType(const QString &pValue, qint16 pType) = 0;
     // The database's type name of the ADO type that toDBtype gives.
-    virtual QString toDBTypestr(qint16 pSysType_int) = 0;
+    virtual QString toDBTypestr(qint16 pSysType_int);
     // The ADO data type of a FieldTypeCode (0 for an unknown code).
     virtual qint16 toDBtype(qint16 pSysType_int) = 0;
     // The FieldTypeCode of a column described by an ADO type number, a FieldTypeCode number or a
@@ -79,6 +79,8 @@ protected:
     static QString sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter);
     // toSysType as the file database answers it (text stays -2 whatever its size).
     static qint32 sysTypeOf(const QVariant &type);
+    // toDBtype with the ADO types the editor gives memo (-3) and date (-5) columns.
+    static qint16 adoTypeOf(qint16 sysType, qint16 memoType, qint16 dateType);
 
     // What both editors share around the schema operations.
 

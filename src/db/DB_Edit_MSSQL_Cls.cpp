@@ -86,31 +86,10 @@ QString DB_Edit_MSSQL_Cls::toSQLstrByType(const QString &pValue, qint16 pType)
     return sqlLiteral(pValue, pType, QLatin1Char('\''));
 }
 
-QString DB_Edit_MSSQL_Cls::toDBTypestr(qint16 pSysType_int)
-{
-    return PublicFunction_Bas::GetAdoTypeName(toDBtype(pSysType_int));
-}
-
 qint16 DB_Edit_MSSQL_Cls::toDBtype(qint16 pSysType_int)
 {
-    switch (pSysType_int) {
-    case 0:
-    case -6:
-    case -7:
-        return ado::adInteger;
-    case -1:
-        return ado::adDouble;
-    case -2:
-        return ado::adVarWChar;
-    case -3: // memo is a long nvarchar column here
-        return ado::adVarWChar;
-    case -4:
-        return ado::adLongVarBinary;
-    case -5:
-        return ado::adDBDate;
-    default:
-        return ado::adEmpty;
-    }
+    // Memo is a long nvarchar column here, dates the server's date type.
+    return adoTypeOf(pSysType_int, ado::adVarWChar, ado::adDBDate);
 }
 
 qint32 DB_Edit_MSSQL_Cls::toSysType(const QVariant &pType, qint32 pSize)

@@ -19,7 +19,6 @@ public:
                         QString &phypoField) override;
 
     QString toSQLstrByType(const QString &pValue, qint16 pType) override;
-    QString toDBTypestr(qint16 pSysType_int) override;
     qint16 toDBtype(qint16 pSysType_int) override;
     qint32 toSysType(const QVariant &pType, qint32 pSize) override;
 

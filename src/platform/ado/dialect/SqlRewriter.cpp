@@ -39,18 +39,24 @@ using Kind = SqlTokenKind;
                        5003075);
 }
 
-QString textLiteral(QStringView text)
+// The text between `quote` characters, each quote inside doubled.
+QString enclosed(QStringView text, QChar quote)
 {
     QString out;
     out.reserve(text.size() + 2);
-    out += u'\'';
+    out += quote;
     for (QChar c : text) {
-        if (c == u'\'')
-            out += u'\'';
+        if (c == quote)
+            out += quote;
         out += c;
     }
-    out += u'\'';
+    out += quote;
     return out;
+}
+
+QString textLiteral(QStringView text)
+{
+    return enclosed(text, u'\'');
 }
 
 // A name as an engine that folds bare names to lower case sees it: only A-Z are folded, as the
@@ -67,16 +73,7 @@ QString foldName(QStringView name)
 
 QString quotedName(QStringView name)
 {
-    QString out;
-    out.reserve(name.size() + 2);
-    out += u'"';
-    for (QChar c : name) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
-    }
-    out += u'"';
-    return out;
+    return enclosed(name, u'"');
 }
 
 // A comment text in the escape form, so that the tab between its parts is written as \t and its

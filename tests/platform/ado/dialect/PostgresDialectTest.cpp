@@ -1,3 +1,4 @@
+#include "RewriteCases.h"
 #include "platform/ado/dialect/PostgresDialect.h"
 
 #include <QCoreApplication>
@@ -12,18 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Case
+void expectRewrites(const std::vector<RewriteCase> &cases)
 {
-    QString sql;
-    QString expected;
-};
-
-void expectRewrites(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        EXPECT_EQ(toPostgres(c.sql).sql.toStdString(), c.expected.toStdString());
-    }
+    ::expectRewrites(cases, [](const QString &sql) { return toPostgres(sql).sql; });
 }
 
 TEST(PostgresDialect, StatementsWithNothingToRewritePassThroughByteForByte)

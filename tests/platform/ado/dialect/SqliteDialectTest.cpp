@@ -1,3 +1,4 @@
+#include "RewriteCases.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 
 #include "common/TrappedError.h"
@@ -9,18 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Case
+void expectRewrites(const std::vector<RewriteCase> &cases)
 {
-    QString sql;
-    QString expected;
-};
-
-void expectRewrites(const std::vector<Case> &cases)
-{
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        EXPECT_EQ(toSqlite(c.sql).toStdString(), c.expected.toStdString());
-    }
+    ::expectRewrites(cases, [](const QString &sql) { return toSqlite(sql); });
 }
 
 TEST(SqliteDialect, StatementsWithNothingToRewritePassThroughByteForByte)
