@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   postgresql libpq-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev
+  fonts-wqy-microhei
   googletest libgtest-dev libbenchmark-dev
 )
 
