@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace PublicFunction_Bas {
+
+// Asks for one line of text in the shared input box; the trimmed answer, or the empty text when the
+// user cancelled or closed the box.
+QString InputText(const QString &prompt, const QString &title, const QString &defaultText);
+// Places the window above all windows that are not top-most themselves.
+void SetTopMost(QWidget *window);
+// Makes the window translucent: 0 applied, 1 alpha outside 0..255 (nothing done), 2 a failure.
+qint16 SetWindowAlpha(QWidget *window, qint32 alpha);
+// The display name of a user-log type code; the empty text for an unknown code.
+QString GetLogActionName(qint32 logType);
+
+} // namespace PublicFunction_Bas
+
+// Centres a top-level window on the screen it is on (or the primary screen).
+void centreOnScreen(QWidget *window);
