@@ -27,23 +27,6 @@ TrappedError fileError(const QFile &file)
                                          QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
 }
 
-// A stored path ("\\" separators) as a path of this system.
-QString nativePath(const QString &path)
-{
-    return QDir::fromNativeSeparators(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
-}
-
-// The program's own temporary folder, readable by this user only. It is kept at exit: the files in
-// it (exports, documents) are handed to other programs, which may still have them open.
-QString privateTempFolder()
-{
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvane-XXXXXX"));
-    if (!folder.isValid())
-        throw TrappedError::runtime(76, QStringLiteral("Path not found: ") + QDir::tempPath());
-    folder.setAutoRemove(false);
-    return folder.path();
-}
-
 // Items of a comma-separated text file: an item ends at "," or at a line end; an item in double
 // quotes loses them and keeps its commas.
 QString joinItems(const QString &content)
@@ -85,6 +68,20 @@ QString timeStampName(const QString &extension, int attempt)
 
 } // namespace
 
+QString NativePath(const QString &path)
+{
+    return QDir::fromNativeSeparators(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
+QString PrivateTempFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/korvane-XXXXXX"));
+    if (!folder.isValid())
+        throw TrappedError::runtime(76, QStringLiteral("Path not found: ") + QDir::tempPath());
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
 QString GetFolderOfPath(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
@@ -119,7 +116,7 @@ QString GetFileName(const QString &path)
 
 void CreateFolder(const QString &path)
 {
-    const QFileInfo info(nativePath(path));
+    const QFileInfo info(NativePath(path));
     if (info.exists())
         throw TrappedError::runtime(58, QStringLiteral("File already exists: ") + path);
     if (!QDir().mkdir(info.filePath()))
@@ -130,13 +127,13 @@ bool FileExists(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(nativePath(path));
+    const QFileInfo info(NativePath(path));
     return info.isFile() && !info.isHidden();
 }
 
 qint32 GetFileSizeKB(const QString &path)
 {
-    const QFileInfo info(nativePath(path));
+    const QFileInfo info(NativePath(path));
     if (!info.isFile())
         throw TrappedError::runtime(53, QStringLiteral("File not found: ") + path);
     return qint32(info.size() / 1024);
@@ -144,7 +141,7 @@ qint32 GetFileSizeKB(const QString &path)
 
 bool WriteTextFile(const QString &path, const QString &text)
 {
-    QFile file(nativePath(path));
+    QFile file(NativePath(path));
     try {
         const QByteArray bytes = unicodeToGbk(text + QStringLiteral("\r\n"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -160,7 +157,7 @@ bool WriteTextFile(const QString &path, const QString &text)
 
 QString ReadTextFile(const QString &path)
 {
-    QFile file(nativePath(path));
+    QFile file(NativePath(path));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     try {
@@ -177,7 +174,7 @@ QString ReadTextFile2(const QString &path)
 
 bool ReadFileBytes(const QString &path, QByteArray &data)
 {
-    QFile file(nativePath(path));
+    QFile file(NativePath(path));
     try {
         if (!file.open(QIODevice::ReadOnly))
             throw fileError(file);
@@ -194,14 +191,20 @@ bool ReadFileBytes(const QString &path, QByteArray &data)
     return false;
 }
 
-QString MakeTempFileName(const QString &extension)
+QString SafeExtension(const QString &extension)
 {
-    QString safeExtension;
+    QString safe;
     for (QChar c : extension) {
         if ((c.isLetterOrNumber() && c.unicode() < 0x80) || c == QLatin1Char('_'))
-            safeExtension += c;
+            safe += c;
     }
-    const QString folder = privateTempFolder();
+    return safe;
+}
+
+QString MakeTempFileName(const QString &extension)
+{
+    const QString safeExtension = SafeExtension(extension);
+    const QString folder = PrivateTempFolder();
     for (int attempt = 1;; ++attempt) {
         const QString path = folder + QLatin1Char('/') + timeStampName(safeExtension, attempt);
         QFile file(path);
@@ -262,7 +265,7 @@ void OpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey)
     if (url.isValid() && url.scheme().size() > 1)
         QDesktopServices::openUrl(url);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(nativePath(tested)));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(NativePath(tested)));
 }
 
 } // namespace PublicFunction_Bas

@@ -172,6 +172,12 @@ qint32 GetFileSizeKB(const QString &path);
 bool WriteTextFile(const QString &path, const QString &text);
 // The GBK file read item by item (items end at "," or a line end; double quotes are removed) and
 // joined; the empty text on any failure.
+// A stored path ("\\" separators kept in the data) as a path of this system.
+QString NativePath(const QString &path);
+// The program's own temporary folder, readable by this user only (so nobody else can plant or read
+// a file under a predictable name). Kept at exit: its files are handed to other programs, which may
+// still have them open.
+QString PrivateTempFolder();
 QString ReadTextFile(const QString &path);
 QString ReadTextFile2(const QString &path);
 // The file's bytes followed by one 0 byte; on failure logs, empties data and answers false.
@@ -180,6 +186,9 @@ bool ReadFileBytes(const QString &path, QByteArray &data);
 // taken already gets "_2", "_3", ... before the extension. Characters other than letters, digits
 // and "_" are dropped from the extension.
 QString MakeTempFileName(const QString &extension);
+// An extension from stored data with only ASCII letters, digits and "_" kept, so it cannot change
+// where a file goes.
+QString SafeExtension(const QString &extension);
 // Writes the bytes to a new temporary file and answers its path ("." when no name could be made).
 QString SaveBufferToTempFile(const QString &extension, const QByteArray &data);
 QString GetComputerName();

@@ -7,5 +7,8 @@ std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit;
 ado::ConnectionPtr gAdoConn;
 CUser_cls *gCurrUser = nullptr;
 SysInfo_cls *SysInfo = nullptr;
+reminds_cls *gReminds = nullptr;
+AnlySumData *gAnlySumData = nullptr;
+Reports_cls *gReports = nullptr;
 bool gSysExiting = false;
 bool gMainClosing = false;

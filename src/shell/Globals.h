@@ -13,6 +13,9 @@ class SQLAnalyse_cls;
 class DB_Edit_Infa_Cls;
 class CUser_cls;
 class SysInfo_cls;
+class reminds_cls;
+class AnlySumData;
+class Reports_cls;
 
 extern DB_Base_cls *gDBBase;          // the database object
 extern SQLAction_Cls *gSQLAction;     // gDBBase->DB_Select
@@ -21,6 +24,9 @@ extern std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit; // the schema editor, set by t
 extern ado::ConnectionPtr gAdoConn;   // gDBBase->DB_Connection_ADO after each successful open
 extern CUser_cls *gCurrUser;          // the logged-in user; null until the login window prepares it
 extern SysInfo_cls *SysInfo;          // system names, folders and the design information
+extern reminds_cls *gReminds;         // every saved query, keyed "R" + number
+extern AnlySumData *gAnlySumData;     // every statistic, keyed "Sum" + name
+extern Reports_cls *gReports;         // every report definition, keyed "R" + number
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

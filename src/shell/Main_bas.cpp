@@ -4,10 +4,13 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
+#include "query/reminds_cls.h"
+#include "reports/Reports_cls.h"
 #include "shell/Const_Cls.h"
 #include "shell/Globals.h"
 #include "services/UpData_Cls.h"
 #include "shell/SysInfo_cls.h"
+#include "stats/AnlySumData.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -20,6 +23,9 @@ QPointer<QWidget> g_loginWindow;
 std::unique_ptr<DB_Base_cls> g_database;
 std::unique_ptr<SysInfo_cls> g_sysInfo;
 std::unique_ptr<Const_Cls> g_const;
+std::unique_ptr<reminds_cls> g_reminds;
+std::unique_ptr<AnlySumData> g_anlySumData;
+std::unique_ptr<Reports_cls> g_reports;
 } // namespace
 
 bool OpenConnection()
@@ -70,10 +76,23 @@ void CreateGlobals()
     gSQLAction = gDBBase->DB_Select.get();
     gSQLAnalyse = gDBBase->SelSQLAnalyse.get();
     gDBEdit = gDBBase->DB_Edit; // still empty: the first connection-string build creates it
+    // The function lists start empty; start-up fills them from the database.
+    g_reminds = std::make_unique<reminds_cls>();
+    gReminds = g_reminds.get();
+    g_anlySumData = std::make_unique<AnlySumData>();
+    gAnlySumData = g_anlySumData.get();
+    g_reports = std::make_unique<Reports_cls>();
+    gReports = g_reports.get();
 }
 
 void ReleaseGlobals()
 {
+    gReports = nullptr;
+    g_reports.reset();
+    gAnlySumData = nullptr;
+    g_anlySumData.reset();
+    gReminds = nullptr;
+    g_reminds.reset();
     if (gAdoConn && gAdoConn->State() == ado::adStateOpen)
         gAdoConn->Close();
     gAdoConn.reset();

@@ -18,7 +18,8 @@ QWidget *loginWindow();
 void setLoginWindow(QWidget *window);
 
 // Creates the program-wide objects of Globals.h (the database object and its services, the system
-// information, the field-type names gConst) and releases them again.
+// information, the field-type names gConst, the empty lists of saved queries, statistics and
+// reports) and releases them again.
 void CreateGlobals();
 void ReleaseGlobals();
 

@@ -76,6 +76,23 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
 {
     qint64 affected = -1; // a statement that changes no rows (a query) reports -1
     detail::ResultData data = engine().run(commandText, &affected);
+    return resultSet(commandText, std::move(data), affected, recordsAffected);
+}
+
+RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantList &values, qint64 *recordsAffected)
+{
+    QString sql = nativeSql;
+    // Highest first, so "?1" does not eat the start of "?10".
+    for (qsizetype i = values.size(); i >= 1; --i)
+        sql.replace(QLatin1Char('?') + QString::number(i), engine().placeholder(int(i)));
+    qint64 affected = -1;
+    detail::ResultData data = engine().runNative(sql, values, &affected);
+    return resultSet(nativeSql, std::move(data), affected, recordsAffected);
+}
+
+RecordsetPtr Connection::resultSet(const QString &commandText, detail::ResultData data, qint64 affected,
+                                   qint64 *recordsAffected)
+{
     if (recordsAffected)
         *recordsAffected = affected;
     RecordsetPtr rs = Recordset::create();

@@ -15,6 +15,7 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 namespace detail {
 class Engine;
+struct ResultData;
 }
 
 // One connection to the database. Everything that holds the same ConnectionPtr shares it; record
@@ -52,6 +53,10 @@ public:
     // of rows the statement changed.
     RecordsetPtr Execute(const QString &commandText, qint64 *recordsAffected = nullptr,
                          long options = adCmdUnspecified);
+    // Runs a statement written in the engine's own SQL, in which "?1".."?N" stand for the values;
+    // the values are bound as parameters, never spliced into the text. Results as with Execute.
+    RecordsetPtr ExecuteBound(const QString &nativeSql, const QVariantList &values,
+                              qint64 *recordsAffected = nullptr);
 
     // Schema row sets; an empty or null restriction matches everything, names match without regard
     // to case.
@@ -71,6 +76,8 @@ public:
 
 private:
     Connection();
+    RecordsetPtr resultSet(const QString &commandText, detail::ResultData data, qint64 affected,
+                           qint64 *recordsAffected);
 
     QString m_connectionString;
     CursorLocationEnum m_cursorLocation = adUseClient;

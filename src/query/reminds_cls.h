@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/KeyedCollection.h"
+#include "query/RemindSub_Cls.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+
+// The keyed list of saved queries, in insertion order, keyed "R" followed by the query's number
+// (compared without regard to case). Its global instance is gReminds.
+class reminds_cls
+{
+public:
+    using const_iterator = KeyedCollection<RemindSub_Cls>::const_iterator;
+
+    // The first query whose RemindName equals the name exactly; null when none does.
+    std::shared_ptr<RemindSub_Cls> FindSubByName(const QString &Pname) const;
+    // Files the query under its RemindKey; a key already present raises error 457.
+    void AddItem(const std::shared_ptr<RemindSub_Cls> &Premind);
+    // A new query from these parts, filed under sKey or, when that is empty, under "R" followed by
+    // the number; a key already present raises error 457.
+    std::shared_ptr<RemindSub_Cls> Add(qint32 number, const QString &RemindName, const QString &RSQLRela,
+                                       const QString &RSQLTxt, const QString &RSQlUser,
+                                       const QDateTime &RCreatTime, const QString &RSQlWhere,
+                                       const QString &RSQlSort, const QString &RInfo, qint16 rApply,
+                                       const QString &rMainTable, const QString &pInputField, bool pCanInput,
+                                       const QString &pSIndexField, const QString &sKey,
+                                       const QString &pGroupStr);
+    // By position from 1, or by key: a key whose first character is not "R" (in either case)
+    // gets "R" in front, so a query's number finds it. A missing item raises an error.
+    std::shared_ptr<RemindSub_Cls> Item(qint32 position) const { return m_items.Item(position); }
+    std::shared_ptr<RemindSub_Cls> Item(const QString &key) const { return m_items.Item(listKey(key)); }
+    qint32 Count() const { return m_items.Count(); }
+    void Remove(qint32 position) { m_items.Remove(position); }
+    void Remove(const QString &key) { m_items.Remove(listKey(key)); }
+
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    static QString listKey(const QString &key);
+
+    KeyedCollection<RemindSub_Cls> m_items;
+};
