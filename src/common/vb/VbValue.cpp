@@ -1,4 +1,5 @@
 #include "common/vb/VbValue.h"
+#include "common/vb/VbRound.h"
 
 #include "common/TrappedError.h"
 
@@ -960,11 +961,7 @@ double RoundBankers(double value, int digits)
 {
     if (digits < 0)
         throw TrappedError::invalidCall();
-    if (!std::isfinite(value))
-        return value;
-    Decimal d = Decimal::of(value);
-    d.round(digits, true);
-    return d.toDouble();
+    return roundBankers(value, digits);
 }
 
 qint16 CInt(const QVariant &value)

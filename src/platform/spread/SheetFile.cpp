@@ -1,0 +1,552 @@
+#include "SheetFile.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTime>
+
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace spread {
+
+namespace {
+
+const QString kFormatName = QStringLiteral("korvane-sheet");
+
+// Names of the format properties in the file, in SheetProp order.
+const char *const kPropNames[] = {
+    "CellType",    "Locked",        "BackColor",     "ForeColor",      "Font",
+    "HAlign",      "VAlign",        "BorderLeft",    "BorderRight",    "BorderTop",
+    "BorderBottom", "EditCharSet",  "EditMaxLength", "EditMultiLine",  "NumberDecimals",
+    "DateFormat",  "ComboList",     "ButtonText",    "Picture",        "PictureFlags",
+};
+static_assert(std::size(kPropNames) == size_t(SheetProp::PropCount),
+              "every format property needs its name in sheet files");
+
+std::optional<SheetProp> propFromName(const QString &name)
+{
+    for (size_t i = 0; i < std::size(kPropNames); ++i)
+        if (name == QLatin1String(kPropNames[i]))
+            return SheetProp(int(i));
+    return std::nullopt;
+}
+
+QString colorText(const QColor &c)
+{
+    return c.isValid() ? c.name(QColor::HexArgb) : QString();
+}
+
+// --- writing ---
+
+QJsonObject typed(const char *type, const QJsonValue &value)
+{
+    return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("value"), value}};
+}
+
+QJsonObject encodeValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return typed("bool", v.toBool());
+    case QMetaType::Int:
+        return typed("int", v.toInt());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return typed("int64", QString::number(v.toLongLong()));
+    case QMetaType::ULongLong:
+        return typed("uint64", QString::number(v.toULongLong()));
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return typed("double", std::isfinite(d) ? QJsonValue(d) : QJsonValue(QString::number(d)));
+    }
+    case QMetaType::QStringList:
+        return typed("stringList", QJsonArray::fromStringList(v.toStringList()));
+    case QMetaType::QDate:
+        return typed("date", v.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+        return typed("time", v.toTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QDateTime:
+        return typed("dateTime", v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QByteArray:
+        return typed("bytes", QString::fromLatin1(v.toByteArray().toBase64()));
+    case QMetaType::QColor:
+        return typed("color", colorText(v.value<QColor>()));
+    case QMetaType::QFont:
+        return typed("font", v.value<QFont>().toString());
+    case QMetaType::QPixmap: {
+        const QPixmap pixmap = v.value<QPixmap>();
+        QByteArray png;
+        if (!pixmap.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            pixmap.save(&buffer, "PNG");
+        }
+        return typed("pixmap", QString::fromLatin1(png.toBase64()));
+    }
+    default:
+        break;
+    }
+    if (v.typeId() == qMetaTypeId<CellBorder>()) {
+        const CellBorder b = v.value<CellBorder>();
+        return typed("border", QJsonObject{{QStringLiteral("style"), int(b.style)},
+                                           {QStringLiteral("color"), colorText(b.color)}});
+    }
+    return typed("string", v.toString());
+}
+
+QJsonObject encodeStyle(const SheetStyle &style)
+{
+    QJsonObject o;
+    for (auto it = style.cbegin(); it != style.cend(); ++it)
+        o.insert(QLatin1String(kPropNames[int(it.key())]), encodeValue(it.value()));
+    return o;
+}
+
+QJsonObject encodeSettings(const SheetSettings &s)
+{
+    return QJsonObject{
+        {QStringLiteral("protect"), s.protect},
+        {QStringLiteral("gridShown"), s.gridShown},
+        {QStringLiteral("rowHeadersShown"), s.rowHeadersShown},
+        {QStringLiteral("colHeadersShown"), s.colHeadersShown},
+        {QStringLiteral("overflow"), s.overflow},
+        {QStringLiteral("editModePermanent"), s.editModePermanent},
+        {QStringLiteral("arrowsExitEditMode"), s.arrowsExitEditMode},
+        {QStringLiteral("tabMovesCells"), s.tabMovesCells},
+        {QStringLiteral("enterAction"), int(s.enterAction)},
+        {QStringLiteral("frozenRows"), s.frozenRows},
+        {QStringLiteral("frozenCols"), s.frozenCols},
+        {QStringLiteral("autoCalc"), s.autoCalc},
+        {QStringLiteral("sheetNumber"), s.sheetNumber},
+        {QStringLiteral("defaultColWidth"), s.defaultColWidth},
+        {QStringLiteral("defaultRowHeight"), s.defaultRowHeight},
+    };
+}
+
+// --- reading: the whole file is decoded first, so a bad file leaves the sheet untouched ---
+
+struct CellEntry
+{
+    int col = 0;
+    int row = 0;
+    QVariant value;
+    QString tag;
+    QString note;
+    SheetStyle style;
+};
+
+struct LineEntry // a row or a column
+{
+    int index = 0;
+    std::optional<double> size;
+    bool hidden = false;
+    QString dataField;
+    qint64 itemData = 0;
+    SheetStyle style;
+};
+
+struct SheetData
+{
+    int maxCols = 0;
+    int maxRows = 0;
+    SheetSettings settings;
+    SheetStyle sheetStyle;
+    std::vector<LineEntry> cols;
+    std::vector<LineEntry> rows;
+    QList<SheetRange> spans;
+    std::vector<CellEntry> cells;
+};
+
+class Decoder
+{
+public:
+    QString error;
+
+    bool fail(const QString &what)
+    {
+        if (error.isEmpty())
+            error = what;
+        return false;
+    }
+
+    bool decodeValue(const QJsonValue &json, QVariant *out, const QString &where)
+    {
+        const QJsonObject o = json.toObject();
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QJsonValue v = o.value(QStringLiteral("value"));
+        const QString text = v.toString();
+        bool ok = true;
+        if (type == QLatin1String("bool") && v.isBool()) {
+            *out = v.toBool();
+        } else if (type == QLatin1String("int") && v.isDouble()) {
+            *out = v.toInt();
+        } else if (type == QLatin1String("int64")) {
+            *out = text.toLongLong(&ok);
+        } else if (type == QLatin1String("uint64")) {
+            *out = text.toULongLong(&ok);
+        } else if (type == QLatin1String("double") && (v.isDouble() || v.isString())) {
+            *out = v.isDouble() ? v.toDouble() : text.toDouble(&ok);
+        } else if (type == QLatin1String("string") && v.isString()) {
+            *out = text;
+        } else if (type == QLatin1String("stringList") && v.isArray()) {
+            *out = v.toVariant().toStringList();
+        } else if (type == QLatin1String("date") && v.isString()) {
+            const QDate d = QDate::fromString(text, Qt::ISODate);
+            ok = text.isEmpty() || d.isValid();
+            *out = d;
+        } else if (type == QLatin1String("time") && v.isString()) {
+            const QTime t = QTime::fromString(text, Qt::ISODateWithMs);
+            ok = text.isEmpty() || t.isValid();
+            *out = t;
+        } else if (type == QLatin1String("dateTime") && v.isString()) {
+            const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
+            ok = text.isEmpty() || t.isValid();
+            *out = t;
+        } else if (type == QLatin1String("bytes") && v.isString()) {
+            *out = QByteArray::fromBase64(text.toLatin1());
+        } else if (type == QLatin1String("color") && v.isString()) {
+            ok = decodeColor(text, out);
+        } else if (type == QLatin1String("font") && v.isString()) {
+            QFont font;
+            ok = font.fromString(text);
+            *out = font;
+        } else if (type == QLatin1String("pixmap") && v.isString()) {
+            QPixmap pixmap;
+            if (!text.isEmpty())
+                ok = pixmap.loadFromData(QByteArray::fromBase64(text.toLatin1()), "PNG");
+            *out = pixmap;
+        } else if (type == QLatin1String("border") && v.isObject()) {
+            const QJsonObject b = v.toObject();
+            CellBorder border;
+            border.style = BorderStyle(b.value(QStringLiteral("style")).toInt());
+            QVariant color;
+            ok = decodeColor(b.value(QStringLiteral("color")).toString(), &color);
+            border.color = color.value<QColor>();
+            *out = QVariant::fromValue(border);
+        } else {
+            ok = false;
+        }
+        return ok || fail(QStringLiteral("bad value at %1").arg(where));
+    }
+
+    bool decodeStyle(const QJsonValue &json, SheetStyle *out, const QString &where)
+    {
+        if (json.isUndefined())
+            return true;
+        if (!json.isObject())
+            return fail(QStringLiteral("bad style at %1").arg(where));
+        const QJsonObject o = json.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const auto prop = propFromName(it.key());
+            if (!prop)
+                continue; // written by a later version
+            QVariant v;
+            if (!decodeValue(it.value(), &v, where + QLatin1Char('.') + it.key()))
+                return false;
+            out->insert(*prop, v);
+        }
+        return true;
+    }
+
+    void decodeSettings(const QJsonObject &o, SheetSettings *s)
+    {
+        const auto flag = [&](const char *key, bool *member) {
+            const QJsonValue v = o.value(QLatin1String(key));
+            if (v.isBool())
+                *member = v.toBool();
+        };
+        const auto number = [&](const char *key, auto *member) {
+            const QJsonValue v = o.value(QLatin1String(key));
+            if (v.isDouble())
+                *member = static_cast<std::remove_pointer_t<decltype(member)>>(v.toDouble());
+        };
+        flag("protect", &s->protect);
+        flag("gridShown", &s->gridShown);
+        flag("rowHeadersShown", &s->rowHeadersShown);
+        flag("colHeadersShown", &s->colHeadersShown);
+        flag("overflow", &s->overflow);
+        flag("editModePermanent", &s->editModePermanent);
+        flag("arrowsExitEditMode", &s->arrowsExitEditMode);
+        flag("tabMovesCells", &s->tabMovesCells);
+        int enter = int(s->enterAction);
+        number("enterAction", &enter);
+        s->enterAction = EnterAction(enter);
+        number("frozenRows", &s->frozenRows);
+        number("frozenCols", &s->frozenCols);
+        flag("autoCalc", &s->autoCalc);
+        number("sheetNumber", &s->sheetNumber);
+        number("defaultColWidth", &s->defaultColWidth);
+        number("defaultRowHeight", &s->defaultRowHeight);
+    }
+
+    bool decodeLines(const QJsonValue &json, const char *indexKey, const char *sizeKey, int max,
+                     std::vector<LineEntry> *out)
+    {
+        const QJsonArray array = json.toArray();
+        for (const QJsonValue &item : array) {
+            const QJsonObject o = item.toObject();
+            LineEntry e;
+            e.index = o.value(QLatin1String(indexKey)).toInt(-1);
+            const QString where = QStringLiteral("%1 %2").arg(QLatin1String(indexKey)).arg(e.index);
+            if (e.index < 0 || e.index > max)
+                return fail(QStringLiteral("%1 is outside the sheet").arg(where));
+            const QJsonValue size = o.value(QLatin1String(sizeKey));
+            if (size.isDouble())
+                e.size = size.toDouble();
+            e.hidden = o.value(QStringLiteral("hidden")).toBool();
+            e.dataField = o.value(QStringLiteral("dataField")).toString();
+            bool ok = true;
+            const QJsonValue itemData = o.value(QStringLiteral("itemData"));
+            if (itemData.isString())
+                e.itemData = itemData.toString().toLongLong(&ok);
+            if (!ok)
+                return fail(QStringLiteral("bad item data at %1").arg(where));
+            if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
+                return false;
+            out->push_back(std::move(e));
+        }
+        return true;
+    }
+
+    bool decode(const QByteArray &bytes, SheetData *out)
+    {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        if (doc.isNull())
+            return fail(QStringLiteral("not a sheet file: %1").arg(parseError.errorString()));
+        const QJsonObject root = doc.object();
+        if (root.value(QStringLiteral("format")).toString() != kFormatName)
+            return fail(QStringLiteral("not a sheet file"));
+        const int version = root.value(QStringLiteral("version")).toInt(0);
+        if (version < 1 || version > SheetFile::kVersion)
+            return fail(QStringLiteral("sheet file version %1 is not supported").arg(version));
+
+        out->maxCols = root.value(QStringLiteral("maxCols")).toInt(-1);
+        out->maxRows = root.value(QStringLiteral("maxRows")).toInt(-1);
+        if (out->maxCols < 0 || out->maxRows < 0)
+            return fail(QStringLiteral("the sheet size is missing"));
+        decodeSettings(root.value(QStringLiteral("settings")).toObject(), &out->settings);
+        if (!decodeStyle(root.value(QStringLiteral("sheetStyle")), &out->sheetStyle, QStringLiteral("sheet"))
+            || !decodeLines(root.value(QStringLiteral("cols")), "col", "width", out->maxCols, &out->cols)
+            || !decodeLines(root.value(QStringLiteral("rows")), "row", "height", out->maxRows, &out->rows))
+            return false;
+
+        const QJsonArray spans = root.value(QStringLiteral("spans")).toArray();
+        for (const QJsonValue &item : spans) {
+            const QJsonArray s = item.toArray();
+            const SheetRange r(s.at(0).toInt(-1), s.at(1).toInt(-1), s.at(2).toInt(-1), s.at(3).toInt(-1));
+            if (s.size() != 4 || r.col < 1 || r.row < 1 || r.lastCol() < r.col || r.lastRow() < r.row
+                || r.lastCol() > out->maxCols || r.lastRow() > out->maxRows)
+                return fail(QStringLiteral("bad span"));
+            out->spans.append(r);
+        }
+
+        const QJsonArray cells = root.value(QStringLiteral("cells")).toArray();
+        out->cells.reserve(size_t(cells.size()));
+        for (const QJsonValue &item : cells) {
+            const QJsonObject o = item.toObject();
+            CellEntry e;
+            e.col = o.value(QStringLiteral("col")).toInt(-1);
+            e.row = o.value(QStringLiteral("row")).toInt(-1);
+            const QString where = QStringLiteral("cell %1,%2").arg(e.col).arg(e.row);
+            if (e.col < 0 || e.row < 0 || e.col > out->maxCols || e.row > out->maxRows)
+                return fail(QStringLiteral("%1 is outside the sheet").arg(where));
+            const QJsonValue value = o.value(QStringLiteral("value"));
+            if (!value.isUndefined() && !decodeValue(value, &e.value, where))
+                return false;
+            e.tag = o.value(QStringLiteral("tag")).toString();
+            e.note = o.value(QStringLiteral("note")).toString();
+            if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
+                return false;
+            out->cells.push_back(std::move(e));
+        }
+        return true;
+    }
+
+private:
+    static bool decodeColor(const QString &text, QVariant *out)
+    {
+        const QColor c = text.isEmpty() ? QColor() : QColor::fromString(text);
+        *out = c;
+        return text.isEmpty() || c.isValid();
+    }
+};
+
+// The document indented, but each entry of the lists on one line of its own: a large sheet stays
+// compact, and a change to one cell is a change to one line.
+QByteArray layOut(const QJsonObject &head, const std::vector<std::pair<const char *, QJsonArray>> &lists)
+{
+    QByteArray out = QJsonDocument(head).toJson(QJsonDocument::Indented);
+    out.chop(3); // "\n}\n"
+    for (const auto &[name, list] : lists) {
+        out += ",\n    \"" + QByteArray(name) + "\": [";
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonValue entry = list.at(i);
+            out += i == 0 ? "\n        " : ",\n        ";
+            out += (entry.isArray() ? QJsonDocument(entry.toArray()) : QJsonDocument(entry.toObject()))
+                       .toJson(QJsonDocument::Compact);
+        }
+        out += "\n    ]";
+    }
+    out += "\n}\n";
+    return out;
+}
+
+void apply(const SheetData &data, SheetModel *sheet)
+{
+    sheet->beginUpdate();
+    sheet->reset(data.maxCols, data.maxRows);
+    // Values go in while every cell still has the default type, which keeps them as they were
+    // saved: setting them after the types would convert them again.
+    for (const CellEntry &e : data.cells) {
+        if (!e.value.isNull())
+            sheet->setValue(e.col, e.row, e.value);
+        if (!e.tag.isEmpty())
+            sheet->setTag(e.col, e.row, e.tag);
+        if (!e.note.isEmpty())
+            sheet->setNote(e.col, e.row, e.note);
+    }
+    sheet->setSettings(data.settings);
+    sheet->setSheetStyle(data.sheetStyle);
+    for (const LineEntry &e : data.cols) {
+        if (e.size)
+            sheet->setColWidth(e.index, *e.size);
+        sheet->setColHidden(e.index, e.hidden);
+        sheet->setColDataField(e.index, e.dataField);
+        sheet->setColStyle(e.index, e.style);
+    }
+    for (const LineEntry &e : data.rows) {
+        if (e.size)
+            sheet->setRowHeight(e.index, *e.size);
+        sheet->setRowHidden(e.index, e.hidden);
+        sheet->setRowItemData(e.index, e.itemData);
+        sheet->setRowStyle(e.index, e.style);
+    }
+    for (const CellEntry &e : data.cells)
+        if (!e.style.isEmpty())
+            sheet->setCellStyle(e.col, e.row, e.style);
+    for (const SheetRange &s : data.spans)
+        sheet->addSpan(s.col, s.row, s.colCount(), s.rowCount());
+    sheet->setChanged(false);
+    sheet->endUpdate();
+}
+
+} // namespace
+
+QByteArray SheetFile::write(const SheetModel &sheet)
+{
+    const SheetSettings &settings = sheet.settings();
+    QJsonObject root{
+        {QStringLiteral("format"), kFormatName},
+        {QStringLiteral("version"), kVersion},
+        {QStringLiteral("maxCols"), sheet.maxCols()},
+        {QStringLiteral("maxRows"), sheet.maxRows()},
+        {QStringLiteral("settings"), encodeSettings(settings)},
+        {QStringLiteral("sheetStyle"), encodeStyle(sheet.sheetStyle())},
+    };
+
+    QJsonArray cols;
+    for (int c = 0; c <= sheet.maxCols(); ++c) {
+        QJsonObject o;
+        if (sheet.colWidth(c) != settings.defaultColWidth)
+            o.insert(QStringLiteral("width"), sheet.colWidth(c));
+        if (sheet.isColHidden(c))
+            o.insert(QStringLiteral("hidden"), true);
+        if (!sheet.colDataField(c).isEmpty())
+            o.insert(QStringLiteral("dataField"), sheet.colDataField(c));
+        if (!sheet.colStyle(c).isEmpty())
+            o.insert(QStringLiteral("style"), encodeStyle(sheet.colStyle(c)));
+        if (!o.isEmpty()) {
+            o.insert(QStringLiteral("col"), c);
+            cols.append(o);
+        }
+    }
+
+    QJsonArray rows;
+    for (int r = 0; r <= sheet.maxRows(); ++r) {
+        QJsonObject o;
+        if (sheet.rowHeight(r) != settings.defaultRowHeight)
+            o.insert(QStringLiteral("height"), sheet.rowHeight(r));
+        if (sheet.isRowHidden(r))
+            o.insert(QStringLiteral("hidden"), true);
+        if (sheet.rowItemData(r) != 0)
+            o.insert(QStringLiteral("itemData"), QString::number(sheet.rowItemData(r)));
+        if (!sheet.rowStyle(r).isEmpty())
+            o.insert(QStringLiteral("style"), encodeStyle(sheet.rowStyle(r)));
+        if (!o.isEmpty()) {
+            o.insert(QStringLiteral("row"), r);
+            rows.append(o);
+        }
+    }
+
+    QJsonArray spans;
+    for (const SheetRange &s : sheet.spans())
+        spans.append(QJsonArray{s.col, s.row, s.lastCol(), s.lastRow()});
+
+    QJsonArray cells;
+    sheet.forEachStoredCell([&](int c, int r) {
+        QJsonObject o{{QStringLiteral("col"), c}, {QStringLiteral("row"), r}};
+        const QVariant value = sheet.value(c, r);
+        if (!value.isNull())
+            o.insert(QStringLiteral("value"), encodeValue(value));
+        if (!sheet.tag(c, r).isEmpty())
+            o.insert(QStringLiteral("tag"), sheet.tag(c, r));
+        if (!sheet.note(c, r).isEmpty())
+            o.insert(QStringLiteral("note"), sheet.note(c, r));
+        const SheetStyle style = sheet.cellStyle(c, r);
+        if (!style.isEmpty())
+            o.insert(QStringLiteral("style"), encodeStyle(style));
+        cells.append(o);
+    });
+
+    return layOut(root, {{"cols", cols}, {"rows", rows}, {"spans", spans}, {"cells", cells}});
+}
+
+bool SheetFile::read(const QByteArray &data, SheetModel *sheet, QString *error)
+{
+    Decoder decoder;
+    SheetData decoded;
+    if (!decoder.decode(data, &decoded)) {
+        if (error)
+            *error = decoder.error;
+        return false;
+    }
+    apply(decoded, sheet);
+    return true;
+}
+
+bool SheetFile::save(const SheetModel &sheet, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = write(sheet);
+        if (file.write(bytes) == bytes.size() && file.commit())
+            return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+bool SheetFile::load(const QString &path, SheetModel *sheet, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return read(file.readAll(), sheet, error);
+}
+
+} // namespace spread

@@ -1,0 +1,1211 @@
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetModel_p.h"
+
+#include "common/vb/VbValue.h"
+
+#include <QDate>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace spread {
+
+namespace {
+
+QString columnLetters(int col)
+{
+    QString s;
+    for (int n = col; n > 0; n = (n - 1) / 26)
+        s.prepend(QChar('A' + (n - 1) % 26));
+    return s;
+}
+
+QVariant dateValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return value;
+    QDateTime dt;
+    if (value.typeId() == QMetaType::QString && vb::parseDate(value.toString(), &dt))
+        return dt;
+    return QVariant();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SheetModelPrivate
+
+const SheetCellData *SheetModelPrivate::cell(int col, int row) const
+{
+    if (row < 0 || row > maxRows() || col < 0)
+        return nullptr;
+    const auto &cells = rows[size_t(row)].cells;
+    return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+}
+
+SheetCellData &SheetModelPrivate::cellRef(int col, int row)
+{
+    auto &cells = rows[size_t(row)].cells;
+    if (size_t(col) >= cells.size())
+        cells.resize(size_t(col) + 1);
+    return cells[size_t(col)];
+}
+
+bool SheetModelPrivate::resolve(const SheetRange &range, int *c1, int *r1, int *c2, int *r2) const
+{
+    *c1 = range.allCols() ? 1 : std::max(0, range.col);
+    *c2 = range.allCols() ? maxCols() : std::min(maxCols(), range.lastCol());
+    *r1 = range.allRows() ? 1 : std::max(0, range.row);
+    *r2 = range.allRows() ? maxRows() : std::min(maxRows(), range.lastRow());
+    return *c1 <= *c2 && *r1 <= *r2;
+}
+
+void SheetModelPrivate::forEachCell(const SheetRange &range, const std::function<void(int, int)> &f) const
+{
+    int c1, r1, c2, r2;
+    if (!resolve(range, &c1, &r1, &c2, &r2))
+        return;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            f(c, r);
+}
+
+QVariant SheetModelPrivate::layerEffective(const SheetStyle *layer, SheetProp prop) const
+{
+    if (layer) {
+        auto it = layer->constFind(prop);
+        if (it != layer->constEnd())
+            return *it;
+    }
+    auto it = sheet.constFind(prop);
+    return it != sheet.constEnd() ? *it : SheetModel::defaultProperty(prop);
+}
+
+QVariant SheetModelPrivate::effective(int col, int row, SheetProp prop) const
+{
+    if (const SheetCellData *c = cell(col, row)) {
+        auto it = c->style.constFind(prop);
+        if (it != c->style.constEnd())
+            return *it;
+    }
+    if (row < 0 || row > maxRows() || col < 0 || col > maxCols())
+        return SheetModel::defaultProperty(prop);
+    // Header cells take only their own header row / column formats.
+    if (row == 0 || col == 0) {
+        const SheetStyle &layer = row == 0 ? rows[0].style : cols[0].style;
+        auto it = layer.constFind(prop);
+        return it != layer.constEnd() ? *it : SheetModel::defaultProperty(prop);
+    }
+    const SheetStyle &rs = rows[size_t(row)].style;
+    auto it = rs.constFind(prop);
+    if (it != rs.constEnd())
+        return *it;
+    return layerEffective(&cols[size_t(col)].style, prop);
+}
+
+void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
+                                  const std::function<QVariant(const QVariant &)> &fn, bool replace)
+{
+    auto lower = [&](SheetStyle &style) {
+        auto it = style.find(prop);
+        if (it == style.end())
+            return;
+        if (replace)
+            style.erase(it);
+        else
+            *it = fn(*it);
+    };
+    int c1, r1, c2, r2;
+    if (!resolve(range, &c1, &r1, &c2, &r2) && !(range.allCols() && range.allRows()))
+        return;
+    if (range.allCols() && range.allRows()) {
+        sheet.insert(prop, fn(layerEffective(nullptr, prop)));
+        for (int c = 1; c <= maxCols(); ++c)
+            lower(cols[size_t(c)].style);
+        for (int r = 1; r <= maxRows(); ++r) {
+            auto &row = rows[size_t(r)];
+            lower(row.style);
+            for (size_t c = 1; c < row.cells.size(); ++c)
+                lower(row.cells[c].style);
+        }
+    } else if (range.allRows()) { // whole columns
+        for (int c = c1; c <= c2; ++c) {
+            SheetStyle &cs = cols[size_t(c)].style;
+            cs.insert(prop, fn(layerEffective(&cs, prop)));
+            for (int r = 1; r <= maxRows(); ++r) {
+                auto &row = rows[size_t(r)];
+                if (row.style.contains(prop)) {
+                    // The row's own value would win over the column's: the cell takes it over.
+                    SheetCellData &cd = cellRef(c, r);
+                    cd.style.insert(prop, fn(effective(c, r, prop)));
+                } else if (size_t(c) < row.cells.size()) {
+                    lower(row.cells[size_t(c)].style);
+                }
+            }
+        }
+    } else if (range.allCols()) { // whole rows
+        for (int r = r1; r <= r2; ++r) {
+            auto &row = rows[size_t(r)];
+            row.style.insert(prop, fn(row.style.contains(prop) ? row.style.value(prop)
+                                                              : layerEffective(nullptr, prop)));
+            for (size_t c = 1; c < row.cells.size(); ++c)
+                lower(row.cells[c].style);
+        }
+    } else {
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c) {
+                const QVariant v = fn(effective(c, r, prop));
+                cellRef(c, r).style.insert(prop, v);
+            }
+    }
+    notifyRange(range);
+}
+
+QVariant SheetModelPrivate::normalized(int col, int row, const QVariant &value) const
+{
+    if (value.isNull())
+        return QVariant();
+    switch (CellType(effective(col, row, SheetProp::CellType).toInt())) {
+    case CellType::CheckBox: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty())
+                return QVariant();
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return 1;
+            return vb::IsNumeric(t) && vb::Val(t) != 0 ? 1 : 0;
+        }
+        return vb::IsNumeric(value) && vb::CDbl(value) != 0 ? 1 : 0;
+    }
+    case CellType::Number:
+        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+            return QVariant();
+        return vb::IsNumeric(value) ? QVariant(vb::CDbl(value)) : QVariant();
+    case CellType::Date:
+        if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+            return QVariant();
+        return dateValue(value);
+    default:
+        return value;
+    }
+}
+
+QString SheetModelPrivate::displayText(int col, int row) const
+{
+    const SheetCellData *c = cell(col, row);
+    const QVariant v = c ? c->value : QVariant();
+    switch (CellType(effective(col, row, SheetProp::CellType).toInt())) {
+    case CellType::CheckBox:
+        return normalized(col, row, v).toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case CellType::Number:
+        if (vb::IsNumeric(v))
+            return QString::number(vb::CDbl(v), 'f', effective(col, row, SheetProp::NumberDecimals).toInt());
+        break;
+    case CellType::Date: {
+        const QVariant d = dateValue(v);
+        if (d.isValid())
+            return d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    }
+    default:
+        break;
+    }
+    return v.typeId() == QMetaType::QString ? v.toString() : vb::CStr(v);
+}
+
+void SheetModelPrivate::notifyRange(const SheetRange &range)
+{
+    if (updateDepth > 0) {
+        pendingData = true;
+        return;
+    }
+    int c1, r1, c2, r2;
+    if (!resolve(range, &c1, &r1, &c2, &r2))
+        return;
+    if (r1 == 0)
+        emit q->headerDataChanged(Qt::Horizontal, std::max(0, c1 - 1), std::max(0, c2 - 1));
+    if (c1 == 0)
+        emit q->headerDataChanged(Qt::Vertical, std::max(0, r1 - 1), std::max(0, r2 - 1));
+    const int mr1 = std::max(1, r1), mc1 = std::max(1, c1);
+    if (mr1 <= r2 && mc1 <= c2)
+        emit q->dataChanged(q->index(mr1 - 1, mc1 - 1), q->index(r2 - 1, c2 - 1));
+}
+
+void SheetModelPrivate::notifyAll()
+{
+    if (updateDepth > 0) {
+        pendingData = true;
+        return;
+    }
+    if (maxCols() > 0)
+        emit q->headerDataChanged(Qt::Horizontal, 0, maxCols() - 1);
+    if (maxRows() > 0)
+        emit q->headerDataChanged(Qt::Vertical, 0, maxRows() - 1);
+    if (maxRows() > 0 && maxCols() > 0)
+        emit q->dataChanged(q->index(0, 0), q->index(maxRows() - 1, maxCols() - 1));
+}
+
+void SheetModelPrivate::notifySpans()
+{
+    if (updateDepth > 0)
+        pendingSpans = true;
+    else
+        emit q->spansChanged();
+}
+
+void SheetModelPrivate::notifyRowLayout(int row)
+{
+    if (updateDepth > 0)
+        pendingRowLayout = true;
+    else
+        emit q->rowLayoutChanged(row);
+}
+
+void SheetModelPrivate::notifyColLayout(int col)
+{
+    if (updateDepth > 0)
+        pendingColLayout = true;
+    else
+        emit q->colLayoutChanged(col);
+}
+
+void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
+{
+    QList<SheetRange> kept;
+    const int limit = horizontal ? maxCols() : maxRows();
+    for (SheetRange s : std::as_const(spans)) {
+        int first = horizontal ? s.col : s.row;
+        int last = horizontal ? s.lastCol() : s.lastRow();
+        if (delta > 0) {
+            if (first >= at)
+                first += delta, last += delta;
+            else if (last >= at)
+                last += delta;
+        } else if (delta < 0) {
+            const int delFirst = at, delLast = at - delta - 1;
+            const auto shifted = [&](int v) { return v > delLast ? v + delta : std::min(v, delFirst); };
+            if (first >= delFirst && last <= delLast)
+                continue; // removed with the rows
+            const int newFirst = first < delFirst ? first : shifted(first);
+            const int newLast = last < delFirst ? last : (last > delLast ? last + delta : delFirst - 1);
+            first = newFirst, last = newLast;
+        }
+        last = std::min(last, limit);
+        if (first > limit || last <= first - 1)
+            continue;
+        if (horizontal)
+            s = SheetRange(first, s.row, last, s.lastRow());
+        else
+            s = SheetRange(s.col, first, s.lastCol(), last);
+        if (s.colCount() > 1 || s.rowCount() > 1)
+            kept.append(s);
+    }
+    spans = kept;
+    notifySpans();
+}
+
+// ---------------------------------------------------------------------------------------------
+// SheetModel
+
+SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent), d(new SheetModelPrivate(this))
+{
+    d->rows.resize(501);
+    d->cols.resize(501);
+}
+
+SheetModel::~SheetModel() = default;
+
+int SheetModel::maxCols() const { return d->maxCols(); }
+int SheetModel::maxRows() const { return d->maxRows(); }
+
+void SheetModel::setMaxCols(int cols)
+{
+    cols = std::max(0, cols);
+    const int old = d->maxCols();
+    if (cols == old)
+        return;
+    if (cols > old) {
+        beginInsertColumns(QModelIndex(), old, cols - 1);
+        d->cols.resize(size_t(cols) + 1);
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), cols, old - 1);
+        d->cols.resize(size_t(cols) + 1);
+        for (auto &row : d->rows)
+            if (row.cells.size() > size_t(cols) + 1)
+                row.cells.resize(size_t(cols) + 1);
+        endRemoveColumns();
+        d->shiftSpans(true, cols + 1, 0);
+    }
+}
+
+void SheetModel::setMaxRows(int rows)
+{
+    rows = std::max(0, rows);
+    const int old = d->maxRows();
+    if (rows == old)
+        return;
+    if (rows > old) {
+        beginInsertRows(QModelIndex(), old, rows - 1);
+        d->rows.resize(size_t(rows) + 1);
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), rows, old - 1);
+        d->rows.resize(size_t(rows) + 1);
+        endRemoveRows();
+        d->shiftSpans(false, rows + 1, 0);
+    }
+}
+
+QString SheetModel::text(int col, int row) const { return d->displayText(col, row); }
+
+void SheetModel::setText(const SheetRange &range, const QString &text)
+{
+    setValue(range, text.isEmpty() ? QVariant() : QVariant(text));
+}
+
+QVariant SheetModel::value(int col, int row) const
+{
+    const SheetCellData *c = d->cell(col, row);
+    if (!c)
+        return cellType(col, row) == CellType::CheckBox ? QVariant(0) : QVariant();
+    const QVariant v = d->normalized(col, row, c->value);
+    if (cellType(col, row) == CellType::CheckBox && v.isNull())
+        return 0;
+    return v;
+}
+
+void SheetModel::setValue(const SheetRange &range, const QVariant &value)
+{
+    d->forEachCell(range, [&](int c, int r) {
+        const QVariant v = d->normalized(c, r, value);
+        if (v.isNull() && !d->cell(c, r))
+            return;
+        d->cellRef(c, r).value = v;
+    });
+    d->notifyRange(range);
+}
+
+QString SheetModel::tag(int col, int row) const
+{
+    const SheetCellData *c = d->cell(col, row);
+    return c ? c->tag : QString();
+}
+
+void SheetModel::setTag(const SheetRange &range, const QString &tag)
+{
+    d->forEachCell(range, [&](int c, int r) {
+        if (!tag.isEmpty() || d->cell(c, r))
+            d->cellRef(c, r).tag = tag;
+    });
+}
+
+QString SheetModel::note(int col, int row) const
+{
+    const SheetCellData *c = d->cell(col, row);
+    return c ? c->note : QString();
+}
+
+void SheetModel::setNote(const SheetRange &range, const QString &note)
+{
+    d->forEachCell(range, [&](int c, int r) {
+        if (!note.isEmpty() || d->cell(c, r))
+            d->cellRef(c, r).note = note;
+    });
+    d->notifyRange(range);
+}
+
+void SheetModel::clearContent(const SheetRange &range)
+{
+    d->forEachCell(range, [&](int c, int r) {
+        if (d->cell(c, r)) {
+            SheetCellData &cd = d->cellRef(c, r);
+            cd.value = QVariant();
+            cd.tag.clear();
+            cd.note.clear();
+        }
+    });
+    d->notifyRange(range);
+}
+
+void SheetModel::clear(const SheetRange &range)
+{
+    beginUpdate();
+    d->forEachCell(range, [&](int c, int r) {
+        if (d->cell(c, r))
+            d->cellRef(c, r) = SheetCellData();
+    });
+    int c1, r1, c2, r2;
+    if (d->resolve(range, &c1, &r1, &c2, &r2)) {
+        if (range.allCols() && range.allRows())
+            d->sheet.clear();
+        if (range.allRows())
+            for (int c = c1; c <= c2; ++c)
+                d->cols[size_t(c)].style.clear();
+        if (range.allCols())
+            for (int r = r1; r <= r2; ++r)
+                d->rows[size_t(r)].style.clear();
+        const SheetRange block(c1, r1, c2, r2);
+        const auto before = d->spans.size();
+        d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(),
+                                      [&](const SheetRange &s) { return block.contains(s.col, s.row); }),
+                       d->spans.end());
+        if (d->spans.size() != before)
+            d->notifySpans();
+    }
+    d->pendingData = true;
+    endUpdate();
+}
+
+int SheetModel::lastDataRow() const
+{
+    for (int r = d->maxRows(); r >= 1; --r)
+        for (size_t c = 1; c < d->rows[size_t(r)].cells.size(); ++c)
+            if (!d->rows[size_t(r)].cells[c].value.isNull())
+                return r;
+    return 0;
+}
+
+int SheetModel::lastDataCol() const
+{
+    int last = 0;
+    for (int r = 1; r <= d->maxRows(); ++r) {
+        const auto &cells = d->rows[size_t(r)].cells;
+        for (int c = int(cells.size()) - 1; c > last; --c)
+            if (!cells[size_t(c)].value.isNull()) {
+                last = c;
+                break;
+            }
+    }
+    return last;
+}
+
+// --- format ---
+
+QVariant SheetModel::defaultProperty(SheetProp prop)
+{
+    switch (prop) {
+    case SheetProp::CellType: return int(CellType::Edit);
+    case SheetProp::Locked: return false;
+    case SheetProp::BackColor:
+    case SheetProp::ForeColor: return QColor();
+    case SheetProp::Font: return QGuiApplication::font();
+    case SheetProp::HAlign: return int(HAlign::General);
+    case SheetProp::VAlign: return int(VAlign::Center);
+    case SheetProp::BorderLeft:
+    case SheetProp::BorderRight:
+    case SheetProp::BorderTop:
+    case SheetProp::BorderBottom: return QVariant::fromValue(CellBorder());
+    case SheetProp::EditCharSet: return int(EditCharSet::All);
+    case SheetProp::EditMaxLength: return 0;
+    case SheetProp::EditMultiLine: return false;
+    case SheetProp::NumberDecimals: return 2;
+    case SheetProp::DateFormat: return int(DateFormat::YearMonthDay);
+    case SheetProp::ComboList: return QStringList();
+    case SheetProp::ButtonText: return QString();
+    case SheetProp::Picture: return QPixmap();
+    case SheetProp::PictureFlags: return 0;
+    case SheetProp::PropCount: break;
+    }
+    return QVariant();
+}
+
+QVariant SheetModel::cellProperty(int col, int row, SheetProp prop) const { return d->effective(col, row, prop); }
+
+void SheetModel::setCellProperty(const SheetRange &range, SheetProp prop, const QVariant &value)
+{
+    d->applyProp(range, prop, [&](const QVariant &) { return value; }, true);
+}
+
+CellType SheetModel::cellType(int col, int row) const
+{
+    return CellType(d->effective(col, row, SheetProp::CellType).toInt());
+}
+void SheetModel::setCellType(const SheetRange &range, CellType type)
+{
+    setCellProperty(range, SheetProp::CellType, int(type));
+}
+bool SheetModel::isLocked(int col, int row) const { return d->effective(col, row, SheetProp::Locked).toBool(); }
+void SheetModel::setLocked(const SheetRange &range, bool locked) { setCellProperty(range, SheetProp::Locked, locked); }
+QColor SheetModel::backColor(int col, int row) const
+{
+    return d->effective(col, row, SheetProp::BackColor).value<QColor>();
+}
+void SheetModel::setBackColor(const SheetRange &range, const QColor &color)
+{
+    setCellProperty(range, SheetProp::BackColor, color);
+}
+QColor SheetModel::foreColor(int col, int row) const
+{
+    return d->effective(col, row, SheetProp::ForeColor).value<QColor>();
+}
+void SheetModel::setForeColor(const SheetRange &range, const QColor &color)
+{
+    setCellProperty(range, SheetProp::ForeColor, color);
+}
+QFont SheetModel::font(int col, int row) const { return d->effective(col, row, SheetProp::Font).value<QFont>(); }
+void SheetModel::setFont(const SheetRange &range, const QFont &font) { setCellProperty(range, SheetProp::Font, font); }
+bool SheetModel::isBold(int col, int row) const { return font(col, row).bold(); }
+void SheetModel::setBold(const SheetRange &range, bool bold)
+{
+    d->applyProp(range, SheetProp::Font, [bold](const QVariant &v) {
+        QFont f = v.value<QFont>();
+        f.setBold(bold);
+        return QVariant(f);
+    }, false);
+}
+HAlign SheetModel::hAlign(int col, int row) const { return HAlign(d->effective(col, row, SheetProp::HAlign).toInt()); }
+void SheetModel::setHAlign(const SheetRange &range, HAlign align) { setCellProperty(range, SheetProp::HAlign, int(align)); }
+VAlign SheetModel::vAlign(int col, int row) const { return VAlign(d->effective(col, row, SheetProp::VAlign).toInt()); }
+void SheetModel::setVAlign(const SheetRange &range, VAlign align) { setCellProperty(range, SheetProp::VAlign, int(align)); }
+
+static SheetProp borderProp(BorderSide side)
+{
+    switch (side) {
+    case BorderLeft: return SheetProp::BorderLeft;
+    case BorderRight: return SheetProp::BorderRight;
+    case BorderTop: return SheetProp::BorderTop;
+    default: return SheetProp::BorderBottom;
+    }
+}
+
+CellBorder SheetModel::border(int col, int row, BorderSide side) const
+{
+    return d->effective(col, row, borderProp(side)).value<CellBorder>();
+}
+
+void SheetModel::setBorder(const SheetRange &range, int sides, BorderStyle style, const QColor &color)
+{
+    const QVariant v = QVariant::fromValue(CellBorder{style, color});
+    beginUpdate();
+    for (BorderSide s : {BorderLeft, BorderRight, BorderTop, BorderBottom})
+        if (sides & s)
+            setCellProperty(range, borderProp(s), v);
+    endUpdate();
+}
+
+void SheetModel::setOutline(const SheetRange &range, BorderStyle style, const QColor &color)
+{
+    int c1, r1, c2, r2;
+    if (!d->resolve(range, &c1, &r1, &c2, &r2))
+        return;
+    beginUpdate();
+    setBorder(SheetRange(c1, r1, c1, r2), BorderLeft, style, color);
+    setBorder(SheetRange(c2, r1, c2, r2), BorderRight, style, color);
+    setBorder(SheetRange(c1, r1, c2, r1), BorderTop, style, color);
+    setBorder(SheetRange(c1, r2, c2, r2), BorderBottom, style, color);
+    endUpdate();
+}
+
+EditCharSet SheetModel::editCharSet(int col, int row) const
+{
+    return EditCharSet(d->effective(col, row, SheetProp::EditCharSet).toInt());
+}
+void SheetModel::setEditCharSet(const SheetRange &range, EditCharSet set)
+{
+    setCellProperty(range, SheetProp::EditCharSet, int(set));
+}
+int SheetModel::editMaxLength(int col, int row) const { return d->effective(col, row, SheetProp::EditMaxLength).toInt(); }
+void SheetModel::setEditMaxLength(const SheetRange &range, int length)
+{
+    setCellProperty(range, SheetProp::EditMaxLength, std::max(0, length));
+}
+bool SheetModel::isEditMultiLine(int col, int row) const
+{
+    return d->effective(col, row, SheetProp::EditMultiLine).toBool();
+}
+void SheetModel::setEditMultiLine(const SheetRange &range, bool multiLine)
+{
+    setCellProperty(range, SheetProp::EditMultiLine, multiLine);
+}
+int SheetModel::numberDecimals(int col, int row) const { return d->effective(col, row, SheetProp::NumberDecimals).toInt(); }
+void SheetModel::setNumberDecimals(const SheetRange &range, int decimals)
+{
+    setCellProperty(range, SheetProp::NumberDecimals, std::clamp(decimals, 0, 15));
+}
+DateFormat SheetModel::dateFormat(int col, int row) const
+{
+    return DateFormat(d->effective(col, row, SheetProp::DateFormat).toInt());
+}
+void SheetModel::setDateFormat(const SheetRange &range, DateFormat format)
+{
+    setCellProperty(range, SheetProp::DateFormat, int(format));
+}
+QStringList SheetModel::comboList(int col, int row) const
+{
+    return d->effective(col, row, SheetProp::ComboList).toStringList();
+}
+void SheetModel::setComboList(const SheetRange &range, const QStringList &items)
+{
+    setCellProperty(range, SheetProp::ComboList, items);
+}
+QString SheetModel::buttonText(int col, int row) const { return d->effective(col, row, SheetProp::ButtonText).toString(); }
+void SheetModel::setButtonText(const SheetRange &range, const QString &text)
+{
+    setCellProperty(range, SheetProp::ButtonText, text);
+}
+QPixmap SheetModel::picture(int col, int row) const { return d->effective(col, row, SheetProp::Picture).value<QPixmap>(); }
+void SheetModel::setPicture(const SheetRange &range, const QPixmap &picture)
+{
+    setCellProperty(range, SheetProp::Picture, picture);
+}
+int SheetModel::pictureFlags(int col, int row) const { return d->effective(col, row, SheetProp::PictureFlags).toInt(); }
+void SheetModel::setPictureFlags(const SheetRange &range, int flags)
+{
+    setCellProperty(range, SheetProp::PictureFlags, flags);
+}
+
+// --- spans ---
+
+void SheetModel::addSpan(int col, int row, int cols, int rows)
+{
+    const SheetRange s(col, row, col + std::max(1, cols) - 1, row + std::max(1, rows) - 1);
+    auto overlaps = [&](const SheetRange &o) {
+        return o.col <= s.lastCol() && s.col <= o.lastCol() && o.row <= s.lastRow() && s.row <= o.lastRow();
+    };
+    d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(), overlaps), d->spans.end());
+    if (s.colCount() > 1 || s.rowCount() > 1)
+        d->spans.append(s);
+    d->notifySpans();
+}
+
+void SheetModel::removeSpan(int col, int row)
+{
+    const auto n = d->spans.removeIf([&](const SheetRange &s) { return s.contains(col, row); });
+    if (n > 0)
+        d->notifySpans();
+}
+
+SheetRange SheetModel::spanAt(int col, int row) const
+{
+    for (const SheetRange &s : d->spans)
+        if (s.contains(col, row))
+            return s;
+    return SheetRange(col, row);
+}
+
+bool SheetModel::isInSpan(int col, int row) const
+{
+    return std::any_of(d->spans.cbegin(), d->spans.cend(), [&](const SheetRange &s) { return s.contains(col, row); });
+}
+
+QList<SheetRange> SheetModel::spans() const { return d->spans; }
+
+// --- rows and columns ---
+
+double SheetModel::colWidth(int col) const
+{
+    if (col < 0 || col > maxCols())
+        return d->settings.defaultColWidth;
+    const double w = d->cols[size_t(col)].width;
+    return w >= 0 ? w : d->settings.defaultColWidth;
+}
+
+void SheetModel::setColWidth(int col, double width)
+{
+    width = std::max(0.0, width);
+    if (col == -1) {
+        d->settings.defaultColWidth = width;
+        for (int c = 1; c <= maxCols(); ++c)
+            d->cols[size_t(c)].width = -1;
+    } else if (col >= 0 && col <= maxCols()) {
+        d->cols[size_t(col)].width = width;
+    } else {
+        return;
+    }
+    d->notifyColLayout(col);
+}
+
+double SheetModel::rowHeight(int row) const
+{
+    if (row < 0 || row > maxRows())
+        return d->settings.defaultRowHeight;
+    const double h = d->rows[size_t(row)].height;
+    return h >= 0 ? h : d->settings.defaultRowHeight;
+}
+
+void SheetModel::setRowHeight(int row, double height)
+{
+    height = std::max(0.0, height);
+    if (row == -1) {
+        d->settings.defaultRowHeight = height;
+        for (int r = 1; r <= maxRows(); ++r)
+            d->rows[size_t(r)].height = -1;
+    } else if (row >= 0 && row <= maxRows()) {
+        d->rows[size_t(row)].height = height;
+    } else {
+        return;
+    }
+    d->notifyRowLayout(row);
+}
+
+bool SheetModel::isColHidden(int col) const { return col >= 0 && col <= maxCols() && d->cols[size_t(col)].hidden; }
+
+void SheetModel::setColHidden(int col, bool hidden)
+{
+    for (int c = col == -1 ? 1 : col; c <= (col == -1 ? maxCols() : std::min(col, maxCols())); ++c)
+        if (c >= 0)
+            d->cols[size_t(c)].hidden = hidden;
+    d->notifyColLayout(col);
+}
+
+bool SheetModel::isRowHidden(int row) const { return row >= 0 && row <= maxRows() && d->rows[size_t(row)].hidden; }
+
+void SheetModel::setRowHidden(int row, bool hidden)
+{
+    for (int r = row == -1 ? 1 : row; r <= (row == -1 ? maxRows() : std::min(row, maxRows())); ++r)
+        if (r >= 0)
+            d->rows[size_t(r)].hidden = hidden;
+    d->notifyRowLayout(row);
+}
+
+qint64 SheetModel::rowItemData(int row) const
+{
+    return row >= 0 && row <= maxRows() ? d->rows[size_t(row)].itemData : 0;
+}
+
+void SheetModel::setRowItemData(int row, qint64 data)
+{
+    if (row >= 0 && row <= maxRows())
+        d->rows[size_t(row)].itemData = data;
+}
+
+QString SheetModel::colDataField(int col) const
+{
+    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].dataField : QString();
+}
+
+void SheetModel::setColDataField(int col, const QString &field)
+{
+    if (col >= 0 && col <= maxCols())
+        d->cols[size_t(col)].dataField = field;
+}
+
+int SheetModel::pixelsFromColWidth(double units) { return int(std::lround(units * 121.0 / 15.0)); }
+double SheetModel::colWidthFromPixels(int pixels) { return pixels * 15.0 / 121.0; }
+int SheetModel::pixelsFromRowHeight(double points) { return int(std::lround(points * 96.0 / 72.0)); }
+double SheetModel::rowHeightFromPixels(int pixels) { return pixels * 72.0 / 96.0; }
+
+void SheetModel::insertRowsAt(int row, int count)
+{
+    row = std::max(1, row);
+    count = std::min(count, maxRows() - row + 1);
+    if (count <= 0)
+        return;
+    const int n = maxRows();
+    beginRemoveRows(QModelIndex(), n - count, n - 1);
+    d->rows.resize(d->rows.size() - size_t(count));
+    endRemoveRows();
+    beginInsertRows(QModelIndex(), row - 1, row + count - 2);
+    d->rows.insert(d->rows.begin() + row, size_t(count), SheetRowData());
+    endInsertRows();
+    d->shiftSpans(false, row, count);
+    d->notifyRowLayout(-1);
+}
+
+void SheetModel::deleteRows(int row, int count)
+{
+    row = std::max(1, row);
+    count = std::min(count, maxRows() - row + 1);
+    if (count <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), row - 1, row + count - 2);
+    d->rows.erase(d->rows.begin() + row, d->rows.begin() + row + count);
+    endRemoveRows();
+    const int n = maxRows();
+    beginInsertRows(QModelIndex(), n, n + count - 1);
+    d->rows.resize(d->rows.size() + size_t(count));
+    endInsertRows();
+    d->shiftSpans(false, row, -count);
+    d->notifyRowLayout(-1);
+}
+
+void SheetModel::insertColsAt(int col, int count)
+{
+    col = std::max(1, col);
+    count = std::min(count, maxCols() - col + 1);
+    if (count <= 0)
+        return;
+    const int n = maxCols();
+    beginRemoveColumns(QModelIndex(), n - count, n - 1);
+    d->cols.resize(d->cols.size() - size_t(count));
+    for (auto &r : d->rows)
+        if (r.cells.size() > d->cols.size())
+            r.cells.resize(d->cols.size());
+    endRemoveColumns();
+    beginInsertColumns(QModelIndex(), col - 1, col + count - 2);
+    d->cols.insert(d->cols.begin() + col, size_t(count), SheetColData());
+    for (auto &r : d->rows)
+        if (r.cells.size() > size_t(col))
+            r.cells.insert(r.cells.begin() + col, size_t(count), SheetCellData());
+    endInsertColumns();
+    d->shiftSpans(true, col, count);
+    d->notifyColLayout(-1);
+}
+
+void SheetModel::deleteCols(int col, int count)
+{
+    col = std::max(1, col);
+    count = std::min(count, maxCols() - col + 1);
+    if (count <= 0)
+        return;
+    beginRemoveColumns(QModelIndex(), col - 1, col + count - 2);
+    d->cols.erase(d->cols.begin() + col, d->cols.begin() + col + count);
+    for (auto &r : d->rows) {
+        const size_t from = std::min(r.cells.size(), size_t(col));
+        const size_t to = std::min(r.cells.size(), size_t(col + count));
+        r.cells.erase(r.cells.begin() + long(from), r.cells.begin() + long(to));
+    }
+    endRemoveColumns();
+    const int n = maxCols();
+    beginInsertColumns(QModelIndex(), n, n + count - 1);
+    d->cols.resize(d->cols.size() + size_t(count));
+    endInsertColumns();
+    d->shiftSpans(true, col, -count);
+    d->notifyColLayout(-1);
+}
+
+void SheetModel::moveCol(int from, int to)
+{
+    if (from < 1 || from > maxCols() || to < 1 || to > maxCols() + 1 || to == from || to == from + 1)
+        return;
+    beginMoveColumns(QModelIndex(), from - 1, from - 1, QModelIndex(), to - 1);
+    auto move = [&](auto &vec) {
+        if (vec.size() <= size_t(std::max(from, to - 1)))
+            vec.resize(size_t(std::max(from, to - 1)) + 1);
+        auto item = std::move(vec[size_t(from)]);
+        vec.erase(vec.begin() + from);
+        vec.insert(vec.begin() + (to > from ? to - 1 : to), std::move(item));
+    };
+    move(d->cols);
+    for (auto &r : d->rows)
+        if (r.cells.size() > size_t(std::min(from, to)))
+            move(r.cells);
+    endMoveColumns();
+    d->notifyColLayout(-1);
+}
+
+void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
+{
+    int c1, r1, c2, r2;
+    if (!d->resolve(source, &c1, &r1, &c2, &r2))
+        return;
+    struct Copied
+    {
+        int dc, dr;
+        SheetCellData data;
+    };
+    std::vector<Copied> copies;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            const int dc = destCol + (c - c1), dr = destRow + (r - r1);
+            if (dc < 0 || dr < 0 || dc > maxCols() || dr > maxRows())
+                continue;
+            SheetCellData data;
+            if (const SheetCellData *cd = d->cell(c, r))
+                data = *cd;
+            // Formats that the cell takes from its row or column travel with it.
+            if (r > 0 && c > 0) {
+                SheetStyle merged = d->cols[size_t(c)].style;
+                for (auto it = d->rows[size_t(r)].style.cbegin(); it != d->rows[size_t(r)].style.cend(); ++it)
+                    merged.insert(it.key(), it.value());
+                for (auto it = data.style.cbegin(); it != data.style.cend(); ++it)
+                    merged.insert(it.key(), it.value());
+                data.style = merged;
+            }
+            copies.push_back({dc, dr, std::move(data)});
+        }
+    beginUpdate();
+    for (auto &cp : copies) {
+        if (cp.data.isEmpty() && !d->cell(cp.dc, cp.dr))
+            continue;
+        d->cellRef(cp.dc, cp.dr) = std::move(cp.data);
+    }
+    const QList<SheetRange> spans = d->spans;
+    const SheetRange block(c1, r1, c2, r2);
+    for (const SheetRange &s : spans)
+        if (block.contains(s.col, s.row) && block.contains(s.lastCol(), s.lastRow()))
+            addSpan(destCol + s.col - c1, destRow + s.row - r1, s.colCount(), s.rowCount());
+    d->pendingData = true;
+    endUpdate();
+}
+
+// --- sheet-wide ---
+
+const SheetSettings &SheetModel::settings() const { return d->settings; }
+
+void SheetModel::setSettings(const SheetSettings &settings)
+{
+    d->settings = settings;
+    emit settingsChanged();
+    d->notifyRowLayout(-1);
+    d->notifyColLayout(-1);
+    d->notifyAll();
+}
+
+#define KORVANE_SHEET_SETTER(Name, member, Type)                                                  \
+    void SheetModel::Name(Type value)                                                             \
+    {                                                                                             \
+        if (d->settings.member == value)                                                          \
+            return;                                                                               \
+        d->settings.member = value;                                                               \
+        emit settingsChanged();                                                                   \
+    }
+KORVANE_SHEET_SETTER(setGridShown, gridShown, bool)
+KORVANE_SHEET_SETTER(setRowHeadersShown, rowHeadersShown, bool)
+KORVANE_SHEET_SETTER(setColHeadersShown, colHeadersShown, bool)
+KORVANE_SHEET_SETTER(setOverflow, overflow, bool)
+KORVANE_SHEET_SETTER(setEditModePermanent, editModePermanent, bool)
+KORVANE_SHEET_SETTER(setArrowsExitEditMode, arrowsExitEditMode, bool)
+KORVANE_SHEET_SETTER(setTabMovesCells, tabMovesCells, bool)
+KORVANE_SHEET_SETTER(setEnterAction, enterAction, EnterAction)
+KORVANE_SHEET_SETTER(setFrozenRows, frozenRows, int)
+KORVANE_SHEET_SETTER(setFrozenCols, frozenCols, int)
+KORVANE_SHEET_SETTER(setAutoCalc, autoCalc, bool)
+KORVANE_SHEET_SETTER(setSheetNumber, sheetNumber, int)
+#undef KORVANE_SHEET_SETTER
+
+void SheetModel::setProtect(bool on)
+{
+    if (d->settings.protect == on)
+        return;
+    d->settings.protect = on;
+    emit settingsChanged();
+    d->notifyAll(); // item flags change
+}
+
+bool SheetModel::isChanged() const { return d->changed; }
+void SheetModel::setChanged(bool changed) { d->changed = changed; }
+
+// --- layers ---
+
+SheetStyle SheetModel::sheetStyle() const { return d->sheet; }
+void SheetModel::setSheetStyle(const SheetStyle &style)
+{
+    d->sheet = style;
+    d->notifyAll();
+}
+SheetStyle SheetModel::colStyle(int col) const
+{
+    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].style : SheetStyle();
+}
+void SheetModel::setColStyle(int col, const SheetStyle &style)
+{
+    if (col < 0 || col > maxCols())
+        return;
+    d->cols[size_t(col)].style = style;
+    d->notifyRange(SheetRange(col, -1));
+}
+SheetStyle SheetModel::rowStyle(int row) const
+{
+    return row >= 0 && row <= maxRows() ? d->rows[size_t(row)].style : SheetStyle();
+}
+void SheetModel::setRowStyle(int row, const SheetStyle &style)
+{
+    if (row < 0 || row > maxRows())
+        return;
+    d->rows[size_t(row)].style = style;
+    d->notifyRange(SheetRange(-1, row));
+}
+SheetStyle SheetModel::cellStyle(int col, int row) const
+{
+    const SheetCellData *c = d->cell(col, row);
+    return c ? c->style : SheetStyle();
+}
+void SheetModel::setCellStyle(int col, int row, const SheetStyle &style)
+{
+    if (col < 0 || row < 0 || col > maxCols() || row > maxRows())
+        return;
+    if (style.isEmpty() && !d->cell(col, row))
+        return;
+    d->cellRef(col, row).style = style;
+    d->notifyRange(SheetRange(col, row));
+}
+
+void SheetModel::forEachStoredCell(const std::function<void(int, int)> &f) const
+{
+    for (size_t r = 0; r < d->rows.size(); ++r) {
+        const auto &cells = d->rows[r].cells;
+        for (size_t c = 0; c < cells.size(); ++c)
+            if (!cells[c].isEmpty())
+                f(int(c), int(r));
+    }
+}
+
+void SheetModel::reset(int cols, int rows)
+{
+    beginResetModel();
+    d->rows.assign(size_t(std::max(0, rows)) + 1, SheetRowData());
+    d->cols.assign(size_t(std::max(0, cols)) + 1, SheetColData());
+    d->sheet.clear();
+    d->spans.clear();
+    d->settings = SheetSettings();
+    d->changed = false;
+    endResetModel();
+    emit settingsChanged();
+    d->notifySpans();
+    d->notifyRowLayout(-1);
+    d->notifyColLayout(-1);
+}
+
+void SheetModel::beginUpdate() { ++d->updateDepth; }
+
+void SheetModel::endUpdate()
+{
+    if (d->updateDepth == 0 || --d->updateDepth > 0)
+        return;
+    if (d->pendingRowLayout) {
+        d->pendingRowLayout = false;
+        emit rowLayoutChanged(-1);
+    }
+    if (d->pendingColLayout) {
+        d->pendingColLayout = false;
+        emit colLayoutChanged(-1);
+    }
+    if (d->pendingSpans) {
+        d->pendingSpans = false;
+        emit spansChanged();
+    }
+    if (d->pendingData) {
+        d->pendingData = false;
+        d->notifyAll();
+    }
+}
+
+// --- QAbstractTableModel ---
+
+int SheetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : maxRows(); }
+int SheetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : maxCols(); }
+
+static Qt::Alignment qtAlignment(HAlign h, VAlign v, CellType type, const QVariant &value)
+{
+    Qt::Alignment a;
+    switch (h) {
+    case HAlign::Left: a = Qt::AlignLeft; break;
+    case HAlign::Right: a = Qt::AlignRight; break;
+    case HAlign::Center: a = Qt::AlignHCenter; break;
+    case HAlign::General:
+        // Numbers and dates to the right, text to the left.
+        a = (type == CellType::Number || type == CellType::Date
+             || (value.isValid() && value.typeId() != QMetaType::QString && vb::IsNumeric(value)))
+                ? Qt::AlignRight
+                : Qt::AlignLeft;
+        break;
+    }
+    switch (v) {
+    case VAlign::Top: a |= Qt::AlignTop; break;
+    case VAlign::Bottom: a |= Qt::AlignBottom; break;
+    case VAlign::Center: a |= Qt::AlignVCenter; break;
+    }
+    return a;
+}
+
+static QVariant cellRole(const SheetModel *m, int c, int r, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return m->text(c, r);
+    case Qt::EditRole:
+        return m->cellType(c, r) == CellType::CheckBox ? m->value(c, r) : QVariant(m->text(c, r));
+    case Qt::ToolTipRole: {
+        const QString n = m->note(c, r);
+        return n.isEmpty() ? QVariant() : QVariant(n);
+    }
+    case Qt::BackgroundRole: {
+        const QColor col = m->backColor(c, r);
+        return col.isValid() ? QVariant(col) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor col = m->foreColor(c, r);
+        return col.isValid() ? QVariant(col) : QVariant();
+    }
+    case Qt::FontRole:
+        return m->font(c, r);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(qtAlignment(m->hAlign(c, r), m->vAlign(c, r), m->cellType(c, r), m->value(c, r)));
+    default:
+        return QVariant();
+    }
+}
+
+QVariant SheetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const int c = index.column() + 1, r = index.row() + 1;
+    if (role == Qt::CheckStateRole)
+        return cellType(c, r) == CellType::CheckBox
+                   ? QVariant(value(c, r).toInt() != 0 ? Qt::Checked : Qt::Unchecked)
+                   : QVariant();
+    return cellRole(this, c, r, role);
+}
+
+bool SheetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int c = index.column() + 1, r = index.row() + 1;
+    if (!isUserEditable(c, r))
+        return false;
+    QVariant v = value;
+    if (role == Qt::CheckStateRole)
+        v = value.toInt() == Qt::Checked ? 1 : 0;
+    else if (role != Qt::EditRole)
+        return false;
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        v = QVariant();
+    const QVariant old = this->value(c, r);
+    setValue(SheetRange(c, r), v);
+    if (this->value(c, r) != old)
+        d->changed = true;
+    return true;
+}
+
+bool SheetModel::isUserEditable(int col, int row) const
+{
+    if (col < 1 || row < 1 || col > maxCols() || row > maxRows())
+        return false;
+    if (d->settings.protect && isLocked(col, row))
+        return false;
+    const CellType t = cellType(col, row);
+    return t != CellType::StaticText && t != CellType::Picture && t != CellType::Button;
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int c = index.column() + 1, r = index.row() + 1;
+    if (isUserEditable(c, r)) {
+        if (cellType(c, r) == CellType::CheckBox)
+            f |= Qt::ItemIsUserCheckable;
+        else
+            f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int c = horizontal ? section + 1 : 0, r = horizontal ? 0 : section + 1;
+    if (role == Qt::DisplayRole) {
+        const SheetCellData *cd = d->cell(c, r);
+        if (cd && !cd->value.isNull())
+            return text(c, r);
+        return horizontal ? columnLetters(c) : QString::number(r);
+    }
+    if (role == Qt::TextAlignmentRole && hAlign(c, r) == HAlign::General)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == Qt::FontRole) {
+        const SheetStyle &own = horizontal ? d->rows[0].style : d->cols[0].style;
+        const SheetCellData *cd = d->cell(c, r);
+        if (!own.contains(SheetProp::Font) && !(cd && cd->style.contains(SheetProp::Font)))
+            return QVariant();
+    }
+    return cellRole(this, c, r, role);
+}
+
+} // namespace spread

@@ -1,0 +1,136 @@
+#pragma once
+
+// The sheet widget: shows a SheetModel, edits its cells with an editor per cell type, and reports
+// the user's actions as signals. Signals come from the user's actions only (typing, clicking,
+// keys, mouse): the program's own writes to the model raise none.
+//
+// Addressing and units as in SheetModel.h (columns and rows from 1, 0 for headers, -1 for all).
+//
+// Bound mode: setDataSource() shows a record set: one column per field (header text = field name,
+// column data field = field name), one row per record. While it fills, dataColumnConfigured()
+// fires once per column and, when the fill event is on, dataFill() once per cell; dataLoaded()
+// when done. The user's edits are written back into the current record (the row's record), and
+// the record set's current record follows the user's active row.
+
+#include "platform/ado/Connection.h"
+#include "platform/spread/SheetModel.h"
+
+#include <QTableView>
+
+#include <memory>
+
+namespace spread {
+
+class SheetViewPrivate;
+
+class SheetView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit SheetView(QWidget *parent = nullptr);
+    // Shows (does not own) an existing model, e.g. one loaded from a sheet file.
+    explicit SheetView(SheetModel *model, QWidget *parent = nullptr);
+    ~SheetView() override;
+
+    SheetModel *sheet() const;
+    void setSheet(SheetModel *model); // not owned; nullptr goes back to the view's own model
+
+    // --- active cell and selection ---
+    int activeCol() const;
+    int activeRow() const;
+    void setActiveCell(int col, int row); // raises no leave-cell signal
+    // Selection blocks: -1 in a range selects whole rows / columns / the sheet.
+    void selectBlock(const SheetRange &range);
+    QList<SheetRange> selectedBlocks() const;
+    void clearBlocks();
+
+    // --- editing ---
+    bool isEditing() const;
+    // Starts (true) or ends (false, committing) editing the active cell. Starting on a cell the
+    // user may not edit does nothing. Raises no signals.
+    void setEditMode(bool on);
+
+    // Lets the user drag column headers to move columns (columnMoved() follows). Off by default.
+    void setColumnsMovable(bool on);
+    bool columnsMovable() const;
+
+    // --- painting ---
+    // Suspends (false) or resumes (true) repainting; nests like SheetModel::beginUpdate.
+    void setRedraw(bool on);
+    bool redraw() const;
+
+    // Scrolls so the cell is shown (past frozen rows/columns: by whole rows/columns).
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
+    // --- geometry ---
+    // The cell's rectangle in this widget's coordinates (a spanned cell: its whole block);
+    // an empty rectangle when the cell is not shown.
+    QRect cellRect(int col, int row) const;
+    // The cell at a point of this widget (row 0 / col 0 on the headers); {-1,-1} outside cells.
+    SheetPos cellAt(const QPoint &pos) const;
+
+    // --- clipboard (tab-separated text of the active block) ---
+    void clipboardCopy();
+    void clipboardCut();   // copies, then empties the user-editable cells
+    void clipboardPaste(); // pastes at the active cell into user-editable cells
+
+    // --- bound mode ---
+    void setDataSource(const ado::RecordsetPtr &recordset); // nullptr unbinds
+    ado::RecordsetPtr dataSource() const;
+    void setDataFillEvent(bool on); // dataFill() per cell while filling (off by default)
+    bool dataFillEvent() const;
+    // Reads the record set again into the sheet (after a Sort or Filter on it).
+    void reloadData();
+
+signals:
+    void cellClicked(int col, int row);
+    void cellDoubleClicked(int col, int row);
+    void cellRightClicked(int col, int row, const QPoint &pos);
+    void buttonClicked(int col, int row); // button and check-box cells
+    void cellChanged(int col, int row);   // the user changed the cell's content
+    void editModeChanged(int col, int row, bool entered, bool changeMade);
+    void beforeEditMode(int col, int row, bool *cancel);
+    // The active cell moves; set *cancel to keep it where it is.
+    void leaveCell(int col, int row, int newCol, int newRow, bool *cancel);
+    void leaveRow(int row, int newRow);
+    // Key presses on the sheet (not inside an editor); set *swallow to drop the key.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers, bool *swallow);
+    void keyUp(int key, Qt::KeyboardModifiers modifiers);
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, const QPoint &pos);
+    void columnMoved(int from, int to);
+    // Before a tool tip shows for a cell: *tip starts as the cell's note; clear *show to hide it.
+    void textTipFetch(int col, int row, QString *tip, bool *show);
+    void blockSelected(int col, int row, int col2, int row2);
+    // Bound mode.
+    void dataColumnConfigured(int col, const QString &fieldName, int adoType);
+    void dataFill(int col, int row, const QVariant &value);
+    void dataLoaded();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    using QTableView::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Frozen rows and columns: the sheet scrolls by whole rows/columns past them, by hiding the
+    // scrolled-away ones in the view, so the frozen ones never move.
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    std::unique_ptr<SheetViewPrivate> d;
+    friend class SheetViewPrivate;
+    friend class SheetDelegate;
+};
+
+} // namespace spread

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/spread/SheetView.h"
+
+#include <QPointer>
+#include <QVariant>
+
+namespace spread {
+
+class SheetDelegate;
+
+class SheetViewPrivate
+{
+public:
+    explicit SheetViewPrivate(SheetView *q) : q(q) {}
+
+    SheetView *q;
+    SheetModel *ownModel = nullptr;
+    QPointer<SheetModel> model;
+    SheetDelegate *delegate = nullptr;
+    int redrawOff = 0;
+
+    // A move or edit that the program started: raises no user signals.
+    int programDepth = 0;
+    bool reverting = false;
+    // The editor that is open, and the cell's value when it opened.
+    QPointer<QWidget> editor;
+    QPersistentModelIndex editIndex;
+    bool editChanged = false;
+    int pressCol = -1, pressRow = -1;
+
+    // Bound mode.
+    ado::RecordsetPtr recordset;
+    QList<QVariant> bookmarks; // of sheet rows 1..n
+    bool fillEvent = false;
+    bool columnsMovable = false;
+
+    // Scrolled-away rows/columns past the frozen ones (scroll bar values while frozen).
+    int hScroll = 0;
+    int vScroll = 0;
+    int frozenCols = 0;
+    int frozenRows = 0;
+    bool scrolledAwayCol(int col) const { return frozenCols > 0 && col > frozenCols && col <= frozenCols + hScroll; }
+    bool scrolledAwayRow(int row) const { return frozenRows > 0 && row > frozenRows && row <= frozenRows + vScroll; }
+    void setScroll(bool horizontal, int value);
+    // Scrolls (frozen mode) so that the section is shown; false when the axis is not frozen.
+    bool reveal(bool horizontal, int section);
+
+    void connectModel();
+    void disconnectModel();
+    void syncSettings();
+    void syncSpans();
+    void syncRows(int row);
+    void syncCols(int col);
+
+    QModelIndex indexOf(int col, int row) const;
+    static int colOf(const QModelIndex &i) { return i.column() + 1; }
+    static int rowOf(const QModelIndex &i) { return i.row() + 1; }
+    QPoint toWidget(const QWidget *from, const QPoint &p) const;
+
+    // The user changed (col,row): write back in bound mode, flag the change, raise cellChanged.
+    void userChanged(int col, int row, const QVariant &oldValue);
+    void toggleCheck(int col, int row);
+    void pressButton(int col, int row);
+    bool moveByEnter();
+    void moveBy(int dCol, int dRow);
+    bool syncing = false; // sizes being applied from the model: not a user resize
+    void followRow(int row);
+    void load();
+};
+
+} // namespace spread

@@ -1,0 +1,174 @@
+#include "controls/QvBalloonPlacement.h"
+#include "controls/QvRuntimeError.h"
+#include "controls/QvToolTip.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QvBalloonPlacement, TheTipPointsAtThePointerInAllFourCases)
+{
+    const QSize box(120, 60);
+    struct Case
+    {
+        const char *name;
+        QRect screen;
+        QPoint mouse;
+        bool mirrored, below;
+    };
+    const Case cases[] = {
+        {"room above and to the right", QRect(0, 0, 800, 800), QPoint(300, 400), false, false},
+        {"at the right edge", QRect(0, 0, 800, 800), QPoint(780, 400), true, false},
+        {"at the top edge", QRect(0, 0, 800, 800), QPoint(300, 30), false, true},
+        {"in the top right corner", QRect(0, 0, 800, 800), QPoint(780, 30), true, true},
+        {"last place with room to the right", QRect(0, 0, 800, 800), QPoint(693, 400), false, false},
+        {"first place without", QRect(0, 0, 800, 800), QPoint(694, 400), true, false},
+        {"first place with room above", QRect(0, 0, 800, 800), QPoint(300, 94), false, false},
+        {"last place without", QRect(0, 0, 800, 800), QPoint(300, 93), false, true},
+        {"on a second screen", QRect(800, 100, 800, 600), QPoint(1000, 120), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QvBalloonPlacement p = QvBalloonPlacement::place(c.mouse, c.screen, box);
+        EXPECT_EQ(p.mirrored, c.mirrored);
+        EXPECT_EQ(p.boxTop, c.below ? 15 : 0);
+        ASSERT_EQ(p.pointer.size(), 4);
+        EXPECT_EQ(p.pointer.first(), p.pointer.last());
+        EXPECT_EQ(p.topLeft + p.tip(), c.mouse + QPoint(0, c.below ? 5 : -5));
+        // The triangle stands on the box's lower edge, or on its upper edge below the pointer.
+        EXPECT_EQ(p.pointer[0].y(), c.below ? 15 : box.height() - 1);
+        EXPECT_EQ(p.tip().x(), c.mirrored ? box.width() - 20 : 20);
+    }
+}
+
+class QvToolTipBalloon : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.setGeometry(100, 100, 400, 300);
+        anchor->setGeometry(10, 10, 100, 50);
+        other->setGeometry(200, 10, 100, 50);
+        window.show();
+        tip.setTitleText(QStringLiteral("提示"));
+        tip.setTipText(QStringLiteral("数据已保存。"));
+        pointAt(anchor, QPoint(50, 25));
+    }
+    void TearDown() override { delete QvToolTip::balloon(); }
+
+    static void pointAt(QWidget *widget, QPoint at) { QCursor::setPos(widget->mapToGlobal(at)); }
+    static QTimer *balloonTimer()
+    {
+        QWidget *balloon = QvToolTip::balloon();
+        return balloon ? balloon->findChild<QTimer *>(QStringLiteral("tmrToolTip")) : nullptr;
+    }
+    static void tick()
+    {
+        QTimer *timer = balloonTimer();
+        ASSERT_NE(timer, nullptr);
+        ASSERT_TRUE(timer->isActive());
+        QMetaObject::invokeMethod(timer, "timeout");
+    }
+
+    QWidget window;
+    QWidget *anchor = new QWidget(&window);
+    QWidget *other = new QWidget(&window);
+    QvToolTip tip{&window};
+};
+
+TEST_F(QvToolTipBalloon, ShowsAfterTheDelayAtThePointerAndClosesWhenThePointerLeaves)
+{
+    tip.ShowTip();
+    EXPECT_EQ(tip.Ctrl_hWnd(), anchor);
+    QPointer<QWidget> balloon = QvToolTip::balloon();
+    ASSERT_TRUE(balloon);
+    EXPECT_FALSE(balloon->isVisible());
+    EXPECT_EQ(balloonTimer()->interval(), 300);
+    EXPECT_TRUE(balloon->windowFlags().testFlag(Qt::Tool));
+
+    tick();
+    ASSERT_TRUE(balloon->isVisible());
+    const QPoint mouse = QCursor::pos();
+    EXPECT_EQ(balloon->x(), mouse.x() - 20);
+    EXPECT_LT(balloon->geometry().bottom(), mouse.y()); // above the pointer, never under it
+    EXPECT_LT(balloonTimer()->interval(), 300);
+
+    pointAt(anchor, QPoint(90, 40)); // still the anchor
+    tick();
+    EXPECT_EQ(QvToolTip::balloon(), balloon.data());
+    pointAt(other, QPoint(5, 5));
+    tick();
+    EXPECT_EQ(QvToolTip::balloon(), nullptr);
+    EXPECT_TRUE(!balloon || !balloon->isVisible());
+}
+
+TEST_F(QvToolTipBalloon, NothingShowsWhenThePointerLeftWithinTheDelayOrWentOntoTheParent)
+{
+    struct Case
+    {
+        const char *name;
+        QWidget *target;
+        QPoint at;
+    };
+    const Case cases[] = {{"another widget", other, QPoint(5, 5)}, {"the anchor's parent", &window, QPoint(150, 200)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pointAt(anchor, QPoint(50, 25));
+        tip.ShowTip();
+        QPointer<QWidget> balloon = QvToolTip::balloon();
+        pointAt(c.target, c.at);
+        tick();
+        EXPECT_EQ(QvToolTip::balloon(), nullptr);
+        EXPECT_TRUE(!balloon || !balloon->isVisible());
+    }
+}
+
+TEST_F(QvToolTipBalloon, ANewerMessageReplacesTheShownOneAndTheSameOneStays)
+{
+    tip.ShowTip();
+    tick();
+    QPointer<QWidget> first = QvToolTip::balloon();
+    ASSERT_TRUE(first && first->isVisible());
+
+    tip.ShowTip(); // same anchor, same texts
+    EXPECT_EQ(QvToolTip::balloon(), first.data());
+    EXPECT_TRUE(first->isVisible());
+
+    tip.setTipText(QStringLiteral("另一条消息"));
+    tip.ShowTip();
+    QPointer<QWidget> second = QvToolTip::balloon();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.data(), first.data());
+    EXPECT_TRUE(!first || !first->isVisible());
+    EXPECT_EQ(balloonTimer()->interval(), 300);
+    tick();
+    EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(QvToolTipBalloon, AnchorIsTheEnabledWidgetUnderThePointerNeverCtrlHWnd)
+{
+    other->setEnabled(false);
+    tip.setCtrl_hWnd(other);
+    pointAt(other, QPoint(5, 5));
+    tip.ShowTip();
+    EXPECT_EQ(tip.Ctrl_hWnd(), &window);
+}
+
+TEST_F(QvToolTipBalloon, AnIconOutsideTheFourFailsAndShowsNothing)
+{
+    tip.ShowTip();
+    tip.setIcon(QvFormControl::IconMode(4));
+    try {
+        tip.ShowTip();
+        FAIL() << "no error";
+    } catch (const QvRuntimeError &e) {
+        EXPECT_EQ(e.number(), 340);
+    }
+    EXPECT_EQ(QvToolTip::balloon(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "platform/spread/SheetView.h"
+
+#include "SheetUserInput.h"
+#include "support/db/EngineTest.h"
+
+using namespace spread;
+using namespace sheet_input;
+
+namespace {
+
+class SheetBindingTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20), Qty Integer, Made Date)");
+        exec("INSERT INTO Items (Code, Qty, Made) VALUES ('a1', 1, #2024-01-01#)");
+        exec("INSERT INTO Items (Code, Qty, Made) VALUES ('b2', 2, #2024-02-01#)");
+        exec("INSERT INTO Items (Code, Qty, Made) VALUES ('c3', 3, #2024-03-01#)");
+        showActive(view);
+    }
+    SheetView view;
+};
+
+TEST_P(SheetBindingTest, ShowsTheRecordSetAndWritesTheUsersEditsBack)
+{
+    ado::RecordsetPtr rs = open("SELECT ID, Code, Qty, Made FROM Items ORDER BY ID");
+    QStringList configured;
+    int loaded = 0;
+    QObject::connect(&view, &SheetView::dataColumnConfigured, [&](int col, const QString &field, int) {
+        configured << QString("%1:%2").arg(col).arg(field);
+        if (field == "Made") // a handler formats the column before the rows arrive
+            view.sheet()->setCellType({col, -1}, CellType::Date);
+    });
+    QObject::connect(&view, &SheetView::dataLoaded, [&] { ++loaded; });
+    view.setDataSource(rs);
+
+    SheetModel &m = *view.sheet();
+    EXPECT_EQ(configured, QStringList({"1:ID", "2:Code", "3:Qty", "4:Made"}));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(m.maxCols(), 4);
+    EXPECT_EQ(m.maxRows(), 3);
+    EXPECT_EQ(m.text(2, 0), "Code");
+    EXPECT_EQ(m.colDataField(3), "Qty");
+    EXPECT_EQ(m.text(2, 3), "c3");
+    EXPECT_EQ(m.value(3, 2).toInt(), 2);
+    EXPECT_EQ(m.text(4, 2), "2024-02-01");
+
+    // The user's row becomes the current record.
+    view.setActiveCell(2, 1);
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(rs->Field("ID").Value().toInt(), 2);
+
+    // Edits go into the record set; the batch save stores them.
+    type(view, "zz");
+    key(view, Qt::Key_Return);
+    view.setActiveCell(3, 3);
+    type(view, "30");
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(m.text(2, 2), "zz");
+    rs->UpdateBatch();
+    EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 2"), QVariant("zz"));
+    EXPECT_EQ(scalar("SELECT Qty FROM Items WHERE ID = 3").toInt(), 30);
+    EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 1"), QVariant("a1"));
+}
+
+TEST_P(SheetBindingTest, FillEventRunsPerCellAndReloadFollowsASort)
+{
+    ado::RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID");
+    QStringList filled;
+    QObject::connect(&view, &SheetView::dataFill, [&](int col, int row, const QVariant &value) {
+        filled << QString("%1,%2=%3").arg(col).arg(row).arg(value.toString());
+        if (col == 2 && value.toInt() == 2)
+            view.sheet()->setForeColor({-1, row}, Qt::red);
+    });
+    view.setDataSource(rs);
+    EXPECT_TRUE(filled.isEmpty()) << "off by default";
+
+    view.setDataFillEvent(true);
+    rs->setSort("Qty DESC");
+    view.reloadData();
+    EXPECT_EQ(filled.size(), 6);
+    EXPECT_EQ(filled.first(), "1,1=c3");
+    EXPECT_EQ(view.sheet()->text(1, 3), "a1");
+    EXPECT_EQ(view.sheet()->foreColor(1, 2), QColor(Qt::red));
+}
+
+TEST_P(SheetBindingTest, ARefusedValueLeavesTheRecordAndShowsItAgain)
+{
+    ado::RecordsetPtr rs = open("SELECT ID, Qty FROM Items ORDER BY ID");
+    view.setDataSource(rs);
+    int changes = 0;
+    QObject::connect(&view, &SheetView::cellChanged, [&] { ++changes; });
+    view.setActiveCell(2, 1);
+    type(view, "abc"); // no number for an Integer field
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(view.sheet()->value(2, 1).toInt(), 1);
+    EXPECT_EQ(changes, 0);
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Field("Qty").Value().toInt(), 1);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(SheetBindingTest);
+
+} // namespace

@@ -1,0 +1,433 @@
+#include "platform/spread/SheetView.h"
+
+#include "SheetUserInput.h"
+#include "support/QtPrinters.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using namespace spread;
+using namespace sheet_input;
+
+namespace {
+
+// Counts the user-event signals of a view.
+struct EventLog
+{
+    explicit EventLog(SheetView &v)
+    {
+        QObject::connect(&v, &SheetView::cellChanged, [this](int c, int r) { changed << SheetPos{c, r}; });
+        QObject::connect(&v, &SheetView::cellClicked, [this](int c, int r) { clicked << SheetPos{c, r}; });
+        QObject::connect(&v, &SheetView::cellRightClicked,
+                         [this](int c, int r, const QPoint &) { rightClicked << SheetPos{c, r}; });
+        QObject::connect(&v, &SheetView::buttonClicked, [this](int c, int r) { buttons << SheetPos{c, r}; });
+        QObject::connect(&v, &SheetView::editModeChanged, [this](int, int, bool entered, bool changeMade) {
+            editModes << QString("%1%2").arg(entered ? "in" : "out", changeMade ? "*" : "");
+        });
+        QObject::connect(&v, &SheetView::beforeEditMode, [this](int c, int r, bool *cancel) {
+            beforeEdit << SheetPos{c, r};
+            *cancel = cancelEdit;
+        });
+        QObject::connect(&v, &SheetView::leaveCell, [this](int c, int r, int, int, bool *cancel) {
+            leaves << SheetPos{c, r};
+            *cancel = cancelLeave;
+        });
+    }
+    void reset()
+    {
+        changed.clear(), clicked.clear(), rightClicked.clear(), buttons.clear(), beforeEdit.clear(), leaves.clear();
+        editModes.clear();
+    }
+    int total() const
+    {
+        return int(changed.size() + clicked.size() + rightClicked.size() + buttons.size() + editModes.size()
+                   + beforeEdit.size() + leaves.size());
+    }
+    QList<SheetPos> changed, clicked, rightClicked, buttons, beforeEdit, leaves;
+    QStringList editModes;
+    bool cancelEdit = false;
+    bool cancelLeave = false;
+};
+
+class SheetViewTest : public ::testing::Test
+{
+public: // the case tables' lambdas drive the fixture
+    SheetViewTest() : m(*view.sheet()), log(view)
+    {
+        m.setMaxCols(5);
+        m.setMaxRows(8);
+        showActive(view);
+    }
+    template <typename W>
+    W *editor()
+    {
+        return qobject_cast<W *>(QApplication::focusWidget());
+    }
+    SheetView view;
+    SheetModel &m;
+    EventLog log;
+};
+
+TEST_F(SheetViewTest, EachCellTypeEditsThroughTheViewAndReadsBack)
+{
+    struct Case
+    {
+        const char *name;
+        CellType type;
+        std::function<void(SheetViewTest &)> edit;
+        QString text;
+        QVariant value;
+    };
+    const auto typeAndEnter = [](const QString &s) {
+        return [s](SheetViewTest &t) {
+            type(t.view, s);
+            key(t.view, Qt::Key_Return);
+        };
+    };
+    const Case cases[] = {
+        // The click first: a click right after an editor closed on the same cell only ends that edit.
+        {"check by click", CellType::CheckBox, [](SheetViewTest &t) { click(t.view, 3, 2); }, "1", 1},
+        {"check by space", CellType::CheckBox, [](SheetViewTest &t) { key(t.view, Qt::Key_Space, " "); }, "1", 1},
+        {"edit", CellType::Edit, typeAndEnter("abc"), "abc", QString("abc")},
+        {"number", CellType::Number, typeAndEnter("12.5"), "12.50", 12.5},
+        {"date", CellType::Date,
+         [](SheetViewTest &t) {
+             key(t.view, Qt::Key_F2);
+             ASSERT_NE(t.editor<QDateEdit>(), nullptr);
+             t.editor<QDateEdit>()->setDate(QDate(2024, 2, 29));
+             key(t.view, Qt::Key_Return);
+         },
+         "2024-02-29", QDate(2024, 2, 29)},
+        {"combo", CellType::ComboBox,
+         [](SheetViewTest &t) {
+             key(t.view, Qt::Key_F2);
+             ASSERT_NE(t.editor<QComboBox>(), nullptr);
+             t.editor<QComboBox>()->setCurrentIndex(1);
+             key(t.view, Qt::Key_Return);
+         },
+         "y", QString("y")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.clear({-1, -1});
+        m.setCellType(3, 2, c.type);
+        m.setComboList({3, 2}, {"x", "y", "z"});
+        view.setActiveCell(3, 2);
+        log.reset();
+        c.edit(*this);
+        EXPECT_FALSE(view.isEditing());
+        EXPECT_EQ(m.text(3, 2), c.text);
+        EXPECT_EQ(m.value(3, 2), c.value);
+        EXPECT_EQ(log.changed, QList<SheetPos>({SheetPos{3, 2}}));
+    }
+}
+
+TEST_F(SheetViewTest, LockedCellsOfAProtectedSheetRefuseEdits)
+{
+    m.setText(2, 2, "kept");
+    m.setLocked({2, 2}, true);
+    m.setCellType(3, 2, CellType::CheckBox);
+    m.setLocked({3, 2}, true);
+    view.setActiveCell(2, 2);
+    type(view, "new");
+    key(view, Qt::Key_Return);
+    view.setActiveCell(3, 2);
+    key(view, Qt::Key_Space, " ");
+    click(view, 3, 2);
+    EXPECT_EQ(m.text(2, 2), "kept");
+    EXPECT_EQ(m.value(3, 2), 0);
+    EXPECT_TRUE(log.changed.isEmpty());
+    EXPECT_TRUE(log.beforeEdit.isEmpty());
+
+    m.setProtect(false);
+    view.setActiveCell(2, 2);
+    type(view, "new");
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(m.text(2, 2), "new");
+}
+
+TEST_F(SheetViewTest, ProgramWritesRaiseNoUserEvents)
+{
+    m.setText(1, 1, "a");
+    m.setValue(2, 2, 5);
+    m.setCellType(3, 3, CellType::CheckBox);
+    m.setValue(3, 3, 1);
+    view.setActiveCell(2, 2);
+    view.setEditMode(true);
+    EXPECT_TRUE(view.isEditing());
+    view.setEditMode(false);
+    view.setActiveCell(4, 5);
+    m.insertRowsAt(1, 1);
+    m.copyRange({1, 1, 2, 2}, 3, 5);
+    EXPECT_EQ(log.total(), 0);
+    EXPECT_FALSE(m.isChanged());
+}
+
+TEST_F(SheetViewTest, EditModeEventsReportEntryLeavingAndChange)
+{
+    view.setActiveCell(2, 3);
+    type(view, "x");
+    ASSERT_TRUE(view.isEditing());
+    key(view, Qt::Key_Return);
+    view.setActiveCell(2, 4);
+    key(view, Qt::Key_F2);
+    key(view, Qt::Key_Escape);
+    EXPECT_EQ(log.editModes, QStringList({"in", "out*", "in", "out"}));
+    EXPECT_EQ(log.beforeEdit, QList<SheetPos>({SheetPos{2, 3}, SheetPos{2, 4}}));
+
+    log.cancelEdit = true;
+    view.setActiveCell(2, 5);
+    type(view, "y");
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_EQ(m.text(2, 5), "");
+}
+
+TEST_F(SheetViewTest, LeaveCellCanKeepTheActiveCell)
+{
+    view.setActiveCell(2, 2);
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(view.activeRow(), 3);
+    EXPECT_EQ(log.leaves, QList<SheetPos>({SheetPos{2, 2}}));
+    log.cancelLeave = true;
+    key(view, Qt::Key_Down);
+    EXPECT_EQ(view.activeRow(), 3);
+    EXPECT_EQ(view.activeCol(), 2);
+}
+
+TEST_F(SheetViewTest, KeyDownCanSwallowAKey)
+{
+    QObject::connect(&view, &SheetView::keyDown, [](int key, Qt::KeyboardModifiers, bool *swallow) {
+        *swallow = key == Qt::Key_Q;
+    });
+    view.setActiveCell(1, 1);
+    type(view, "q");
+    EXPECT_FALSE(view.isEditing());
+    type(view, "w");
+    EXPECT_TRUE(view.isEditing());
+}
+
+TEST_F(SheetViewTest, ClicksButtonsAndRightClicks)
+{
+    m.setCellType(4, 2, CellType::Button);
+    m.setButtonText({4, 2}, "Go");
+    click(view, 4, 2);
+    click(view, 1, 6, Qt::RightButton);
+    click(view, 2, 0);
+    EXPECT_EQ(log.buttons, QList<SheetPos>({SheetPos{4, 2}}));
+    EXPECT_EQ(log.clicked, QList<SheetPos>({SheetPos{4, 2}, SheetPos{2, 0}}));
+    EXPECT_EQ(log.rightClicked, QList<SheetPos>({SheetPos{1, 6}}));
+
+    m.setLocked({4, 2}, true); // a locked button does not respond
+    click(view, 4, 2);
+    EXPECT_EQ(log.buttons.size(), 1);
+}
+
+TEST_F(SheetViewTest, EnterMovesByTheEnterAction)
+{
+    struct Case
+    {
+        EnterAction action;
+        int col, row, toCol, toRow;
+    };
+    const Case cases[] = {
+        {EnterAction::None, 2, 2, 2, 2},
+        {EnterAction::Down, 2, 2, 2, 3},
+        {EnterAction::Right, 2, 2, 3, 2},
+        {EnterAction::Next, 5, 2, 1, 3}, // wraps to the next row
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.action));
+        m.setEnterAction(c.action);
+        view.setActiveCell(c.col, c.row);
+        type(view, "v"); // Enter from inside an editor
+        key(view, Qt::Key_Return);
+        EXPECT_EQ(m.text(c.col, c.row), "v");
+        EXPECT_EQ(view.activeCol(), c.toCol);
+        EXPECT_EQ(view.activeRow(), c.toRow);
+    }
+}
+
+TEST_F(SheetViewTest, EditCellsKeepTheirCharacterSetAndLength)
+{
+    m.setEditCharSet({2, 2}, EditCharSet::Digits);
+    m.setEditMaxLength({3, 2}, 3);
+    view.setActiveCell(2, 2);
+    type(view, "1a2.5b");
+    key(view, Qt::Key_Return);
+    view.setActiveCell(3, 2);
+    type(view, "abcdef");
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(m.text(2, 2), "12.5");
+    EXPECT_EQ(m.text(3, 2), "abc");
+}
+
+TEST_F(SheetViewTest, PermanentEditModeOpensTheEditorOnTheUsersMove)
+{
+    m.setEditModePermanent(true);
+    m.setCellType(2, 3, CellType::StaticText);
+    view.setActiveCell(2, 1);
+    EXPECT_FALSE(view.isEditing()) << "not on a program move";
+    key(view, Qt::Key_Down);
+    EXPECT_TRUE(view.isEditing());
+    key(view, Qt::Key_Down); // arrows end the edit and move on
+    EXPECT_EQ(view.activeRow(), 3);
+    EXPECT_FALSE(view.isEditing()) << "a static cell has no editor";
+}
+
+TEST_F(SheetViewTest, CellRectAndCellAtAgree)
+{
+    m.setColWidth(2, 20);
+    m.setRowHeight(3, 30);
+    m.addSpan(2, 3, 2, 2);
+    const QRect r = view.cellRect(2, 3);
+    EXPECT_EQ(r.width(), SheetModel::pixelsFromColWidth(20) + SheetModel::pixelsFromColWidth(m.colWidth(3)));
+    EXPECT_EQ(r.height(), SheetModel::pixelsFromRowHeight(30) + SheetModel::pixelsFromRowHeight(m.rowHeight(4)));
+    EXPECT_EQ(view.cellRect(3, 4), r) << "any cell of a span gives the whole block";
+    EXPECT_EQ(view.cellAt(r.topLeft() + QPoint(2, 2)), (SheetPos{2, 3}));
+    EXPECT_EQ(view.cellAt(view.cellRect(4, 0).center()), (SheetPos{4, 0}));
+    EXPECT_EQ(view.cellAt(view.cellRect(0, 6).center()), (SheetPos{0, 6}));
+    EXPECT_EQ(view.cellAt(QPoint(5000, 5000)), (SheetPos{}));
+
+    m.setColHidden(5, true);
+    EXPECT_TRUE(view.cellRect(5, 1).isEmpty());
+}
+
+TEST_F(SheetViewTest, ClipboardCopiesAndPastesTabSeparatedText)
+{
+    m.setText(1, 1, "a");
+    m.setText(2, 1, "b");
+    m.setText(1, 2, "c");
+    view.selectBlock({1, 1, 2, 2});
+    view.clipboardCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb\nc\t");
+
+    m.setLocked({4, 4}, true);
+    view.setActiveCell(3, 3);
+    view.clipboardPaste();
+    EXPECT_EQ(m.text(3, 3), "a");
+    EXPECT_EQ(m.text(4, 3), "b");
+    EXPECT_EQ(m.text(3, 4), "c");
+    EXPECT_EQ(log.changed, QList<SheetPos>({SheetPos{3, 3}, SheetPos{4, 3}, SheetPos{3, 4}}));
+}
+
+TEST_F(SheetViewTest, SelectedBlocksUseMinusOneForWholeRowsAndColumns)
+{
+    view.selectBlock({-1, 3, -1, 4});
+    EXPECT_EQ(view.selectedBlocks(), QList<SheetRange>({SheetRange(-1, 3, -1, 4)}));
+    view.selectBlock({2, -1});
+    EXPECT_EQ(view.selectedBlocks(), QList<SheetRange>({SheetRange(2, -1, 2, -1)}));
+}
+
+TEST_F(SheetViewTest, ModelLayoutReachesTheView)
+{
+    m.setColWidth(2, 2);
+    m.setRowHeight(2, 40);
+    m.setRowHidden(5, true);
+    m.setGridShown(false);
+    m.setColHeadersShown(false);
+    EXPECT_EQ(view.columnWidth(1), SheetModel::pixelsFromColWidth(2));
+    EXPECT_EQ(view.rowHeight(1), SheetModel::pixelsFromRowHeight(40));
+    EXPECT_TRUE(view.isRowHidden(4));
+    EXPECT_FALSE(view.showGrid());
+    EXPECT_FALSE(view.horizontalHeader()->isVisible());
+    m.addSpan(1, 1, 2, 3);
+    EXPECT_EQ(view.columnSpan(0, 0), 2);
+    EXPECT_EQ(view.rowSpan(0, 0), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetViewTest, FrozenColumnsAndRowsStayWhileTheRestScrolls)
+{
+    m.setMaxCols(40);
+    m.setMaxRows(200);
+    m.setFrozenCols(2);
+    m.setFrozenRows(1);
+    const QRect frozenCell = view.cellRect(2, 1);
+    view.setActiveCell(1, 2);
+    view.scrollTo(m.index(149, 29)); // sheet cell (30, 150)
+    EXPECT_FALSE(view.cellRect(30, 150).isEmpty());
+    EXPECT_EQ(view.cellRect(2, 1), frozenCell) << "frozen cells do not move";
+    EXPECT_TRUE(view.cellRect(3, 2).isEmpty()) << "scrolled away";
+    EXPECT_EQ(view.cellAt(frozenCell.center()), (SheetPos{2, 1}));
+
+    view.scrollTo(m.index(1, 2)); // back to (3, 2)
+    EXPECT_FALSE(view.cellRect(3, 2).isEmpty());
+    EXPECT_EQ(view.cellRect(3, 2).left(), frozenCell.right() + 1);
+
+    m.setFrozenCols(0);
+    m.setFrozenRows(0);
+    for (int c = 1; c <= 40; ++c)
+        EXPECT_FALSE(view.isColumnHidden(c - 1)) << c;
+}
+
+TEST_F(SheetViewTest, AUsersColumnMoveMovesTheColumnsCells)
+{
+    QList<std::pair<int, int>> moves;
+    QObject::connect(&view, &SheetView::columnMoved, [&](int from, int to) { moves << std::make_pair(from, to); });
+    m.setText(1, 0, "H1");
+    m.setText(1, 1, "a");
+    m.setText(3, 1, "c");
+    view.setColumnsMovable(true);
+    view.horizontalHeader()->moveSection(0, 2); // what a header drag does
+    EXPECT_EQ(moves, (QList<std::pair<int, int>>{{1, 3}}));
+    EXPECT_EQ(m.text(3, 1), "a");
+    EXPECT_EQ(m.text(3, 0), "H1");
+    EXPECT_EQ(m.text(2, 1), "c");
+    EXPECT_EQ(view.horizontalHeader()->visualIndex(0), 0) << "the header keeps its natural order";
+}
+
+TEST_F(SheetViewTest, SuspendedRedrawDefersModelNoticesUntilResumed)
+{
+    int notices = 0;
+    QObject::connect(&m, &QAbstractItemModel::dataChanged, [&] { ++notices; });
+    view.setRedraw(false);
+    for (int r = 1; r <= 8; ++r)
+        m.setText(1, r, "x");
+    EXPECT_FALSE(view.redraw());
+    EXPECT_EQ(notices, 0);
+    view.setRedraw(true);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(view.updatesEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Dark pixels drawn inside a cell's rectangle (text on the white base).
+int inkIn(SheetView &view, int col, int row)
+{
+    const QImage image = view.grab().toImage();
+    const QRect r = view.cellRect(col, row).adjusted(2, 2, -2, -2);
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+TEST_F(SheetViewTest, OverflowRunsLongTextIntoEmptyNeighbours)
+{
+    m.setGridShown(false);
+    view.setActiveCell(5, 8); // keep the focus frame away
+    m.setColWidth(1, 3);
+    m.setText(1, 2, "WWWWWWWWWWWWWWWWWWWW");
+    m.setText(1, 4, "WWWWWWWWWWWWWWWWWWWW");
+    m.setText(2, 4, "x"); // a filled neighbour stops it
+    EXPECT_EQ(inkIn(view, 2, 2), 0);
+    m.setOverflow(true);
+    EXPECT_GT(inkIn(view, 2, 2), 0);
+    EXPECT_GT(inkIn(view, 3, 2), 0);
+    const int inkBesideLongText = inkIn(view, 2, 4);
+    m.setText(1, 4, QString());
+    EXPECT_EQ(inkIn(view, 2, 4), inkBesideLongText) << "the W's stay out of a filled neighbour";
+}
+
+} // namespace
