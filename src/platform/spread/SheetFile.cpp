@@ -496,7 +496,8 @@ QByteArray SheetFile::write(const SheetModel &sheet)
     QJsonArray cells;
     sheet.forEachStoredCell([&](int c, int r) {
         QJsonObject o{{QStringLiteral("col"), c}, {QStringLiteral("row"), r}};
-        const QVariant value = sheet.value(c, r);
+        // As stored: an empty check box stays empty rather than becoming a real 0.
+        const QVariant value = sheet.storedValue(c, r);
         if (!value.isNull())
             o.insert(QStringLiteral("value"), encodeValue(value));
         if (!sheet.tag(c, r).isEmpty())

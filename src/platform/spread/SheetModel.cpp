@@ -376,6 +376,12 @@ QVariant SheetModel::value(int col, int row) const
     return v;
 }
 
+QVariant SheetModel::storedValue(int col, int row) const
+{
+    const SheetCellData *c = d->cell(col, row);
+    return c ? c->value : QVariant();
+}
+
 void SheetModel::setValue(const SheetRange &range, const QVariant &value)
 {
     d->forEachCell(range, [&](int c, int r) {

@@ -73,6 +73,8 @@ public:
     // Value: the stored value: a double for a number, a QDate/QDateTime for a date, 1 or 0 for a
     // check box (any non-zero value checks it), the text otherwise. A null QVariant is an empty cell.
     QVariant value(int col, int row) const;
+    // The value as stored, without the reading rules above (an empty check box is null here).
+    QVariant storedValue(int col, int row) const;
     void setValue(const SheetRange &range, const QVariant &value);
     void setValue(int col, int row, const QVariant &value) { setValue(SheetRange(col, row), value); }
     // A hidden text per cell, never shown.

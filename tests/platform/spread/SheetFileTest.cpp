@@ -156,6 +156,21 @@ TEST(SheetFile, RoundTripKeepsEverything)
     EXPECT_EQ(SheetFile::write(loaded), bytes); // nothing drifts on a second pass
 }
 
+TEST(SheetFile, EmptyCheckBoxStaysEmpty)
+{
+    SheetModel original;
+    original.reset(4, 6);
+    original.setText(1, 2, QStringLiteral("data"));
+    original.setCellType(SheetRange(2, 1, 2, 6), CellType::CheckBox);
+    original.setTag(2, 5, QStringLiteral("kept")); // a stored cell whose check box was never set
+    SheetModel loaded;
+    QString error;
+    ASSERT_TRUE(SheetFile::read(SheetFile::write(original), &loaded, &error)) << error.toStdString();
+    EXPECT_EQ(loaded.lastDataRow(), 2);
+    EXPECT_TRUE(loaded.storedValue(2, 5).isNull());
+    EXPECT_EQ(loaded.value(2, 5), QVariant(0));
+}
+
 TEST(SheetFile, OneCellChangeIsOneLineChange)
 {
     SheetModel sheet;
