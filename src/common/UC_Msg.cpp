@@ -2,6 +2,7 @@
 
 #include "common/Twips.h"
 #include "common/WindowHelpers.h"
+#include "controls/QvVbInput.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -49,22 +50,6 @@ QPixmap defaultIcon()
     painter.drawLine(16, 14, 16, 24);
     painter.drawPoint(16, 9);
     return icon;
-}
-
-qint16 button16(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-qint16 shift16(Qt::KeyboardModifiers modifiers)
-{
-    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-                  | (modifiers & Qt::AltModifier ? 4 : 0));
 }
 
 } // namespace
@@ -328,8 +313,8 @@ bool UC_Msg::eventFilter(QObject *watched, QEvent *event)
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const qint16 button = type == QEvent::MouseMove ? qint16(mouse->buttons() & 7) : button16(mouse->button());
-        const qint16 shift = shift16(mouse->modifiers());
+        const qint16 button = QvVbInput::buttons(type == QEvent::MouseMove ? mouse->buttons() : mouse->button());
+        const qint16 shift = QvVbInput::shiftState(mouse->modifiers());
         // Positions in twips, as the host's handlers expect.
         const float x = float(mouse->position().x() * 15);
         const float y = float(mouse->position().y() * 15);

@@ -3,6 +3,7 @@
 #include "controls/QvButtonCanvas.h"
 #include "controls/QvPropertyBag.h"
 #include "controls/QvSkin.h"
+#include "controls/QvVbInput.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,68 +23,7 @@ constexpr int kColorButtonFace = 15;
 constexpr int kColorButtonText = 18;
 constexpr short kVbLeft = 1;
 constexpr short kVbRight = 2;
-constexpr short kVbMiddle = 4;
 constexpr int kVbSpace = 32;
-
-short vbButtons(Qt::MouseButtons buttons)
-{
-    short result = 0;
-    if (buttons & Qt::LeftButton)
-        result |= kVbLeft;
-    if (buttons & Qt::RightButton)
-        result |= kVbRight;
-    if (buttons & Qt::MiddleButton)
-        result |= kVbMiddle;
-    return result;
-}
-
-short vbShift(Qt::KeyboardModifiers modifiers)
-{
-    short result = 0;
-    if (modifiers & Qt::ShiftModifier)
-        result |= 1;
-    if (modifiers & Qt::ControlModifier)
-        result |= 2;
-    if (modifiers & Qt::AltModifier)
-        result |= 4;
-    return result;
-}
-
-// The VB key code of a Qt key; 0 for keys without one.
-short vbKeyCode(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return short(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return short(112 + key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Print: return 44;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Menu: return 93;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    default: return 0;
-    }
-}
 
 // The pointer shapes of VB's MousePointer codes (0 default, 99 custom).
 Qt::CursorShape cursorShape(short pointer)
@@ -773,7 +713,7 @@ void QvButton::changeEvent(QEvent *event)
 void QvButton::mousePressEvent(QMouseEvent *event)
 {
     m_clickArmed = true;
-    mouseDownProcedure(vbButtons(event->button()), vbShift(event->modifiers()), float(event->position().x()),
+    mouseDownProcedure(QvVbInput::buttons(event->button()), QvVbInput::shiftState(event->modifiers()), float(event->position().x()),
                        float(event->position().y()));
 }
 
@@ -787,8 +727,8 @@ void QvButton::mouseDoubleClickEvent(QMouseEvent *event)
 
 void QvButton::mouseMoveEvent(QMouseEvent *event)
 {
-    short button = vbButtons(event->buttons());
-    short shift = vbShift(event->modifiers());
+    short button = QvVbInput::buttons(event->buttons());
+    short shift = QvVbInput::shiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
     Q_EMIT MouseMove(button, shift, x, y);
@@ -813,8 +753,8 @@ void QvButton::mouseMoveEvent(QMouseEvent *event)
 
 void QvButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    short button = vbButtons(event->button());
-    short shift = vbShift(event->modifiers());
+    short button = QvVbInput::buttons(event->button());
+    short shift = QvVbInput::shiftState(event->modifiers());
     float x = float(event->position().x());
     float y = float(event->position().y());
     const QPoint at = event->position().toPoint();
@@ -829,8 +769,8 @@ void QvButton::mouseReleaseEvent(QMouseEvent *event)
 
 void QvButton::keyPressEvent(QKeyEvent *event)
 {
-    short code = vbKeyCode(event->key());
-    short shift = vbShift(event->modifiers());
+    short code = QvVbInput::keyCodeOf(event->key());
+    short shift = QvVbInput::shiftState(event->modifiers());
     if (event->isAutoRepeat() && code == kVbSpace) {
         event->accept();
         return;
@@ -869,8 +809,8 @@ void QvButton::keyReleaseEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    short code = vbKeyCode(event->key());
-    short shift = vbShift(event->modifiers());
+    short code = QvVbInput::keyCodeOf(event->key());
+    short shift = QvVbInput::shiftState(event->modifiers());
     Q_EMIT KeyUp(code, shift);
     if (m_lastKey == kVbSpace && code == kVbSpace) {
         if (m_checkBoxBehaviour)

@@ -37,10 +37,9 @@ inline short button(const QMouseEvent *event)
     return buttons(event->button());
 }
 
-// The virtual key code of a key event; 0 for keys without one.
-inline short keyCode(const QKeyEvent *event)
+// The virtual key code of a Qt key; 0 for keys without one.
+inline short keyCodeOf(int key)
 {
-    const int key = event->key();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return short(key); // letters and digits are their upper-case character codes
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
@@ -66,10 +65,20 @@ inline short keyCode(const QKeyEvent *event)
     case Qt::Key_Up: return 0x26;
     case Qt::Key_Right: return 0x27;
     case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Menu: return 0x5D;
+    case Qt::Key_NumLock: return 0x90;
+    case Qt::Key_ScrollLock: return 0x91;
     default: return 0;
     }
+}
+
+// The virtual key code of a key event; 0 for keys without one.
+inline short keyCode(const QKeyEvent *event)
+{
+    return keyCodeOf(event->key());
 }
 
 } // namespace QvVbInput
