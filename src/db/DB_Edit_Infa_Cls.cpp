@@ -3,6 +3,7 @@
 #include "common/AdoTypeName.h"
 #include "common/TrappedError.h"
 #include "common/PublicFunction_Bas.h"
+#include "common/vb/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
@@ -28,25 +29,10 @@ bool isOneOf(qint16 value, std::initializer_list<qint16> set)
 // A variant that holds a number, whatever its width. Texts, Booleans, dates and Null are not.
 bool numberOf(const QVariant &value, double *number)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        *number = value.toDouble();
-        return true;
-    default:
+    if (!vb::IsNumberVariant(value))
         return false;
-    }
+    *number = value.toDouble();
+    return true;
 }
 
 QString quotedText(const QString &value)

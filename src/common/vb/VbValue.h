@@ -22,6 +22,10 @@ namespace vb {
 
 // Number rules
 bool IsNumeric(const QVariant &value);
+// A variant that holds a whole number of any width (not a Boolean).
+bool IsIntegerVariant(const QVariant &value);
+// A variant that holds a number of any width, whole or not (not a Boolean, a text or a date).
+bool IsNumberVariant(const QVariant &value);
 // Leading number of a text: blanks, tabs and line feeds are skipped anywhere ("1 2" is 12),
 // "&H" / "&O" prefixes are read as hex / octal (values of up to 4 hex digits or 16 bits are 16-bit
 // values, so "&HFFFF" is -1; longer ones 32-bit), reading stops at the first character that cannot

@@ -2,6 +2,8 @@
 
 #include "DisplayWidth_p.h"
 
+#include "common/vb/VbValue.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -164,25 +166,7 @@ struct XlsxWriter::Private
             return fail(QStringLiteral("Cell %1, %2 lies outside the sheet").arg(row).arg(column));
         if (value.isNull() || !value.isValid())
             return true;
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            noteWidth(column, 5); // "FALSE"
-            return check(worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool() ? 1 : 0,
-                                                 nullptr),
-                         QStringLiteral("Writing a boolean"));
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Float:
-        case QMetaType::Double: {
+        if (vb::IsNumberVariant(value)) {
             const double number = value.toDouble();
             if (!std::isfinite(number))
                 return writeText(row, column, value.toString(), nullptr);
@@ -190,6 +174,12 @@ struct XlsxWriter::Private
             return check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, nullptr),
                          QStringLiteral("Writing a number"));
         }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            noteWidth(column, 5); // "FALSE"
+            return check(worksheet_write_boolean(sheet, lxw_row_t(row), lxw_col_t(column), value.toBool() ? 1 : 0,
+                                                 nullptr),
+                         QStringLiteral("Writing a boolean"));
         case QMetaType::QDate: {
             const QDate date = value.toDate();
             if (!date.isValid())

@@ -49,23 +49,11 @@ Kind kindOf(const QVariant &v)
 {
     if (!v.isValid())
         return Kind::Null;
+    if (vb::IsNumberVariant(v))
+        return Kind::Number;
     switch (v.typeId()) {
     case QMetaType::QString:
         return Kind::Text;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Kind::Number;
     case QMetaType::QDateTime:
     case QMetaType::QDate:
     case QMetaType::QTime:

@@ -355,25 +355,14 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
     int rc = SQLITE_OK;
     if (value.isNull()) {
         rc = sqlite3_bind_null(stmt, position);
+    } else if (vb::IsIntegerVariant(value)) {
+        rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
+    } else if (vb::IsNumberVariant(value)) {
+        rc = sqlite3_bind_double(stmt, position, value.toDouble());
     } else {
         switch (value.typeId()) {
         case QMetaType::Bool:
             rc = sqlite3_bind_int64(stmt, position, value.toBool() ? -1 : 0); // the program's True
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, position, value.toDouble());
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
