@@ -21,12 +21,6 @@ namespace {
 
 constexpr qint32 kBinaryType = -4; // FieldTypeCode of binary fields
 
-TrappedError fileError(const QFile &file)
-{
-    return TrappedError::runtime(75, QStringLiteral("Path/File access error: ") + file.fileName() +
-                                         QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
-}
-
 TrappedError objectNotSet()
 {
     return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
@@ -221,18 +215,10 @@ bool SetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const
 
 bool ReadFileBytesWithExt(const QString &path, QByteArray &data)
 {
-    QFile file(NativePath(path));
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw fileError(file);
-        QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size())
-            throw fileError(file);
-        file.close();
-        data = bytes + extensionTail(path);
+        data = ReadWholeFile(path) + extensionTail(path);
         return true;
     } catch (const TrappedError &e) {
-        file.close();
         LogError(e, QStringLiteral("[in ReadFileByPathErr]"), 1, false);
     }
     data.clear();
@@ -265,7 +251,7 @@ QString SaveBufferWithExtToTempFile(const QString &name, const QByteArray &data)
         // The tail names the file's type only; the written file is the stored file as it was.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             file.write(data.constData(), contentSize) != contentSize)
-            throw fileError(file);
+            throw FileError(file);
     } catch (const TrappedError &e) {
         LogError(e, position, 1, false);
     }

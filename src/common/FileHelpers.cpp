@@ -21,12 +21,6 @@ namespace {
 
 SheetViewerOpener gSheetViewer = nullptr;
 
-TrappedError fileError(const QFile &file)
-{
-    return TrappedError::runtime(75, QStringLiteral("Path/File access error: ") + file.fileName() +
-                                         QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
-}
-
 // Items of a comma-separated text file: an item ends at "," or at a line end; an item in double
 // quotes loses them and keeps its commas.
 QString joinItems(const QString &content)
@@ -67,6 +61,23 @@ QString timeStampName(const QString &extension, int attempt)
 }
 
 } // namespace
+
+TrappedError FileError(const QFile &file)
+{
+    return TrappedError::runtime(75, QStringLiteral("Path/File access error: ") + file.fileName() +
+                                         QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+}
+
+QByteArray ReadWholeFile(const QString &path)
+{
+    QFile file(NativePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(file);
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        throw FileError(file);
+    return bytes;
+}
 
 QString NativePath(const QString &path)
 {
@@ -145,7 +156,7 @@ bool WriteTextFile(const QString &path, const QString &text)
     try {
         const QByteArray bytes = unicodeToGbk(text + QStringLiteral("\r\n"));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            throw fileError(file);
+            throw FileError(file);
         file.close();
         return true;
     } catch (const TrappedError &e) {
@@ -174,13 +185,8 @@ QString ReadTextFile2(const QString &path)
 
 bool ReadFileBytes(const QString &path, QByteArray &data)
 {
-    QFile file(NativePath(path));
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw fileError(file);
-        QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size())
-            throw fileError(file);
+        QByteArray bytes = ReadWholeFile(path);
         bytes.append('\0'); // the stored arrays end with one extra 0 byte
         data = bytes;
         return true;
@@ -212,7 +218,7 @@ QString MakeTempFileName(const QString &extension)
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path;
         if (!file.exists() || attempt >= 10000)
-            throw fileError(file);
+            throw FileError(file);
     }
 }
 
@@ -227,7 +233,7 @@ QString SaveBufferToTempFile(const QString &extension, const QByteArray &data)
     QFile file(path);
     try {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-            throw fileError(file);
+            throw FileError(file);
     } catch (const TrappedError &e) {
         LogError(e, QStringLiteral("[in SaveBufferToFileErr1]"), 1, false);
     }

@@ -7,6 +7,7 @@
 #include "common/TrappedError.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -172,6 +173,10 @@ qint32 GetFileSizeKB(const QString &path);
 bool WriteTextFile(const QString &path, const QString &text);
 // The GBK file read item by item (items end at "," or a line end; double quotes are removed) and
 // joined; the empty text on any failure.
+// The file error (75) for a file that could not be opened, read or written.
+TrappedError FileError(const QFile &file);
+// The whole file's bytes; throws the file error when it cannot be read completely.
+QByteArray ReadWholeFile(const QString &path);
 // A stored path ("\\" separators kept in the data) as a path of this system.
 QString NativePath(const QString &path);
 // The program's own temporary folder, readable by this user only (so nobody else can plant or read
