@@ -12,24 +12,6 @@ namespace PublicFunction_Bas {
 
 namespace {
 
-// Boolean conversion of the runtime: numbers are true when not 0, texts "True"/"False" in any
-// case or numeric; anything else is a type mismatch.
-bool toBoolean(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return true;
-        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-            return false;
-    }
-    if (!vb::IsNumeric(value))
-        throw TrappedError::typeMismatch();
-    return vb::CDbl(value) != 0.0;
-}
-
 void setByType(report::ReportField &field, const QVariant &value)
 {
     switch (field.Type()) {
@@ -43,7 +25,7 @@ void setByType(report::ReportField &field, const QVariant &value)
         field.setAsFloat(vb::CDbl(value));
         break;
     case report::rftBoolean:
-        field.setAsBoolean(toBoolean(value));
+        field.setAsBoolean(vb::CBool(value));
         break;
     case report::rftDateTime:
         field.setAsDateTime(vb::CDate(value));

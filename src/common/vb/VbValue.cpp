@@ -988,6 +988,22 @@ qint32 CLng(const QVariant &value)
     return qint32(d);
 }
 
+bool CBool(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    if (!IsNumeric(value))
+        throw TrappedError::typeMismatch();
+    return CDbl(value) != 0.0;
+}
+
 double CDbl(const QVariant &value)
 {
     return coerceToNumber(value);

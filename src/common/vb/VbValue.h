@@ -40,6 +40,9 @@ double RoundBankers(double value, int digits = 0);
 qint16 CInt(const QVariant &value);
 qint32 CLng(const QVariant &value);
 double CDbl(const QVariant &value);
+// CBool: a number is true when not 0; a text "True" / "False" (any case) or a numeric text; anything
+// else throws TrappedError 13 "Type mismatch".
+bool CBool(const QVariant &value);
 
 // Date rules
 bool parseDate(const QString &text, QDateTime *out);
