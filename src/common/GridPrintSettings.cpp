@@ -153,22 +153,10 @@ AllUserConfigStore &store()
     return *gAllUserConfigStore;
 }
 
-// Blanks at both ends removed (blanks only, as the stored texts are compared).
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Stores a header or footer text unless it is blank or already stored as it is.
 void saveUnlessBlank(const QString &key, const QString &tag, const QString &text)
 {
-    if (trimBlanks(text).isEmpty())
+    if (vb::Trim(text).isEmpty())
         return;
     if (store().GetAllUserConfig(key, tag) != text)
         store().SetAllUserConfig(key, tag, text);

@@ -1,6 +1,7 @@
 #include "db/PubLicReadDB_Bas.h"
 
 #include "common/TrappedError.h"
+#include "common/vb/VbValue.h"
 #include "rights/CUser_cls.h"
 #include "shell/Globals.h"
 
@@ -46,18 +47,6 @@ const Macro kMacros[] = {
     {"[当前用户ID]", "CURRUSERID", [](const QDate &) { return currentUser().uName; }},
 };
 
-QString trimBlanks(const QString &text, qsizetype *start)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    *start = begin;
-    return text.mid(begin, end - begin);
-}
-
 } // namespace
 
 QString ReplaceDateUserMacro(const QString &text)
@@ -67,8 +56,8 @@ QString ReplaceDateUserMacro(const QString &text)
 
 QString ReplaceDateUserMacro(const QString &text, const QDate &today)
 {
-    qsizetype start = 0;
-    const QString trimmed = trimBlanks(text, &start);
+    const qsizetype start = text.size() - vb::LTrim(text).size();
+    const QString trimmed = vb::Trim(text);
     const QString wanted = trimmed.toUpper();
     for (const Macro &macro : kMacros) {
         // Upper-casing leaves the Chinese placeholders as they are, except the "ID" of "[当前用户ID]",

@@ -2,6 +2,7 @@
 
 #include "common/PublicFunction_Bas.h"
 #include "common/TrappedError.h"
+#include "common/vb/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -82,17 +83,6 @@ qsizetype smallestFound(std::initializer_list<qsizetype> positions)
             smallest = p;
     }
     return smallest;
-}
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 bool isQuote(QChar c)
@@ -204,7 +194,7 @@ QString parenthesise(const QString &text)
 
 bool beginsWithWhere(const QString &where)
 {
-    return upperCopy(trimBlanks(where)).startsWith(QLatin1String("WHERE "));
+    return upperCopy(vb::Trim(where)).startsWith(QLatin1String("WHERE "));
 }
 
 // No clause to put it before: the condition goes at the end.
@@ -228,7 +218,7 @@ QString addWhereBefore(const QString &sql, qsizetype p, const QString &where)
 // condition.
 QString joinWhere(const QString &sql, qsizetype p, const QString &where)
 {
-    const QString added = beginsWithWhere(where) ? midOf(trimBlanks(where), 6) : QLatin1Char(' ') + where;
+    const QString added = beginsWithWhere(where) ? midOf(vb::Trim(where), 6) : QLatin1Char(' ') + where;
     const qsizetype end = conditionEnd(sql, p);
     const QString existing = midOf(sql, p, end - p);
     return leftOf(sql, p - 1) + QLatin1Char(' ') + parenthesise(added) + QStringLiteral(" AND ") + QLatin1Char(' ')
@@ -257,7 +247,7 @@ bool SQLAnalyse_cls::HasKeyField(const QString &sql, const QString &keyField, co
         // The text between the later of the last blank and the last comma before the dot, and the dot.
         const QString head = sql.left(dot - 1);
         const qsizetype from = std::max(head.lastIndexOf(QLatin1Char(' ')), head.lastIndexOf(QLatin1Char(','))) + 1;
-        return trimBlanks(head.mid(from)).compare(tableName, Qt::CaseInsensitive) == 0;
+        return vb::Trim(head.mid(from)).compare(tableName, Qt::CaseInsensitive) == 0;
     };
     const QChar before = sql.at(p - 2);
     bool fits = false;
@@ -288,9 +278,9 @@ std::shared_ptr<TField> SQLAnalyse_cls::GetFieldByStr(const QString &fieldText)
         TTables_cls &catalogue = *gDBBase->UserTable;
         const qsizetype dot = fieldText.indexOf(QLatin1Char('.'));
         if (dot < 0)
-            return catalogue.FindtField(trimBlanks(fieldText));
-        const QString table = trimBlanks(fieldText.left(dot));
-        const QString column = trimBlanks(fieldText.mid(dot + 1));
+            return catalogue.FindtField(vb::Trim(fieldText));
+        const QString table = vb::Trim(fieldText.left(dot));
+        const QString column = vb::Trim(fieldText.mid(dot + 1));
         if (catalogue.HasTable(table))
             return catalogue.Item(table)->Fields_().Item(column);
         PublicFunction_Bas::ShowErrorBox(
@@ -364,7 +354,7 @@ QStringList SQLAnalyse_cls::GetFieldsBySQL(const QString &sql)
     list.remove(QStringLiteral("DISTINCT "));
     QStringList items = list.split(QLatin1Char(','));
     for (QString &item : items)
-        item = trimBlanks(item);
+        item = vb::Trim(item);
     return items;
 }
 
@@ -373,7 +363,7 @@ QString SQLAnalyse_cls::GetTableNameBySQL(const QString &sql)
     const qsizetype from = inStrRev(sql, QStringLiteral(" From "));
     if (from == 0)
         return QString();
-    const QString rest = trimBlanks(upperCopy(sql.mid(from - 1 + 6)));
+    const QString rest = vb::Trim(upperCopy(sql.mid(from - 1 + 6)));
     const qsizetype blank = rest.indexOf(QLatin1Char(' '));
     return blank < 0 ? rest : rest.left(blank);
 }
@@ -394,14 +384,14 @@ std::shared_ptr<TTable_Cls> SQLAnalyse_cls::GetTableBySQL(const QString &sql, co
         return nullptr;
     auto table = std::make_shared<TTable_Cls>();
     const auto columnName = [](QString text) {
-        return trimBlanks(text).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        return vb::Trim(text).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     };
     for (const QString &item : list.split(QLatin1Char(','))) {
         try {
             const qsizetype dot = item.indexOf(QLatin1Char('.'));
             const std::shared_ptr<TField> field =
                 dot < 0 ? GetFieldByTable(columnName(item), mainTable)
-                        : GetFieldByTable(columnName(item.mid(dot + 1)), trimBlanks(item.left(dot)));
+                        : GetFieldByTable(columnName(item.mid(dot + 1)), vb::Trim(item.left(dot)));
             if (field)
                 table->Fields_().AddField(field);
         } catch (const TrappedError &) {
@@ -489,7 +479,7 @@ QString SQLAnalyse_cls::BuildSelect1(const QString &sql, const QString &mainTabl
                                      const QString &otherTables)
 {
     QString base = sql.isEmpty() ? QStringLiteral("Select * from ") + mainTable + QStringLiteral("  ") : sql;
-    if (!trimBlanks(where).isEmpty())
+    if (!vb::Trim(where).isEmpty())
         base = InsertWhere(base, where);
     return BuildSelect(base, mainTable, otherTables);
 }
@@ -497,7 +487,7 @@ QString SQLAnalyse_cls::BuildSelect1(const QString &sql, const QString &mainTabl
 QString SQLAnalyse_cls::BuildSelect(const QString &sql, const QString &mainTable, const QString &otherTables)
 {
     try {
-        if (trimBlanks(sql).isEmpty())
+        if (vb::Trim(sql).isEmpty())
             return QStringLiteral("Select * from ") + mainTable + QStringLiteral("  ");
         QString result = upperOutsideLiterals(sql);
         if (inStr(result, QStringLiteral(" FROM ")) == 0)
@@ -512,7 +502,7 @@ QString SQLAnalyse_cls::BuildSelect(const QString &sql, const QString &mainTable
                 throw objectNotSet();
             for (const QString &item : items) {
                 if (gDBBase->UserTable->HasTable(item)
-                    && trimBlanks(item).compare(mainTable, Qt::CaseInsensitive) != 0)
+                    && vb::Trim(item).compare(mainTable, Qt::CaseInsensitive) != 0)
                     result = InertLeftjoin(result, item, GetRaleByTable(item, mainTable));
             }
         }
@@ -556,7 +546,7 @@ QString SQLAnalyse_cls::InertLeftjoin(const QString &sql, const QString &joinTab
     if (end == 0)
         end = sql.size() + 1;
     const qsizetype listStart = from + 6;
-    const QString list = trimBlanks(midOf(upper, listStart, end - listStart));
+    const QString list = vb::Trim(midOf(upper, listStart, end - listStart));
     if (upperCopy(list).contains(upperCopy(joinTable) + QLatin1Char(' ')))
         return sql;
 
@@ -574,7 +564,7 @@ QString SQLAnalyse_cls::InertLeftjoin(const QString &sql, const QString &joinTab
 
 QString SQLAnalyse_cls::InsertDistinct(const QString &sql)
 {
-    if (!upperCopy(trimBlanks(sql)).startsWith(QLatin1String("SELECT")))
+    if (!upperCopy(vb::Trim(sql)).startsWith(QLatin1String("SELECT")))
         return QStringLiteral(" Distinct ") + sql;
     // Through the character after the leading SELECT (leading blanks kept in front of it).
     qsizetype select = 0;
@@ -620,7 +610,7 @@ QString SQLAnalyse_cls::InsertOrdrtBy(const QString &sql, const QString &orderLi
 
 QString SQLAnalyse_cls::InsertWhereINLast(const QString &sql, const QString &where)
 {
-    if (trimBlanks(where).isEmpty())
+    if (vb::Trim(where).isEmpty())
         return sql;
     const qsizetype from = pos16(inStrRev(sql, QStringLiteral(" From ")));
     const qsizetype whereAt = pos16(inStrRev(sql, QStringLiteral(" WHERE ")));
@@ -640,7 +630,7 @@ QString SQLAnalyse_cls::InsertWhereINLast(const QString &sql, const QString &whe
 
 QString SQLAnalyse_cls::InsertWhere(const QString &sql, const QString &where)
 {
-    if (trimBlanks(where).isEmpty())
+    if (vb::Trim(where).isEmpty())
         return sql;
     const qsizetype whereAt = pos16(inStr(sql, QStringLiteral(" WHERE ")));
     const qsizetype whereAnchor = whereAt ? pos16(whereAt + 6) : 0;

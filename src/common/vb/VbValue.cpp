@@ -875,6 +875,27 @@ QString dateToStorageText(const QDateTime &value)
                              t.minute(), t.second());
 }
 
+QString LTrim(const QString &text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && text.at(from) == QLatin1Char(' '))
+        ++from;
+    return text.mid(from);
+}
+
+QString RTrim(const QString &text)
+{
+    qsizetype to = text.size();
+    while (to > 0 && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.left(to);
+}
+
+QString Trim(const QString &text)
+{
+    return RTrim(LTrim(text));
+}
+
 bool IsIntegerVariant(const QVariant &value)
 {
     switch (value.metaType().id()) {

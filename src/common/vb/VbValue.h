@@ -31,6 +31,10 @@ bool IsNumberVariant(const QVariant &value);
 // values, so "&HFFFF" is -1; longer ones 32-bit), reading stops at the first character that cannot
 // continue a number.
 double Val(const QString &text);
+// Trim / LTrim / RTrim: blanks (spaces only, not tabs or line ends) removed at the ends.
+QString Trim(const QString &text);
+QString LTrim(const QString &text);
+QString RTrim(const QString &text);
 // Rounds half to even, as the runtime's Round / CInt / CLng do, on the shortest decimal text of
 // the value (2.345 to 2 digits is 2.34). Negative digits throw TrappedError 5.
 double RoundBankers(double value, int digits = 0);

@@ -254,30 +254,19 @@ QVariant fnCharIndex(const Args &a)
     return qlonglong(s.indexOf(find, start - 1, Qt::CaseInsensitive) + 1);
 }
 
-QString trimBlanks(const QString &s, bool left, bool right)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (left && from < to && s.at(from) == QLatin1Char(' '))
-        ++from;
-    while (right && to > from && s.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
-
 QVariant fnLTrim(const Args &a)
 {
-    return anyNull(a) ? QVariant() : QVariant(trimBlanks(textOf(a[0]), true, false));
+    return anyNull(a) ? QVariant() : QVariant(vb::LTrim(textOf(a[0])));
 }
 
 QVariant fnRTrim(const Args &a)
 {
-    return anyNull(a) ? QVariant() : QVariant(trimBlanks(textOf(a[0]), false, true));
+    return anyNull(a) ? QVariant() : QVariant(vb::RTrim(textOf(a[0])));
 }
 
 QVariant fnTrim(const Args &a)
 {
-    return anyNull(a) ? QVariant() : QVariant(trimBlanks(textOf(a[0]), true, true));
+    return anyNull(a) ? QVariant() : QVariant(vb::Trim(textOf(a[0])));
 }
 
 QVariant fnUpper(const Args &a)
