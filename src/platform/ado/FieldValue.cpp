@@ -15,22 +15,10 @@ namespace {
     throw objectError(ObjectFault::ValueNotStorable, cursorEngineSource());
 }
 
+// Numbers of any width, and Booleans (the program's True is -1).
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return v.typeId() == QMetaType::Bool || vb::IsNumberVariant(v);
 }
 
 double numberOf(const QVariant &value)
