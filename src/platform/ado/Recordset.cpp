@@ -7,6 +7,7 @@
 #include "platform/ado/criteria/RecordCriteria.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ado {
 
@@ -38,6 +39,22 @@ bool isClearingFilter(const QVariant &filter)
     bool ok = false;
     const int code = filter.toInt(&ok);
     return ok && code == adFilterNone;
+}
+
+// A row's edit state, to put back when writing it at once fails: the change then stays as it was,
+// to be tried again or cancelled.
+std::optional<detail::RowEdit> editStateOf(const RecordStore &store, int row)
+{
+    const auto it = store.edits.constFind(row);
+    return it == store.edits.cend() ? std::nullopt : std::optional<detail::RowEdit>(*it);
+}
+
+void restoreEditState(RecordStore &store, int row, const std::optional<detail::RowEdit> &state)
+{
+    if (state)
+        store.edits[row] = *state;
+    else
+        store.edits.remove(row);
 }
 
 } // namespace
@@ -488,6 +505,7 @@ void Recordset::Update()
     const int row = currentRow();
     const EditModeEnum mode = m_editMode;
     const detail::RowValues snapshot = m_editSnapshot;
+    const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
     if (mode == adEditInProgress && !(m_store->status(row) & adRecNew)) {
         detail::RowEdit &edit = m_store->edits[row];
         if (!(edit.status & adRecModified)) {
@@ -502,6 +520,7 @@ void Recordset::Update()
     try {
         writePending({row});
     } catch (...) {
+        restoreEditState(*m_store, row, stateBefore);
         m_editMode = mode; // the edit stays open: CancelUpdate can still undo it
         m_editSnapshot = snapshot;
         throw;
@@ -539,6 +558,8 @@ void Recordset::Delete(AffectEnum affectRecords)
     }
     if (m_editMode == adEditInProgress)
         CancelUpdate();
+    const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
+    const bool viewHadRemoved = m_viewHasRemoved;
     detail::RowEdit &edit = m_store->edits[row];
     if (edit.status & adRecNew) {
         edit.status = adRecDBDeleted; // never written: it simply goes
@@ -546,8 +567,15 @@ void Recordset::Delete(AffectEnum affectRecords)
         edit.status = adRecDeleted;
     }
     m_viewHasRemoved = true;
-    if (m_lockType != adLockBatchOptimistic && !m_fabricated && !(edit.status & adRecDBDeleted))
+    if (m_lockType == adLockBatchOptimistic || m_fabricated || (edit.status & adRecDBDeleted))
+        return;
+    try {
         writePending({row});
+    } catch (...) {
+        restoreEditState(*m_store, row, stateBefore); // the row stays, as it was
+        m_viewHasRemoved = viewHadRemoved;
+        throw;
+    }
 }
 
 QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const

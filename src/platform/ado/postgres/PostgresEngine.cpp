@@ -509,6 +509,20 @@ QString PostgresEngine::nullSafeEquals(const QString &left, const QString &right
     return left + QLatin1String(" IS NOT DISTINCT FROM ") + right;
 }
 
+QString PostgresEngine::comparable(const ColumnInfo &column, const QString &expression) const
+{
+    switch (column.type) {
+    case adCurrency:
+    case adNumeric:
+    case adDecimal: // read as doubles: 0.1 is written back as 0.10000000000000001
+        return QLatin1String("CAST(") + expression + QLatin1String(" AS double precision)");
+    case adBoolean: // True is stored as -1 by the program, as 1 or true by others
+        return QLatin1String("(CAST(") + expression + QLatin1String(" AS integer) <> 0)");
+    default:
+        return expression;
+    }
+}
+
 void PostgresEngine::begin(const QString &savepoint)
 {
     runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QLatin1String("SAVEPOINT ") + savepoint, {}, nullptr);

@@ -526,6 +526,21 @@ QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) 
     return left + QLatin1String(" IS ") + right;
 }
 
+QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expression) const
+{
+    switch (column.type) {
+    case adBoolean: // True is stored as -1 by the program, as 1 by others
+        return QLatin1Char('(') + expression + QLatin1String(" <> 0)");
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp:
+    case adDBTime: // a date may be stored without its time, or with a "T" before it
+        return QLatin1String("datetime(") + expression + QLatin1Char(')');
+    default:
+        return expression;
+    }
+}
+
 void SqliteEngine::begin(const QString &savepoint)
 {
     runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QLatin1String("SAVEPOINT ") + savepoint, {}, nullptr);

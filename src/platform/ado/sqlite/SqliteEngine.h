@@ -27,6 +27,7 @@ public:
     QString quoteName(const QString &name) const override;
     QString placeholder(int position) const override;
     QString nullSafeEquals(const QString &left, const QString &right) const override;
+    QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
