@@ -41,6 +41,25 @@ bool isClearingFilter(const QVariant &filter)
     return ok && code == adFilterNone;
 }
 
+// Columns of different tables that share a name (A.*, B.* of two tables with a Name each) are
+// named "A.Name" and "B.Name", so that each keeps a field of its own; a column whose name is unique
+// in the set, or that was named by an alias, keeps its name.
+void qualifyClashingNames(QList<ColumnInfo> &columns)
+{
+    QHash<QString, QList<int>> byName;
+    for (int i = 0; i < columns.size(); ++i)
+        byName[columns[i].name.toLower()].append(i);
+    for (const QList<int> &sameName : std::as_const(byName)) {
+        if (sameName.size() < 2)
+            continue;
+        for (int i : sameName) {
+            ColumnInfo &c = columns[i];
+            if (!c.baseTable.isEmpty() && c.name.compare(c.baseColumn, Qt::CaseInsensitive) == 0)
+                c.name = c.baseTable + QLatin1Char('.') + c.baseColumn;
+        }
+    }
+}
+
 // A row's edit state, to put back when writing it at once fails: the change then stays as it was,
 // to be tried again or cancelled.
 std::optional<detail::RowEdit> editStateOf(const RecordStore &store, int row)
@@ -107,6 +126,7 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
 void Recordset::attachResult(detail::ResultData &&data)
 {
     m_store = std::make_shared<RecordStore>();
+    qualifyClashingNames(data.columns);
     m_store->setColumns(std::move(data.columns));
     m_store->rows = std::move(data.rows);
     m_open = true;
