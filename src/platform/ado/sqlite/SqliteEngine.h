@@ -54,7 +54,8 @@ private:
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
     QString primaryKeyColumn(const QString &table);
     QStringList constraintNames(const QString &table);
-    ResultData fetch(sqlite3_stmt *stmt);
+    // The rows of a statement whose first step gave `firstStep` (SQLITE_ROW or SQLITE_DONE).
+    ResultData fetch(sqlite3_stmt *stmt, int firstStep);
     ColumnInfo describe(sqlite3_stmt *stmt, int column);
     const ColumnMeta &columnMeta(const QString &table, const QString &column);
     [[noreturn]] void raise(int rc, const QString &statement);
