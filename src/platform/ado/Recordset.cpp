@@ -6,6 +6,8 @@
 #include "platform/ado/RecordWriter_p.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -42,21 +44,26 @@ bool isClearingFilter(const QVariant &filter)
 }
 
 // Columns of different tables that share a name (A.*, B.* of two tables with a Name each) are
-// named "A.Name" and "B.Name", so that each keeps a field of its own; a column whose name is unique
-// in the set, or that was named by an alias, keeps its name.
+// named "A.Name" and "B.Name", so that each keeps a field of its own. A column whose name is
+// unique in the set, or that was named by an alias, keeps its name.
 void qualifyClashingNames(QList<ColumnInfo> &columns)
 {
+    const auto isPlainColumn = [](const ColumnInfo &c) {
+        return !c.baseTable.isEmpty() && c.name.compare(c.baseColumn, Qt::CaseInsensitive) == 0;
+    };
     QHash<QString, QList<int>> byName;
-    for (int i = 0; i < columns.size(); ++i)
-        byName[columns[i].name.toLower()].append(i);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isPlainColumn(columns[i]))
+            byName[columns[i].name.toLower()].append(i);
+    }
     for (const QList<int> &sameName : std::as_const(byName)) {
-        if (sameName.size() < 2)
+        QSet<QString> tables;
+        for (int i : sameName)
+            tables.insert(columns[i].baseTable.toLower());
+        if (tables.size() < 2)
             continue;
-        for (int i : sameName) {
-            ColumnInfo &c = columns[i];
-            if (!c.baseTable.isEmpty() && c.name.compare(c.baseColumn, Qt::CaseInsensitive) == 0)
-                c.name = c.baseTable + QLatin1Char('.') + c.baseColumn;
-        }
+        for (int i : sameName)
+            columns[i].name = columns[i].baseTable + QLatin1Char('.') + columns[i].baseColumn;
     }
 }
 

@@ -50,6 +50,8 @@ TEST_P(JoinedColumnsTest, OnlyClashingNamesAreQualifiedByTheirTable)
         {"SELECT Orders.Name, Lines.Name AS LineName", {"Name", "LineName"}},
         {"SELECT Orders.Name, Lines.Name, 'x' AS Name",
          {qualified("Orders", "Name"), qualified("Lines", "Name"), "Name"}},
+        // Two columns of one table: nothing to tell apart by the table.
+        {"SELECT Orders.Name, Orders.Qty AS Name", {"Name", "Name"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.select.toStdString());
