@@ -75,6 +75,10 @@ public:
     virtual QString placeholder(int position) const = 0; // 1-based
     // "a = b" that also holds when both are Null.
     virtual QString nullSafeEquals(const QString &left, const QString &right) const = 0;
+    // The form in which values of `column` are compared when a row is found again by the values
+    // read from it (`expression` is the column's quoted name or a placeholder): one in which every
+    // stored form that reads as the same value is equal, such as a decimal read as a double.
+    virtual QString comparable(const ColumnInfo &column, const QString &expression) const = 0;
     virtual ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
 
     // One level of transaction; `savepoint` names a savepoint inside a running transaction instead.

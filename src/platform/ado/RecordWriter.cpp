@@ -27,24 +27,27 @@ QVariant RecordWriter::storable(const QVariant &value)
     return value.isNull() ? QVariant() : value;
 }
 
-// Rows are found by their key; a table without one in the set is matched on every original value
-// that can be compared (long text and binary cannot).
-QString RecordWriter::where(const BaseTable &table, const RowValues &original, QVariantList &params) const
+// A row is found again by its key and the values it had when it was read of the columns in
+// `compared`, so that a change another connection saved meanwhile is not silently overwritten. A
+// table without a key in the set is matched on all its values.
+QString RecordWriter::where(const BaseTable &table, const QList<int> &compared, const RowValues &original,
+                            QVariantList &params) const
 {
     QList<int> match = table.keys;
-    if (match.isEmpty()) {
-        for (int i : table.columns) {
-            if (!(m_columns[i].attributes & adFldLong))
-                match.append(i);
-        }
+    for (int i : table.keys.isEmpty() ? table.columns : compared) {
+        if (!match.contains(i))
+            match.append(i);
     }
     QStringList terms;
     for (int i : match) {
+        const ColumnInfo &column = m_columns[i];
         params.append(storable(original.at(i)));
-        const QString name = m_engine.quoteName(m_columns[i].baseColumn);
+        const QString name = m_engine.quoteName(column.baseColumn);
         const QString mark = m_engine.placeholder(int(params.size()));
         // A key is never Null, and a plain "=" lets the engine find the row by its index.
-        terms.append(m_columns[i].keyColumn ? name + QLatin1String(" = ") + mark : m_engine.nullSafeEquals(name, mark));
+        terms.append(column.keyColumn ? name + QLatin1String(" = ") + mark
+                                      : m_engine.nullSafeEquals(m_engine.comparable(column, name),
+                                                                m_engine.comparable(column, mark)));
     }
     return terms.join(QLatin1String(" AND "));
 }
@@ -89,23 +92,23 @@ void RecordWriter::update(const RowValues &values, const RowValues &original)
 {
     for (const BaseTable &table : m_tables) {
         QStringList sets;
+        QList<int> changed;
         QVariantList params;
         for (int i : table.columns) {
             if (sameValue(values.at(i), original.at(i)))
                 continue;
+            changed.append(i);
             params.append(storable(values.at(i)));
             sets.append(m_engine.quoteName(m_columns[i].baseColumn) + QLatin1String(" = ")
                         + m_engine.placeholder(int(params.size())));
         }
         if (sets.isEmpty())
             continue;
-        const QString condition = where(table, original, params);
-        qint64 affected = 0;
-        m_engine.runNative(QLatin1String("UPDATE ") + m_engine.quoteName(table.name) + QLatin1String(" SET ")
-                               + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + condition,
-                           params, &affected);
-        if (affected == 0)
-            throw objectError(ObjectFault::RowNotLocated, cursorEngineSource());
+        // Only the changed columns must still hold what was read: others may change them meanwhile.
+        const QString condition = where(table, changed, original, params);
+        changeRow(QLatin1String("UPDATE ") + m_engine.quoteName(table.name) + QLatin1String(" SET ")
+                      + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + condition,
+                  params);
     }
 }
 
@@ -115,12 +118,17 @@ void RecordWriter::remove(const RowValues &original)
     if (m_tables.isEmpty())
         return;
     const BaseTable &table = m_tables.first();
+    // A row that anyone changed since it was read is not removed.
     QVariantList params;
-    const QString condition = where(table, original, params);
+    const QString condition = where(table, table.columns, original, params);
+    changeRow(QLatin1String("DELETE FROM ") + m_engine.quoteName(table.name) + QLatin1String(" WHERE ") + condition,
+              params);
+}
+
+void RecordWriter::changeRow(const QString &change, const QVariantList &params)
+{
     qint64 affected = 0;
-    m_engine.runNative(QLatin1String("DELETE FROM ") + m_engine.quoteName(table.name) + QLatin1String(" WHERE ")
-                           + condition,
-                       params, &affected);
+    m_engine.runNative(change, params, &affected);
     if (affected == 0)
         throw objectError(ObjectFault::RowNotLocated, cursorEngineSource());
 }
@@ -133,7 +141,7 @@ bool RecordWriter::reread(const RowValues &original, RowValues *fresh)
         for (int i : table.columns)
             names.append(m_engine.quoteName(m_columns[i].baseColumn));
         QVariantList params;
-        const QString condition = where(table, original, params);
+        const QString condition = where(table, {}, original, params);
         const ResultData back = m_engine.runNative(QLatin1String("SELECT ") + names.join(QLatin1String(", "))
                                                        + QLatin1String(" FROM ") + m_engine.quoteName(table.name)
                                                        + QLatin1String(" WHERE ") + condition,

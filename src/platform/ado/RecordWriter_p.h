@@ -17,11 +17,13 @@ public:
     // Inserts the assigned columns of a new row into each base table they belong to; returns the
     // row as the database stored it (autonumbers and defaults filled in).
     RowValues insert(const RowValues &values, const QBitArray &assigned);
-    // Writes the changed columns of a row found by its key (or, without a key, by all its original
-    // values); raises RowNotLocated when no row matches any more.
+    // Writes the changed columns of a row found by its key and the original values of those
+    // columns (without a key, by all its original values); raises RowNotLocated when no row
+    // matches any more, as when another connection changed one of them meanwhile.
     void update(const RowValues &values, const RowValues &original);
+    // Removes a row found by its key and all its original values; raises RowNotLocated as update.
     void remove(const RowValues &original);
-    // The row as the database holds it now; false when it is gone.
+    // The row (found by its key) as the database holds it now; false when it is gone.
     bool reread(const RowValues &original, RowValues *fresh);
 
     // Whether the set has base-table columns the writer can address.
@@ -35,7 +37,10 @@ private:
         QList<int> keys;    // its key columns among them
     };
 
-    QString where(const BaseTable &table, const RowValues &original, QVariantList &params) const;
+    QString where(const BaseTable &table, const QList<int> &compared, const RowValues &original,
+                  QVariantList &params) const;
+    // Runs a change of one row; raises RowNotLocated when it found none.
+    void changeRow(const QString &change, const QVariantList &params);
     static QVariant storable(const QVariant &value);
 
     Engine &m_engine;

@@ -6,7 +6,10 @@
 #include "platform/ado/RecordWriter_p.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <optional>
 
 namespace ado {
 
@@ -38,6 +41,46 @@ bool isClearingFilter(const QVariant &filter)
     bool ok = false;
     const int code = filter.toInt(&ok);
     return ok && code == adFilterNone;
+}
+
+// Columns of different tables that share a name (A.*, B.* of two tables with a Name each) are
+// named "A.Name" and "B.Name", so that each keeps a field of its own. A column whose name is
+// unique in the set, or that was named by an alias, keeps its name.
+void qualifyClashingNames(QList<ColumnInfo> &columns)
+{
+    const auto isPlainColumn = [](const ColumnInfo &c) {
+        return !c.baseTable.isEmpty() && c.name.compare(c.baseColumn, Qt::CaseInsensitive) == 0;
+    };
+    QHash<QString, QList<int>> byName;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (isPlainColumn(columns[i]))
+            byName[columns[i].name.toLower()].append(i);
+    }
+    for (const QList<int> &sameName : std::as_const(byName)) {
+        QSet<QString> tables;
+        for (int i : sameName)
+            tables.insert(columns[i].baseTable.toLower());
+        if (tables.size() < 2)
+            continue;
+        for (int i : sameName)
+            columns[i].name = columns[i].baseTable + QLatin1Char('.') + columns[i].baseColumn;
+    }
+}
+
+// A row's edit state, to put back when writing it at once fails: the change then stays as it was,
+// to be tried again or cancelled.
+std::optional<detail::RowEdit> editStateOf(const RecordStore &store, int row)
+{
+    const auto it = store.edits.constFind(row);
+    return it == store.edits.cend() ? std::nullopt : std::optional<detail::RowEdit>(*it);
+}
+
+void restoreEditState(RecordStore &store, int row, const std::optional<detail::RowEdit> &state)
+{
+    if (state)
+        store.edits[row] = *state;
+    else
+        store.edits.remove(row);
 }
 
 } // namespace
@@ -90,6 +133,7 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
 void Recordset::attachResult(detail::ResultData &&data)
 {
     m_store = std::make_shared<RecordStore>();
+    qualifyClashingNames(data.columns);
     m_store->setColumns(std::move(data.columns));
     m_store->rows = std::move(data.rows);
     m_open = true;
@@ -488,6 +532,7 @@ void Recordset::Update()
     const int row = currentRow();
     const EditModeEnum mode = m_editMode;
     const detail::RowValues snapshot = m_editSnapshot;
+    const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
     if (mode == adEditInProgress && !(m_store->status(row) & adRecNew)) {
         detail::RowEdit &edit = m_store->edits[row];
         if (!(edit.status & adRecModified)) {
@@ -502,6 +547,7 @@ void Recordset::Update()
     try {
         writePending({row});
     } catch (...) {
+        restoreEditState(*m_store, row, stateBefore);
         m_editMode = mode; // the edit stays open: CancelUpdate can still undo it
         m_editSnapshot = snapshot;
         throw;
@@ -539,6 +585,8 @@ void Recordset::Delete(AffectEnum affectRecords)
     }
     if (m_editMode == adEditInProgress)
         CancelUpdate();
+    const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
+    const bool viewHadRemoved = m_viewHasRemoved;
     detail::RowEdit &edit = m_store->edits[row];
     if (edit.status & adRecNew) {
         edit.status = adRecDBDeleted; // never written: it simply goes
@@ -546,8 +594,15 @@ void Recordset::Delete(AffectEnum affectRecords)
         edit.status = adRecDeleted;
     }
     m_viewHasRemoved = true;
-    if (m_lockType != adLockBatchOptimistic && !m_fabricated && !(edit.status & adRecDBDeleted))
+    if (m_lockType == adLockBatchOptimistic || m_fabricated || (edit.status & adRecDBDeleted))
+        return;
+    try {
         writePending({row});
+    } catch (...) {
+        restoreEditState(*m_store, row, stateBefore); // the row stays, as it was
+        m_viewHasRemoved = viewHadRemoved;
+        throw;
+    }
 }
 
 QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const

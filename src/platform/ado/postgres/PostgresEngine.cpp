@@ -375,13 +375,16 @@ QString PostgresEngine::typeName(quint32 typeOid)
     return name;
 }
 
-const PostgresEngine::ColumnMeta &PostgresEngine::columnMeta(quint32 tableOid, int attribute)
+const PostgresEngine::ColumnMeta &PostgresEngine::columnMeta(quint32 tableOid, int attribute, quint32 typeOid,
+                                                             int typeModifier)
 {
     const quint64 key = (quint64(tableOid) << 16) | quint64(attribute);
     auto it = m_columnCache.constFind(key);
-    if (it != m_columnCache.cend())
+    if (it != m_columnCache.cend() && it->typeOid == typeOid && it->typeModifier == typeModifier)
         return *it;
     ColumnMeta meta;
+    meta.typeOid = typeOid;
+    meta.typeModifier = typeModifier;
     ResultPtr result(execute(
         QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), t.typname, a.attnotnull, "
                        "a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%', "
@@ -426,7 +429,7 @@ ColumnInfo PostgresEngine::describe(PGresult *result, int column, const QHash<QS
 
     DeclaredType t;
     if (table != 0 && attribute > 0) {
-        const ColumnMeta &meta = columnMeta(table, attribute);
+        const ColumnMeta &meta = columnMeta(table, attribute, PQftype(result, column), PQfmod(result, column));
         if (meta.known) {
             c.baseTable = meta.table;
             c.baseColumn = meta.name;
@@ -507,6 +510,20 @@ QString PostgresEngine::placeholder(int position) const
 QString PostgresEngine::nullSafeEquals(const QString &left, const QString &right) const
 {
     return left + QLatin1String(" IS NOT DISTINCT FROM ") + right;
+}
+
+QString PostgresEngine::comparable(const ColumnInfo &column, const QString &expression) const
+{
+    switch (column.type) {
+    case adCurrency:
+    case adNumeric:
+    case adDecimal: // read as doubles: 0.1 is written back as 0.10000000000000001
+        return QLatin1String("CAST(") + expression + QLatin1String(" AS double precision)");
+    case adBoolean: // True is stored as -1 by the program, as 1 or true by others
+        return QLatin1String("(CAST(") + expression + QLatin1String(" AS integer) <> 0)");
+    default:
+        return expression;
+    }
 }
 
 void PostgresEngine::begin(const QString &savepoint)

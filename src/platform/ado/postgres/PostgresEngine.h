@@ -32,6 +32,7 @@ public:
     QString quoteName(const QString &name) const override;
     QString placeholder(int position) const override;
     QString nullSafeEquals(const QString &left, const QString &right) const override;
+    QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
@@ -51,13 +52,17 @@ private:
         bool primaryKey = false;
         bool autoIncrement = false;
         qint32 maxLength = -1;
+        quint32 typeOid = 0; // the type results gave the column when this was read
+        int typeModifier = -1;
         bool known = false;
     };
 
     PGresult *execute(const QString &sql, const QVariantList &params);
     ResultData collect(PGresult *result, const QHash<QString, QString> &nameCase, qint64 *affected);
     ColumnInfo describe(PGresult *result, int column, const QHash<QString, QString> &nameCase, ValueKind *kind);
-    const ColumnMeta &columnMeta(quint32 tableOid, int attribute);
+    // What is known of a table's column; read again when a result shows it with another type than
+    // when it was read (another connection altered it).
+    const ColumnMeta &columnMeta(quint32 tableOid, int attribute, quint32 typeOid, int typeModifier);
     QString typeName(quint32 typeOid);
     void installFunctions();
     [[noreturn]] void raise(PGresult *result, const QString &statement);

@@ -423,16 +423,24 @@ ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *af
 {
     if (changesSchema(sqlite3_sql(stmt)))
         m_metaCache.clear();
+    // The first step checks the schema, and prepares the statement again when another connection
+    // changed it: the columns are described only after it, and what was learnt of the tables
+    // before is forgotten.
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    int rc = sqlite3_step(stmt);
+    if (sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared)
+        m_metaCache.clear();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(rc, sql);
     ResultData result;
     if (sqlite3_column_count(stmt) > 0) {
-        result = fetch(stmt);
+        result = fetch(stmt, rc);
         if (affected && !sqlite3_stmt_readonly(stmt))
             *affected = sqlite3_changes64(m_db); // INSERT ... RETURNING
         return result;
     }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE)
         raise(rc, sql);
     if (affected)
@@ -524,6 +532,21 @@ QString SqliteEngine::placeholder(int) const
 QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) const
 {
     return left + QLatin1String(" IS ") + right;
+}
+
+QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expression) const
+{
+    switch (column.type) {
+    case adBoolean: // True is stored as -1 by the program, as 1 by others
+        return QLatin1Char('(') + expression + QLatin1String(" <> 0)");
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp:
+    case adDBTime: // a date may be stored without its time, or with a "T" before it
+        return QLatin1String("datetime(") + expression + QLatin1Char(')');
+    default:
+        return expression;
+    }
 }
 
 void SqliteEngine::begin(const QString &savepoint)
@@ -663,7 +686,7 @@ ColumnInfo SqliteEngine::describe(sqlite3_stmt *stmt, int i)
     return c;
 }
 
-ResultData SqliteEngine::fetch(sqlite3_stmt *stmt)
+ResultData SqliteEngine::fetch(sqlite3_stmt *stmt, int firstStep)
 {
     ResultData result;
     const int count = sqlite3_column_count(stmt);
@@ -680,8 +703,8 @@ ResultData SqliteEngine::fetch(sqlite3_stmt *stmt)
         }
     }
 
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    int rc = firstStep;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         RowValues row;
         row.reserve(count);
         for (int i = 0; i < count; ++i)

@@ -27,6 +27,7 @@ public:
     QString quoteName(const QString &name) const override;
     QString placeholder(int position) const override;
     QString nullSafeEquals(const QString &left, const QString &right) const override;
+    QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
@@ -53,7 +54,8 @@ private:
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
     QString primaryKeyColumn(const QString &table);
     QStringList constraintNames(const QString &table);
-    ResultData fetch(sqlite3_stmt *stmt);
+    // The rows of a statement whose first step gave `firstStep` (SQLITE_ROW or SQLITE_DONE).
+    ResultData fetch(sqlite3_stmt *stmt, int firstStep);
     ColumnInfo describe(sqlite3_stmt *stmt, int column);
     const ColumnMeta &columnMeta(const QString &table, const QString &column);
     [[noreturn]] void raise(int rc, const QString &statement);
