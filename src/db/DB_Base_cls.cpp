@@ -17,13 +17,32 @@
 #include "shell/SysInfo_cls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 using PublicFunction_Bas::LogError;
 
 namespace {
+
 const QString kCrLf = QStringLiteral("\r\n");
+
+QString definitionFilePath()
+{
+    return QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("SysDB.xml"));
 }
+
+// The error of a definition file that gave no tables: a missing file, or one that could not be
+// read or parsed (a cut-off file, above all). Nothing can be created or checked from it.
+TrappedError definitionFileError()
+{
+    const QString path = QDir::toNativeSeparators(definitionFilePath());
+    if (!QFileInfo::exists(definitionFilePath()))
+        return TrappedError::runtime(53, QStringLiteral("File not found: ") + path);
+    return TrappedError::runtime(
+        75, QStringLiteral("The table definition file holds no tables (unreadable or cut off): ") + path);
+}
+
+} // namespace
 
 DB_Base_cls::DB_Base_cls()
     : DB_Select(std::make_unique<SQLAction_Cls>()), SelSQLAnalyse(std::make_unique<SQLAnalyse_cls>()),
@@ -159,7 +178,7 @@ std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysTable(qint32 mode)
 std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysDBXmlTables()
 {
     Reader_Xml reader;
-    return reader.Read_ByPath_TurnTables(QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("SysDB.xml")));
+    return reader.Read_ByPath_TurnTables(definitionFilePath());
 }
 
 std::shared_ptr<TTables_cls> DB_Base_cls::ReadCatalogTables()
@@ -234,6 +253,8 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
             const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
             if (!live || !defined)
                 return false;
+            if (defined->Count() == 0)
+                throw definitionFileError();
             if (!live->CompareTables(*defined))
                 return false;
             live->SaveTables();
@@ -244,6 +265,8 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
         const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
         if (!defined)
             return false;
+        if (defined->Count() == 0)
+            throw definitionFileError();
         // The catalogue tables come first and get their own catalogue rows last, once they exist:
         // every other table then writes its rows as it is created.
         for (const std::shared_ptr<TTable_Cls> &table : *defined) {
