@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 using PublicFunction_Bas::LogError;
 
 namespace {
@@ -65,7 +67,17 @@ QString DB_Base_cls::ReadDBConfig()
 {
     if (m_readConfig)
         return m_readConfig(*this);
-    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData());
+    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData(), &m_configProblem);
+}
+
+void DB_Base_cls::logConfigProblem()
+{
+    // The settings file is read before any database is open, so its problem waits for a database
+    // to hold the row and a user to sign it. Taken first: the log write opens the connection too.
+    if (m_configProblem.isEmpty() || !gCurrUser)
+        return;
+    const QString problem = std::exchange(m_configProblem, QString());
+    PublicFunction_Bas::WriteErrLog(problem, QStringLiteral("in [DBConfig:ReadDBConfig]"), 1);
 }
 
 void DB_Base_cls::createSchemaEditor(bool forFileDatabase)
@@ -105,6 +117,7 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
             DB_Connection_ADO->setCursorLocation(ado::adUseClient);
             DB_Connection_ADO->Open();
         }
+        logConfigProblem();
         return true;
     } catch (const TrappedError &e) {
         const int answer = PublicFunction_Bas::ShowMsg(
