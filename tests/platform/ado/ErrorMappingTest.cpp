@@ -153,7 +153,7 @@ QStringList openOutcomes(const QStringList &paths)
 }
 
 // openOutcomes as a user whom file modes bind. Root reads any file whatever its mode, so as root
-// the opening is done by a child process that has given up root for "nobody". Empty when the
+// the opening is done by a child process that has given up root for "nobody". Empty only when the
 // child cannot give it up.
 QStringList openOutcomesWithoutPrivileges(const QStringList &paths)
 {
@@ -164,8 +164,10 @@ QStringList openOutcomesWithoutPrivileges(const QStringList &paths)
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
     int channel[2];
     if (::pipe(channel) != 0)
-        return {};
+        return {QStringLiteral("no pipe")};
     const pid_t child = ::fork();
+    if (child < 0)
+        return {QStringLiteral("no child process")};
     if (child == 0) {
         ::close(channel[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
@@ -182,8 +184,10 @@ QStringList openOutcomesWithoutPrivileges(const QStringList &paths)
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         return {};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {QStringLiteral("the child process failed (status %1)").arg(status)};
     return QString::fromUtf8(report).split(QLatin1Char('\n'));
 }
 
