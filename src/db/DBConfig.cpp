@@ -1,5 +1,6 @@
 #include "db/DBConfig.h"
 
+#include "common/CipherHexText.h"
 #include "common/MEncACS_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "common/TrappedError.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
@@ -19,6 +21,7 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTransferTimeoutSeconds = 30;
+constexpr qsizetype kCipherBlockBytes = 16; // the cipher works on 128-bit blocks
 
 // The current date and time as a query value; it only makes each request unique.
 QString uniqueStamp()
@@ -34,15 +37,34 @@ size_t appendBody(char *data, size_t size, size_t count, void *target)
 }
 
 // Deciphers the file content under the pass phrase; the cipher's padding (trailing zero
-// characters) is removed so that it never reaches a connection string.
+// characters) is removed so that it never reaches a connection string. Content that is no whole
+// number of cipher blocks is not handed to the cipher, whose own complaint would not say which
+// file it was about: the caller reports it.
 QString decipher(const QString &content)
 {
     if (content.isEmpty())
         return QString();
-    MEncACS_cls cipher;
-    QString text = cipher.DecodeStr(content, DBConfig::PassPhrase());
-    while (text.endsWith(QChar(u'\0')))
-        text.chop(1);
+    QByteArray bytes;
+    if (PublicFunction_Bas::HexTextToBytes(content, bytes) == 0 || bytes.size() % kCipherBlockBytes != 0)
+        return QString();
+    try {
+        MEncACS_cls cipher;
+        QString text = cipher.DecodeStr(content, DBConfig::PassPhrase());
+        while (text.endsWith(QChar(u'\0')))
+            text.chop(1);
+        return text;
+    } catch (const TrappedError &) {
+        return QString();
+    }
+}
+
+// Tells the user that the settings file was there but gave no settings. The program goes on with
+// the default database, so the message says so.
+QString reportUnreadable(const QString &source)
+{
+    const QString text = QStringLiteral("数据库连接设置文件无法解读(内容已损坏或不是用本系统的密码生成)，系统将使用默认数据库。")
+                         + QStringLiteral("\r\n文件: ") + source;
+    PublicFunction_Bas::ShowMsg(text, 48, QString());
     return text;
 }
 
@@ -109,26 +131,40 @@ std::optional<QByteArray> HttpGet(const QString &url)
     return body;
 }
 
-QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings)
+QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *problem)
 {
-    QString text;
+    QString source; // the file or address that gave something to read
+    QString content;
     if (!settings.UpdataURL.isEmpty() && settings.AutoDataPath) {
-        const std::optional<QByteArray> content = HttpGet(DownloadAddress(settings.UpdataURL));
-        if (content)
-            text = decipher(QString::fromLatin1(*content));
+        const std::optional<QByteArray> body = HttpGet(DownloadAddress(settings.UpdataURL));
+        if (body && !body->isEmpty()) {
+            source = PublicFunction_Bas::GetFolderOfPath(settings.UpdataURL) + QStringLiteral("DBConfig.ini");
+            content = QString::fromLatin1(*body);
+        }
     } else {
-        text = PublicFunction_Bas::ReadCipherConfig(
-            QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini")));
+        const QString path = QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini"));
+        if (QFileInfo(path).size() > 0) {
+            source = QDir::toNativeSeparators(path);
+            content = PublicFunction_Bas::ReadTextFile2(path);
+        }
     }
+    const QString text = decipher(content);
 
     // A key given twice raises 457 here, before anything is applied.
     const auto items = PublicFunction_Bas::SplitToCollection(text, QStringLiteral("^;"));
     const QString typeKey = QStringLiteral("DBType");
     const QString pathKey = QStringLiteral("DBPath");
     const QString connectionKey = QStringLiteral("DBConnection");
-    // Text that holds none of the settings (a wrong pass phrase, an error page) changes nothing.
-    if (!items->Exists(typeKey) && !items->Exists(pathKey) && !items->Exists(connectionKey))
+    // Text that holds none of the settings (garbage, a wrong pass phrase, an error page) changes
+    // nothing; when a file was there, the user learns that it was not used.
+    if (!items->Exists(typeKey) && !items->Exists(pathKey) && !items->Exists(connectionKey)) {
+        if (!source.isEmpty()) {
+            const QString message = reportUnreadable(source);
+            if (problem)
+                *problem = message;
+        }
         return QString();
+    }
 
     if (items->Exists(typeKey) && vb::IsNumeric(*items->Item(typeKey))) {
         try {

@@ -21,8 +21,10 @@ QString PassPhrase();
 // not empty, else from the program folder) and applies DBType and DBPath to the database object.
 // Returns the DBConnection value, or an empty text. A file that is missing, undecipherable, holds
 // none of the three keys, or cannot be downloaded changes nothing. A key given twice is a
-// TrappedError.
-QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings);
+// TrappedError. A file (or downloaded answer) that is there but gives none of the keys is
+// reported in one message box naming it; the same text goes to `problem`, for the caller to log
+// once a database is open.
+QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *problem = nullptr);
 
 // The address DBConfig.ini is downloaded from, for an update address: the update address's folder
 // (when it names a file) followed by "DBConfig.ini" and a query that makes the request unique.

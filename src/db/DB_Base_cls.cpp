@@ -17,13 +17,34 @@
 #include "shell/SysInfo_cls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <utility>
 
 using PublicFunction_Bas::LogError;
 
 namespace {
+
 const QString kCrLf = QStringLiteral("\r\n");
+
+QString definitionFilePath()
+{
+    return QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("SysDB.xml"));
 }
+
+// The error of a definition file that gave no tables: a missing file, or one that could not be
+// read or parsed (a cut-off file, above all). Nothing can be created or checked from it.
+TrappedError definitionFileError()
+{
+    const QString path = QDir::toNativeSeparators(definitionFilePath());
+    if (!QFileInfo::exists(definitionFilePath()))
+        return TrappedError::runtime(53, QStringLiteral("File not found: ") + path);
+    return TrappedError::runtime(
+        75, QStringLiteral("The table definition file holds no tables (unreadable or cut off): ") + path);
+}
+
+} // namespace
 
 DB_Base_cls::DB_Base_cls()
     : DB_Select(std::make_unique<SQLAction_Cls>()), SelSQLAnalyse(std::make_unique<SQLAnalyse_cls>()),
@@ -46,7 +67,17 @@ QString DB_Base_cls::ReadDBConfig()
 {
     if (m_readConfig)
         return m_readConfig(*this);
-    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData());
+    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData(), &m_configProblem);
+}
+
+void DB_Base_cls::logConfigProblem()
+{
+    // The settings file is read before any database is open, so its problem waits for a database
+    // to hold the row and a user to sign it. Taken first: the log write opens the connection too.
+    if (m_configProblem.isEmpty() || !gCurrUser)
+        return;
+    const QString problem = std::exchange(m_configProblem, QString());
+    PublicFunction_Bas::WriteErrLog(problem, QStringLiteral("in [DBConfig:ReadDBConfig]"), 1);
 }
 
 void DB_Base_cls::createSchemaEditor(bool forFileDatabase)
@@ -86,6 +117,7 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
             DB_Connection_ADO->setCursorLocation(ado::adUseClient);
             DB_Connection_ADO->Open();
         }
+        logConfigProblem();
         return true;
     } catch (const TrappedError &e) {
         const int answer = PublicFunction_Bas::ShowMsg(
@@ -159,7 +191,7 @@ std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysTable(qint32 mode)
 std::shared_ptr<TTables_cls> DB_Base_cls::ReadSysDBXmlTables()
 {
     Reader_Xml reader;
-    return reader.Read_ByPath_TurnTables(QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("SysDB.xml")));
+    return reader.Read_ByPath_TurnTables(definitionFilePath());
 }
 
 std::shared_ptr<TTables_cls> DB_Base_cls::ReadCatalogTables()
@@ -234,6 +266,8 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
             const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
             if (!live || !defined)
                 return false;
+            if (defined->Count() == 0)
+                throw definitionFileError();
             if (!live->CompareTables(*defined))
                 return false;
             live->SaveTables();
@@ -244,6 +278,8 @@ bool DB_Base_cls::CreatBaseTable(bool pCheckDB)
         const std::shared_ptr<TTables_cls> defined = ReadSysTable(1);
         if (!defined)
             return false;
+        if (defined->Count() == 0)
+            throw definitionFileError();
         // The catalogue tables come first and get their own catalogue rows last, once they exist:
         // every other table then writes its rows as it is created.
         for (const std::shared_ptr<TTable_Cls> &table : *defined) {

@@ -72,11 +72,13 @@ private:
     std::shared_ptr<TTables_cls> ReadTablesConfig();
     void createSchemaEditor(bool forFileDatabase);
     bool DbTableExists(const QString &name);
+    void logConfigProblem();
 
     QString m_server;
     QString m_user;
     QString m_password;
     QString m_name;
     QString m_connectionString; // built once, then reused for the object's life
+    QString m_configProblem;    // why the settings file was not used, until it is logged
     ConfigReader m_readConfig;
 };

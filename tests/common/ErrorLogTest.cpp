@@ -283,4 +283,36 @@ TEST_P(ErrorLogTest, ShowErrorWithTextExplainsKnownErrorsAndBoxesOthersWithoutLo
 
 KORVANE_INSTANTIATE_ON_SQLITE(ErrorLogTest);
 
+// The rows of the log on every engine.
+class ErrorLogRowTest : public GlobalsTest
+{
+};
+
+// A value longer than its column is cut to the column's defined size, and the row is written all
+// the same.
+TEST_P(ErrorLogRowTest, AnOverlongUserNameIsCutToItsColumn)
+{
+    user.uName = QString(300, QLatin1Char('u'));
+    EXPECT_TRUE(WriteErrLog(QStringLiteral("e"), QStringLiteral("p"), 1));
+    EXPECT_EQ(errorLogRows(), QStringList{QStringLiteral("e|p|1|") + QString(255, QLatin1Char('u'))});
+}
+
+// The sizes are read from the table's own definition, whatever it declares; memo columns hold
+// any length.
+TEST_P(ErrorLogRowTest, EveryTextIsCutToTheSizeItsTableDeclares)
+{
+    exec("DROP TABLE TSysErrlog");
+    exec("CREATE TABLE TSysErrlog (ErrID INTEGER PRIMARY KEY AUTOINCREMENT, ErrExp VarWChar(20), ErrPos MEMO, "
+         "ErrType Integer, RunUser VarWChar(8))");
+    user.uName = QStringLiteral("a-long-user-name");
+    // The cut falls inside a character outside the basic plane, which is left out whole.
+    const QString explanation = QString(19, QLatin1Char('e')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("tail");
+    const QString position(300, QLatin1Char('p'));
+    EXPECT_TRUE(WriteErrLog(explanation, position, 12));
+    EXPECT_EQ(errorLogRows(), QStringList{QString(19, QLatin1Char('e')) + QLatin1Char('|') + position
+                                          + QStringLiteral("|12|a-long-u")});
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(ErrorLogRowTest);
+
 } // namespace

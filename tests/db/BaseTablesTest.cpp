@@ -6,7 +6,12 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +73,62 @@ TEST_P(BaseTablesTest, TheCheckAddsOnlyWhatIsMissing)
     const std::shared_ptr<TTables_cls> live = gDBBase->ReadSysTable(3);
     ASSERT_TRUE(live);
     EXPECT_TRUE(live->HasTable("TSysErrlog"));
+}
+
+// Without a usable definition file nothing is created, the answer is false and the logged error
+// names the file; the check against the live tables fails the same way.
+TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFile)
+{
+    QFile original(QStringLiteral(KORVANE_RESOURCES_DIR "/SysDB.xml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray definitions = original.readAll();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("KORVANE_HOME", home.path().toLocal8Bit());
+    const QString path = home.filePath(QStringLiteral("SysDB.xml"));
+    const QString shownPath = QDir::toNativeSeparators(path);
+
+    const struct
+    {
+        const char *what;
+        bool write;
+        QByteArray content;
+    } cases[] = {
+        {"missing", false, QByteArray()},
+        {"cut off after a complete table", true, definitions.left(definitions.indexOf("</table>") + 8)},
+        {"cut off inside a table", true, definitions.left(definitions.size() / 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        if (c.write) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        for (const bool check : {false, true}) {
+            SCOPED_TRACE(check ? "check" : "create");
+            MessageBoxService::clear();
+            for (int i = 0; i < 2; ++i) // the reader's complaint and the logged error
+                MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+            const qsizetype logged = errorLogRows().size();
+
+            EXPECT_FALSE(gDBBase->CreatBaseTable(check));
+
+            const QStringList rows = errorLogRows();
+            ASSERT_EQ(rows.size(), logged + 1);
+            EXPECT_TRUE(rows.last().contains(shownPath)) << rows.last().toStdString();
+            EXPECT_TRUE(rows.last().contains(QStringLiteral("in [db_base_cls:CreatBaseTable] pCheckDB=[")))
+                << rows.last().toStdString();
+            const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.last().prompt.contains(shownPath)) << boxes.last().prompt.toStdString();
+        }
+        const std::shared_ptr<TTables_cls> live = gDBBase->ReadSysTable(3);
+        ASSERT_TRUE(live);
+        EXPECT_FALSE(live->HasTable(QStringLiteral("TSysTables")));
+    }
+    MessageBoxService::clear();
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(BaseTablesTest);

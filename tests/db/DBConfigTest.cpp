@@ -4,7 +4,11 @@
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "services/UpData_Cls.h"
+#include "shell/Globals.h"
 
+#include "support/globals/GlobalsTest.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -118,12 +122,12 @@ protected:
         QString name;
     };
     // Reads the settings into a fresh database object.
-    Outcome read(const UpData_Cls &settings = UpData_Cls())
+    Outcome read(const UpData_Cls &settings = UpData_Cls(), QString *problem = nullptr)
     {
         DB_Base_cls db;
         db.setDB_Server_str(QStringLiteral("home"));
         db.setDB_Name_str(QStringLiteral("RVDDBase.db"));
-        const QString connection = DBConfig::ReadDBConfig(db, settings);
+        const QString connection = DBConfig::ReadDBConfig(db, settings, problem);
         return {connection, db.DB_ISType_, db.DB_Server_str(), db.DB_Name_str()};
     }
     static void expectDefaults(const Outcome &o)
@@ -185,6 +189,8 @@ TEST_F(DBConfigTest, CipherTextMayBeSplitOverLinesAndCommas)
     EXPECT_EQ(PublicFunction_Bas::ReadCipherConfig(home.filePath(QStringLiteral("DBConfig.ini"))), plain);
 }
 
+// Unusable files leave the defaults. One that is there but gives no settings is reported once,
+// by name, and the same text is handed back for the log; a missing or empty file is no fault.
 TEST_F(DBConfigTest, UnusableFilesChangeNothing)
 {
     const struct
@@ -192,30 +198,33 @@ TEST_F(DBConfigTest, UnusableFilesChangeNothing)
         const char *what;
         bool write;
         QByteArray content;
-        const char *message; // shown by the cipher, or none
+        bool reported;
     } cases[] = {
-        {"missing file", false, QByteArray(), nullptr},
-        {"empty file", true, QByteArray(), nullptr},
-        {"no hex digits", true, QByteArray("xyz-tuv, ghijk"), nullptr},
-        {"incomplete blocks", true, QByteArray("00112233445566778899AABBCCDDEE"),
-         "ciphertext size not a multiple of block size"},
+        {"missing file", false, QByteArray(), false},
+        {"empty file", true, QByteArray(), false},
+        {"no hex digits", true, QByteArray("xyz-tuv, ghijk"), true},
+        {"incomplete blocks", true, QByteArray("00112233445566778899AABBCCDDEE"), true},
         {"another pass phrase", true, encipher(QStringLiteral("DBType=2^;DBConnection=x"), QStringLiteral("other")).toLatin1(),
-         nullptr},
-        {"no known key", true, encipher(QStringLiteral("Other=1^;More=2")).toLatin1(), nullptr},
+         true},
+        {"no known key", true, encipher(QStringLiteral("Other=1^;More=2")).toLatin1(), true},
     };
+    const QString path = home.filePath(QStringLiteral("DBConfig.ini"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         MessageBoxService::clear();
-        QFile::remove(home.filePath(QStringLiteral("DBConfig.ini")));
+        QFile::remove(path);
         if (c.write)
             writeHomeFile("DBConfig.ini", c.content);
-        if (c.message)
+        if (c.reported)
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        expectDefaults(read());
+        QString problem;
+        expectDefaults(read(UpData_Cls(), &problem));
         const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
-        ASSERT_EQ(boxes.size(), c.message ? 1 : 0);
-        if (c.message) {
-            EXPECT_EQ(boxes.front().prompt, QLatin1String(c.message));
+        ASSERT_EQ(boxes.size(), c.reported ? 1 : 0);
+        EXPECT_EQ(problem, c.reported ? boxes.front().prompt : QString());
+        if (c.reported) {
+            EXPECT_TRUE(boxes.front().prompt.contains(QDir::toNativeSeparators(path))) << boxes.front().prompt.toStdString();
+            EXPECT_EQ(boxes.front().style, 48);
         }
     }
 }
@@ -263,15 +272,20 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
         QByteArray body;
         QString connection;
         qint32 type;
+        bool reported; // an answer that came but gives no settings
     } cases[] = {
-        {"status 200", 200, served, QStringLiteral("host=remote"), 2},
-        {"not found page", 404, served, QString(), 1},
-        {"server error", 500, QByteArray("<html>error</html>"), QString(), 1},
-        {"an answer that is no cipher text", 200, QByteArray("<html>hi</html>"), QString(), 1},
-        {"an answer without the settings", 200, encipher(QStringLiteral("Welcome=1^;page")).toLatin1(), QString(), 1},
+        {"status 200", 200, served, QStringLiteral("host=remote"), 2, false},
+        {"not found page", 404, served, QString(), 1, false},
+        {"server error", 500, QByteArray("<html>error</html>"), QString(), 1, false},
+        {"an answer that is no cipher text", 200, QByteArray("<html>hi</html>"), QString(), 1, true},
+        {"an answer without the settings", 200, encipher(QStringLiteral("Welcome=1^;page")).toLatin1(), QString(), 1,
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        MessageBoxService::clear();
+        if (c.reported)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         OneShotHttpServer server(c.status, c.body);
         UpData_Cls settings;
         settings.UpdataURL = server.url("/soft/updata.Asp");
@@ -280,7 +294,14 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
         EXPECT_EQ(o.connection, c.connection);
         EXPECT_EQ(o.type, c.type);
         EXPECT_TRUE(server.requestLine().startsWith("GET /soft/DBConfig.ini?RT=")) << server.requestLine().data();
+        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        ASSERT_EQ(boxes.size(), c.reported ? 1 : 0);
+        if (c.reported) {
+            EXPECT_TRUE(boxes.front().prompt.contains(server.url("/soft/DBConfig.ini")))
+                << boxes.front().prompt.toStdString();
+        }
     }
+    MessageBoxService::clear();
 
     // Nobody listening: the defaults stay, without an error.
     quint16 port = 0;
@@ -347,5 +368,52 @@ TEST_F(DBConfigTest, UpdateSettingsFile)
         EXPECT_EQ(settings.AutoDataPath, c.autoDataPath);
     }
 }
+
+// Start-up with a settings file that cannot be deciphered: the default database opens, the user
+// is told once which file was not used, and the error log keeps it.
+class DBConfigFallbackTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        ASSERT_TRUE(home.isValid());
+        previousHome = qgetenv("KORVANE_HOME");
+        qputenv("KORVANE_HOME", home.path().toLocal8Bit());
+        MessageBoxService::clear();
+    }
+    void TearDown() override
+    {
+        MessageBoxService::clear();
+        qputenv("KORVANE_HOME", previousHome);
+        GlobalsTest::TearDown();
+    }
+
+    QTemporaryDir home;
+    QByteArray previousHome;
+};
+
+TEST_P(DBConfigFallbackTest, AnUndecipherableFileIsReportedOnceAndLoggedAndTheDefaultDatabaseOpens)
+{
+    const QString path = home.filePath(QStringLiteral("DBConfig.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encipher(QStringLiteral("DBType=2^;DBConnection=host=elsewhere"), QStringLiteral("wrong")).toLatin1());
+    file.close();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+
+    ASSERT_TRUE(gDBBase->OpenConnection());
+    EXPECT_EQ(gDBBase->DB_ISType_, 1);
+    EXPECT_EQ(gDBBase->DB_Connection_ADO->State(), ado::adStateOpen);
+    gDBBase->CloseConnection();
+    ASSERT_TRUE(gDBBase->OpenConnection()); // the settings are read once: no second message or row
+
+    const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front().prompt.contains(QDir::toNativeSeparators(path))) << boxes.front().prompt.toStdString();
+    EXPECT_EQ(errorLogRows(), QStringList{boxes.front().prompt + QStringLiteral("|in [DBConfig:ReadDBConfig]|1|tester")});
+}
+
+KORVANE_INSTANTIATE_ON_SQLITE(DBConfigFallbackTest);
 
 } // namespace

@@ -35,6 +35,7 @@ constexpr DbFaultRow kDbFaults[] = {
     {DbFault::Locked, 0x80004005u, 5003260, "Could not update; currently locked."},
     {DbFault::ReadOnly, 0x80004005u, 5003073, "Operation must use an updateable query."},
     {DbFault::FileMissing, 0x80004005u, 5003024, "Could not find file '%1'."},
+    {DbFault::PermissionDenied, 0x80004005u, 5003051, "Cannot open the file '%1': you need permission to read it."},
     {DbFault::InvalidPath, 0x80004005u, 5003044, "'%1' is not a valid path."},
     {DbFault::NotADatabase, 0x80004005u, 5003343, "Unrecognized database format '%1'."},
     {DbFault::RelatedRecordRequired, 0x80004005u, 5003201,

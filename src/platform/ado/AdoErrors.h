@@ -24,6 +24,7 @@ enum class DbFault {
     Locked,             // busy or locked by another connection
     ReadOnly,           // file or database cannot be written
     FileMissing,        // the database file does not exist
+    PermissionDenied,   // the database file exists, but this user may not read it
     InvalidPath,        // the folder of the database does not exist
     NotADatabase,       // the file is no database of this engine
     RelatedRecordRequired, // foreign key: the parent row is missing

@@ -4,8 +4,17 @@
 
 #include "common/TrappedError.h"
 
+#include "platform/ado/AdoErrors.h"
+
+#include <QDir>
 #include <QFile>
 #include <sqlite3.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace ado;
 
@@ -126,6 +135,86 @@ TEST_F(FileDatabaseFaultTest, OpeningMissingOrForeignFiles)
     auto c = Connection::create();
     c->Open("provider=x;Data Source=" + stored + ";jet oledb:database password=pw");
     EXPECT_EQ(c->State(), adStateOpen);
+}
+
+// What opening each database gives, as "number helpContext" or "opened".
+QStringList openOutcomes(const QStringList &paths)
+{
+    QStringList outcomes;
+    for (const QString &path : paths) {
+        try {
+            Connection::create()->Open(path);
+            outcomes << QStringLiteral("opened");
+        } catch (const TrappedError &e) {
+            outcomes << QStringLiteral("%1 %2").arg(e.Number).arg(e.HelpContext);
+        }
+    }
+    return outcomes;
+}
+
+// openOutcomes as a user whom file modes bind. Root reads any file whatever its mode, so as root
+// the opening is done by a child process that has given up root for "nobody". Empty only when the
+// child cannot give it up.
+QStringList openOutcomesWithoutPrivileges(const QStringList &paths)
+{
+    if (::geteuid() != 0)
+        return openOutcomes(paths);
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {QStringLiteral("no pipe")};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {QStringLiteral("no child process")};
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        const QByteArray report = openOutcomes(paths).join(QLatin1Char('\n')).toUtf8();
+        const bool written = ::write(channel[1], report.constData(), size_t(report.size())) == report.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        return {};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {QStringLiteral("the child process failed (status %1)").arg(status)};
+    return QString::fromUtf8(report).split(QLatin1Char('\n'));
+}
+
+TEST_F(FileDatabaseFaultTest, UnreadableDatabasesAreReportedAsPermissionFaults)
+{
+    // A readable database beside one of mode 000, and one in a folder that may not be searched.
+    const QString open = folder() + "/open", closed = folder() + "/closed";
+    ASSERT_TRUE(QDir().mkpath(open) && QDir().mkpath(closed));
+    const QStringList paths{open + "/readable.db", open + "/mode000.db", closed + "/inside.db"};
+    for (const QString &path : paths)
+        CreateDatabaseFile(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(paths[0]).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(paths[1]).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
+
+    const QStringList outcomes = openOutcomesWithoutPrivileges(paths);
+    ::chmod(QFile::encodeName(closed).constData(), 0700); // so that the folder can be removed
+    if (outcomes.isEmpty())
+        GTEST_SKIP() << "running as root, and root cannot be given up here";
+    const QString permission = QStringLiteral("%1 5003051").arg(hr(0x80004005));
+    EXPECT_EQ(outcomes, QStringList({"opened", permission, permission}));
+
+    // The text names the file and says what is wrong.
+    const TrappedError e = dbError(DbFault::PermissionDenied, paths[1], QString());
+    EXPECT_EQ(e.Description, "Cannot open the file '" + paths[1] + "': you need permission to read it.");
 }
 
 TEST_F(FileDatabaseFaultTest, RecordSetObjectFaultsCarryTheirOwnNumbers)

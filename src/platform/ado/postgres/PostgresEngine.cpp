@@ -4,6 +4,8 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
 #include "platform/ado/dialect/PostgresDialect.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
+#include "platform/ado/postgres/PostgresConnector.h"
 #include "platform/ado/sqlfunctions/PostgresFunctions.h"
 
 #include <QDateTime>
@@ -98,6 +100,63 @@ QString field(PGresult *result, int code)
     return value ? QString::fromUtf8(value) : QString();
 }
 
+// A name as the statement writes it, without its quotes.
+QString unquotedName(const dialect::SqlToken &token)
+{
+    if (token.kind != dialect::SqlTokenKind::QuotedText)
+        return token.text.toString();
+    return token.text.mid(1, token.text.size() - 2).toString().replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+// The table a statement changes: the name after INSERT INTO, UPDATE or DELETE FROM (the last
+// part of a qualified name); empty for any other statement.
+QString changedTable(const QString &statement)
+{
+    const dialect::SqlTokenList tokens(statement);
+    qsizetype i = tokens.nextSignificant(-1);
+    if (i < tokens.size() && (tokens[i].isWord(u"INSERT") || tokens[i].isWord(u"DELETE")))
+        i = tokens.nextSignificant(i); // INTO, FROM
+    else if (i >= tokens.size() || !tokens[i].isWord(u"UPDATE"))
+        return QString();
+    QString name;
+    for (i = tokens.nextSignificant(i); i < tokens.size(); i = tokens.nextSignificant(i)) {
+        name = unquotedName(tokens[i]);
+        const qsizetype next = tokens.nextSignificant(i);
+        if (next >= tokens.size() || !tokens[next].isPunct(u"."))
+            break;
+        i = next;
+    }
+    return name;
+}
+
+// A broken reference: the statement either changes the referring rows (their parent is missing)
+// or the rows referred to (children still refer to them). The server names the referring table.
+DbFault referenceFault(const QString &statement, const QString &referringTable)
+{
+    if (statement.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive))
+        return DbFault::HasRelatedRecords;
+    const QString target = changedTable(statement);
+    if (!target.isEmpty() && target.compare(referringTable, Qt::CaseInsensitive) != 0)
+        return DbFault::HasRelatedRecords;
+    return DbFault::RelatedRecordRequired;
+}
+
+// The name at a position the server reported: 1-based, in characters, where a character outside
+// the basic plane is one character but two units of the statement text.
+QString nameAtPosition(const QString &statement, int position)
+{
+    if (position <= 0)
+        return QString();
+    qsizetype offset = 0;
+    for (int character = 1; character < position && offset < statement.size(); ++character)
+        offset += statement.at(offset).isHighSurrogate() ? 2 : 1;
+    for (const dialect::SqlToken &token : dialect::SqlTokenList(statement)) {
+        if (token.offset <= offset && offset < token.end())
+            return token.isSignificant() ? unquotedName(token) : QString();
+    }
+    return QString();
+}
+
 QString ruleName(const QString &code)
 {
     if (code == QLatin1String("c"))
@@ -136,27 +195,14 @@ bool PostgresEngine::isServerConnectionText(const QString &text)
 void PostgresEngine::open(const QString &connectionText)
 {
     close();
-    PGconn *conn = PQconnectdb(connectionText.toUtf8().constData());
-    if (PQstatus(conn) != CONNECTION_OK) {
-        // The server gives no error code before a session exists: its message tells the cases apart.
-        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-        const QString database = QString::fromUtf8(PQdb(conn));
-        const QString host = QString::fromUtf8(PQhost(conn));
-        PQfinish(conn);
-        if (message.contains(QLatin1String("database \"")) && message.contains(QLatin1String("does not exist")))
-            throw dbError(DbFault::FileMissing, database, message);
-        if (message.contains(QLatin1String("authentication failed"))
-            || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist"))))
-            throw dbError(DbFault::LoginFailed, QString(), message);
-        throw dbError(DbFault::ConnectionFailed, host, message);
-    }
-    m_conn = conn;
+    m_conn = PostgresConnector(connectionText).connect();
     try {
         // Dates are read in the storage form; names resolve to the tables first, then to the
-        // program's functions, which take precedence over built-ins of the same signature.
-        runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET datestyle = 'ISO, YMD'; "
-                                 "SET intervalstyle = 'postgres'; SET client_min_messages = warning; "
-                                 "SET search_path = public, korvane, pg_catalog"),
+        // program's functions, which take precedence over built-ins of the same signature. The
+        // literal helpers write backslashes as plain characters, which needs standard strings.
+        runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                                 "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
+                                 "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog"),
                   {}, nullptr);
         installFunctions();
     } catch (...) {
@@ -204,10 +250,7 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
     else if (state == QLatin1String("23502"))
         fault = DbFault::NotNull;
     else if (state == QLatin1String("23503"))
-        fault = statement.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive)
-                        || message.contains(QLatin1String("still referenced"))
-                    ? DbFault::HasRelatedRecords
-                    : DbFault::RelatedRecordRequired;
+        fault = referenceFault(statement, field(result, PG_DIAG_TABLE_NAME));
     else if (state == QLatin1String("42P01"))
         fault = DbFault::MissingTable;
     else if (state == QLatin1String("42703"))
@@ -224,13 +267,8 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
         fault = DbFault::LoginFailed;
     else if (state.startsWith(QLatin1String("08")) || (!result && PQstatus(m_conn) != CONNECTION_OK))
         fault = DbFault::ConnectionFailed;
-    if (fault == DbFault::MissingTable && subject.isEmpty()) {
-        // "relation \"x\" does not exist"
-        const qsizetype a = message.indexOf(QLatin1Char('"'));
-        const qsizetype b = message.indexOf(QLatin1Char('"'), a + 1);
-        if (a >= 0 && b > a)
-            subject = message.mid(a + 1, b - a - 1);
-    }
+    if (fault == DbFault::MissingTable && subject.isEmpty())
+        subject = nameAtPosition(statement, field(result, PG_DIAG_STATEMENT_POSITION).toInt());
     throw dbError(fault, subject, message);
 }
 

@@ -81,20 +81,48 @@ void toSql(sqlite3_context *ctx, const QVariant &value)
     }
 }
 
-template<QVariant (*F)(const Args &)>
-void call(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+// A function of the program: SQLite hands the record back to each call, whose errors name it.
+struct Registration
+{
+    const char *name;
+    int argCount;
+    SqlFunction function;
+    bool deterministic;
+};
+
+// The one way out of a function call into SQLite: whatever the body throws becomes the call's
+// error here, since an exception must never unwind through SQLite's C frames.
+template<typename Function>
+void invoke(sqlite3_context *ctx, const char *name, int argc, sqlite3_value **argv, const Function &function)
 {
     try {
         Args args;
         args.reserve(argc);
         for (int i = 0; i < argc; ++i)
             args.append(fromSql(argv[i]));
-        toSql(ctx, F(args));
+        toSql(ctx, function(args));
     } catch (const TrappedError &e) {
         sqlite3_result_error(ctx, e.Description.toUtf8().constData(), -1);
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception &e) {
+        const QByteArray text = QStringLiteral("Function %1 failed: %2")
+                                    .arg(QString::fromUtf8(name), QString::fromUtf8(e.what()))
+                                    .toUtf8();
+        sqlite3_result_error(ctx, text.constData(), -1);
+    } catch (...) {
+        const QByteArray text =
+            QStringLiteral("Function %1 failed with an unexpected error.").arg(QString::fromUtf8(name)).toUtf8();
+        sqlite3_result_error(ctx, text.constData(), -1);
     }
+}
+
+template<QVariant (*F)(const Args &)>
+void call(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    invoke(ctx, static_cast<const Registration *>(sqlite3_user_data(ctx))->name, argc, argv, F);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,16 +621,6 @@ QVariant fnConvert(const Args &a)
 
 // ---------------------------------------------------------------------------------------------
 
-using SqlFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
-
-struct Registration
-{
-    const char *name;
-    int argCount;
-    SqlFunction function;
-    bool deterministic;
-};
-
 const Registration kFunctions[] = {
     {"IIf", 3, call<fnIIf>, true},
     {"IsNull", 1, call<fnIsNull>, true},
@@ -651,6 +669,25 @@ const Registration kFunctions[] = {
     {"Convert", 3, call<fnConvert>, true},
 };
 
+// A function registered at run time: its name and body, owned by SQLite once registered.
+struct ExtraFunction
+{
+    QByteArray name;
+    ado::sqlfunctions::Function body;
+};
+
+void callExtra(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *extra = static_cast<const ExtraFunction *>(sqlite3_user_data(ctx));
+    invoke(ctx, extra->name.constData(), argc, argv, extra->body);
+}
+
+void checkRegistered(sqlite3 *db, int rc)
+{
+    if (rc != SQLITE_OK)
+        throw TrappedError(rc, QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 } // namespace
 
 namespace ado::sqlfunctions {
@@ -659,11 +696,18 @@ void registerFunctions(sqlite3 *db)
 {
     for (const Registration &r : kFunctions) {
         const int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, r.name, r.argCount, flags, nullptr, r.function, nullptr,
-                                                  nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw TrappedError(rc, QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(db)));
+        checkRegistered(db, sqlite3_create_function_v2(db, r.name, r.argCount, flags, const_cast<Registration *>(&r),
+                                                       r.function, nullptr, nullptr, nullptr));
     }
+}
+
+void registerFunction(sqlite3 *db, const char *name, int argCount, Function body)
+{
+    auto *extra = new ExtraFunction{QByteArray(name), std::move(body)};
+    // SQLite deletes the record when the function is replaced or the connection closes, and also
+    // when the registration fails.
+    checkRegistered(db, sqlite3_create_function_v2(db, name, argCount, SQLITE_UTF8, extra, callExtra, nullptr, nullptr,
+                                                   [](void *p) { delete static_cast<ExtraFunction *>(p); }));
 }
 
 } // namespace ado::sqlfunctions

@@ -8,9 +8,13 @@
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace ado::detail {
 
@@ -34,6 +38,20 @@ QString connectionItem(const QString &text, const QString &key)
             return item.mid(eq + 1).trimmed();
     }
     return QString();
+}
+
+// The fault of a database file the system would not open, by the system's error number.
+DbFault fileFault(int systemError)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+        return DbFault::PermissionDenied;
+    case ENOTDIR:
+        return DbFault::InvalidPath;
+    default:
+        return DbFault::FileMissing;
+    }
 }
 
 // What the fault is about: the text after the last ": " of SQLite's message.
@@ -236,17 +254,20 @@ void SqliteEngine::open(const QString &connectionText)
     const QFileInfo file(path);
     if (path.isEmpty() || !file.dir().exists())
         throw dbError(DbFault::InvalidPath, QDir::toNativeSeparators(file.absolutePath()), QString());
-    if (!file.exists())
-        throw dbError(DbFault::FileMissing, QDir::toNativeSeparators(file.absoluteFilePath()), QString());
+    // A file that is there but may not be read is told apart from one that is missing.
+    const QString shownPath = QDir::toNativeSeparators(file.absoluteFilePath());
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        throw dbError(fileFault(errno), shownPath, QString());
 
     sqlite3 *db = nullptr;
     // One connection is only ever used from the window thread: no locking per call.
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw dbError(rc == SQLITE_NOTADB ? DbFault::NotADatabase : DbFault::FileMissing,
-                      QDir::toNativeSeparators(file.absoluteFilePath()), message);
+        throw dbError(rc == SQLITE_NOTADB ? DbFault::NotADatabase : fileFault(systemError), shownPath, message);
     }
     m_db = db;
     m_path = path;

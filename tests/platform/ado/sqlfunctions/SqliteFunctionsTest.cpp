@@ -1,10 +1,15 @@
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
 
+#include "common/TrappedError.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -337,6 +342,32 @@ TEST_F(SqliteFunctionsTest, Convert)
         {"Convert('money', '1.23456')", "1.2346"},
         {"Convert('float', 'x')", "error: Error converting data type to float."},
         {"Convert('xml', 'x')", "error: Convert to type 'xml' is not supported."},
+    };
+    check(cases);
+}
+
+// Whatever a function body throws comes back as the statement's error, and the connection goes on
+// working: nothing unwinds through SQLite.
+TEST_F(SqliteFunctionsTest, EveryExceptionOfAFunctionBecomesItsError)
+{
+    using ado::sqlfunctions::registerFunction;
+    registerFunction(m_db, "ThrowsTrapped", 0, [](const QVariantList &) -> QVariant {
+        throw TrappedError::invalidCall();
+    });
+    registerFunction(m_db, "ThrowsStd", 0, [](const QVariantList &) -> QVariant {
+        throw std::runtime_error("disk on fire");
+    });
+    registerFunction(m_db, "ThrowsInt", 1, [](const QVariantList &) -> QVariant { throw 7; });
+    registerFunction(m_db, "ThrowsBadAlloc", 0, [](const QVariantList &) -> QVariant { throw std::bad_alloc(); });
+    registerFunction(m_db, "Twice", 1, [](const QVariantList &args) { return QVariant(args.at(0).toLongLong() * 2); });
+
+    const Case cases[] = {
+        {"ThrowsTrapped()", "error: Invalid procedure call or argument"},
+        {"ThrowsStd()", "error: Function ThrowsStd failed: disk on fire"},
+        {"ThrowsInt(1)", "error: Function ThrowsInt failed with an unexpected error."},
+        {"ThrowsBadAlloc()", "error: out of memory"},
+        {"Twice(21)", "42"},
+        {"Mid('abc', 2)", "'bc'"},
     };
     check(cases);
 }
