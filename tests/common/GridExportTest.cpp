@@ -37,7 +37,7 @@ QByteArray fileBytes(const QString &path)
 
 QString goldenPath(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + name;
+    return QStringLiteral(KORVANE_TEST_SOURCE_DIR "/golden/") + name;
 }
 
 excel::SheetData readSheet(const QString &path, QStringList *sheetNames = nullptr)

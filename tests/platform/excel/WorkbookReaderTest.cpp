@@ -18,7 +18,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("fixtures/") + QLatin1String(name));
+    return QStringLiteral(KORVANE_TEST_SOURCE_DIR "/fixtures/") + QLatin1String(name);
 }
 
 void expectRows(const SheetData &sheet, const QList<QVariantList> &expected)
