@@ -231,6 +231,8 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
         if (a >= 0 && b > a)
             subject = message.mid(a + 1, b - a - 1);
     }
+    if (fault == DbFault::Syntax)
+        throw syntaxError(statement, message);
     throw dbError(fault, subject, message);
 }
 
