@@ -35,7 +35,8 @@ TEST_P(JetStatementsTest, UpdatesOverSeveralTables)
          "SFQK VarWChar(20) COLLATE NOCASE)");
     exec("CREATE TABLE Readings (FH VarWChar(20) COLLATE NOCASE, BYSDS Double, SFQK VarWChar(20) COLLATE NOCASE)");
     exec("INSERT INTO Bills (FH, SYSDS, SFQK) VALUES ('a1', 0, 'open'), ('A2', Null, 'open'), ('b3', 5, 'open')");
-    exec("INSERT INTO Readings (FH, BYSDS, SFQK) VALUES ('A1', 11, '未收'), ('a2', 12, '已收清'), ('zz', 13, '未收')");
+    exec("INSERT INTO Readings (FH, BYSDS, SFQK) VALUES "
+         "('A1', 11, '未收'), ('a2', 12, '已收清'), ('zz', 13, '未收')");
 
     EXPECT_EQ(affected("Update Bills,Readings  set   Bills.SYSDS=Readings.BYSDS  where Bills.FH = Readings.FH "
                        "and (Bills.SYSDS = 0 Or Bills.SYSDS Is Null) and (Readings.SFQK not Like \"*已收*\")"),
@@ -103,8 +104,8 @@ TEST_P(JetStatementsTest, LikeHonoursTheProgramsWildcardsWithoutRegardToCase)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.condition);
-        EXPECT_EQ(column(QStringLiteral("SELECT Code FROM Codes WHERE %1 ORDER BY ID").arg(QString::fromUtf8(c.condition))),
-                  c.matches);
+        const QString condition = QString::fromUtf8(c.condition);
+        EXPECT_EQ(column(QStringLiteral("SELECT Code FROM Codes WHERE %1 ORDER BY ID").arg(condition)), c.matches);
     }
 }
 
@@ -152,6 +153,25 @@ TEST_P(JetStatementsTest, AlterColumnKeepsTheRows)
     exec("ALTER TABLE Plain ALTER COLUMN K COUNTER(1, 1)");
     exec("INSERT INTO Plain (V) VALUES ('z')");
     EXPECT_EQ(column("SELECT K & V FROM Plain ORDER BY K"), QStringList({"5x", "9y", "10z"}));
+}
+
+TEST_P(JetStatementsTest, AlterColumnRefusesCountersTheFileDatabaseCannotKeep)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "the server counts in any step, on any column";
+    exec("CREATE TABLE Keyed (Code VarWChar(10) PRIMARY KEY, N Integer)");
+    exec("INSERT INTO Keyed (Code, N) VALUES ('a', 1)");
+    // The key is another column; SQLite counts by one only.
+    for (const char *sql :
+         {"ALTER TABLE Keyed ALTER COLUMN N COUNTER (1, 1)", "ALTER TABLE Keyed ALTER COLUMN N COUNTER (1, 2)"}) {
+        SCOPED_TRACE(sql);
+        const TrappedError e = trappedErrorOf([&] { conn->Execute(QString::fromUtf8(sql)); });
+        EXPECT_EQ(quint32(e.Number), 0x80040E14u);
+        EXPECT_TRUE(e.Description.startsWith("Syntax error in ALTER TABLE statement.")) << e.Description.toStdString();
+    }
+    // Nothing of the table changed.
+    EXPECT_EQ(column("SELECT Code & N FROM Keyed"), QStringList({"a1"}));
+    EXPECT_EQ(open("SELECT N FROM Keyed", adLockReadOnly)->Field("N").Type(), adInteger);
 }
 
 TEST_P(JetStatementsTest, SyntaxErrorsAreWordedForTheirStatement)

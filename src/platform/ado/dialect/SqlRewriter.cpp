@@ -196,14 +196,16 @@ PatternNeeds patternNeeds(QStringView pattern)
 bool isComparison(const SqlToken &t)
 {
     static constexpr QStringView ops[] = {u"=", u"<>", u"<", u">", u"<=", u">=", u"!="};
-    return t.kind == Kind::Punct && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
+    return t.kind == Kind::Punct
+           && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
 }
 
 // The operators that join the terms of one operand of a comparison.
 bool isBinaryOperator(const SqlToken &t)
 {
     static constexpr QStringView ops[] = {u"+", u"-", u"*", u"/", u"%", u"&", u"||"};
-    return t.kind == Kind::Punct && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
+    return t.kind == Kind::Punct
+           && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
 }
 
 bool isJoinWord(const SqlToken &t)
@@ -954,8 +956,10 @@ void Rewriter::update(qsizetype upd)
         after(statementLast, QStringLiteral(")"));
     }
     emitAfter(setLast, std::move(from));
-    for (qsizetype k = next(upd); k < set; ++k) {
-        if (!m_moved[size_t(k)] && t[k].kind != Kind::Comment && (k < set - 1 || t[k].isSignificant()))
+    // What is left of the list goes; the blank before SET stays.
+    const qsizetype listEnd = t[set - 1].isSignificant() ? set : set - 1;
+    for (qsizetype k = next(upd); k < listEnd; ++k) {
+        if (!m_moved[size_t(k)] && t[k].kind != Kind::Comment)
             replace(k, QString());
     }
 }
@@ -1124,7 +1128,8 @@ void Rewriter::orderBy(qsizetype order)
                              || isOneOf(t[k], {u"LIMIT", u"OFFSET", u"FETCH", u"FOR", u"ROWS", u"RANGE", u"GROUPS"});
         if (keyEnds) {
             if (last >= 0 && !nulls)
-                afterFirst(last, t[last].isWord(u"DESC") ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+                afterFirst(last, t[last].isWord(u"DESC") ? QStringLiteral(" NULLS LAST")
+                                                         : QStringLiteral(" NULLS FIRST"));
             if (!punctAt(k, u","))
                 return;
             last = -1;
@@ -1458,7 +1463,8 @@ void Rewriter::alterColumn(qsizetype first, qsizetype last, const ColumnAlterati
                     .arg(change.seed)
                     .arg(change.step);
         if (change.step > 0) {
-            sql += QStringLiteral("; SELECT setval(pg_get_serial_sequence(%1, %2), max(%3)) FROM %4 HAVING max(%3) >= %5")
+            sql += QStringLiteral("; SELECT setval(pg_get_serial_sequence(%1, %2), max(%3)) FROM %4 "
+                                  "HAVING max(%3) >= %5")
                        .arg(textLiteral(table), textLiteral(foldName(change.column)), column, table)
                        .arg(change.seed);
         }

@@ -61,6 +61,9 @@ QString toSqlite(const QString &sql, StorageType storageType)
 
 std::optional<ColumnAlteration> columnAlteration(const QString &sql)
 {
+    // Asked of every statement the program runs: most are no ALTER, and need no tokens for that.
+    if (!QStringView(sql).trimmed().startsWith(u"ALTER", Qt::CaseInsensitive))
+        return std::nullopt;
     const SqlTokenList tokens(sql);
     qsizetype last = -1;
     std::optional<ColumnAlteration> change = detail::columnAlteration(tokens, tokens.nextSignificant(-1), &last);
