@@ -33,7 +33,7 @@ void expectUnchanged(std::initializer_list<QString> statements)
     }
 }
 
-TEST(JetStatementForms, UpdatesOverSeveralTablesTakeTheFromForm)
+TEST(FileDatabaseStatementForms, UpdatesOverSeveralTablesTakeTheFromForm)
 {
     expectSqlite({
         {u"Update T1, T2 Set T1.a = T2.b Where T1.k = T2.k"_s, u"Update T1 Set a = T2.b FROM T2 Where T1.k = T2.k"_s},
@@ -72,7 +72,7 @@ TEST(JetStatementForms, UpdatesOverSeveralTablesTakeTheFromForm)
     });
 }
 
-TEST(JetStatementForms, DeleteWithoutFromGetsIt)
+TEST(FileDatabaseStatementForms, DeleteWithoutFromGetsIt)
 {
     expectSqlite({
         {u"Delete T Where a = 1"_s, u"Delete FROM T Where a = 1"_s},
@@ -84,7 +84,7 @@ TEST(JetStatementForms, DeleteWithoutFromGetsIt)
     expectUnchanged({u"DELETE FROM t"_s, u"CREATE TABLE c (p Integer REFERENCES t (id) ON DELETE CASCADE)"_s});
 }
 
-TEST(JetStatementForms, LikePatternsWithTheProgramsWildcards)
+TEST(FileDatabaseStatementForms, LikePatternsWithTheProgramsWildcards)
 {
     expectSqlite({
         {u"WHERE MC LIKE 'MC[0-9]' OR MC Like 'x#'"_s, u"WHERE MC MATCH 'MC[0-9]' OR MC MATCH 'x#'"_s},
@@ -109,7 +109,7 @@ TEST(JetStatementForms, LikePatternsWithTheProgramsWildcards)
     });
 }
 
-TEST(JetStatementForms, PostgresSortsNullsAsTheFileDatabase)
+TEST(FileDatabaseStatementForms, PostgresSortsNullsAsTheFileDatabase)
 {
     expectPostgres({
         {u"Select Distinct MC from T  Order By MC DESC"_s, u"Select Distinct MC from T  Order By MC DESC NULLS LAST"_s},
@@ -124,7 +124,7 @@ TEST(JetStatementForms, PostgresSortsNullsAsTheFileDatabase)
     expectUnchanged({u"SELECT a FROM t ORDER BY a, b DESC"_s});
 }
 
-TEST(JetStatementForms, AlterColumnOnTheServer)
+TEST(FileDatabaseStatementForms, AlterColumnOnTheServer)
 {
     expectPostgres({
         {u"ALTER TABLE t ALTER COLUMN [Name] Varchar(255)"_s,
@@ -145,7 +145,7 @@ TEST(JetStatementForms, AlterColumnOnTheServer)
     });
 }
 
-TEST(JetStatementForms, AlterColumnIsReadForTheFileDatabasesRebuild)
+TEST(FileDatabaseStatementForms, AlterColumnIsReadForTheFileDatabasesRebuild)
 {
     const auto change = columnAlteration(u"ALTER TABLE [My T] ALTER COLUMN [c] [Varchar] (255)"_s);
     ASSERT_TRUE(change);
@@ -182,7 +182,7 @@ TEST(JetStatementForms, AlterColumnIsReadForTheFileDatabasesRebuild)
     }
 }
 
-TEST(JetStatementForms, ColumnTypesTakeTheCallersStorageType)
+TEST(FileDatabaseStatementForms, ColumnTypesTakeTheCallersStorageType)
 {
     const auto storage = [](const QString &declared) {
         return declared.compare(u"MEMO"_s, Qt::CaseInsensitive) == 0 ? declared + u" TEXT"_s : declared;

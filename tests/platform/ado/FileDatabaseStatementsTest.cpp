@@ -7,7 +7,7 @@ using namespace ado;
 
 namespace {
 
-class JetStatementsTest : public EngineTest
+class FileDatabaseStatementsTest : public EngineTest
 {
 protected:
     // The first column of every row, in order; "<null>" for Null.
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_P(JetStatementsTest, UpdatesOverSeveralTables)
+TEST_P(FileDatabaseStatementsTest, UpdatesOverSeveralTables)
 {
     exec("CREATE TABLE Bills (ID INTEGER PRIMARY KEY AUTOINCREMENT, FH VarWChar(20) COLLATE NOCASE, SYSDS Double, "
          "SFQK VarWChar(20) COLLATE NOCASE)");
@@ -53,7 +53,7 @@ TEST_P(JetStatementsTest, UpdatesOverSeveralTables)
     EXPECT_EQ(column("SELECT SFQK FROM Bills WHERE ID = 3"), QStringList({"done"}));
 }
 
-TEST_P(JetStatementsTest, DeleteWithoutFrom)
+TEST_P(FileDatabaseStatementsTest, DeleteWithoutFrom)
 {
     exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))");
     exec("INSERT INTO Items (Code) VALUES ('a'), ('b'), ('c')");
@@ -63,7 +63,7 @@ TEST_P(JetStatementsTest, DeleteWithoutFrom)
     EXPECT_EQ(scalar("SELECT Count(*) FROM Items").toInt(), 0);
 }
 
-TEST_P(JetStatementsTest, LikeHonoursTheProgramsWildcardsWithoutRegardToCase)
+TEST_P(FileDatabaseStatementsTest, LikeHonoursTheProgramsWildcardsWithoutRegardToCase)
 {
     exec("CREATE TABLE Codes (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(40) COLLATE NOCASE, N Integer)");
     const QStringList codes = {"MC1", "mc7", "MCX", "MC12", "A-1", "x已收y", "ab*c", "a[b", "Z9", "7", ""};
@@ -109,7 +109,7 @@ TEST_P(JetStatementsTest, LikeHonoursTheProgramsWildcardsWithoutRegardToCase)
     }
 }
 
-TEST_P(JetStatementsTest, NullsSortBelowEveryValue)
+TEST_P(FileDatabaseStatementsTest, NullsSortBelowEveryValue)
 {
     exec("CREATE TABLE People (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(20) COLLATE NOCASE, Age Integer)");
     exec("INSERT INTO People (Name, Age) VALUES ('b', 30), (Null, 40), ('a', Null), ('c', 20), (Null, Null)");
@@ -125,7 +125,7 @@ TEST_P(JetStatementsTest, NullsSortBelowEveryValue)
     EXPECT_EQ(column("SELECT TOP 1 ID FROM People ORDER BY Age DESC, ID"), QStringList({"2"}));
 }
 
-TEST_P(JetStatementsTest, AlterColumnKeepsTheRows)
+TEST_P(FileDatabaseStatementsTest, AlterColumnKeepsTheRows)
 {
     exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code Integer, Note VarWChar(20), Qty Integer)");
     exec("INSERT INTO Items (Code, Note, Qty) VALUES (7, '007', 1), (12, 'x', 2)");
@@ -155,7 +155,7 @@ TEST_P(JetStatementsTest, AlterColumnKeepsTheRows)
     EXPECT_EQ(column("SELECT K & V FROM Plain ORDER BY K"), QStringList({"5x", "9y", "10z"}));
 }
 
-TEST_P(JetStatementsTest, AlterColumnRefusesCountersTheFileDatabaseCannotKeep)
+TEST_P(FileDatabaseStatementsTest, AlterColumnRefusesCountersTheFileDatabaseCannotKeep)
 {
     if (GetParam() != Engine::Sqlite)
         GTEST_SKIP() << "the server counts in any step, on any column";
@@ -174,7 +174,7 @@ TEST_P(JetStatementsTest, AlterColumnRefusesCountersTheFileDatabaseCannotKeep)
     EXPECT_EQ(open("SELECT N FROM Keyed", adLockReadOnly)->Field("N").Type(), adInteger);
 }
 
-TEST_P(JetStatementsTest, SyntaxErrorsAreWordedForTheirStatement)
+TEST_P(FileDatabaseStatementsTest, SyntaxErrorsAreWordedForTheirStatement)
 {
     exec("CREATE TABLE Parent (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(20))");
     const struct
@@ -203,6 +203,6 @@ TEST_P(JetStatementsTest, SyntaxErrorsAreWordedForTheirStatement)
     }
 }
 
-KORVANE_INSTANTIATE_ON_ENGINES(JetStatementsTest);
+KORVANE_INSTANTIATE_ON_ENGINES(FileDatabaseStatementsTest);
 
 } // namespace
