@@ -71,6 +71,20 @@ TEST_P(TextColumnsTest, TextTypesStillReportTheirRecordSetTypes)
     EXPECT_EQ(rs->Field("G").DefinedSize(), 20);
 }
 
+TEST_P(TextColumnsTest, TheProgramsNamesOfNumbersAndDatesHoldNoText)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "names of the file database's type table";
+    // As the program's type-name table spells currency and dates.
+    exec("CREATE TABLE N (C Currerncy, D DBDate)");
+    exec("INSERT INTO N (C, D) VALUES (12.5, #2024-05-01#)");
+    RecordsetPtr rs = open("SELECT C, D FROM N", adLockReadOnly);
+    EXPECT_EQ(rs->Field("C").Type(), adCurrency);
+    EXPECT_EQ(rs->Field("C").Value(), QVariant(12.5));
+    EXPECT_EQ(rs->Field("D").Type(), adDate);
+    EXPECT_EQ(rs->Field("D").Value(), QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0))));
+}
+
 TEST_P(TextColumnsTest, TheFileDatabasesCatalogueKeepsTextThroughARebuild)
 {
     if (GetParam() != Engine::Sqlite)
