@@ -89,17 +89,16 @@ QString syntaxErrorText(const QString &statement)
     const auto isWord = [&tokens](qsizetype at, const char16_t *word) {
         return at < tokens.size() && tokens[at].isWord(QStringView(word));
     };
-    // A query of several parts or a WITH is a SELECT too.
+    // A query that starts with WITH or TRANSFORM is a SELECT too.
     if (isWord(i, u"WITH") || isWord(i, u"TRANSFORM"))
-        i = -1;
+        return QString::fromLatin1(kSelectSyntaxText);
     for (const SyntaxTextRow &row : kSyntaxTexts) {
-        if ((i < 0 && QStringView(row.first) == u"SELECT")
-            || (isWord(i, row.first) && (!row.second || isWord(second, row.second))))
+        if (isWord(i, row.first) && (!row.second || isWord(second, row.second)))
             return QString::fromLatin1(row.text);
     }
     // Another CREATE, ALTER or DROP (a view, say) has no text of its own: the SELECT one stays.
     if (isWord(i, u"CREATE") || isWord(i, u"ALTER") || isWord(i, u"DROP"))
-        return QString::fromLatin1(kSyntaxTexts[0].text);
+        return QString::fromLatin1(kSelectSyntaxText);
     return QString::fromLatin1(kNoStatementText);
 }
 
