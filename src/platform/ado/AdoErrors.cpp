@@ -1,8 +1,13 @@
 #include "platform/ado/AdoErrors.h"
 
+#include "platform/ado/dialect/SqlTokenizer.h"
+
 namespace ado {
 
 namespace {
+
+constexpr char kSelectSyntaxText[] = "The SELECT statement includes a reserved word or an argument name that is "
+                                     "misspelled or missing, or the punctuation is incorrect.";
 
 struct DbFaultRow
 {
@@ -27,9 +32,8 @@ constexpr DbFaultRow kDbFaults[] = {
      "The database engine could not find the object '%1'. Make sure the object exists and that you spell "
      "its name and the path name correctly."},
     {DbFault::MissingColumn, 0x80040E10u, 5000000, "No value given for one or more required parameters."},
-    {DbFault::Syntax, 0x80040E14u, 5003141,
-     "The SELECT statement includes a reserved word or an argument name that is misspelled or missing, or "
-     "the punctuation is incorrect."},
+    // Every kind of statement has its own wording (syntaxError); the numbers are the SELECT one's.
+    {DbFault::Syntax, 0x80040E14u, 5003141, kSelectSyntaxText},
     {DbFault::TypeMismatch, 0x80040E07u, 5003071,
      "This expression is typed incorrectly, or it is too complex to be evaluated."},
     {DbFault::Locked, 0x80004005u, 5003260, "Could not update; currently locked."},
@@ -47,6 +51,57 @@ constexpr DbFaultRow kDbFaults[] = {
     // No provider error matches: no help context, so no explanation claims to know the cause.
     {DbFault::Other, 0x80004005u, 0, "Unexpected database error."},
 };
+
+// The provider's syntax error of each kind of statement, by its first words.
+struct SyntaxTextRow
+{
+    const char16_t *first;
+    const char16_t *second; // nullptr: any
+    const char *text;
+};
+
+constexpr SyntaxTextRow kSyntaxTexts[] = {
+    {u"SELECT", nullptr, kSelectSyntaxText},
+    {u"INSERT", nullptr, "Syntax error in INSERT INTO statement."},
+    {u"UPDATE", nullptr, "Syntax error in UPDATE statement."},
+    {u"DELETE", nullptr, "Syntax error in DELETE statement."},
+    {u"CREATE", u"TABLE", "Syntax error in CREATE TABLE statement."},
+    {u"CREATE", u"INDEX", "Syntax error in CREATE INDEX statement."},
+    {u"CREATE", u"UNIQUE", "Syntax error in CREATE INDEX statement."},
+    {u"ALTER", u"TABLE", "Syntax error in ALTER TABLE statement."},
+    {u"DROP", u"TABLE", "Syntax error in DROP TABLE or DROP INDEX."},
+    {u"DROP", u"INDEX", "Syntax error in DROP TABLE or DROP INDEX."},
+};
+
+// A statement the provider knows no kind of.
+constexpr char kNoStatementText[] =
+    "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'.";
+
+QString syntaxErrorText(const QString &statement)
+{
+    using dialect::SqlTokenList;
+    const SqlTokenList tokens(statement);
+    qsizetype i = tokens.nextSignificant(-1);
+    while (i < tokens.size() && tokens[i].isPunct(u"(")) // (SELECT ...) UNION ...
+        i = tokens.nextSignificant(i);
+    if (i >= tokens.size())
+        return QString::fromLatin1(kNoStatementText);
+    const qsizetype second = tokens.nextSignificant(i);
+    const auto isWord = [&tokens](qsizetype at, const char16_t *word) {
+        return at < tokens.size() && tokens[at].isWord(QStringView(word));
+    };
+    // A query that starts with WITH or TRANSFORM is a SELECT too.
+    if (isWord(i, u"WITH") || isWord(i, u"TRANSFORM"))
+        return QString::fromLatin1(kSelectSyntaxText);
+    for (const SyntaxTextRow &row : kSyntaxTexts) {
+        if (isWord(i, row.first) && (!row.second || isWord(second, row.second)))
+            return QString::fromLatin1(row.text);
+    }
+    // Another CREATE, ALTER or DROP (a view, say) has no text of its own: the SELECT one stays.
+    if (isWord(i, u"CREATE") || isWord(i, u"ALTER") || isWord(i, u"DROP"))
+        return QString::fromLatin1(kSelectSyntaxText);
+    return QString::fromLatin1(kNoStatementText);
+}
 
 struct ObjectFaultRow
 {
@@ -103,6 +158,15 @@ TrappedError dbError(DbFault fault, const QString &subject, const QString &detai
         return TrappedError(static_cast<qint32>(row.number), dbFaultSource(), text, row.helpContext);
     }
     return TrappedError(static_cast<qint32>(0x80004005u), dbFaultSource(), detail, 0);
+}
+
+TrappedError syntaxError(const QString &statement, const QString &detail)
+{
+    const TrappedError select = dbError(DbFault::Syntax, QString(), QString());
+    QString text = syntaxErrorText(statement);
+    if (!detail.isEmpty())
+        text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    return TrappedError(select.Number, select.Source, text, select.HelpContext);
 }
 
 TrappedError objectError(ObjectFault fault, const QString &source)

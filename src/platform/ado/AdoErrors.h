@@ -41,6 +41,11 @@ QString dbFaultSource();
 // the description so nothing of it is lost.
 TrappedError dbError(DbFault fault, const QString &subject, const QString &detail);
 
+// Builds the TrappedError of a syntax error in `statement`, in the provider's wording for the
+// statement's kind ("Syntax error in UPDATE statement.", ...) with the number and help context all
+// of them share.
+TrappedError syntaxError(const QString &statement, const QString &detail);
+
 // Faults of the record-set objects.
 enum class ObjectFault {
     InvalidArgument,    // 3001

@@ -3,7 +3,9 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/postgres/PostgresEngine.h"
+#include "platform/ado/schema/SqliteSchema.h"
 #include "platform/ado/sqlite/SqliteEngine.h"
 
 #include <QDir>
@@ -75,6 +77,17 @@ detail::Engine &Connection::engine()
 RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffected, long /*options*/)
 {
     qint64 affected = -1; // a statement that changes no rows (a query) reports -1
+    // SQLite cannot change a column in place: the schema catalogue rebuilds the table instead.
+    if (dynamic_cast<detail::SqliteEngine *>(&engine())) {
+        if (const auto change = dialect::columnAlteration(commandText)) {
+            schema::SqliteSchema catalogue(shared_from_this());
+            if (change->counter)
+                catalogue.makeCounter(change->table, change->column, change->seed, change->step);
+            else
+                catalogue.alterColumnType(change->table, change->column, change->type);
+            return resultSet(commandText, {}, 0, recordsAffected);
+        }
+    }
     detail::ResultData data = engine().run(commandText, &affected);
     return resultSet(commandText, std::move(data), affected, recordsAffected);
 }

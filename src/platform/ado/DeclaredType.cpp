@@ -23,15 +23,19 @@ constexpr qint32 kMemoSize = 536870910;
 constexpr qint32 kLongBinarySize = 1073741823;
 
 constexpr TypeRow kTypes[] = {
-    {"INTEGER INT LONG INT4 COUNTER AUTOINCREMENT SERIAL", adInteger, 4, ValueKind::Integer, true, false, 10},
-    {"BIGINT INT8 BIGSERIAL", adBigInt, 8, ValueKind::Integer, true, false, 19},
-    {"SMALLINT SHORT INTEGER2 INT2", adSmallInt, 2, ValueKind::Integer, true, false, 5},
-    {"BYTE TINYINT INTEGER1", adUnsignedTinyInt, 1, ValueKind::Integer, true, false, 3},
+    // The ADO type names that the program's type-name table gives for numbers and dates count
+    // too ("Currerncy" is how both databases have always spelled currency there).
+    {"INTEGER INT LONG INT4 COUNTER AUTOINCREMENT SERIAL UNSIGNEDINT", adInteger, 4, ValueKind::Integer, true, false,
+     10},
+    {"BIGINT INT8 BIGSERIAL UNSIGNEDBIGINT", adBigInt, 8, ValueKind::Integer, true, false, 19},
+    {"SMALLINT SHORT INTEGER2 INT2 UNSIGNEDSMALLINT", adSmallInt, 2, ValueKind::Integer, true, false, 5},
+    {"BYTE TINYINT INTEGER1 UNSIGNEDTINYINT", adUnsignedTinyInt, 1, ValueKind::Integer, true, false, 3},
     {"DOUBLE FLOAT FLOAT8 REAL NUMBER", adDouble, 8, ValueKind::Double, true, false, 15},
     {"SINGLE FLOAT4", adSingle, 4, ValueKind::Double, true, false, 7},
-    {"CURRENCY MONEY", adCurrency, 8, ValueKind::Double, true, false, 19},
+    {"CURRENCY CURRERNCY MONEY", adCurrency, 8, ValueKind::Double, true, false, 19},
     {"DECIMAL NUMERIC", adNumeric, 19, ValueKind::Double, true, false, 18},
-    {"DATE DATETIME TIME TIMESTAMP SMALLDATETIME", adDate, 8, ValueKind::Date, true, false, 255},
+    {"DATE DATETIME TIME TIMESTAMP SMALLDATETIME DBDATE DBTIME DBTIMESTAMP", adDate, 8, ValueKind::Date, true, false,
+     255},
     {"BIT YESNO BOOLEAN BOOL LOGICAL", adBoolean, 2, ValueKind::Boolean, true, false, 255},
     {"MEMO LONGTEXT LONGCHAR NTEXT LONGVARWCHAR CITEXT", adLongVarWChar, kMemoSize, ValueKind::Text, false, true, 255},
     {"OLEOBJECT BLOB LONGBINARY IMAGE BINARY VARBINARY BYTEA GENERAL", adLongVarBinary, kLongBinarySize,
@@ -75,6 +79,22 @@ DeclaredType declaredType(const QString &declaration)
     if (row->type == adVarWChar && size > 0)
         t.definedSize = size;
     return t;
+}
+
+QString sqliteDeclaredType(const QString &declaration)
+{
+    if (declaredType(declaration).kind != ValueKind::Text)
+        return declaration;
+    const qsizetype open = declaration.indexOf(QLatin1Char('('));
+    const QString name = (open < 0 ? declaration : declaration.left(open)).trimmed();
+    // SQLite's own rule: a name holding INT gives integer affinity before any other is looked
+    // at, and one holding CHAR, CLOB or TEXT text affinity.
+    const QString upper = name.toUpper();
+    for (const char *affinity : {"INT", "CHAR", "CLOB", "TEXT"}) {
+        if (upper.contains(QLatin1String(affinity)))
+            return declaration;
+    }
+    return name + QStringLiteral(" TEXT") + (open < 0 ? QString() : declaration.mid(open));
 }
 
 void applyDeclaredType(ColumnInfo &c, const DeclaredType &t)

@@ -25,6 +25,12 @@ struct DeclaredType
 
 DeclaredType declaredType(const QString &declaration);
 
+// The declared type an SQLite column is created with for `declaration` as the program writes it.
+// A type read as text gets SQLite's text affinity, or SQLite would store text that looks like a
+// number as that number ("007" as 7): "MEMO" becomes "MEMO TEXT", "String(20)" "String TEXT(20)".
+// The first word still names the type, so it reads back as before; other types stay as written.
+QString sqliteDeclaredType(const QString &declaration);
+
 struct ColumnInfo;
 // Gives a column the type, size and precision of its declared type, and the attributes that follow
 // from them and from the column's key, autonumber, nullable and base-table facts.

@@ -20,6 +20,13 @@
 //                                COMMENT ON COLUMN "table"."column" IS E'Name\tType'
 //                              with the name and the type as written (brackets stripped), from
 //                              which the engine reports field names and file-database types.
+//   ALTER TABLE t ALTER [COLUMN] c type -> ALTER COLUMN c TYPE <server type> USING CAST(c AS ...)
+//                              and the column's comment; COUNTER [(seed, step)] makes c an
+//                              identity that goes on at the seed, or after the highest key.
+//   ORDER BY key [ASC]      -> key [ASC] NULLS FIRST; key DESC -> key DESC NULLS LAST: the server
+//                              sorts Nulls as the highest value, the file database as the lowest.
+//   x [NOT] LIKE p needing the program's wildcards -> x ~~~ p / x !~~~ p, the operators that the
+//                              functions script creates over its pattern match.
 //   AS Name, AS [Name] in a select list: recorded in nameCase (the server returns "name").
 // Function calls stay as written: every function name the program calls parses as a plain call
 // in the server's grammar (Left, Right, IsNull, Date, Convert, Format, Year ... included), and the
@@ -29,8 +36,10 @@ namespace ado::dialect {
 
 namespace {
 
-std::optional<detail::ColumnType> columnType(QStringView name, QStringView arguments)
+std::optional<detail::ColumnType> columnType(QStringView written, QStringView arguments)
 {
+    // The first word decides: "Double Precision" is a double.
+    const QStringView name = written.left(written.indexOf(u' ') < 0 ? written.size() : written.indexOf(u' '));
     struct Row
     {
         std::initializer_list<QStringView> names;
@@ -43,7 +52,8 @@ std::optional<detail::ColumnType> columnType(QStringView name, QStringView argum
         {{u"Double", u"Float", u"Real", u"Single"}, u"double precision", false},
         {{u"Currency", u"Money"}, u"numeric(19,4)", false},
         {{u"Decimal", u"Numeric"}, u"numeric", false},
-        {{u"VarWChar", u"VarChar", u"NVarChar", u"Char", u"NChar", u"Text", u"MEMO", u"LongText", u"NText"},
+        {{u"VarWChar", u"VarChar", u"NVarChar", u"Char", u"NChar", u"WChar", u"Character", u"Text", u"MEMO",
+          u"LongText", u"LongChar", u"LongVarChar", u"LongVarWChar", u"NText", u"String", u"BSTR", u"CIText"},
          u"citext", false},
         {{u"OLEOBJECT", u"LongBinary", u"Image", u"Binary", u"VarBinary", u"BLOB"}, u"bytea", false},
         {{u"Date", u"DateTime", u"Time", u"SmallDateTime"}, u"timestamp(0)", false},
@@ -80,8 +90,12 @@ PostgresStatement toPostgres(const QString &sql)
         .nowDefault = QStringLiteral("LOCALTIMESTAMP(0)"),
         .todayDefault = QStringLiteral("CURRENT_DATE"),
         .columnType = columnType,
+        .serverTableDdl = true,
         .recordAliases = true,
         .nameDerivedTables = true,
+        .nullsSortLow = true,
+        .likeOperator = QStringLiteral("~~~"),
+        .notLikeOperator = QStringLiteral("!~~~"),
     };
     detail::RewrittenSql out = detail::rewriteSql(sql, choices);
     return {std::move(out.sql), std::move(out.nameCase)};

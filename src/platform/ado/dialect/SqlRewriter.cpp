@@ -18,12 +18,21 @@
 //   #date#                            -> dateLiteralPrefix 'YYYY-MM-DD HH:MM:SS'
 //   &, and + in a run of terms with a text one -> ||
 //   bare True / False                 -> -1 / 0
-//   DELETE * FROM, DELETE t.* FROM    -> DELETE FROM
+//   DELETE * FROM, DELETE t.* FROM, DELETE t FROM -> DELETE FROM
+//   DELETE t [WHERE ...]              -> DELETE FROM t [WHERE ...]
+//   UPDATE a, b SET a.x = b.y [WHERE w]            -> UPDATE a SET x = b.y FROM b [WHERE w]
+//   UPDATE a INNER JOIN b ON c SET a.x = b.y [WHERE w] -> UPDATE a SET x = b.y FROM b WHERE (c) AND (w)
+//                                        (the table whose columns are set stays; SET targets lose
+//                                        their qualifier in every UPDATE)
+//   x [NOT] LIKE 'p'                  -> with * or ? (and no [ or #) in p: those become % and _;
+//                                        with [...] or # in p, or a pattern that is no literal:
+//                                        the engine's pattern-match operator. A LIKE with ESCAPE
+//                                        stays as written.
 //   DEFAULT Now() / GetDate() / Date() in CREATE / ALTER TABLE -> the engine's clock default
 //   DatePart/DateAdd/DateDiff(word, ...), Convert(type, ...) -> the word / type as a text literal,
 //                                        the form the engines' registered functions take.
 // and per engine, as its DialectChoices say: keyword-named calls quoted, SELECT INTO, [names],
-// "texts", column types of table DDL, alias case.
+// "texts", column types of table DDL, alias case, where Nulls sort.
 // All other text, blanks included, is copied as it is. The statement is tokenized once; rewrites
 // are collected per token and applied in one final pass.
 
@@ -157,6 +166,53 @@ std::optional<QString> quotedContent(const SqlToken &t)
     return std::nullopt;
 }
 
+// The text of a '...' literal with '' read as one quote; nullopt when the quote is never closed.
+std::optional<QString> stringContent(const SqlToken &t)
+{
+    const QStringView s = t.text;
+    if (s.size() < 2 || !s.endsWith(u'\''))
+        return std::nullopt;
+    QString out = s.mid(1, s.size() - 2).toString();
+    out.replace(QLatin1String("''"), QLatin1String("'"));
+    return out;
+}
+
+// What a LIKE pattern of the program needs from the engine.
+enum class PatternNeeds {
+    PlainLike,    // only % and _: the engine's own LIKE, which can use an index
+    StarAndQuery, // * and ? as well: the same, once they are written % and _
+    PatternMatch, // [...] sets or #: the registered pattern match
+};
+
+PatternNeeds patternNeeds(QStringView pattern)
+{
+    if (pattern.contains(u'[') || pattern.contains(u'#'))
+        return PatternNeeds::PatternMatch;
+    if (pattern.contains(u'*') || pattern.contains(u'?'))
+        return PatternNeeds::StarAndQuery;
+    return PatternNeeds::PlainLike;
+}
+
+bool isComparison(const SqlToken &t)
+{
+    static constexpr QStringView ops[] = {u"=", u"<>", u"<", u">", u"<=", u">=", u"!="};
+    return t.kind == Kind::Punct
+           && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
+}
+
+// The operators that join the terms of one operand of a comparison.
+bool isBinaryOperator(const SqlToken &t)
+{
+    static constexpr QStringView ops[] = {u"+", u"-", u"*", u"/", u"%", u"&", u"||"};
+    return t.kind == Kind::Punct
+           && std::any_of(std::begin(ops), std::end(ops), [&](QStringView op) { return t.text == op; });
+}
+
+bool isJoinWord(const SqlToken &t)
+{
+    return isOneOf(t, {u"INNER", u"LEFT", u"RIGHT", u"FULL", u"OUTER", u"CROSS", u"JOIN", u"NATURAL"});
+}
+
 class Rewriter
 {
 public:
@@ -186,11 +242,51 @@ private:
     QHash<QString, QString> m_nameCase;
     int m_derivedTables = 0;
 
+    // Text written at another place than where it stands: after the token `anchor`, its pieces in
+    // order, each a text or the tokens first..last with their own edits. Moved tokens are not
+    // written in their place.
+    struct Piece
+    {
+        QString text;
+        qsizetype first = -1;
+        qsizetype last = -1;
+    };
+    struct Move
+    {
+        qsizetype anchor = -1;
+        std::vector<Piece> pieces;
+    };
+    std::vector<Move> m_moves;
+    std::vector<bool> m_moved;
+
     struct Column
     {
         QString name;   // as written, brackets stripped
         QString folded; // quoted, as the engine names it
         QString type;   // as written, brackets stripped
+    };
+
+    // A column type as written: its name (brackets stripped; "Double Precision" has two words),
+    // its last token and its "(...)".
+    struct TypeSpan
+    {
+        QString name;
+        qsizetype last = -1;
+        QStringView arguments;
+        QString written() const { return name + arguments.toString(); }
+    };
+
+    // A table of an UPDATE, and the name its columns are qualified with there.
+    struct TableRef
+    {
+        qsizetype first = -1;
+        qsizetype last = -1;
+        QString name;
+    };
+    struct TableSource
+    {
+        std::vector<TableRef> tables;
+        std::vector<std::pair<qsizetype, qsizetype>> conditions; // ON conditions, first and last token
     };
 
     qsizetype next(qsizetype i) const { return t.nextSignificant(i); }
@@ -207,6 +303,10 @@ private:
     void before(qsizetype i, const QString &text);
     void after(qsizetype i, const QString &text);
     void replace(qsizetype i, const QString &text);
+    // Writes `pieces` after token `anchor`; the token ranges among them move there.
+    void emitAfter(qsizetype anchor, std::vector<Piece> pieces);
+    // Text put right after token i, before any added there earlier (a LIMIT, say).
+    void afterFirst(qsizetype i, const QString &text);
     bool replaced(qsizetype i) const { return !m_replaced.empty() && m_replaced[size_t(i)]; }
     // Drops tokens first..last except comments, and the whitespace right after last.
     void dropRange(qsizetype first, qsizetype last);
@@ -222,7 +322,15 @@ private:
     void selectInto(qsizetype select);
     void top(qsizetype select);
     void aliases(qsizetype select);
-    void deleteStar(qsizetype del);
+    void deleteTarget(qsizetype del);
+    void update(qsizetype upd);
+    bool tableSource(qsizetype first, qsizetype end, TableSource *source) const;
+    qsizetype tableRef(qsizetype first, qsizetype end, TableRef *ref) const;
+    std::optional<QString> nameAt(qsizetype i) const;
+    void like(qsizetype like);
+    qsizetype operandLast(qsizetype first) const;
+    void orderBy(qsizetype order);
+    void alterColumn(qsizetype first, qsizetype last, const ColumnAlteration &change);
     void derivedTable(qsizetype open);
     void defaultNow(qsizetype def);
     void partArgument(qsizetype fn);
@@ -235,9 +343,11 @@ private:
     void tableColumns(qsizetype first);
     qsizetype tableName(qsizetype first, QString *folded) const;
     std::optional<Column> column(qsizetype first, qsizetype end, bool tableHasKey);
+    std::optional<TypeSpan> typeSpan(qsizetype type, qsizetype end) const;
     qsizetype elementEnd(qsizetype first, qsizetype close) const;
 
     QString output() const;
+    void appendWritten(QString &out, qsizetype i) const;
 };
 
 void Rewriter::ensureEdits()
@@ -248,6 +358,7 @@ void Rewriter::ensureEdits()
     m_after.resize(size_t(n));
     m_instead.resize(size_t(n));
     m_replaced.assign(size_t(n), false);
+    m_moved.assign(size_t(n), false);
 }
 
 void Rewriter::before(qsizetype i, const QString &text)
@@ -267,6 +378,22 @@ void Rewriter::replace(qsizetype i, const QString &text)
     ensureEdits();
     m_instead[size_t(i)] = text;
     m_replaced[size_t(i)] = true;
+}
+
+void Rewriter::emitAfter(qsizetype anchor, std::vector<Piece> pieces)
+{
+    ensureEdits();
+    for (const Piece &piece : pieces) {
+        for (qsizetype k = piece.first; k >= 0 && k <= piece.last; ++k)
+            m_moved[size_t(k)] = true;
+    }
+    m_moves.push_back({anchor, std::move(pieces)});
+}
+
+void Rewriter::afterFirst(qsizetype i, const QString &text)
+{
+    ensureEdits();
+    m_after[size_t(i)].prepend(text);
 }
 
 void Rewriter::dropRange(qsizetype first, qsizetype last)
@@ -327,7 +454,12 @@ RewrittenSql Rewriter::run()
                 if (tok.isWord(u"CREATE") && (wordAt(k, u"TEMP") || wordAt(k, u"TEMPORARY")))
                     k = next(k);
                 tableDdl = (tok.isWord(u"CREATE") || tok.isWord(u"ALTER")) && wordAt(k, u"TABLE");
-                if (tableDdl && c.columnType)
+                qsizetype last = -1;
+                const auto change = c.serverTableDdl && tok.isWord(u"ALTER") ? columnAlteration(t, i, &last)
+                                                                              : std::nullopt;
+                if (change)
+                    alterColumn(i, last, *change);
+                else if (tableDdl && c.columnType)
                     m_tableDdl.push_back(i);
             }
             if (tok.isWord(u"SELECT")) {
@@ -336,8 +468,17 @@ RewrittenSql Rewriter::run()
                 top(i);
                 if (c.recordAliases)
                     aliases(i);
-            } else if (tok.isWord(u"DELETE")) {
-                deleteStar(i);
+            } else if (tok.isWord(u"DELETE") || tok.isWord(u"UPDATE")) {
+                // Only a statement: "ON DELETE CASCADE" and "ON UPDATE SET NULL" are no such thing.
+                if (first && tok.isWord(u"DELETE"))
+                    deleteTarget(i);
+                else if (first)
+                    update(i);
+            } else if (tok.isWord(u"LIKE")) {
+                like(i);
+            } else if (tok.isWord(u"ORDER")) {
+                if (c.nullsSortLow)
+                    orderBy(i);
             } else if (tok.isWord(u"TRUE") || tok.isWord(u"FALSE")) {
                 boolean(i);
             } else if (tok.isWord(u"DEFAULT")) {
@@ -361,18 +502,33 @@ RewrittenSql Rewriter::run()
     return {m_replaced.empty() ? t.source() : output(), m_nameCase};
 }
 
+void Rewriter::appendWritten(QString &out, qsizetype i) const
+{
+    const size_t k = size_t(i);
+    out += m_before[k];
+    if (m_replaced[k])
+        out += m_instead[k];
+    else
+        out += t[i].text;
+    out += m_after[k];
+}
+
 QString Rewriter::output() const
 {
     QString out;
     out.reserve(t.source().size() + 64);
     for (qsizetype i = 0; i < n; ++i) {
-        const size_t k = size_t(i);
-        out += m_before[k];
-        if (m_replaced[k])
-            out += m_instead[k];
-        else
-            out += t[i].text;
-        out += m_after[k];
+        if (!m_moved[size_t(i)])
+            appendWritten(out, i);
+        for (const Move &move : m_moves) {
+            if (move.anchor != i)
+                continue;
+            for (const Piece &piece : move.pieces) {
+                out += piece.text;
+                for (qsizetype k = piece.first; k >= 0 && k <= piece.last; ++k)
+                    appendWritten(out, k);
+            }
+        }
     }
     return out;
 }
@@ -649,18 +805,32 @@ void Rewriter::derivedTable(qsizetype open)
     after(close, QStringLiteral(" AS derived_") + QString::number(++m_derivedTables));
 }
 
-void Rewriter::deleteStar(qsizetype del)
+void Rewriter::deleteTarget(qsizetype del)
 {
+    // DELETE *, DELETE t.* and DELETE t before FROM name what the FROM names already.
     const qsizetype a = next(del);
-    qsizetype star = -1;
-    if (punctAt(a, u"*")) {
-        star = a;
-    } else if (valid(a) && t[a].kind != Kind::Punct && punctAt(next(a), u".") && punctAt(next(next(a)), u"*")) {
-        star = next(next(a));
-    }
-    if (star < 0 || !wordAt(next(star), u"FROM"))
+    if (wordAt(a, u"FROM"))
         return;
-    const qsizetype from = next(star);
+    qsizetype target = -1; // the last token of what stands between DELETE and FROM
+    if (punctAt(a, u"*")) {
+        target = a;
+    } else if (valid(a) && t[a].kind != Kind::Punct && punctAt(next(a), u".") && punctAt(next(next(a)), u"*")) {
+        target = next(next(a));
+    } else if (nameAt(a)) {
+        // DELETE t [WHERE ...]: T-SQL leaves out the FROM that the engines need.
+        qsizetype k = a;
+        while (punctAt(next(k), u".") && nameAt(next(next(k))))
+            k = next(next(k));
+        const qsizetype following = next(k);
+        if (following >= n || wordAt(following, u"WHERE") || punctAt(following, u";")) {
+            after(del, QStringLiteral(" FROM"));
+            return;
+        }
+        target = k;
+    }
+    if (target < 0 || !wordAt(next(target), u"FROM"))
+        return;
+    const qsizetype from = next(target);
     const bool spaced = t[del + 1].kind == Kind::Whitespace;
     for (qsizetype k = spaced ? del + 2 : del + 1; k < from; ++k) {
         if (t[k].kind != Kind::Comment)
@@ -668,6 +838,312 @@ void Rewriter::deleteStar(qsizetype del)
     }
     if (!spaced)
         after(del, QStringLiteral(" "));
+}
+
+// The name a word or [name] token stands for; nullopt for anything else.
+std::optional<QString> Rewriter::nameAt(qsizetype i) const
+{
+    if (!valid(i))
+        return std::nullopt;
+    if (t[i].kind == Kind::Word)
+        return t[i].text.toString();
+    if (t[i].kind == Kind::BracketName) {
+        if (const auto name = bracketContent(t[i]))
+            return name->toString();
+    }
+    return std::nullopt;
+}
+
+void Rewriter::update(qsizetype upd)
+{
+    qsizetype set = next(upd);
+    for (; set < n && !wordAt(set, u"SET"); set = next(set)) {
+        if (punctAt(set, u"(")) {
+            if (t.matchingParen(set) < 0)
+                return;
+            set = t.matchingParen(set);
+        } else if (punctAt(set, u")") || punctAt(set, u";")) {
+            return;
+        }
+    }
+    TableSource source;
+    if (set >= n || !tableSource(next(upd), set, &source))
+        return;
+
+    // The assignments, up to WHERE or the end of the statement; the qualifiers of their targets.
+    std::vector<qsizetype> qualifiers;
+    qsizetype setLast = set;
+    qsizetype where = -1;
+    bool target = true;
+    for (qsizetype k = next(set); k < n; k = next(k)) {
+        if (punctAt(k, u"(")) {
+            if (t.matchingParen(k) < 0)
+                return;
+            k = setLast = t.matchingParen(k);
+            target = false;
+            continue;
+        }
+        if (punctAt(k, u")") || punctAt(k, u";"))
+            break;
+        if (wordAt(k, u"FROM"))
+            return; // T-SQL's own UPDATE ... FROM: the statement already has the engines' form
+        if (wordAt(k, u"WHERE")) {
+            where = k;
+            break;
+        }
+        if (target && nameAt(k) && punctAt(next(k), u".") && nameAt(next(next(k)))
+            && punctAt(next(next(next(k))), u"="))
+            qualifiers.push_back(k);
+        target = punctAt(k, u",");
+        setLast = k;
+    }
+    qsizetype statementLast = setLast;
+    if (where >= 0) {
+        for (qsizetype k = next(where); k < n && !punctAt(k, u")") && !punctAt(k, u";"); k = next(k)) {
+            if (punctAt(k, u"(") && t.matchingParen(k) >= 0)
+                k = t.matchingParen(k);
+            statementLast = k;
+        }
+    }
+
+    // The table updated is the one the targets are qualified with; all of them name the same one.
+    const TableRef *updated = nullptr;
+    for (qsizetype q : qualifiers) {
+        const QString name = *nameAt(q);
+        const auto ref = std::find_if(source.tables.begin(), source.tables.end(), [&](const TableRef &r) {
+            return r.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (ref == source.tables.end() || (updated && updated != &*ref))
+            return; // the engine reports it
+        updated = &*ref;
+    }
+    if (!updated)
+        updated = &source.tables.front();
+    for (qsizetype q : qualifiers) {
+        for (qsizetype k = q; k < next(next(q)); ++k)
+            replace(k, QString());
+    }
+    if (source.tables.size() == 1)
+        return;
+
+    // The table updated takes the place of the whole list; the others go to FROM after the
+    // assignments, the join conditions to WHERE.
+    emitAfter(prev(set), {Piece{{}, updated->first, updated->last}});
+    std::vector<Piece> from{Piece{QStringLiteral(" FROM ")}};
+    for (const TableRef &ref : source.tables) {
+        if (&ref == updated)
+            continue;
+        if (from.size() > 1)
+            from.push_back(Piece{QStringLiteral(", ")});
+        from.push_back(Piece{{}, ref.first, ref.last});
+    }
+    const bool group = source.conditions.size() + (where >= 0 ? 1 : 0) > 1;
+    std::vector<Piece> conditions;
+    for (const auto &[first, last] : source.conditions) {
+        conditions.push_back(Piece{conditions.empty() ? QString() : QStringLiteral(" AND ")});
+        if (group)
+            conditions.push_back(Piece{QStringLiteral("(")});
+        conditions.push_back(Piece{{}, first, last});
+        if (group)
+            conditions.push_back(Piece{QStringLiteral(")")});
+    }
+    if (where < 0 && !conditions.empty()) {
+        from.push_back(Piece{QStringLiteral(" WHERE ")});
+        from.insert(from.end(), conditions.begin(), conditions.end());
+    } else if (!conditions.empty()) {
+        conditions.push_back(Piece{QStringLiteral(" AND (")});
+        emitAfter(next(where) - 1, std::move(conditions));
+        after(statementLast, QStringLiteral(")"));
+    }
+    emitAfter(setLast, std::move(from));
+    // What is left of the list goes; the blank before SET stays.
+    const qsizetype listEnd = t[set - 1].isSignificant() ? set : set - 1;
+    for (qsizetype k = next(upd); k < listEnd; ++k) {
+        if (!m_moved[size_t(k)] && t[k].kind != Kind::Comment)
+            replace(k, QString());
+    }
+}
+
+// The tables of an UPDATE, tokens first .. before `end`: "a, b", "a INNER JOIN b ON c",
+// "(a INNER JOIN b ON c) INNER JOIN d ON e" and the like, with derived tables and aliases. False
+// for any other form, outer joins among them: those only the engine can judge.
+bool Rewriter::tableSource(qsizetype first, qsizetype end, TableSource *source) const
+{
+    bool wantTable = true;
+    for (qsizetype k = first; k < end;) {
+        if (wantTable) {
+            if (punctAt(k, u"(") && !wordAt(next(k), u"SELECT")) {
+                const qsizetype close = t.matchingParen(k);
+                if (close < 0 || close > end || !tableSource(next(k), close, source))
+                    return false;
+                k = next(close);
+            } else {
+                TableRef ref;
+                k = tableRef(k, end, &ref);
+                if (k < 0)
+                    return false;
+                source->tables.push_back(ref);
+            }
+            wantTable = false;
+        } else if (punctAt(k, u",") || wordAt(k, u"JOIN")) {
+            k = next(k);
+            wantTable = true;
+        } else if (wordAt(k, u"INNER") && wordAt(next(k), u"JOIN")) {
+            k = next(next(k));
+            wantTable = true;
+        } else if (wordAt(k, u"ON")) {
+            const qsizetype condition = next(k);
+            qsizetype last = k;
+            for (k = condition; k < end && !punctAt(k, u",") && !isJoinWord(t[k]); k = next(k)) {
+                if (punctAt(k, u"(")) {
+                    if (t.matchingParen(k) < 0 || t.matchingParen(k) > end)
+                        return false;
+                    k = t.matchingParen(k);
+                }
+                last = k;
+            }
+            if (last < condition)
+                return false;
+            source->conditions.emplace_back(condition, last);
+        } else {
+            return false;
+        }
+    }
+    return !wantTable;
+}
+
+// One table of a table list from `first`: a possibly qualified name or a derived table, with its
+// alias if it has one. Gives the token after it, or -1 when there is none.
+qsizetype Rewriter::tableRef(qsizetype first, qsizetype end, TableRef *ref) const
+{
+    qsizetype k = first;
+    if (punctAt(k, u"(")) {
+        k = t.matchingParen(k);
+        if (k < 0 || k > end)
+            return -1;
+    } else {
+        if (!nameAt(k) || isJoinWord(t[k]))
+            return -1;
+        ref->name = *nameAt(k);
+        while (punctAt(next(k), u".") && nameAt(next(next(k)))) {
+            k = next(next(k));
+            ref->name = *nameAt(k);
+        }
+    }
+    ref->first = first;
+    ref->last = k;
+    k = next(k);
+    qsizetype alias = wordAt(k, u"AS") ? next(k) : k;
+    if (alias < end && nameAt(alias) && !isJoinWord(t[alias]) && !wordAt(alias, u"ON")) {
+        ref->name = *nameAt(alias);
+        ref->last = alias;
+        k = next(alias);
+    } else if (alias != k) {
+        return -1;
+    }
+    return punctAt(first, u"(") && ref->name.isEmpty() ? -1 : k;
+}
+
+void Rewriter::like(qsizetype likeWord)
+{
+    if (c.likeOperator.isEmpty())
+        return;
+    const qsizetype pattern = next(likeWord);
+    const qsizetype last = operandLast(pattern);
+    if (last < 0)
+        return;
+    // An explicit ESCAPE asks for the SQL pattern the engine itself knows.
+    const qsizetype following = next(last);
+    if (wordAt(following, u"ESCAPE"))
+        return;
+    // Only where the operand surely ends: a bare alias after it ("x LIKE 'a' Flag"), say, leaves
+    // the LIKE to the engine.
+    if (valid(following) && !punctAt(following, u")") && !punctAt(following, u";") && !punctAt(following, u",")
+        && !isComparison(t[following])
+        && !isOneOf(t[following], {u"AND", u"OR", u"THEN", u"WHEN", u"ELSE", u"END", u"WHERE", u"GROUP", u"ORDER",
+                                   u"HAVING", u"UNION", u"EXCEPT", u"INTERSECT", u"AS", u"FROM", u"IS", u"LIMIT"}))
+        return;
+
+    const SqlToken &p = t[pattern];
+    const bool literal = last == pattern && (p.kind == Kind::String || p.kind == Kind::QuotedText);
+    if (literal) {
+        const std::optional<QString> text = p.kind == Kind::String ? stringContent(p) : quotedContent(p);
+        if (!text)
+            return;
+        switch (patternNeeds(*text)) {
+        case PatternNeeds::PlainLike:
+            return;
+        case PatternNeeds::StarAndQuery: {
+            QString plain = *text;
+            plain.replace(u'*', u'%').replace(u'?', u'_');
+            replace(pattern, textLiteral(plain));
+            return;
+        }
+        case PatternNeeds::PatternMatch:
+            replace(pattern, textLiteral(*text));
+            break;
+        }
+    } else {
+        // Known only when it runs: the pattern match takes every pattern. The group keeps an
+        // operator of the pattern ("'%' || x") from binding to the match instead.
+        before(pattern, QStringLiteral("("));
+        after(last, QStringLiteral(")"));
+    }
+    const qsizetype notWord = prev(likeWord);
+    if (wordAt(notWord, u"NOT")) {
+        dropRange(notWord, notWord);
+        replace(likeWord, c.notLikeOperator);
+    } else {
+        replace(likeWord, c.likeOperator);
+    }
+}
+
+// The last token of the operand that starts at `first`: terms joined by arithmetic and text
+// operators; -1 when no operand starts there.
+qsizetype Rewriter::operandLast(qsizetype first) const
+{
+    qsizetype k = first;
+    while (true) {
+        while (punctAt(k, u"-") || punctAt(k, u"+"))
+            k = next(k);
+        const qsizetype end = primaryEnd(k);
+        if (end < 0)
+            return -1;
+        if (!valid(end) || !isBinaryOperator(t[end]))
+            return prev(end);
+        k = next(end);
+    }
+}
+
+void Rewriter::orderBy(qsizetype order)
+{
+    // Each key ends at a "," of its level, at the end of the clause or of its group.
+    if (!wordAt(next(order), u"BY"))
+        return;
+    qsizetype last = -1;
+    bool nulls = false;
+    for (qsizetype k = next(next(order));; k = next(k)) {
+        const bool keyEnds = k >= n || punctAt(k, u",") || punctAt(k, u")") || punctAt(k, u";")
+                             || isCompoundOperator(t[k])
+                             || isOneOf(t[k], {u"LIMIT", u"OFFSET", u"FETCH", u"FOR", u"ROWS", u"RANGE", u"GROUPS"});
+        if (keyEnds) {
+            if (last >= 0 && !nulls)
+                afterFirst(last, t[last].isWord(u"DESC") ? QStringLiteral(" NULLS LAST")
+                                                         : QStringLiteral(" NULLS FIRST"));
+            if (!punctAt(k, u","))
+                return;
+            last = -1;
+            nulls = false;
+            continue;
+        }
+        if (punctAt(k, u"(")) {
+            if (t.matchingParen(k) < 0)
+                return;
+            k = t.matchingParen(k);
+        }
+        nulls = nulls || t[k].isWord(u"NULLS");
+        last = k;
+    }
 }
 
 void Rewriter::defaultNow(qsizetype def)
@@ -858,8 +1334,10 @@ void Rewriter::tableColumns(qsizetype first)
             break;
         e = next(end);
     }
-    // The engine reads these comments back for the field names in their written case and the
+    // The server reads these comments back for the field names in their written case and the
     // type names and sizes of the file database.
+    if (!c.serverTableDdl)
+        return;
     QString comments;
     for (const Column &col : columns) {
         comments += QStringLiteral("; COMMENT ON COLUMN %1.%2 IS %3")
@@ -867,6 +1345,37 @@ void Rewriter::tableColumns(qsizetype first)
     }
     if (!comments.isEmpty())
         after(last, comments);
+}
+
+// A column type from token `type`, within tokens before `end`: its words ("[nvarchar]", "Double
+// Precision", "MEMO TEXT") and its "(...)" if it has one; nullopt when no type stands there.
+std::optional<Rewriter::TypeSpan> Rewriter::typeSpan(qsizetype type, qsizetype end) const
+{
+    if (type >= end)
+        return std::nullopt;
+    TypeSpan span;
+    if (t[type].kind == Kind::Word)
+        span.name = t[type].text.toString();
+    else if (t[type].kind == Kind::BracketName && bracketContent(t[type]))
+        span.name = bracketContent(t[type])->toString();
+    else
+        return std::nullopt;
+    span.last = type;
+    // More words up to the first of the column's constraints.
+    while (next(span.last) < end && t[next(span.last)].kind == Kind::Word
+           && !isOneOf(t[next(span.last)], {u"CONSTRAINT", u"PRIMARY", u"NOT", u"NULL", u"UNIQUE", u"CHECK",
+                                            u"DEFAULT", u"COLLATE", u"REFERENCES", u"GENERATED", u"AS",
+                                            u"IDENTITY", u"AUTOINCREMENT"})) {
+        span.last = next(span.last);
+        span.name += u' ';
+        span.name += t[span.last].text;
+    }
+    const qsizetype open = next(span.last);
+    if (punctAt(open, u"(") && t.matchingParen(open) >= 0 && t.matchingParen(open) < end) {
+        span.last = t.matchingParen(open);
+        span.arguments = QStringView(t.source()).mid(t[open].offset, t[span.last].end() - t[open].offset);
+    }
+    return span;
 }
 
 // One column definition, tokens first .. before `end`: its type becomes the engine's. Gives its
@@ -884,35 +1393,15 @@ std::optional<Rewriter::Column> Rewriter::column(qsizetype first, qsizetype end,
     col.folded = quotedName(foldName(col.name));
 
     const qsizetype type = next(first);
-    if (type >= end)
+    const std::optional<TypeSpan> span = typeSpan(type, end);
+    if (!span)
         return std::nullopt;
-    std::optional<QStringView> typeName;
-    if (t[type].kind == Kind::Word)
-        typeName = t[type].text;
-    else if (t[type].kind == Kind::BracketName)
-        typeName = bracketContent(t[type]);
-    if (!typeName)
-        return std::nullopt;
-    col.type = typeName->toString();
-    qsizetype typeLast = type;
-    if (t[type].isWord(u"DOUBLE") && wordAt(next(type), u"PRECISION")) {
-        typeLast = next(type);
-        col.type += u' ';
-        col.type += t[typeLast].text;
-    }
-    QStringView arguments;
-    if (punctAt(next(typeLast), u"(") && t.matchingParen(next(typeLast)) >= 0
-        && t.matchingParen(next(typeLast)) < end) {
-        const qsizetype open = next(typeLast);
-        typeLast = t.matchingParen(open);
-        arguments = QStringView(t.source()).mid(t[open].offset, t[typeLast].end() - t[open].offset);
-        col.type += arguments;
-    }
+    col.type = span->written();
 
-    const std::optional<ColumnType> mapped = c.columnType(*typeName, arguments);
+    const std::optional<ColumnType> mapped = c.columnType(span->name, span->arguments);
     bool identity = mapped && mapped->identity;
     bool hasKey = false;
-    for (qsizetype k = next(typeLast); k < end; k = next(k)) {
+    for (qsizetype k = next(span->last); k < end && c.serverTableDdl; k = next(k)) {
         if (mapped && t[k].isWord(u"IDENTITY")) {
             // T-SQL: IDENTITY [(seed, step)]
             qsizetype last = k;
@@ -943,14 +1432,113 @@ std::optional<Rewriter::Column> Rewriter::column(qsizetype first, qsizetype end,
             engineType += QStringLiteral(" PRIMARY KEY");
     }
     replace(type, engineType);
-    for (qsizetype k = type + 1; k <= typeLast; ++k) {
+    for (qsizetype k = type + 1; k <= span->last; ++k) {
         if (t[k].kind != Kind::Comment)
             replace(k, QString());
     }
     return col;
 }
 
+// The server's change of a column's type: TYPE with a cast of the values, or for COUNTER an
+// identity whose next value is the seed unless higher keys exist (the file database's autonumber
+// goes on after them too). The comment records the type as written, as for a column created.
+void Rewriter::alterColumn(qsizetype first, qsizetype last, const ColumnAlteration &change)
+{
+    const qsizetype open = change.type.indexOf(u'(');
+    const QStringView written(change.type);
+    const std::optional<ColumnType> mapped =
+        c.columnType(open < 0 ? written : written.left(open), open < 0 ? QStringView() : written.mid(open));
+    if (!mapped)
+        return; // not a type of the file database: the server judges it
+
+    const QString table = quotedName(foldName(change.table));
+    const QString column = quotedName(foldName(change.column));
+    const QString alter = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 ").arg(table, column);
+    QString sql;
+    if (change.counter) {
+        sql = alter + QStringLiteral("DROP IDENTITY IF EXISTS; ") + alter + QStringLiteral("DROP DEFAULT; ")
+              + alter + QStringLiteral("TYPE %1 USING CAST(%2 AS %1); ").arg(mapped->type, column) + alter
+              + QStringLiteral("SET NOT NULL; ") + alter
+              + QStringLiteral("ADD GENERATED BY DEFAULT AS IDENTITY (START WITH %1 INCREMENT BY %2)")
+                    .arg(change.seed)
+                    .arg(change.step);
+        if (change.step > 0) {
+            sql += QStringLiteral("; SELECT setval(pg_get_serial_sequence(%1, %2), max(%3)) FROM %4 "
+                                  "HAVING max(%3) >= %5")
+                       .arg(textLiteral(table), textLiteral(foldName(change.column)), column, table)
+                       .arg(change.seed);
+        }
+    } else {
+        sql = alter + QStringLiteral("TYPE %1 USING CAST(%2 AS %1)").arg(mapped->type, column);
+    }
+    sql += QStringLiteral("; COMMENT ON COLUMN %1.%2 IS %3")
+               .arg(table, column,
+                    commentLiteral(change.column, change.counter ? QStringLiteral("COUNTER") : change.type));
+    replace(first, sql);
+    for (qsizetype k = first + 1; k <= last; ++k)
+        replace(k, QString());
+}
+
 } // namespace
+
+std::optional<ColumnAlteration> columnAlteration(const SqlTokenList &t, qsizetype first, qsizetype *last)
+{
+    const auto next = [&t](qsizetype i) { return t.nextSignificant(i); };
+    const auto word = [&t](qsizetype i, QStringView w) { return i < t.size() && t[i].isWord(w); };
+    const auto name = [&t](qsizetype i) -> std::optional<QString> {
+        if (i >= t.size())
+            return std::nullopt;
+        if (t[i].kind == Kind::Word)
+            return t[i].text.toString();
+        if (t[i].kind == Kind::BracketName && bracketContent(t[i]))
+            return bracketContent(t[i])->toString();
+        return std::nullopt;
+    };
+
+    // ALTER TABLE t ALTER [COLUMN] c
+    if (!word(first, u"ALTER") || !word(next(first), u"TABLE"))
+        return std::nullopt;
+    qsizetype k = next(next(first));
+    const std::optional<QString> table = name(k);
+    k = next(k);
+    if (!table || !word(k, u"ALTER"))
+        return std::nullopt;
+    k = next(k);
+    if (word(k, u"COLUMN"))
+        k = next(k);
+    const std::optional<QString> column = name(k);
+    k = next(k);
+    // type [(...)], and nothing more: the server's own forms (TYPE x, SET DEFAULT, DROP NOT NULL)
+    // are no such statement.
+    const std::optional<QString> type = name(k);
+    if (!column || !type || isOneOf(t[k], {u"TYPE", u"SET", u"DROP", u"ADD"}))
+        return std::nullopt;
+    ColumnAlteration change{*table, *column, *type};
+    qsizetype typeLast = k;
+    QStringView arguments;
+    if (next(k) < t.size() && t[next(k)].isPunct(u"(") && t.matchingParen(next(k)) >= 0) {
+        typeLast = t.matchingParen(next(k));
+        arguments = QStringView(t.source()).mid(t[next(k)].offset, t[typeLast].end() - t[next(k)].offset);
+        change.type += arguments;
+    }
+    const qsizetype after = next(typeLast);
+    if (after < t.size() && !(t[after].isPunct(u";") && t.depth(after) == 0))
+        return std::nullopt;
+
+    change.counter = t[k].isWord(u"COUNTER") || t[k].isWord(u"AUTOINCREMENT");
+    if (change.counter && !arguments.isEmpty()) {
+        const QList<QStringView> numbers = arguments.mid(1, arguments.size() - 2).split(u',');
+        bool seedOk = false;
+        bool stepOk = numbers.size() == 2;
+        change.seed = numbers.first().trimmed().toLongLong(&seedOk);
+        if (stepOk)
+            change.step = numbers.last().trimmed().toLongLong(&stepOk);
+        if (!seedOk || (numbers.size() > 1 && !stepOk) || numbers.size() > 2)
+            return std::nullopt;
+    }
+    *last = typeLast;
+    return change;
+}
 
 RewrittenSql rewriteSql(const QString &sql, const DialectChoices &choices)
 {

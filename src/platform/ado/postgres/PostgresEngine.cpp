@@ -269,6 +269,8 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
         fault = DbFault::ConnectionFailed;
     if (fault == DbFault::MissingTable && subject.isEmpty())
         subject = nameAtPosition(statement, field(result, PG_DIAG_STATEMENT_POSITION).toInt());
+    if (fault == DbFault::Syntax)
+        throw syntaxError(statement, message);
     throw dbError(fault, subject, message);
 }
 

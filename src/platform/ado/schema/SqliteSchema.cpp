@@ -1,6 +1,7 @@
 #include "platform/ado/schema/SqliteSchema.h"
 
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/DeclaredType_p.h"
 #include "platform/ado/Engine_p.h"
 #include "platform/ado/schema/SchemaCatalog_p.h"
 
@@ -143,7 +144,7 @@ QStringList SqliteSchema::referringTables(const QString &name)
 
 QString SqliteSchema::columnDefinition(const Column &c, const Index *key) const
 {
-    QString text = quote(c.name) + QLatin1Char(' ') + c.declaredType;
+    QString text = quote(c.name) + QLatin1Char(' ') + detail::sqliteDeclaredType(c.declaredType);
     if (key && key->columns.size() == 1 && c.autoIncrement
         && key->columns.first().compare(c.name, Qt::CaseInsensitive) == 0)
         text += QStringLiteral(" CONSTRAINT %1 PRIMARY KEY AUTOINCREMENT").arg(quote(key->name));
@@ -222,7 +223,7 @@ void SqliteSchema::runInTransaction(const QStringList &statements)
     }
 }
 
-void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude)
+void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude, std::optional<qint64> counterSeed)
 {
     if (m_connection->inTransaction())
         throw objectError(ObjectFault::TransactionActive, connectionSource());
@@ -234,7 +235,9 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude)
             columns << quote(c.name);
     }
     QVariant sequence;
-    if (hasTable(QStringLiteral("sqlite_sequence"))) {
+    if (counterSeed) {
+        sequence = *counterSeed - 1;
+    } else if (hasTable(QStringLiteral("sqlite_sequence"))) {
         const QList<QVariantList> seq = rows(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {old.name});
         if (!seq.isEmpty())
             sequence = seq.first().at(0);
@@ -291,6 +294,68 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude)
     }
     run(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+Table SqliteSchema::tableWithColumn(const QString &name, const QString &column, qsizetype *at)
+{
+    Table shape = table(name);
+    *at = shape.columnIndex(column);
+    if (*at < 0)
+        throw dbError(DbFault::MissingColumn, column, QStringLiteral("no such column"));
+    return shape;
+}
+
+void SqliteSchema::alterColumnType(const QString &name, const QString &column, const QString &declaredType)
+{
+    qsizetype at = -1;
+    Table shape = tableWithColumn(name, column, &at);
+    Column &c = shape.columns[at];
+    c.declaredType = declaredType;
+    // Only an INTEGER key counts up.
+    c.autoIncrement = c.autoIncrement && declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    rebuild(shape);
+}
+
+void SqliteSchema::makeCounter(const QString &name, const QString &column, qint64 seed, qint64 step)
+{
+    const QString statement = QStringLiteral("ALTER TABLE");
+    if (step != 1)
+        throw syntaxError(statement, QStringLiteral("an autonumber of the file database counts by one"));
+    qsizetype at = -1;
+    Table shape = tableWithColumn(name, column, &at);
+    Column &c = shape.columns[at];
+    if (!c.autoIncrement) {
+        const qsizetype key = shape.primaryKeyIndex();
+        if (key >= 0 && (shape.indexes.at(key).columns.size() != 1
+                         || shape.indexes.at(key).columns.first().compare(c.name, Qt::CaseInsensitive) != 0))
+            throw syntaxError(statement, QStringLiteral("only the key column of a table can count up"));
+        if (key < 0) {
+            Index primary;
+            primary.name = primary.storedName = QStringLiteral("PrimaryKey");
+            primary.primaryKey = primary.unique = true;
+            primary.columns << c.name;
+            shape.indexes.prepend(primary);
+        }
+        c.declaredType = QStringLiteral("INTEGER");
+        c.autoIncrement = true;
+        rebuild(shape, {}, seed);
+        return;
+    }
+    // Already counting: only where it goes on changes. SQLite continues after the higher of the
+    // stored value and the highest key.
+    const bool own = !m_connection->inTransaction();
+    if (own)
+        m_connection->BeginTrans();
+    try {
+        run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {shape.name});
+        run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {shape.name, seed - 1});
+        if (own)
+            m_connection->CommitTrans();
+    } catch (...) {
+        if (own)
+            m_connection->RollbackTrans();
+        throw;
+    }
 }
 
 } // namespace ado::schema

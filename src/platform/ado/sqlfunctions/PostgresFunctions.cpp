@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // The script in parts, joined in this order.
 const char *const kScriptParts[] = {
@@ -1330,6 +1330,137 @@ END
 $$;
 CREATE OR REPLACE FUNCTION korvane.convert(type_name text, v anycompatible) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT korvane.convert(type_name, v, NULL) $$;
+)sql",
+    R"sql(
+-- LIKE with the program's wildcards, as the file database's own function does it (LikePattern.h):
+-- * and % any run of characters, ? and _ one character, # one digit, [..] one of a set (a-z a
+-- range), [!..] or [^..] one outside it; inside brackets the wildcards stand for themselves.
+-- Letters match without regard to case.
+CREATE OR REPLACE FUNCTION korvane._like(v text, pattern text) RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $$
+DECLARE
+  s text[] := string_to_array(pg_catalog.lower(v), NULL);
+  p text[] := string_to_array(pg_catalog.lower(pattern), NULL);
+  ns integer := coalesce(array_length(s, 1), 0);
+  np integer := coalesce(array_length(p, 1), 0);
+  -- The pattern in elements: '*' a run, '?' one, '#' a digit, '=' the character in items,
+  -- '[' one of the set in items, '!' one outside it.
+  kinds text[] := '{}';
+  items text[] := '{}';
+  n integer := 0;
+  i integer := 1;
+  j integer;
+  k integer;
+  negated boolean;
+  body text;
+  ch text;
+  hit boolean;
+  si integer := 1;
+  pi integer := 1;
+  run_at integer := 0;
+  run_from integer := 0;
+BEGIN
+  WHILE i <= np LOOP
+    ch := p[i];
+    IF ch IN ('*', '%') THEN
+      IF n = 0 OR kinds[n] <> '*' THEN
+        n := n + 1; kinds[n] := '*'; items[n] := '';
+      END IF;
+    ELSIF ch IN ('?', '_', '#') THEN
+      n := n + 1; kinds[n] := CASE WHEN ch = '#' THEN '#' ELSE '?' END; items[n] := '';
+    ELSIF ch = '[' THEN
+      j := i + 1;
+      -- "!" or "^" negates only when a member follows: "[!]" is a set of "!".
+      negated := j + 1 <= np AND p[j] IN ('!', '^') AND p[j + 1] <> ']';
+      IF negated THEN
+        j := j + 1;
+      END IF;
+      k := j;
+      WHILE k <= np AND p[k] <> ']' LOOP
+        k := k + 1;
+      END LOOP;
+      IF k > np THEN
+        n := n + 1; kinds[n] := '='; items[n] := ch;
+      ELSE
+        -- "[]" stands for nothing at all.
+        IF k > j THEN
+          n := n + 1; kinds[n] := CASE WHEN negated THEN '!' ELSE '[' END;
+          items[n] := array_to_string(p[j:k - 1], '');
+        END IF;
+        i := k;
+      END IF;
+    ELSE
+      n := n + 1; kinds[n] := '='; items[n] := ch;
+    END IF;
+    i := i + 1;
+  END LOOP;
+
+  -- Greedy, going back to the last run whenever a character fails.
+  WHILE si <= ns LOOP
+    IF pi <= n AND kinds[pi] = '*' THEN
+      pi := pi + 1;
+      run_at := pi;
+      run_from := si;
+      CONTINUE;
+    END IF;
+    hit := false;
+    IF pi <= n THEN
+      ch := s[si];
+      IF kinds[pi] = '?' THEN
+        hit := true;
+      ELSIF kinds[pi] = '#' THEN
+        hit := ascii(ch) BETWEEN 48 AND 57;
+      ELSIF kinds[pi] = '=' THEN
+        hit := ch = items[pi];
+      ELSE
+        body := items[pi];
+        j := 1;
+        WHILE j <= length(body) AND NOT hit LOOP
+          IF j + 2 <= length(body) AND substr(body, j + 1, 1) = '-' THEN
+            hit := ascii(ch) BETWEEN ascii(substr(body, j, 1)) AND ascii(substr(body, j + 2, 1));
+            j := j + 3;
+          ELSE
+            hit := ch = substr(body, j, 1);
+            j := j + 1;
+          END IF;
+        END LOOP;
+        hit := hit <> (kinds[pi] = '!');
+      END IF;
+    END IF;
+    IF hit THEN
+      pi := pi + 1;
+      si := si + 1;
+    ELSIF run_at > 0 THEN
+      pi := run_at;
+      run_from := run_from + 1;
+      si := run_from;
+    ELSE
+      RETURN false;
+    END IF;
+  END LOOP;
+  WHILE pi <= n AND kinds[pi] = '*' LOOP
+    pi := pi + 1;
+  END LOOP;
+  RETURN pi > n;
+END
+$$;
+
+-- x ~~~ pattern and x !~~~ pattern: the dialect's form of a LIKE that needs the wildcards above.
+-- Any value is matched as its text.
+CREATE OR REPLACE FUNCTION korvane._like_value(v anycompatible, pattern text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT korvane._like(korvane._text(v), pattern) $$;
+CREATE OR REPLACE FUNCTION korvane._not_like_value(v anycompatible, pattern text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT NOT korvane._like(korvane._text(v), pattern) $$;
+DO $$
+BEGIN
+  IF pg_catalog.to_regoperator('korvane.~~~(anycompatible,text)') IS NULL THEN
+    CREATE OPERATOR korvane.~~~ (FUNCTION = korvane._like_value, LEFTARG = anycompatible, RIGHTARG = text);
+  END IF;
+  IF pg_catalog.to_regoperator('korvane.!~~~(anycompatible,text)') IS NULL THEN
+    CREATE OPERATOR korvane.!~~~ (FUNCTION = korvane._not_like_value, LEFTARG = anycompatible, RIGHTARG = text);
+  END IF;
+END
+$$;
 )sql",
 };
 

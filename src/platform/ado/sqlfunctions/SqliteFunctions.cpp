@@ -1,5 +1,7 @@
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
 
+#include "platform/ado/sqlfunctions/LikePattern.h"
+
 #include "common/TrappedError.h"
 #include "common/vb/VbValue.h"
 
@@ -620,6 +622,18 @@ QVariant fnConvert(const Args &a)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Patterns
+
+// x MATCH pattern, SQLite's form of the program's LIKE with its own wildcards (the dialect writes
+// it): SQLite calls match(pattern, x). A value that is no text is matched as its text.
+QVariant fnMatch(const Args &a)
+{
+    if (anyNull(a))
+        return QVariant();
+    return qlonglong(ado::sqlfunctions::LikePattern(textOf(a[0])).matches(textOf(a[1])) ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 
 const Registration kFunctions[] = {
     {"IIf", 3, call<fnIIf>, true},
@@ -667,6 +681,7 @@ const Registration kFunctions[] = {
     {"Date", 0, call<fnDate>, false},
     {"Convert", 2, call<fnConvert>, true},
     {"Convert", 3, call<fnConvert>, true},
+    {"match", 2, call<fnMatch>, true},
 };
 
 // A function registered at run time: its name and body, owned by SQLite once registered.

@@ -352,6 +352,8 @@ void SqliteEngine::raise(int rc, const QString &statement)
             break;
         }
     }
+    if (fault == DbFault::Syntax)
+        throw syntaxError(statement, message);
     throw dbError(fault, fault == DbFault::FileMissing || fault == DbFault::NotADatabase
                              ? QDir::toNativeSeparators(m_path) : subject,
                   message);
@@ -361,7 +363,7 @@ ResultData SqliteEngine::run(const QString &programSql, qint64 *affected)
 {
     if (!m_db)
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
-    return execute(dialect::toSqlite(programSql), QVariantList(), affected);
+    return execute(dialect::toSqlite(programSql, sqliteDeclaredType), QVariantList(), affected);
 }
 
 ResultData SqliteEngine::runNative(const QString &sql, const QVariantList &params, qint64 *affected)
@@ -516,8 +518,8 @@ ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params,
         StatementGuard guard;
         const void *next = nullptr;
         const int rc = sqlite3_prepare16_v2(m_db, tail, int((end - tail) * 2), &guard.stmt, &next);
-        if (rc != SQLITE_OK)
-            raise(rc, sql);
+        if (rc != SQLITE_OK) // the statement that failed, and those after it
+            raise(rc, QString(reinterpret_cast<const QChar *>(tail), end - tail));
         tail = static_cast<const char16_t *>(next);
         if (!guard.stmt)
             continue; // only blanks or comments were left

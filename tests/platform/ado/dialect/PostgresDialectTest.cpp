@@ -66,12 +66,12 @@ TEST(PostgresDialect, SharedRewrites)
     expectRewrites({
         {u"SELECT TOP 5 * FROM t"_s, u"SELECT * FROM t LIMIT 5"_s},
         {u"SELECT * FROM t WHERE id IN (SELECT TOP 3 id FROM u ORDER BY d DESC)"_s,
-         u"SELECT * FROM t WHERE id IN (SELECT id FROM u ORDER BY d DESC LIMIT 3)"_s},
+         u"SELECT * FROM t WHERE id IN (SELECT id FROM u ORDER BY d DESC NULLS LAST LIMIT 3)"_s},
         // A compound member keeps its own limit in parentheses; the server needs no alias there.
         {u"SELECT TOP 3 a FROM t ORDER BY a UNION ALL SELECT b FROM u"_s,
-         u"(SELECT a FROM t ORDER BY a LIMIT 3) UNION ALL SELECT b FROM u"_s},
+         u"(SELECT a FROM t ORDER BY a NULLS FIRST LIMIT 3) UNION ALL SELECT b FROM u"_s},
         {u"SELECT a FROM t UNION SELECT TOP 2 b FROM u ORDER BY 1"_s,
-         u"SELECT a FROM t UNION (SELECT b FROM u LIMIT 2) ORDER BY 1"_s},
+         u"SELECT a FROM t UNION (SELECT b FROM u LIMIT 2) ORDER BY 1 NULLS FIRST"_s},
         {u"SELECT TOP 1 a INTO t2 FROM t UNION SELECT b FROM u"_s,
          u"(SELECT a INTO t2 FROM t LIMIT 1) UNION SELECT b FROM u"_s},
         {u"SELECT a & b & 'x', 'T' + [Table Name] + \"_x\", \"a\" + b, a + b FROM t"_s,
@@ -90,7 +90,7 @@ TEST(PostgresDialect, DerivedTablesGetANameWhenTheyHaveNone)
 {
     expectRewrites({
         {u"SELECT Count(*) FROM (SELECT TOP 2 a FROM t ORDER BY a)"_s,
-         u"SELECT Count(*) FROM (SELECT a FROM t ORDER BY a LIMIT 2) AS derived_1"_s},
+         u"SELECT Count(*) FROM (SELECT a FROM t ORDER BY a NULLS FIRST LIMIT 2) AS derived_1"_s},
         {u"SELECT * FROM (SELECT a FROM t) WHERE a > 1 AND a IN (SELECT b FROM u)"_s,
          u"SELECT * FROM (SELECT a FROM t) AS derived_1 WHERE a > 1 AND a IN (SELECT b FROM u)"_s},
         {u"SELECT * FROM t JOIN (SELECT a FROM u) ON t.a = a"_s,
@@ -209,7 +209,7 @@ TEST(PostgresDialect, SelectListAliasesKeepTheirWrittenCase)
          {{u"total"_s, u"Total"_s}, {u"sum of b"_s, u"Sum Of B"_s}, {u"n"_s, u"N"_s},
           {u"äpfel count"_s, u"Äpfel Count"_s}, {u"innerz"_s, u"InnerZ"_s}}},
         {u"SELECT a AS Aa INTO t2 FROM t UNION SELECT b AS Bb FROM u ORDER BY Aa"_s,
-         u"SELECT a AS Aa INTO t2 FROM t UNION SELECT b AS Bb FROM u ORDER BY Aa"_s,
+         u"SELECT a AS Aa INTO t2 FROM t UNION SELECT b AS Bb FROM u ORDER BY Aa NULLS FIRST"_s,
          {{u"aa"_s, u"Aa"_s}, {u"bb"_s, u"Bb"_s}}},
     };
     for (const AliasCase &c : cases) {

@@ -1,0 +1,124 @@
+#include "support/db/EngineTest.h"
+
+#include "platform/ado/schema/SqliteSchema.h"
+
+// Text that looks like a number stays the text it was, in every column type that holds text.
+
+using namespace ado;
+
+namespace {
+
+const QStringList kNumberLikeTexts = {"007", "1.50", "12345678901234567890", "1e999", " 12", "0x1F", "-0"};
+
+class TextColumnsTest : public EngineTest
+{
+protected:
+    QStringList texts(const QString &sql)
+    {
+        QStringList values;
+        for (RecordsetPtr rs = open(sql, adLockReadOnly); !rs->Eof(); rs->MoveNext()) {
+            const QVariant v = rs->Field(0).Value();
+            EXPECT_EQ(v.typeId(), QMetaType::QString) << v.toString().toStdString();
+            values << v.toString();
+        }
+        return values;
+    }
+
+    void insertAsLiterals(const QString &table, const QString &column)
+    {
+        for (const QString &text : kNumberLikeTexts)
+            exec(QStringLiteral("INSERT INTO %1 (%2) VALUES ('%3')").arg(table, column, text));
+    }
+
+    void insertThroughRecordSet(const QString &table, const QString &column)
+    {
+        RecordsetPtr rs = open(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+        for (const QString &text : kNumberLikeTexts) {
+            rs->AddNew();
+            rs->Field(column).setValue(text);
+            rs->Update();
+        }
+        rs->UpdateBatch();
+    }
+};
+
+TEST_P(TextColumnsTest, NumberLikeTextsComeBackAsWrittenInEveryTextType)
+{
+    const char *const types[] = {"MEMO",    "Text(50)", "VarWChar(255)", "VarChar(50)", "NVarChar(50)", "Char(30)",
+                                 "WChar",   "LongText", "LongChar",      "NText",       "String(40)",   "BSTR"};
+    for (const char *type : types) {
+        SCOPED_TRACE(type);
+        exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, V %1)").arg(QLatin1String(type)));
+        insertAsLiterals("T", "V");
+        insertThroughRecordSet("T", "V");
+        EXPECT_EQ(texts("SELECT V FROM T ORDER BY ID"), kNumberLikeTexts + kNumberLikeTexts);
+        // A column added later holds text the same way.
+        exec(QStringLiteral("ALTER TABLE T ADD COLUMN W %1").arg(QLatin1String(type)));
+        exec("UPDATE T SET W = V");
+        EXPECT_EQ(texts("SELECT W FROM T ORDER BY ID"), kNumberLikeTexts + kNumberLikeTexts);
+        exec("DROP TABLE T");
+    }
+}
+
+TEST_P(TextColumnsTest, TextTypesStillReportTheirRecordSetTypes)
+{
+    exec("CREATE TABLE T (M MEMO, S VarWChar(40), G String(20))");
+    RecordsetPtr rs = open("SELECT * FROM T", adLockReadOnly);
+    EXPECT_EQ(rs->Field("M").Type(), adLongVarWChar);
+    EXPECT_EQ(rs->Field("S").Type(), adVarWChar);
+    EXPECT_EQ(rs->Field("S").DefinedSize(), 40);
+    EXPECT_EQ(rs->Field("G").Type(), adVarWChar);
+    EXPECT_EQ(rs->Field("G").DefinedSize(), 20);
+}
+
+TEST_P(TextColumnsTest, TheProgramsNamesOfNumbersAndDatesHoldNoText)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "names of the file database's type table";
+    // As the program's type-name table spells currency and dates.
+    exec("CREATE TABLE N (C Currerncy, D DBDate)");
+    exec("INSERT INTO N (C, D) VALUES (12.5, #2024-05-01#)");
+    RecordsetPtr rs = open("SELECT C, D FROM N", adLockReadOnly);
+    EXPECT_EQ(rs->Field("C").Type(), adCurrency);
+    EXPECT_EQ(rs->Field("C").Value(), QVariant(12.5));
+    EXPECT_EQ(rs->Field("D").Type(), adDate);
+    EXPECT_EQ(rs->Field("D").Value(), QVariant(QDateTime(QDate(2024, 5, 1), QTime(0, 0))));
+}
+
+TEST_P(TextColumnsTest, TheFileDatabasesCatalogueKeepsTextThroughARebuild)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "the file database's own catalogue";
+    schema::SqliteSchema catalogue(conn);
+    schema::Table shape;
+    shape.name = "Made";
+    for (const char *type : {"MEMO", "VarWChar(20)"}) {
+        schema::Column column;
+        column.name = type[0] == 'M' ? "M" : "S";
+        column.declaredType = QString::fromLatin1(type);
+        shape.columns << column;
+    }
+    catalogue.create(shape);
+    insertAsLiterals("Made", "M");
+    catalogue.rebuild(catalogue.table("Made"));
+    insertThroughRecordSet("Made", "M");
+    EXPECT_EQ(texts("SELECT M FROM Made"), kNumberLikeTexts + kNumberLikeTexts);
+    EXPECT_EQ(catalogue.table("Made").columns.first().type(), adLongVarWChar);
+}
+
+TEST_P(TextColumnsTest, FilesMadeWithPlainMemoStillReportIt)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "a file of the file database";
+    conn->ExecuteBound("CREATE TABLE Old (ID INTEGER PRIMARY KEY, M MEMO)", {});
+    conn->ExecuteBound("INSERT INTO Old (M) VALUES (?1)", {QStringLiteral("text")});
+    conn->Close();
+    conn->Open(connectionText());
+    RecordsetPtr rs = open("SELECT M FROM Old", adLockReadOnly);
+    EXPECT_EQ(rs->Field("M").Type(), adLongVarWChar);
+    EXPECT_EQ(rs->Field("M").Value(), QVariant(QStringLiteral("text")));
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(TextColumnsTest);
+
+} // namespace
