@@ -15,11 +15,11 @@ namespace ado::dialect {
 QString toSqlite(const QString &sql)
 {
     static const detail::DialectChoices choices{
+        .engine = EngineKind::Sqlite,
         .quotedTextIsText = false,
         .foldBracketNames = false,
         .selectIntoAsCreateTable = true,
         .keywordFunctions = {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("IsNull")},
-        .dateLiteralPrefix = QString(),
         .compoundMemberOpen = QStringLiteral("SELECT * FROM ("),
         .nowDefault = QStringLiteral("(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))"),
         .todayDefault = QStringLiteral("(strftime('%Y-%m-%d 00:00:00','now','localtime'))"),

@@ -375,9 +375,12 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
         case QMetaType::QDate:
             rc = bindText(stmt, position, vb::dateToStorageText(value.toDate().startOfDay()));
             break;
-        default:
-            rc = bindText(stmt, position, value.toString());
+        default: {
+            const QString text = value.toString();
+            dialect().checkStorableText(text);
+            rc = bindText(stmt, position, text);
             break;
+        }
         }
     }
     if (rc != SQLITE_OK)
@@ -507,18 +510,6 @@ void SqliteEngine::clearStatements()
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
-}
-
-QString SqliteEngine::quoteName(const QString &name) const
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString SqliteEngine::placeholder(int) const
-{
-    return QStringLiteral("?");
 }
 
 QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) const
