@@ -43,14 +43,10 @@ QString faultSubject(const QString &message)
     return colon >= 0 ? message.mid(colon + 2).trimmed() : QString();
 }
 
-// A name token without its brackets or quotes.
+// A name token without its brackets or quotes, a doubled quote inside read as one.
 QString unquotedName(const dialect::SqlToken &token)
 {
-    using dialect::SqlTokenKind;
-    if (token.kind == SqlTokenKind::BracketName || token.kind == SqlTokenKind::QuotedText
-        || token.kind == SqlTokenKind::BackquoteName || token.kind == SqlTokenKind::String)
-        return token.text.mid(1, token.text.size() - 2).toString();
-    return token.text.toString();
+    return dialect::quotedTokenText(token).value_or(token.text.toString());
 }
 
 bool startsWithWord(const QString &sql, const char *word)
