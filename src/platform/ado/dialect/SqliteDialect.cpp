@@ -8,7 +8,8 @@
 //   SELECT list INTO t FROM ...       -> CREATE TABLE t AS SELECT list FROM ...
 //   DEFAULT Now() / GetDate() / Date() in CREATE / ALTER TABLE -> a strftime default
 //   Left( Right( IsNull(               -> "Left"( ...: SQLite reads the bare words as keywords.
-// [names] and "names" stay: SQLite reads both as names.
+// [names] and "names" stay: SQLite reads both as names. A [name] holding "]" (written "]]") becomes
+// a "name": SQLite's brackets cannot hold one.
 
 namespace ado::dialect {
 
