@@ -7,6 +7,7 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
+#include "platform/ado/dialect/SqlDialect.h"
 #include "shell/Const_Cls.h"
 #include "shell/Globals.h"
 
@@ -62,6 +63,20 @@ QVariant convert(const QString &text, Target target, const std::optional<QVarian
     return text;
 }
 
+ado::ConnectionPtr databaseConnection()
+{
+    return gDBBase ? gDBBase->DB_Connection_ADO : nullptr;
+}
+
+// How the program's database spells SQL: as its connection does, else as its database type does.
+const ado::SqlDialect &databaseDialect()
+{
+    if (const ado::ConnectionPtr conn = databaseConnection())
+        return conn->dialect();
+    return ado::SqlDialect::forEngine(gDBBase && gDBBase->DB_ISType_ != 1 ? ado::EngineKind::Postgres
+                                                                           : ado::EngineKind::Sqlite);
+}
+
 QString stripBrackets(QString part)
 {
     part = part.trimmed();
@@ -74,9 +89,9 @@ QString stripBrackets(QString part)
 
 QString SqlTextLiteral(const QString &text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    // Written for the program's database: its session must read the literal as written.
+    const ado::ConnectionPtr conn = databaseConnection();
+    return databaseDialect().stringLiteral(text, conn.get());
 }
 
 QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName)
@@ -94,7 +109,7 @@ QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fie
         // Only a number may stand bare in the statement.
         if (!vb::IsNumeric(value))
             throw TrappedError::typeMismatch();
-        return vb::CStr(vb::CDbl(value));
+        return databaseDialect().numberLiteral(vb::CDbl(value));
     case SqlGroup::Text:
         return SqlTextLiteral(value);
     case SqlGroup::Date:

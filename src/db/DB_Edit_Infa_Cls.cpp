@@ -35,16 +35,16 @@ bool numberOf(const QVariant &value, double *number)
     return true;
 }
 
-QString quotedText(const QString &value)
-{
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
-}
-
 } // namespace
 
-QString DB_Edit_Infa_Cls::sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter)
+QString DB_Edit_Infa_Cls::textLiteral(const QString &text) const
+{
+    if (Connection_ADO)
+        return Connection_ADO->dialect().stringLiteral(text, Connection_ADO.get());
+    return PublicFunction_Bas::SqlTextLiteral(text);
+}
+
+QString DB_Edit_Infa_Cls::sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter) const
 {
     // Values may come from a person or a file: whatever they hold, they must stay one literal.
 
@@ -52,16 +52,16 @@ QString DB_Edit_Infa_Cls::sqlLiteral(const QString &value, qint16 type, QChar da
     // text literal, which the database compares or rejects but never runs as SQL.
     if (isOneOf(type, {0, -1, -6, 2, 3, 4, 5, 6, 17, 131})) {
         static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-        return number.match(value).hasMatch() ? value : quotedText(value);
+        return number.match(value).hasMatch() ? value : textLiteral(value);
     }
 
     // FieldTypeCodes and ADO text types.
     if (isOneOf(type, {-2, -3, 129, 130, 200, 202, 203}))
-        return quotedText(value);
+        return textLiteral(value);
 
     if (isOneOf(type, {-5, 7})) {
         if (dateDelimiter == QLatin1Char('\''))
-            return quotedText(value);
+            return textLiteral(value);
         // A #...# literal has no escape and ends at its line: a delimiter or line break inside the
         // value could only end it early, so they are left out.
         QString inner = value;

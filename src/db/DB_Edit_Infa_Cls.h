@@ -75,8 +75,10 @@ protected:
 
     // The conversion rules both editors share; each editor passes in what differs for it.
 
+    // A text literal that the editor's connection reads as written.
+    QString textLiteral(const QString &text) const;
     // toSQLstrByType with the date literal's delimiter ("#" or "'").
-    static QString sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter);
+    QString sqlLiteral(const QString &value, qint16 type, QChar dateDelimiter) const;
     // toSysType as the file database answers it (text stays -2 whatever its size).
     static qint32 sysTypeOf(const QVariant &type);
     // toDBtype with the ADO types the editor gives memo (-3) and date (-5) columns.

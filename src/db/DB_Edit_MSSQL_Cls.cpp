@@ -8,6 +8,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/dialect/SqlDialect.h"
 #include "platform/ado/schema/PostgresSchema.h"
 #include "shell/Globals.h"
 
@@ -15,10 +16,11 @@ using ado::schema::PostgresSchema;
 
 namespace {
 
-// Names go to the server in brackets, which it compares without regard to case.
+// Names go to the server in the program's brackets, which the record-set layer turns into the
+// server's quoted names; the server compares them without regard to case.
 QString bracketed(const QString &name)
 {
-    return QLatin1Char('[') + name + QLatin1Char(']');
+    return ado::SqlDialect::programName(name);
 }
 
 // The server's own type for ALTER COLUMN, which the record-set layer passes as written.
@@ -60,11 +62,10 @@ void DB_Edit_MSSQL_Cls::runInTransaction(const QStringList &statements)
     }
 }
 
-QString DB_Edit_MSSQL_Cls::commentStatement(const QString &table, const QString &column, const QString &type)
+QString DB_Edit_MSSQL_Cls::commentStatement(const QString &table, const QString &column, const QString &type) const
 {
-    QString text = column + QLatin1Char('\t') + type;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(bracketed(table), bracketed(column), text);
+    return QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
+        .arg(bracketed(table), bracketed(column), textLiteral(column + QLatin1Char('\t') + type));
 }
 
 QString DB_Edit_MSSQL_Cls::columnType(const TField &field)

@@ -41,5 +41,5 @@ private:
     // Runs statements in one transaction.
     void runInTransaction(const QStringList &statements);
     // The statement that records a column's name and type for the record-set layer.
-    static QString commentStatement(const QString &table, const QString &column, const QString &type);
+    QString commentStatement(const QString &table, const QString &column, const QString &type) const;
 };

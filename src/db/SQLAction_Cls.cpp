@@ -7,6 +7,7 @@
 #include "shell/Main_bas.h"
 
 using PublicFunction_Bas::LogError;
+using PublicFunction_Bas::SqlTextLiteral;
 
 namespace {
 
@@ -191,13 +192,8 @@ bool SQLAction_Cls::ReFlashReset(const ado::RecordsetPtr &pReset, qint32 pSaveMo
 QString SQLAction_Cls::ReadTableRaleTion(const QString &pMaintable)
 {
     gDBBase->OpenConnection(QString());
-    // The name is a text literal: its quotes are doubled so that it cannot change the statement.
-    QString name = pMaintable;
-    name.replace(QLatin1Char('\''), QLatin1String("''"));
-    const ado::RecordsetPtr rs =
-        requireSet(SQLBakReSet(QStringLiteral("Select * from TSysTableRelation Where MainTable ='") + name
-                                   + QLatin1Char('\''),
-                               true, false));
+    const ado::RecordsetPtr rs = requireSet(SQLBakReSet(
+        QStringLiteral("Select * from TSysTableRelation Where MainTable =") + SqlTextLiteral(pMaintable), true, false));
     QString text;
     for (; !rs->Eof(); rs->MoveNext())
         text += rs->Field(QStringLiteral("SubTable")).Value().toString() + QLatin1Char('|');

@@ -1,5 +1,6 @@
 #include "ledger/CatalogueRows_p.h"
 
+#include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "platform/ado/AdoErrors.h"
@@ -25,9 +26,7 @@ QString fieldRowsSql(const QString &table, const QString &moreCondition)
 
 QString sqlText(const QString &value)
 {
-    QString text = value;
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return PublicFunction_Bas::SqlTextLiteral(value);
 }
 
 ado::ConnectionPtr connection()

@@ -3,6 +3,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/postgres/PostgresEngine.h"
 #include "platform/ado/schema/SqliteSchema.h"
@@ -92,14 +93,48 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
     return resultSet(commandText, std::move(data), affected, recordsAffected);
 }
 
+const SqlDialect &Connection::dialect() const
+{
+    if (m_engine && m_engine->isOpen())
+        return m_engine->dialect();
+    return SqlDialect::forEngine(detail::PostgresEngine::isServerConnectionText(m_connectionString)
+                                     ? EngineKind::Postgres
+                                     : EngineKind::Sqlite);
+}
+
+bool Connection::readsLiteralsAsWritten() const
+{
+    return !(m_engine && m_engine->isOpen()) || m_engine->readsLiteralsAsWritten();
+}
+
 RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantList &values, qint64 *recordsAffected)
 {
-    QString sql = nativeSql;
-    // Highest first, so "?1" does not eat the start of "?10".
-    for (qsizetype i = values.size(); i >= 1; --i)
-        sql.replace(QLatin1Char('?') + QString::number(i), engine().placeholder(int(i)));
+    detail::Engine &db = engine();
+    // Each "?N" becomes the engine's next marker, bound to the Nth value, so a value may be used
+    // more than once and in any order. Literals and comments are other tokens and stay as written.
+    const dialect::SqlTokenList tokens(nativeSql);
+    QString sql;
+    sql.reserve(nativeSql.size());
+    QVariantList bound;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const dialect::SqlToken &mark = tokens[i];
+        const bool numbered = mark.kind == dialect::SqlTokenKind::Parameter && i + 1 < tokens.size()
+                              && tokens[i + 1].kind == dialect::SqlTokenKind::Number
+                              && tokens[i + 1].offset == mark.end();
+        if (!numbered) {
+            sql += mark.text;
+            continue;
+        }
+        bool ok = false;
+        const qsizetype n = tokens[i + 1].text.toString().toLongLong(&ok);
+        if (!ok || n < 1 || n > values.size())
+            throw objectError(ObjectFault::InvalidArgument, connectionSource());
+        bound.append(values.at(n - 1));
+        sql += db.placeholder(int(bound.size()));
+        ++i;
+    }
     qint64 affected = -1;
-    detail::ResultData data = engine().runNative(sql, values, &affected);
+    detail::ResultData data = db.runNative(sql, bound, &affected);
     return resultSet(nativeSql, std::move(data), affected, recordsAffected);
 }
 
@@ -207,8 +242,8 @@ void CreateDatabaseFile(const QString &path)
     const int rc = sqlite3_open_v2(nativePath.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     // An empty file is only a database once it has a header: writing the schema version makes one.
-    // Text is kept as UTF-16, the program's own text form, so that any 16-bit unit (U+0000 and lone
-    // surrogates included) is stored and read back unchanged.
+    // Text is kept as UTF-16, the program's own text form, so that it is stored and read back
+    // unchanged, U+0000 included.
     // The encoding is fixed by the first schema write, hence the table made and dropped at once.
     const int rc2 = rc == SQLITE_OK ? sqlite3_exec(db,
                                                    "PRAGMA encoding='UTF-16le'; CREATE TABLE korvane_init(a); "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/dialect/SqlDialect.h"
 
 #include <QString>
 #include <QVariantList>
@@ -24,7 +25,7 @@ struct ResultData;
 // Connection texts: for the file database a plain file path, or "key=value;" items with
 // "Data Source=<file path>" ("Busy Timeout=<ms>" optional; other keys are ignored); for the server
 // database a PostgreSQL connection string ("host=... dbname=..." or a postgresql:// address).
-class Connection : public std::enable_shared_from_this<Connection>
+class Connection : public std::enable_shared_from_this<Connection>, public SqlSession
 {
 public:
     static ConnectionPtr create();
@@ -53,7 +54,8 @@ public:
     // of rows the statement changed.
     RecordsetPtr Execute(const QString &commandText, qint64 *recordsAffected = nullptr,
                          long options = adCmdUnspecified);
-    // Runs a statement written in the engine's own SQL, in which "?1".."?N" stand for the values;
+    // Runs a statement written in the engine's own SQL, in which "?1".."?N" stand for the values
+    // (each may appear any number of times; inside literals and comments they are plain text);
     // the values are bound as parameters, never spliced into the text. Results as with Execute.
     RecordsetPtr ExecuteBound(const QString &nativeSql, const QVariantList &values,
                               qint64 *recordsAffected = nullptr);
@@ -73,6 +75,11 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     detail::Engine &engine(); // throws when closed
+
+    // The SQL spelling of the engine: of the open one, or else of the one the connection text names.
+    const SqlDialect &dialect() const override;
+    // False while an open session would read text literals otherwise than as written.
+    bool readsLiteralsAsWritten() const override;
 
 private:
     Connection();

@@ -4,6 +4,7 @@
 // (sqlite/), each owning its native handle, its SQL dialect and the mapping of its faults.
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/dialect/SqlDialect.h"
 
 #include <QList>
 #include <QString>
@@ -71,8 +72,11 @@ public:
 
     // Statements the record-set layer writes itself, already in the engine's own SQL, with values
     // bound as parameters (never spliced into the text).
-    virtual QString quoteName(const QString &name) const = 0;
-    virtual QString placeholder(int position) const = 0; // 1-based
+    virtual const SqlDialect &dialect() const = 0;
+    QString quoteName(const QString &name) const { return dialect().quoteName(name); }
+    QString placeholder(int position) const { return dialect().placeholder(position); } // 1-based
+    // False while the session reads text literals otherwise than as written.
+    virtual bool readsLiteralsAsWritten() const { return true; }
     // "a = b" that also holds when both are Null.
     virtual QString nullSafeEquals(const QString &left, const QString &right) const = 0;
     // The form in which values of `column` are compared when a row is found again by the values

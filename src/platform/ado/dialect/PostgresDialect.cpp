@@ -81,11 +81,11 @@ std::optional<detail::ColumnType> columnType(QStringView written, QStringView ar
 PostgresStatement toPostgres(const QString &sql)
 {
     static const detail::DialectChoices choices{
+        .engine = EngineKind::Postgres,
         .quotedTextIsText = true,
         .foldBracketNames = true,
         .selectIntoAsCreateTable = false,
         .keywordFunctions = {},
-        .dateLiteralPrefix = QStringLiteral("TIMESTAMP "),
         .compoundMemberOpen = QStringLiteral("("),
         .nowDefault = QStringLiteral("LOCALTIMESTAMP(0)"),
         .todayDefault = QStringLiteral("CURRENT_DATE"),

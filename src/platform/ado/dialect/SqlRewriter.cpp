@@ -2,6 +2,7 @@
 
 #include "common/TrappedError.h"
 #include "common/vb/VbValue.h"
+#include "platform/ado/dialect/SqlDialect.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@
 //                                        member of a compound is grouped with its own limit
 //                                        (compoundMemberOpen ... LIMIT n)). TOP 100 PERCENT is
 //                                        dropped; any other PERCENT is refused.
-//   #date#                            -> dateLiteralPrefix 'YYYY-MM-DD HH:MM:SS'
+//   #date#                            -> the engine's date literal
 //   &, and + in a run of terms with a text one -> ||
 //   bare True / False                 -> -1 / 0
 //   DELETE * FROM, DELETE t.* FROM, DELETE t FROM -> DELETE FROM
@@ -66,23 +67,6 @@ QString enclosed(QStringView text, QChar quote)
 QString textLiteral(QStringView text)
 {
     return enclosed(text, u'\'');
-}
-
-// A name as an engine that folds bare names to lower case sees it: only A-Z are folded, as the
-// server does in a multi-byte encoding, so names in other scripts keep their letters.
-QString foldName(QStringView name)
-{
-    QString out = name.toString();
-    for (QChar &ch : out) {
-        if (ch >= u'A' && ch <= u'Z')
-            ch = QChar(ch.unicode() + (u'a' - u'A'));
-    }
-    return out;
-}
-
-QString quotedName(QStringView name)
-{
-    return enclosed(name, u'"');
 }
 
 // A comment text in the escape form, so that the tab between its parts is written as \t and its
@@ -140,29 +124,13 @@ bool isTextFunctionName(QStringView name)
                        [&](QStringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
 }
 
-// The name inside [ ... ]; nullopt when the bracket is never closed.
-std::optional<QStringView> bracketContent(const SqlToken &t)
+// The name a word or a [name] stands for; nullopt for any other token or a bracket never closed.
+std::optional<QString> nameText(const SqlToken &t)
 {
-    if (t.text.size() < 2 || !t.text.endsWith(u']'))
-        return std::nullopt;
-    return t.text.mid(1, t.text.size() - 2);
-}
-
-// The text inside " ... " with "" read as one quote; nullopt when the quote is never closed.
-std::optional<QString> quotedContent(const SqlToken &t)
-{
-    const QStringView s = t.text;
-    QString out;
-    for (qsizetype i = 1; i < s.size(); ++i) {
-        if (s[i] != u'"') {
-            out += s[i];
-        } else if (i + 1 < s.size() && s[i + 1] == u'"') {
-            out += u'"';
-            ++i;
-        } else {
-            return i == s.size() - 1 ? std::optional<QString>(out) : std::nullopt;
-        }
-    }
+    if (t.kind == Kind::Word)
+        return t.text.toString();
+    if (t.kind == Kind::BracketName)
+        return quotedTokenText(t);
     return std::nullopt;
 }
 
@@ -224,6 +192,7 @@ private:
     const SqlTokenList &t;
     const qsizetype n;
     const DialectChoices &c;
+    const SqlDialect &m_dialect = SqlDialect::forEngine(c.engine);
 
     // Edits per token: text put before it, instead of it, after it. Allocated on the first edit,
     // so a statement with nothing to rewrite costs one scan.
@@ -539,7 +508,7 @@ void Rewriter::dateLiteral(qsizetype i)
     QDateTime value;
     if (!vb::parseDate(literal.mid(1, literal.size() - 2).toString(), &value))
         throwSyntaxError(QStringLiteral("Syntax error in date in query expression '%1'.").arg(literal));
-    replace(i, c.dateLiteralPrefix + textLiteral(vb::dateToStorageText(value)));
+    replace(i, m_dialect.dateLiteral(value));
 }
 
 // Whether the call `name` ( ... ) whose "(" is at `open` gives text.
@@ -771,14 +740,8 @@ void Rewriter::aliases(qsizetype select)
             return;
         if (!wordAt(k, u"AS") || !valid(next(k)))
             continue;
-        const SqlToken &name = t[next(k)];
-        std::optional<QStringView> written;
-        if (name.kind == Kind::Word)
-            written = name.text;
-        else if (name.kind == Kind::BracketName)
-            written = bracketContent(name);
-        if (written)
-            m_nameCase.insert(written->toString().toLower(), written->toString());
+        if (const std::optional<QString> written = nameText(t[next(k)]))
+            m_nameCase.insert(written->toLower(), *written);
     }
 }
 
@@ -845,13 +808,7 @@ std::optional<QString> Rewriter::nameAt(qsizetype i) const
 {
     if (!valid(i))
         return std::nullopt;
-    if (t[i].kind == Kind::Word)
-        return t[i].text.toString();
-    if (t[i].kind == Kind::BracketName) {
-        if (const auto name = bracketContent(t[i]))
-            return name->toString();
-    }
-    return std::nullopt;
+    return nameText(t[i]);
 }
 
 void Rewriter::update(qsizetype upd)
@@ -1067,7 +1024,7 @@ void Rewriter::like(qsizetype likeWord)
     const SqlToken &p = t[pattern];
     const bool literal = last == pattern && (p.kind == Kind::String || p.kind == Kind::QuotedText);
     if (literal) {
-        const std::optional<QString> text = p.kind == Kind::String ? stringContent(p) : quotedContent(p);
+        const std::optional<QString> text = p.kind == Kind::String ? stringContent(p) : quotedTokenText(p);
         if (!text)
             return;
         switch (patternNeeds(*text)) {
@@ -1224,17 +1181,19 @@ void Rewriter::boolean(qsizetype i)
 void Rewriter::bracketName(qsizetype i)
 {
     // A name that an earlier rewrite has already dropped (DELETE [t].* FROM) stays dropped.
-    if (!c.foldBracketNames || replaced(i))
+    if (replaced(i))
         return;
-    if (const auto name = bracketContent(t[i]))
-        replace(i, quotedName(foldName(*name)));
+    // An engine that reads [names] itself still cannot read a "]" inside them.
+    const std::optional<QString> name = quotedTokenText(t[i]);
+    if (name && (c.foldBracketNames || name->contains(u']')))
+        replace(i, m_dialect.quoteName(*name));
 }
 
 void Rewriter::quotedText(qsizetype i)
 {
     if (!c.quotedTextIsText || replaced(i))
         return;
-    if (const auto text = quotedContent(t[i]))
+    if (const auto text = quotedTokenText(t[i]))
         replace(i, textLiteral(*text));
 }
 
@@ -1245,14 +1204,10 @@ qsizetype Rewriter::tableName(qsizetype first, QString *folded) const
     QStringList parts;
     qsizetype k = first;
     while (valid(k)) {
-        std::optional<QStringView> part;
-        if (t[k].kind == Kind::Word)
-            part = t[k].text;
-        else if (t[k].kind == Kind::BracketName)
-            part = bracketContent(t[k]);
+        const std::optional<QString> part = nameText(t[k]);
         if (!part)
             return -1;
-        parts.append(quotedName(foldName(*part)));
+        parts.append(m_dialect.quoteName(*part));
         k = next(k);
         if (!punctAt(k, u"."))
             break;
@@ -1354,10 +1309,8 @@ std::optional<Rewriter::TypeSpan> Rewriter::typeSpan(qsizetype type, qsizetype e
     if (type >= end)
         return std::nullopt;
     TypeSpan span;
-    if (t[type].kind == Kind::Word)
-        span.name = t[type].text.toString();
-    else if (t[type].kind == Kind::BracketName && bracketContent(t[type]))
-        span.name = bracketContent(t[type])->toString();
+    if (const std::optional<QString> name = nameText(t[type]))
+        span.name = *name;
     else
         return std::nullopt;
     span.last = type;
@@ -1383,14 +1336,11 @@ std::optional<Rewriter::TypeSpan> Rewriter::typeSpan(qsizetype type, qsizetype e
 std::optional<Rewriter::Column> Rewriter::column(qsizetype first, qsizetype end, bool tableHasKey)
 {
     Column col;
-    if (t[first].kind == Kind::Word) {
-        col.name = t[first].text.toString();
-    } else if (t[first].kind == Kind::BracketName && bracketContent(t[first])) {
-        col.name = bracketContent(t[first])->toString();
-    } else {
+    if (const std::optional<QString> name = nameText(t[first]))
+        col.name = *name;
+    else
         return std::nullopt;
-    }
-    col.folded = quotedName(foldName(col.name));
+    col.folded = m_dialect.quoteName(col.name);
 
     const qsizetype type = next(first);
     const std::optional<TypeSpan> span = typeSpan(type, end);
@@ -1451,8 +1401,8 @@ void Rewriter::alterColumn(qsizetype first, qsizetype last, const ColumnAlterati
     if (!mapped)
         return; // not a type of the file database: the server judges it
 
-    const QString table = quotedName(foldName(change.table));
-    const QString column = quotedName(foldName(change.column));
+    const QString table = m_dialect.quoteName(change.table);
+    const QString column = m_dialect.quoteName(change.column);
     const QString alter = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 ").arg(table, column);
     QString sql;
     if (change.counter) {
@@ -1465,7 +1415,7 @@ void Rewriter::alterColumn(qsizetype first, qsizetype last, const ColumnAlterati
         if (change.step > 0) {
             sql += QStringLiteral("; SELECT setval(pg_get_serial_sequence(%1, %2), max(%3)) FROM %4 "
                                   "HAVING max(%3) >= %5")
-                       .arg(textLiteral(table), textLiteral(foldName(change.column)), column, table)
+                       .arg(textLiteral(table), textLiteral(m_dialect.foldedName(change.column)), column, table)
                        .arg(change.seed);
         }
     } else {
@@ -1488,11 +1438,7 @@ std::optional<ColumnAlteration> columnAlteration(const SqlTokenList &t, qsizetyp
     const auto name = [&t](qsizetype i) -> std::optional<QString> {
         if (i >= t.size())
             return std::nullopt;
-        if (t[i].kind == Kind::Word)
-            return t[i].text.toString();
-        if (t[i].kind == Kind::BracketName && bracketContent(t[i]))
-            return bracketContent(t[i])->toString();
-        return std::nullopt;
+        return nameText(t[i]);
     };
 
     // ALTER TABLE t ALTER [COLUMN] c

@@ -3,6 +3,7 @@
 // Private: the one rewriter behind every engine's dialect. It applies the rewrites all engines
 // share and, where engines differ, the choices of the engine it is given.
 
+#include "platform/ado/dialect/SqlDialect.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 
 #include <QHash>
@@ -31,16 +32,17 @@ using ColumnTypeMap = std::function<std::optional<ColumnType>(QStringView name, 
 
 struct DialectChoices
 {
+    // Names, dates and literals are written as this engine's dialect object spells them.
+    EngineKind engine = EngineKind::Sqlite;
     // "x" is a text literal and becomes 'x'; otherwise it is a quoted name and stays.
     bool quotedTextIsText = false;
-    // [Name] becomes "name" (folded as the engine folds bare names); otherwise it stays.
+    // [Name] becomes the engine's quoted name (folded as the engine folds bare names); otherwise it
+    // stays, unless it holds a "]".
     bool foldBracketNames = false;
     // SELECT list INTO t FROM ... becomes CREATE TABLE t AS SELECT list FROM ...
     bool selectIntoAsCreateTable = false;
     // Functions whose names the engine reads as keywords: a call has its name quoted.
     QStringList keywordFunctions;
-    // Put before the 'YYYY-MM-DD HH:MM:SS' text of a #date# literal.
-    QString dateLiteralPrefix;
     // Opens the group that keeps a compound member's own LIMIT; ")" closes it.
     QString compoundMemberOpen;
     // The column defaults that stand for DEFAULT Now() / GetDate() and DEFAULT Date().

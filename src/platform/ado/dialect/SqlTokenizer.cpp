@@ -24,14 +24,14 @@ bool isHexDigit(QChar c)
     return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Length of a literal that starts at `from` with `quote` and ends at the next unpaired `quote`
-// (a doubled quote stands for one); an unterminated literal runs to the end.
-qsizetype quotedLength(QStringView s, qsizetype from, QChar quote, bool doubledQuote)
+// Length of a literal that starts at `from` and ends at the next unpaired `quote` (a doubled
+// quote stands for one); an unterminated literal runs to the end.
+qsizetype quotedLength(QStringView s, qsizetype from, QChar quote)
 {
     qsizetype i = from + 1;
     while (i < s.size()) {
         if (s[i] == quote) {
-            if (doubledQuote && i + 1 < s.size() && s[i + 1] == quote) {
+            if (i + 1 < s.size() && s[i + 1] == quote) {
                 i += 2;
                 continue;
             }
@@ -40,6 +40,22 @@ qsizetype quotedLength(QStringView s, qsizetype from, QChar quote, bool doubledQ
         ++i;
     }
     return s.size() - from;
+}
+
+QChar closingQuote(SqlTokenKind kind)
+{
+    switch (kind) {
+    case SqlTokenKind::String:
+        return u'\'';
+    case SqlTokenKind::QuotedText:
+        return u'"';
+    case SqlTokenKind::BracketName:
+        return u']';
+    case SqlTokenKind::BackquoteName:
+        return u'`';
+    default:
+        return QChar();
+    }
 }
 
 qsizetype numberLength(QStringView s, qsizetype from)
@@ -90,6 +106,27 @@ qsizetype wordLength(QStringView s, qsizetype from)
 
 } // namespace
 
+std::optional<QString> quotedTokenText(const SqlToken &token)
+{
+    const QChar quote = closingQuote(token.kind);
+    const QStringView s = token.text;
+    if (quote.isNull())
+        return std::nullopt;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        if (s[i] != quote) {
+            out += s[i];
+        } else if (i + 1 < s.size() && s[i + 1] == quote) {
+            out += quote;
+            ++i;
+        } else {
+            return i == s.size() - 1 ? std::optional<QString>(out) : std::nullopt;
+        }
+    }
+    return std::nullopt; // never closed
+}
+
 SqlTokenList::SqlTokenList(const QString &sql) : m_source(sql)
 {
     const QStringView s(m_source);
@@ -126,16 +163,16 @@ SqlTokenList::SqlTokenList(const QString &sql) : m_source(sql)
             len = close < 0 ? n - i : close + 2 - i;
         } else if (c == u'\'') {
             kind = SqlTokenKind::String;
-            len = quotedLength(s, i, c, true);
+            len = quotedLength(s, i, c);
         } else if (c == u'"') {
             kind = SqlTokenKind::QuotedText;
-            len = quotedLength(s, i, c, true);
+            len = quotedLength(s, i, c);
         } else if (c == u'`') {
             kind = SqlTokenKind::BackquoteName;
-            len = quotedLength(s, i, c, true);
+            len = quotedLength(s, i, c);
         } else if (c == u'[') {
             kind = SqlTokenKind::BracketName;
-            len = quotedLength(s, i, u']', false);
+            len = quotedLength(s, i, u']');
         } else if (c == u'#') {
             // A date literal never spans lines; a lone "#" stays punctuation.
             qsizetype j = i + 1;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <vector>
 
 namespace ado::dialect {
@@ -15,7 +16,7 @@ enum class SqlTokenKind {
     Comment,       // -- to the end of the line (the line end is whitespace), or /* ... */
     String,        // '...' with '' inside
     QuotedText,    // "..." with "" inside
-    BracketName,   // [...]
+    BracketName,   // [...] with ]] inside
     BackquoteName, // `...` with `` inside
     DateLiteral,   // #...# on one line
     Number,        // 12, 1.5, .5, 1e-3, 0x1F
@@ -39,6 +40,10 @@ struct SqlToken
     }
     bool isPunct(QStringView punct) const { return kind == SqlTokenKind::Punct && text == punct; }
 };
+
+// The text inside a String, QuotedText, BracketName or BackquoteName token, each doubled closing
+// character read as one; nullopt for a token of another kind or one that is never closed.
+std::optional<QString> quotedTokenText(const SqlToken &token);
 
 // The tokens of one statement text, with the parenthesis structure worked out once so that
 // callers can move around in it without re-scanning. The list keeps its own (shared) copy of the

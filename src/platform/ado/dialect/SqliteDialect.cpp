@@ -14,7 +14,8 @@
 //                                        registers (sqlfunctions), with no need to find where x
 //                                        begins.
 //   column types of CREATE TABLE / ALTER TABLE ... ADD -> what the caller's StorageType gives.
-// [names] and "names" stay: SQLite reads both as names.
+// [names] and "names" stay: SQLite reads both as names. A [name] holding "]" (written "]]") becomes
+// a "name": SQLite's brackets cannot hold one.
 
 namespace ado::dialect {
 
@@ -23,11 +24,11 @@ namespace {
 const detail::DialectChoices &sqliteChoices()
 {
     static const detail::DialectChoices choices{
+        .engine = EngineKind::Sqlite,
         .quotedTextIsText = false,
         .foldBracketNames = false,
         .selectIntoAsCreateTable = true,
         .keywordFunctions = {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("IsNull")},
-        .dateLiteralPrefix = QString(),
         .compoundMemberOpen = QStringLiteral("SELECT * FROM ("),
         .nowDefault = QStringLiteral("(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))"),
         .todayDefault = QStringLiteral("(strftime('%Y-%m-%d 00:00:00','now','localtime'))"),

@@ -278,6 +278,8 @@ PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params
 {
     if (!m_conn)
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    // Text goes as zero-terminated UTF-8: it would end at a U+0000 without a word.
+    dialect().checkStorableText(sql);
     const QByteArray text = sql.toUtf8();
     if (params.isEmpty())
         return PQexec(m_conn, text.constData());
@@ -311,9 +313,12 @@ PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params
             bytes = v.toByteArray();
             formats[size_t(i)] = 1;
             break;
-        default:
-            bytes = v.toString().toUtf8();
+        default: {
+            const QString text = v.toString();
+            dialect().checkStorableText(text);
+            bytes = text.toUtf8();
             break;
+        }
         }
         storage.append(bytes);
         values[size_t(i)] = storage.last().constData();
@@ -534,17 +539,11 @@ QList<ForeignKey> PostgresEngine::foreignKeys()
     return keys;
 }
 
-QString PostgresEngine::quoteName(const QString &name) const
+bool PostgresEngine::readsLiteralsAsWritten() const
 {
-    // Names are folded to lower case, as the server does with every name the program writes.
-    QString quoted = name.toLower();
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString PostgresEngine::placeholder(int position) const
-{
-    return QLatin1Char('$') + QString::number(position);
+    // With the setting off, a backslash in '...' escapes the quote after it.
+    const char *value = m_conn ? PQparameterStatus(m_conn, "standard_conforming_strings") : nullptr;
+    return value && qstrcmp(value, "on") == 0;
 }
 
 QString PostgresEngine::nullSafeEquals(const QString &left, const QString &right) const

@@ -29,8 +29,8 @@ public:
     ResultData run(const QString &programSql, qint64 *affected) override;
     QList<SchemaTable> tables() override;
     QList<ForeignKey> foreignKeys() override;
-    QString quoteName(const QString &name) const override;
-    QString placeholder(int position) const override;
+    const SqlDialect &dialect() const override { return SqlDialect::forEngine(EngineKind::Postgres); }
+    bool readsLiteralsAsWritten() const override;
     QString nullSafeEquals(const QString &left, const QString &right) const override;
     QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;

@@ -44,9 +44,7 @@ SqliteSchema::SqliteSchema(ConnectionPtr connection)
 
 QString SqliteSchema::quote(const QString &name)
 {
-    QString escaped = name;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return SqlDialect::forEngine(EngineKind::Sqlite).quoteName(name);
 }
 
 QList<QVariantList> SqliteSchema::rows(const QString &sql, const QVariantList &params)

@@ -61,14 +61,10 @@ QString faultSubject(const QString &message)
     return colon >= 0 ? message.mid(colon + 2).trimmed() : QString();
 }
 
-// A name token without its brackets or quotes.
+// A name token without its brackets or quotes, a doubled quote inside read as one.
 QString unquotedName(const dialect::SqlToken &token)
 {
-    using dialect::SqlTokenKind;
-    if (token.kind == SqlTokenKind::BracketName || token.kind == SqlTokenKind::QuotedText
-        || token.kind == SqlTokenKind::BackquoteName || token.kind == SqlTokenKind::String)
-        return token.text.mid(1, token.text.size() - 2).toString();
-    return token.text.toString();
+    return dialect::quotedTokenText(token).value_or(token.text.toString());
 }
 
 bool startsWithWord(const QString &sql, const char *word)
@@ -398,9 +394,12 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
         case QMetaType::QDate:
             rc = bindText(stmt, position, vb::dateToStorageText(value.toDate().startOfDay()));
             break;
-        default:
-            rc = bindText(stmt, position, value.toString());
+        default: {
+            const QString text = value.toString();
+            dialect().checkStorableText(text);
+            rc = bindText(stmt, position, text);
             break;
+        }
         }
     }
     if (rc != SQLITE_OK)
@@ -538,18 +537,6 @@ void SqliteEngine::clearStatements()
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
-}
-
-QString SqliteEngine::quoteName(const QString &name) const
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString SqliteEngine::placeholder(int) const
-{
-    return QStringLiteral("?");
 }
 
 QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) const
