@@ -4,9 +4,10 @@
 
 namespace ado::sqlfunctions {
 
-// The SQL that creates the functions the program's SQL calls (IIf, Nz, Mid, Format, DateAdd,
-// Convert, ...) in the schema "korvane" of a PostgreSQL database, with the citext extension they
-// rely on. Idempotent: running it on a database that already has it changes nothing.
+// The SQL (postgres_functions.sql, compiled in) that creates the functions the program's SQL
+// calls (IIf, Nz, Mid, Format, DateAdd, Convert, ...) in the schema "korvane" of a PostgreSQL
+// database, with the citext extension they rely on. Idempotent: running it on a database that
+// already has it changes nothing.
 //
 // - Run it as one PQexec, so it is one transaction: all of it lands, or none; a lock inside keeps
 //   two connections from installing at once.
@@ -22,8 +23,9 @@ namespace ado::sqlfunctions {
 //   of a number.
 QString postgresFunctionsScript();
 
-// The version that the script's korvane.functions_version() reports; raised with every change to
-// the script, so a connection can skip the script when the database already has this version.
+// The version that the script's korvane.functions_version() reports, as written in the script's
+// last statement; raised with every change to the script, so a connection can skip the script when
+// the database already has this version.
 int postgresFunctionsVersion();
 
 } // namespace ado::sqlfunctions
