@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <new>
+#include <span>
 #include <stdexcept>
 
 namespace {
