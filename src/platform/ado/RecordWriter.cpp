@@ -75,7 +75,7 @@ const RecordWriter::Statement &RecordWriter::statement(Change change, int table,
 
 // The text of a change of one row of `table`: an insert of `columns`, an update of `columns`, or a
 // removal (`columns` are then all the table's).
-RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &table, const QList<int> &columns) const
+RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &table, const QList<int> &columns)
 {
     const QString target = m_engine.quoteName(table.name);
     QStringList names;
@@ -91,12 +91,13 @@ RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &tabl
         QStringList stored;
         for (int i : table.columns)
             stored.append(m_engine.quoteName(m_columns[i].baseColumn));
-        statement.sql = QLatin1String("INSERT INTO ") + target
-                        + (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                           : QLatin1String(" (") + names.join(QLatin1String(", "))
-                                                 + QLatin1String(") VALUES (") + marks.join(QLatin1String(", "))
-                                                 + QLatin1Char(')'))
-                        + QLatin1String(" RETURNING ") + stored.join(QLatin1String(", "));
+        const QString insert = QLatin1String("INSERT INTO ") + target
+                               + (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                                  : QLatin1String(" (") + names.join(QLatin1String(", "))
+                                                        + QLatin1String(") VALUES (") + marks.join(QLatin1String(", "))
+                                                        + QLatin1Char(')'));
+        statement.readBack = m_engine.insertReadingBack(insert, table.name, stored.join(QLatin1String(", ")));
+        statement.sql = statement.readBack.takeFirst();
         break;
     }
     case Change::Update: {
@@ -132,7 +133,10 @@ RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigne
             columns.append(i);
             params.append(storable(values.at(i)));
         }
-        const RowValues row = m_engine.runChange(statement(Change::Insert, t, columns).sql, params, nullptr);
+        const Statement &write = statement(Change::Insert, t, columns);
+        RowValues row = m_engine.runChange(write.sql, params, nullptr);
+        for (const QString &query : write.readBack)
+            row = m_engine.runChange(query, {}, nullptr);
         if (row.size() != table.columns.size())
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {

@@ -41,6 +41,7 @@ private:
     struct Statement
     {
         QString sql;
+        QStringList readBack; // after an insert, what reads the new row back, when the insert does not
         QList<int> matched; // the columns whose original values find the row, in parameter order
     };
     enum class Change : int { Insert, Update, Remove };
@@ -50,7 +51,7 @@ private:
     // The condition on `matched`, its parameters numbered from `firstParam`.
     QString where(const QList<int> &matched, int firstParam) const;
     const Statement &statement(Change change, int table, const QList<int> &columns);
-    Statement write(Change change, const BaseTable &table, const QList<int> &columns) const;
+    Statement write(Change change, const BaseTable &table, const QList<int> &columns);
     void appendOriginals(const QList<int> &matched, const RowValues &original, QVariantList &params) const;
     // Runs a change of one row; raises RowNotLocated when it found none.
     void changeRow(const QString &change, const QVariantList &params);

@@ -431,6 +431,29 @@ RowValues SqliteEngine::runChange(const QString &sql, const QVariantList &params
     return row;
 }
 
+// A statement with RETURNING gathers its rows in a temporary table it makes for each run: reading
+// the new row by its row number costs a fraction of that. A table without row numbers, or whose
+// columns hide every name of it, returns the row from the insert.
+QStringList SqliteEngine::insertReadingBack(const QString &insert, const QString &table, const QString &columns)
+{
+    const ResultData definition = runNative(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}, nullptr);
+    if (definition.rows.isEmpty()
+        || definition.rows.first().at(0).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        return Engine::insertReadingBack(insert, table, columns);
+    const ResultData declared = runNative(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, nullptr);
+    for (const char *rowNumber : {"rowid", "_rowid_", "oid"}) {
+        const bool hidden = std::any_of(declared.rows.cbegin(), declared.rows.cend(), [&](const RowValues &row) {
+            return row.at(0).toString().compare(QLatin1String(rowNumber), Qt::CaseInsensitive) == 0;
+        });
+        if (!hidden)
+            return {insert, QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + quoteName(table)
+                                + QLatin1String(" WHERE ") + QLatin1String(rowNumber)
+                                + QLatin1String(" = last_insert_rowid()")};
+    }
+    return Engine::insertReadingBack(insert, table, columns);
+}
+
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 {
     int rc = SQLITE_OK;

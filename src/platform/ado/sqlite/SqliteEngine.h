@@ -30,6 +30,7 @@ public:
     QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    QStringList insertReadingBack(const QString &insert, const QString &table, const QString &columns) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
     void rollback(const QString &savepoint) override;
