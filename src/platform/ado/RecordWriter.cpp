@@ -64,12 +64,11 @@ void RecordWriter::appendOriginals(const QList<int> &matched, const RowValues &o
 
 const RecordWriter::Statement &RecordWriter::statement(Change change, int table, const QList<int> &columns)
 {
-    QList<int> key;
-    key.reserve(columns.size() + 2);
-    key << int(change) << table << columns;
-    auto it = m_statements.constFind(key);
+    m_key.clear(); // kept, with its room, from row to row
+    m_key << int(change) << table << columns;
+    auto it = m_statements.constFind(m_key);
     if (it == m_statements.cend())
-        it = m_statements.insert(key, write(change, m_tables.at(table), columns));
+        it = m_statements.insert(m_key, write(change, m_tables.at(table), columns));
     return *it;
 }
 
@@ -126,7 +125,9 @@ RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigne
     for (int t = 0; t < m_tables.size(); ++t) {
         const BaseTable &table = m_tables.at(t);
         columns.clear();
+        columns.reserve(table.columns.size());
         params.clear();
+        params.reserve(table.columns.size());
         for (int i : table.columns) {
             if (i >= assigned.size() || !assigned.testBit(i))
                 continue;
@@ -153,7 +154,9 @@ void RecordWriter::update(const RowValues &values, const RowValues &original)
     QVariantList params;
     for (int t = 0; t < m_tables.size(); ++t) {
         changed.clear();
+        changed.reserve(m_tables.at(t).columns.size());
         params.clear();
+        params.reserve(2 * m_tables.at(t).columns.size()); // the new values, then the originals
         for (int i : m_tables.at(t).columns) {
             if (sameValue(values.at(i), original.at(i)))
                 continue;

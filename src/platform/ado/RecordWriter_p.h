@@ -61,6 +61,7 @@ private:
     const QList<ColumnInfo> &m_columns;
     QList<BaseTable> m_tables;
     QHash<QList<int>, Statement> m_statements; // by change, table and columns
+    QList<int> m_key;                          // the key of the statement looked up last
 };
 
 } // namespace ado::detail
