@@ -84,6 +84,19 @@ public:
     // stored form that reads as the same value is equal, such as a decimal read as a double.
     virtual QString comparable(const ColumnInfo &column, const QString &expression) const = 0;
     virtual ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
+    // One statement the record-set layer runs row after row (a change of one row, or the query that
+    // reads a new row back), in the engine's SQL, prepared once and kept, its result columns described
+    // once: returns the first row it returned, read as runNative would read it, or an empty row.
+    // `affected` gets the rows changed.
+    virtual RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
+    // The statements, run in order with the insert's parameters given to the first, that insert a
+    // row with `insert` (an INSERT of the engine's SQL into `table`, as named in the database) and
+    // return its `columns` (quoted names, comma-separated) as stored. Written once per batch.
+    virtual QStringList insertReadingBack(const QString &insert, const QString &table, const QString &columns)
+    {
+        Q_UNUSED(table)
+        return {insert + QLatin1String(" RETURNING ") + columns};
+    }
 
     // One level of transaction; `savepoint` names a savepoint inside a running transaction instead.
     virtual void begin(const QString &savepoint = QString()) = 0;

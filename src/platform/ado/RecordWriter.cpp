@@ -30,20 +30,24 @@ QVariant RecordWriter::storable(const QVariant &value)
 // A row is found again by its key and the values it had when it was read of the columns in
 // `compared`, so that a change another connection saved meanwhile is not silently overwritten. A
 // table without a key in the set is matched on all its values.
-QString RecordWriter::where(const BaseTable &table, const QList<int> &compared, const RowValues &original,
-                            QVariantList &params) const
+QList<int> RecordWriter::matchedColumns(const BaseTable &table, const QList<int> &compared) const
 {
-    QList<int> match = table.keys;
+    QList<int> matched = table.keys;
     for (int i : table.keys.isEmpty() ? table.columns : compared) {
-        if (!match.contains(i))
-            match.append(i);
+        if (!matched.contains(i))
+            matched.append(i);
     }
+    return matched;
+}
+
+QString RecordWriter::where(const QList<int> &matched, int firstParam) const
+{
     QStringList terms;
-    for (int i : match) {
+    int param = firstParam;
+    for (int i : matched) {
         const ColumnInfo &column = m_columns[i];
-        params.append(storable(original.at(i)));
         const QString name = m_engine.quoteName(column.baseColumn);
-        const QString mark = m_engine.placeholder(int(params.size()));
+        const QString mark = m_engine.placeholder(param++);
         // A key is never Null, and a plain "=" lets the engine find the row by its index.
         terms.append(column.keyColumn ? name + QLatin1String(" = ") + mark
                                       : m_engine.nullSafeEquals(m_engine.comparable(column, name),
@@ -52,37 +56,93 @@ QString RecordWriter::where(const BaseTable &table, const QList<int> &compared, 
     return terms.join(QLatin1String(" AND "));
 }
 
+void RecordWriter::appendOriginals(const QList<int> &matched, const RowValues &original, QVariantList &params) const
+{
+    for (int i : matched)
+        params.append(storable(original.at(i)));
+}
+
+const RecordWriter::Statement &RecordWriter::statement(Change change, int table, const QList<int> &columns)
+{
+    m_key.clear(); // kept, with its room, from row to row
+    m_key << int(change) << table << columns;
+    auto it = m_statements.constFind(m_key);
+    if (it == m_statements.cend())
+        it = m_statements.insert(m_key, write(change, m_tables.at(table), columns));
+    return *it;
+}
+
+// The text of a change of one row of `table`: an insert of `columns`, an update of `columns`, or a
+// removal (`columns` are then all the table's).
+RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &table, const QList<int> &columns)
+{
+    const QString target = m_engine.quoteName(table.name);
+    QStringList names;
+    for (int i : columns)
+        names.append(m_engine.quoteName(m_columns[i].baseColumn));
+    Statement statement;
+    switch (change) {
+    case Change::Insert: {
+        QStringList marks;
+        for (int p = 1; p <= columns.size(); ++p)
+            marks.append(m_engine.placeholder(p));
+        // Read back as stored: autonumbers and defaults filled in, values as the columns hold them.
+        QStringList stored;
+        for (int i : table.columns)
+            stored.append(m_engine.quoteName(m_columns[i].baseColumn));
+        const QString insert = QLatin1String("INSERT INTO ") + target
+                               + (names.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                                  : QLatin1String(" (") + names.join(QLatin1String(", "))
+                                                        + QLatin1String(") VALUES (") + marks.join(QLatin1String(", "))
+                                                        + QLatin1Char(')'));
+        statement.readBack = m_engine.insertReadingBack(insert, table.name, stored.join(QLatin1String(", ")));
+        statement.sql = statement.readBack.takeFirst();
+        break;
+    }
+    case Change::Update: {
+        for (int p = 0; p < names.size(); ++p)
+            names[p] += QLatin1String(" = ") + m_engine.placeholder(p + 1);
+        // Only the changed columns must still hold what was read: others may change them meanwhile.
+        statement.matched = matchedColumns(table, columns);
+        statement.sql = QLatin1String("UPDATE ") + target + QLatin1String(" SET ") + names.join(QLatin1String(", "))
+                        + QLatin1String(" WHERE ") + where(statement.matched, int(columns.size()) + 1);
+        break;
+    }
+    case Change::Remove:
+        // A row that anyone changed since it was read is not removed.
+        statement.matched = matchedColumns(table, table.columns);
+        statement.sql = QLatin1String("DELETE FROM ") + target + QLatin1String(" WHERE ") + where(statement.matched, 1);
+        break;
+    }
+    return statement;
+}
+
 RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigned)
 {
     RowValues stored = values;
-    for (const BaseTable &table : m_tables) {
-        QStringList names;
-        QStringList marks;
-        QVariantList params;
+    QList<int> columns;
+    QVariantList params;
+    for (int t = 0; t < m_tables.size(); ++t) {
+        const BaseTable &table = m_tables.at(t);
+        columns.clear();
+        columns.reserve(table.columns.size());
+        params.clear();
+        params.reserve(table.columns.size());
         for (int i : table.columns) {
             if (i >= assigned.size() || !assigned.testBit(i))
                 continue;
+            columns.append(i);
             params.append(storable(values.at(i)));
-            names.append(m_engine.quoteName(m_columns[i].baseColumn));
-            marks.append(m_engine.placeholder(int(params.size())));
         }
-        const QString target = m_engine.quoteName(table.name);
-        const QString sql = names.isEmpty()
-                                ? QLatin1String("INSERT INTO ") + target + QLatin1String(" DEFAULT VALUES RETURNING *")
-                                : QLatin1String("INSERT INTO ") + target + QLatin1String(" (") + names.join(QLatin1String(", "))
-                                      + QLatin1String(") VALUES (") + marks.join(QLatin1String(", "))
-                                      + QLatin1String(") RETURNING *");
-        const ResultData back = m_engine.runNative(sql, params, nullptr);
-        if (back.rows.isEmpty())
+        const Statement &write = statement(Change::Insert, t, columns);
+        RowValues row = m_engine.runChange(write.sql, params, nullptr);
+        for (const QString &query : write.readBack)
+            row = m_engine.runChange(query, {}, nullptr);
+        if (row.size() != table.columns.size())
             continue;
-        const RowValues &row = back.rows.first();
-        for (int i : table.columns) {
-            for (int c = 0; c < back.columns.size(); ++c) {
-                if (back.columns[c].name.compare(m_columns[i].baseColumn, Qt::CaseInsensitive) == 0) {
-                    stored[i] = toColumnValue(m_columns[i], row.at(c));
-                    break;
-                }
-            }
+        for (int k = 0; k < table.columns.size(); ++k) {
+            const int i = table.columns.at(k);
+            stored[i] = toColumnValue(m_columns[i], row.at(k));
         }
     }
     return stored;
@@ -90,25 +150,24 @@ RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigne
 
 void RecordWriter::update(const RowValues &values, const RowValues &original)
 {
-    for (const BaseTable &table : m_tables) {
-        QStringList sets;
-        QList<int> changed;
-        QVariantList params;
-        for (int i : table.columns) {
+    QList<int> changed;
+    QVariantList params;
+    for (int t = 0; t < m_tables.size(); ++t) {
+        changed.clear();
+        changed.reserve(m_tables.at(t).columns.size());
+        params.clear();
+        params.reserve(2 * m_tables.at(t).columns.size()); // the new values, then the originals
+        for (int i : m_tables.at(t).columns) {
             if (sameValue(values.at(i), original.at(i)))
                 continue;
             changed.append(i);
             params.append(storable(values.at(i)));
-            sets.append(m_engine.quoteName(m_columns[i].baseColumn) + QLatin1String(" = ")
-                        + m_engine.placeholder(int(params.size())));
         }
-        if (sets.isEmpty())
+        if (changed.isEmpty())
             continue;
-        // Only the changed columns must still hold what was read: others may change them meanwhile.
-        const QString condition = where(table, changed, original, params);
-        changeRow(QLatin1String("UPDATE ") + m_engine.quoteName(table.name) + QLatin1String(" SET ")
-                      + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + condition,
-                  params);
+        const Statement &change = statement(Change::Update, t, changed);
+        appendOriginals(change.matched, original, params);
+        changeRow(change.sql, params);
     }
 }
 
@@ -117,18 +176,16 @@ void RecordWriter::remove(const RowValues &original)
     // A row of a join is removed from its first table only, as the joined rows may be shared.
     if (m_tables.isEmpty())
         return;
-    const BaseTable &table = m_tables.first();
-    // A row that anyone changed since it was read is not removed.
+    const Statement &change = statement(Change::Remove, 0, m_tables.first().columns);
     QVariantList params;
-    const QString condition = where(table, table.columns, original, params);
-    changeRow(QLatin1String("DELETE FROM ") + m_engine.quoteName(table.name) + QLatin1String(" WHERE ") + condition,
-              params);
+    appendOriginals(change.matched, original, params);
+    changeRow(change.sql, params);
 }
 
 void RecordWriter::changeRow(const QString &change, const QVariantList &params)
 {
     qint64 affected = 0;
-    m_engine.runNative(change, params, &affected);
+    m_engine.runChange(change, params, &affected);
     if (affected == 0)
         throw objectError(ObjectFault::RowNotLocated, cursorEngineSource());
 }
@@ -140,8 +197,10 @@ bool RecordWriter::reread(const RowValues &original, RowValues *fresh)
         QStringList names;
         for (int i : table.columns)
             names.append(m_engine.quoteName(m_columns[i].baseColumn));
+        const QList<int> matched = matchedColumns(table, {});
         QVariantList params;
-        const QString condition = where(table, {}, original, params);
+        appendOriginals(matched, original, params);
+        const QString condition = where(matched, 1);
         const ResultData back = m_engine.runNative(QLatin1String("SELECT ") + names.join(QLatin1String(", "))
                                                        + QLatin1String(" FROM ") + m_engine.quoteName(table.name)
                                                        + QLatin1String(" WHERE ") + condition,

@@ -6,6 +6,7 @@
 #include "platform/ado/Engine_p.h"
 
 #include <QBitArray>
+#include <QHash>
 
 namespace ado::detail {
 
@@ -36,9 +37,22 @@ private:
         QList<int> columns; // record-set positions of its columns
         QList<int> keys;    // its key columns among them
     };
+    // A statement's text, written once per table and set of columns for all the rows of a save.
+    struct Statement
+    {
+        QString sql;
+        QStringList readBack; // after an insert, what reads the new row back, when the insert does not
+        QList<int> matched; // the columns whose original values find the row, in parameter order
+    };
+    enum class Change : int { Insert, Update, Remove };
 
-    QString where(const BaseTable &table, const QList<int> &compared, const RowValues &original,
-                  QVariantList &params) const;
+    // The columns that find a row of `table` again: its key and the `compared` columns.
+    QList<int> matchedColumns(const BaseTable &table, const QList<int> &compared) const;
+    // The condition on `matched`, its parameters numbered from `firstParam`.
+    QString where(const QList<int> &matched, int firstParam) const;
+    const Statement &statement(Change change, int table, const QList<int> &columns);
+    Statement write(Change change, const BaseTable &table, const QList<int> &columns);
+    void appendOriginals(const QList<int> &matched, const RowValues &original, QVariantList &params) const;
     // Runs a change of one row; raises RowNotLocated when it found none.
     void changeRow(const QString &change, const QVariantList &params);
     static QVariant storable(const QVariant &value);
@@ -46,6 +60,8 @@ private:
     Engine &m_engine;
     const QList<ColumnInfo> &m_columns;
     QList<BaseTable> m_tables;
+    QHash<QList<int>, Statement> m_statements; // by change, table and columns
+    QList<int> m_key;                          // the key of the statement looked up last
 };
 
 } // namespace ado::detail

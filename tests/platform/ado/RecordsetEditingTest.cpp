@@ -63,6 +63,53 @@ TEST_P(EditingTest, AddedRowsArePendingUntilTheBatchSaveAndGetTheirAutonumber)
     EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3", "d4:4", "e5:"}));
 }
 
+// New rows come back as stored (autonumber and defaults filled in), whichever columns each row
+// assigned, also when a column's name is one an engine gives its own row numbers.
+TEST_P(EditingTest, NewRowsOfOneBatchReadBackTheirOwnStoredRow)
+{
+    exec("CREATE TABLE Tagged (ID INTEGER PRIMARY KEY AUTOINCREMENT, RowID Integer, Label VarWChar(10) DEFAULT 'none')");
+    exec("INSERT INTO Tagged (RowID, Label) VALUES (4, 'first')");
+    exec("INSERT INTO Tagged (RowID, Label) VALUES (3, 'second')");
+    exec("INSERT INTO Tagged (RowID, Label) VALUES (5, 'third')");
+    RecordsetPtr rs = open("SELECT ID, RowID, Label FROM Tagged WHERE 1=2");
+    struct NewRow
+    {
+        QVariant rowId;
+        QVariant label;
+    };
+    const QList<NewRow> added{{2, QVariant()}, {1, "x"}, {QVariant(), "y"}, {3, QVariant()}};
+    for (const NewRow &row : added) {
+        rs->AddNew();
+        if (!row.rowId.isNull())
+            rs->Field("RowID").setValue(row.rowId);
+        if (!row.label.isNull())
+            rs->Field("Label").setValue(row.label);
+        rs->Update();
+    }
+    rs->UpdateBatch();
+
+    const QStringList expected{"4:2:none", "5:1:x", "6::y", "7:3:none"};
+    QStringList read;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        read << rs->Field("ID").Value().toString() + ":" + rs->Field("RowID").Value().toString() + ":"
+                    + rs->Field("Label").Value().toString();
+    EXPECT_EQ(read, expected);
+}
+
+TEST_P(EditingTest, NewRowsOfATableWithoutRowNumbersReadBackTheirDefaults)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "only the file database has tables without row numbers";
+    exec("CREATE TABLE Keyed (Code VarWChar(10) PRIMARY KEY, Qty Integer DEFAULT 7) WITHOUT ROWID");
+    RecordsetPtr rs = open("SELECT Code, Qty FROM Keyed");
+    rs->AddNew();
+    rs->Field("Code").setValue("k1");
+    rs->Update();
+    rs->UpdateBatch();
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(7));
+    EXPECT_EQ(scalar("SELECT Qty FROM Keyed WHERE Code = 'k1'"), QVariant(7));
+}
+
 TEST_P(EditingTest, ChangesAndDeletesAreWrittenByKey)
 {
     RecordsetPtr rs = items();

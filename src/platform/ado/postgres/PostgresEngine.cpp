@@ -331,9 +331,9 @@ PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params
         ResultPtr prepared(PQprepare(m_conn, name.constData(), text.constData(), int(params.size()), nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
             return prepared.release(); // the caller reports the error
-        it = m_prepared.insert(sql, name);
+        it = m_prepared.insert(sql, PreparedStatement{name, {}, {}, {}});
     }
-    return PQexecPrepared(m_conn, it->constData(), int(params.size()), values.data(), lengths.data(), formats.data(), 0);
+    return PQexecPrepared(m_conn, it->name.constData(), int(params.size()), values.data(), lengths.data(), formats.data(), 0);
 }
 
 ResultData PostgresEngine::run(const QString &programSql, qint64 *affected)
@@ -366,18 +366,65 @@ ResultData PostgresEngine::runNative(const QString &sql, const QVariantList &par
     return collect(result.get(), {}, affected);
 }
 
+RowValues PostgresEngine::runChange(const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    ResultPtr result(execute(sql, params));
+    PGresult *r = result.get();
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY)
+        raise(r, sql);
+    readAffected(r, affected);
+    if (status != PGRES_TUPLES_OK || PQntuples(r) == 0)
+        return RowValues();
+
+    const int columns = PQnfields(r);
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) // without parameters it was not prepared: the general way
+        return collect(r, {}, nullptr).rows.first();
+    bool known = it->types.size() == columns;
+    for (int c = 0; known && c < columns; ++c)
+        known = it->types.at(c) == PQftype(r, c);
+    if (!known) {
+        // Learnt once per statement, as the general fetch learns it for every result.
+        PreparedStatement learnt{it->name, {}, {}, {}};
+        for (int c = 0; c < columns; ++c) {
+            ValueKind kind = ValueKind::Text;
+            describe(r, c, {}, &kind);
+            learnt.types.append(PQftype(r, c));
+            learnt.kinds.append(kind);
+            learnt.boolTypes.append(typeName(PQftype(r, c)) == QLatin1String("bool"));
+        }
+        // Describing may have prepared statements of its own, and moved this one.
+        it = m_prepared.insert(sql, learnt);
+    }
+    RowValues row;
+    row.reserve(columns);
+    for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(r, 0, c))
+            row.append(QVariant());
+        else
+            row.append(readValue(PQgetvalue(r, 0, c), PQgetlength(r, 0, c), it->kinds.at(c), it->boolTypes.at(c)));
+    }
+    return row;
+}
+
+void PostgresEngine::readAffected(PGresult *result, qint64 *affected)
+{
+    if (!affected)
+        return;
+    // Changes report their row count; a query leaves the count as the caller set it.
+    const QByteArray command = PQcmdStatus(result);
+    const char *count = PQcmdTuples(result);
+    if (!command.startsWith("SELECT") && count && *count)
+        *affected = QByteArray(count).toLongLong();
+    else if (PQresultStatus(result) == PGRES_COMMAND_OK && !command.startsWith("SELECT"))
+        *affected = 0;
+}
+
 ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QString> &nameCase, qint64 *affected)
 {
     ResultData data;
-    if (affected) {
-        // Changes report their row count; a query leaves the count as the caller set it.
-        const QByteArray command = PQcmdStatus(result);
-        const char *count = PQcmdTuples(result);
-        if (!command.startsWith("SELECT") && count && *count)
-            *affected = QByteArray(count).toLongLong();
-        else if (PQresultStatus(result) == PGRES_COMMAND_OK && !command.startsWith("SELECT"))
-            *affected = 0;
-    }
+    readAffected(result, affected);
     if (PQresultStatus(result) != PGRES_TUPLES_OK)
         return data;
 

@@ -34,6 +34,7 @@ public:
     QString nullSafeEquals(const QString &left, const QString &right) const override;
     QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
     void rollback(const QString &savepoint) override;
@@ -57,7 +58,18 @@ private:
         bool known = false;
     };
 
+    // A statement prepared on the server, with what is known of its result.
+    struct PreparedStatement
+    {
+        QByteArray name;
+        QList<quint32> types; // the result's column types when the rest was learnt
+        QList<ValueKind> kinds;
+        QList<bool> boolTypes;
+    };
+
     PGresult *execute(const QString &sql, const QVariantList &params);
+    // The number of rows a result reports changed, when it is a change.
+    static void readAffected(PGresult *result, qint64 *affected);
     ResultData collect(PGresult *result, const QHash<QString, QString> &nameCase, qint64 *affected);
     ColumnInfo describe(PGresult *result, int column, const QHash<QString, QString> &nameCase, ValueKind *kind);
     // What is known of a table's column; read again when a result shows it with another type than
@@ -70,7 +82,7 @@ private:
     PGconn *m_conn = nullptr;
     QHash<quint64, ColumnMeta> m_columnCache; // (table oid << 16) | attribute number
     QHash<quint32, QString> m_typeNames;
-    QHash<QString, QByteArray> m_prepared; // statement text -> name of its prepared statement
+    QHash<QString, PreparedStatement> m_prepared; // by statement text
 };
 
 } // namespace ado::detail

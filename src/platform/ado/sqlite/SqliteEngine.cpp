@@ -28,6 +28,13 @@ struct StatementGuard
     ~StatementGuard() { sqlite3_finalize(stmt); }
 };
 
+// A kept statement is reset after each use, so that it holds no lock nor open read.
+struct ResetGuard
+{
+    sqlite3_stmt *stmt;
+    ~ResetGuard() { sqlite3_reset(stmt); }
+};
+
 // "key=value;key=value" items of a connection text; a text without "=" is a plain path.
 QString connectionItem(const QString &text, const QString &key)
 {
@@ -369,6 +376,84 @@ ResultData SqliteEngine::runNative(const QString &sql, const QVariantList &param
     return execute(sql, params, affected);
 }
 
+RowValues SqliteEngine::runChange(const QString &sql, const QVariantList &params, qint64 *affected)
+{
+    if (!m_db)
+        throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    CachedStatement *cached = boundStatement(sql, params);
+    if (!cached) { // not a single statement: the general way
+        const ResultData result = execute(sql, params, affected);
+        return result.rows.isEmpty() ? RowValues() : result.rows.first();
+    }
+    sqlite3_stmt *stmt = cached->stmt;
+    const ResetGuard reset{stmt};
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    int rc = sqlite3_step(stmt);
+    const int preparedAs = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (preparedAs != reprepared)
+        m_metaCache.clear(); // another connection changed the schema
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(rc, sql);
+
+    RowValues row;
+    if (rc == SQLITE_ROW) {
+        const int count = sqlite3_column_count(stmt);
+        if (cached->describedAt != preparedAs || cached->kinds.size() != count) {
+            // Read as the general fetch reads: by declared type, or raw and typed from the value.
+            cached->kinds.clear();
+            cached->untyped.clear();
+            for (int i = 0; i < count; ++i) {
+                const char *declared = sqlite3_column_decltype(stmt, i);
+                if (!declared)
+                    cached->untyped.append(i);
+                cached->kinds.append(declared ? declaredType(QString::fromUtf8(declared)).kind : ValueKind::Integer);
+            }
+            cached->describedAt = preparedAs;
+        }
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(readValue(stmt, i, cached->kinds.at(i)));
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            raise(rc, sql);
+        if (!cached->untyped.isEmpty()) {
+            QList<RowValues> rows{row};
+            for (int i : std::as_const(cached->untyped)) {
+                ColumnInfo column;
+                typeExpressionColumn(column, rows, i);
+            }
+            row = rows.first();
+        }
+    }
+    if (affected)
+        *affected = sqlite3_changes64(m_db);
+    return row;
+}
+
+// A statement with RETURNING gathers its rows in a temporary table it makes for each run: reading
+// the new row by its row number costs a fraction of that. A table without row numbers, or whose
+// columns hide every name of it, returns the row from the insert.
+QStringList SqliteEngine::insertReadingBack(const QString &insert, const QString &table, const QString &columns)
+{
+    const ResultData definition = runNative(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}, nullptr);
+    if (definition.rows.isEmpty()
+        || definition.rows.first().at(0).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+        return Engine::insertReadingBack(insert, table, columns);
+    const ResultData declared = runNative(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, nullptr);
+    for (const char *rowNumber : {"rowid", "_rowid_", "oid"}) {
+        const bool hidden = std::any_of(declared.rows.cbegin(), declared.rows.cend(), [&](const RowValues &row) {
+            return row.at(0).toString().compare(QLatin1String(rowNumber), Qt::CaseInsensitive) == 0;
+        });
+        if (!hidden)
+            return {insert, QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + quoteName(table)
+                                + QLatin1String(" WHERE ") + QLatin1String(rowNumber)
+                                + QLatin1String(" = last_insert_rowid()")};
+    }
+    return Engine::insertReadingBack(insert, table, columns);
+}
+
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 {
     int rc = SQLITE_OK;
@@ -470,41 +555,43 @@ ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *af
     return result;
 }
 
+SqliteEngine::CachedStatement *SqliteEngine::boundStatement(const QString &sql, const QVariantList &params)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() >= kStatementCacheSize)
+            clearStatements();
+        sqlite3_stmt *stmt = nullptr;
+        const void *tail = nullptr;
+        const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
+                                            &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            raise(rc, sql);
+        }
+        if (!tail || *static_cast<const char16_t *>(tail) != u'\0' || !stmt) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        it = m_statements.insert(sql, CachedStatement{stmt, {}, {}, -1});
+    }
+    sqlite3_stmt *stmt = it->stmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= wanted; ++i)
+        bind(stmt, i, i <= params.size() ? params.at(i - 1) : QVariant());
+    return &*it;
+}
+
 ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params, qint64 *affected)
 {
     // The record-set layer writes the same few statements row after row: those (single statements
     // with parameters) are prepared once and kept.
     if (!params.isEmpty()) {
-        auto it = m_statements.find(sql);
-        if (it == m_statements.end()) {
-            if (m_statements.size() >= kStatementCacheSize)
-                clearStatements();
-            sqlite3_stmt *stmt = nullptr;
-            const void *tail = nullptr;
-            const int rc = sqlite3_prepare16_v3(m_db, sql.utf16(), int(sql.size() * 2), SQLITE_PREPARE_PERSISTENT,
-                                                &stmt, &tail);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(stmt);
-                raise(rc, sql);
-            }
-            if (tail && *static_cast<const char16_t *>(tail) == u'\0' && stmt)
-                it = m_statements.insert(sql, stmt);
-            else
-                sqlite3_finalize(stmt);
-        }
-        if (it != m_statements.end()) {
-            sqlite3_stmt *stmt = *it;
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            const int wanted = sqlite3_bind_parameter_count(stmt);
-            for (int i = 1; i <= wanted; ++i)
-                bind(stmt, i, i <= params.size() ? params.at(i - 1) : QVariant());
-            struct ResetGuard
-            {
-                sqlite3_stmt *stmt;
-                ~ResetGuard() { sqlite3_reset(stmt); }
-            } reset{stmt};
-            return step(stmt, sql, affected);
+        if (CachedStatement *cached = boundStatement(sql, params)) {
+            const ResetGuard reset{cached->stmt};
+            return step(cached->stmt, sql, affected);
         }
     }
 
@@ -534,8 +621,8 @@ ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params,
 
 void SqliteEngine::clearStatements()
 {
-    for (sqlite3_stmt *stmt : std::as_const(m_statements))
-        sqlite3_finalize(stmt);
+    for (const CachedStatement &cached : std::as_const(m_statements))
+        sqlite3_finalize(cached.stmt);
     m_statements.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ado/DeclaredType_p.h"
 #include "platform/ado/Engine_p.h"
 
 #include <QHash>
@@ -28,6 +29,8 @@ public:
     QString nullSafeEquals(const QString &left, const QString &right) const override;
     QString comparable(const ColumnInfo &column, const QString &expression) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) override;
+    QStringList insertReadingBack(const QString &insert, const QString &table, const QString &columns) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
     void rollback(const QString &savepoint) override;
@@ -46,7 +49,19 @@ private:
         bool autoIncrement = false;
     };
 
+    // A single statement with parameters, prepared once and kept with what is known of its result.
+    struct CachedStatement
+    {
+        sqlite3_stmt *stmt = nullptr;
+        QList<ValueKind> kinds; // how each result column is read
+        QList<int> untyped;     // result columns without a declared type
+        int describedAt = -1;   // the statement's count of re-preparations when they were learnt
+    };
+
     ResultData execute(const QString &sql, const QVariantList &params, qint64 *affected);
+    // The kept statement for `sql`, reset and with `params` bound; null when `sql` is not a single
+    // statement.
+    CachedStatement *boundStatement(const QString &sql, const QVariantList &params);
     ResultData step(sqlite3_stmt *stmt, const QString &sql, qint64 *affected);
     void clearStatements();
     void bind(sqlite3_stmt *stmt, int position, const QVariant &value);
@@ -63,7 +78,7 @@ private:
     QString m_path;
     QHash<QString, ColumnMeta> m_metaCache; // "table\ncolumn" lower-case; cleared by schema changes
     static constexpr int kStatementCacheSize = 64;
-    QHash<QString, sqlite3_stmt *> m_statements; // prepared statements of runNative, by text
+    QHash<QString, CachedStatement> m_statements; // prepared statements of runNative, by text
 };
 
 } // namespace ado::detail
