@@ -1,15 +1,13 @@
-// The central error path of PublicFunction_Bas: showing, keeping and logging trapped errors.
+// The central error path of PublicFunction_Bas: showing, keeping and logging trapped errors. What
+// the user is told goes through the installed message handler, so no window is opened here.
 
-#include "common/Frm_MsgBox.h"
 #include "common/PublicFunction_Bas.h"
 
 #include "db/DB_Base_cls.h"
+#include "db/DbMessageHandler.h"
 #include "platform/ado/Recordset.h"
 #include "rights/CUser_cls.h"
 #include "shell/Globals.h"
-#include "shell/Main_bas.h"
-
-#include <QWidget>
 
 PublicFunction_Bas::LastErrorRecord gLastError;
 
@@ -80,19 +78,6 @@ QString numberText(qint32 number)
     return QString::number(number);
 }
 
-// Takes away the window's stay-on-top placement without activating it; changing the flag hides a
-// window, so a visible one is shown again.
-void lowerFromTop(QWidget *window)
-{
-    if (!(window->windowFlags() & Qt::WindowStaysOnTopHint))
-        return;
-    const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    window->show();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
-}
-
 // The text types whose defined size the record sets enforce.
 bool isBoundedText(ado::DataTypeEnum type)
 {
@@ -126,9 +111,10 @@ void LogError(const TrappedError &error, const QString &position, int errType, b
         gLastError.HelpContext = error.HelpContext;
         gLastError.Description = error.Description;
     } else if (!ShowFriendlyDbError(error)) {
-        ShowMsg(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf + QStringLiteral(" DescripTion: ")
-                    + kCrLf + QStringLiteral("   ") + error.Description,
-                48, QString());
+        DbMessageHandler::current().ask(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf
+                                            + QStringLiteral(" DescripTion: ") + kCrLf + QStringLiteral("   ")
+                                            + error.Description,
+                                        48, QString());
     }
     WriteErrLog(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf + error.Description, position,
                 errType);
@@ -143,10 +129,10 @@ bool ShowFriendlyDbError(const TrappedError &error)
         QString advice = QString::fromUtf16(row->advice);
         if (row->withLocationHint)
             advice += kCrLf + QString::fromUtf16(kLocationHint);
-        ShowErrorBox(QString::fromUtf16(row->explanation) + kCrLf + advice,
-                     QStringLiteral("  错误码：") + numberText(error.Number) + kCrLf + QStringLiteral("  错误说明:")
-                         + error.Description,
-                     QString::fromUtf16(row->title));
+        DbMessageHandler::current().reportError(QString::fromUtf16(row->explanation) + kCrLf + advice,
+                                                QStringLiteral("  错误码：") + numberText(error.Number) + kCrLf
+                                                    + QStringLiteral("  错误说明:") + error.Description,
+                                                QString::fromUtf16(row->title));
     }
     return true;
 }
@@ -190,22 +176,9 @@ void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 bu
 {
     if (ShowFriendlyDbError(error))
         return;
-    ShowMsg(text + kCrLf + QStringLiteral("ErrNumber：") + numberText(error.Number) + kCrLf + QStringLiteral("description：")
-                + error.Description,
-            buttons, QString());
-}
-
-void ShowErrorBox(const QString &explanation, const QString &detail, const QString &title)
-{
-    try {
-        Frm_MsgBox *box = Frm_MsgBox::instance();
-        box->SetText(explanation, detail, title);
-        QWidget *login = Main_bas::loginWindow();
-        if (login && login->isVisible())
-            lowerFromTop(login);
-        box->exec();
-    } catch (...) {
-    }
+    DbMessageHandler::current().ask(text + kCrLf + QStringLiteral("ErrNumber：") + numberText(error.Number) + kCrLf
+                                        + QStringLiteral("description：") + error.Description,
+                                    buttons, QString());
 }
 
 } // namespace PublicFunction_Bas

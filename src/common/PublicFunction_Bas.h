@@ -27,19 +27,20 @@ struct LastErrorRecord
     QString Description;
 };
 
-// The central error path: shows the error (a known database error in the error window, any other
-// in a message box) or, with keepQuiet, keeps it in gLastError; then appends a row to TSysErrlog.
-// Does nothing at all once the program is exiting (gSysExiting).
+// The central error path: tells the user through the installed message handler (a known database
+// error as an error report, any other as a notice) or, with keepQuiet, keeps it in gLastError; then
+// appends a row to TSysErrlog. Does nothing at all once the program is exiting (gSysExiting).
 void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet = false);
-// Looks the error up in the known-error table; shows the error window for a known one (unless the
-// main window is closing) and answers whether it was known.
+// Looks the error up in the known-error table; reports a known one through the message handler
+// (unless the main window is closing) and answers whether it was known.
 bool ShowFriendlyDbError(const TrappedError &error);
 void ClearLastError();
 // Appends one row to TSysErrlog; every failure inside is ignored; always true.
 bool WriteErrLog(const QString &explanation, const QString &position, int errType);
-// Shows the error with a caller's text; nothing is logged.
+// Tells the error with a caller's text through the message handler; nothing is logged.
 void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 buttons);
-// Fills and shows the shared error window modally.
+// Fills and shows the shared error window modally (the program's message handler reports errors
+// with it).
 void ShowErrorBox(const QString &explanation, const QString &detail, const QString &title);
 // The standard message box: Windows style codes in (0 OK, 1 OK/Cancel, 4 Yes/No, +16 stop, +32
 // question, +48 exclamation, +64 information), answer codes out (1 OK, 2 Cancel, 6 Yes, 7 No). An

@@ -6,6 +6,7 @@
 #include "common/TrappedError.h"
 #include "common/vb/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "db/DbMessageHandler.h"
 #include "services/UpData_Cls.h"
 #include "shell/SysInfo_cls.h"
 
@@ -64,7 +65,7 @@ QString reportUnreadable(const QString &source)
 {
     const QString text = QStringLiteral("数据库连接设置文件无法解读(内容已损坏或不是用本系统的密码生成)，系统将使用默认数据库。")
                          + QStringLiteral("\r\n文件: ") + source;
-    PublicFunction_Bas::ShowMsg(text, 48, QString());
+    DbMessageHandler::current().ask(text, 48, QString());
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/PublicFunction_Bas.h"
 #include "db/DBConfig.h"
+#include "db/DbMessageHandler.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "db/Reader_Xml.h"
@@ -120,10 +121,11 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
         logConfigProblem();
         return true;
     } catch (const TrappedError &e) {
-        const int answer = PublicFunction_Bas::ShowMsg(
-            QStringLiteral("数据连接错误，是否退出系统") + kCrLf + QStringLiteral("描述:") + e.Description, 52);
-        if (answer == 6)
-            Main_bas::UnloadAllForms();
+        DbMessageHandler &handler = DbMessageHandler::current();
+        const int answer = handler.ask(
+            QStringLiteral("数据连接错误，是否退出系统") + kCrLf + QStringLiteral("描述:") + e.Description, 52, QString());
+        if (answer == DbMessageHandler::IdYes)
+            handler.connectionFailedQuit();
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "common/TrappedError.h"
 #include "common/vb/VbValue.h"
+#include "db/DbMessageHandler.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -183,7 +184,7 @@ QDomDocument Reader_Xml::Read_ByPath(const QString &path)
     if (!message.isEmpty())
         message += QLatin1Char('\n');
     message += fault + QLatin1Char('\n') + QDir::toNativeSeparators(path);
-    PublicFunction_Bas::ShowMsg(message);
+    DbMessageHandler::current().ask(message, 64, QString());
     return QDomDocument();
 }
 

@@ -8,6 +8,7 @@
 #include "reports/Reports_cls.h"
 #include "shell/Const_Cls.h"
 #include "shell/Globals.h"
+#include "shell/ShellMessageHandler.h"
 #include "services/UpData_Cls.h"
 #include "shell/SysInfo_cls.h"
 #include "stats/AnlySumData.h"
@@ -26,6 +27,7 @@ std::unique_ptr<Const_Cls> g_const;
 std::unique_ptr<reminds_cls> g_reminds;
 std::unique_ptr<AnlySumData> g_anlySumData;
 std::unique_ptr<Reports_cls> g_reports;
+std::unique_ptr<ShellMessageHandler> g_messageHandler;
 } // namespace
 
 bool OpenConnection()
@@ -67,6 +69,8 @@ void setLoginWindow(QWidget *window)
 
 void CreateGlobals()
 {
+    g_messageHandler = std::make_unique<ShellMessageHandler>();
+    DbMessageHandler::install(g_messageHandler.get());
     g_sysInfo = std::make_unique<SysInfo_cls>();
     SysInfo = g_sysInfo.get();
     g_const = std::make_unique<Const_Cls>();
@@ -107,6 +111,8 @@ void ReleaseGlobals()
     g_const.reset();
     gSysExiting = false;
     gMainClosing = false;
+    DbMessageHandler::install(nullptr);
+    g_messageHandler.reset();
 }
 
 } // namespace Main_bas

@@ -19,7 +19,8 @@ void setLoginWindow(QWidget *window);
 
 // Creates the program-wide objects of Globals.h (the database object and its services, the system
 // information, the field-type names gConst, the empty lists of saved queries, statistics and
-// reports) and releases them again.
+// reports) and releases them again. The program's message handler, which shows the data layer's
+// questions and errors, is installed with them.
 void CreateGlobals();
 void ReleaseGlobals();
 

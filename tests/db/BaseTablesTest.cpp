@@ -1,12 +1,12 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
 
 #include <QDir>
@@ -98,6 +98,7 @@ TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFi
         {"cut off after a complete table", true, definitions.left(definitions.indexOf("</table>") + 8)},
         {"cut off inside a table", true, definitions.left(definitions.size() / 2)},
     };
+    TestMessageHandler messages;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path);
@@ -108,9 +109,7 @@ TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFi
         }
         for (const bool check : {false, true}) {
             SCOPED_TRACE(check ? "check" : "create");
-            MessageBoxService::clear();
-            for (int i = 0; i < 2; ++i) // the reader's complaint and the logged error
-                MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+            messages.questions.clear();
             const qsizetype logged = errorLogRows().size();
 
             EXPECT_FALSE(gDBBase->CreatBaseTable(check));
@@ -120,7 +119,7 @@ TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFi
             EXPECT_TRUE(rows.last().contains(shownPath)) << rows.last().toStdString();
             EXPECT_TRUE(rows.last().contains(QStringLiteral("in [db_base_cls:CreatBaseTable] pCheckDB=[")))
                 << rows.last().toStdString();
-            const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+            const QList<TestMessageHandler::Question> boxes = messages.questions;
             ASSERT_FALSE(boxes.isEmpty());
             EXPECT_TRUE(boxes.last().prompt.contains(shownPath)) << boxes.last().prompt.toStdString();
         }
@@ -128,7 +127,6 @@ TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFi
         ASSERT_TRUE(live);
         EXPECT_FALSE(live->HasTable(QStringLiteral("TSysTables")));
     }
-    MessageBoxService::clear();
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(BaseTablesTest);

@@ -2,11 +2,11 @@
 #include "common/TrappedError.h"
 #include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "services/UpData_Cls.h"
 #include "shell/Globals.h"
 
 #include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,13 +99,8 @@ protected:
         previousHome = qgetenv("KORVANE_HOME");
         qputenv("KORVANE_HOME", home.path().toLocal8Bit());
         qputenv("no_proxy", "127.0.0.1"); // the test server is never reached through a proxy
-        MessageBoxService::clear();
     }
-    void TearDown() override
-    {
-        qputenv("KORVANE_HOME", previousHome);
-        MessageBoxService::clear();
-    }
+    void TearDown() override { qputenv("KORVANE_HOME", previousHome); }
 
     void writeHomeFile(const char *name, const QByteArray &content)
     {
@@ -140,6 +135,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray previousHome;
+    TestMessageHandler messages;
 };
 
 TEST_F(DBConfigTest, LocalFileSettingsAreApplied)
@@ -174,7 +170,7 @@ TEST_F(DBConfigTest, LocalFileSettingsAreApplied)
         EXPECT_EQ(o.server, c.expected.server);
         EXPECT_EQ(o.name, c.expected.name);
     }
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(messages.questions.isEmpty());
 }
 
 TEST_F(DBConfigTest, CipherTextMayBeSplitOverLinesAndCommas)
@@ -211,15 +207,13 @@ TEST_F(DBConfigTest, UnusableFilesChangeNothing)
     const QString path = home.filePath(QStringLiteral("DBConfig.ini"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        MessageBoxService::clear();
+        messages.questions.clear();
         QFile::remove(path);
         if (c.write)
             writeHomeFile("DBConfig.ini", c.content);
-        if (c.reported)
-            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         QString problem;
         expectDefaults(read(UpData_Cls(), &problem));
-        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        const QList<TestMessageHandler::Question> boxes = messages.questions;
         ASSERT_EQ(boxes.size(), c.reported ? 1 : 0);
         EXPECT_EQ(problem, c.reported ? boxes.front().prompt : QString());
         if (c.reported) {
@@ -283,9 +277,7 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        MessageBoxService::clear();
-        if (c.reported)
-            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        messages.questions.clear();
         OneShotHttpServer server(c.status, c.body);
         UpData_Cls settings;
         settings.UpdataURL = server.url("/soft/updata.Asp");
@@ -294,14 +286,14 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
         EXPECT_EQ(o.connection, c.connection);
         EXPECT_EQ(o.type, c.type);
         EXPECT_TRUE(server.requestLine().startsWith("GET /soft/DBConfig.ini?RT=")) << server.requestLine().data();
-        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        const QList<TestMessageHandler::Question> boxes = messages.questions;
         ASSERT_EQ(boxes.size(), c.reported ? 1 : 0);
         if (c.reported) {
             EXPECT_TRUE(boxes.front().prompt.contains(server.url("/soft/DBConfig.ini")))
                 << boxes.front().prompt.toStdString();
         }
     }
-    MessageBoxService::clear();
+    messages.questions.clear();
 
     // Nobody listening: the defaults stay, without an error.
     quint16 port = 0;
@@ -313,7 +305,7 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
     settings.UpdataURL = QStringLiteral("http://127.0.0.1:%1/soft/").arg(port);
     settings.AutoDataPath = true;
     expectDefaults(read(settings));
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(messages.questions.isEmpty());
 
     // An empty update address, or the switch off, reads the local file.
     settings.UpdataURL.clear();
@@ -380,11 +372,9 @@ protected:
         ASSERT_TRUE(home.isValid());
         previousHome = qgetenv("KORVANE_HOME");
         qputenv("KORVANE_HOME", home.path().toLocal8Bit());
-        MessageBoxService::clear();
     }
     void TearDown() override
     {
-        MessageBoxService::clear();
         qputenv("KORVANE_HOME", previousHome);
         GlobalsTest::TearDown();
     }
@@ -400,7 +390,7 @@ TEST_P(DBConfigFallbackTest, AnUndecipherableFileIsReportedOnceAndLoggedAndTheDe
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(encipher(QStringLiteral("DBType=2^;DBConnection=host=elsewhere"), QStringLiteral("wrong")).toLatin1());
     file.close();
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    TestMessageHandler messages;
 
     ASSERT_TRUE(gDBBase->OpenConnection());
     EXPECT_EQ(gDBBase->DB_ISType_, 1);
@@ -408,7 +398,7 @@ TEST_P(DBConfigFallbackTest, AnUndecipherableFileIsReportedOnceAndLoggedAndTheDe
     gDBBase->CloseConnection();
     ASSERT_TRUE(gDBBase->OpenConnection()); // the settings are read once: no second message or row
 
-    const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+    const QList<TestMessageHandler::Question> boxes = messages.questions;
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.front().prompt.contains(QDir::toNativeSeparators(path))) << boxes.front().prompt.toStdString();
     EXPECT_EQ(errorLogRows(), QStringList{boxes.front().prompt + QStringLiteral("|in [DBConfig:ReadDBConfig]|1|tester")});

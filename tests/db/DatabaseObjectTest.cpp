@@ -1,5 +1,6 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
@@ -103,27 +104,34 @@ TEST_P(DatabaseObjectTest, TheSettingsFileIsReadOnceAndTheConnectionReopensOnDem
     EXPECT_EQ(gAdoConn, gDBBase->DB_Connection_ADO);
 }
 
-TEST_P(DatabaseObjectTest, AFailedOpenAsksWhetherToLeave)
+TEST_P(DatabaseObjectTest, AFailedOpenAsksTheHandlerWhetherToLeaveAndLeavesTheQuittingToIt)
 {
-    Main_bas::ReleaseGlobals();
+    Main_bas::ReleaseGlobals(); // a database object without the test database's settings
     Main_bas::CreateGlobals();
     gCurrUser = &user;
+    TestMessageHandler handler;
     gDBBase->setDB_Server_str(QDir::tempPath() + "/korvane-no-such-folder");
-    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    handler.queueAnswer(DbMessageHandler::IdNo);
     EXPECT_FALSE(gDBBase->OpenConnection());
-    ASSERT_EQ(MessageBoxService::requests().size(), 1);
-    const MessageBoxService::Request asked = MessageBoxService::requests().first();
+    ASSERT_EQ(handler.questions.size(), 1);
+    const TestMessageHandler::Question asked = handler.questions.first();
     EXPECT_TRUE(asked.prompt.startsWith("数据连接错误，是否退出系统\r\n描述:")) << asked.prompt.toStdString();
+    EXPECT_GT(asked.prompt.size(), QString("数据连接错误，是否退出系统\r\n描述:").size()); // the engine's reason
     EXPECT_EQ(asked.style, 52);
-    EXPECT_EQ(asked.title, SysInfo->sSysName);
-    EXPECT_FALSE(gSysExiting);
+    EXPECT_TRUE(asked.title.isEmpty()); // the handler gives the box its title
+    EXPECT_EQ(handler.quitRequests, 0);
     // Still closed: the table question is answered without touching the connection.
-    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    handler.queueAnswer(DbMessageHandler::IdNo);
     EXPECT_FALSE(gDBBase->DbHastTable("SysAdmin"));
+    EXPECT_EQ(handler.questions.size(), 2);
 
-    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    handler.queueAnswer(DbMessageHandler::IdYes);
     EXPECT_FALSE(gDBBase->OpenConnection());
-    EXPECT_TRUE(gSysExiting);
+    EXPECT_EQ(handler.quitRequests, 1);
+    // Leaving is the handler's business: the data layer itself marks nothing and closes nothing.
+    EXPECT_FALSE(gSysExiting);
+    EXPECT_TRUE(handler.errors.isEmpty());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
 TEST_P(DatabaseObjectTest, HasTableAsksForTheCatalogueTableWhateverNameIsPassed)

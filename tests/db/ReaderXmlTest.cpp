@@ -4,7 +4,7 @@
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,12 +75,7 @@ QString tableXml(const QString &name, const QString &type, const QString &fields
 class ReaderXmlTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        MessageBoxService::clear();
-    }
-    void TearDown() override { MessageBoxService::clear(); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // Writes the text as a gb2312-headed file in GBK bytes.
     QString writeDefinitionFile(const QString &body)
@@ -93,6 +88,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    TestMessageHandler handler;
 };
 
 TEST_F(ReaderXmlTest, ReadsTablesAndFieldsOfAGbkDefinitionFile)
@@ -118,7 +114,7 @@ TEST_F(ReaderXmlTest, ReadsTablesAndFieldsOfAGbkDefinitionFile)
     const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
     ASSERT_TRUE(tables);
     ASSERT_EQ(tables->Count(), 2);
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(handler.questions.isEmpty());
 
     const std::shared_ptr<TTable_Cls> user = tables->Item(QStringLiteral("tsysuser"));
     ASSERT_TRUE(user);
@@ -175,19 +171,19 @@ TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        MessageBoxService::clear();
+        handler.questions.clear();
         QString path = dir.filePath(QStringLiteral("SysDB.xml"));
         QFile::remove(path);
         if (c.write)
             path = writeDefinitionFile(c.body);
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
 
         const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
         ASSERT_TRUE(tables);
         EXPECT_EQ(tables->Count(), 0);
-        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        const QList<TestMessageHandler::Question> boxes = handler.questions;
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(c.shown))) << boxes.front().prompt.toStdString();
+        EXPECT_EQ(boxes.front().style, 64); // a notice with the OK button
     }
 }
 
@@ -302,7 +298,7 @@ TEST_F(ReaderXmlTest, MessageTableGathersTheMessagesOfEveryLanguage)
 
     // Without a language list only the messages are read.
     ASSERT_TRUE(Reader_Xml().Read_ByPath_turnCollection(path));
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(handler.questions.isEmpty());
 }
 
 TEST_F(ReaderXmlTest, MessageTableFaults)
@@ -335,9 +331,8 @@ TEST_F(ReaderXmlTest, MessageTableFaults)
         }
     }
 
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     EXPECT_FALSE(Reader_Xml().Read_ByPath_turnCollection(dir.filePath(QStringLiteral("missing.xml"))));
-    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(handler.questions.size(), 1);
 }
 
 } // namespace

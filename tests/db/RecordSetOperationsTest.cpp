@@ -1,13 +1,14 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
 
 #include <functional>
+#include <optional>
 
 using namespace ado;
 
@@ -21,7 +22,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
+        messages.emplace();
         PublicFunction_Bas::ClearLastError();
         exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20) COLLATE NOCASE UNIQUE, "
              "Qty Integer)");
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        MessageBoxService::clear();
+        messages.reset();
         GlobalsTest::TearDown();
     }
 
@@ -48,6 +49,8 @@ protected:
     }
 
     SQLAction_Cls &action() { return *gSQLAction; }
+    // Answers and records what the record-set helper tells the user; any window that opens fails.
+    std::optional<TestMessageHandler> messages;
     ModalWatcher watcher;
 };
 
@@ -73,7 +76,7 @@ TEST_P(RecordSetOperationsTest, SingleValues)
 
     EXPECT_FALSE(action().SQLBakValue("SELECT Nope FROM Items", false, true).isValid());
     EXPECT_EQ(gLastError.Number, qint32(0x80040E10u)); // kept quietly, nothing shown
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(messages->questions.isEmpty() && messages->errors.isEmpty());
     EXPECT_EQ(lastLoggedPosition(),
               "in [SQLAction_Cls:SQLBakValue],pmSQL=[SELECT Nope FROM Items]\r\npmCloseConn=[False]");
 }
@@ -117,9 +120,9 @@ TEST_P(RecordSetOperationsTest, SaveResetWritesADetachedSetAndKeepsChangesAfterA
     rs->MoveLast();
     rs->Field("Code").setValue("A1"); // the unique index ignores case
     rs->Update();
-    QString shownExplanation;
-    watcher.onErrorWindow = [&](Frm_MsgBox *window) { shownExplanation = window->Txt_Exp->text(); };
     EXPECT_FALSE(action().SaveReset(rs, adAffectAllChapters));
+    ASSERT_EQ(messages->errors.size(), 1);
+    const QString shownExplanation = messages->errors.first().explanation;
     EXPECT_TRUE(shownExplanation.startsWith(" 台帐中存在重复的记录！")) << shownExplanation.toStdString();
     EXPECT_TRUE(rs->ActiveConnection()); // left attached
     EXPECT_EQ(rs->Status(), adRecModified);
@@ -182,11 +185,8 @@ TEST_P(RecordSetOperationsTest, FailuresAreLoggedWithTheirPositionTexts)
          },
          "in [SQLAction_Cls:ActionReset],pSQL=[SELECT * FROM Nowhere]\r\npReset=[0]", "5"},
     };
-    watcher.onErrorWindow = [](Frm_MsgBox *) {};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);
-        MessageBoxService::clear();
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk); // for an error the table does not know
         c.call();
         const QStringList rows = errorLogRows();
         ASSERT_FALSE(rows.isEmpty());

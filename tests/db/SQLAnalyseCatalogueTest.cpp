@@ -3,7 +3,6 @@
 
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -73,7 +72,6 @@ TEST_P(SQLAnalyseCatalogue, BuildSelectJoinsTheRelatedLedgers)
     EXPECT_EQ(withWhere, "SELECT * FROM USE1  " + kJoin2 + "  WHERE  MC='Mixed'");
     EXPECT_EQ(rowsOf(withWhere), 1);
 
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     EXPECT_EQ(analyser().BuildSelect("SELECT * FROM X", "NOPE", "USE2"), "");
     EXPECT_EQ(lastLoggedPosition(), "in [SQLAnalyse_cls:BuildSelect] sSQL=[SELECT * FROM X]pMainTable=[NOPE]");
 }
@@ -83,7 +81,6 @@ TEST_P(SQLAnalyseCatalogue, GetUIViewSqlShowsCaptions)
     EXPECT_EQ(analyser().GetUIViewSql("use1.[mc]='a' and USE2.SM like 'x%' or use4.qt=1", "USE1"),
               "订单.[名称]='A' AND 明细.说明 LIKE 'X%' OR USE4.QT=1");
     EXPECT_EQ(analyser().GetUIViewSql("", "USE1"), "");
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     EXPECT_EQ(analyser().GetUIViewSql("A=1", "NOPE"), "");
     EXPECT_EQ(lastLoggedPosition(), "[ in SQL Analyse Ui Where ]");
 }
@@ -144,10 +141,9 @@ TEST_P(SQLAnalyseCatalogue, GetTablesBySQLDescribesTheResultColumns)
     EXPECT_EQ(table->Fields_().Item(2)->cViewName_str(), "");
     EXPECT_EQ(table->Fields_().Item(3)->FatherTable, "USE2");
 
-    watcher.onErrorWindow = [](Frm_MsgBox *) {};
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     EXPECT_EQ(analyser().GetTablesBySQL("SELECT NOPE FROM USE1", "USE1"), nullptr);
+    EXPECT_EQ(messages->questions.size(), 1); // the statement's error, asked once
+    EXPECT_EQ(messages->errors.size(), 1);
     EXPECT_EQ(lastLoggedPosition(), "[SQLAnalyse_cls:GetTablesBySQL]");
 }
 
@@ -156,13 +152,15 @@ TEST_P(SQLAnalyseCatalogue, GetFieldByStrFindsOrExplains)
     EXPECT_EQ(analyser().GetFieldByStr(" mc "), catalogueField("USE1", "MC"));
     EXPECT_EQ(analyser().GetFieldByStr("USE2 . SM"), catalogueField("USE2", "SM"));
 
-    QStringList titles;
-    watcher.onErrorWindow = [&titles](Frm_MsgBox *window) { titles << window->Lab_Title->text(); };
     EXPECT_EQ(analyser().GetFieldByStr("NOPE.X"), nullptr);
-    EXPECT_EQ(titles, QStringList{"台账名称解释错误"});
+    ASSERT_EQ(messages->errors.size(), 1);
+    EXPECT_EQ(messages->errors.first().title, "台账名称解释错误");
+    EXPECT_EQ(messages->errors.first().detail, "  台账：NOPE\r\n 栏目名称:X");
+    EXPECT_TRUE(messages->questions.isEmpty());
 
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     EXPECT_EQ(analyser().GetFieldByStr("USE1.NOPE"), nullptr);
+    ASSERT_EQ(messages->questions.size(), 1); // the trapped error of the missing column
+    EXPECT_TRUE(messages->questions.first().prompt.startsWith("Err Number[")) << messages->questions.first().prompt.toStdString();
     EXPECT_EQ(lastLoggedPosition(), "[ IN GettField By Str ]");
 }
 

@@ -3,7 +3,6 @@
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
 
 #include <initializer_list>
@@ -31,7 +30,7 @@ void SQLAnalyseTest::SetUp()
     GlobalsTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    MessageBoxService::clear();
+    messages.emplace();
     PublicFunction_Bas::ClearLastError();
     exec("CREATE TABLE USE1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, MC VarWChar(50) COLLATE NOCASE, SL Integer)");
     exec("CREATE TABLE USE2 (ID INTEGER PRIMARY KEY AUTOINCREMENT, PID Integer, SM VarWChar(50) COLLATE NOCASE)");
@@ -59,7 +58,7 @@ void SQLAnalyseTest::SetUp()
 
 void SQLAnalyseTest::TearDown()
 {
-    MessageBoxService::clear();
+    messages.reset();
     PublicFunction_Bas::ClearLastError();
     GlobalsTest::TearDown();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include "db/SQLAnalyse_cls.h"
 #include "shell/Globals.h"
 
 #include <QString>
+
+#include <optional>
 
 // Three related ledgers with a few rows, their catalogue in gDBBase->UserTable and their relations
 // in TSysTableRelation: USE1 (orders) is the parent of USE2 (lines) and USE3 (notes) through
@@ -22,4 +25,7 @@ protected:
     QString lastLoggedPosition();
 
     SQLAnalyse_cls &analyser() { return *gSQLAnalyse; }
+
+    // Answers and records what the analyser tells the user, in place of the program's handler.
+    std::optional<TestMessageHandler> messages;
 };

@@ -2,7 +2,7 @@
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(SysDBXml, DefinitionFileBesideTheProgramHoldsTheBaseTables)
 {
     const QByteArray previousHome = qgetenv("KORVANE_HOME");
     qputenv("KORVANE_HOME", KORVANE_RESOURCES_DIR);
-    MessageBoxService::clear();
+    TestMessageHandler handler;
 
     QFile file(QStringLiteral(KORVANE_RESOURCES_DIR "/SysDB.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -62,7 +62,7 @@ TEST(SysDBXml, DefinitionFileBesideTheProgramHoldsTheBaseTables)
     const std::shared_ptr<TTables_cls> tables = db.ReadSysTable(1);
     qputenv("KORVANE_HOME", previousHome);
     ASSERT_TRUE(tables);
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(handler.questions.isEmpty());
 
     ASSERT_EQ(tables->Count(), qint32(baseTables().size()));
     for (qint32 t = 0; t < tables->Count(); ++t) {

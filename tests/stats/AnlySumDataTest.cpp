@@ -1,7 +1,7 @@
-#include "platform/msgbox/MessageBoxService.h"
 #include "stats/AnlySumData.h"
 
 #include "support/db/EngineTest.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,9 @@ TEST(AnlySumData, DuplicateNamesAreReportedAndRemovalFollowsTheKeyRule)
     AnlySumData list;
     ASSERT_TRUE(list.AddItem(statistic(QStringLiteral("Sales"))));
     ASSERT_TRUE(list.AddItem(statistic(QStringLiteral("12"))));
-    MessageBoxService::clear();
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    TestMessageHandler messages;
     EXPECT_FALSE(list.AddItem(statistic(QStringLiteral("SALES"))));
-    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(messages.questions.size(), 1);
     EXPECT_EQ(list.Count(), 2);
 
     // A numeric text is a key without "Sum".

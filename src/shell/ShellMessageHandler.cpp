@@ -1,0 +1,19 @@
+#include "shell/ShellMessageHandler.h"
+
+#include "common/PublicFunction_Bas.h"
+#include "shell/Main_bas.h"
+
+int ShellMessageHandler::ask(const QString &prompt, qint32 style, const QString &title)
+{
+    return PublicFunction_Bas::ShowMsg(prompt, style, title);
+}
+
+void ShellMessageHandler::reportError(const QString &explanation, const QString &detail, const QString &title)
+{
+    PublicFunction_Bas::ShowErrorBox(explanation, detail, title);
+}
+
+void ShellMessageHandler::connectionFailedQuit()
+{
+    Main_bas::UnloadAllForms();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "db/DbMessageHandler.h"
+
+// The program's answer to the data layer: questions go to the message box, errors to the error
+// window, and quitting after a failed connection closes every window.
+class ShellMessageHandler : public DbMessageHandler
+{
+public:
+    int ask(const QString &prompt, qint32 style, const QString &title) override;
+    void reportError(const QString &explanation, const QString &detail, const QString &title) override;
+    void connectionFailedQuit() override;
+};

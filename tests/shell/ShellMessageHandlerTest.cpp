@@ -1,0 +1,85 @@
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/ModalWatcher.h"
+
+#include "common/Frm_MsgBox.h"
+#include "db/DB_Base_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "shell/Globals.h"
+#include "shell/Main_bas.h"
+#include "shell/ShellMessageHandler.h"
+#include "shell/SysInfo_cls.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace {
+
+// The program's message handler, as start-up installs it with the program-wide objects.
+class ShellMessageHandlerTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        MessageBoxService::clear();
+    }
+    void TearDown() override
+    {
+        MessageBoxService::clear();
+        GlobalsTest::TearDown();
+    }
+
+    ModalWatcher watcher;
+};
+
+TEST_P(ShellMessageHandlerTest, IsInstalledWithTheGlobalsAndRemovedWithThem)
+{
+    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&DbMessageHandler::current()));
+    Main_bas::ReleaseGlobals();
+    EXPECT_TRUE(dynamic_cast<SilentDbMessageHandler *>(&DbMessageHandler::current()));
+    Main_bas::CreateGlobals();
+    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&DbMessageHandler::current()));
+}
+
+TEST_P(ShellMessageHandlerTest, AFailedOpenAsksInTheMessageBoxAndYesClosesTheWindows)
+{
+    Main_bas::ReleaseGlobals(); // a database object without the test database's settings
+    Main_bas::CreateGlobals();
+    gCurrUser = &user;
+    gDBBase->setDB_Server_str(QDir::tempPath() + "/korvane-no-such-folder");
+    QWidget window;
+    window.show();
+
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    EXPECT_FALSE(gDBBase->OpenConnection());
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    const MessageBoxService::Request asked = MessageBoxService::requests().first();
+    EXPECT_TRUE(asked.prompt.startsWith("数据连接错误，是否退出系统\r\n描述:")) << asked.prompt.toStdString();
+    EXPECT_EQ(asked.style, 52);
+    EXPECT_EQ(asked.title, SysInfo->sSysName);
+    EXPECT_FALSE(gSysExiting);
+    EXPECT_TRUE(window.isVisible());
+
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    EXPECT_FALSE(gDBBase->OpenConnection());
+    EXPECT_TRUE(gSysExiting);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_P(ShellMessageHandlerTest, ErrorsShowInTheErrorWindow)
+{
+    QStringList seen;
+    watcher.onErrorWindow = [&seen](Frm_MsgBox *box) {
+        seen << box->Lab_Title->text() << box->Txt_Exp->text() << box->Txt_Err->toPlainText();
+    };
+    DbMessageHandler::current().reportError(QStringLiteral("what"), QStringLiteral("details"),
+                                            QStringLiteral("heading"));
+    EXPECT_EQ(seen, QStringList({"heading", "what", "details"}));
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+} // namespace
+
+KORVANE_INSTANTIATE_ON_SQLITE(ShellMessageHandlerTest);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "db/DbMessageHandler.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+
+// Stands in for the program's message handler while it lives: answers the data layer's questions
+// from a queue (the default button when the queue is empty) and records every question, error and
+// request to quit. The handler installed before comes back when it goes.
+class TestMessageHandler : public DbMessageHandler
+{
+public:
+    struct Question
+    {
+        QString prompt;
+        QString title;
+        qint32 style = 0;
+    };
+
+    struct Error
+    {
+        QString explanation;
+        QString detail;
+        QString title;
+    };
+
+    TestMessageHandler() : m_previous(DbMessageHandler::install(this)) {}
+    ~TestMessageHandler() override { DbMessageHandler::install(m_previous); }
+    TestMessageHandler(const TestMessageHandler &) = delete;
+    TestMessageHandler &operator=(const TestMessageHandler &) = delete;
+
+    void queueAnswer(int answer) { m_answers.enqueue(answer); }
+
+    int ask(const QString &prompt, qint32 style, const QString &title) override
+    {
+        questions << Question{prompt, title, style};
+        return m_answers.isEmpty() ? defaultAnswer(style) : m_answers.dequeue();
+    }
+
+    void reportError(const QString &explanation, const QString &detail, const QString &title) override
+    {
+        errors << Error{explanation, detail, title};
+    }
+
+    void connectionFailedQuit() override { ++quitRequests; }
+
+    QList<Question> questions;
+    QList<Error> errors;
+    int quitRequests = 0;
+
+private:
+    DbMessageHandler *m_previous;
+    QQueue<int> m_answers;
+};
