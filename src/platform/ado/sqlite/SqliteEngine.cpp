@@ -3,6 +3,7 @@
 #include "common/vb/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/FieldValue_p.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
@@ -70,38 +71,6 @@ QString unquotedName(const dialect::SqlToken &token)
 bool startsWithWord(const QString &sql, const char *word)
 {
     return sql.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
-}
-
-// Dates are stored as "YYYY-MM-DD HH:MM:SS"; this reads that form without the general parser.
-template <typename Char>
-bool parseStoredDate(const Char *s, int n, QDateTime *out)
-{
-    auto digits = [s](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (s[i] < '0' || s[i] > '9')
-                return -1;
-            v = v * 10 + (s[i] - '0');
-        }
-        return v;
-    };
-    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
-        return false;
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    int h = 0, mi = 0, sec = 0;
-    if (n == 19) {
-        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':')
-            return false;
-        h = digits(11, 2);
-        mi = digits(14, 2);
-        sec = digits(17, 2);
-    }
-    const QDate date(y, m, d);
-    const QTime time(h, mi, sec);
-    if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || !date.isValid() || !time.isValid())
-        return false;
-    *out = QDateTime(date, time);
-    return true;
 }
 
 QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
