@@ -423,17 +423,17 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
         boolTypes.append(typeName(PQftype(result, c)) == QLatin1String("bool"));
     }
     const int rows = PQntuples(result);
+    data.rows.setWidth(columns);
     data.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        RowValues row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c))
-                row.append(QVariant());
+                data.rows.appendValue(QVariant());
             else
-                row.append(readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), kinds[c], boolTypes[c]));
+                data.rows.appendValue(
+                    readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), kinds[c], boolTypes[c]));
         }
-        data.rows.append(std::move(row));
+        data.rows.endRow();
     }
     return data;
 }
@@ -537,8 +537,8 @@ QList<SchemaTable> PostgresEngine::tables()
                        "FROM information_schema.tables WHERE table_schema = 'public' ORDER BY lower(table_name)"),
         {}, nullptr);
     QList<SchemaTable> list;
-    for (const RowValues &row : data.rows)
-        list.append({row.at(0).toString(), row.at(1).toString()});
+    for (qsizetype r = 0; r < data.rows.size(); ++r)
+        list.append({data.rows[r].at(0).toString(), data.rows[r].at(1).toString()});
     return list;
 }
 
@@ -556,7 +556,8 @@ QList<ForeignKey> PostgresEngine::foreignKeys()
                        "WHERE c.contype = 'f' ORDER BY ch.relname, c.conname, k.n"),
         {}, nullptr);
     QList<ForeignKey> keys;
-    for (const RowValues &row : data.rows) {
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        const RowView row = data.rows[r];
         ForeignKey key;
         key.name = row.at(0).toString();
         key.parentTable = row.at(1).toString();

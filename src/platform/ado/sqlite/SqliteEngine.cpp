@@ -126,13 +126,13 @@ QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
 
 // An expression column has no declared type: it takes the type of its values. Text that is all
 // stored dates (as DateAdd, Max(date) and the like give) is reported and read as dates.
-void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
+void typeExpressionColumn(ColumnInfo &column, RowTable &rows, int index)
 {
     QMetaType::Type kind = QMetaType::UnknownType;
     bool allDates = true;
     qsizetype longest = 0;
-    for (const RowValues &row : rows) {
-        const QVariant &v = row.at(index);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariant &v = rows[r].at(index);
         if (v.isNull())
             continue;
         const auto id = QMetaType::Type(v.typeId());
@@ -162,9 +162,10 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
         column.definedSize = 8;
         column.precision = 15;
         column.attributes |= adFldFixed;
-        for (RowValues &row : rows) {
-            if (row[index].typeId() == QMetaType::Int || row[index].typeId() == QMetaType::LongLong)
-                row[index] = row[index].toDouble();
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QVariant &v = rows.value(r, index);
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                v = v.toDouble();
         }
         return;
     case QMetaType::QByteArray:
@@ -177,13 +178,14 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
             column.type = adDate;
             column.definedSize = 8;
             column.attributes |= adFldFixed;
-            for (RowValues &row : rows) {
-                if (row[index].isNull())
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                QVariant &v = rows.value(r, index);
+                if (v.isNull())
                     continue;
-                const QString text = row[index].toString();
+                const QString text = v.toString();
                 QDateTime dt;
                 parseStoredDate(text.utf16(), int(text.size()), &dt);
-                row[index] = dt;
+                v = dt;
             }
             return;
         }
@@ -561,9 +563,10 @@ QList<ForeignKey> SqliteEngine::foreignKeys()
                       {table.name}, nullptr);
         // SQLite numbers a table's constraints from the last one declared.
         int constraintCount = 0;
-        for (const RowValues &row : list.rows)
-            constraintCount = std::max(constraintCount, row.at(0).toInt() + 1);
-        for (const RowValues &row : list.rows) {
+        for (qsizetype r = 0; r < list.rows.size(); ++r)
+            constraintCount = std::max(constraintCount, list.rows[r].at(0).toInt() + 1);
+        for (qsizetype r = 0; r < list.rows.size(); ++r) {
+            const RowView row = list.rows[r];
             ForeignKey key;
             const int declared = constraintCount - 1 - row.at(0).toInt();
             key.parentTable = row.at(2).toString();
@@ -682,13 +685,12 @@ ResultData SqliteEngine::fetch(sqlite3_stmt *stmt, int firstStep)
         }
     }
 
+    result.rows.setWidth(count);
     int rc = firstStep;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        RowValues row;
-        row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(readValue(stmt, i, kinds[i]));
-        result.rows.append(std::move(row));
+            result.rows.appendValue(readValue(stmt, i, kinds[i]));
+        result.rows.endRow();
     }
     if (rc != SQLITE_DONE)
         raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
@@ -702,7 +704,8 @@ QList<SchemaTable> SqliteEngine::tables()
     const ResultData data = run(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"),
                                 nullptr);
     QList<SchemaTable> list;
-    for (const RowValues &row : data.rows) {
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        const RowView row = data.rows[r];
         const QString name = row.at(0).toString();
         QString type = row.at(1).toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
         if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
