@@ -4,6 +4,7 @@
 // (sqlite/), each owning its native handle, its SQL dialect and the mapping of its faults.
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/RowTable_p.h"
 #include "platform/ado/dialect/SqlDialect.h"
 
 #include <QList>
@@ -11,8 +12,6 @@
 #include <QVariant>
 
 namespace ado::detail {
-
-using RowValues = QList<QVariant>;
 
 struct ColumnInfo
 {
@@ -32,7 +31,7 @@ struct ColumnInfo
 struct ResultData
 {
     QList<ColumnInfo> columns;
-    QList<RowValues> rows;
+    RowTable rows;
     bool hasColumns() const { return !columns.isEmpty(); }
 };
 

@@ -4,6 +4,8 @@
 
 #include "platform/ado/Engine_p.h"
 
+#include <QDateTime>
+
 namespace ado::detail {
 
 // The value `value` takes in a column of `column`'s type: numbers from numeric text, dates from date
@@ -11,6 +13,42 @@ namespace ado::detail {
 // type cannot hold (text that is no number for a number column, text longer than the column) raises
 // the cursor engine's "multiple-step" error, and the field keeps its old value.
 QVariant toColumnValue(const ColumnInfo &column, const QVariant &value);
+
+// Reads a date in the stored form "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (or with "T" before the
+// time) from `n` characters at `s`, without the general date parser: dates are read by the
+// hundred thousand. False for any other text, and for a date or time that does not exist.
+template <typename Char>
+bool parseStoredDate(const Char *s, int n, QDateTime *out)
+{
+    const auto digits = [s](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (s[i] < '0' || s[i] > '9')
+                return -1;
+            v = v * 10 + (s[i] - '0');
+        }
+        return v;
+    };
+    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    int h = 0, mi = 0, sec = 0;
+    if (n == 19) {
+        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':')
+            return false;
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        sec = digits(17, 2);
+    }
+    if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0)
+        return false;
+    const QDate date(y, m, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = QDateTime(date, time);
+    return true;
+}
 
 // Whether two field values are the same value (Null equals only Null).
 bool sameValue(const QVariant &a, const QVariant &b);

@@ -29,7 +29,7 @@ struct RecordStore
     QHash<QString, int> columnIndex; // lower-case name -> position of its first column
     // A row keeps its position for life: bookmarks are positions. Most rows are never edited, so
     // edits are kept apart and the rows stay exactly as the engine fetched them.
-    QList<RowValues> rows;
+    RowTable rows;
     QHash<int, RowEdit> edits;
 
     void setColumns(QList<ColumnInfo> cols)
@@ -48,15 +48,15 @@ struct RecordStore
         const auto it = edits.constFind(row);
         return it == edits.cend() ? qint32(adRecUnmodified) : it->status;
     }
-    const RowValues &originalValues(int row) const
+    RowView originalValues(int row) const
     {
         const auto it = edits.constFind(row);
-        return (it == edits.cend() || it->original.isEmpty()) ? rows[row] : it->original;
+        return (it == edits.cend() || it->original.isEmpty()) ? rows[row] : RowView(it->original);
     }
-    const RowValues &underlyingValues(int row) const
+    RowView underlyingValues(int row) const
     {
         const auto it = edits.constFind(row);
-        return (it == edits.cend() || it->underlying.isEmpty()) ? originalValues(row) : it->underlying;
+        return (it == edits.cend() || it->underlying.isEmpty()) ? originalValues(row) : RowView(it->underlying);
     }
 };
 

@@ -368,7 +368,7 @@ QList<QVariantList> Recordset::GetRows(qint32 rows, const QVariant &start, const
     for (QVariantList &column : result)
         column.reserve(count);
     for (int r = 0; r < count; ++r) {
-        const detail::RowValues &values = m_store->rows[m_view[m_pos + r]];
+        const detail::RowView values = m_store->rows[m_view[m_pos + r]];
         for (int c = 0; c < columns.size(); ++c)
             result[c].append(values[columns[c]]);
     }
@@ -502,7 +502,7 @@ void Recordset::setCurrentValue(int column, const QVariant &value)
         m_editSnapshot = m_store->rows[row];
         m_editMode = adEditInProgress;
     }
-    m_store->rows[row][column] = converted;
+    m_store->rows.value(row, column) = converted;
     if (m_editMode == adEditAdd)
         m_store->edits[row].assigned.setBit(column);
 }
@@ -568,7 +568,7 @@ void Recordset::CancelUpdate()
         moveTo(back >= 0 ? back : 0);
         return;
     }
-    m_store->rows[row] = m_editSnapshot;
+    m_store->rows.setRow(row, m_editSnapshot);
     m_editSnapshot.clear();
     m_editMode = adEditNone;
 }
@@ -665,7 +665,7 @@ void Recordset::writePending(const QList<int> &rows)
             continue;
         }
         if (stored.contains(row))
-            m_store->rows[row] = stored.value(row);
+            m_store->rows.setRow(row, stored.value(row));
         m_store->edits.remove(row);
     }
 }
@@ -701,7 +701,7 @@ void Recordset::CancelBatch(AffectEnum affectRecords)
             continue;
         }
         if (!edit.original.isEmpty())
-            m_store->rows[row] = edit.original;
+            m_store->rows.setRow(row, edit.original);
         m_store->edits.remove(row);
     }
     m_viewHasRemoved = false;
@@ -730,7 +730,7 @@ void Recordset::Resync(AffectEnum affectRecords, ResyncEnum resyncValues)
                 edit.original = m_store->rows[row];
             edit.underlying = fresh;
         } else {
-            m_store->rows[row] = fresh;
+            m_store->rows.setRow(row, fresh);
             m_store->edits.remove(row);
         }
     }

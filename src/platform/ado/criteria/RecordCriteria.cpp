@@ -35,9 +35,9 @@ const QVariant &nullValue()
     return null;
 }
 
-const QVariant &valueAt(const RowValues &row, int column)
+const QVariant &valueAt(RowView row, int column)
 {
-    return column < row.size() ? row.at(column) : nullValue();
+    return column < qsizetype(row.size()) ? row[size_t(column)] : nullValue();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,7 +327,7 @@ struct RowFilter::Node
     bool flag = false;
     QVariant generic;
 
-    bool matches(const RowValues &row) const;
+    bool matches(RowView row) const;
     bool matchClause(const QVariant &v) const;
     bool apply(int cmp) const;
     bool like(const QString &s) const;
@@ -435,7 +435,7 @@ bool RowFilter::Node::matchClause(const QVariant &v) const
     return false;
 }
 
-bool RowFilter::Node::matches(const RowValues &row) const
+bool RowFilter::Node::matches(RowView row) const
 {
     switch (type) {
     case Type::And:
@@ -713,7 +713,7 @@ RowFilter RowFilter::parseFind(const QString &criterion, const QList<ColumnRef> 
     return filter;
 }
 
-bool RowFilter::matches(const RowValues &row) const
+bool RowFilter::matches(RowView row) const
 {
     return !m_root || m_root->matches(row);
 }
@@ -753,7 +753,7 @@ RowOrder RowOrder::parse(const QString &sort, const QList<ColumnRef> &columns)
     }
 }
 
-int RowOrder::compare(const RowValues &a, const RowValues &b) const
+int RowOrder::compare(RowView a, RowView b) const
 {
     for (const Key &key : m_keys) {
         const int c = compareValues(valueAt(a, key.column), valueAt(b, key.column));

@@ -6,11 +6,14 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <span>
 
 // Filter, Find and Sort texts of client-side record sets, parsed once and evaluated per row.
 namespace ado::criteria {
 
 using RowValues = QList<QVariant>;
+// The values of one row, wherever they are kept (a RowValues converts to it).
+using RowView = std::span<const QVariant>;
 
 struct ColumnRef
 {
@@ -35,7 +38,7 @@ public:
     // A single clause, as Find accepts. Throws TrappedError.
     static RowFilter parseFind(const QString &criterion, const QList<ColumnRef> &columns);
 
-    bool matches(const RowValues &row) const;
+    bool matches(RowView row) const;
     bool isEmpty() const;
 
     struct Node;
@@ -50,7 +53,7 @@ public:
     // "a ASC, [b c] DESC"; an empty text is no order. Throws TrappedError.
     static RowOrder parse(const QString &sort, const QList<ColumnRef> &columns);
 
-    int compare(const RowValues &a, const RowValues &b) const;
+    int compare(RowView a, RowView b) const;
     bool isEmpty() const { return m_keys.isEmpty(); }
 
 private:

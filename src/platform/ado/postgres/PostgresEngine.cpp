@@ -3,6 +3,7 @@
 #include "common/vb/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/FieldValue_p.h"
 #include "platform/ado/dialect/PostgresDialect.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/postgres/PostgresConnector.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <memory>
 
 namespace ado::detail {
@@ -62,28 +64,58 @@ DeclaredType serverType(const QString &name, qint32 maxLength, bool baseColumn)
     return make(adVarWChar, 255, ValueKind::Text, false);
 }
 
+// The server's text of an integer; the general parser for any form the fast one does not take.
+qlonglong integerOf(const char *text, int length)
+{
+    qlonglong v = 0;
+    const auto [end, ec] = std::from_chars(text, text + length, v);
+    if (ec == std::errc() && end == text + length)
+        return v;
+    return QByteArray::fromRawData(text, length).toLongLong();
+}
+
+double doubleOf(const char *text, int length)
+{
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text, text + length, v);
+    if (ec == std::errc() && end == text + length)
+        return v;
+    return QByteArray::fromRawData(text, length).toDouble(); // "Infinity", "NaN", out of range
+}
+
+// A date as the server writes it with datestyle ISO: "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" with
+// fractions of a second or a zone after it, which are dropped.
+QVariant dateOf(const char *text, int length)
+{
+    QDateTime dt;
+    if (length == 10 && parseStoredDate(text, 10, &dt))
+        return dt;
+    if (length >= 19 && text[10] == ' ' && parseStoredDate(text, 19, &dt))
+        return dt;
+    const QString s = QString::fromLatin1(text, length);
+    dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return dt.isValid() ? QVariant(dt) : QVariant(s);
+}
+
 QVariant readValue(const char *text, int length, ValueKind kind, bool isBoolType)
 {
     switch (kind) {
     case ValueKind::Integer: {
-        const qlonglong v = QByteArray::fromRawData(text, length).toLongLong();
+        const qlonglong v = integerOf(text, length);
         if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
             return QVariant(qint32(v));
         return QVariant(v);
     }
     case ValueKind::Double:
-        return QVariant(QByteArray::fromRawData(text, length).toDouble());
+        return QVariant(doubleOf(text, length));
     case ValueKind::Boolean:
         if (isBoolType)
             return QVariant(length > 0 && text[0] == 't');
-        return QVariant(QByteArray::fromRawData(text, length).toLongLong() != 0);
-    case ValueKind::Date: {
-        const QString s = QString::fromLatin1(text, length);
-        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        return dt.isValid() ? QVariant(dt) : QVariant(s);
-    }
+        return QVariant(integerOf(text, length) != 0);
+    case ValueKind::Date:
+        return dateOf(text, length);
     case ValueKind::Binary:
         if (length >= 2 && text[0] == '\\' && text[1] == 'x')
             return QVariant(QByteArray::fromHex(QByteArray::fromRawData(text + 2, length - 2)));
@@ -438,17 +470,17 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
         boolTypes.append(typeName(PQftype(result, c)) == QLatin1String("bool"));
     }
     const int rows = PQntuples(result);
+    data.rows.setWidth(columns);
     data.rows.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        RowValues row;
-        row.reserve(columns);
         for (int c = 0; c < columns; ++c) {
             if (PQgetisnull(result, r, c))
-                row.append(QVariant());
+                data.rows.appendValue(QVariant());
             else
-                row.append(readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), kinds[c], boolTypes[c]));
+                data.rows.appendValue(
+                    readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c), kinds[c], boolTypes[c]));
         }
-        data.rows.append(std::move(row));
+        data.rows.endRow();
     }
     return data;
 }
@@ -552,8 +584,8 @@ QList<SchemaTable> PostgresEngine::tables()
                        "FROM information_schema.tables WHERE table_schema = 'public' ORDER BY lower(table_name)"),
         {}, nullptr);
     QList<SchemaTable> list;
-    for (const RowValues &row : data.rows)
-        list.append({row.at(0).toString(), row.at(1).toString()});
+    for (qsizetype r = 0; r < data.rows.size(); ++r)
+        list.append({data.rows[r].at(0).toString(), data.rows[r].at(1).toString()});
     return list;
 }
 
@@ -571,7 +603,8 @@ QList<ForeignKey> PostgresEngine::foreignKeys()
                        "WHERE c.contype = 'f' ORDER BY ch.relname, c.conname, k.n"),
         {}, nullptr);
     QList<ForeignKey> keys;
-    for (const RowValues &row : data.rows) {
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        const RowView row = data.rows[r];
         ForeignKey key;
         key.name = row.at(0).toString();
         key.parentTable = row.at(1).toString();

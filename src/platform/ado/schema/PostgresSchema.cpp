@@ -15,7 +15,7 @@ PostgresSchema::PostgresSchema(ConnectionPtr connection)
 
 QList<QVariantList> PostgresSchema::rows(const QString &sql, const QVariantList &params)
 {
-    return m_connection->engine().runNative(sql, params, nullptr).rows;
+    return m_connection->engine().runNative(sql, params, nullptr).rows.toList();
 }
 
 Table PostgresSchema::table(const QString &name)

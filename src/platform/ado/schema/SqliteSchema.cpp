@@ -49,7 +49,7 @@ QString SqliteSchema::quote(const QString &name)
 
 QList<QVariantList> SqliteSchema::rows(const QString &sql, const QVariantList &params)
 {
-    return m_connection->engine().runNative(sql, params, nullptr).rows;
+    return m_connection->engine().runNative(sql, params, nullptr).rows.toList();
 }
 
 void SqliteSchema::run(const QString &sql, const QVariantList &params)

@@ -3,6 +3,7 @@
 #include "common/vb/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
+#include "platform/ado/FieldValue_p.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
@@ -79,38 +80,6 @@ bool startsWithWord(const QString &sql, const char *word)
     return sql.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
 }
 
-// Dates are stored as "YYYY-MM-DD HH:MM:SS"; this reads that form without the general parser.
-template <typename Char>
-bool parseStoredDate(const Char *s, int n, QDateTime *out)
-{
-    auto digits = [s](int from, int count) {
-        int v = 0;
-        for (int i = from; i < from + count; ++i) {
-            if (s[i] < '0' || s[i] > '9')
-                return -1;
-            v = v * 10 + (s[i] - '0');
-        }
-        return v;
-    };
-    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
-        return false;
-    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-    int h = 0, mi = 0, sec = 0;
-    if (n == 19) {
-        if ((s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':')
-            return false;
-        h = digits(11, 2);
-        mi = digits(14, 2);
-        sec = digits(17, 2);
-    }
-    const QDate date(y, m, d);
-    const QTime time(h, mi, sec);
-    if (y < 0 || m < 0 || d < 0 || h < 0 || mi < 0 || sec < 0 || !date.isValid() || !time.isValid())
-        return false;
-    *out = QDateTime(date, time);
-    return true;
-}
-
 QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -164,13 +133,13 @@ QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
 
 // An expression column has no declared type: it takes the type of its values. Text that is all
 // stored dates (as DateAdd, Max(date) and the like give) is reported and read as dates.
-void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
+void typeExpressionColumn(ColumnInfo &column, RowTable &rows, int index)
 {
     QMetaType::Type kind = QMetaType::UnknownType;
     bool allDates = true;
     qsizetype longest = 0;
-    for (const RowValues &row : rows) {
-        const QVariant &v = row.at(index);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariant &v = rows[r].at(index);
         if (v.isNull())
             continue;
         const auto id = QMetaType::Type(v.typeId());
@@ -200,9 +169,10 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
         column.definedSize = 8;
         column.precision = 15;
         column.attributes |= adFldFixed;
-        for (RowValues &row : rows) {
-            if (row[index].typeId() == QMetaType::Int || row[index].typeId() == QMetaType::LongLong)
-                row[index] = row[index].toDouble();
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QVariant &v = rows.value(r, index);
+            if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                v = v.toDouble();
         }
         return;
     case QMetaType::QByteArray:
@@ -215,13 +185,14 @@ void typeExpressionColumn(ColumnInfo &column, QList<RowValues> &rows, int index)
             column.type = adDate;
             column.definedSize = 8;
             column.attributes |= adFldFixed;
-            for (RowValues &row : rows) {
-                if (row[index].isNull())
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                QVariant &v = rows.value(r, index);
+                if (v.isNull())
                     continue;
-                const QString text = row[index].toString();
+                const QString text = v.toString();
                 QDateTime dt;
                 parseStoredDate(text.utf16(), int(text.size()), &dt);
-                row[index] = dt;
+                v = dt;
             }
             return;
         }
@@ -383,7 +354,7 @@ RowValues SqliteEngine::runChange(const QString &sql, const QVariantList &params
     CachedStatement *cached = boundStatement(sql, params);
     if (!cached) { // not a single statement: the general way
         const ResultData result = execute(sql, params, affected);
-        return result.rows.isEmpty() ? RowValues() : result.rows.first();
+        return result.rows.isEmpty() ? RowValues() : result.rows.first().toList();
     }
     sqlite3_stmt *stmt = cached->stmt;
     const ResetGuard reset{stmt};
@@ -418,12 +389,13 @@ RowValues SqliteEngine::runChange(const QString &sql, const QVariantList &params
         if (rc != SQLITE_DONE)
             raise(rc, sql);
         if (!cached->untyped.isEmpty()) {
-            QList<RowValues> rows{row};
+            RowTable rows;
+            rows.append(row);
             for (int i : std::as_const(cached->untyped)) {
                 ColumnInfo column;
                 typeExpressionColumn(column, rows, i);
             }
-            row = rows.first();
+            row = rows.first().toList();
         }
     }
     if (affected)
@@ -443,9 +415,9 @@ QStringList SqliteEngine::insertReadingBack(const QString &insert, const QString
         return Engine::insertReadingBack(insert, table, columns);
     const ResultData declared = runNative(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}, nullptr);
     for (const char *rowNumber : {"rowid", "_rowid_", "oid"}) {
-        const bool hidden = std::any_of(declared.rows.cbegin(), declared.rows.cend(), [&](const RowValues &row) {
-            return row.at(0).toString().compare(QLatin1String(rowNumber), Qt::CaseInsensitive) == 0;
-        });
+        bool hidden = false;
+        for (qsizetype r = 0; r < declared.rows.size() && !hidden; ++r)
+            hidden = declared.rows[r].at(0).toString().compare(QLatin1String(rowNumber), Qt::CaseInsensitive) == 0;
         if (!hidden)
             return {insert, QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + quoteName(table)
                                 + QLatin1String(" WHERE ") + QLatin1String(rowNumber)
@@ -679,9 +651,10 @@ QList<ForeignKey> SqliteEngine::foreignKeys()
                       {table.name}, nullptr);
         // SQLite numbers a table's constraints from the last one declared.
         int constraintCount = 0;
-        for (const RowValues &row : list.rows)
-            constraintCount = std::max(constraintCount, row.at(0).toInt() + 1);
-        for (const RowValues &row : list.rows) {
+        for (qsizetype r = 0; r < list.rows.size(); ++r)
+            constraintCount = std::max(constraintCount, list.rows[r].at(0).toInt() + 1);
+        for (qsizetype r = 0; r < list.rows.size(); ++r) {
+            const RowView row = list.rows[r];
             ForeignKey key;
             const int declared = constraintCount - 1 - row.at(0).toInt();
             key.parentTable = row.at(2).toString();
@@ -800,13 +773,12 @@ ResultData SqliteEngine::fetch(sqlite3_stmt *stmt, int firstStep)
         }
     }
 
+    result.rows.setWidth(count);
     int rc = firstStep;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        RowValues row;
-        row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(readValue(stmt, i, kinds[i]));
-        result.rows.append(std::move(row));
+            result.rows.appendValue(readValue(stmt, i, kinds[i]));
+        result.rows.endRow();
     }
     if (rc != SQLITE_DONE)
         raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
@@ -820,7 +792,8 @@ QList<SchemaTable> SqliteEngine::tables()
     const ResultData data = run(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view')"),
                                 nullptr);
     QList<SchemaTable> list;
-    for (const RowValues &row : data.rows) {
+    for (qsizetype r = 0; r < data.rows.size(); ++r) {
+        const RowView row = data.rows[r];
         const QString name = row.at(0).toString();
         QString type = row.at(1).toString() == QLatin1String("view") ? QStringLiteral("VIEW") : QStringLiteral("TABLE");
         if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
