@@ -5,16 +5,34 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace ado {
 
 class Recordset;
+
+namespace detail {
+// The record set behind a Field or Fields handle. Handles may be kept after their record set is
+// gone; they then fail with "object closed" instead of reaching freed memory.
+class RecordsetRef
+{
+public:
+    explicit RecordsetRef(Recordset *recordset);
+    // Throws the closed-object error with `source` when the record set no longer exists.
+    Recordset &get(const QString &source) const;
+
+private:
+    Recordset *m_rs;
+    std::weak_ptr<const Recordset> m_alive;
+};
+} // namespace detail
 
 // One column of the current record. A light handle: it reads through its record set, so a Field
 // taken before a move shows the new record's value after it.
 class Field
 {
 public:
-    Field(Recordset *recordset, int index) : m_rs(recordset), m_index(index) {}
+    Field(const detail::RecordsetRef &recordset, int index) : m_rs(recordset), m_index(index) {}
 
     QString Name() const;
     DataTypeEnum Type() const;
@@ -45,7 +63,9 @@ public:
     int index() const { return m_index; }
 
 private:
-    Recordset *m_rs;
+    Recordset &recordset() const;
+
+    detail::RecordsetRef m_rs;
     int m_index;
 };
 
@@ -68,7 +88,9 @@ public:
                 qint32 attributes = adFldUnspecified);
 
 private:
-    Recordset *m_rs;
+    Recordset &recordset() const;
+
+    detail::RecordsetRef m_rs;
 };
 
 } // namespace ado
