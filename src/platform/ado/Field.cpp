@@ -6,19 +6,6 @@
 
 namespace ado {
 
-namespace detail {
-
-RecordsetRef::RecordsetRef(Recordset *recordset) : m_rs(recordset), m_alive(recordset->weak_from_this()) {}
-
-Recordset &RecordsetRef::get(const QString &source) const
-{
-    if (m_alive.expired())
-        throw objectError(ObjectFault::ObjectClosed, source);
-    return *m_rs;
-}
-
-} // namespace detail
-
 namespace {
 const detail::ColumnInfo &info(const Recordset &rs, int index)
 {

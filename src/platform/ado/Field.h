@@ -1,34 +1,16 @@
 #pragma once
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/RecordsetRef.h"
 
 #include <QString>
 #include <QVariant>
 
-#include <memory>
-
 namespace ado {
 
-class Recordset;
-
-namespace detail {
-// The record set behind a Field or Fields handle. Handles may be kept after their record set is
-// gone; they then fail with "object closed" instead of reaching freed memory.
-class RecordsetRef
-{
-public:
-    explicit RecordsetRef(Recordset *recordset);
-    // Throws the closed-object error with `source` when the record set no longer exists.
-    Recordset &get(const QString &source) const;
-
-private:
-    Recordset *m_rs;
-    std::weak_ptr<const Recordset> m_alive;
-};
-} // namespace detail
-
 // One column of the current record. A light handle: it reads through its record set, so a Field
-// taken before a move shows the new record's value after it.
+// taken before a move shows the new record's value after it. It does not keep the record set
+// alive: once the set is gone, every use raises the closed-object error.
 class Field
 {
 public:
