@@ -8,6 +8,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TransactionGuard.h"
 #include "platform/ado/dialect/SqlDialect.h"
 #include "platform/ado/schema/PostgresSchema.h"
 #include "shell/Globals.h"
@@ -51,15 +52,10 @@ TrappedError primaryKeyExists()
 
 void DB_Edit_MSSQL_Cls::runInTransaction(const QStringList &statements)
 {
-    Connection_ADO->BeginTrans();
-    try {
-        for (const QString &sql : statements)
-            Connection_ADO->Execute(sql);
-        Connection_ADO->CommitTrans();
-    } catch (...) {
-        Connection_ADO->RollbackTrans();
-        throw;
-    }
+    ado::TransactionGuard transaction(*Connection_ADO);
+    for (const QString &sql : statements)
+        Connection_ADO->Execute(sql);
+    transaction.commit();
 }
 
 QString DB_Edit_MSSQL_Cls::commentStatement(const QString &table, const QString &column, const QString &type) const

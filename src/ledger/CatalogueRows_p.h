@@ -6,6 +6,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TransactionGuard.h"
 
 #include <QString>
 
@@ -35,22 +36,13 @@ void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &fi
 void updateFieldRow(ado::Recordset &rows, const TField &field);
 
 // Runs `write` in one transaction: all of it lands, or none. Inside a transaction the caller
-// already holds, it joins that one.
+// already holds, it is a savepoint of that one.
 template <typename F>
 void inTransaction(const ado::ConnectionPtr &conn, F &&write)
 {
-    if (conn->inTransaction()) {
-        write();
-        return;
-    }
-    conn->BeginTrans();
-    try {
-        write();
-    } catch (...) {
-        conn->RollbackTrans();
-        throw;
-    }
-    conn->CommitTrans();
+    ado::TransactionGuard transaction(*conn);
+    write();
+    transaction.commit();
 }
 
 // Appends an entry to the current user's action log.

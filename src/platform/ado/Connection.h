@@ -68,7 +68,8 @@ public:
     //     PK table, FK catalog, FK schema, FK table.
     RecordsetPtr OpenSchema(SchemaEnum schema, const QVariantList &restrictions = QVariantList());
 
-    // One transaction at a time: a second BeginTrans is refused. Returns the level, 1.
+    // One transaction at a time: a second BeginTrans is refused. Returns the level, 1. The program's
+    // own groups of writes use TransactionGuard, which nests inside these as a savepoint.
     long BeginTrans();
     void CommitTrans();
     void RollbackTrans();

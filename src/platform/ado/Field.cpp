@@ -7,24 +7,34 @@
 namespace ado {
 
 namespace {
-const detail::ColumnInfo &info(const Recordset *rs, int index)
+const detail::ColumnInfo &info(const Recordset &rs, int index)
 {
-    return rs->columns().at(index);
+    return rs.columns().at(index);
 }
 } // namespace
 
-QString Field::Name() const { return info(m_rs, m_index).name; }
-DataTypeEnum Field::Type() const { return info(m_rs, m_index).type; }
-qint32 Field::DefinedSize() const { return info(m_rs, m_index).definedSize; }
-qint32 Field::Attributes() const { return info(m_rs, m_index).attributes; }
-quint8 Field::Precision() const { return info(m_rs, m_index).precision; }
-quint8 Field::NumericScale() const { return info(m_rs, m_index).numericScale; }
+Recordset &Field::recordset() const
+{
+    return m_rs.get(fieldSource());
+}
 
-QVariant Field::Value() const { return m_rs->currentValue(m_index); }
-void Field::setValue(const QVariant &value) { m_rs->setCurrentValue(m_index, value); }
+Recordset &Fields::recordset() const
+{
+    return m_rs.get(recordsetSource());
+}
 
-QVariant Field::OriginalValue() const { return m_rs->currentOriginalValue(m_index); }
-QVariant Field::UnderlyingValue() const { return m_rs->currentUnderlyingValue(m_index); }
+QString Field::Name() const { return info(recordset(), m_index).name; }
+DataTypeEnum Field::Type() const { return info(recordset(), m_index).type; }
+qint32 Field::DefinedSize() const { return info(recordset(), m_index).definedSize; }
+qint32 Field::Attributes() const { return info(recordset(), m_index).attributes; }
+quint8 Field::Precision() const { return info(recordset(), m_index).precision; }
+quint8 Field::NumericScale() const { return info(recordset(), m_index).numericScale; }
+
+QVariant Field::Value() const { return recordset().currentValue(m_index); }
+void Field::setValue(const QVariant &value) { recordset().setCurrentValue(m_index, value); }
+
+QVariant Field::OriginalValue() const { return recordset().currentOriginalValue(m_index); }
+QVariant Field::UnderlyingValue() const { return recordset().currentUnderlyingValue(m_index); }
 
 qint32 Field::ActualSize() const
 {
@@ -43,12 +53,12 @@ qint32 Field::ActualSize() const
 
 QVariant Field::GetChunk(qint32 length) const
 {
-    return m_rs->nextChunk(m_index, length);
+    return recordset().nextChunk(m_index, length);
 }
 
 QVariant Field::Property(const QString &name) const
 {
-    const detail::ColumnInfo &c = info(m_rs, m_index);
+    const detail::ColumnInfo &c = info(recordset(), m_index);
     const QString key = name.toUpper();
     if (key == QLatin1String("KEYCOLUMN"))
         return c.keyColumn;
@@ -61,15 +71,15 @@ QVariant Field::Property(const QString &name) const
     throw objectError(ObjectFault::ItemNotFound, fieldSource());
 }
 
-bool Field::KeyColumn() const { return info(m_rs, m_index).keyColumn; }
+bool Field::KeyColumn() const { return info(recordset(), m_index).keyColumn; }
 
-int Fields::Count() const { return int(m_rs->columns().size()); }
+int Fields::Count() const { return int(recordset().columns().size()); }
 
-int Fields::indexOf(const QString &name) const { return m_rs->columnIndex(name); }
+int Fields::indexOf(const QString &name) const { return recordset().columnIndex(name); }
 
 void Fields::Append(const QString &name, DataTypeEnum type, qint32 definedSize, qint32 attributes)
 {
-    m_rs->appendField(name, type, definedSize, attributes);
+    recordset().appendField(name, type, definedSize, attributes);
 }
 
 Field Fields::Item(int index) const
@@ -81,7 +91,7 @@ Field Fields::Item(int index) const
 
 Field Fields::Item(const QString &name) const
 {
-    const int index = m_rs->columnIndex(name);
+    const int index = recordset().columnIndex(name);
     if (index < 0)
         throw objectError(ObjectFault::ItemNotFound, recordsetSource());
     return Field(m_rs, index);

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/RecordsetRef.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace ado {
 
-class Recordset;
-
 // One column of the current record. A light handle: it reads through its record set, so a Field
-// taken before a move shows the new record's value after it.
+// taken before a move shows the new record's value after it. It does not keep the record set
+// alive: once the set is gone, every use raises the closed-object error.
 class Field
 {
 public:
-    Field(Recordset *recordset, int index) : m_rs(recordset), m_index(index) {}
+    Field(const detail::RecordsetRef &recordset, int index) : m_rs(recordset), m_index(index) {}
 
     QString Name() const;
     DataTypeEnum Type() const;
@@ -45,7 +45,9 @@ public:
     int index() const { return m_index; }
 
 private:
-    Recordset *m_rs;
+    Recordset &recordset() const;
+
+    detail::RecordsetRef m_rs;
     int m_index;
 };
 
@@ -68,7 +70,9 @@ public:
                 qint32 attributes = adFldUnspecified);
 
 private:
-    Recordset *m_rs;
+    Recordset &recordset() const;
+
+    detail::RecordsetRef m_rs;
 };
 
 } // namespace ado

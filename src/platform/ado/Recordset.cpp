@@ -4,6 +4,7 @@
 #include "platform/ado/FieldValue_p.h"
 #include "platform/ado/RecordStore_p.h"
 #include "platform/ado/RecordWriter_p.h"
+#include "platform/ado/TransactionGuard.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
 #include <QSet>
@@ -633,30 +634,20 @@ QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
 // pending, exactly as it was.
 void Recordset::writePending(const QList<int> &rows)
 {
-    detail::Engine &engine = attachedEngine();
-    detail::RecordWriter writer(engine, m_store->columns);
-    const QString savepoint = m_connection->inTransaction() ? QStringLiteral("korvane_batch") : QString();
+    detail::RecordWriter writer(attachedEngine(), m_store->columns);
 
     QHash<int, detail::RowValues> stored;
-    engine.begin(savepoint);
-    try {
-        for (int row : rows) {
-            const qint32 status = m_store->status(row);
-            if (status & adRecDeleted)
-                writer.remove(m_store->originalValues(row));
-            else if (status & adRecNew)
-                stored.insert(row, writer.insert(m_store->rows[row], m_store->edits[row].assigned));
-            else if (status & adRecModified)
-                writer.update(m_store->rows[row], m_store->originalValues(row));
-        }
-        engine.commit(savepoint);
-    } catch (...) {
-        try {
-            engine.rollback(savepoint);
-        } catch (...) {
-        }
-        throw;
+    TransactionGuard transaction(*m_connection);
+    for (int row : rows) {
+        const qint32 status = m_store->status(row);
+        if (status & adRecDeleted)
+            writer.remove(m_store->originalValues(row));
+        else if (status & adRecNew)
+            stored.insert(row, writer.insert(m_store->rows[row], m_store->edits[row].assigned));
+        else if (status & adRecModified)
+            writer.update(m_store->rows[row], m_store->originalValues(row));
     }
+    transaction.commit();
 
     for (int row : rows) {
         const qint32 status = m_store->status(row);

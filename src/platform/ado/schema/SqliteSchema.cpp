@@ -3,6 +3,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
 #include "platform/ado/Engine_p.h"
+#include "platform/ado/TransactionGuard.h"
 #include "platform/ado/schema/SchemaCatalog_p.h"
 
 #include <QRegularExpression>
@@ -197,28 +198,18 @@ QStringList SqliteSchema::createStatements(const Table &shape) const
 void SqliteSchema::create(const Table &shape)
 {
     // Defaults come in the program's SQL (#date#, Now()): the statements go through its dialect.
-    m_connection->BeginTrans();
-    try {
-        for (const QString &sql : createStatements(shape))
-            m_connection->Execute(sql);
-        m_connection->CommitTrans();
-    } catch (...) {
-        m_connection->RollbackTrans();
-        throw;
-    }
+    TransactionGuard transaction(*m_connection);
+    for (const QString &sql : createStatements(shape))
+        m_connection->Execute(sql);
+    transaction.commit();
 }
 
 void SqliteSchema::runInTransaction(const QStringList &statements)
 {
-    m_connection->BeginTrans();
-    try {
-        for (const QString &sql : statements)
-            run(sql);
-        m_connection->CommitTrans();
-    } catch (...) {
-        m_connection->RollbackTrans();
-        throw;
-    }
+    TransactionGuard transaction(*m_connection);
+    for (const QString &sql : statements)
+        run(sql);
+    transaction.commit();
 }
 
 void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude, std::optional<qint64> counterSeed)
@@ -254,37 +245,32 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude, std::
     // Renaming must not touch the references of other tables and views while the table is away.
     run(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     try {
-        m_connection->BeginTrans();
-        try {
-            for (const QString &sql : prelude)
-                run(sql);
-            run(statements.first());
-            run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                    .arg(quote(building.name), columns.join(QStringLiteral(", ")), quote(old.name)));
-            run(QStringLiteral("DROP TABLE %1").arg(quote(old.name)));
-            run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(building.name), quote(old.name)));
-            for (const QString &sql : indexes)
-                run(sql);
-            // Autonumbers go on from where they were, not from the highest key that is left.
-            if (!sequence.isNull()) {
-                run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {sequence, old.name});
-                if (rows(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {old.name}).isEmpty())
-                    run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {old.name, sequence});
-            }
-            // The rows of the table and of the tables that refer to it must still find their owners.
-            for (const QString &checked : QStringList{old.name} + referringTables(old.name)) {
-                const QList<QVariantList> broken =
-                    rows(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check(?)"), {checked});
-                if (!broken.isEmpty())
-                    throw dbError(DbFault::RelatedRecordRequired, broken.first().at(1).toString(),
-                                  QStringLiteral("rows of %1 refer to missing rows of %2")
-                                      .arg(broken.first().at(0).toString(), broken.first().at(1).toString()));
-            }
-            m_connection->CommitTrans();
-        } catch (...) {
-            m_connection->RollbackTrans();
-            throw;
+        TransactionGuard transaction(*m_connection);
+        for (const QString &sql : prelude)
+            run(sql);
+        run(statements.first());
+        run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                .arg(quote(building.name), columns.join(QStringLiteral(", ")), quote(old.name)));
+        run(QStringLiteral("DROP TABLE %1").arg(quote(old.name)));
+        run(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(building.name), quote(old.name)));
+        for (const QString &sql : indexes)
+            run(sql);
+        // Autonumbers go on from where they were, not from the highest key that is left.
+        if (!sequence.isNull()) {
+            run(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"), {sequence, old.name});
+            if (rows(QStringLiteral("SELECT 1 FROM sqlite_sequence WHERE name = ?"), {old.name}).isEmpty())
+                run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {old.name, sequence});
         }
+        // The rows of the table and of the tables that refer to it must still find their owners.
+        for (const QString &checked : QStringList{old.name} + referringTables(old.name)) {
+            const QList<QVariantList> broken =
+                rows(QStringLiteral("SELECT \"table\", parent FROM pragma_foreign_key_check(?)"), {checked});
+            if (!broken.isEmpty())
+                throw dbError(DbFault::RelatedRecordRequired, broken.first().at(1).toString(),
+                              QStringLiteral("rows of %1 refer to missing rows of %2")
+                                  .arg(broken.first().at(0).toString(), broken.first().at(1).toString()));
+        }
+        transaction.commit();
     } catch (...) {
         run(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
         run(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -341,19 +327,10 @@ void SqliteSchema::makeCounter(const QString &name, const QString &column, qint6
     }
     // Already counting: only where it goes on changes. SQLite continues after the higher of the
     // stored value and the highest key.
-    const bool own = !m_connection->inTransaction();
-    if (own)
-        m_connection->BeginTrans();
-    try {
-        run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {shape.name});
-        run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {shape.name, seed - 1});
-        if (own)
-            m_connection->CommitTrans();
-    } catch (...) {
-        if (own)
-            m_connection->RollbackTrans();
-        throw;
-    }
+    TransactionGuard transaction(*m_connection);
+    run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {shape.name});
+    run(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {shape.name, seed - 1});
+    transaction.commit();
 }
 
 } // namespace ado::schema
