@@ -1,5 +1,4 @@
-#include "support/globals/GlobalsTest.h"
-#include "support/globals/ModalWatcher.h"
+#include "SchemaEditorFixture.h"
 
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
@@ -24,29 +23,16 @@ const QString oddNames[] = {u"x]; DROP TABLE t;--"_s, u"a\"b"_s, u"it's"_s, u"c;
 
 // Every schema operation of the editor of each engine, on tables and columns with odd names, next
 // to a table "t" that none of them may touch.
-class SchemaEditorNamesTest : public GlobalsTest
+class SchemaEditorNamesTest : public SchemaEditorFixture
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
+        SchemaEditorFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        if (GetParam() == Engine::Sqlite) {
-            editor = std::make_unique<DB_Edit_Accsee_Cls>();
-        } else {
-            gDBBase->DB_ISType_ = 2;
-            editor = std::make_unique<DB_Edit_MSSQL_Cls>();
-        }
-        editor->SetConnection(conn);
         exec("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, MC VarWChar(20))");
         exec("INSERT INTO t (MC) VALUES ('kept')");
-    }
-    void TearDown() override
-    {
-        MessageBoxService::clear();
-        GlobalsTest::TearDown();
     }
 
     static std::shared_ptr<TField> field(const QString &name, qint16 type, const QString &defaultValue = QString())
@@ -56,13 +42,6 @@ protected:
         f->setType_int(type);
         f->setDefaultValue_string(defaultValue);
         return f;
-    }
-
-    ado::schema::Table live(const QString &table)
-    {
-        if (GetParam() == Engine::PostgreSQL)
-            return ado::schema::PostgresSchema(conn).table(table);
-        return ado::schema::SqliteSchema(conn).table(table);
     }
 
     bool hasTable(const QString &table)
@@ -77,8 +56,6 @@ protected:
         EXPECT_EQ(scalar("SELECT MC FROM t").toString(), "kept");
     }
 
-    std::unique_ptr<DB_Edit_Infa_Cls> editor;
-    ModalWatcher watcher; // an error report of any operation is a failure
 };
 
 TEST_P(SchemaEditorNamesTest, EveryOperationTakesTheNameWhole)

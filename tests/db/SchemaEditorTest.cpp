@@ -1,5 +1,4 @@
-#include "support/globals/GlobalsTest.h"
-#include "support/globals/ModalWatcher.h"
+#include "SchemaEditorFixture.h"
 
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
@@ -29,31 +28,16 @@ struct FieldDef
 
 // Each schema operation runs on the test database of its engine through the editor of that engine;
 // the results are read back from the live schema and the data.
-class SchemaEditorTest : public GlobalsTest
+class SchemaEditorTest : public SchemaEditorFixture
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
+        SchemaEditorFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        if (GetParam() == Engine::Sqlite) {
-            editor = std::make_unique<DB_Edit_Accsee_Cls>();
-        } else {
-            gDBBase->DB_ISType_ = 2; // the type names of the server database
-            editor = std::make_unique<DB_Edit_MSSQL_Cls>();
-        }
-        editor->SetConnection(conn);
         watcher.onErrorWindow = [this](Frm_MsgBox *) { ++errorWindows; };
     }
-    void TearDown() override
-    {
-        MessageBoxService::clear();
-        GlobalsTest::TearDown();
-    }
-
-    bool server() const { return GetParam() == Engine::PostgreSQL; }
 
     static std::shared_ptr<TField> makeField(const FieldDef &def)
     {
@@ -85,13 +69,6 @@ protected:
         ASSERT_TRUE(editor->CreatTableBySysTable(table.get(), QString()));
         for (const char *row : {"'a', 1", "'b', 2", "'c', 3"})
             exec(QString("INSERT INTO T (MC, SL) VALUES (%1)").arg(row));
-    }
-
-    ado::schema::Table live(const QString &table)
-    {
-        if (server())
-            return ado::schema::PostgresSchema(conn).table(table);
-        return ado::schema::SqliteSchema(conn).table(table);
     }
 
     bool fails(const QString &sql)
@@ -128,8 +105,6 @@ protected:
     // Error reports show a window or a message box: the box is answered OK.
     void expectReports() { MessageBoxService::queueAnswer(1); }
 
-    std::unique_ptr<DB_Edit_Infa_Cls> editor;
-    ModalWatcher watcher;
     int errorWindows = 0;
 };
 

@@ -62,6 +62,8 @@ public:
 
     // A name in the program's own SQL: in brackets, each "]" inside doubled.
     static QString programName(QStringView name);
+    // The text in `quote` characters, each one inside doubled.
+    static QString enclosed(QStringView text, QChar quote);
 
 protected:
     SqlDialect() = default;
@@ -70,8 +72,6 @@ protected:
 
     // The date literal made of the literal of its stored text.
     virtual QString typedDate(const QString &storedText) const { return storedText; }
-    // The text in `quote` characters, each one inside doubled.
-    static QString enclosed(QStringView text, QChar quote);
     // Refuses text holding U+0000 or a lone surrogate.
     static void refuseInvalidText(QStringView text);
 };

@@ -49,24 +49,9 @@ using Kind = SqlTokenKind;
                        5003075);
 }
 
-// The text between `quote` characters, each quote inside doubled.
-QString enclosed(QStringView text, QChar quote)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += quote;
-    for (QChar c : text) {
-        if (c == quote)
-            out += quote;
-        out += c;
-    }
-    out += quote;
-    return out;
-}
-
 QString textLiteral(QStringView text)
 {
-    return enclosed(text, u'\'');
+    return SqlDialect::enclosed(text, u'\'');
 }
 
 // A comment text in the escape form, so that the tab between its parts is written as \t and its
