@@ -24,12 +24,19 @@ TEST(GbkText, ConvertsBothWaysAndNamesWhatCannotBeConverted)
         {"中文", QByteArray::fromHex("d6d0cec4")},
         {"台帐名称:", QByteArray::fromHex("cca8d5cac3fbb3c63a")},
         {"a\r\nb", QByteArray("a\r\nb")},
+        // The one-byte euro sign grows to three bytes of UTF-8: text made mostly of it is valid.
+        {"€", QByteArray::fromHex("80")},
+        {"€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€", QByteArray(40, '\x80')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(unicodeToGbk(QString::fromUtf8(c.text)), c.gbk);
         EXPECT_EQ(gbkToUnicode(c.gbk), QString::fromUtf8(c.text));
     }
+
+    const QString euros(100000, QChar(0x20AC));
+    EXPECT_EQ(gbkToUnicode(QByteArray(100000, '\x80')), euros);
+    EXPECT_EQ(unicodeToGbk(euros), QByteArray(100000, '\x80'));
 
     struct Fault
     {
