@@ -170,23 +170,40 @@ TEST_F(ReaderXmlTest, ReadsTablesAndFieldsOfAGbkDefinitionFile)
 
 TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
 {
+    enum Write { None, Gbk, Utf8, Huge };
+    const auto nested = [](int depth) {
+        return QStringLiteral("<tables>") + QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)
+               + QStringLiteral("</tables>");
+    };
     struct Case
     {
         const char *what;
-        bool write;
+        Write write;
         QString body;
         const char *shown; // a part of the report
     } cases[] = {
-        {"missing file", false, QString(), "SysDB.xml"},
-        {"malformed XML", true, QStringLiteral("<tables>\r\n<table><tablename>坏</tables>"), "<table><tablename>坏</tables>"},
+        {"missing file", None, QString(), "SysDB.xml"},
+        {"malformed XML", Gbk, QStringLiteral("<tables>\r\n<table><tablename>坏</tables>"), "<table><tablename>坏</tables>"},
+        // The document tree is recursive: deep nesting would take minutes and then the stack.
+        {"nested too deep", Gbk, nested(256), "elements are nested more than 256 deep (line 2, column 776)"},
+        {"nested too deep without declaration", Utf8, nested(5000), "elements are nested more than 256 deep"},
+        {"larger than a definition file", Huge, QString(), "The file is larger than 67108864 bytes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         MessageBoxService::clear();
         QString path = dir.filePath(QStringLiteral("SysDB.xml"));
         QFile::remove(path);
-        if (c.write)
+        if (c.write == Gbk) {
             path = writeDefinitionFile(c.body);
+        } else if (c.write != None) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.body.toUtf8());
+            if (c.write == Huge) {
+                ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1)); // sparse: nothing is written
+            }
+        }
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
 
         const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
@@ -196,6 +213,15 @@ TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(c.shown))) << boxes.front().prompt.toStdString();
     }
+}
+
+TEST_F(ReaderXmlTest, NestingUpToTheLimitIsRead)
+{
+    const QString path = writeDefinitionFile(QStringLiteral("<tables>") + QStringLiteral("<a>").repeated(255)
+                                             + QStringLiteral("</a>").repeated(255) + QStringLiteral("</tables>"));
+    const QDomDocument doc = Reader_Xml().Read_ByPath(path);
+    EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("tables"));
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
 TEST_F(ReaderXmlTest, StructureFaultsFailTheWholeRead)
