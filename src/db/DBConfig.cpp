@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTransferTimeoutSeconds = 30;
+// A settings file is a few hundred characters of cipher text: anything far larger is no settings
+// file, and is neither read nor downloaded whole.
+constexpr qint64 kMaxSettingsSize = 1024 * 1024;
 
 // The current date and time as a query value; it only makes each request unique.
 QString uniqueStamp()
@@ -29,7 +33,10 @@ QString uniqueStamp()
 
 size_t appendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *body = static_cast<QByteArray *>(target);
+    if (size * count > size_t(kMaxSettingsSize - body->size()))
+        return 0; // fails the transfer
+    body->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -157,6 +164,8 @@ QString ReadCipherConfig(const QString &path)
             const std::optional<QByteArray> body = DBConfig::HttpGet(path + QStringLiteral("?dt=") + uniqueStamp());
             return body ? decipher(QString::fromLatin1(*body)) : QString();
         }
+        if (QFileInfo(NativePath(path)).size() > kMaxSettingsSize)
+            return QString();
         return decipher(ReadTextFile2(path));
     } catch (const TrappedError &) {
         return QString();
