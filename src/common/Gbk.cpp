@@ -16,7 +16,10 @@ struct Conversion
     bool incomplete = false;    // the input ends inside a character
 };
 
-Conversion convert(const char *to, const char *from, const QByteArray &input)
+enum class Faults { Stop, Replace };
+
+// With Faults::Replace, each byte that begins no character becomes "?" and the conversion goes on.
+Conversion convert(const char *to, const char *from, const QByteArray &input, Faults faults = Faults::Stop)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -40,6 +43,14 @@ Conversion convert(const char *to, const char *from, const QByteArray &input)
         written = result.output.size() - static_cast<qsizetype>(outLeft);
         if (converted == static_cast<size_t>(-1) && error == E2BIG) {
             result.output.resize(result.output.size() * 2);
+            continue;
+        }
+        if (converted == static_cast<size_t>(-1) && faults == Faults::Replace) {
+            if (written == result.output.size())
+                result.output.resize(written * 2);
+            result.output[written++] = '?';
+            ++in;
+            --inLeft;
             continue;
         }
         if (converted == static_cast<size_t>(-1)) {
@@ -67,6 +78,13 @@ QString gbkToUnicode(const QByteArray &bytes)
                                   .arg(c.faultOffset)
                                   .arg(QString::fromLatin1(bytes.mid(c.faultOffset, 2).toHex())));
     return QString::fromUtf8(c.output);
+}
+
+QString gbkToUnicodeReplacing(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, Faults::Replace).output);
 }
 
 QByteArray unicodeToGbk(const QString &text)

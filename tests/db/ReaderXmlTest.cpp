@@ -34,6 +34,23 @@ TEST(GbkText, ConvertsBothWaysAndNamesWhatCannotBeConverted)
         EXPECT_EQ(gbkToUnicode(c.gbk), QString::fromUtf8(c.text));
     }
 
+    // Bytes that may be no text (a wrong key's deciphering) read with "?" for each faulty byte.
+    const struct
+    {
+        QByteArray bytes;
+        const char *text;
+    } replaced[] = {
+        {QByteArray::fromHex("41d6d042"), "A中B"},
+        {QByteArray::fromHex("41ff42"), "A?B"},
+        {QByteArray::fromHex("8120d6d0"), "? 中"},
+        {QByteArray::fromHex("80ff80"), "€?€"},
+        {QByteArray::fromHex("4142d6"), "AB?"},
+        {QByteArray::fromHex("ffffff"), "???"},
+    };
+    for (const auto &r : replaced)
+        EXPECT_EQ(gbkToUnicodeReplacing(r.bytes), QString::fromUtf8(r.text)) << r.bytes.toHex().toStdString();
+    EXPECT_EQ(gbkToUnicodeReplacing(QByteArray(300000, '\xff')), QString(300000, u'?'));
+
     const QString euros(100000, QChar(0x20AC));
     EXPECT_EQ(gbkToUnicode(QByteArray(100000, '\x80')), euros);
     EXPECT_EQ(unicodeToGbk(euros), QByteArray(100000, '\x80'));
