@@ -11,6 +11,20 @@
 
 #include <cstdlib>
 
+namespace {
+
+// Text without a GBK form (the text or the pass phrase) is a trapped error.
+template<typename F>
+void run(F &&operation)
+{
+    try {
+        operation();
+    } catch (const TrappedError &) {
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::prepare();
@@ -20,18 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString &pass = parts.at(1);
 
     MEncACS_cls cipher;
-    cipher.DecodeStr(text, pass);
+    run([&] { cipher.DecodeStr(text, pass); });
     QByteArray bytes;
     PublicFunction_Bas::HexTextToBytes(text, bytes);
     PublicFunction_Bas::BytesToHexText(bytes, qint32(bytes.size()), size > 0 ? data[0] % 20 - 2 : 0);
     Base64_Cls().DecodeText(text);
     gbkToUnicodeReplacing(input);
-    try {
-        gbkToUnicode(input);
-    } catch (const TrappedError &) {
-    }
+    run([&] { gbkToUnicode(input); });
 
-    try {
+    run([&] {
         // Texts are enciphered as GBK bytes: what comes back is the text as GBK reads it.
         const QString asGbk = gbkToUnicode(unicodeToGbk(text));
         QString decoded = cipher.DecodeStr(cipher.EncodeStr(text, pass), pass);
@@ -41,8 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (!text.isEmpty() && Base64_Cls().DecodeText(Base64_Cls().EncodeText(text)) != asGbk)
             std::abort();
-    } catch (const TrappedError &) {
-        // text that has no GBK form
-    }
+    });
     return 0;
 }
