@@ -92,9 +92,12 @@ bool checkClaimedSize(const QString &path, QString *error)
     if (!container.open(bytes, error))
         return false;
     for (const auto name : {u"Workbook", u"Book"}) {
-        const std::optional<QByteArray> stream = container.stream(QStringView(name), error);
-        if (!error->isEmpty())
+        QString damaged;
+        const std::optional<QByteArray> stream = container.stream(QStringView(name), &damaged);
+        if (!damaged.isEmpty()) {
+            *error = damaged;
             return false;
+        }
         if (!stream)
             continue;
         const qint64 cells = claimedCells(*stream);
