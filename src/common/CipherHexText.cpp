@@ -46,7 +46,7 @@ QString BytesToHexText(const QByteArray &bytes, qint32 n, qint32 k)
         throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
     static const char digits[] = "0123456789ABCDEF";
     QString text;
-    text.reserve(n * 2 + (k > 0 ? 2 * (n / k) : 0));
+    text.reserve(qsizetype(n) * 2 + (k > 0 ? 2 * qsizetype(n / k) : 0));
     for (qint32 i = 0; i < n; ++i) {
         if (k > 0 && i > 0 && i % k == 0)
             text += QLatin1String("  ");

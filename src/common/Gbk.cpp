@@ -16,30 +16,51 @@ struct Conversion
     bool incomplete = false;    // the input ends inside a character
 };
 
-Conversion convert(const char *to, const char *from, const QByteArray &input)
+enum class Faults { Stop, Replace };
+
+// With Faults::Replace, each byte that begins no character becomes "?" and the conversion goes on.
+Conversion convert(const char *to, const char *from, const QByteArray &input, Faults faults = Faults::Stop)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw TrappedError::runtime(5, QStringLiteral("The conversion from %1 to %2 is not available")
                                            .arg(QLatin1String(from), QLatin1String(to)));
 
-    // A GBK character is at most 2 bytes and becomes at most 3 bytes of UTF-8; a UTF-8 character
-    // of up to 4 bytes becomes at most 2 bytes of GBK. Twice the input always suffices.
+    // A GBK byte pair becomes 3 bytes of UTF-8, and so does the one-byte euro sign (0x80): three
+    // times the input always suffices; the loop only guards against a converter that disagrees.
     Conversion result;
-    result.output = QByteArray(input.size() * 2 + 16, Qt::Uninitialized);
+    result.output = QByteArray(input.size() * 3 + 16, Qt::Uninitialized);
     char *in = const_cast<char *>(input.constData());
     size_t inLeft = static_cast<size_t>(input.size());
-    char *out = result.output.data();
-    size_t outLeft = static_cast<size_t>(result.output.size());
-
-    if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-        result.incomplete = errno == EINVAL;
-        result.faultOffset = input.size() - static_cast<qsizetype>(inLeft);
-    } else {
-        iconv(cd, nullptr, nullptr, &out, &outLeft); // flush any shift state
+    qsizetype written = 0;
+    for (;;) {
+        char *out = result.output.data() + written;
+        size_t outLeft = static_cast<size_t>(result.output.size() - written);
+        const size_t converted = iconv(cd, &in, &inLeft, &out, &outLeft);
+        const int error = errno;
+        if (converted != static_cast<size_t>(-1))
+            iconv(cd, nullptr, nullptr, &out, &outLeft); // flush any shift state
+        written = result.output.size() - static_cast<qsizetype>(outLeft);
+        if (converted == static_cast<size_t>(-1) && error == E2BIG) {
+            result.output.resize(result.output.size() * 2);
+            continue;
+        }
+        if (converted == static_cast<size_t>(-1) && faults == Faults::Replace) {
+            if (written == result.output.size())
+                result.output.resize(written * 2);
+            result.output[written++] = '?';
+            ++in;
+            --inLeft;
+            continue;
+        }
+        if (converted == static_cast<size_t>(-1)) {
+            result.incomplete = error == EINVAL;
+            result.faultOffset = input.size() - static_cast<qsizetype>(inLeft);
+        }
+        break;
     }
     iconv_close(cd);
-    result.output.truncate(result.output.size() - static_cast<qsizetype>(outLeft));
+    result.output.truncate(written);
     return result;
 }
 
@@ -57,6 +78,13 @@ QString gbkToUnicode(const QByteArray &bytes)
                                   .arg(c.faultOffset)
                                   .arg(QString::fromLatin1(bytes.mid(c.faultOffset, 2).toHex())));
     return QString::fromUtf8(c.output);
+}
+
+QString gbkToUnicodeReplacing(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes, Faults::Replace).output);
 }
 
 QByteArray unicodeToGbk(const QString &text)

@@ -10,4 +10,7 @@
 // TrappedError 5 whose description names the byte or character offset of the first faulty input.
 
 QString gbkToUnicode(const QByteArray &bytes);
+// As gbkToUnicode, but a byte that begins no GBK character (or ends the input inside one) reads as
+// "?" instead of failing, for bytes that may be no text at all.
+QString gbkToUnicodeReplacing(const QByteArray &bytes);
 QByteArray unicodeToGbk(const QString &text);

@@ -44,28 +44,7 @@ EVP_CIPHER_CTX *newContext(const EVP_CIPHER *cipher, const unsigned char *key, b
 // (a wrong pass phrase) become "?" instead of failing, so that a wrong key gives unreadable text.
 QString ansiBytesToText(const QByteArray &bytes)
 {
-    try {
-        return gbkToUnicode(bytes);
-    } catch (const TrappedError &) {
-    }
-    QString text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(bytes.at(i));
-        if (lead < 0x80) {
-            text += QChar(lead);
-            continue;
-        }
-        if (lead >= 0x81 && lead <= 0xFE && i + 1 < bytes.size()) {
-            try {
-                text += gbkToUnicode(bytes.mid(i, 2));
-                ++i;
-                continue;
-            } catch (const TrappedError &) {
-            }
-        }
-        text += QLatin1Char('?');
-    }
-    return text;
+    return gbkToUnicodeReplacing(bytes);
 }
 
 void showCipherMessage(const QString &text)

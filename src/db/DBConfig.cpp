@@ -23,6 +23,9 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kTransferTimeoutSeconds = 30;
 constexpr qsizetype kCipherBlockBytes = 16; // the cipher works on 128-bit blocks
+// A settings file is a few hundred characters of cipher text: anything far larger is no settings
+// file, and is neither read nor downloaded whole.
+constexpr qint64 kMaxSettingsSize = 1024 * 1024;
 
 // The current date and time as a query value; it only makes each request unique.
 QString uniqueStamp()
@@ -33,7 +36,10 @@ QString uniqueStamp()
 
 size_t appendBody(char *data, size_t size, size_t count, void *target)
 {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *body = static_cast<QByteArray *>(target);
+    if (size * count > size_t(kMaxSettingsSize - body->size()))
+        return 0; // fails the transfer
+    body->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -144,9 +150,11 @@ QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *probl
         }
     } else {
         const QString path = QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini"));
-        if (QFileInfo(path).size() > 0) {
+        const qint64 size = QFileInfo(path).size();
+        if (size > 0) {
             source = QDir::toNativeSeparators(path);
-            content = PublicFunction_Bas::ReadTextFile2(path);
+            if (size <= kMaxSettingsSize) // a far larger file is no settings file: not read, reported
+                content = PublicFunction_Bas::ReadTextFile2(path);
         }
     }
     const QString text = decipher(content);
@@ -194,6 +202,8 @@ QString ReadCipherConfig(const QString &path)
             const std::optional<QByteArray> body = DBConfig::HttpGet(path + QStringLiteral("?dt=") + uniqueStamp());
             return body ? decipher(QString::fromLatin1(*body)) : QString();
         }
+        if (QFileInfo(NativePath(path)).size() > kMaxSettingsSize)
+            return QString();
         return decipher(ReadTextFile2(path));
     } catch (const TrappedError &) {
         return QString();

@@ -30,7 +30,8 @@ QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *probl
 // (when it names a file) followed by "DBConfig.ini" and a query that makes the request unique.
 QString DownloadAddress(const QString &updateUrl);
 
-// An HTTP GET with a time-out. The body only when the transfer completed with status 200.
+// An HTTP GET with a time-out. The body only when the transfer completed with status 200 and the
+// body is at most 1 MB (a settings file is far smaller).
 std::optional<QByteArray> HttpGet(const QString &url);
 
 } // namespace DBConfig
@@ -39,8 +40,8 @@ namespace PublicFunction_Bas {
 
 // The deciphered text of a settings file: a local path, or an address holding "http://" (any
 // case), which is downloaded. Commas and line ends in the file are dropped before deciphering, and
-// the cipher's trailing zero characters are removed. Empty when the file cannot be read, the
-// download fails, or nothing deciphers.
+// the cipher's trailing zero characters are removed. Empty when the file cannot be read, is larger
+// than 1 MB, the download fails, or nothing deciphers.
 QString ReadCipherConfig(const QString &path);
 
 } // namespace PublicFunction_Bas

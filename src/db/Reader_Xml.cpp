@@ -16,6 +16,33 @@
 
 namespace {
 
+// Definition and message files are small; a larger file is refused before it is read.
+constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+// The document tree is built and freed recursively, and slows down with every level: files that
+// nest elements deeper than any definition file are refused before the tree is made.
+constexpr int kMaxDepth = 256;
+
+// False, with the reason and the place of the first element too deep, when the text nests
+// elements beyond kMaxDepth. Other faults are left to the document parser, which reports them.
+template<typename Source>
+bool withinNestingLimit(const Source &source, QString *reason, int *line, int *column)
+{
+    QXmlStreamReader xml(source);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth) {
+            *reason = QStringLiteral("elements are nested more than %1 deep").arg(kMaxDepth);
+            *line = int(xml.lineNumber());
+            *column = int(xml.columnNumber());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The encoding named in the XML declaration, or an empty text.
 QString declaredEncoding(const QByteArray &bytes)
 {
@@ -153,6 +180,8 @@ QDomDocument Reader_Xml::Read_ByPath(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fault = file.errorString();
+    } else if (file.size() > kMaxFileSize) {
+        fault = QStringLiteral("The file is larger than %1 bytes").arg(kMaxFileSize);
     } else {
         const QByteArray bytes = file.readAll();
         QDomDocument doc;
@@ -164,12 +193,14 @@ QDomDocument Reader_Xml::Read_ByPath(const QString &path)
         if (isGbkEncoding(declaredEncoding(bytes))) {
             try {
                 text = gbkToUnicode(bytes);
-                parsed = doc.setContent(text, &reason, &line, &column);
+                parsed = withinNestingLimit(text, &reason, &line, &column)
+                         && doc.setContent(text, &reason, &line, &column);
             } catch (const TrappedError &e) {
                 reason = e.Description;
             }
         } else {
-            parsed = doc.setContent(bytes, &reason, &line, &column);
+            parsed = withinNestingLimit(bytes, &reason, &line, &column)
+                     && doc.setContent(bytes, &reason, &line, &column);
             if (!parsed)
                 text = QString::fromUtf8(bytes);
         }

@@ -327,6 +327,35 @@ TEST_F(DBConfigTest, CipherConfigAtAnHttpAddressIsDownloaded)
     EXPECT_TRUE(PublicFunction_Bas::ReadCipherConfig(missing.url("/cfg/DBConfig.ini")).isEmpty());
 }
 
+// A settings file is a few hundred characters; a far larger one is neither read nor downloaded.
+TEST_F(DBConfigTest, SettingsOfMoreThanOneMegabyteAreNotRead)
+{
+    const QString plain = QStringLiteral("DBType=2^;DBConnection=host=h");
+    const QByteArray cipher = encipher(plain).toLatin1();
+    const qsizetype limit = 1024 * 1024;
+    // Line ends are dropped before deciphering: only the size tells the files apart.
+    const QByteArray within = cipher + QByteArray(limit - cipher.size(), '\n');
+    const QByteArray beyond = within + '\n';
+    const QString local = home.filePath(QStringLiteral("DBConfig.ini"));
+
+    writeHomeFile("DBConfig.ini", within);
+    EXPECT_EQ(PublicFunction_Bas::ReadCipherConfig(local), plain);
+    writeHomeFile("DBConfig.ini", beyond);
+    EXPECT_TRUE(PublicFunction_Bas::ReadCipherConfig(local).isEmpty());
+    messages.questions.clear();
+    expectDefaults(read()); // a file that gives no settings, reported as such
+    ASSERT_EQ(messages.questions.size(), 1);
+    EXPECT_TRUE(messages.questions.front().prompt.contains(QDir::toNativeSeparators(local)));
+    messages.questions.clear();
+
+    for (const QByteArray &body : {within, beyond}) {
+        OneShotHttpServer server(200, body);
+        EXPECT_EQ(PublicFunction_Bas::ReadCipherConfig(server.url("/cfg/DBConfig.ini")),
+                  body.size() > limit ? QString() : plain);
+    }
+    EXPECT_TRUE(messages.questions.isEmpty());
+}
+
 TEST_F(DBConfigTest, UpdateSettingsFile)
 {
     const struct

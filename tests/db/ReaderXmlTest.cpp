@@ -24,12 +24,36 @@ TEST(GbkText, ConvertsBothWaysAndNamesWhatCannotBeConverted)
         {"中文", QByteArray::fromHex("d6d0cec4")},
         {"台帐名称:", QByteArray::fromHex("cca8d5cac3fbb3c63a")},
         {"a\r\nb", QByteArray("a\r\nb")},
+        // The one-byte euro sign grows to three bytes of UTF-8: text made mostly of it is valid.
+        {"€", QByteArray::fromHex("80")},
+        {"€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€€", QByteArray(40, '\x80')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(unicodeToGbk(QString::fromUtf8(c.text)), c.gbk);
         EXPECT_EQ(gbkToUnicode(c.gbk), QString::fromUtf8(c.text));
     }
+
+    // Bytes that may be no text (a wrong key's deciphering) read with "?" for each faulty byte.
+    const struct
+    {
+        QByteArray bytes;
+        const char *text;
+    } replaced[] = {
+        {QByteArray::fromHex("41d6d042"), "A中B"},
+        {QByteArray::fromHex("41ff42"), "A?B"},
+        {QByteArray::fromHex("8120d6d0"), "? 中"},
+        {QByteArray::fromHex("80ff80"), "€?€"},
+        {QByteArray::fromHex("4142d6"), "AB?"},
+        {QByteArray::fromHex("ffffff"), "???"},
+    };
+    for (const auto &r : replaced)
+        EXPECT_EQ(gbkToUnicodeReplacing(r.bytes), QString::fromUtf8(r.text)) << r.bytes.toHex().toStdString();
+    EXPECT_EQ(gbkToUnicodeReplacing(QByteArray(300000, '\xff')), QString(300000, u'?'));
+
+    const QString euros(100000, QChar(0x20AC));
+    EXPECT_EQ(gbkToUnicode(QByteArray(100000, '\x80')), euros);
+    EXPECT_EQ(unicodeToGbk(euros), QByteArray(100000, '\x80'));
 
     struct Fault
     {
@@ -159,23 +183,40 @@ TEST_F(ReaderXmlTest, ReadsTablesAndFieldsOfAGbkDefinitionFile)
 
 TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
 {
+    enum Write { None, Gbk, Utf8, Huge };
+    const auto nested = [](int depth) {
+        return QStringLiteral("<tables>") + QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth)
+               + QStringLiteral("</tables>");
+    };
     struct Case
     {
         const char *what;
-        bool write;
+        Write write;
         QString body;
         const char *shown; // a part of the report
     } cases[] = {
-        {"missing file", false, QString(), "SysDB.xml"},
-        {"malformed XML", true, QStringLiteral("<tables>\r\n<table><tablename>坏</tables>"), "<table><tablename>坏</tables>"},
+        {"missing file", None, QString(), "SysDB.xml"},
+        {"malformed XML", Gbk, QStringLiteral("<tables>\r\n<table><tablename>坏</tables>"), "<table><tablename>坏</tables>"},
+        // The document tree is recursive: deep nesting would take minutes and then the stack.
+        {"nested too deep", Gbk, nested(256), "elements are nested more than 256 deep (line 2, column 776)"},
+        {"nested too deep without declaration", Utf8, nested(5000), "elements are nested more than 256 deep"},
+        {"larger than a definition file", Huge, QString(), "The file is larger than 67108864 bytes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         handler.questions.clear();
         QString path = dir.filePath(QStringLiteral("SysDB.xml"));
         QFile::remove(path);
-        if (c.write)
+        if (c.write == Gbk) {
             path = writeDefinitionFile(c.body);
+        } else if (c.write != None) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.body.toUtf8());
+            if (c.write == Huge) {
+                ASSERT_TRUE(file.resize(64 * 1024 * 1024 + 1)); // sparse: nothing is written
+            }
+        }
 
         const std::shared_ptr<TTables_cls> tables = Reader_Xml().Read_ByPath_TurnTables(path);
         ASSERT_TRUE(tables);
@@ -185,6 +226,15 @@ TEST_F(ReaderXmlTest, UnreadableFileGivesAnEmptySetAfterOneReport)
         EXPECT_TRUE(boxes.front().prompt.contains(QString::fromUtf8(c.shown))) << boxes.front().prompt.toStdString();
         EXPECT_EQ(boxes.front().style, 64); // a notice with the OK button
     }
+}
+
+TEST_F(ReaderXmlTest, NestingUpToTheLimitIsRead)
+{
+    const QString path = writeDefinitionFile(QStringLiteral("<tables>") + QStringLiteral("<a>").repeated(255)
+                                             + QStringLiteral("</a>").repeated(255) + QStringLiteral("</tables>"));
+    const QDomDocument doc = Reader_Xml().Read_ByPath(path);
+    EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("tables"));
+    EXPECT_TRUE(handler.questions.isEmpty());
 }
 
 TEST_F(ReaderXmlTest, StructureFaultsFailTheWholeRead)

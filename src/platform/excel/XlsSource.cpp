@@ -1,9 +1,12 @@
 #include "XlsSource_p.h"
 
+#include "CompoundFile_p.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QTime>
+#include <QtEndian>
 
 #include <freexl.h>
 
@@ -50,6 +53,65 @@ QVariant cellValue(const FreeXL_CellValue &cell)
     }
 }
 
+// The cells the size records (DIMENSION) of a workbook stream claim, all sheets together.
+qint64 claimedCells(QByteArrayView stream)
+{
+    constexpr quint16 kDimension = 0x0200;
+    constexpr quint16 kFilePass = 0x002F;
+    qint64 cells = 0;
+    qsizetype at = 0;
+    while (at + 4 <= stream.size()) {
+        const auto type = qFromLittleEndian<quint16>(stream.data() + at);
+        const qsizetype length = qFromLittleEndian<quint16>(stream.data() + at + 2);
+        const QByteArrayView data = stream.sliced(at + 4, std::min(length, stream.size() - at - 4));
+        if (type == kFilePass)
+            break; // the rest is enciphered; the library refuses such workbooks anyway
+        if (type == kDimension && data.size() >= 14) { // rows as 32 bits
+            cells += qint64(qFromLittleEndian<quint32>(data.data() + 4)) * qFromLittleEndian<quint16>(data.data() + 10);
+        } else if (type == kDimension && data.size() >= 10) { // the older form, rows as 16 bits
+            cells += qint64(qFromLittleEndian<quint16>(data.data() + 2)) * qFromLittleEndian<quint16>(data.data() + 6);
+        }
+        at += 4 + length;
+    }
+    return cells;
+}
+
+// False (with error) when the workbook's size records claim more cells than are read, or its
+// container cannot be read. A file without a workbook stream is left for the library to refuse.
+bool checkClaimedSize(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const uchar *mapped = file.map(0, file.size());
+    const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+                                    : file.readAll();
+    CompoundFile container;
+    if (!container.open(bytes, error))
+        return false;
+    for (const auto name : {u"Workbook", u"Book"}) {
+        QString damaged;
+        const std::optional<QByteArray> stream = container.stream(QStringView(name), &damaged);
+        if (!damaged.isEmpty()) {
+            *error = damaged;
+            return false;
+        }
+        if (!stream)
+            continue;
+        const qint64 cells = claimedCells(*stream);
+        if (cells > XlsSource::kMaxClaimedCells) {
+            *error = QStringLiteral("its sheets claim %1 cells, more than the %2 that are read")
+                         .arg(cells)
+                         .arg(XlsSource::kMaxClaimedCells);
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
 } // namespace
 
 XlsSource::~XlsSource()
@@ -60,6 +122,8 @@ XlsSource::~XlsSource()
 
 bool XlsSource::open(const QString &path, QString *error)
 {
+    if (!checkClaimedSize(path, error))
+        return false;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &m_handle);
     if (opened != FREEXL_OK) {
         *error = describe(opened);

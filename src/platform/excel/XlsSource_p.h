@@ -9,6 +9,11 @@ namespace excel::detail {
 class XlsSource : public WorkbookSource
 {
 public:
+    // The library sets aside memory for every cell that a sheet's size records claim, when it
+    // opens the file and before a cell is read. Workbooks whose sheets claim more cells in all
+    // (a full sheet of 65,536 rows by 64 columns) are refused before the library sees them.
+    static constexpr qint64 kMaxClaimedCells = 65536 * 64;
+
     XlsSource() = default;
     ~XlsSource() override;
     XlsSource(const XlsSource &) = delete;

@@ -82,13 +82,13 @@ bool parseCellReference(QStringView ref, int *row, int *column)
 {
     qsizetype i = 0;
     qint64 col = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128 && col <= 16384) {
+    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128 && col <= SheetBuilder::kMaxColumns) {
         col = col * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
         ++i;
     }
     bool ok = false;
     const qint64 r = ref.mid(i).toLongLong(&ok);
-    if (i == 0 || !ok || r < 1 || r > 1048576 || col > 16384)
+    if (i == 0 || !ok || r < 1 || r > SheetBuilder::kMaxRows || col > SheetBuilder::kMaxColumns)
         return false;
     *row = int(r - 1);
     *column = int(col - 1);
@@ -340,9 +340,14 @@ bool XlsxSource::readSheet(int index, SheetData *out, QString *error)
                     continue;
                 const QXmlStreamAttributes attributes = xml.attributes();
                 if (xml.name() == u"row") {
-                    bool ok = false;
-                    const int number = attributes.value(QLatin1String("r")).toInt(&ok);
-                    row = ok ? number - 1 : row + 1;
+                    const QStringView number = attributes.value(QLatin1String("r"));
+                    bool ok = number.isEmpty();
+                    const qint64 r = ok ? row + 2 : number.toLongLong(&ok);
+                    if (!ok || r < 1 || r > SheetBuilder::kMaxRows) {
+                        *failure = QStringLiteral("a row has a malformed number \"%1\"").arg(number.toString());
+                        return false;
+                    }
+                    row = int(r - 1);
                     nextColumn = 0;
                 } else if (xml.name() == u"c") {
                     int cellRow = std::max(row, 0);

@@ -12,8 +12,8 @@
 
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <optional>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +45,84 @@ QString colorText(const QColor &c)
 {
     return c.isValid() ? c.name(QColor::HexArgb) : QString();
 }
+
+// A whole number of the file within [min, max]; nothing for a fraction, text or a number out of
+// range, so that no number reaches the sheet unchecked.
+std::optional<int> wholeNumber(const QJsonValue &v, int min, int max)
+{
+    const double d = v.toDouble(std::nan(""));
+    if (!(d >= min && d <= max) || d != std::trunc(d))
+        return std::nullopt;
+    return int(d);
+}
+
+// A size (a width or a height) of the file within [0, max].
+std::optional<double> sizeNumber(const QJsonValue &v, double max)
+{
+    const double d = v.toDouble(std::nan(""));
+    if (!(d >= 0 && d <= max))
+        return std::nullopt;
+    return d;
+}
+
+// The values a whole-number format property can take; the others take any value of their type.
+bool isValidPropValue(SheetProp prop, int n)
+{
+    switch (prop) {
+    case SheetProp::CellType:
+        switch (CellType(n)) {
+        case CellType::Date:
+        case CellType::Edit:
+        case CellType::StaticText:
+        case CellType::Button:
+        case CellType::ComboBox:
+        case CellType::Picture:
+        case CellType::CheckBox:
+        case CellType::Number:
+            return true;
+        }
+        return false;
+    case SheetProp::HAlign:
+        return n >= int(HAlign::General) && n <= int(HAlign::Center);
+    case SheetProp::VAlign:
+        return n >= int(VAlign::Top) && n <= int(VAlign::Center);
+    case SheetProp::EditCharSet:
+        return n >= int(EditCharSet::All) && n <= int(EditCharSet::Digits);
+    case SheetProp::EditMaxLength:
+        return n >= 0;
+    case SheetProp::NumberDecimals:
+        return n >= 0 && n <= SheetModel::kNumberDecimalsLimit;
+    case SheetProp::PictureFlags:
+        return n >= 0 && n <= (PictureCenter | PictureKeepProportion | PictureStretch);
+    default:
+        return true;
+    }
+}
+
+bool isWholeNumberProp(SheetProp prop)
+{
+    switch (prop) {
+    case SheetProp::CellType:
+    case SheetProp::HAlign:
+    case SheetProp::VAlign:
+    case SheetProp::EditCharSet:
+    case SheetProp::EditMaxLength:
+    case SheetProp::NumberDecimals:
+    case SheetProp::DateFormat:
+    case SheetProp::PictureFlags:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBorderStyle(int n)
+{
+    return (n >= int(BorderStyle::None) && n <= int(BorderStyle::Blank)) || n == int(BorderStyle::FineSolid);
+}
+
+// Larger fonts would make every paint of the cell draw (and cache) enormous glyphs.
+constexpr double kFontSizeLimit = 1000;
 
 // --- writing ---
 
@@ -188,8 +266,10 @@ public:
         bool ok = true;
         if (type == QLatin1String("bool") && v.isBool()) {
             *out = v.toBool();
-        } else if (type == QLatin1String("int") && v.isDouble()) {
-            *out = v.toInt();
+        } else if (type == QLatin1String("int")) {
+            const std::optional<int> n = wholeNumber(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            ok = n.has_value();
+            *out = n.value_or(0);
         } else if (type == QLatin1String("int64")) {
             *out = text.toLongLong(&ok);
         } else if (type == QLatin1String("uint64")) {
@@ -218,7 +298,7 @@ public:
             ok = decodeColor(text, out);
         } else if (type == QLatin1String("font") && v.isString()) {
             QFont font;
-            ok = font.fromString(text);
+            ok = font.fromString(text) && font.pointSizeF() <= kFontSizeLimit && font.pixelSize() <= kFontSizeLimit;
             *out = font;
         } else if (type == QLatin1String("pixmap") && v.isString()) {
             QPixmap pixmap;
@@ -228,9 +308,10 @@ public:
         } else if (type == QLatin1String("border") && v.isObject()) {
             const QJsonObject b = v.toObject();
             CellBorder border;
-            border.style = BorderStyle(b.value(QStringLiteral("style")).toInt());
+            const std::optional<int> style = wholeNumber(b.value(QStringLiteral("style")), 0, int(BorderStyle::FineSolid));
+            border.style = BorderStyle(style.value_or(0));
             QVariant color;
-            ok = decodeColor(b.value(QStringLiteral("color")).toString(), &color);
+            ok = style && isBorderStyle(*style) && decodeColor(b.value(QStringLiteral("color")).toString(), &color);
             border.color = color.value<QColor>();
             *out = QVariant::fromValue(border);
         } else {
@@ -251,24 +332,47 @@ public:
             if (!prop)
                 continue; // written by a later version
             QVariant v;
-            if (!decodeValue(it.value(), &v, where + QLatin1Char('.') + it.key()))
+            const QString at = where + QLatin1Char('.') + it.key();
+            if (!decodeValue(it.value(), &v, at))
                 return false;
+            if (isWholeNumberProp(*prop)) {
+                bool whole = false;
+                const int n = v.toInt(&whole);
+                if (!whole || !isValidPropValue(*prop, n))
+                    return fail(QStringLiteral("bad value at %1").arg(at));
+                v = n;
+            }
             out->insert(*prop, v);
         }
         return true;
     }
 
-    void decodeSettings(const QJsonObject &o, SheetSettings *s)
+    bool decodeSettings(const QJsonObject &o, SheetSettings *s)
     {
+        bool ok = true;
         const auto flag = [&](const char *key, bool *member) {
             const QJsonValue v = o.value(QLatin1String(key));
             if (v.isBool())
                 *member = v.toBool();
         };
-        const auto number = [&](const char *key, auto *member) {
+        // A number left out keeps its default; one out of its range makes the file bad.
+        const auto number = [&](const char *key, int *member, int min, int max) {
             const QJsonValue v = o.value(QLatin1String(key));
-            if (v.isDouble())
-                *member = static_cast<std::remove_pointer_t<decltype(member)>>(v.toDouble());
+            if (v.isUndefined())
+                return;
+            if (const std::optional<int> n = wholeNumber(v, min, max))
+                *member = *n;
+            else
+                ok = fail(QStringLiteral("bad setting %1").arg(QLatin1String(key)));
+        };
+        const auto size = [&](const char *key, double *member, double max) {
+            const QJsonValue v = o.value(QLatin1String(key));
+            if (v.isUndefined())
+                return;
+            if (const std::optional<double> n = sizeNumber(v, max))
+                *member = *n;
+            else
+                ok = fail(QStringLiteral("bad setting %1").arg(QLatin1String(key)));
         };
         flag("protect", &s->protect);
         flag("gridShown", &s->gridShown);
@@ -279,17 +383,18 @@ public:
         flag("arrowsExitEditMode", &s->arrowsExitEditMode);
         flag("tabMovesCells", &s->tabMovesCells);
         int enter = int(s->enterAction);
-        number("enterAction", &enter);
+        number("enterAction", &enter, int(EnterAction::None), int(EnterAction::Next));
         s->enterAction = EnterAction(enter);
-        number("frozenRows", &s->frozenRows);
-        number("frozenCols", &s->frozenCols);
+        number("frozenRows", &s->frozenRows, 0, SheetModel::kRowLimit);
+        number("frozenCols", &s->frozenCols, 0, SheetModel::kColLimit);
         flag("autoCalc", &s->autoCalc);
-        number("sheetNumber", &s->sheetNumber);
-        number("defaultColWidth", &s->defaultColWidth);
-        number("defaultRowHeight", &s->defaultRowHeight);
+        number("sheetNumber", &s->sheetNumber, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        size("defaultColWidth", &s->defaultColWidth, SheetModel::kColWidthLimit);
+        size("defaultRowHeight", &s->defaultRowHeight, SheetModel::kRowHeightLimit);
+        return ok;
     }
 
-    bool decodeLines(const QJsonValue &json, const char *indexKey, const char *sizeKey, int max,
+    bool decodeLines(const QJsonValue &json, const char *indexKey, const char *sizeKey, int max, double maxSize,
                      std::vector<LineEntry> *out)
     {
         const QJsonArray array = json.toArray();
@@ -301,8 +406,11 @@ public:
             if (e.index < 0 || e.index > max)
                 return fail(QStringLiteral("%1 is outside the sheet").arg(where));
             const QJsonValue size = o.value(QLatin1String(sizeKey));
-            if (size.isDouble())
-                e.size = size.toDouble();
+            if (!size.isUndefined()) {
+                e.size = sizeNumber(size, maxSize);
+                if (!e.size)
+                    return fail(QStringLiteral("bad %1 at %2").arg(QLatin1String(sizeKey), where));
+            }
             e.hidden = o.value(QStringLiteral("hidden")).toBool();
             e.dataField = o.value(QStringLiteral("dataField")).toString();
             bool ok = true;
@@ -331,14 +439,25 @@ public:
         if (version < 1 || version > SheetFile::kVersion)
             return fail(QStringLiteral("sheet file version %1 is not supported").arg(version));
 
-        out->maxCols = root.value(QStringLiteral("maxCols")).toInt(-1);
-        out->maxRows = root.value(QStringLiteral("maxRows")).toInt(-1);
-        if (out->maxCols < 0 || out->maxRows < 0)
+        const QJsonValue cols = root.value(QStringLiteral("maxCols"));
+        const QJsonValue rows = root.value(QStringLiteral("maxRows"));
+        if (cols.isUndefined() || rows.isUndefined())
             return fail(QStringLiteral("the sheet size is missing"));
-        decodeSettings(root.value(QStringLiteral("settings")).toObject(), &out->settings);
-        if (!decodeStyle(root.value(QStringLiteral("sheetStyle")), &out->sheetStyle, QStringLiteral("sheet"))
-            || !decodeLines(root.value(QStringLiteral("cols")), "col", "width", out->maxCols, &out->cols)
-            || !decodeLines(root.value(QStringLiteral("rows")), "row", "height", out->maxRows, &out->rows))
+        // Checked before anything is made of it: the sheet allocates its rows and columns.
+        const std::optional<int> maxCols = wholeNumber(cols, 0, SheetModel::kColLimit);
+        const std::optional<int> maxRows = wholeNumber(rows, 0, SheetModel::kRowLimit);
+        if (!maxCols || !maxRows)
+            return fail(QStringLiteral("the sheet size is not one of at most %1 columns and %2 rows")
+                            .arg(SheetModel::kColLimit)
+                            .arg(SheetModel::kRowLimit));
+        out->maxCols = *maxCols;
+        out->maxRows = *maxRows;
+        if (!decodeSettings(root.value(QStringLiteral("settings")).toObject(), &out->settings)
+            || !decodeStyle(root.value(QStringLiteral("sheetStyle")), &out->sheetStyle, QStringLiteral("sheet"))
+            || !decodeLines(root.value(QStringLiteral("cols")), "col", "width", out->maxCols,
+                            SheetModel::kColWidthLimit, &out->cols)
+            || !decodeLines(root.value(QStringLiteral("rows")), "row", "height", out->maxRows,
+                            SheetModel::kRowHeightLimit, &out->rows))
             return false;
 
         const QJsonArray spans = root.value(QStringLiteral("spans")).toArray();

@@ -321,7 +321,7 @@ int SheetModel::maxRows() const { return d->maxRows(); }
 
 void SheetModel::setMaxCols(int cols)
 {
-    cols = std::max(0, cols);
+    cols = std::clamp(cols, 0, kColLimit);
     const int old = d->maxCols();
     if (cols == old)
         return;
@@ -342,7 +342,7 @@ void SheetModel::setMaxCols(int cols)
 
 void SheetModel::setMaxRows(int rows)
 {
-    rows = std::max(0, rows);
+    rows = std::clamp(rows, 0, kRowLimit);
     const int old = d->maxRows();
     if (rows == old)
         return;
@@ -628,7 +628,7 @@ void SheetModel::setEditMultiLine(const SheetRange &range, bool multiLine)
 int SheetModel::numberDecimals(int col, int row) const { return d->effective(col, row, SheetProp::NumberDecimals).toInt(); }
 void SheetModel::setNumberDecimals(const SheetRange &range, int decimals)
 {
-    setCellProperty(range, SheetProp::NumberDecimals, std::clamp(decimals, 0, 15));
+    setCellProperty(range, SheetProp::NumberDecimals, std::clamp(decimals, 0, kNumberDecimalsLimit));
 }
 DateFormat SheetModel::dateFormat(int col, int row) const
 {
@@ -710,7 +710,7 @@ double SheetModel::colWidth(int col) const
 
 void SheetModel::setColWidth(int col, double width)
 {
-    width = std::max(0.0, width);
+    width = std::min(std::max(0.0, width), kColWidthLimit); // NaN becomes 0
     if (col == -1) {
         d->settings.defaultColWidth = width;
         for (int c = 1; c <= maxCols(); ++c)
@@ -733,7 +733,7 @@ double SheetModel::rowHeight(int row) const
 
 void SheetModel::setRowHeight(int row, double height)
 {
-    height = std::max(0.0, height);
+    height = std::min(std::max(0.0, height), kRowHeightLimit); // NaN becomes 0
     if (row == -1) {
         d->settings.defaultRowHeight = height;
         for (int r = 1; r <= maxRows(); ++r)
@@ -1042,8 +1042,8 @@ void SheetModel::forEachStoredCell(const std::function<void(int, int)> &f) const
 void SheetModel::reset(int cols, int rows)
 {
     beginResetModel();
-    d->rows.assign(size_t(std::max(0, rows)) + 1, SheetRowData());
-    d->cols.assign(size_t(std::max(0, cols)) + 1, SheetColData());
+    d->rows.assign(size_t(std::clamp(rows, 0, kRowLimit)) + 1, SheetRowData());
+    d->cols.assign(size_t(std::clamp(cols, 0, kColLimit)) + 1, SheetColData());
     d->sheet.clear();
     d->spans.clear();
     d->settings = SheetSettings();

@@ -57,6 +57,14 @@ public:
     explicit SheetModel(QObject *parent = nullptr);
     ~SheetModel() override;
 
+    // --- limits: larger values given to the setters are cut to these ---
+    // As many rows and columns as a workbook sheet holds, so that every sheet can be exported.
+    static constexpr int kRowLimit = 1048576;
+    static constexpr int kColLimit = 16384;
+    static constexpr double kColWidthLimit = 1000;  // character units
+    static constexpr double kRowHeightLimit = 1000; // points
+    static constexpr int kNumberDecimalsLimit = 15;
+
     // --- size ---
     int maxCols() const;
     int maxRows() const;

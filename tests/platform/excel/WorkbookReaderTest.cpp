@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,27 @@ void expectRows(const SheetData &sheet, const QList<QVariantList> &expected)
             expectSameValue(sheet.value(row, column), expected.at(row).at(column));
         }
     }
+}
+
+// The legacy sample with its first sheet's size record (DIMENSION) claiming rows x columns.
+QByteArray withDimension(QByteArray xls, quint32 rows, quint16 columns)
+{
+    const qsizetype at = xls.indexOf(QByteArray::fromHex("00020e00"));
+    if (at < 0) {
+        ADD_FAILURE() << "the sample has no size record";
+        return xls;
+    }
+    qToLittleEndian(rows, xls.data() + at + 8);
+    qToLittleEndian(columns, xls.data() + at + 14);
+    return xls;
+}
+
+QByteArray readFixture(const char *name)
+{
+    QFile file(fixture(name));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "cannot read " << name;
+    return file.readAll();
 }
 
 struct FixtureCase
@@ -163,18 +185,8 @@ TEST(WorkbookReaderTest, CountsDatesFrom1904WhenTheWorkbookSaysSo)
 TEST(WorkbookReaderTest, RefusesDamagedFilesWithAMessage)
 {
     QTemporaryDir dir;
-    QByteArray xlsx;
-    {
-        QFile sample(fixture("sample.xlsx"));
-        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-        xlsx = sample.readAll();
-    }
-    QByteArray xls;
-    {
-        QFile sample(fixture("sample.xls"));
-        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-        xls = sample.readAll();
-    }
+    const QByteArray xlsx = readFixture("sample.xlsx");
+    const QByteArray xls = readFixture("sample.xls");
     struct Case
     {
         const char *name;
@@ -195,6 +207,14 @@ TEST(WorkbookReaderTest, RefusesDamagedFilesWithAMessage)
         {"cell beyond the sheet", {}, ziptest::workbookPackage("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")},
         {"malformed position", {}, ziptest::workbookPackage("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>")},
         {"stretched used range", {}, ziptest::workbookPackage(aCell + "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>")},
+        {"absurd cell reference", {}, ziptest::workbookPackage("<row r=\"1\"><c r=\"XFD99999999\"><v>1</v></c></row>")},
+        {"shared text beyond int", {}, ziptest::workbookPackage("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4294967296</v></c></row>", "<si><t>a</t></si>")},
+        {"row number 0", {}, ziptest::workbookPackage("<row r=\"0\"><c><v>1</v></c></row>")},
+        {"row number below int", {}, ziptest::workbookPackage("<row r=\"-2147483648\"><c><v>1</v></c></row>")},
+        {"row number beyond the sheet", {}, ziptest::workbookPackage("<row r=\"1048577\"><c><v>1</v></c></row>")},
+        {"row number not a number", {}, ziptest::workbookPackage("<row r=\"x\"><c><v>1</v></c></row>")},
+        {"xls claiming a full sheet", withDimension(xls, 65536, 256), {}},
+        {"xls claiming beyond the format", withDimension(xls, 0xFFFFFFFF, 0xFFFF), {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,6 +234,35 @@ TEST(WorkbookReaderTest, RefusesDamagedFilesWithAMessage)
         EXPECT_FALSE(read);
         EXPECT_FALSE(reader.errorString().isEmpty());
     }
+}
+
+// The library sets aside memory for the cells a legacy workbook claims as it opens the file: a
+// claim beyond the limit is refused before that, one within it reads as before.
+TEST(WorkbookReaderTest, LegacyWorkbookClaimsAreCheckedBeforeOpening)
+{
+    QTemporaryDir dir;
+    const QByteArray xls = readFixture("sample.xls");
+    const auto open = [&](const QByteArray &bytes, WorkbookReader &reader) {
+        const QString path = dir.filePath(QStringLiteral("claim.xls"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        return reader.open(path);
+    };
+
+    WorkbookReader refused;
+    EXPECT_FALSE(open(withDimension(xls, 65536, 256), refused));
+    // The second sheet claims its own 3 x 2.
+    EXPECT_TRUE(refused.errorString().endsWith(QStringLiteral("its sheets claim 16777222 cells, more than the 4194304 that are read")))
+        << refused.errorString().toStdString();
+
+    WorkbookReader reader;
+    ASSERT_TRUE(open(withDimension(xls, 1000, 64), reader)) << reader.errorString().toStdString();
+    SheetData data;
+    ASSERT_TRUE(reader.readSheet(0, &data)) << reader.errorString().toStdString();
+    EXPECT_EQ(data.rowCount(), 4);
+    EXPECT_EQ(data.columnCount(), 5);
 }
 
 TEST(WorkbookReaderTest, ReportsMissingFilesAndSheets)

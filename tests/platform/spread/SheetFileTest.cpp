@@ -235,6 +235,44 @@ TEST(SheetFile, RefusesBadFilesAndKeepsTheSheet)
                           "cols": [{"col": 1, "style": {"BackColor": {"type": "color", "value": "red-ish"}}}]})"},
         {"bad span", R"({"format": "korvane-sheet", "version": 1, "maxCols": 2, "maxRows": 2,
                          "spans": [[1, 1, 3, 1]]})"},
+        // Numbers out of range, above all sizes that the sheet would allocate before reading on.
+        {"rows beyond the grid", R"({"format":"korvane-sheet","version":1,"maxCols":1,"maxRows":2147483647})"},
+        {"columns beyond the grid", R"({"format":"korvane-sheet","version":1,"maxCols":2147483647,"maxRows":1})"},
+        {"one row too many", R"({"format":"korvane-sheet","version":1,"maxCols":1,"maxRows":1048577})"},
+        {"size beyond int", R"({"format":"korvane-sheet","version":1,"maxCols":1,"maxRows":1e10})"},
+        {"negative size", R"({"format":"korvane-sheet","version":1,"maxCols":-1,"maxRows":1})"},
+        {"fractional size", R"({"format":"korvane-sheet","version":1,"maxCols":1.5,"maxRows":1})"},
+        {"size as text", R"({"format":"korvane-sheet","version":1,"maxCols":"2","maxRows":1})"},
+        {"frozen rows beyond int", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                       "settings":{"frozenRows":1e10}})"},
+        {"negative frozen columns", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                        "settings":{"frozenCols":-3}})"},
+        {"unknown enter action", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                     "settings":{"enterAction":99}})"},
+        {"endless default width", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                      "settings":{"defaultColWidth":1e300}})"},
+        {"negative default height", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                        "settings":{"defaultRowHeight":-1}})"},
+        {"endless column width", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                     "cols":[{"col":1,"width":1e300}]})"},
+        {"row height as text", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                   "rows":[{"row":1,"height":"tall"}]})"},
+        {"int value beyond int", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                     "cells":[{"col":1,"row":1,"value":{"type":"int","value":1e10}}]})"},
+        {"fractional int value", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                     "cells":[{"col":1,"row":1,"value":{"type":"int","value":1.5}}]})"},
+        {"unknown border style", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                     "sheetStyle":{"BorderTop":{"type":"border","value":{"style":99,"color":""}}}})"},
+        {"endless decimals", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                 "sheetStyle":{"NumberDecimals":{"type":"int","value":1000000000}}})"},
+        {"decimals as text", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                 "sheetStyle":{"NumberDecimals":{"type":"string","value":"1000000000"}}})"},
+        {"unknown cell type", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                  "cells":[{"col":1,"row":1,"style":{"CellType":{"type":"int","value":4}}}]})"},
+        {"negative max length", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                                    "rows":[{"row":1,"style":{"EditMaxLength":{"type":"int","value":-1}}}]})"},
+        {"enormous font", R"({"format":"korvane-sheet","version":1,"maxCols":2,"maxRows":2,
+                              "sheetStyle":{"Font":{"type":"font","value":"Sans,100000,-1,5,400,0,0,0,0,0,0,0,0,0,0,1"}}})"},
     };
     SheetModel sheet;
     fillSheet(sheet);
@@ -246,6 +284,28 @@ TEST(SheetFile, RefusesBadFilesAndKeepsTheSheet)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(SheetFile::write(sheet), before);
     }
+}
+
+TEST(SheetFile, ReadsASheetAtTheGridLimits)
+{
+    const QByteArray file = QStringLiteral(R"({"format":"korvane-sheet","version":1,"maxCols":%1,"maxRows":2,
+        "settings":{"frozenCols":%1,"defaultColWidth":%2,"defaultRowHeight":%3},
+        "cols":[{"col":%1,"width":%2}],
+        "cells":[{"col":%1,"row":2,"value":{"type":"int","value":-2147483648},
+                  "style":{"NumberDecimals":{"type":"int","value":%4}}}]})")
+                                .arg(SheetModel::kColLimit)
+                                .arg(SheetModel::kColWidthLimit)
+                                .arg(SheetModel::kRowHeightLimit)
+                                .arg(SheetModel::kNumberDecimalsLimit)
+                                .toUtf8();
+    SheetModel sheet;
+    QString error;
+    ASSERT_TRUE(SheetFile::read(file, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.maxCols(), SheetModel::kColLimit);
+    EXPECT_EQ(sheet.settings().frozenCols, SheetModel::kColLimit);
+    EXPECT_EQ(sheet.colWidth(SheetModel::kColLimit), SheetModel::kColWidthLimit);
+    EXPECT_EQ(sheet.value(SheetModel::kColLimit, 2), QVariant(std::numeric_limits<int>::min()));
+    EXPECT_EQ(sheet.numberDecimals(SheetModel::kColLimit, 2), SheetModel::kNumberDecimalsLimit);
 }
 
 TEST(SheetFile, SavesAndLoadsThroughAFile)

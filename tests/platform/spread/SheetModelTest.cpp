@@ -5,6 +5,9 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace spread;
 
 namespace {
@@ -277,6 +280,22 @@ TEST_F(SheetModelTest, SizesKeepTheirUnitsAndDefaults)
     EXPECT_EQ(m.colWidth(2), 12) << "-1 sets every column";
     m.setMaxCols(8);
     EXPECT_EQ(m.colWidth(8), 12);
+}
+
+TEST_F(SheetModelTest, SizesStopAtTheGridLimits)
+{
+    m.setMaxCols(std::numeric_limits<int>::max());
+    EXPECT_EQ(m.maxCols(), SheetModel::kColLimit);
+    m.reset(std::numeric_limits<int>::max(), 3);
+    EXPECT_EQ(m.maxCols(), SheetModel::kColLimit);
+    m.setColWidth(2, 1e300);
+    EXPECT_EQ(m.colWidth(2), SheetModel::kColWidthLimit);
+    m.setRowHeight(1, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(m.rowHeight(1), SheetModel::kRowHeightLimit);
+    m.setRowHeight(2, std::nan(""));
+    EXPECT_EQ(m.rowHeight(2), 0);
+    m.setMaxRows(std::numeric_limits<int>::max());
+    EXPECT_EQ(m.maxRows(), SheetModel::kRowLimit);
 }
 
 TEST_F(SheetModelTest, UserPathRefusesLockedCellsOnlyWhenProtected)

@@ -29,6 +29,16 @@ TrappedError itemNotFound()
                         0);
 }
 
+// Parentheses open at once in a criterion; each level is a level of the parser's recursion, so a
+// text from outside must not choose how deep the stack goes.
+constexpr int kMaxNesting = 200;
+
+TrappedError nestedTooDeep()
+{
+    return TrappedError(3001, QStringLiteral("ADODB.Recordset"),
+                        QStringLiteral("The criteria nest parentheses more than %1 deep.").arg(kMaxNesting), 0);
+}
+
 const QVariant &nullValue()
 {
     static const QVariant null;
@@ -556,10 +566,13 @@ private:
     Node parseFactor()
     {
         if (peek().type == Token::Open) {
+            if (++m_nesting > kMaxNesting)
+                throw nestedTooDeep();
             ++m_pos;
             Node inner = parseOr();
             if (next().type != Token::Close)
                 throw wrongArguments();
+            --m_nesting;
             return inner;
         }
         return parseClause();
@@ -687,6 +700,7 @@ private:
     QList<Token> m_tokens;
     const QList<ColumnRef> &m_columns;
     qsizetype m_pos = 0;
+    int m_nesting = 0;
 };
 
 } // namespace

@@ -192,6 +192,31 @@ TEST(RowFilter, ErrorsCarryTheRecordsetTexts)
     }
 }
 
+TEST(RowFilter, NestingHasAFixedLimit)
+{
+    const auto nested = [](int depth) {
+        return QString(depth, u'(') + QStringLiteral("Age = 3") + QString(depth, u')');
+    };
+    EXPECT_EQ(matching(RowFilter::parse(nested(200), kColumns)), (std::vector<int>{2, 4}));
+    EXPECT_EQ(matching(RowFilter::parseFind(nested(200), kColumns)), (std::vector<int>{2, 4}));
+    // Deeper texts are refused with a clear error instead of running the parser out of stack.
+    for (const int depth : {201, 20000}) {
+        SCOPED_TRACE(depth);
+        for (const auto &parse : {&RowFilter::parse, &RowFilter::parseFind}) {
+            try {
+                parse(nested(depth), kColumns);
+                ADD_FAILURE() << "no error";
+            } catch (const TrappedError &e) {
+                EXPECT_EQ(e.Number, 3001);
+                EXPECT_EQ(e.Description, QStringLiteral("The criteria nest parentheses more than 200 deep."));
+            }
+        }
+    }
+    // Nesting that opens and closes again does not add up.
+    const QString siblings = (nested(150) + QStringLiteral(" Or ")).repeated(3) + nested(150);
+    EXPECT_EQ(matching(RowFilter::parse(siblings, kColumns)), (std::vector<int>{2, 4}));
+}
+
 TEST(RowFilter, FindTakesExactlyOneClause)
 {
     EXPECT_EQ(matching(RowFilter::parseFind(QStringLiteral("Name='BOB'"), kColumns)), std::vector<int>{1});

@@ -1,0 +1,1 @@
+SELECT TOP 5 [Name] & ' ' & Code AS [Full Name], IIf(IsNull(Qty), 0, Qty) FROM [Items] WHERE Made >= #2024-01-31# AND Flag = True ORDER BY 1 DESC

@@ -1,0 +1,1 @@
+SELECT 'abc, [open, #2024-01

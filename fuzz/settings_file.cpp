@@ -1,0 +1,33 @@
+// The connection settings file. The input is the file itself, or, after "plain:", the plain text
+// that is enciphered into the file first, so that the fuzzer also reaches the reading of the items.
+
+#include "FuzzSupport.h"
+
+#include "common/MEncACS_cls.h"
+#include "common/TrappedError.h"
+#include "db/DBConfig.h"
+#include "db/DB_Base_cls.h"
+#include "services/UpData_Cls.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::prepare();
+    QByteArray content = fuzz::bytes(data, size);
+    if (content.startsWith("plain:")) {
+        try {
+            MEncACS_cls cipher;
+            content = cipher.EncodeStr(QString::fromUtf8(content.mid(6)), DBConfig::PassPhrase()).toLatin1();
+        } catch (const TrappedError &) {
+            return 0; // text that has no GBK form
+        }
+    }
+    const QString path = fuzz::writeFile(QStringLiteral("DBConfig.ini"), content);
+    PublicFunction_Bas::ReadCipherConfig(path);
+    try {
+        DB_Base_cls db;
+        DBConfig::ReadDBConfig(db, UpData_Cls());
+    } catch (const TrappedError &) {
+        // a key given twice
+    }
+    return 0;
+}

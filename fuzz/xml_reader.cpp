@@ -1,0 +1,26 @@
+// The program's XML files: read as a definition file (tables and fields) and as a message table.
+
+#include "FuzzSupport.h"
+
+#include "common/TrappedError.h"
+#include "db/Reader_Xml.h"
+#include "ledger/TTables_cls.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::prepare();
+    const QString path = fuzz::writeFile(QStringLiteral("SysDB.xml"), fuzz::bytes(data, size));
+    Reader_Xml reader;
+    try {
+        reader.Read_ByPath_TurnTables(path);
+    } catch (const TrappedError &) {
+        // a missing element or a name given twice
+    }
+    try {
+        KeyedCollection<Msg_languages_cls> languages;
+        reader.Read_ByPath_turnCollection(path, &languages);
+    } catch (const TrappedError &) {
+        // a missing attribute or a key given twice
+    }
+    return 0;
+}
