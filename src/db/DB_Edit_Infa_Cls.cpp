@@ -5,6 +5,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "common/vb/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "db/DbMessageHandler.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
@@ -310,8 +311,8 @@ bool DB_Edit_Infa_Cls::isDuplicateColumn(const TrappedError &error)
 
 bool DB_Edit_Infa_Cls::askOwnerColumnUnique()
 {
-    return PublicFunction_Bas::ShowMsg(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
-           == 6;
+    return DbMessageHandler::current().ask(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
+           == DbMessageHandler::IdYes;
 }
 
 TrappedError DB_Edit_Infa_Cls::missingName()
