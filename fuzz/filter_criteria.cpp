@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "common/MEncACS_cls.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
 #include "services/UpData_Cls.h"

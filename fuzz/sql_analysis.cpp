@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/SQLAnalyse_cls.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/ado/dialect/PostgresDialect.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/Reader_Xml.h"
 #include "ledger/TTables_cls.h"
 

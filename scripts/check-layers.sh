@@ -8,11 +8,10 @@
 # Each violation is printed as "file:line: <layer> includes <layer>: <included file>".
 #
 # The layers, lowest first. A path (under src/) belongs to the layer of its longest matching
-# prefix; a file may include files of its own layer and of lower ones. The bottom library is
-# src/common/vb for now: helpers of its kind that still live in src/common (the trapped error,
-# twips) count as common until they move down.
+# prefix; a file may include files of its own layer and of lower ones. The bottom library,
+# src/core, needs Qt alone: the trapped-error type, the VB value rules, colours and twips.
 LAYERS='
-0 core        common/vb/
+0 core        core/
 1 platform    platform/
 1 platform    controls/
 2 common      common/

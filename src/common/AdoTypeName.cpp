@@ -1,6 +1,6 @@
 #include "common/AdoTypeName.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "shell/Globals.h"
 

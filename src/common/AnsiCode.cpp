@@ -1,7 +1,7 @@
 #include "common/AnsiCode.h"
 
 #include "common/Gbk.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QString>
 

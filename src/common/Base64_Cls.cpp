@@ -1,7 +1,7 @@
 #include "common/Base64_Cls.h"
 
 #include "common/Gbk.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "common/CipherHexText.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "common/PublicFunction_Bas.h"
 #include "common/UIFont_Cls.h"
-#include "common/vb/VbColor.h"
-#include "common/vb/VbValue.h"
+#include "core/VbColor.h"
+#include "core/VbValue.h"
 #include "db/PubLicReadDB_Bas.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"

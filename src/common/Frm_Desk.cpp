@@ -1,6 +1,6 @@
 #include "common/Frm_Desk.h"
 
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/XPOption.h"
 
 #include <QFrame>

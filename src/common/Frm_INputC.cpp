@@ -1,6 +1,6 @@
 #include "common/Frm_INputC.h"
 
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/WindowFonts.h"
 #include "common/WindowHelpers.h"
 #include "controls/QvButton.h"

@@ -1,7 +1,7 @@
 #include "common/Frm_MsgBox.h"
 
-#include "common/Twips.h"
-#include "common/vb/VbValue.h"
+#include "core/Twips.h"
+#include "core/VbValue.h"
 #include "controls/QvButton.h"
 
 #include <QApplication>

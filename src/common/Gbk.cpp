@@ -1,6 +1,6 @@
 #include "common/Gbk.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #include "common/GridPrintSettings.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "platform/spread/SheetPrintPreview.h"
 #include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"

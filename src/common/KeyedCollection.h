@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QHash>
 #include <QList>

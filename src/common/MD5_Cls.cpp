@@ -1,7 +1,7 @@
 #include "common/MD5_Cls.h"
 
 #include "common/Gbk.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
 #include "common/MDXor_Cls.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "common/CipherHexText.h"
 #include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QFile>
 

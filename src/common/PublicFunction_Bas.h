@@ -4,7 +4,7 @@
 // later helpers of the module join it.
 
 #include "common/KeyedCollection.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/ReportRecordsets.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "ledger/TFields.h"
 #include "platform/report/ReportRecordset.h"
 

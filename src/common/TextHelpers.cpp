@@ -2,7 +2,7 @@
 
 #include "common/PublicFunction_Bas.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 
 namespace PublicFunction_Bas {
 

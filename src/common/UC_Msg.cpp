@@ -1,6 +1,6 @@
 #include "common/UC_Msg.h"
 
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/WindowHelpers.h"
 #include "controls/QvVbInput.h"
 

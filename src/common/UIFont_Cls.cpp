@@ -1,7 +1,7 @@
 #include "common/UIFont_Cls.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 
 #include <QHash>
 #include <QStringList>

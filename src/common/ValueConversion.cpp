@@ -3,7 +3,7 @@
 #include "common/PublicFunction_Bas.h"
 
 #include "common/AnsiCode.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"

@@ -1,6 +1,6 @@
 #include "common/XPOption.h"
 
-#include "common/Twips.h"
+#include "core/Twips.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "common/AboutPictures.h"
 #include "common/PublicFunction_Bas.h"
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/WindowFonts.h"
 #include "common/WindowHelpers.h"
 #include "controls/QvButton.h"

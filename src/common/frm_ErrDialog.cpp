@@ -1,6 +1,6 @@
 #include "common/frm_ErrDialog.h"
 
-#include "common/Twips.h"
+#include "core/Twips.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "common/frm_ServerPeople.h"
 
 #include "common/AboutPictures.h"
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/WindowFonts.h"
 #include "common/WindowHelpers.h"
 #include "shell/Globals.h"

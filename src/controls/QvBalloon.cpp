@@ -1,7 +1,7 @@
 #include "controls/QvBalloon.h"
 
-#include "common/vb/VbColor.h"
-#include "common/vb/VbRound.h"
+#include "core/VbColor.h"
+#include "core/VbRound.h"
 #include "controls/QvBalloonPlacement.h"
 
 #include <QApplication>

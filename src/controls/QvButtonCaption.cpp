@@ -3,7 +3,7 @@
 
 #include "controls/QvButtonCanvas.h"
 
-#include "common/vb/VbRound.h"
+#include "core/VbRound.h"
 
 #include <QFontMetrics>
 #include <QPainter>

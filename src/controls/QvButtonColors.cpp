@@ -1,6 +1,6 @@
 #include "controls/QvButtonColors.h"
 
-#include "common/vb/VbColor.h"
+#include "core/VbColor.h"
 
 using QvFormControl::ButtonTypes;
 using QvFormControl::ColorTypes;

@@ -1,6 +1,6 @@
 #include "controls/QvGlyphControl.h"
 
-#include "common/vb/VbColor.h"
+#include "core/VbColor.h"
 #include "controls/QvGlyphStrips.h"
 #include "controls/QvPropertyBag.h"
 #include "controls/QvVbInput.h"

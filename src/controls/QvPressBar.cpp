@@ -1,7 +1,7 @@
 #include "controls/QvPressBar.h"
 
-#include "common/vb/VbColor.h"
-#include "common/vb/VbRound.h"
+#include "core/VbColor.h"
+#include "core/VbRound.h"
 #include "controls/QvPropertyBag.h"
 #include "controls/QvRuntimeError.h"
 #include "controls/QvSkin.h"

@@ -1,7 +1,7 @@
 #include "controls/frmAbout.h"
 
-#include "common/Twips.h"
-#include "common/vb/VbColor.h"
+#include "core/Twips.h"
+#include "core/VbColor.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "db/DB_Edit_Infa_Cls.h"
 
 #include "common/AdoTypeName.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "common/PublicFunction_Bas.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/DbMessageHandler.h"
 #include "ledger/TField.h"

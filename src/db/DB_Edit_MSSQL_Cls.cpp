@@ -2,7 +2,7 @@
 
 #include "common/AdoTypeName.h"
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"

@@ -1,7 +1,7 @@
 #include "db/PubLicReadDB_Bas.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "rights/CUser_cls.h"
 #include "shell/Globals.h"
 

@@ -2,8 +2,8 @@
 
 #include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "db/DbMessageHandler.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"

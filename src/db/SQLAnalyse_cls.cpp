@@ -1,8 +1,8 @@
 #include "db/SQLAnalyse_cls.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/DbMessageHandler.h"
 #include "db/SQLAction_Cls.h"

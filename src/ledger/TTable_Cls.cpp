@@ -1,7 +1,7 @@
 #include "ledger/TTable_Cls.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"

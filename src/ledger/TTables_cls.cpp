@@ -1,6 +1,6 @@
 #include "ledger/TTables_cls.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"

@@ -1,8 +1,8 @@
 #include "services/UpData_Cls.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "shell/SysInfo_cls.h"
 
 #include <QDir>

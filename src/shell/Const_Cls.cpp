@@ -1,6 +1,6 @@
 #include "shell/Const_Cls.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 Const_Cls *gConst = nullptr;
 

@@ -1,7 +1,7 @@
 #include "shell/SysDesigninfo_cls.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "platform/ado/Recordset.h"

@@ -1,7 +1,7 @@
 #include "stats/AnlySumData.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 
 namespace {
 

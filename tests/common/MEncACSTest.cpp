@@ -1,7 +1,7 @@
 #include "common/CipherHexText.h"
 #include "common/Gbk.h"
 #include "common/MEncACS_cls.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/msgbox/MessageBoxService.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "common/Frm_Desk.h"
-#include "common/Twips.h"
+#include "core/Twips.h"
 #include "common/XPOption.h"
 
 #include "WidgetEvents.h"

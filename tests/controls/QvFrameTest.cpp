@@ -3,7 +3,7 @@
 #include "controls/QvPropertyBag.h"
 #include "controls/frmAbout.h"
 
-#include "common/vb/VbColor.h"
+#include "core/VbColor.h"
 
 #include <QApplication>
 #include <QFont>

@@ -2,7 +2,7 @@
 #include "support/globals/TestMessageHandler.h"
 
 #include "common/PublicFunction_Bas.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/DbMessageHandler.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"

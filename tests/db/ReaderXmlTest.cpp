@@ -1,5 +1,5 @@
 #include "common/Gbk.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/Reader_Xml.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"

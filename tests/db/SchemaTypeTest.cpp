@@ -1,5 +1,5 @@
 #include "common/AdoTypeName.h"
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"

@@ -1,6 +1,6 @@
 #include "platform/ado/FieldValue_p.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "DisplayWidth_p.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "platform/report/ReportRecordset.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 namespace report {
 

@@ -1,7 +1,7 @@
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetModel_p.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 
 #include <QDate>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 
 #include "platform/spread/SheetDelegate_p.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>

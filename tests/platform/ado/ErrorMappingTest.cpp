@@ -2,7 +2,7 @@
 #include "support/db/EngineTest.h"
 #include "support/pg/PgTestDatabase.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include "platform/ado/AdoErrors.h"
 

@@ -1,6 +1,6 @@
 #include "support/db/EngineTest.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <functional>
 

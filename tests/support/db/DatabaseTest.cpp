@@ -1,6 +1,6 @@
 #include "support/db/DatabaseTest.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 void DatabaseTest::SetUp()
 {

@@ -2,7 +2,7 @@
 
 #include "support/QtPrinters.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

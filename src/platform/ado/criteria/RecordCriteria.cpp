@@ -1,7 +1,7 @@
 #include "platform/ado/criteria/RecordCriteria.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "platform/ado/dialect/SqlDialect.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "platform/ado/dialect/PostgresSqlDialect_p.h"
 #include "platform/ado/dialect/SqliteSqlDialect_p.h"
 

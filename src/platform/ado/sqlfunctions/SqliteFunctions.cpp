@@ -2,8 +2,8 @@
 
 #include "platform/ado/sqlfunctions/LikePattern.h"
 
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 
 #include <QVariantList>
 

@@ -1,6 +1,6 @@
 #include "platform/ado/sqlite/SqliteEngine.h"
 
-#include "common/vb/VbValue.h"
+#include "core/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/DeclaredType_p.h"
 #include "platform/ado/FieldValue_p.h"

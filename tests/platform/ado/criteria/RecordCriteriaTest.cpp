@@ -1,6 +1,6 @@
 #include "platform/ado/criteria/RecordCriteria.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/ado/dialect/SqlDialect.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 

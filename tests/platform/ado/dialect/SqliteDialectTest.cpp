@@ -1,7 +1,7 @@
 #include "RewriteCases.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/ado/sqlfunctions/SqliteFunctions.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 #include "platform/ado/FunctionCases.h"
 
 #include <QString>

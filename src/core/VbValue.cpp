@@ -1,7 +1,7 @@
-#include "common/vb/VbValue.h"
-#include "common/vb/VbRound.h"
+#include "core/VbValue.h"
+#include "core/VbRound.h"
 
-#include "common/TrappedError.h"
+#include "core/TrappedError.h"
 
 #include <QMetaType>
 

@@ -1,5 +1,5 @@
-#include "common/TrappedError.h"
-#include "common/vb/VbValue.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
 
 #include <gtest/gtest.h>
 
