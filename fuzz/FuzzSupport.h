@@ -4,6 +4,8 @@
 // offscreen application, settings and files in a folder of the run), and message boxes that are
 // answered instead of waiting for a click.
 
+#include "core/TrappedError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,5 +31,16 @@ QString runFolder();
 
 // Writes the bytes to the file of that name in the run's folder and returns its path.
 QString writeFile(const QString &name, const QByteArray &bytes);
+
+// Runs one operation of a reader: the trapped errors it raises for bad input are its answer to
+// that input; anything else (a crash, another exception) is a finding.
+template<typename F>
+void run(F &&operation)
+{
+    try {
+        operation();
+    } catch (const TrappedError &) {
+    }
+}
 
 } // namespace fuzz

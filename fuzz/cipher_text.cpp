@@ -11,19 +11,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Text without a GBK form (the text or the pass phrase) is a trapped error.
-template<typename F>
-void run(F &&operation)
-{
-    try {
-        operation();
-    } catch (const TrappedError &) {
-    }
-}
-
-} // namespace
+using fuzz::run;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

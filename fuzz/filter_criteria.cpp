@@ -30,22 +30,17 @@ const QList<RowValues> kRows = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = fuzz::textParts(data, size, 1).at(0);
-    try {
+    fuzz::run([&] {
         const RowFilter filter = RowFilter::parse(text, kColumns);
         for (const RowValues &row : kRows)
             filter.matches(row);
-    } catch (const TrappedError &) {
-    }
-    try {
-        RowFilter::parseFind(text, kColumns).matches(kRows.first());
-    } catch (const TrappedError &) {
-    }
-    try {
+    });
+    fuzz::run([&] { RowFilter::parseFind(text, kColumns).matches(kRows.first()); });
+    fuzz::run([&] {
         const RowOrder order = RowOrder::parse(text, kColumns);
         for (const RowValues &a : kRows)
             for (const RowValues &b : kRows)
                 order.compare(a, b);
-    } catch (const TrappedError &) {
-    }
+    });
     return 0;
 }

@@ -23,11 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString path = fuzz::writeFile(QStringLiteral("DBConfig.ini"), content);
     PublicFunction_Bas::ReadCipherConfig(path);
-    try {
+    fuzz::run([] { // a key given twice is a trapped error
         DB_Base_cls db;
         DBConfig::ReadDBConfig(db, UpData_Cls());
-    } catch (const TrappedError &) {
-        // a key given twice
-    }
+    });
     return 0;
 }

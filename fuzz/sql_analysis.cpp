@@ -7,19 +7,7 @@
 #include "core/TrappedError.h"
 #include "db/SQLAnalyse_cls.h"
 
-namespace {
-
-template<typename F>
-void run(F &&operation)
-{
-    try {
-        operation();
-    } catch (const TrappedError &) {
-        // the analysis raises its errors to the caller
-    }
-}
-
-} // namespace
+using fuzz::run;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

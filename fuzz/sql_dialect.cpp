@@ -25,13 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (joined != sql)
         std::abort();
-    try {
-        ado::dialect::toSqlite(sql);
-    } catch (const TrappedError &) {
-    }
-    try {
-        ado::dialect::toPostgres(sql);
-    } catch (const TrappedError &) {
-    }
+    fuzz::run([&] { ado::dialect::toSqlite(sql); });
+    fuzz::run([&] { ado::dialect::toPostgres(sql); });
     return 0;
 }

@@ -11,16 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::prepare();
     const QString path = fuzz::writeFile(QStringLiteral("SysDB.xml"), fuzz::bytes(data, size));
     Reader_Xml reader;
-    try {
-        reader.Read_ByPath_TurnTables(path);
-    } catch (const TrappedError &) {
-        // a missing element or a name given twice
-    }
-    try {
+    // A missing element or attribute, or a name or key given twice, is a trapped error.
+    fuzz::run([&] { reader.Read_ByPath_TurnTables(path); });
+    fuzz::run([&] {
         KeyedCollection<Msg_languages_cls> languages;
         reader.Read_ByPath_turnCollection(path, &languages);
-    } catch (const TrappedError &) {
-        // a missing attribute or a key given twice
-    }
+    });
     return 0;
 }

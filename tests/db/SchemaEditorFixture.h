@@ -23,7 +23,6 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
         if (GetParam() == Engine::Sqlite) {
             editor = std::make_unique<DB_Edit_Accsee_Cls>();
         } else {
@@ -32,12 +31,6 @@ protected:
         }
         editor->SetConnection(conn);
     }
-    void TearDown() override
-    {
-        MessageBoxService::clear();
-        GlobalsTest::TearDown();
-    }
-
     bool server() const { return GetParam() == Engine::PostgreSQL; }
 
     ado::schema::Table live(const QString &table)

@@ -20,17 +20,6 @@ namespace {
 class ShellMessageHandlerTest : public GlobalsTest
 {
 protected:
-    void SetUp() override
-    {
-        GlobalsTest::SetUp();
-        MessageBoxService::clear();
-    }
-    void TearDown() override
-    {
-        MessageBoxService::clear();
-        GlobalsTest::TearDown();
-    }
-
     ModalWatcher watcher;
 };
 

@@ -1,6 +1,7 @@
 #include "support/globals/GlobalsTest.h"
 
 #include "db/DB_Base_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Globals.h"
 #include "shell/Main_bas.h"
 
@@ -8,6 +9,7 @@
 
 void GlobalsTest::SetUp()
 {
+    MessageBoxService::clear(); // no answer or request of another test carries over
     EngineTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -24,6 +26,7 @@ void GlobalsTest::TearDown()
     gCurrUser = nullptr;
     Main_bas::ReleaseGlobals();
     EngineTest::TearDown();
+    MessageBoxService::clear();
 }
 
 void GlobalsTest::configureDatabaseObject()

@@ -6,6 +6,7 @@
 
 // The program-wide objects (gDBBase and its services, SysInfo, gCurrUser) built on a fresh database
 // of the test's engine, and released again after the test. The database holds the error log table.
+// The message-box service starts and ends each test with no queued answer and no request.
 class GlobalsTest : public EngineTest
 {
 protected:
