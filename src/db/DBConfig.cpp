@@ -34,6 +34,15 @@ QString uniqueStamp()
         QUrl::toPercentEncoding(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 }
 
+// The text of a local settings file; empty for a file far larger than any settings file, which is
+// not read.
+QString readSettingsFile(const QString &path)
+{
+    if (QFileInfo(PublicFunction_Bas::NativePath(path)).size() > kMaxSettingsSize)
+        return QString();
+    return PublicFunction_Bas::ReadTextFile2(path);
+}
+
 size_t appendBody(char *data, size_t size, size_t count, void *target)
 {
     auto *body = static_cast<QByteArray *>(target);
@@ -150,11 +159,9 @@ QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *probl
         }
     } else {
         const QString path = QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini"));
-        const qint64 size = QFileInfo(path).size();
-        if (size > 0) {
+        if (QFileInfo(path).size() > 0) {
             source = QDir::toNativeSeparators(path);
-            if (size <= kMaxSettingsSize) // a far larger file is no settings file: not read, reported
-                content = PublicFunction_Bas::ReadTextFile2(path);
+            content = readSettingsFile(path); // a far larger file gives nothing and is reported
         }
     }
     const QString text = decipher(content);
@@ -202,9 +209,7 @@ QString ReadCipherConfig(const QString &path)
             const std::optional<QByteArray> body = DBConfig::HttpGet(path + QStringLiteral("?dt=") + uniqueStamp());
             return body ? decipher(QString::fromLatin1(*body)) : QString();
         }
-        if (QFileInfo(NativePath(path)).size() > kMaxSettingsSize)
-            return QString();
-        return decipher(ReadTextFile2(path));
+        return decipher(readSettingsFile(path));
     } catch (const TrappedError &) {
         return QString();
     }
