@@ -3,10 +3,10 @@
 
 #include "FuzzSupport.h"
 
+#include "base/MEncACS_cls.h"
 #include "common/Base64_Cls.h"
 #include "common/CipherHexText.h"
 #include "common/Gbk.h"
-#include "common/MEncACS_cls.h"
 #include "core/TrappedError.h"
 
 #include <cstdlib>

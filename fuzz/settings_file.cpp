@@ -3,11 +3,11 @@
 
 #include "FuzzSupport.h"
 
-#include "common/MEncACS_cls.h"
+#include "base/MEncACS_cls.h"
+#include "base/UpData_Cls.h"
 #include "core/TrappedError.h"
-#include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
-#include "services/UpData_Cls.h"
+#include "db/DBConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,31 +5,41 @@
 #   scripts/check-layers.sh --report   lists the violations and exits 0
 #   scripts/check-layers.sh --src DIR  checks another source tree (default: src/ beside this script)
 #
-# Each violation is printed as "file:line: <layer> includes <layer>: <included file>".
+# Each violation is printed as "file:line: <layer> includes <layer>: <included file>". The
+# libraries of src/CMakeLists.txt are checked the same way: a library may link libraries of lower
+# layers, and of its own layer when they do not link it back.
 #
 # The layers, lowest first. A path (under src/) belongs to the layer of its longest matching
-# prefix; a file may include files of its own layer and of lower ones. The bottom library,
-# src/core, needs Qt alone: the trapped-error type, the VB value rules, colours and twips.
+# prefix; a file may include files of its own layer and of lower ones.
+#   core       Qt alone: the trapped-error type, the VB value rules, colours and twips
+#   platform   the stand-ins for the platform components, and the QvForm controls
+#   common     pure helpers: texts, values, lists, files, codings; no database, window or global
+#   base       the program-wide objects, the message handler, message boxes and the error path
+#   data       the database object, SQL services, schema editors and the ledger model
+#   widgets    the windows and grid helpers that the subsystems share
+#   subsystem  rights, queries, scripts, statistics, reports, services, record windows, ...
+#   shell      start-up, login, the main window and the windows that reach every subsystem
 LAYERS='
 0 core        core/
 1 platform    platform/
 1 platform    controls/
 2 common      common/
-3 data        db/
-3 data        ledger/
-4 subsystem   rights/
-4 subsystem   query/
-4 subsystem   script/
-4 subsystem   stats/
-4 subsystem   reports/
-4 subsystem   services/
-4 subsystem   records/
-4 subsystem   forms/
-4 subsystem   desktop/
-4 subsystem   organisation/
-5 shell       shell/
+3 base        base/
+4 data        db/
+4 data        ledger/
+5 widgets     widgets/
+6 subsystem   rights/
+6 subsystem   query/
+6 subsystem   script/
+6 subsystem   stats/
+6 subsystem   reports/
+6 subsystem   services/
+6 subsystem   records/
+6 subsystem   forms/
+6 subsystem   desktop/
+6 subsystem   organisation/
+7 shell       shell/
 '
-
 set -euo pipefail
 
 mode=strict
@@ -92,6 +102,49 @@ FNR == 1 { own = layerOf(FILENAME) }
         printf "src/%s:%d: %s includes %s: %s\n", FILENAME, FNR, name[own], name[theirs], target
 }
 ' $(cat "$files"))
+
+# The libraries: korvane_subsystem(<target> <folder>... LIBS ... PRIVATE_LIBS ...) and
+# target_link_libraries(<target> ...) calls, read as whole calls whatever their line breaks.
+cmake_file="$src_dir/CMakeLists.txt"
+if [[ -f "$cmake_file" ]]; then
+    library_violations=$(LC_ALL=C awk -v layers="$LAYERS" '
+    BEGIN {
+        n = split(layers, rows, "\n")
+        for (i = 1; i <= n; ++i)
+            if (split(rows[i], f, " ") == 3) { rank[f[3]] = f[1]; name[f[3]] = f[2] }
+    }
+    { sub(/#.*/, ""); text = text " " $0 }
+    END {
+        rest = text
+        while (match(rest, /(korvane_subsystem|target_link_libraries)\([^)]*\)/)) {
+            call = substr(rest, RSTART, RLENGTH); rest = substr(rest, RSTART + RLENGTH)
+            kind = (call ~ /^korvane_subsystem/) ? "own" : "link"
+            sub(/^[a-z_]+\(/, "", call); sub(/\)$/, "", call)
+            m = split(call, w, /[ \t]+/)
+            k = 1; while (w[k] == "") ++k
+            target = w[k++]
+            for (; k <= m; ++k) {
+                if (w[k] == "") continue
+                if (kind == "own" && !(target in folder) && (w[k] "/") in rank) { folder[target] = w[k] "/"; continue }
+                if (w[k] ~ /^(LIBS|PRIVATE_LIBS|PUBLIC|PRIVATE|INTERFACE)$/) continue
+                links[target, w[k]] = 1; pairs[++np] = target SUBSEP w[k]
+            }
+        }
+        for (i = 1; i <= np; ++i) {
+            split(pairs[i], p, SUBSEP)
+            if (!(p[1] in folder) || !(p[2] in folder) || p[1] == p[2]) continue
+            a = folder[p[1]]; b = folder[p[2]]
+            if (rank[b] > rank[a])
+                printf "src/CMakeLists.txt: %s (%s) links %s (%s)\n", p[1], name[a], p[2], name[b]
+            else if (rank[b] == rank[a] && ((p[2], p[1]) in links) && p[1] < p[2])
+                printf "src/CMakeLists.txt: %s and %s link each other\n", p[1], p[2]
+        }
+    }' "$cmake_file")
+    if [[ -n "$library_violations" ]]; then
+        violations="${violations:+$violations
+}$library_violations"
+    fi
+fi
 
 count=0
 [[ -n "$violations" ]] && count=$(printf '%s\n' "$violations" | wc -l)

@@ -5,6 +5,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
 
+# The layers first: an include or a link that goes upwards fails at once, naming file and line.
+bash "$root/scripts/check-layers.sh"
+
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"

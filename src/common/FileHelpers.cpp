@@ -3,8 +3,6 @@
 #include "common/PublicFunction_Bas.h"
 
 #include "common/Gbk.h"
-#include "db/DB_Base_cls.h"
-#include "shell/Globals.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -150,22 +148,6 @@ qint32 GetFileSizeKB(const QString &path)
     return qint32(info.size() / 1024);
 }
 
-bool WriteTextFile(const QString &path, const QString &text)
-{
-    QFile file(NativePath(path));
-    try {
-        const QByteArray bytes = unicodeToGbk(text + QStringLiteral("\r\n"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-            throw FileError(file);
-        file.close();
-        return true;
-    } catch (const TrappedError &e) {
-        file.close();
-        ShowMsg(e.Description, 48, QString());
-    }
-    return false;
-}
-
 QString ReadTextFile(const QString &path)
 {
     QFile file(NativePath(path));
@@ -181,20 +163,6 @@ QString ReadTextFile(const QString &path)
 QString ReadTextFile2(const QString &path)
 {
     return ReadTextFile(path);
-}
-
-bool ReadFileBytes(const QString &path, QByteArray &data)
-{
-    try {
-        QByteArray bytes = ReadWholeFile(path);
-        bytes.append('\0'); // the stored arrays end with one extra 0 byte
-        data = bytes;
-        return true;
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[in ReadFileByPathErr]"), 1, false);
-    }
-    data.clear();
-    return false;
 }
 
 QString SafeExtension(const QString &extension)
@@ -222,32 +190,9 @@ QString MakeTempFileName(const QString &extension)
     }
 }
 
-QString SaveBufferToTempFile(const QString &extension, const QByteArray &data)
-{
-    QString path = QStringLiteral(".");
-    try {
-        path = MakeTempFileName(extension);
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[in SaveBufferToFileErr1]"), 1, false);
-    }
-    QFile file(path);
-    try {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-            throw FileError(file);
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[in SaveBufferToFileErr1]"), 1, false);
-    }
-    return path;
-}
-
 QString GetComputerName()
 {
     return QSysInfo::machineHostName();
-}
-
-QString GetReportFilePath(const QString &key)
-{
-    return gDBBase->DB_Server_str() + QStringLiteral("\\Reports\\R") + key + QStringLiteral(".GrF");
 }
 
 void SetSheetViewerOpener(SheetViewerOpener opener)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The shared helper module. This header holds its error handling, error log and message boxes;
-// later helpers of the module join it.
+// The shared helper module's pure helpers: texts, lists, values and files, with no database, no
+// window and no program-wide object behind them. Its message boxes and error path are in
+// base/Messages.h, its helpers that need the database in db/DataHelpers.h.
 
 #include "common/KeyedCollection.h"
 #include "core/TrappedError.h"
@@ -15,38 +16,8 @@
 #include <memory>
 #include <optional>
 
-class TField;
-
 namespace PublicFunction_Bas {
 
-// The last error kept quietly by LogError: Number, HelpContext and Description.
-struct LastErrorRecord
-{
-    qint32 Number = 0;
-    qint32 HelpContext = 0;
-    QString Description;
-};
-
-// The central error path: tells the user through the installed message handler (a known database
-// error as an error report, any other as a notice) or, with keepQuiet, keeps it in gLastError; then
-// appends a row to TSysErrlog. Does nothing at all once the program is exiting (gSysExiting).
-void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet = false);
-// Looks the error up in the known-error table; reports a known one through the message handler
-// (unless the main window is closing) and answers whether it was known.
-bool ShowFriendlyDbError(const TrappedError &error);
-void ClearLastError();
-// Appends one row to TSysErrlog; every failure inside is ignored; always true.
-bool WriteErrLog(const QString &explanation, const QString &position, int errType);
-// Tells the error with a caller's text through the message handler; nothing is logged.
-void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 buttons);
-// Fills and shows the shared error window modally (the program's message handler reports errors
-// with it).
-void ShowErrorBox(const QString &explanation, const QString &detail, const QString &title);
-// The standard message box: Windows style codes in (0 OK, 1 OK/Cancel, 4 Yes/No, +16 stop, +32
-// question, +48 exclamation, +64 information), answer codes out (1 OK, 2 Cancel, 6 Yes, 7 No). An
-// empty title becomes the system name, buttons 0 become 64.
-int ShowMsg(const QString &prompt, qint32 buttons = 0, const QString &title = QString(),
-            const QString &helpFile = QString(), qint32 context = 0);
 
 // ---- Value conversion and SQL literals --------------------------------------------------------
 
@@ -54,13 +25,6 @@ int ShowMsg(const QString &prompt, qint32 buttons = 0, const QString &title = QS
 // others 5; tables "SYS" 1, "USE" 2, others 0.
 qint32 GetTableKind(const QString &name, bool isView);
 
-// The text as an SQL text literal: in single quotes, every quote inside doubled.
-QString SqlTextLiteral(const QString &text);
-// The SQL literal of a value by type (FieldTypeCode or ADO type code), or, for the empty value, the
-// condition "field is null" (for texts: null or empty). Numbers must be numeric and dates must be
-// dates (else TrappedError 13), texts are quoted with their quotes doubled; binary, flag and
-// unknown codes give the empty text.
-QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName);
 // Text to a typed value by FieldTypeCode (0/-1 number, -7 flag, -5 date, other codes the text
 // itself) or by TextValueKind (3 number, 4 flag, 1 date). A text that fails its test gives the
 // default when one is given, else 0 (16-bit), false or the date 1900-01-01.
@@ -70,19 +34,12 @@ QVariant ConvertTextByKind(const QString &text, qint32 kind, const std::optional
 QVariant NzValue(const QVariant &value, const QVariant &defaultValue = QString(), bool emptyToo = false);
 // The local time as 14 digits, yyyyMMddhhmmss.
 QString NowStamp();
-// The display names of the field types text, integer, double, memo, date, binary, joined by ",".
-QString GetTypeNameList();
-// The captions of the ledgers of gDBBase->UserTable, in catalogue order, joined by ",".
-QString GetTableCaptionList();
 // True exactly for "是" and "1".
 bool IsYes(const QString &text);
 // The table and the field part of "table.field" (split at the first "."), trimmed, brackets
 // removed; without a "." both give the whole text.
 QString GetTablePart(const QString &fullName);
 QString GetFieldPart(const QString &fullName);
-// The ledger field named by "table.field" or by a column name alone; null (after LogError) when
-// there is none.
-std::shared_ptr<TField> GetFieldByStr(const QString &name);
 // "0000".."1111" to "0".."F"; any other text gives "".
 QString BinToHexDigit(const QString &bits);
 // Base 36 with the digits 0-9, A-Z. FromBase36 raises TrappedError 6 beyond 32 bits; a lower-case
@@ -169,9 +126,6 @@ void CreateFolder(const QString &path);
 bool FileExists(const QString &path);
 // Raises TrappedError 53 when the file is missing.
 qint32 GetFileSizeKB(const QString &path);
-// Writes the text in GBK with a closing CR LF, replacing the file; on failure shows the error and
-// answers false.
-bool WriteTextFile(const QString &path, const QString &text);
 // The GBK file read item by item (items end at "," or a line end; double quotes are removed) and
 // joined; the empty text on any failure.
 // The file error (75) for a file that could not be opened, read or written.
@@ -186,8 +140,6 @@ QString NativePath(const QString &path);
 QString PrivateTempFolder();
 QString ReadTextFile(const QString &path);
 QString ReadTextFile2(const QString &path);
-// The file's bytes followed by one 0 byte; on failure logs, empties data and answers false.
-bool ReadFileBytes(const QString &path, QByteArray &data);
 // A new, empty file "yy-MM-dd_hh-mm-ss.<ext>" in the program's private temporary folder; a name
 // taken already gets "_2", "_3", ... before the extension. Characters other than letters, digits
 // and "_" are dropped from the extension.
@@ -195,11 +147,7 @@ QString MakeTempFileName(const QString &extension);
 // An extension from stored data with only ASCII letters, digits and "_" kept, so it cannot change
 // where a file goes.
 QString SafeExtension(const QString &extension);
-// Writes the bytes to a new temporary file and answers its path ("." when no name could be made).
-QString SaveBufferToTempFile(const QString &extension, const QByteArray &data);
 QString GetComputerName();
-// The stored path of a report template: database folder + "\Reports\R" + key + ".GrF".
-QString GetReportFilePath(const QString &key);
 // Opens a web address, a saved sheet (".vyr", in the sheet viewer) or any other path with the
 // desktop's registered program. No command line is built from the text.
 void OpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey = QString());
@@ -209,4 +157,3 @@ void SetSheetViewerOpener(SheetViewerOpener opener);
 
 } // namespace PublicFunction_Bas
 
-extern PublicFunction_Bas::LastErrorRecord gLastError;

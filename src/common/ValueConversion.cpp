@@ -1,15 +1,9 @@
-// Conversions between typed texts, typed values, field types and SQL text.
+// Conversions between typed texts and typed values, base 36 and column letters.
 
 #include "common/PublicFunction_Bas.h"
 
 #include "common/AnsiCode.h"
 #include "core/VbValue.h"
-#include "db/DB_Base_cls.h"
-#include "ledger/TField.h"
-#include "ledger/TTables_cls.h"
-#include "platform/ado/dialect/SqlDialect.h"
-#include "shell/Const_Cls.h"
-#include "shell/Globals.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -17,22 +11,6 @@
 namespace PublicFunction_Bas {
 
 namespace {
-
-enum class SqlGroup { None, Number, Text, Date };
-
-SqlGroup sqlGroupOf(qint16 code)
-{
-    switch (code) {
-    case 0: case -1: case -6: case 2: case 3: case 4: case 5: case 6: case 17: case 131:
-        return SqlGroup::Number;
-    case -2: case -3: case 129: case 130: case 200: case 202: case 203:
-        return SqlGroup::Text;
-    case -5: case 7:
-        return SqlGroup::Date;
-    default:
-        return SqlGroup::None;
-    }
-}
 
 bool isFlagText(const QString &text)
 {
@@ -63,20 +41,6 @@ QVariant convert(const QString &text, Target target, const std::optional<QVarian
     return text;
 }
 
-ado::ConnectionPtr databaseConnection()
-{
-    return gDBBase ? gDBBase->DB_Connection_ADO : nullptr;
-}
-
-// How the program's database spells SQL: as its connection does, else as its database type does.
-const ado::SqlDialect &databaseDialect()
-{
-    if (const ado::ConnectionPtr conn = databaseConnection())
-        return conn->dialect();
-    return ado::SqlDialect::forEngine(gDBBase && gDBBase->DB_ISType_ != 1 ? ado::EngineKind::Postgres
-                                                                           : ado::EngineKind::Sqlite);
-}
-
 QString stripBrackets(QString part)
 {
     part = part.trimmed();
@@ -86,39 +50,6 @@ QString stripBrackets(QString part)
 }
 
 } // namespace
-
-QString SqlTextLiteral(const QString &text)
-{
-    // Written for the program's database: its session must read the literal as written.
-    const ado::ConnectionPtr conn = databaseConnection();
-    return databaseDialect().stringLiteral(text, conn.get());
-}
-
-QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName)
-{
-    const SqlGroup group = sqlGroupOf(typeCode);
-    if (group == SqlGroup::None)
-        return QString();
-    if (value.isEmpty()) {
-        if (group == SqlGroup::Text)
-            return QStringLiteral(" (") + fieldName + QStringLiteral(" is null or  ") + fieldName + QStringLiteral("='') ");
-        return QLatin1Char(' ') + fieldName + QStringLiteral(" IS Null ");
-    }
-    switch (group) {
-    case SqlGroup::Number:
-        // Only a number may stand bare in the statement.
-        if (!vb::IsNumeric(value))
-            throw TrappedError::typeMismatch();
-        return databaseDialect().numberLiteral(vb::CDbl(value));
-    case SqlGroup::Text:
-        return SqlTextLiteral(value);
-    case SqlGroup::Date:
-        return QLatin1Char('#') + vb::dateToStorageText(vb::CDate(value)) + QLatin1Char('#');
-    case SqlGroup::None:
-        break;
-    }
-    return QString();
-}
 
 QVariant ConvertTextToTyped(const QString &text, qint32 typeCode, const std::optional<QVariant> &defaultValue)
 {
@@ -153,24 +84,6 @@ QString NowStamp()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QString GetTypeNameList()
-{
-    QStringList names;
-    for (qint16 code : {-2, 0, -1, -3, -5, -4})
-        names << gConst->GetDBtype_View(code);
-    return names.join(QLatin1Char(','));
-}
-
-QString GetTableCaptionList()
-{
-    QStringList captions;
-    if (gDBBase && gDBBase->UserTable) {
-        for (const auto &table : *gDBBase->UserTable)
-            captions << table->TableCaption();
-    }
-    return captions.join(QLatin1Char(','));
-}
-
 bool IsYes(const QString &text)
 {
     return text == QStringLiteral("是") || text == QLatin1String("1");
@@ -186,28 +99,6 @@ QString GetFieldPart(const QString &fullName)
 {
     const qsizetype dot = fullName.indexOf(QLatin1Char('.'));
     return stripBrackets(dot < 0 ? fullName : fullName.mid(dot + 1));
-}
-
-std::shared_ptr<TField> GetFieldByStr(const QString &name)
-{
-    try {
-        if (!gDBBase || !gDBBase->UserTable)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        if (dot < 0) {
-            auto field = gDBBase->UserTable->FindtField(name.trimmed());
-            if (!field)
-                throw TrappedError::invalidCall();
-            return field;
-        }
-        const auto table = gDBBase->UserTable->Item(name.left(dot).trimmed());
-        if (!table)
-            throw TrappedError::invalidCall();
-        return table->Fields_().Item(name.mid(dot + 1).trimmed());
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[In GetFieldByStr ]"), 1, false);
-    }
-    return nullptr;
 }
 
 QString BinToHexDigit(const QString &bits)

@@ -1,14 +1,14 @@
 #include "db/DBConfig.h"
 
+#include "base/MEncACS_cls.h"
+#include "base/MessageHandler.h"
+#include "base/SysInfo_cls.h"
+#include "base/UpData_Cls.h"
 #include "common/CipherHexText.h"
-#include "common/MEncACS_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
-#include "db/DbMessageHandler.h"
-#include "services/UpData_Cls.h"
-#include "shell/SysInfo_cls.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -80,7 +80,7 @@ QString reportUnreadable(const QString &source)
 {
     const QString text = QStringLiteral("数据库连接设置文件无法解读(内容已损坏或不是用本系统的密码生成)，系统将使用默认数据库。")
                          + QStringLiteral("\r\n文件: ") + source;
-    DbMessageHandler::current().ask(text, 48, QString());
+    MessageHandler::current().ask(text, 48, QString());
     return text;
 }
 

@@ -1,21 +1,22 @@
 #include "db/DB_Base_cls.h"
 
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "base/SysInfo_cls.h"
+#include "base/UpData_Cls.h"
 #include "common/PublicFunction_Bas.h"
-#include "db/DBConfig.h"
-#include "db/DbMessageHandler.h"
+#include "db/buildsysTable_Cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
+#include "db/DBConfig.h"
+#include "db/ErrLogWriter.h"
 #include "db/Reader_Xml.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
-#include "db/buildsysTable_Cls.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Recordset.h"
-#include "services/UpData_Cls.h"
-#include "shell/Globals.h"
-#include "shell/Main_bas.h"
-#include "shell/SysInfo_cls.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ DB_Base_cls::DB_Base_cls()
       BuildTable(std::make_unique<buildsysTable_Cls>()), m_server(SysInfo_cls::AppPath()),
       m_user(QStringLiteral("admin")), m_password(DefaultDatabasePassword()), m_name(QStringLiteral("RVDDBase.db"))
 {
+    PublicFunction_Bas::SetErrLogWriter(&PublicFunction_Bas::WriteErrLogRow);
 }
 
 DB_Base_cls::~DB_Base_cls() = default;
@@ -68,14 +70,14 @@ QString DB_Base_cls::ReadDBConfig()
 {
     if (m_readConfig)
         return m_readConfig(*this);
-    return DBConfig::ReadDBConfig(*this, Main_bas::GetUpData(), &m_configProblem);
+    return DBConfig::ReadDBConfig(*this, ProgramUpData(), &m_configProblem);
 }
 
 void DB_Base_cls::logConfigProblem()
 {
     // The settings file is read before any database is open, so its problem waits for a database
     // to hold the row and a user to sign it. Taken first: the log write opens the connection too.
-    if (m_configProblem.isEmpty() || !gCurrUser)
+    if (m_configProblem.isEmpty() || !SignedInUser())
         return;
     const QString problem = std::exchange(m_configProblem, QString());
     PublicFunction_Bas::WriteErrLog(problem, QStringLiteral("in [DBConfig:ReadDBConfig]"), 1);
@@ -121,10 +123,10 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
         logConfigProblem();
         return true;
     } catch (const TrappedError &e) {
-        DbMessageHandler &handler = DbMessageHandler::current();
+        MessageHandler &handler = MessageHandler::current();
         const int answer = handler.ask(
             QStringLiteral("数据连接错误，是否退出系统") + kCrLf + QStringLiteral("描述:") + e.Description, 52, QString());
-        if (answer == DbMessageHandler::IdYes)
+        if (answer == MessageHandler::IdYes)
             handler.connectionFailedQuit();
         return false;
     }
@@ -333,5 +335,13 @@ bool DB_Base_cls::SetDBType(qint32 type)
         createSchemaEditor(true);
     else if (type == 2 || type == 3)
         createSchemaEditor(false);
+    return true;
+}
+
+bool OpenProgramConnection()
+{
+    if (!gDBBase || !gDBBase->OpenConnection(QString()))
+        return false;
+    gAdoConn = gDBBase->DB_Connection_ADO;
     return true;
 }

@@ -82,3 +82,7 @@ private:
     QString m_configProblem;    // why the settings file was not used, until it is logged
     ConfigReader m_readConfig;
 };
+
+// Opens gDBBase's connection; on success publishes it in gAdoConn (the start-up module's way of
+// opening the program's connection).
+bool OpenProgramConnection();

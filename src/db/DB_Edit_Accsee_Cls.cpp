@@ -1,15 +1,16 @@
 #include "db/DB_Edit_Accsee_Cls.h"
 
-#include "common/AdoTypeName.h"
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
+#include "db/AdoTypeName.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/schema/SqliteSchema.h"
-#include "shell/Globals.h"
 
 using ado::schema::SqliteSchema;
 

@@ -1,16 +1,18 @@
 #include "db/DB_Edit_Infa_Cls.h"
 
-#include "common/AdoTypeName.h"
-#include "core/TrappedError.h"
+#include "base/Const_Cls.h"
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "core/TrappedError.h"
 #include "core/VbValue.h"
+#include "db/AdoTypeName.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
-#include "db/DbMessageHandler.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
-#include "shell/Const_Cls.h"
-#include "shell/Globals.h"
 
 #include <QRegularExpression>
 
@@ -311,8 +313,8 @@ bool DB_Edit_Infa_Cls::isDuplicateColumn(const TrappedError &error)
 
 bool DB_Edit_Infa_Cls::askOwnerColumnUnique()
 {
-    return DbMessageHandler::current().ask(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
-           == DbMessageHandler::IdYes;
+    return MessageHandler::current().ask(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
+           == MessageHandler::IdYes;
 }
 
 TrappedError DB_Edit_Infa_Cls::missingName()

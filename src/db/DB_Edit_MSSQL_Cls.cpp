@@ -1,17 +1,18 @@
 #include "db/DB_Edit_MSSQL_Cls.h"
 
-#include "common/AdoTypeName.h"
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
+#include "db/AdoTypeName.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/AdoErrors.h"
-#include "platform/ado/Recordset.h"
-#include "platform/ado/TransactionGuard.h"
 #include "platform/ado/dialect/SqlDialect.h"
+#include "platform/ado/Recordset.h"
 #include "platform/ado/schema/PostgresSchema.h"
-#include "shell/Globals.h"
+#include "platform/ado/TransactionGuard.h"
 
 using ado::schema::PostgresSchema;
 

@@ -1,9 +1,8 @@
 #include "db/PubLicReadDB_Bas.h"
 
+#include "base/Globals.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
-#include "rights/CUser_cls.h"
-#include "shell/Globals.h"
 
 #include <QComboBox>
 
@@ -18,11 +17,12 @@ struct Macro
     QString (*value)(const QDate &today);
 };
 
-const CUser_cls &currentUser()
+SignedInUserInfo currentUser()
 {
-    if (!gCurrUser)
+    const std::optional<SignedInUserInfo> user = SignedInUser();
+    if (!user)
         throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-    return *gCurrUser;
+    return *user;
 }
 
 QString monthText(const QDate &d)

@@ -1,10 +1,10 @@
 #include "db/Reader_Xml.h"
 
+#include "base/MessageHandler.h"
 #include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
-#include "db/DbMessageHandler.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -215,7 +215,7 @@ QDomDocument Reader_Xml::Read_ByPath(const QString &path)
     if (!message.isEmpty())
         message += QLatin1Char('\n');
     message += fault + QLatin1Char('\n') + QDir::toNativeSeparators(path);
-    DbMessageHandler::current().ask(message, 64, QString());
+    MessageHandler::current().ask(message, 64, QString());
     return QDomDocument();
 }
 

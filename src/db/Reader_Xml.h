@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Msg_languages_cls.h"
 #include "common/KeyedCollection.h"
-#include "shell/Msg_languages_cls.h"
 
 #include <QDomDocument>
 #include <QString>

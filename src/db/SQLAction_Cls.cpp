@@ -1,10 +1,11 @@
 #include "db/SQLAction_Cls.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "platform/ado/AdoErrors.h"
-#include "shell/Globals.h"
-#include "shell/Main_bas.h"
 
 using PublicFunction_Bas::LogError;
 using PublicFunction_Bas::SqlTextLiteral;
@@ -44,10 +45,10 @@ ado::ConnectionPtr openA()
     return gDBBase->DB_Connection_ADO;
 }
 
-// Form B: through the start-up module, which also publishes gAdoConn.
+// Form B: as the start-up module opens it, which also publishes gAdoConn.
 ado::ConnectionPtr openB()
 {
-    Main_bas::OpenConnection();
+    OpenProgramConnection();
     return gAdoConn;
 }
 

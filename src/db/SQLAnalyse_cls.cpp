@@ -1,14 +1,16 @@
 #include "db/SQLAnalyse_cls.h"
 
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
-#include "db/DbMessageHandler.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Recordset.h"
-#include "shell/Globals.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -284,7 +286,7 @@ std::shared_ptr<TField> SQLAnalyse_cls::GetFieldByStr(const QString &fieldText)
         const QString column = vb::Trim(fieldText.mid(dot + 1));
         if (catalogue.HasTable(table))
             return catalogue.Item(table)->Fields_().Item(column);
-        DbMessageHandler::current().reportError(
+        MessageHandler::current().reportError(
             QStringLiteral("未能找到有效的台账名称,请检查是否被删除?") + kCrLf + QStringLiteral("您可以通过 修改工具 来修复本功能"),
             QStringLiteral("  台账：") + table + kCrLf + QStringLiteral(" 栏目名称:") + column,
             QStringLiteral("台账名称解释错误"));

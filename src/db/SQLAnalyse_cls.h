@@ -1,4 +1,5 @@
 #pragma once
+#include "db/DataHelpers.h"
 
 #include <QString>
 #include <QStringList>

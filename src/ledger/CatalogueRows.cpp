@@ -1,10 +1,11 @@
 #include "ledger/CatalogueRows_p.h"
 
+#include "base/Globals.h"
 #include "common/PublicFunction_Bas.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "platform/ado/AdoErrors.h"
-#include "shell/Globals.h"
 
 namespace ledger::catalogue {
 

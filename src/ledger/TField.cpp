@@ -1,5 +1,6 @@
 #include "ledger/TField.h"
 
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "ledger/CatalogueRows_p.h"
 

@@ -1,8 +1,8 @@
 #include "ledger/TFields.h"
 
+#include "base/Globals.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "platform/ado/Field.h"
-#include "shell/Globals.h"
 
 std::shared_ptr<TField> TFields::Add(const QString &Name_Str, const QString &cViewName_str, qint16 Type_int,
                                      qint32 Size_Int, bool IsKey_bol, const QString &DefaultValue_string,

@@ -1,5 +1,7 @@
 #include "ledger/TTable_Cls.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "db/DB_Edit_Infa_Cls.h"
@@ -8,7 +10,6 @@
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
-#include "shell/Globals.h"
 
 #include <QDateTime>
 #include <QHash>

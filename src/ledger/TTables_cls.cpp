@@ -1,12 +1,12 @@
 #include "ledger/TTables_cls.h"
 
+#include "base/Globals.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
-#include "shell/Globals.h"
 
 std::shared_ptr<TTables_cls> TTables_cls::LetByRecordset(const ado::RecordsetPtr &pReset)
 {

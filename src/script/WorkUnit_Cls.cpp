@@ -1,5 +1,6 @@
 #include "script/WorkUnit_Cls.h"
 
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 
 #include <limits>

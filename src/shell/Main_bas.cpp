@@ -1,16 +1,18 @@
 #include "shell/Main_bas.h"
 
+#include "base/Const_Cls.h"
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
+#include "base/UpData_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
-#include "shell/Const_Cls.h"
-#include "shell/Globals.h"
+#include "rights/CUser_cls.h"
 #include "shell/ShellMessageHandler.h"
-#include "services/UpData_Cls.h"
-#include "shell/SysInfo_cls.h"
+#include "shell/SysDesigninfo_cls.h"
 #include "stats/AnlySumData.h"
 
 #include <QApplication>
@@ -32,20 +34,12 @@ std::unique_ptr<ShellMessageHandler> g_messageHandler;
 
 bool OpenConnection()
 {
-    if (!gDBBase || !gDBBase->OpenConnection(QString()))
-        return false;
-    gAdoConn = gDBBase->DB_Connection_ADO;
-    return true;
+    return OpenProgramConnection();
 }
 
 UpData_Cls &GetUpData()
 {
-    static UpData_Cls *settings = [] {
-        static UpData_Cls instance;
-        instance.ReadSetting();
-        return &instance;
-    }();
-    return *settings;
+    return ProgramUpData();
 }
 
 void UnloadAllForms()
@@ -70,8 +64,14 @@ void setLoginWindow(QWidget *window)
 void CreateGlobals()
 {
     g_messageHandler = std::make_unique<ShellMessageHandler>();
-    DbMessageHandler::install(g_messageHandler.get());
+    MessageHandler::install(g_messageHandler.get());
+    SetSignedInUserReader([]() -> std::optional<SignedInUserInfo> {
+        if (!gCurrUser)
+            return std::nullopt;
+        return SignedInUserInfo{gCurrUser->uName, gCurrUser->uExp};
+    });
     g_sysInfo = std::make_unique<SysInfo_cls>();
+    g_sysInfo->SysDesigninfo = std::make_shared<SysDesigninfo_cls>();
     SysInfo = g_sysInfo.get();
     g_const = std::make_unique<Const_Cls>();
     gConst = g_const.get();
@@ -111,8 +111,9 @@ void ReleaseGlobals()
     g_const.reset();
     gSysExiting = false;
     gMainClosing = false;
-    DbMessageHandler::install(nullptr);
+    MessageHandler::install(nullptr);
     g_messageHandler.reset();
+    SetSignedInUserReader(nullptr);
 }
 
 } // namespace Main_bas

@@ -1,6 +1,8 @@
 #include "shell/ShellMessageHandler.h"
 
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "shell/ErrorBox.h"
 #include "shell/Main_bas.h"
 
 int ShellMessageHandler::ask(const QString &prompt, qint32 style, const QString &title)

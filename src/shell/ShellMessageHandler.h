@@ -1,10 +1,10 @@
 #pragma once
 
-#include "db/DbMessageHandler.h"
+#include "base/MessageHandler.h"
 
 // The program's answer to the data layer: questions go to the message box, errors to the error
 // window, and quitting after a failed connection closes every window.
-class ShellMessageHandler : public DbMessageHandler
+class ShellMessageHandler : public MessageHandler
 {
 public:
     int ask(const QString &prompt, qint32 style, const QString &title) override;

@@ -1,12 +1,13 @@
 #include "shell/SysDesigninfo_cls.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "base/SysInfo_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "platform/ado/Recordset.h"
-#include "shell/Globals.h"
-#include "shell/SysInfo_cls.h"
 
 #include <QSettings>
 

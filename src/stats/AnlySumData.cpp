@@ -1,5 +1,6 @@
 #include "stats/AnlySumData.h"
 
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 

@@ -1,8 +1,10 @@
+#include "base/Globals.h"
+#include "base/LoggedFiles.h"
 #include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 
 #include "support/globals/GlobalsTest.h"
 
@@ -189,4 +191,6 @@ KORVANE_INSTANTIATE_ON_SQLITE(FileHelpersTest);
 
 } // namespace
 
+#include "base/LoggedFiles.h"
+#include "db/DataHelpers.h"
 #include "FileHelpersTest.moc"

@@ -1,7 +1,8 @@
 #include "common/PublicFunction_Bas.h"
 
-#include "support/QtPrinters.h"
+#include "db/DataHelpers.h"
 #include "support/db/EngineTest.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

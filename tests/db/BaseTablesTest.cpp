@@ -2,12 +2,12 @@
 #include "support/globals/ModalWatcher.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
-#include "shell/Globals.h"
 
 #include <QDir>
 #include <QFile>

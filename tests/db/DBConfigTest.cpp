@@ -1,9 +1,9 @@
-#include "common/MEncACS_cls.h"
+#include "base/Globals.h"
+#include "base/MEncACS_cls.h"
+#include "base/UpData_Cls.h"
 #include "core/TrappedError.h"
-#include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
-#include "services/UpData_Cls.h"
-#include "shell/Globals.h"
+#include "db/DBConfig.h"
 
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"

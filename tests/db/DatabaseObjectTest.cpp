@@ -2,15 +2,15 @@
 #include "support/globals/ModalWatcher.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 #include "shell/Main_bas.h"
-#include "shell/SysInfo_cls.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,7 @@ TEST_P(DatabaseObjectTest, AFailedOpenAsksTheHandlerWhetherToLeaveAndLeavesTheQu
     gCurrUser = &user;
     TestMessageHandler handler;
     gDBBase->setDB_Server_str(QDir::tempPath() + "/korvane-no-such-folder");
-    handler.queueAnswer(DbMessageHandler::IdNo);
+    handler.queueAnswer(MessageHandler::IdNo);
     EXPECT_FALSE(gDBBase->OpenConnection());
     ASSERT_EQ(handler.questions.size(), 1);
     const TestMessageHandler::Question asked = handler.questions.first();
@@ -121,11 +121,11 @@ TEST_P(DatabaseObjectTest, AFailedOpenAsksTheHandlerWhetherToLeaveAndLeavesTheQu
     EXPECT_TRUE(asked.title.isEmpty()); // the handler gives the box its title
     EXPECT_EQ(handler.quitRequests, 0);
     // Still closed: the table question is answered without touching the connection.
-    handler.queueAnswer(DbMessageHandler::IdNo);
+    handler.queueAnswer(MessageHandler::IdNo);
     EXPECT_FALSE(gDBBase->DbHastTable("SysAdmin"));
     EXPECT_EQ(handler.questions.size(), 2);
 
-    handler.queueAnswer(DbMessageHandler::IdYes);
+    handler.queueAnswer(MessageHandler::IdYes);
     EXPECT_FALSE(gDBBase->OpenConnection());
     EXPECT_EQ(handler.quitRequests, 1);
     // Leaving is the handler's business: the data layer itself marks nothing and closes nothing.

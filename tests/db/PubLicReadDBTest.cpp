@@ -1,8 +1,8 @@
 #include "support/globals/GlobalsTest.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "db/PubLicReadDB_Bas.h"
-#include "shell/Globals.h"
 
 #include <QComboBox>
 

@@ -2,10 +2,11 @@
 #include "support/globals/ModalWatcher.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
-#include "shell/Globals.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,10 @@
 #include "SQLAnalyseTest.h"
 #include "support/globals/ModalWatcher.h"
 
+#include "base/Globals.h"
+#include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
-#include "shell/Globals.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include "SQLAnalyseTest.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
-#include "shell/Globals.h"
 
 #include <initializer_list>
 #include <utility>

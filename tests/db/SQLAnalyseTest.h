@@ -3,8 +3,8 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include "base/Globals.h"
 #include "db/SQLAnalyse_cls.h"
-#include "shell/Globals.h"
 
 #include <QString>
 

@@ -3,13 +3,13 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "platform/ado/schema/PostgresSchema.h"
 #include "platform/ado/schema/SqliteSchema.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "SchemaEditorFixture.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
@@ -9,7 +10,6 @@
 #include "platform/ado/schema/PostgresSchema.h"
 #include "platform/ado/schema/SqliteSchema.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 
 #include <memory>
 

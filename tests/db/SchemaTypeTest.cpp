@@ -1,10 +1,10 @@
-#include "common/AdoTypeName.h"
+#include "base/Const_Cls.h"
+#include "base/Globals.h"
 #include "core/TrappedError.h"
+#include "db/AdoTypeName.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
-#include "shell/Const_Cls.h"
-#include "shell/Globals.h"
 
 #include "support/db/DatabaseTest.h"
 

@@ -6,10 +6,10 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "platform/ado/Recordset.h"
-#include "shell/Globals.h"
 #include "support/globals/GlobalsTest.h"
 
 #include <QMap>

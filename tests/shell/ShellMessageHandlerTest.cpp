@@ -1,13 +1,13 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
 
-#include "common/Frm_MsgBox.h"
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 #include "shell/Main_bas.h"
 #include "shell/ShellMessageHandler.h"
-#include "shell/SysInfo_cls.h"
+#include "widgets/Frm_MsgBox.h"
 
 #include <QDir>
 #include <QLabel>
@@ -25,11 +25,11 @@ protected:
 
 TEST_P(ShellMessageHandlerTest, IsInstalledWithTheGlobalsAndRemovedWithThem)
 {
-    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&DbMessageHandler::current()));
+    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&MessageHandler::current()));
     Main_bas::ReleaseGlobals();
-    EXPECT_TRUE(dynamic_cast<SilentDbMessageHandler *>(&DbMessageHandler::current()));
+    EXPECT_TRUE(dynamic_cast<SilentMessageHandler *>(&MessageHandler::current()));
     Main_bas::CreateGlobals();
-    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&DbMessageHandler::current()));
+    EXPECT_TRUE(dynamic_cast<ShellMessageHandler *>(&MessageHandler::current()));
 }
 
 TEST_P(ShellMessageHandlerTest, AFailedOpenAsksInTheMessageBoxAndYesClosesTheWindows)
@@ -63,7 +63,7 @@ TEST_P(ShellMessageHandlerTest, ErrorsShowInTheErrorWindow)
     watcher.onErrorWindow = [&seen](Frm_MsgBox *box) {
         seen << box->Lab_Title->text() << box->Txt_Exp->text() << box->Txt_Err->toPlainText();
     };
-    DbMessageHandler::current().reportError(QStringLiteral("what"), QStringLiteral("details"),
+    MessageHandler::current().reportError(QStringLiteral("what"), QStringLiteral("details"),
                                             QStringLiteral("heading"));
     EXPECT_EQ(seen, QStringList({"heading", "what", "details"}));
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());

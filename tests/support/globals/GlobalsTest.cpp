@@ -1,8 +1,8 @@
 #include "support/globals/GlobalsTest.h"
 
+#include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "shell/Globals.h"
 #include "shell/Main_bas.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Frm_MsgBox.h"
 #include "controls/QvButton.h"
+#include "widgets/Frm_MsgBox.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DbMessageHandler.h"
+#include "base/MessageHandler.h"
 
 #include <QList>
 #include <QQueue>
@@ -9,7 +9,7 @@
 // Stands in for the program's message handler while it lives: answers the data layer's questions
 // from a queue (the default button when the queue is empty) and records every question, error and
 // request to quit. The handler installed before comes back when it goes.
-class TestMessageHandler : public DbMessageHandler
+class TestMessageHandler : public MessageHandler
 {
 public:
     struct Question
@@ -26,8 +26,8 @@ public:
         QString title;
     };
 
-    TestMessageHandler() : m_previous(DbMessageHandler::install(this)) {}
-    ~TestMessageHandler() override { DbMessageHandler::install(m_previous); }
+    TestMessageHandler() : m_previous(MessageHandler::install(this)) {}
+    ~TestMessageHandler() override { MessageHandler::install(m_previous); }
     TestMessageHandler(const TestMessageHandler &) = delete;
     TestMessageHandler &operator=(const TestMessageHandler &) = delete;
 
@@ -51,6 +51,6 @@ public:
     int quitRequests = 0;
 
 private:
-    DbMessageHandler *m_previous;
+    MessageHandler *m_previous;
     QQueue<int> m_answers;
 };

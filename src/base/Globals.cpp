@@ -1,0 +1,28 @@
+#include "base/Globals.h"
+
+DB_Base_cls *gDBBase = nullptr;
+SQLAction_Cls *gSQLAction = nullptr;
+SQLAnalyse_cls *gSQLAnalyse = nullptr;
+std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit;
+ado::ConnectionPtr gAdoConn;
+CUser_cls *gCurrUser = nullptr;
+SysInfo_cls *SysInfo = nullptr;
+reminds_cls *gReminds = nullptr;
+AnlySumData *gAnlySumData = nullptr;
+Reports_cls *gReports = nullptr;
+bool gSysExiting = false;
+bool gMainClosing = false;
+
+namespace {
+SignedInUserReader gUserReader = nullptr;
+} // namespace
+
+void SetSignedInUserReader(SignedInUserReader reader)
+{
+    gUserReader = reader;
+}
+
+std::optional<SignedInUserInfo> SignedInUser()
+{
+    return gUserReader ? gUserReader() : std::nullopt;
+}

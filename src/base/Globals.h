@@ -1,0 +1,50 @@
+#pragma once
+
+// The program-wide objects of the start-up module. They live from start-up to exit; start-up
+// (Main_bas) creates them, tests create and reset them through one fixture.
+
+#include "platform/ado/Connection.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DB_Base_cls;
+class SQLAction_Cls;
+class SQLAnalyse_cls;
+class DB_Edit_Infa_Cls;
+class CUser_cls;
+class SysInfo_cls;
+class reminds_cls;
+class AnlySumData;
+class Reports_cls;
+
+extern DB_Base_cls *gDBBase;          // the database object
+extern SQLAction_Cls *gSQLAction;     // gDBBase->DB_Select
+extern SQLAnalyse_cls *gSQLAnalyse;   // gDBBase->SelSQLAnalyse
+extern std::shared_ptr<DB_Edit_Infa_Cls> gDBEdit; // the schema editor, set by the first connection-string build
+extern ado::ConnectionPtr gAdoConn;   // gDBBase->DB_Connection_ADO after each successful open
+extern CUser_cls *gCurrUser;          // the logged-in user; null until the login window prepares it
+extern SysInfo_cls *SysInfo;          // system names, folders and the design information
+extern reminds_cls *gReminds;         // every saved query, keyed "R" + number
+extern AnlySumData *gAnlySumData;     // every statistic, keyed "Sum" + name
+extern Reports_cls *gReports;         // every report definition, keyed "R" + number
+
+// What the code below the user model knows of the signed-in user: the name that signs the error
+// log's rows and the texts of "[当前用户]" and the like. None while nobody is signed in. Start-up
+// installs the reader, which looks at gCurrUser.
+struct SignedInUserInfo
+{
+    QString uName; // the login name
+    QString uExp;  // the user's description
+};
+using SignedInUserReader = std::optional<SignedInUserInfo> (*)();
+void SetSignedInUserReader(SignedInUserReader reader);
+std::optional<SignedInUserInfo> SignedInUser();
+
+// Set once when the program begins to unload every window at exit; never cleared. While set, the
+// error logger does nothing and DbHastTable answers false.
+extern bool gSysExiting;
+// Set when the main window begins to unload; known database errors then show no window.
+extern bool gMainClosing;

@@ -1,0 +1,68 @@
+#include "base/UpData_Cls.h"
+
+#include "base/SysInfo_cls.h"
+#include "common/PublicFunction_Bas.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
+
+#include <QDir>
+#include <optional>
+
+namespace {
+
+std::optional<bool> truthValue(const QString &text)
+{
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (vb::IsNumeric(text))
+        return vb::Val(text) != 0;
+    return std::nullopt;
+}
+
+} // namespace
+
+UpData_Cls::UpData_Cls() : m_settingPath(QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("UpDataSetting.ini")))
+{
+}
+
+void UpData_Cls::ReadSetting()
+{
+    const QString text = PublicFunction_Bas::ReadTextFile2(m_settingPath);
+    if (text.isEmpty())
+        return;
+    std::shared_ptr<KeyedCollection<QString>> items;
+    try {
+        items = PublicFunction_Bas::SplitToCollection(text, QStringLiteral("^;^"));
+    } catch (const TrappedError &) {
+        return; // a key given twice: the file is not read
+    }
+    const auto value = [&items](const char *key) {
+        const QString name = QString::fromLatin1(key);
+        return items->Exists(name) ? std::optional<QString>(*items->Item(name)) : std::nullopt;
+    };
+
+    const std::optional<QString> url = value("UpURL");
+    if (!url)
+        return;
+    UpdataURL = *url;
+    const std::optional<bool> autoUpdate = truthValue(value("AutoUpAppl").value_or(QString()));
+    if (!autoUpdate)
+        return;
+    AutoUpdate = *autoUpdate;
+    const std::optional<bool> autoDataPath = truthValue(value("AutoDBConnection").value_or(QString()));
+    if (!autoDataPath)
+        return;
+    AutoDataPath = *autoDataPath;
+}
+
+UpData_Cls &ProgramUpData()
+{
+    static UpData_Cls *settings = [] {
+        static UpData_Cls instance;
+        instance.ReadSetting();
+        return &instance;
+    }();
+    return *settings;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The update settings of the program folder's UpDataSetting.ini: where updates and the shared
+// database settings are fetched from, and what is fetched by itself.
+class UpData_Cls
+{
+public:
+    UpData_Cls();
+
+    QString UpdataURL;         // root address of the update server folder
+    bool AutoUpdate = false;   // check for updates after the login window shows
+    bool AutoDataPath = false; // take the database settings from the update server
+
+    // Reads the file: items "key=value" joined by "^;^" (UpURL, AutoUpAppl, AutoDBConnection). A
+    // missing or empty file changes nothing; a missing key or a truth value that is neither
+    // True/False nor a number ends the reading there (the members read before it keep their values).
+    void ReadSetting();
+
+private:
+    QString m_settingPath;
+};
+
+// The program's one update-settings object (gUpData), created and read on the first call.
+UpData_Cls &ProgramUpData();

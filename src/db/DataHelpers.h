@@ -1,0 +1,31 @@
+#pragma once
+
+// The shared helpers that need the database object: SQL literals in the database's own dialect,
+// lookups in the ledger catalogue and the folder of report templates.
+
+#include <QString>
+
+#include <memory>
+
+class TField;
+
+namespace PublicFunction_Bas {
+
+// The text as an SQL text literal: in single quotes, every quote inside doubled.
+QString SqlTextLiteral(const QString &text);
+// The SQL literal of a value by type (FieldTypeCode or ADO type code), or, for the empty value, the
+// condition "field is null" (for texts: null or empty). Numbers must be numeric and dates must be
+// dates (else TrappedError 13), texts are quoted with their quotes doubled; binary, flag and
+// unknown codes give the empty text.
+QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName);
+// The display names of the field types text, integer, double, memo, date, binary, joined by ",".
+QString GetTypeNameList();
+// The captions of the ledgers of gDBBase->UserTable, in catalogue order, joined by ",".
+QString GetTableCaptionList();
+// The ledger field named by "table.field" or by a column name alone; null (after LogError) when
+// there is none.
+std::shared_ptr<TField> GetFieldByStr(const QString &name);
+// The stored path of a report template: database folder + "\Reports\R" + key + ".GrF".
+QString GetReportFilePath(const QString &key);
+
+} // namespace PublicFunction_Bas
