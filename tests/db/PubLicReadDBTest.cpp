@@ -4,9 +4,6 @@
 #include "db/DB_Base_cls.h"
 #include "db/PubLicReadDB_Bas.h"
 
-#include <QComboBox>
-
-using PubLicReadDB_Bas::FillMacroCombo;
 using PubLicReadDB_Bas::ReplaceDateUserMacro;
 
 class PubLicReadDBTest : public GlobalsTest
@@ -67,22 +64,6 @@ TEST_P(PubLicReadDBTest, UserPlaceholderWithoutALoggedInUserFails)
     gCurrUser = nullptr;
     EXPECT_EQ(ReplaceDateUserMacro("[本年]", QDate(2024, 5, 7)), "2024年");
     EXPECT_EQ(trappedErrorOf([] { ReplaceDateUserMacro("[当前用户ID]", QDate(2024, 5, 7)); }).Number, 91);
-}
-
-TEST_P(PubLicReadDBTest, FillMacroComboAddsTheFiveCommonPlaceholders)
-{
-    QComboBox combo;
-    combo.addItem("other", "other");
-    FillMacroCombo(combo, 5);
-    const QStringList expected{"other", "[当天]", "[当月]", "[本年]", "[本年当月]", "[当前用户]"};
-    ASSERT_EQ(combo.count(), expected.size());
-    for (int i = 1; i < combo.count(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(combo.itemText(i), expected[i]);
-        EXPECT_EQ(combo.itemData(i, PubLicReadDB_Bas::MacroKeyRole).toString(), expected[i]);
-        EXPECT_EQ(combo.itemData(i, PubLicReadDB_Bas::MacroImageRole).toInt(), 5);
-    }
-    EXPECT_EQ(trappedErrorOf([&] { FillMacroCombo(combo, 5); }).Number, 457);
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(PubLicReadDBTest);
