@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace ado::detail {
 
 struct ColumnInfo
@@ -95,6 +97,28 @@ public:
     {
         Q_UNUSED(table)
         return {insert + QLatin1String(" RETURNING ") + columns};
+    }
+
+    // What an insert stored, told without reading the row back where the engine can.
+    class InsertEcho
+    {
+    public:
+        virtual ~InsertEcho() = default;
+        // After the insert ran with `params` (the values of the assigned columns, in order): the row
+        // as the read-back statements would return it. False when the engine cannot tell for these
+        // values; the caller then reads the row back.
+        virtual bool storedRow(const QVariantList &params, RowValues *row) = 0;
+    };
+    // For an insert into `table` that assigns the `assigned` ones of `columns` (names as in the
+    // database, in the order the read-back returns them): the echo, or null when the row must be
+    // read back (the engine cannot be sure what the table stores, as with triggers or defaults).
+    virtual std::shared_ptr<InsertEcho> insertEcho(const QString &table, const QStringList &columns,
+                                                   const QList<bool> &assigned)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(columns)
+        Q_UNUSED(assigned)
+        return nullptr;
     }
 
     // One level of transaction; `savepoint` names a savepoint inside a running transaction instead.

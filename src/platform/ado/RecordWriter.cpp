@@ -56,7 +56,7 @@ QString RecordWriter::where(const QList<int> &matched, int firstParam) const
     return terms.join(QLatin1String(" AND "));
 }
 
-void RecordWriter::appendOriginals(const QList<int> &matched, const RowValues &original, QVariantList &params) const
+void RecordWriter::appendOriginals(const QList<int> &matched, RowView original, QVariantList &params) const
 {
     for (int i : matched)
         params.append(storable(original.at(i)));
@@ -97,6 +97,15 @@ RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &tabl
                                                         + QLatin1Char(')'));
         statement.readBack = m_engine.insertReadingBack(insert, table.name, stored.join(QLatin1String(", ")));
         statement.sql = statement.readBack.takeFirst();
+        if (!statement.readBack.isEmpty()) {
+            QStringList baseNames;
+            QList<bool> assigned;
+            for (int i : table.columns) {
+                baseNames.append(m_columns[i].baseColumn);
+                assigned.append(columns.contains(i));
+            }
+            statement.echo = m_engine.insertEcho(table.name, baseNames, assigned);
+        }
         break;
     }
     case Change::Update: {
@@ -117,9 +126,9 @@ RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &tabl
     return statement;
 }
 
-RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigned)
+RowValues RecordWriter::insert(RowView values, const QBitArray &assigned)
 {
-    RowValues stored = values;
+    RowValues stored = values.toList();
     QList<int> columns;
     QVariantList params;
     for (int t = 0; t < m_tables.size(); ++t) {
@@ -136,8 +145,10 @@ RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigne
         }
         const Statement &write = statement(Change::Insert, t, columns);
         RowValues row = m_engine.runChange(write.sql, params, nullptr);
-        for (const QString &query : write.readBack)
-            row = m_engine.runChange(query, {}, nullptr);
+        if (!write.echo || !write.echo->storedRow(params, &row)) {
+            for (const QString &query : write.readBack)
+                row = m_engine.runChange(query, {}, nullptr);
+        }
         if (row.size() != table.columns.size())
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {
@@ -148,7 +159,7 @@ RowValues RecordWriter::insert(const RowValues &values, const QBitArray &assigne
     return stored;
 }
 
-void RecordWriter::update(const RowValues &values, const RowValues &original)
+void RecordWriter::update(RowView values, RowView original)
 {
     QList<int> changed;
     QVariantList params;
@@ -171,7 +182,7 @@ void RecordWriter::update(const RowValues &values, const RowValues &original)
     }
 }
 
-void RecordWriter::remove(const RowValues &original)
+void RecordWriter::remove(RowView original)
 {
     // A row of a join is removed from its first table only, as the joined rows may be shared.
     if (m_tables.isEmpty())
@@ -190,9 +201,9 @@ void RecordWriter::changeRow(const QString &change, const QVariantList &params)
         throw objectError(ObjectFault::RowNotLocated, cursorEngineSource());
 }
 
-bool RecordWriter::reread(const RowValues &original, RowValues *fresh)
+bool RecordWriter::reread(RowView original, RowValues *fresh)
 {
-    *fresh = original;
+    *fresh = original.toList();
     for (const BaseTable &table : m_tables) {
         QStringList names;
         for (int i : table.columns)

@@ -17,15 +17,15 @@ public:
 
     // Inserts the assigned columns of a new row into each base table they belong to; returns the
     // row as the database stored it (autonumbers and defaults filled in).
-    RowValues insert(const RowValues &values, const QBitArray &assigned);
+    RowValues insert(RowView values, const QBitArray &assigned);
     // Writes the changed columns of a row found by its key and the original values of those
     // columns (without a key, by all its original values); raises RowNotLocated when no row
     // matches any more, as when another connection changed one of them meanwhile.
-    void update(const RowValues &values, const RowValues &original);
+    void update(RowView values, RowView original);
     // Removes a row found by its key and all its original values; raises RowNotLocated as update.
-    void remove(const RowValues &original);
+    void remove(RowView original);
     // The row (found by its key) as the database holds it now; false when it is gone.
-    bool reread(const RowValues &original, RowValues *fresh);
+    bool reread(RowView original, RowValues *fresh);
 
     // Whether the set has base-table columns the writer can address.
     bool hasBaseTables() const { return !m_tables.isEmpty(); }
@@ -42,6 +42,7 @@ private:
     {
         QString sql;
         QStringList readBack; // after an insert, what reads the new row back, when the insert does not
+        std::shared_ptr<Engine::InsertEcho> echo; // after an insert, what tells the new row without reading
         QList<int> matched; // the columns whose original values find the row, in parameter order
     };
     enum class Change : int { Insert, Update, Remove };
@@ -52,7 +53,7 @@ private:
     QString where(const QList<int> &matched, int firstParam) const;
     const Statement &statement(Change change, int table, const QList<int> &columns);
     Statement write(Change change, const BaseTable &table, const QList<int> &columns);
-    void appendOriginals(const QList<int> &matched, const RowValues &original, QVariantList &params) const;
+    void appendOriginals(const QList<int> &matched, RowView original, QVariantList &params) const;
     // Runs a change of one row; raises RowNotLocated when it found none.
     void changeRow(const QString &change, const QVariantList &params);
     static QVariant storable(const QVariant &value);

@@ -7,6 +7,7 @@
 #include "platform/ado/TransactionGuard.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
+#include <QBitArray>
 #include <QSet>
 
 #include <algorithm>
@@ -618,6 +619,12 @@ QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
     if (affect == adAffectCurrent) {
         if (m_pos >= 0 && m_pos < m_view.size())
             take(m_view[m_pos]);
+    } else if (affect != adAffectGroup && pendingOnly) {
+        // Only edited rows can be pending: no need to look at every row of a large set.
+        for (auto it = m_store->edits.cbegin(); it != m_store->edits.cend(); ++it) {
+            if ((it->status & detail::kPendingStatus) && !(it->status & adRecDBDeleted))
+                rows.append(it.key());
+        }
     } else if (affect == adAffectGroup) {
         for (int row : m_view)
             take(row);
@@ -636,28 +643,58 @@ void Recordset::writePending(const QList<int> &rows)
 {
     detail::RecordWriter writer(attachedEngine(), m_store->columns);
 
-    QHash<int, detail::RowValues> stored;
+    // The rows' edits, found in one walk through the edits when the rows are many of them (that
+    // costs less than a lookup for each), else row by row. Nothing is added to or removed from the
+    // edits until the rows are written, so the pointers stay valid.
+    QList<std::pair<int, const detail::RowEdit *>> pending;
+    pending.reserve(rows.size());
+    const auto &edits = m_store->edits;
+    if (rows.size() * 4 >= edits.size()) {
+        QBitArray wanted(m_store->rows.size());
+        for (int row : rows)
+            wanted.setBit(row);
+        for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+            if (wanted.testBit(it.key()))
+                pending.append({it.key(), &it.value()});
+        }
+        std::sort(pending.begin(), pending.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    } else {
+        for (int row : rows) {
+            const auto it = edits.constFind(row);
+            if (it != edits.cend())
+                pending.append({row, &it.value()});
+        }
+    }
+
+    QList<std::pair<int, detail::RowValues>> stored;
     TransactionGuard transaction(*m_connection);
-    for (int row : rows) {
-        const qint32 status = m_store->status(row);
-        if (status & adRecDeleted)
-            writer.remove(m_store->originalValues(row));
-        else if (status & adRecNew)
-            stored.insert(row, writer.insert(m_store->rows[row], m_store->edits[row].assigned));
-        else if (status & adRecModified)
-            writer.update(m_store->rows[row], m_store->originalValues(row));
+    for (const auto &[row, edit] : std::as_const(pending)) {
+        const detail::RowView original = edit->original.isEmpty() ? m_store->rows[row] : detail::RowView(edit->original);
+        if (edit->status & adRecDeleted)
+            writer.remove(original);
+        else if (edit->status & adRecNew)
+            stored.append({row, writer.insert(m_store->rows[row], edit->assigned)});
+        else if (edit->status & adRecModified)
+            writer.update(m_store->rows[row], original);
     }
     transaction.commit();
 
-    for (int row : rows) {
-        const qint32 status = m_store->status(row);
-        if (status & adRecDeleted) {
-            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
-            continue;
-        }
-        if (stored.contains(row))
-            m_store->rows.setRow(row, stored.value(row));
-        m_store->edits.remove(row);
+    for (auto &[row, values] : stored)
+        m_store->rows.setRow(row, std::move(values));
+    // Written rows lose their edits; a removed one keeps the mark that it is gone.
+    const bool anyRemoved = std::any_of(pending.cbegin(), pending.cend(),
+                                        [](const auto &p) { return p.second->status & adRecDeleted; });
+    if (!anyRemoved && pending.size() == m_store->edits.size()) {
+        m_store->edits.clear();
+        return;
+    }
+    for (const auto &[row, edit] : std::as_const(pending)) {
+        Q_UNUSED(edit)
+        const auto it = m_store->edits.find(row);
+        if (it->status & adRecDeleted)
+            *it = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+        else
+            m_store->edits.erase(it);
     }
 }
 

@@ -17,6 +17,7 @@ class RowView : public std::span<const QVariant>
 {
 public:
     using std::span<const QVariant>::span;
+    RowView(const RowValues &values) : std::span<const QVariant>(values.constData(), size_t(values.size())) {}
 
     const QVariant &at(qsizetype column) const
     {

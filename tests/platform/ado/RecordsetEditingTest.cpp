@@ -1,5 +1,7 @@
 #include "support/db/EngineTest.h"
 
+#include <sqlite3.h>
+
 using namespace ado;
 
 namespace {
@@ -32,6 +34,32 @@ protected:
     }
 
     RecordsetPtr items() { return open("SELECT * FROM Items ORDER BY ID"); }
+
+    // Adds the rows (values by column, null ones left unassigned) in one batch save and expects each
+    // new row of the set to hold what a fresh read of the table gives.
+    void expectNewRowsAsStored(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+    {
+        RecordsetPtr rs = open("SELECT * FROM " + table + " WHERE 1=2");
+        for (const QVariantList &row : rows) {
+            rs->AddNew();
+            for (int c = 0; c < columns.size(); ++c) {
+                if (!row[c].isNull())
+                    rs->Field(columns[c]).setValue(row[c]);
+            }
+            rs->Update();
+        }
+        rs->UpdateBatch();
+        int count = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++count) {
+            RecordsetPtr fresh = open("SELECT * FROM " + table + " WHERE ID = " + rs->Field("ID").Value().toString());
+            ASSERT_FALSE(fresh->Eof());
+            for (const QString &column : columns) {
+                SCOPED_TRACE(QString("%1 row %2, column %3").arg(table).arg(count).arg(column).toStdString());
+                EXPECT_EQ(rs->Field(column).Value(), fresh->Field(column).Value());
+            }
+        }
+        EXPECT_EQ(count, rows.size());
+    }
 };
 
 TEST_P(EditingTest, AddedRowsArePendingUntilTheBatchSaveAndGetTheirAutonumber)
@@ -108,6 +136,51 @@ TEST_P(EditingTest, NewRowsOfATableWithoutRowNumbersReadBackTheirDefaults)
     rs->UpdateBatch();
     EXPECT_EQ(rs->Field("Qty").Value(), QVariant(7));
     EXPECT_EQ(scalar("SELECT Qty FROM Keyed WHERE Code = 'k1'"), QVariant(7));
+}
+
+// A new row holds after the save what the database stored, whether the set read it back or knew it
+// from the values it gave: numbers a column keeps in another form, texts a numeric column turns
+// into numbers, dates to the second, and values a trigger changed.
+TEST_P(EditingTest, NewRowsHoldWhatTheDatabaseStored)
+{
+    exec("CREATE TABLE Kinds (ID INTEGER PRIMARY KEY AUTOINCREMENT, I Integer, D Double, C Currency, T VarWChar(20), "
+         "M MEMO, S String, Dt Date, B Bit, G Single)");
+    expectNewRowsAsStored(
+        "Kinds", {"I", "D", "C", "T", "M", "S", "Dt", "B", "G"},
+        {
+            {7, 2.0, 2.5, "text", "memo", "s", QDateTime(QDate(2024, 5, 7), QTime(10, 11, 12, 345)), true, 0.1},
+            {"8", "3", "4", "12", "12", " 13 ", "2024-05-08", false, 1e20},
+            {-1, 1e300, 0.0, " 1e3", "1e3", "-", QDate(2024, 5, 9), -1, 2.0},
+            {QVariant(), QVariant(), QVariant(), QString(), QString(), QString(), QVariant(), QVariant(), QVariant()},
+            {2147483647, 9007199254740993.0, -0.0, "Ⅻ", "0x10", "+", "2024-05-10 23:59:59", 1, -3.25},
+        });
+    if (GetParam() != Engine::Sqlite)
+        return;
+
+    // Files made elsewhere declare types SQLite reads as numeric: texts that look like numbers
+    // are stored as numbers there.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(connectionText().toUtf8().constData(), &db), SQLITE_OK);
+    const int created = sqlite3_exec(db,
+                                     "CREATE TABLE Legacy (ID INTEGER PRIMARY KEY, M MEMO, N Numeric, R Real, Dt Date);"
+                                     "CREATE TABLE Defaulted (ID INTEGER PRIMARY KEY, M MEMO, X Integer DEFAULT 5)",
+                                     nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(created, SQLITE_OK);
+    expectNewRowsAsStored("Legacy", {"M", "N", "R", "Dt"},
+                          {{"1e3", "12", 3, "2024-05-07"}, {" 12 ", "4.0", 2.5, QDate(2024, 5, 8)}, {"a1", 7, -1, QVariant()}});
+    // A column left to its default is read back.
+    expectNewRowsAsStored("Defaulted", {"M", "X"}, {{"m", QVariant()}, {"n", 1}});
+
+    // A trigger's change is what the new row holds.
+    exec("CREATE TABLE Counted (ID INTEGER PRIMARY KEY AUTOINCREMENT, Qty Integer)");
+    exec("CREATE TRIGGER Doubled AFTER INSERT ON Counted BEGIN UPDATE Counted SET Qty = Qty * 2 WHERE ID = NEW.ID; END");
+    RecordsetPtr counted = open("SELECT ID, Qty FROM Counted");
+    counted->AddNew();
+    counted->Field("Qty").setValue(21);
+    counted->Update();
+    counted->UpdateBatch();
+    EXPECT_EQ(counted->Field("Qty").Value(), QVariant(42));
 }
 
 TEST_P(EditingTest, ChangesAndDeletesAreWrittenByKey)

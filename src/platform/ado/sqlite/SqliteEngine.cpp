@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
+#include <optional>
 
 namespace ado::detail {
 
@@ -80,50 +83,60 @@ bool startsWithWord(const QString &sql, const char *word)
     return sql.trimmed().startsWith(QLatin1String(word), Qt::CaseInsensitive);
 }
 
+// A stored value as the program reads it, by the kind of its column's declared type.
+QVariant integerValue(sqlite3_int64 v, ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Boolean:
+        return QVariant(v != 0);
+    case ValueKind::Double:
+        return QVariant(double(v));
+    case ValueKind::Text:
+        return QVariant(QString::number(v));
+    default:
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
+            return QVariant(qint32(v));
+        return QVariant(qlonglong(v));
+    }
+}
+
+QVariant floatValue(double v, ValueKind kind)
+{
+    if (kind == ValueKind::Boolean)
+        return QVariant(v != 0.0);
+    if (kind == ValueKind::Text)
+        return QVariant(vb::CStr(v));
+    return QVariant(v);
+}
+
+QVariant textValue(const char16_t *text, int units, ValueKind kind)
+{
+    if (kind == ValueKind::Date) {
+        QDateTime dt;
+        if (parseStoredDate(text, units, &dt))
+            return QVariant(dt);
+        const QString s = QString(reinterpret_cast<const QChar *>(text), units);
+        if (vb::parseDate(s, &dt))
+            return QVariant(dt);
+        return QVariant(s);
+    }
+    return QVariant(QString(reinterpret_cast<const QChar *>(text), units));
+}
+
 QVariant readValue(sqlite3_stmt *stmt, int i, ValueKind kind)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_NULL:
         return QVariant();
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
-        switch (kind) {
-        case ValueKind::Boolean:
-            return QVariant(v != 0);
-        case ValueKind::Double:
-            return QVariant(double(v));
-        case ValueKind::Text:
-            return QVariant(QString::number(v));
-        default:
-            if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max())
-                return QVariant(qint32(v));
-            return QVariant(qlonglong(v));
-        }
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(stmt, i);
-        if (kind == ValueKind::Boolean)
-            return QVariant(v != 0.0);
-        if (kind == ValueKind::Text)
-            return QVariant(vb::CStr(v));
-        return QVariant(v);
-    }
-    case SQLITE_TEXT: {
+    case SQLITE_INTEGER:
+        return integerValue(sqlite3_column_int64(stmt, i), kind);
+    case SQLITE_FLOAT:
+        return floatValue(sqlite3_column_double(stmt, i), kind);
+    case SQLITE_TEXT:
         // Read as UTF-16, the database's own encoding: every 16-bit unit comes back as written,
         // U+0000 and lone surrogates included.
-        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, i));
-        const int units = sqlite3_column_bytes16(stmt, i) / 2;
-        if (kind == ValueKind::Date) {
-            QDateTime dt;
-            if (parseStoredDate(text, units, &dt))
-                return QVariant(dt);
-            const QString s = QString(reinterpret_cast<const QChar *>(text), units);
-            if (vb::parseDate(s, &dt))
-                return QVariant(dt);
-            return QVariant(s);
-        }
-        return QVariant(QString(reinterpret_cast<const QChar *>(text), units));
-    }
+        return textValue(static_cast<const char16_t *>(sqlite3_column_text16(stmt, i)),
+                         sqlite3_column_bytes16(stmt, i) / 2, kind);
     default: { // SQLITE_BLOB
         const char *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
         return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
@@ -424,6 +437,186 @@ QStringList SqliteEngine::insertReadingBack(const QString &insert, const QString
                                 + QLatin1String(" = last_insert_rowid()")};
     }
     return Engine::insertReadingBack(insert, table, columns);
+}
+
+namespace {
+
+// The type affinity SQLite gives a column by the words of its declared type.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+Affinity affinityOf(const QString &declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return Affinity::Integer;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (type.contains(QLatin1String("BLOB")) || type.isEmpty())
+        return Affinity::Blob;
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB")))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+// Whether a numeric column could take the text for a number: anything made of digits, signs,
+// points, exponents and blanks alone is left to the database.
+bool mayReadAsNumber(const QString &text)
+{
+    bool digit = false;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            digit = true;
+        else if (!QStringView(u"+-.eE \t\n\r\f\v").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// Tells what an insert into a table with rows numbers stored, from the values bound and the
+// columns' affinities, where that is certain: otherwise the row is read back.
+class SqliteInsertEcho : public Engine::InsertEcho
+{
+public:
+    struct Column
+    {
+        ValueKind kind = ValueKind::Text;
+        Affinity affinity = Affinity::Blob;
+        bool assigned = false;
+        bool rowNumber = false; // the table's row number under its own name (INTEGER PRIMARY KEY)
+    };
+
+    SqliteInsertEcho(sqlite3 *db, QList<Column> columns) : m_db(db), m_columns(std::move(columns)) {}
+
+    bool storedRow(const QVariantList &params, RowValues *row) override
+    {
+        row->clear();
+        row->reserve(m_columns.size());
+        qsizetype param = 0;
+        for (const Column &column : std::as_const(m_columns)) {
+            if (!column.assigned) {
+                row->append(column.rowNumber ? integerValue(sqlite3_last_insert_rowid(m_db), column.kind) : QVariant());
+                continue;
+            }
+            std::optional<QVariant> value = stored(column, params.at(param++));
+            if (!value)
+                return false;
+            row->append(std::move(*value));
+        }
+        return true;
+    }
+
+private:
+    // The value as a column reads it back after SQLite applied its affinity to what `bind` gave it.
+    static std::optional<QVariant> stored(const Column &column, const QVariant &value)
+    {
+        if (value.isNull())
+            return QVariant();
+        if (vb::IsIntegerVariant(value))
+            return storedInteger(column, value.toLongLong());
+        if (vb::IsNumberVariant(value))
+            return storedFloat(column, value.toDouble());
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            return storedInteger(column, value.toBool() ? -1 : 0);
+        case QMetaType::QByteArray:
+            return std::nullopt;
+        case QMetaType::QDateTime:
+            return storedText(column, vb::dateToStorageText(value.toDateTime()));
+        case QMetaType::QDate:
+            return storedText(column, vb::dateToStorageText(value.toDate().startOfDay()));
+        default:
+            return storedText(column, value.toString());
+        }
+    }
+
+    static std::optional<QVariant> storedInteger(const Column &column, qint64 v)
+    {
+        switch (column.affinity) {
+        case Affinity::Text:
+            return storedText(column, QString::number(v));
+        case Affinity::Real:
+            return floatValue(double(v), column.kind);
+        default:
+            return integerValue(v, column.kind);
+        }
+    }
+
+    static std::optional<QVariant> storedFloat(const Column &column, double v)
+    {
+        // SQLite keeps NaN as Null and writes texts of floats in a form of its own; a whole
+        // number is kept as an integer by numeric columns only within the range every version does.
+        if (std::isnan(v) || column.affinity == Affinity::Text)
+            return std::nullopt;
+        constexpr double kExactIntegers = 2251799813685248.0; // 2^51
+        if ((column.affinity == Affinity::Integer || column.affinity == Affinity::Numeric) && std::isfinite(v)) {
+            if (std::abs(v) >= kExactIntegers)
+                return std::nullopt;
+            if (v == std::trunc(v))
+                return integerValue(qint64(v), column.kind);
+        }
+        return floatValue(v, column.kind);
+    }
+
+    static std::optional<QVariant> storedText(const Column &column, const QString &text)
+    {
+        if (column.affinity != Affinity::Text && column.affinity != Affinity::Blob && mayReadAsNumber(text))
+            return std::nullopt;
+        return textValue(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()), column.kind);
+    }
+
+    sqlite3 *m_db;
+    QList<Column> m_columns;
+};
+
+} // namespace
+
+std::shared_ptr<Engine::InsertEcho> SqliteEngine::insertEcho(const QString &table, const QStringList &columns,
+                                                             const QList<bool> &assigned)
+{
+    // The row is read back wherever the table may store something else than it was given:
+    // triggers, generated columns, defaults, or a table without row numbers.
+    const ResultData definition = runNative(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table}, nullptr);
+    if (definition.rows.isEmpty()
+        || definition.rows.first().at(0).toString().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive)
+        || definition.rows.first().at(0).toString().contains(
+            QRegularExpression(QStringLiteral("PRIMARY\\s+KEY\\s+DESC"), QRegularExpression::CaseInsensitiveOption)))
+        return nullptr; // no row numbers, or an integer key that is not the row number
+    const ResultData triggers = runNative(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"), {table},
+        nullptr);
+    if (!triggers.rows.isEmpty())
+        return nullptr;
+    const ResultData info = runNative(
+        QStringLiteral("SELECT name, type, dflt_value, pk, hidden FROM pragma_table_xinfo(?)"), {table}, nullptr);
+    int keyColumns = 0;
+    for (qsizetype r = 0; r < info.rows.size(); ++r)
+        keyColumns += info.rows[r].at(3).toInt() > 0 ? 1 : 0;
+
+    QList<SqliteInsertEcho::Column> echoed;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        qsizetype found = -1;
+        for (qsizetype r = 0; r < info.rows.size() && found < 0; ++r) {
+            if (info.rows[r].at(0).toString().compare(columns[k], Qt::CaseInsensitive) == 0)
+                found = r;
+        }
+        if (found < 0)
+            return nullptr;
+        const RowView row = info.rows[found];
+        const QString declared = row.at(1).toString();
+        if (declared.trimmed().isEmpty() || row.at(4).toInt() != 0)
+            return nullptr; // no declared type to read it by, or a generated or hidden column
+        SqliteInsertEcho::Column column;
+        column.kind = declaredType(declared).kind;
+        column.affinity = affinityOf(declared);
+        column.assigned = k < assigned.size() && assigned[k];
+        column.rowNumber = keyColumns == 1 && row.at(3).toInt() == 1
+                           && declared.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        if (!column.assigned && !column.rowNumber && !row.at(2).isNull())
+            return nullptr; // its default is the database's to work out
+        echoed.append(column);
+    }
+    return std::make_shared<SqliteInsertEcho>(m_db, std::move(echoed));
 }
 
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)

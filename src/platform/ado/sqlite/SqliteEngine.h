@@ -31,6 +31,8 @@ public:
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) override;
     QStringList insertReadingBack(const QString &insert, const QString &table, const QString &columns) override;
+    std::shared_ptr<InsertEcho> insertEcho(const QString &table, const QStringList &columns,
+                                           const QList<bool> &assigned) override;
     void begin(const QString &savepoint) override;
     void commit(const QString &savepoint) override;
     void rollback(const QString &savepoint) override;
