@@ -668,7 +668,11 @@ void Recordset::writePending(const QList<int> &rows)
 
     QList<std::pair<int, detail::RowValues>> stored;
     TransactionGuard transaction(*m_connection);
-    for (const auto &[row, edit] : std::as_const(pending)) {
+    for (qsizetype p = 0; p < pending.size(); ++p) {
+        // The edits lie scattered in memory: the next one is fetched while this row is written.
+        if (p + 1 < pending.size())
+            __builtin_prefetch(pending.at(p + 1).second);
+        const auto &[row, edit] = pending.at(p);
         const detail::RowView original = edit->original.isEmpty() ? m_store->rows[row] : detail::RowView(edit->original);
         if (edit->status & adRecDeleted)
             writer.remove(original);
