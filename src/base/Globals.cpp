@@ -13,16 +13,3 @@ Reports_cls *gReports = nullptr;
 bool gSysExiting = false;
 bool gMainClosing = false;
 
-namespace {
-SignedInUserReader gUserReader = nullptr;
-} // namespace
-
-void SetSignedInUserReader(SignedInUserReader reader)
-{
-    gUserReader = reader;
-}
-
-std::optional<SignedInUserInfo> SignedInUser()
-{
-    return gUserReader ? gUserReader() : std::nullopt;
-}

@@ -5,10 +5,7 @@
 
 #include "platform/ado/Connection.h"
 
-#include <QString>
-
 #include <memory>
-#include <optional>
 
 class DB_Base_cls;
 class SQLAction_Cls;
@@ -30,18 +27,6 @@ extern SysInfo_cls *SysInfo;          // system names, folders and the design in
 extern reminds_cls *gReminds;         // every saved query, keyed "R" + number
 extern AnlySumData *gAnlySumData;     // every statistic, keyed "Sum" + name
 extern Reports_cls *gReports;         // every report definition, keyed "R" + number
-
-// What the code below the user model knows of the signed-in user: the name that signs the error
-// log's rows and the texts of "[当前用户]" and the like. None while nobody is signed in. Start-up
-// installs the reader, which looks at gCurrUser.
-struct SignedInUserInfo
-{
-    QString uName; // the login name
-    QString uExp;  // the user's description
-};
-using SignedInUserReader = std::optional<SignedInUserInfo> (*)();
-void SetSignedInUserReader(SignedInUserReader reader);
-std::optional<SignedInUserInfo> SignedInUser();
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

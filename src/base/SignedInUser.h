@@ -1,9 +1,9 @@
 #pragma once
 
 // What the code below the user model asks of the signed-in user: the name that signs log rows and
-// fills "[当前用户]", the user's stored settings (grid column widths, texts) and the user's level
-// on a table or function. The user model (CUser_cls) implements it; start-up installs the reader,
-// which answers gCurrUser, and tests install their own.
+// fills "[当前用户]", and the user's stored settings (grid column widths, texts). The user model
+// (CUser_cls) implements it; start-up installs the reader, which answers gCurrUser, and tests
+// install their own.
 
 #include <QString>
 
@@ -22,9 +22,6 @@ public:
     // The user's text setting "PR" + tag + key; empty when nothing is stored.
     virtual QString GetPameStr(const QString &key, const QString &tag) = 0;
     virtual void SetPameStr(const QString &key, const QString &tag, const QString &value) = 0;
-    // The user's level bits (1 view, 2 modify, 4 delete, 8 add, 16 operate) on a table or
-    // function key.
-    virtual qint32 GetUserLevelByKey(const QString &key) = 0;
 };
 
 using SignedInUserReader = SignedInUser *(*)();

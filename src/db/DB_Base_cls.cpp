@@ -1,6 +1,7 @@
 #include "db/DB_Base_cls.h"
 
 #include "base/Globals.h"
+#include "base/SignedInUser.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
@@ -77,7 +78,7 @@ void DB_Base_cls::logConfigProblem()
 {
     // The settings file is read before any database is open, so its problem waits for a database
     // to hold the row and a user to sign it. Taken first: the log write opens the connection too.
-    if (m_configProblem.isEmpty() || !SignedInUser())
+    if (m_configProblem.isEmpty() || !CurrentSignedInUser())
         return;
     const QString problem = std::exchange(m_configProblem, QString());
     PublicFunction_Bas::WriteErrLog(problem, QStringLiteral("in [DBConfig:ReadDBConfig]"), 1);

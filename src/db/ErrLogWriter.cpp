@@ -1,6 +1,7 @@
 #include "db/ErrLogWriter.h"
 
 #include "base/Globals.h"
+#include "base/SignedInUser.h"
 #include "db/DB_Base_cls.h"
 #include "platform/ado/Recordset.h"
 
@@ -43,7 +44,7 @@ void WriteErrLogRow(const QString &explanation, const QString &position, int err
         gDBBase->OpenConnection(QString());
     } catch (...) {
     }
-    const std::optional<SignedInUserInfo> user = SignedInUser();
+    SignedInUser *const user = CurrentSignedInUser();
     if (!user || !gDBBase->DB_Connection_ADO)
         return;
     try {
@@ -54,7 +55,7 @@ void WriteErrLogRow(const QString &explanation, const QString &position, int err
         setFittedText(rs, QStringLiteral("ErrExp"), QString(explanation).replace(QLatin1Char('\''), QLatin1Char('-')));
         setFittedText(rs, QStringLiteral("ErrPos"), QString(position).replace(QLatin1Char('\''), QLatin1Char('-')));
         setFittedText(rs, QStringLiteral("ErrType"), QString::number(errType));
-        setFittedText(rs, QStringLiteral("RunUser"), user->uName);
+        setFittedText(rs, QStringLiteral("RunUser"), user->signedInName());
         rs->UpdateBatch();
         rs->Close();
     } catch (...) {

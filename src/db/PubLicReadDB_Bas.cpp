@@ -1,6 +1,7 @@
 #include "db/PubLicReadDB_Bas.h"
 
 #include "base/Globals.h"
+#include "base/SignedInUser.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 
@@ -16,9 +17,9 @@ struct Macro
     QString (*value)(const QDate &today);
 };
 
-SignedInUserInfo currentUser()
+const SignedInUser &currentUser()
 {
-    const std::optional<SignedInUserInfo> user = SignedInUser();
+    const SignedInUser *user = CurrentSignedInUser();
     if (!user)
         throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
     return *user;
@@ -41,9 +42,9 @@ const Macro kMacros[] = {
     {"[本年]", "CURRYEAR", [](const QDate &d) { return yearText(d) + QStringLiteral("年"); }},
     {"[本年数字]", "CURRYEARNUM", yearText},
     {"[本年当月]", "CURRYEARMONTH", [](const QDate &d) { return yearText(d) + QStringLiteral("年") + monthText(d); }},
-    {"[当前用户]", "", [](const QDate &) { return currentUser().uExp; }},
-    {"[当前用户名称]", "CURRUSERNAME", [](const QDate &) { return currentUser().uExp; }},
-    {"[当前用户ID]", "CURRUSERID", [](const QDate &) { return currentUser().uName; }},
+    {"[当前用户]", "", [](const QDate &) { return currentUser().signedInDescription(); }},
+    {"[当前用户名称]", "CURRUSERNAME", [](const QDate &) { return currentUser().signedInDescription(); }},
+    {"[当前用户ID]", "CURRUSERID", [](const QDate &) { return currentUser().signedInName(); }},
 };
 
 } // namespace

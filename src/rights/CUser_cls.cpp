@@ -2,6 +2,7 @@
 
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
+#include "rights/UserUIConfigs_Cls.h"
 
 namespace {
 
@@ -44,4 +45,46 @@ bool CUser_cls::LoadByReset(const ado::RecordsetPtr &pReset)
 bool CUser_cls::IsSupMan() const
 {
     return uName.toUpper() == QLatin1String("ADMIN");
+}
+
+CUser_cls::CUser_cls() = default;
+
+CUser_cls::~CUser_cls()
+{
+    // Saving must not throw out of a destructor; a failed save is logged by the store.
+    if (m_uiConfigs && m_uiConfigs->State == 6) {
+        try {
+            m_uiConfigs->SaveConfig();
+        } catch (...) {
+        }
+    }
+}
+
+UserUIConfigs_Cls &CUser_cls::UIConfigs()
+{
+    if (!m_uiConfigs) {
+        m_uiConfigs = std::make_unique<UserUIConfigs_Cls>();
+        m_uiConfigs->ReadConfig(QString());
+    }
+    return *m_uiConfigs;
+}
+
+QString CUser_cls::GetPameStr(const QString &key, const QString &tag)
+{
+    return UIConfigs().GetPameStr(key, tag);
+}
+
+void CUser_cls::SetPameStr(const QString &key, const QString &tag, const QString &value)
+{
+    UIConfigs().SetPameStr(key, tag, value);
+}
+
+qint32 CUser_cls::GetUIGWidth(const QString &key)
+{
+    return UIConfigs().GetGridWidth(key);
+}
+
+void CUser_cls::SetUIGWidth(const QString &key, qint32 width)
+{
+    UIConfigs().SetGridWidth(key, width);
 }

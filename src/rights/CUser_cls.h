@@ -1,14 +1,26 @@
 #pragma once
 
+#include "base/SignedInUser.h"
 #include "platform/ado/Recordset.h"
 
 #include <QString>
 
+#include <memory>
+
+class UserUIConfigs_Cls;
+
 // One user account, a row of TSysUser; the logged-in user (gCurrUser) is the object every rights
 // question of the program goes to. Only the members the program uses so far.
-class CUser_cls
+class CUser_cls : public SignedInUser
 {
 public:
+    CUser_cls();
+    // Writes the settings store back when it was changed (the logged-in user's settings are saved
+    // when the program releases it at exit).
+    ~CUser_cls() override;
+    CUser_cls(const CUser_cls &) = delete;
+    CUser_cls &operator=(const CUser_cls &) = delete;
+
     // Edit state of the account: 1 read from the database, 5 new, 6 changed, 7 to delete.
     qint32 Stor = 0;
     QString uName;  // TSysUser.UserName, the account name
@@ -27,4 +39,21 @@ public:
 
     // The super user: the name "ADMIN" in any letter case.
     bool IsSupMan() const;
+
+    // --- settings store --------------------------------------------------------------------
+    // The text setting "PR" + tag + key; empty (and then added) when nothing is stored.
+    QString GetPameStr(const QString &key, const QString &tag) override;
+    void SetPameStr(const QString &key, const QString &tag, const QString &value) override;
+    // The grid column width stored under "GW" + key; 10 when nothing is stored.
+    qint32 GetUIGWidth(const QString &key) override;
+    void SetUIGWidth(const QString &key, qint32 width) override;
+    // The store, made and read (the signed-in user's rows) on first use.
+    UserUIConfigs_Cls &UIConfigs();
+
+    // --- what the layers below the user model ask ------------------------------------------
+    QString signedInName() const override { return uName; }
+    QString signedInDescription() const override { return uExp; }
+
+private:
+    std::unique_ptr<UserUIConfigs_Cls> m_uiConfigs;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Const_Cls.h"
 #include "base/Globals.h"
+#include "base/SignedInUser.h"
 #include "base/SysInfo_cls.h"
 #include "base/UpData_Cls.h"
 #include "db/DB_Base_cls.h"
@@ -65,11 +66,7 @@ void CreateGlobals()
 {
     g_messageHandler = std::make_unique<ShellMessageHandler>();
     MessageHandler::install(g_messageHandler.get());
-    SetSignedInUserReader([]() -> std::optional<SignedInUserInfo> {
-        if (!gCurrUser)
-            return std::nullopt;
-        return SignedInUserInfo{gCurrUser->uName, gCurrUser->uExp};
-    });
+    SetCurrentSignedInUserReader([]() -> SignedInUser * { return gCurrUser; });
     g_sysInfo = std::make_unique<SysInfo_cls>();
     g_sysInfo->SysDesigninfo = std::make_shared<SysDesigninfo_cls>();
     SysInfo = g_sysInfo.get();
@@ -113,7 +110,7 @@ void ReleaseGlobals()
     gMainClosing = false;
     MessageHandler::install(nullptr);
     g_messageHandler.reset();
-    SetSignedInUserReader(nullptr);
+    SetCurrentSignedInUserReader(nullptr);
 }
 
 } // namespace Main_bas

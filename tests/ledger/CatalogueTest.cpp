@@ -10,6 +10,7 @@
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "platform/ado/Recordset.h"
+#include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
 
 #include <QMap>
@@ -103,11 +104,8 @@ protected:
             return;
         // Text columns ignore case, as the program's tables declare them.
         const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
-        exec(QStringLiteral("CREATE TABLE TSysTables (Tablename%1, TableViewname%1, SysTableType Integer)").arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysFields (SysFieldID INTEGER PRIMARY KEY AUTOINCREMENT, Tablename%1, "
-                            "SysFiledName%1, SysFiledViewName%1, SysFieldType Integer, SysMustInput Integer, "
-                            "SysSelect MEMO COLLATE NOCASE, SysVersion Integer, ElseAction%1)")
-                 .arg(text));
+        for (const QString &statement : catalogueTableStatements())
+            exec(statement);
         exec(QStringLiteral("CREATE TABLE TSysTableRelation (RelID INTEGER PRIMARY KEY AUTOINCREMENT, MainTable%1, "
                             "MainField%1, SubTable%1, SubField%1, RKey%1)")
                  .arg(text));

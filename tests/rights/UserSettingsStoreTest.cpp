@@ -1,0 +1,168 @@
+// The per-user settings store against a database: reading the user's and the shared rows, the
+// typed accessors, the write-back and the table made on first use.
+
+#include "rights/CUser_cls.h"
+#include "rights/UserUIConfigs_Cls.h"
+
+#include "base/Globals.h"
+#include "base/SignedInUser.h"
+#include "db/DB_Base_cls.h"
+#include "db/buildsysTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "shell/Main_bas.h"
+#include "support/globals/CatalogueTables.h"
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
+
+namespace {
+
+class UserSettingsStoreTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const QString &statement : catalogueTableStatements())
+            exec(statement);
+        ASSERT_TRUE(Main_bas::OpenConnection()); // the schema editor comes with the first connection
+        gDBBase->SysTables = std::make_shared<TTables_cls>();
+        user.uName = QStringLiteral("zhang");
+    }
+
+    void makeTable() { ASSERT_TRUE(gDBBase->BuildTable->UpdateTable_SysUserUIConfig()); }
+
+    void row(const QVariant &user, const QVariant &key, const QVariant &value, int type = 4)
+    {
+        exec(QStringLiteral("INSERT INTO TSysUserUIConfig (UIC_Type, UIC_KeyIndex, UIC_User, UIC_Value1) "
+                            "VALUES (%1, %2, %3, %4)")
+                 .arg(type)
+                 .arg(literal(key), literal(user), literal(value)));
+    }
+
+    static QString literal(const QVariant &value)
+    {
+        return value.isNull() ? QStringLiteral("Null") : "'" + value.toString().replace("'", "''") + "'";
+    }
+
+    // "user|key|value" of every row, sorted.
+    QStringList rows()
+    {
+        QStringList all;
+        for (ado::RecordsetPtr rs = open("SELECT UIC_User, UIC_KeyIndex, UIC_Value1 FROM TSysUserUIConfig",
+                                         ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext())
+            all << rs->Field(0).Value().toString() + "|" + rs->Field(1).Value().toString() + "|"
+                       + rs->Field(2).Value().toString();
+        all.sort();
+        return all;
+    }
+};
+
+TEST_P(UserSettingsStoreTest, TheTableIsMadeOnFirstUseAndTheStoreStartsEmpty)
+{
+    EXPECT_EQ(user.UIConfigs().Count(), 0);
+    ASSERT_TRUE(gDBBase->SysTables->HasTable("TSysUserUIConfig"));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysUserUIConfig").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFields WHERE Tablename = 'TSysUserUIConfig'").toInt(), 6);
+    EXPECT_EQ(scalar("SELECT TableViewname FROM TSysTables WHERE Tablename = 'TSysUserUIConfig'").toString(),
+              QStringLiteral("用户界面配置表"));
+
+    // Once there, a text value column is widened to memo.
+    const auto table = gDBBase->SysTables->Item("TSysUserUIConfig");
+    table->Fields_().Item("UIC_Value1")->setType_int(-2);
+    table->Fields_().Item("UIC_Value1")->setField_State(1);
+    EXPECT_TRUE(gDBBase->BuildTable->UpdateTable_SysUserUIConfig());
+    EXPECT_EQ(table->Fields_().Item("UIC_Value1")->Type_int(), -3);
+    EXPECT_EQ(scalar("SELECT SysFieldType FROM TSysFields WHERE SysFiledName = 'UIC_Value1'").toInt(), -3);
+}
+
+TEST_P(UserSettingsStoreTest, ReadsTheUsersAndTheSharedRowsAndWritesBackOnlyItsOwn)
+{
+    makeTable();
+    row("zhang", "PRFontUSE1", "宋体");
+    row("*", "PRFontUSE1", "shared, read second"); // the first row of a key wins
+    row("*", "ALLHeaderG1", "page head");
+    row("li", "PRFontUSE1", "another user's");
+    row("zhang", QVariant(), "no key");
+    row("zhang", "GWUSE1Name", "wide", 1);
+    row("zhang", "GWUSE1Code", "60", 1);
+
+    UserUIConfigs_Cls &store = user.UIConfigs();
+    EXPECT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.State, 1);
+    const struct
+    {
+        const char *key;
+        const char *tag;
+        const char *expected;
+    } texts[] = {{"USE1", "Font", "宋体"}, {"use1", "FONT", "宋体"}, {"USE2", "Font", ""}};
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.key);
+        EXPECT_EQ(user.GetPameStr(t.key, t.tag), QString::fromUtf8(t.expected));
+    }
+    EXPECT_EQ(user.GetUIGWidth("USE1Code"), 60);
+    EXPECT_EQ(user.GetUIGWidth("USE1Name"), 10); // not a number
+    EXPECT_EQ(user.GetUIGWidth("USE1Qty"), 10);  // never stored: added as "10"
+    user.SetUIGWidth("USE1Code", 75);
+    user.SetPameStr("USE3", "Font", "黑体");
+    EXPECT_EQ(store.State, 6);
+
+    ASSERT_TRUE(store.SaveConfig());
+    EXPECT_EQ(rows(), (QStringList{"*|ALLHeaderG1|page head", "*|PRFontUSE1|shared, read second",
+                                   "li|PRFontUSE1|another user's", "zhang|GWUSE1Code|75", "zhang|GWUSE1Name|wide",
+                                   "zhang|GWUSE1Qty|10", "zhang|PRFontUSE1|宋体", "zhang|PRFontUSE2|",
+                                   "zhang|PRFontUSE3|黑体"}));
+    EXPECT_FALSE(store.SaveConfig()); // nothing changed since
+}
+
+TEST_P(UserSettingsStoreTest, NamesAndKeysHoldingQuotesWork)
+{
+    makeTable();
+    user.uName = QStringLiteral("O'Brien");
+    row("O'Brien", "PRx'y", "quoted");
+    EXPECT_EQ(user.GetPameStr("y", "x'"), QStringLiteral("quoted"));
+    user.SetPameStr("y", "x'", "changed");
+    ASSERT_TRUE(user.UIConfigs().SaveConfig());
+    EXPECT_EQ(rows(), QStringList{"O'Brien|PRx'y|changed"});
+}
+
+TEST_P(UserSettingsStoreTest, ChangedSettingsAreSavedWhenTheUserObjectEnds)
+{
+    makeTable();
+    {
+        CUser_cls other;
+        other.uName = QStringLiteral("wang");
+        gCurrUser = &other; // the store reads the signed-in user's rows
+        other.SetUIGWidth("T1F1", 33);
+        gCurrUser = &user;
+    }
+    EXPECT_EQ(rows(), QStringList{"wang|GWT1F1|33"});
+
+    // The signed-in user answers the layers below through its interface.
+    SignedInUser *signedIn = CurrentSignedInUser();
+    ASSERT_EQ(signedIn, &user);
+    EXPECT_EQ(signedIn->signedInName(), QStringLiteral("zhang"));
+    EXPECT_EQ(signedIn->GetUIGWidth("T1F1"), 10);
+}
+
+TEST_P(UserSettingsStoreTest, AFailedSaveKeepsTheStoredRows)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "a trigger that refuses inserts is written for the file database";
+    makeTable();
+    row("zhang", "PRa", "kept");
+    user.SetPameStr("", "a", "new");
+    exec("CREATE TRIGGER Refuse BEFORE INSERT ON TSysUserUIConfig BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    TestMessageHandler messages;
+    EXPECT_FALSE(user.UIConfigs().SaveConfig());
+    EXPECT_EQ(messages.questions.size() + messages.errors.size(), 1); // the failure is told
+    EXPECT_EQ(rows(), QStringList{"zhang|PRa|kept"});
+    EXPECT_EQ(errorLogRows().size(), 1);
+    EXPECT_EQ(user.UIConfigs().State, 6); // a later save tries again
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(UserSettingsStoreTest);
+
+} // namespace
