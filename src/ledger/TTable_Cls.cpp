@@ -2,6 +2,9 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/SignedInUser.h"
+#include "common/UIFont_Cls.h"
+#include "db/DB_Base_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "db/DB_Edit_Infa_Cls.h"
@@ -240,5 +243,191 @@ bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
                                          + QStringLiteral("],Fields=[") + Fields_ToString() + QLatin1Char(']'),
                                      5);
         return false;
+    }
+}
+
+std::shared_ptr<TField> TTable_Cls::FindKeyField(const QString &tableName) const
+{
+    const QString owner = tableName.isEmpty() ? TableName_str : tableName;
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if ((field->IsKey_bol() || field->Type_int() == -6) && field->FatherTable == owner)
+            return field;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TField> TTable_Cls::TKeyField()
+{
+    if (!m_keyField)
+        m_keyField = FindKeyField(QString());
+    return m_keyField;
+}
+
+UIFont_Cls TTable_Cls::TableFont() const
+{
+    UIFont_Cls font;
+    SignedInUser *user = CurrentSignedInUser();
+    font.InitByStr(user ? user->GetPameStr(TableName_str, QStringLiteral("Font")) : QString());
+    return font;
+}
+
+void TTable_Cls::setTableFont(const UIFont_Cls &font)
+{
+    if (SignedInUser *user = CurrentSignedInUser())
+        user->SetPameStr(TableName_str, QStringLiteral("Font"), font.TOStr());
+}
+
+std::shared_ptr<TField> TTable_Cls::AutoField() const
+{
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if (field->Type_int() == -6)
+            return field;
+    }
+    return nullptr;
+}
+
+void TTable_Cls::AddField(const std::shared_ptr<TField> &pField)
+{
+    m_fields.AddField(pField);
+}
+
+void TTable_Cls::LoadByReset(const ado::RecordsetPtr &pReset)
+{
+    if (!pReset)
+        return;
+    std::shared_ptr<TTable_Cls> source;
+    if (gDBBase) {
+        const std::shared_ptr<TTables_cls> &catalogue =
+            TableName_str.left(4).toUpper() == QLatin1String("TSYS") ? gDBBase->SysTables : gDBBase->UserTable;
+        if (catalogue)
+            source = catalogue->Item(TableName_str);
+    }
+    const ado::Fields columns = pReset->Fields();
+    for (int i = 0; i < columns.Count(); ++i) {
+        const ado::Field column = columns.Item(i);
+        const QString name = column.Name();
+        if (HasFields(name))
+            continue;
+        if (source && source->HasFields(name)) {
+            AddField(source->Fields_().Item(name));
+        } else if (const std::shared_ptr<TField> field =
+                       gDBBase && gDBBase->UserTable ? gDBBase->UserTable->FindtField(name) : nullptr) {
+            AddField(field);
+        } else {
+            m_fields.AddByField(column);
+        }
+    }
+}
+
+bool TTable_Cls::RefreshBySysTable()
+{
+    try {
+        if (!gSQLAction)
+            throw objectNotSet();
+        const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(
+            QStringLiteral("Select * from TSysFields  where Tablename=") + catalogue::sqlText(TableName_str), true);
+        if (!rows)
+            return true;
+        m_fields = TFields();
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const auto value = [&rows](const char *column) { return rows->Field(QLatin1String(column)).Value(); };
+            const QVariant type = value("SysFieldType");
+            const QVariant unique = value("SysSelect");
+            const QVariant mustInput = value("SysMustInput");
+            const std::shared_ptr<TField> field = m_fields.Add(
+                value("SysFiledName").toString(), value("SysFiledViewName").toString(),
+                type.isNull() ? qint16(-2) : vb::CInt(type), 0, false, value("ElseAction").toString(), false, false,
+                unique.typeId() == QMetaType::QString && unique.toString() == QLatin1String("True"),
+                !mustInput.isNull() && vb::CDbl(mustInput) != 0.0, QString(), 1, QString(), QString());
+            field->FatherTable = TableName_str;
+        }
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTable_Cls:RefreshBySysTable],TableName=[") + TableName_str
+                                         + QStringLiteral("],TableState_=[") + QString::number(TableState_)
+                                         + QStringLiteral("],") + QStringLiteral("Fields=[") + Fields_ToString()
+                                         + QStringLiteral("]"),
+                                     1);
+        PublicFunction_Bas::ClearLastError();
+    }
+    return false;
+}
+
+std::shared_ptr<TTables_cls> TTable_Cls::ToTables() const
+{
+    auto tables = std::make_shared<TTables_cls>();
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if (field->FatherTable.isEmpty())
+            continue;
+        if (tables->HasTable(field->FatherTable)) {
+            tables->Item(field->FatherTable)->AddField(field);
+            continue;
+        }
+        auto table = std::make_shared<TTable_Cls>();
+        table->TableName_str = field->FatherTable;
+        table->TableType_int = 2;
+        const std::shared_ptr<TTable_Cls> ledger =
+            gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(field->FatherTable) : nullptr;
+        table->m_caption = ledger ? ledger->TableCaption() : QString();
+        table->AddField(field);
+        tables->AddItem(table);
+    }
+    return tables;
+}
+
+std::shared_ptr<TTable_Cls> TTable_Cls::CloneTable() const
+{
+    auto clone = std::make_shared<TTable_Cls>();
+    clone->setTableCaption(m_caption); // names a nameless clone for a moment, as a new ledger
+    clone->TableName_str = TableName_str;
+    clone->TableState_ = TableState_;
+    clone->TableType_int = TableType_int;
+    for (const std::shared_ptr<TField> &field : m_fields)
+        clone->addField_byField(*field);
+    return clone;
+}
+
+std::shared_ptr<TField> TTable_Cls::GetFieldByView(const QString &pmFieldViewName) const
+{
+    const qsizetype dot = pmFieldViewName.indexOf(QLatin1Char('.'));
+    const QString caption = dot < 0 ? pmFieldViewName : pmFieldViewName.mid(dot + 1);
+    std::shared_ptr<TTable_Cls> ledger;
+    if (dot >= 0) {
+        ledger = gDBBase && gDBBase->UserTable ? gDBBase->UserTable->GetTableByView(pmFieldViewName.left(dot))
+                                               : nullptr;
+        if (!ledger)
+            return nullptr;
+    }
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if (field->cViewName_str().compare(caption, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!ledger || ledger->TableName_str.compare(field->FatherTable, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+bool TTable_Cls::HasFieldsView(const QString &pmFieldViewName) const
+{
+    const QString wanted = pmFieldViewName.toUpper();
+    for (const std::shared_ptr<TField> &field : m_fields) {
+        if (field->cViewName_str().toUpper() == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString TTable_Cls::GetOlnyName(const QString &Pname, bool pISView) const
+{
+    const auto taken = [&](const QString &name) { return pISView ? HasFieldsView(name) : HasFields(name); };
+    if (!taken(Pname))
+        return Pname;
+    QString stem;
+    // Held in 32 bits, so a long run of taken names goes on counting instead of overflowing.
+    for (qint64 n = PublicFunction_Bas::SplitTrailingNumber(Pname, stem);; ++n) {
+        const QString candidate = stem + QString::number(n);
+        if (!taken(candidate))
+            return candidate;
     }
 }

@@ -6,9 +6,14 @@
 #include <QString>
 #include <memory>
 
+class TTables_cls;
+class UIFont_Cls;
+
 namespace ado {
 class Fields;
-}
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+} // namespace ado
 
 // One table definition held in memory: a user ledger, a system table, a view, or the column
 // list of a record set. It carries the table's name, caption, kind and edit state and its fields,
@@ -25,6 +30,9 @@ public:
     QString TableName_str;    // the table's name in the database; its key in a catalogue
     qint32 TableType_int = 0; // TableTypeCode
     qint32 TableState_ = 0;   // EditState
+    // For a table that mirrors a saved query: the query's number (set by the data set that opened
+    // it); empty otherwise.
+    QString IndexKey_;
 
     // The fields, in their order.
     TFields &Fields_() { return m_fields; }
@@ -41,7 +49,42 @@ public:
     // A relation name read twice raises error 457.
     DB_TbaleKeys &Rales();
 
+    // The key field: the first field flagged as key or typed autonumber (-6) that this table
+    // owns (FatherTable equal to its name, exactly). Remembered once found; null while none is.
+    std::shared_ptr<TField> TKeyField();
+    // The table's grid font, kept as the signed-in user's text setting "PR" + "Font" + table name.
+    UIFont_Cls TableFont() const;
+    void setTableFont(const UIFont_Cls &font);
+
     // --- operations ----------------------------------------------------------------------
+    // "R" + IndexKey_: the key of the mirrored saved query in the list of saved queries.
+    QString GetMyIndexKey() const { return QStringLiteral("R") + IndexKey_; }
+    QString GetIndexKey() const { return TableName_str; }
+    // The first field typed autonumber (-6); null when there is none.
+    std::shared_ptr<TField> AutoField() const;
+    // Files the field object itself under its name; a field of that name already present stays.
+    void AddField(const std::shared_ptr<TField> &pField);
+    // Fills the fields with those describing the record set's columns: the catalogue table of this
+    // name's field (system catalogue for "TSys..." names), else the first ledger field of that
+    // column name, else a field built from the column (state 1). Names present already stay.
+    void LoadByReset(const ado::RecordsetPtr &pReset);
+    // Replaces the fields by this table's TSysFields rows (state 1, owned by this table). True,
+    // also when no record set came back (the fields then stay); false after an error, which is
+    // logged and shown.
+    bool RefreshBySysTable();
+    // One new table (a ledger, kind 2, with its catalogue caption) per owning table of the fields,
+    // holding those field objects; fields without an owner are left out.
+    std::shared_ptr<TTables_cls> ToTables() const;
+    // A copy with this table's caption, name, state and kind and a copy of each field.
+    std::shared_ptr<TTable_Cls> CloneTable() const;
+    // The field with that caption (letter case ignored); "ledger caption.field caption" finds only
+    // a field owned by the ledger of that caption in the user catalogue. Null when none matches.
+    std::shared_ptr<TField> GetFieldByView(const QString &pmFieldViewName) const;
+    // True when a field has that caption, compared without regard to case.
+    bool HasFieldsView(const QString &pmFieldViewName) const;
+    // A column name (pISView false) or caption (true) that no field has: the name itself when
+    // free, else its stem followed by the first free number from its own number plus 1.
+    QString GetOlnyName(const QString &Pname, bool pISView) const;
     // Files a copy of the field, keyed by its name, its owning table unchanged.
     void addField_byField(const TField &Field_pm);
     // Every field's ToString, each followed by a separator line; for error position texts.
@@ -69,8 +112,12 @@ public:
     bool SaveTableToSysTable(bool DotChangeOld);
 
 private:
+    // The key field of the table of that name (this one's when empty).
+    std::shared_ptr<TField> FindKeyField(const QString &tableName) const;
+
     TFields m_fields;
     QString m_caption;
     std::unique_ptr<DB_TbaleKeys> m_relations; // read on first use
     qint32 m_selKey = 0;                       // 0: not read yet
+    std::shared_ptr<TField> m_keyField;        // found on first request
 };

@@ -1,12 +1,15 @@
 #include "ledger/TTables_cls.h"
 
 #include "base/Globals.h"
+#include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
+
+#include <optional>
 
 std::shared_ptr<TTables_cls> TTables_cls::LetByRecordset(const ado::RecordsetPtr &pReset)
 {
@@ -67,6 +70,121 @@ bool TTables_cls::HasTable(const QString &pTableName) const
             return true;
     }
     return false;
+}
+
+std::shared_ptr<TTable_Cls> TTables_cls::GetTableByView(const QString &pTableCaption) const
+{
+    for (const std::shared_ptr<TTable_Cls> &table : m_tables) {
+        if (table->TableCaption().compare(pTableCaption, Qt::CaseInsensitive) == 0)
+            return table;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TTable_Cls> TTables_cls::CloneTableByView(const QString &pTableCaption) const
+{
+    const std::shared_ptr<TTable_Cls> table = GetTableByView(pTableCaption);
+    return table ? table->CloneTable() : nullptr;
+}
+
+std::shared_ptr<TField> TTables_cls::GetFieldByName(const QString &Pname) const
+{
+    const qsizetype dot = Pname.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return nullptr;
+    const std::shared_ptr<TTable_Cls> table = Item(Pname.left(dot));
+    const QString column = Pname.mid(dot + 1);
+    if (!table)
+        return nullptr;
+    for (const std::shared_ptr<TField> &field : table->Fields_()) {
+        if (field->Name_Str().compare(column, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The tail of `name` after `candidate` when the name is the candidate (letter case ignored)
+// followed by at most three ASCII digits; nullopt otherwise.
+std::optional<QString> digitTail(const QString &name, const QString &candidate)
+{
+    if (name.size() < candidate.size() || name.size() > candidate.size() + 3
+        || name.left(candidate.size()).compare(candidate, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QString tail = name.mid(candidate.size());
+    for (QChar c : tail) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return tail;
+}
+
+// A LIKE pattern for the names that begin with the text, with the escape character "\".
+QString prefixPattern(const QString &text)
+{
+    QString pattern;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('%');
+}
+
+} // namespace
+
+QString TTables_cls::GetOlnyName(QString &Pname, bool pISView) const
+{
+    if (pISView) {
+        QString name = Pname;
+        for (const std::shared_ptr<TTable_Cls> &table : m_tables)
+            name = table->GetOlnyName(name, true);
+        return name;
+    }
+
+    QString candidate = Pname;
+    if (vb::IsNumeric(candidate))
+        candidate.prepend(QLatin1Char('G'));
+    candidate = PublicFunction_Bas::ReplaceSpecialChars(candidate);
+    Pname = candidate;
+    if (!gSQLAction)
+        return candidate;
+    // The names are chosen here rather than by a pattern of the database: both engines then agree
+    // on what a digit is and on the order.
+    const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(
+        QStringLiteral("SELECT SysFiledName FROM TSysFields WHERE Upper(SysFiledName) LIKE ")
+            + ledger::catalogue::sqlText(prefixPattern(candidate.toUpper())) + QStringLiteral(" ESCAPE '\\'"),
+        true);
+    if (!rows)
+        return candidate;
+    QString found;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const QString name = rows->Field(0).Value().toString();
+        const std::optional<QString> tail = digitTail(name, candidate);
+        if (!tail)
+            continue;
+        if (found.isNull() || name.size() > found.size()
+            || (name.size() == found.size() && *tail > found.mid(candidate.size())))
+            found = name;
+    }
+    if (found.isNull())
+        return candidate;
+    QString stem;
+    const qint32 next = PublicFunction_Bas::SplitTrailingNumber(found, stem);
+    return stem + QString::number(next);
+}
+
+bool TTables_cls::RefrechByName(const QString &Pname)
+{
+    const std::shared_ptr<TTable_Cls> table = Item(Pname);
+    return table && table->RefreshBySysTable();
+}
+
+bool TTables_cls::RefrechByView(const QString &pViewName)
+{
+    const std::shared_ptr<TTable_Cls> table = GetTableByView(pViewName);
+    return table && table->RefreshBySysTable();
 }
 
 std::shared_ptr<TField> TTables_cls::FindtField(const QString &pFieldName) const

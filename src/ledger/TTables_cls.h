@@ -43,6 +43,24 @@ public:
 
     // True when a table's TableName_str equals the name without regard to case.
     bool HasTable(const QString &pTableName) const;
+    // The first table whose caption equals the text (letter case ignored); null when none has.
+    std::shared_ptr<TTable_Cls> GetTableByView(const QString &pTableCaption) const;
+    // A copy (TTable_Cls::CloneTable) of the table GetTableByView finds; null when none.
+    std::shared_ptr<TTable_Cls> CloneTableByView(const QString &pTableCaption) const;
+    // "table.column": the table name before the first ".", the column name all after it; null
+    // without a ".", or when the table or the column is missing.
+    std::shared_ptr<TField> GetFieldByName(const QString &Pname) const;
+    // A column name (pISView false) or a field caption (true) not yet in use. Column names: a
+    // numeric candidate gets "G" in front and special characters become "H" (the cleaned
+    // candidate is written back to Pname); the catalogue's column names that are the candidate or
+    // the candidate followed by one to three digits (letter case ignored) give the next number
+    // after the longest, then highest, of them, in its stored letter case. Captions: each table
+    // in turn makes the name one its fields do not carry. A failed query gives the candidate.
+    QString GetOlnyName(QString &Pname, bool pISView) const;
+    // Reloads the fields of the table of that name, or caption, from the catalogue rows
+    // (TTable_Cls::RefreshBySysTable); false when there is no such table.
+    bool RefrechByName(const QString &Pname);
+    bool RefrechByView(const QString &pViewName);
     // The field of that column name in the first table, in catalogue order, that has one; null
     // when none has.
     std::shared_ptr<TField> FindtField(const QString &pFieldName) const;
