@@ -1,6 +1,15 @@
 #pragma once
 
+#include "ledger/FieldInput.h"
+#include "ledger/TFieldValue.h"
+
 #include <QString>
+#include <memory>
+
+namespace ado {
+class Recordset;
+using RecordsetPtr = std::shared_ptr<Recordset>;
+} // namespace ado
 
 // One column of a table definition held in memory: of a ledger, a system table, a view or the
 // column list of a record set. Owned by a TFields collection (usually a TTable_Cls's Fields_).
@@ -15,6 +24,9 @@ class TField
 {
 public:
     TField();
+    ~TField();
+    TField(const TField &) = delete;
+    TField &operator=(const TField &) = delete;
 
     // --- public variables ----------------------------------------------------------------
     QString Unique_Str;  // a condition text of the column (a computed column's own WHERE)
@@ -22,6 +34,7 @@ public:
     QString Exp_str;     // explanation of a computed column
     QString SQLpara;     // parameter pairs of a computed column ("inner=outer,...")
     QString SameGroup;   // selection group of a computed column
+    bool NotView = false; // kept from users: column choosers, finders and grids skip it
     QString FatherTable; // name of the owning table; empty for a free-standing field
 
     // --- properties ----------------------------------------------------------------------
@@ -52,6 +65,59 @@ public:
     // Stores the state, except that 6 on a field in 12, or 12 on a field in 6, stores 18.
     void setField_State(qint32 value);
 
+    // The column's input settings, read from TSysInputMsg on first use.
+    FieldInput &FieldInputt();
+    void setFieldInputt(std::unique_ptr<FieldInput> value);
+
+    // The column's current value, created empty on first use. The set keeps the field's own value
+    // object (or gives it a new empty one) whatever it is handed, so that copies made from a field
+    // never share its value.
+    TFieldValue &Value();
+    void setValue(const TFieldValue &value);
+
+    // The signed-in user's grid width of the column, read once (10 when the user has none stored,
+    // and while nobody is signed in) and kept; the let keeps the width and stores it for the user.
+    qint32 Width();
+    void setWidth(qint32 value);
+
+    // --- naming --------------------------------------------------------------------------
+    // "<prefix>.<name>" with the given prefix or, when it is empty, the owning table; the bare name
+    // without either. GetFullName2 brackets the name: "<prefix>.[<name>]".
+    QString GetFullName(const QString &pFathName = QString()) const;
+    QString GetFullName2(const QString &pFathName = QString()) const;
+    // The caption of the owning table in the ledger catalogue; empty when there is none.
+    QString GetTableName() const;
+    // The display name of the type code.
+    QString TypeTostr() const;
+
+    // --- SQL texts and data ----------------------------------------------------------------
+    // "<name>=<literal>" ("<FatherTable>.<name>=<literal>" with pHasFather; empty then without an
+    // owning table), the literal being pValue, or the current value's text when pValue is empty,
+    // written for the column's type by the schema editor (binary and flag columns have none).
+    QString GetWhereSQL(bool pHasFather, const QString &pValue);
+    // The SQL of a computed column: its prompt SQL with its own condition Unique_Str and the
+    // caller's condition pPara, translated through SQLpara ("inner=outer,...") with the clauses
+    // that no parameter maps dropped.
+    QString getSelect(const QString &pPara) const;
+    // The column's distinct values, highest first; null for a field without name and table, or
+    // when the query fails (which is reported).
+    ado::RecordsetPtr ReadDistinctList();
+    // The rows of the column's prompt list whose first column contains the typed fragment (all
+    // rows for an empty fragment, and for a fixed list of TSysInputData); null for a free-standing
+    // field without an input-settings query, or when the query fails.
+    ado::RecordsetPtr GetPromptData(const QString &pLikeStr);
+    // "总数量【<rows>】其中空【<empty>】" of the column in its table; empty for a free-standing field
+    // and after a failure, which is logged. Binary and flag columns count no empty values.
+    QString GetDataInfo(bool pCloseconn);
+    // Loads this field from the first TSysVFields row of the key; without one the field is left as
+    // it was. Returns the field itself.
+    TField &GetVFieldByKEy(const QString &pKeyStr);
+
+    // --- copies and dumps --------------------------------------------------------------------
+    // A copy with the definition, Tag, NotView, the owning table and a copy of the input settings;
+    // not the computed-column texts, the width or the value.
+    [[nodiscard]] std::unique_ptr<TField> Clone();
+
     // --- operations ----------------------------------------------------------------------
     // The field's properties, one " Name=[value]" item per line (CR LF), closed by a "|+|" line;
     // for error position texts.
@@ -64,6 +130,9 @@ public:
     bool WriteToSysTable(const QString &pTableName, bool DotChangeOld);
 
 private:
+    // The distinct values of the column, highest first.
+    QString distinctValuesSql() const;
+
     QString m_name;
     QString m_viewName;
     qint16 m_type = 0;
@@ -76,4 +145,7 @@ private:
     bool m_mustInput = false;
     QString m_promptSql;
     qint32 m_state = 0;
+    std::unique_ptr<FieldInput> m_input;
+    std::unique_ptr<TFieldValue> m_value;
+    qint32 m_width = 0; // 0: not read yet
 };
