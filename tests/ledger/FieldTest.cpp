@@ -333,6 +333,35 @@ TEST_P(FieldTest, CloneAndAddItemCopyTheirOwnSetsAndNeverTheValue)
     EXPECT_EQ(cloned->FieldInputt().State(), source.FieldInputt().State());
 }
 
+TEST_P(FieldTest, WriteToSysTableFindsTheRowOfNamesHoldingQuotes)
+{
+    exec("CREATE TABLE TSysFields (SysFieldID INTEGER PRIMARY KEY AUTOINCREMENT, Tablename VarWChar(255), "
+         "SysSelect MEMO, SysFiledName VarWChar(255), SysFiledViewName VarWChar(255), SysMustInput Integer, "
+         "SysVersion Integer, SysFieldType Integer, ElseAction MEMO)");
+    const QString table = QStringLiteral("O'T");
+    const auto field = fieldOf(table, QStringLiteral("It's"), -2);
+    const auto row = [&] {
+        return scalar("SELECT SysVersion || '|' || SysSelect || '|' || COUNT(*) FROM TSysFields "
+                      "WHERE Tablename='O''T' AND SysFiledName='It''s' GROUP BY SysVersion, SysSelect")
+            .toString();
+    };
+
+    field->setField_State(5);
+    field->setcSelecr_Prompt_str(QStringLiteral("select 'a'"));
+    ASSERT_TRUE(field->WriteToSysTable(table, false));
+    EXPECT_EQ(row(), QStringLiteral("1|select 'a'|1"));
+
+    field->setField_State(12);
+    field->setUnique_bol(true);
+    ASSERT_TRUE(field->WriteToSysTable(table, false));
+    EXPECT_EQ(row(), QStringLiteral("2|True|1")) << "the existing row is updated";
+
+    field->setField_State(7);
+    ASSERT_TRUE(field->WriteToSysTable(table, false));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysFields").toInt(), 0);
+    EXPECT_TRUE(messages->errors.isEmpty());
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(FieldTest);
 
 // ---- what runs no SQL of its own ---------------------------------------------------------------
