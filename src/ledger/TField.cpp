@@ -70,7 +70,8 @@ QString textOf(ado::Recordset &rs, const QString &column)
 
 // Removes from the condition the clauses that a computed column's parameters did not map: those
 // holding "(." or "( ." (a column whose table was mapped to nothing), together with their " and ",
-// and with a Between clause's own " and ". Stops when a clause cannot be cut.
+// and with a Between clause's own " and ". Stops when a clause cannot be cut. Positions count from
+// 1, as the saved conditions' rules were written.
 QString dropUnmappedClauses(QString w)
 {
     while (w.contains(QStringLiteral("( .")) || w.contains(QStringLiteral("(."))) {
@@ -80,7 +81,9 @@ QString dropUnmappedClauses(QString w)
         if (between > 0 && between < p + 20) {
             if (p == 0)
                 p = inStr(1, w, QStringLiteral("( ."));
-            s = inStr(p, w, kAnd) + kAnd.size(); // past the Between's own " and "
+            // Past the Between's own " and " (just past the start when it has none, which leaves a
+            // clause that cannot be cut).
+            s = inStr(p, w, kAnd) + kAnd.size();
         } else {
             if (p == 0)
                 p = inStr(1, w, QStringLiteral("( ."));
@@ -89,7 +92,8 @@ QString dropUnmappedClauses(QString w)
         const qsizetype andAfter = inStr(s, w, kAnd);
         const qsizetype e = andAfter ? andAfter + kAnd.size() : w.size() + 1;
         // The blank that ends the last " and " before the clause.
-        const qsizetype andBefore = p - kAnd.size() < 0 ? -1 : w.lastIndexOf(kAnd, p - kAnd.size(), Qt::CaseInsensitive);
+        const qsizetype andBefore =
+            p - kAnd.size() < 0 ? -1 : w.lastIndexOf(kAnd, p - kAnd.size(), Qt::CaseInsensitive);
         const qsizetype b = andBefore < 0 ? 1 : andBefore + kAnd.size();
         if (b >= e)
             break;
