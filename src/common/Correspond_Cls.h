@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
 // One target=source pair of a settings text: Egoal the target (a field or cell), EResource the
-// source (a field, a fixed value, a marker). Value and vISObject are filled by the users when they
-// resolve the source.
+// source (a field, a fixed value, a marker). Value (the source's value as text) and vISObject (the
+// source is a binary column whose content is copied) are filled by the users when they resolve the
+// source.
 class Correspond_Cls
 {
 public:
@@ -14,7 +14,7 @@ public:
     QString EResource() const { return m_resource; }
     void setEResource(const QString &value) { m_resource = value; }
 
-    QVariant Value = QString();
+    QString Value;
     bool vISObject = false;
 
 private:

@@ -4,6 +4,32 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "platform/ado/Field.h"
 
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+QString joined(const TFields &fields, const std::function<QString(const TField &)> &text)
+{
+    QStringList items;
+    for (const std::shared_ptr<TField> &field : fields)
+        items << text(*field);
+    return items.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString TFields::ViewsToStr() const
+{
+    return joined(*this, [](const TField &field) { return field.cViewName_str(); });
+}
+
+QString TFields::NamesToStr() const
+{
+    return joined(*this, [](const TField &field) { return field.Name_Str(); });
+}
+
 std::shared_ptr<TField> TFields::Add(const QString &Name_Str, const QString &cViewName_str, qint16 Type_int,
                                      qint32 Size_Int, bool IsKey_bol, const QString &DefaultValue_string,
                                      bool NotNull_bol, bool Bullable_bol, bool Unique_bol, bool cMustInput_bol,
@@ -67,6 +93,8 @@ bool TFields::AddItem(const TField &Field_pm, const QString &sKey, const QString
     copy->setcSelecr_Prompt_str(Field_pm.cSelecr_Prompt_str());
     copy->setField_State(Field_pm.Field_State());
     copy->FatherTable = pTableName.isEmpty() ? Field_pm.FatherTable : pTableName;
+    // The copy's value is its own: it starts empty, whatever the source holds.
+    copy->setValue(TFieldValue());
     m_items.Add(copy, key);
     return true;
 }

@@ -17,6 +17,13 @@ class TFields
 public:
     using const_iterator = KeyedCollection<TField>::const_iterator;
 
+    // The captions (ViewsToStr) or column names (NamesToStr) of the fields in order, joined by ",";
+    // empty for an empty collection.
+    QString ViewsToStr() const;
+    QString NamesToStr() const;
+    // Drops every field.
+    void Clear() { m_items.Clear(); }
+
     // A new field with these properties, filed under sKey or, when that is empty, under its name.
     // A key that is taken raises error 457 and nothing is added.
     std::shared_ptr<TField> Add(const QString &Name_Str, const QString &cViewName_str, qint16 Type_int,
@@ -33,7 +40,8 @@ public:
     void AddField(const std::shared_ptr<TField> &Field_pm);
     // Files a copy of the field under sKey (its name when sKey is empty), owned by pTableName when
     // that is given, else by the source's table. The copy has the definition and the computed-
-    // column texts of the source; not its Tag. False, and nothing added, when the key is taken.
+    // column texts of the source; not its Tag, NotView, input settings or width, and a value of its
+    // own, empty. False, and nothing added, when the key is taken.
     bool AddItem(const TField &Field_pm, const QString &sKey, const QString &pTableName);
 
     // Missing keys and positions raise an error to the caller.

@@ -40,10 +40,10 @@ TEST(SettingsStoreParsing, SemicolonAndConditionForms)
     EXPECT_EQ(trappedErrorOf([&] { store.InitByStr1(QStringLiteral("([A] > 3)")); }).Number, 5);
 
     store.InitByStr(QStringLiteral("T=S"));
-    store.ValuesEt->Item(1)->Value = 7;
+    store.ValuesEt->Item(1)->Value = QStringLiteral("7");
     store.ValuesEt->Item(1)->vISObject = true;
     store.ClearValueList();
-    EXPECT_EQ(store.ValuesEt->Item(1)->Value, QVariant(QString()));
+    EXPECT_EQ(store.ValuesEt->Item(1)->Value, QString());
     EXPECT_FALSE(store.ValuesEt->Item(1)->vISObject);
     store.ClearLList();
     EXPECT_EQ(store.ValuesEt->Count(), 0);
