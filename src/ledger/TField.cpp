@@ -3,6 +3,7 @@
 #include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/SignedInUser.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
@@ -11,7 +12,6 @@
 #include "db/SQLAnalyse_cls.h"
 #include "ledger/CatalogueRows_p.h"
 #include "ledger/TTables_cls.h"
-#include "ledger/UserGridWidth_p.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
 
@@ -228,17 +228,18 @@ qint32 TField::Width()
 {
     if (m_width != 0)
         return m_width;
-    const std::optional<qint32> stored = ledger::signedInUserWidth(FatherTable + m_name);
-    if (!stored)
+    SignedInUser *const user = CurrentSignedInUser();
+    if (!user)
         return kDefaultWidth; // not kept: a user who signs in later has a width of their own
-    m_width = *stored;
+    m_width = user->GetUIGWidth(FatherTable + m_name);
     return m_width;
 }
 
 void TField::setWidth(qint32 value)
 {
     m_width = value;
-    ledger::storeSignedInUserWidth(FatherTable + m_name, value);
+    if (SignedInUser *const user = CurrentSignedInUser())
+        user->SetUIGWidth(FatherTable + m_name, value);
 }
 
 QString TField::GetFullName(const QString &pFathName) const

@@ -6,21 +6,11 @@
 
 #include "common/Correspond_Cls.h"
 #include "support/QtPrinters.h"
+#include "LedgerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename F>
-qint32 errorNumberOf(F &&f)
-{
-    try {
-        f();
-    } catch (const TrappedError &e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 std::shared_ptr<TField> addText(TFields &fields, const QString &name, const QString &caption,
                                 const QString &key = QString())

@@ -7,9 +7,11 @@
 #include "ledger/TTables_cls.h"
 
 #include "LedgerFieldTest.h"
+#include "LedgerTestSupport.h"
 
 #include "base/Const_Cls.h"
 #include "base/Globals.h"
+#include "base/SignedInUser.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAnalyse_cls.h"
 
@@ -257,28 +259,12 @@ TEST_P(FieldTest, CloneAndAddItemCopyTheirOwnSetsAndNeverTheValue)
 {
     addInputSetting("Src", "Amount", "Select Code from Ledger", 5);
     TField source;
-    source.setName_Str(QStringLiteral("Amount"));
-    source.setcViewName_str(QStringLiteral("金额"));
-    source.setType_int(-1);
-    source.setSize_Int(8);
-    source.setIsKey_bol(true);
-    source.setDefaultValue_string(QStringLiteral("0"));
-    source.setNotNull_bol(true);
-    source.setBullable_bol(true);
-    source.setUnique_bol(true);
-    source.setcMustInput_bol(true);
-    source.setcSelecr_Prompt_str(QStringLiteral("select 1"));
-    source.setField_State(6);
-    source.Unique_Str = QStringLiteral("a=1");
-    source.Exp_str = QStringLiteral("exp");
-    source.SQLpara = QStringLiteral("A=T.X");
-    source.SameGroup = QStringLiteral("g");
-    source.Tag = QStringLiteral("OldName");
+    fillEveryProperty(source);
     source.NotView = true;
-    source.FatherTable = QStringLiteral("Src");
     source.Value().setFieldValue_str(QStringLiteral("source value"));
     source.FieldInputt().setSQlstr(QStringLiteral("edited in memory")); // the copies read the stored one
-    source.setWidth(33); // kept by the field while nobody is signed in
+    SetCurrentSignedInUserReader(nullptr); // nobody signed in: the width stays with the field
+    source.setWidth(33);
 
     const std::shared_ptr<TField> cloned = source.Clone();
     TFields fields;

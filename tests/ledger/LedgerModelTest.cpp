@@ -6,22 +6,12 @@
 #include "ledger/TTables_cls.h"
 
 #include "support/QtPrinters.h"
+#include "LedgerTestSupport.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename F>
-qint32 errorNumberOf(F &&f)
-{
-    try {
-        f();
-    } catch (const TrappedError &e) {
-        return e.Number;
-    }
-    return 0;
-}
 
 std::shared_ptr<TTable_Cls> tableWith(const QString &name, const QStringList &columns)
 {
@@ -164,24 +154,7 @@ TEST(TFields, KeysIgnoreCaseAndRefuseDuplicates)
 TEST(TFields, AddItemFilesAnIndependentCopy)
 {
     TField source;
-    source.setName_Str(QStringLiteral("Amount"));
-    source.setcViewName_str(QStringLiteral("金额"));
-    source.setType_int(-1);
-    source.setSize_Int(8);
-    source.setIsKey_bol(true);
-    source.setDefaultValue_string(QStringLiteral("0"));
-    source.setNotNull_bol(true);
-    source.setBullable_bol(true);
-    source.setUnique_bol(true);
-    source.setcMustInput_bol(true);
-    source.setcSelecr_Prompt_str(QStringLiteral("select 1"));
-    source.setField_State(6);
-    source.Unique_Str = QStringLiteral("a=1");
-    source.Exp_str = QStringLiteral("exp");
-    source.SQLpara = QStringLiteral("A=T.X");
-    source.SameGroup = QStringLiteral("g");
-    source.Tag = QStringLiteral("OldName");
-    source.FatherTable = QStringLiteral("Src");
+    fillEveryProperty(source);
 
     const struct
     {

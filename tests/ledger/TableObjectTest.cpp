@@ -104,18 +104,14 @@ TEST(TableObject, CloneCopiesFieldsAndToTablesGroupsThemByOwner)
     EXPECT_EQ(tables->Item(2)->TableName_str, "USE2");
 }
 
-class TableObjectDbTest : public GlobalsTest
+class TableObjectDbTest : public CatalogueTablesTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
+        CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : catalogueTableStatements())
-            exec(statement);
-        ASSERT_TRUE(Main_bas::OpenConnection()); // the schema editor comes with the first connection
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         customers = gDBBase->UserTable->AddItem(ledger("USE1", "客户"));
         addField(*customers, "MC", "名称");
@@ -143,8 +139,7 @@ TEST_P(TableObjectDbTest, FieldsFoundByCaptionWithOrWithoutTheirLedger)
     TTable_Cls joined;
     joined.AddField(customers->Fields_().Item("MC"));
     joined.AddField(orders->Fields_().Item("DH"));
-    TField ordersName = *orders->Fields_().Item("MC");
-    joined.Fields_().AddItem(ordersName, "MC2", QString());
+    joined.Fields_().AddItem(*orders->Fields_().Item("MC"), "MC2", QString());
     EXPECT_EQ(joined.GetFieldByView("名称"), customers->Fields_().Item("MC"));
     EXPECT_EQ(joined.GetFieldByView("订单.名称"), joined.Fields_().Item("MC2"));
     EXPECT_EQ(joined.GetFieldByView("客户.单号"), nullptr);

@@ -16,18 +16,14 @@
 
 namespace {
 
-class UserSettingsStoreTest : public GlobalsTest
+class UserSettingsStoreTest : public CatalogueTablesTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
+        CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : catalogueTableStatements())
-            exec(statement);
-        ASSERT_TRUE(Main_bas::OpenConnection()); // the schema editor comes with the first connection
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
         user.uName = QStringLiteral("zhang");
     }
 

@@ -40,12 +40,10 @@ public:
     {
         texts.insert(QStringLiteral("PR") + tag + key, value);
     }
-    qint32 GetUserLevelByKey(const QString &key) override { return levels.value(key.toCaseFolded()); }
 
     QString name = QStringLiteral("tester");
     QHash<QString, qint32> widths; // by case-folded key
     QHash<QString, QString> texts;
-    QHash<QString, qint32> levels; // by case-folded key
     int widthReads = 0;
 
 private:
