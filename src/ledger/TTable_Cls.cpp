@@ -73,13 +73,13 @@ DB_TbaleKeys &TTable_Cls::Rales()
 
 void TTable_Cls::addField_byField(const TField &Field_pm)
 {
-    m_fields.AddItem(Field_pm, QString(), QString());
+    m_fields->AddItem(Field_pm, QString(), QString());
 }
 
 QString TTable_Cls::Fields_ToString() const
 {
     QString text;
-    for (const std::shared_ptr<TField> &field : m_fields)
+    for (const std::shared_ptr<TField> &field : *m_fields)
         text += field->ToString() + kCrLf + QStringLiteral("|---------------------------------------|") + kCrLf;
     return text;
 }
@@ -99,7 +99,7 @@ QString TTable_Cls::GetRaleStr()
 bool TTable_Cls::HasFields(const QString &pmFieldName) const
 {
     const QString wanted = pmFieldName.toUpper();
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if (field->Name_Str().toUpper() == wanted)
             return true;
     }
@@ -128,7 +128,7 @@ QString TTable_Cls::ReadSelKey()
 void TTable_Cls::SetTFieldsByField(const ado::Fields &pFields)
 {
     for (int i = 0; i < pFields.Count(); ++i)
-        m_fields.AddByField(pFields.Item(i));
+        m_fields->AddByField(pFields.Item(i));
 }
 
 bool TTable_Cls::SaveFieldsToDB()
@@ -147,8 +147,8 @@ bool TTable_Cls::SaveFieldsToDB()
         }
 
         bool result = true;
-        for (qint32 i = 1; i <= m_fields.Count(); ++i) {
-            const std::shared_ptr<TField> field = m_fields.Item(i);
+        for (qint32 i = 1; i <= m_fields->Count(); ++i) {
+            const std::shared_ptr<TField> field = m_fields->Item(i);
             const qint32 state = field->Field_State();
             if (isNewState(state)) {
                 if (editor.AddField(TableName_str, field.get())) {
@@ -175,13 +175,13 @@ bool TTable_Cls::SaveFieldsToDB()
         }
 
         // Drops last, from the end, so that removing a field does not move those still to visit.
-        for (qint32 i = m_fields.Count(); i >= 1; --i) {
-            const std::shared_ptr<TField> field = m_fields.Item(i);
+        for (qint32 i = m_fields->Count(); i >= 1; --i) {
+            const std::shared_ptr<TField> field = m_fields->Item(i);
             if (field->Field_State() != 7)
                 continue;
             if (editor.DROPField(TableName_str, field->Name_Str())) {
                 field->WriteToSysTable(TableName_str, false);
-                m_fields.Remove(i);
+                m_fields->Remove(i);
                 catalogue::writeUserLog(QStringLiteral("删除栏目【") + field->cViewName_str() + QStringLiteral("】"),
                                         2);
             } else {
@@ -224,7 +224,7 @@ bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
                 if (!existing.contains(name))
                     existing.insert(name, rows->Bookmark());
             }
-            for (const std::shared_ptr<TField> &field : std::as_const(m_fields)) {
+            for (const std::shared_ptr<TField> &field : std::as_const(*m_fields)) {
                 const auto row = existing.constFind(field->Name_Str().toCaseFolded());
                 if (row == existing.cend()) {
                     catalogue::insertFieldRow(*rows, TableName_str, *field);
@@ -249,7 +249,7 @@ bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
 std::shared_ptr<TField> TTable_Cls::FindKeyField(const QString &tableName) const
 {
     const QString owner = tableName.isEmpty() ? TableName_str : tableName;
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if ((field->IsKey_bol() || field->Type_int() == -6) && field->FatherTable == owner)
             return field;
     }
@@ -279,7 +279,7 @@ void TTable_Cls::setTableFont(const UIFont_Cls &font)
 
 std::shared_ptr<TField> TTable_Cls::AutoField() const
 {
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if (field->Type_int() == -6)
             return field;
     }
@@ -288,7 +288,7 @@ std::shared_ptr<TField> TTable_Cls::AutoField() const
 
 void TTable_Cls::AddField(const std::shared_ptr<TField> &pField)
 {
-    m_fields.AddField(pField);
+    m_fields->AddField(pField);
 }
 
 void TTable_Cls::LoadByReset(const ado::RecordsetPtr &pReset)
@@ -314,7 +314,7 @@ void TTable_Cls::LoadByReset(const ado::RecordsetPtr &pReset)
                        gDBBase && gDBBase->UserTable ? gDBBase->UserTable->FindtField(name) : nullptr) {
             AddField(field);
         } else {
-            m_fields.AddByField(column);
+            m_fields->AddByField(column);
         }
     }
 }
@@ -328,13 +328,13 @@ bool TTable_Cls::RefreshBySysTable()
             QStringLiteral("Select * from TSysFields  where Tablename=") + catalogue::sqlText(TableName_str), true);
         if (!rows)
             return true;
-        m_fields = TFields();
+        m_fields = std::make_shared<TFields>();
         for (; !rows->Eof(); rows->MoveNext()) {
             const auto value = [&rows](const char *column) { return rows->Field(QLatin1String(column)).Value(); };
             const QVariant type = value("SysFieldType");
             const QVariant unique = value("SysSelect");
             const QVariant mustInput = value("SysMustInput");
-            const std::shared_ptr<TField> field = m_fields.Add(
+            const std::shared_ptr<TField> field = m_fields->Add(
                 value("SysFiledName").toString(), value("SysFiledViewName").toString(),
                 type.isNull() ? qint16(-2) : vb::CInt(type), 0, false, value("ElseAction").toString(), false, false,
                 unique.typeId() == QMetaType::QString && unique.toString() == QLatin1String("True"),
@@ -357,7 +357,7 @@ bool TTable_Cls::RefreshBySysTable()
 std::shared_ptr<TTables_cls> TTable_Cls::ToTables() const
 {
     auto tables = std::make_shared<TTables_cls>();
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if (field->FatherTable.isEmpty())
             continue;
         if (tables->HasTable(field->FatherTable)) {
@@ -383,7 +383,7 @@ std::shared_ptr<TTable_Cls> TTable_Cls::CloneTable() const
     clone->TableName_str = TableName_str;
     clone->TableState_ = TableState_;
     clone->TableType_int = TableType_int;
-    for (const std::shared_ptr<TField> &field : m_fields)
+    for (const std::shared_ptr<TField> &field : *m_fields)
         clone->addField_byField(*field);
     return clone;
 }
@@ -399,7 +399,7 @@ std::shared_ptr<TField> TTable_Cls::GetFieldByView(const QString &pmFieldViewNam
         if (!ledger)
             return nullptr;
     }
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if (field->cViewName_str().compare(caption, Qt::CaseInsensitive) != 0)
             continue;
         if (!ledger || ledger->TableName_str.compare(field->FatherTable, Qt::CaseInsensitive) == 0)
@@ -411,7 +411,7 @@ std::shared_ptr<TField> TTable_Cls::GetFieldByView(const QString &pmFieldViewNam
 bool TTable_Cls::HasFieldsView(const QString &pmFieldViewName) const
 {
     const QString wanted = pmFieldViewName.toUpper();
-    for (const std::shared_ptr<TField> &field : m_fields) {
+    for (const std::shared_ptr<TField> &field : *m_fields) {
         if (field->cViewName_str().toUpper() == wanted)
             return true;
     }
@@ -430,4 +430,20 @@ QString TTable_Cls::GetOlnyName(const QString &Pname, bool pISView) const
         if (!taken(candidate))
             return candidate;
     }
+}
+
+void TTable_Cls::setFields_(std::shared_ptr<TFields> fields)
+{
+    m_fields = fields ? std::move(fields) : std::make_shared<TFields>();
+}
+
+void TTable_Cls::setRows_(std::shared_ptr<TRows> rows)
+{
+    m_rows = rows ? std::move(rows) : std::make_shared<TRows>();
+}
+
+void TTable_Cls::ClearFieldsAndRows()
+{
+    m_fields = std::make_shared<TFields>();
+    m_rows = std::make_shared<TRows>();
 }

@@ -2,6 +2,7 @@
 
 #include "ledger/DB_TbaleKeys.h"
 #include "ledger/TFields.h"
+#include "ledger/TRows.h"
 
 #include <QString>
 #include <memory>
@@ -35,8 +36,14 @@ public:
     QString IndexKey_;
 
     // The fields, in their order.
-    TFields &Fields_() { return m_fields; }
-    const TFields &Fields_() const { return m_fields; }
+    TFields &Fields_() { return *m_fields; }
+    const TFields &Fields_() const { return *m_fields; }
+    // Puts the given collection in place of the fields (shared, not copied); null gives an empty one.
+    void setFields_(std::shared_ptr<TFields> fields);
+    // The rows read into memory for saving; shared like the fields.
+    TRows &Rows_() { return *m_rows; }
+    const TRows &Rows_() const { return *m_rows; }
+    void setRows_(std::shared_ptr<TRows> rows);
 
     // --- properties ----------------------------------------------------------------------
     QString TableCaption() const { return m_caption; }
@@ -62,6 +69,8 @@ public:
     QString GetIndexKey() const { return TableName_str; }
     // The first field typed autonumber (-6); null when there is none.
     std::shared_ptr<TField> AutoField() const;
+    // Puts new, empty field and row collections in place of the present ones.
+    void ClearFieldsAndRows();
     // Files the field object itself under its name; a field of that name already present stays.
     void AddField(const std::shared_ptr<TField> &pField);
     // Fills the fields with those describing the record set's columns: the catalogue table of this
@@ -115,7 +124,8 @@ private:
     // The key field of the table of that name (this one's when empty).
     std::shared_ptr<TField> FindKeyField(const QString &tableName) const;
 
-    TFields m_fields;
+    std::shared_ptr<TFields> m_fields = std::make_shared<TFields>();
+    std::shared_ptr<TRows> m_rows = std::make_shared<TRows>();
     QString m_caption;
     std::unique_ptr<DB_TbaleKeys> m_relations; // read on first use
     qint32 m_selKey = 0;                       // 0: not read yet

@@ -53,6 +53,19 @@ std::shared_ptr<TTable_Cls> TTables_cls::AddItem(const std::shared_ptr<TTable_Cl
     return pTtable;
 }
 
+std::shared_ptr<TTable_Cls> TTables_cls::Add(std::shared_ptr<TRows> rows, std::shared_ptr<TFields> fields,
+                                             qint32 state, qint32 kind, const QString &name, const QString &sKey)
+{
+    auto table = std::make_shared<TTable_Cls>();
+    table->setRows_(std::move(rows));
+    table->setFields_(std::move(fields));
+    table->TableState_ = state;
+    table->TableType_int = kind;
+    table->TableName_str = name;
+    m_tables.Add(table, sKey);
+    return table;
+}
+
 std::shared_ptr<TTable_Cls> TTables_cls::Item(const QString &key) const
 {
     return m_tables.Exists(key) ? m_tables.Item(key) : nullptr;

@@ -30,6 +30,10 @@ public:
     // Files the table under its TableName_str and returns it; a name already present raises
     // error 457.
     std::shared_ptr<TTable_Cls> AddItem(const std::shared_ptr<TTable_Cls> &pTtable);
+    // A new table holding these rows and fields (shared, not copied), with the state, kind and
+    // name, filed under sKey, or without a key (reached by position only) when sKey is empty.
+    std::shared_ptr<TTable_Cls> Add(std::shared_ptr<TRows> rows, std::shared_ptr<TFields> fields, qint32 state,
+                                    qint32 kind, const QString &name, const QString &sKey);
     // The table of that name or position; null when there is none (no error).
     std::shared_ptr<TTable_Cls> Item(const QString &key) const;
     std::shared_ptr<TTable_Cls> Item(qint32 position) const;

@@ -2,6 +2,7 @@
 
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
+#include "ledger/TRows.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 
@@ -102,6 +103,32 @@ TEST(TableObject, CloneCopiesFieldsAndToTablesGroupsThemByOwner)
     EXPECT_EQ(tables->Item(1)->TableType_int, 2);
     EXPECT_EQ(tables->Item(1)->Fields_().Item("A"), table.Fields_().Item("A")); // the same object
     EXPECT_EQ(tables->Item(2)->TableName_str, "USE2");
+}
+
+TEST(TableObject, RowsAndFieldsAreSharedCollectionsThatClearingReplaces)
+{
+    auto rows = std::make_shared<TRows>();
+    rows->Add()->Add("v", 2, "MC");
+    auto fields = std::make_shared<TFields>();
+    TTables_cls tables;
+    const auto keyed = tables.Add(rows, fields, 5, 2, "USE1", "k");
+    const auto unkeyed = tables.Add(nullptr, nullptr, 1, 0, "USE2", QString());
+    EXPECT_EQ(tables.Item("K"), keyed);
+    EXPECT_EQ(tables.Item("USE2"), nullptr); // without a key: by position only
+    EXPECT_EQ(tables.Item(2), unkeyed);
+    EXPECT_EQ(keyed->TableState_, 5);
+    EXPECT_EQ(keyed->TableType_int, 2);
+    EXPECT_EQ(&keyed->Rows_(), rows.get());
+    EXPECT_EQ(&keyed->Fields_(), fields.get());
+    EXPECT_EQ(unkeyed->Rows_().Count(), 0);
+
+    addField(*keyed, "MC", "名称");
+    EXPECT_EQ(fields->Count(), 1); // the caller's collection itself
+    keyed->ClearFieldsAndRows();
+    EXPECT_EQ(keyed->Fields_().Count(), 0);
+    EXPECT_EQ(keyed->Rows_().Count(), 0);
+    EXPECT_EQ(fields->Count(), 1); // new collections took their place
+    EXPECT_EQ(rows->Count(), 1);
 }
 
 class TableObjectDbTest : public CatalogueTablesTest
