@@ -169,8 +169,8 @@ std::shared_ptr<KeyedCollection<QString>> CUser_cls::GetStationByUname()
 void CUser_cls::GetStationRoles(const QString &postKey)
 {
     try {
-        // The roles come only while TSysOrStations holds a row, as the stored post links have
-        // always been read.
+        // The inner query lists TSysOrStations unjoined: a post's roles count only while some post
+        // row exists, which keeps the links of a chart whose posts were all removed from counting.
         const ado::RecordsetPtr rs = rights::rows::open(
             QStringLiteral("select * from TSysRolesBasic where TSysRolesBasic.RB_RoleKey in(select "
                            "TSysOrStaRoles.SR_RoleKey from TSysOrStaRoles,TSysOrStations where "
@@ -182,10 +182,10 @@ void CUser_cls::GetStationRoles(const QString &postKey)
             auto role = std::make_shared<Role_Cls>();
             role->crKey = rights::rows::text(rs, QStringLiteral("RB_RoleKey"));
             role->CRName = rights::rows::text(rs, QStringLiteral("RB_RoleName"));
-            role->GetRoleRights();
             // A role that another post gave already keeps its first object.
             if (CU_UserRoles && CU_UserRoles->Exists(role->crKey))
                 continue;
+            role->GetRoleRights();
             if (!CU_UserRoles)
                 CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
             CU_UserRoles->Add(role, role->crKey);

@@ -12,8 +12,9 @@ constexpr qint16 kDataClass = 2;
 void Role_Cls::GetRoleRights()
 {
     try {
-        const ado::RecordsetPtr rs = rights::rows::open(QStringLiteral("Select * from  TSysRoleRights where RR_RoleKey=")
-                                                        + PublicFunction_Bas::SqlTextLiteral(crKey));
+        const QString sql = QStringLiteral("Select * from  TSysRoleRights where RR_RoleKey=")
+                            + PublicFunction_Bas::SqlTextLiteral(crKey);
+        const ado::RecordsetPtr rs = rights::rows::open(sql);
         CRRights = std::make_shared<Rights_Cls>();
         for (; !rs->Eof(); rs->MoveNext()) {
             auto right = std::make_shared<RightVar_Cls>();
