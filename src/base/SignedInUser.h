@@ -1,7 +1,7 @@
 #pragma once
 
 // What the code below the user model asks of the signed-in user: the name that signs log rows and
-// fills "[当前用户]", and the user's stored settings (grid column widths, texts). The user model
+// fills "[当前用户]", the user's stored settings (grid column widths, texts) and the user's rights. The user model
 // (CUser_cls) implements it; start-up installs the reader, which answers gCurrUser, and tests
 // install their own.
 
@@ -22,6 +22,12 @@ public:
     // The user's text setting "PR" + tag + key; empty when nothing is stored.
     virtual QString GetPameStr(const QString &key, const QString &tag) = 0;
     virtual void SetPameStr(const QString &key, const QString &tag, const QString &value) = 0;
+
+    // The super user, who passes every rights check that asks this.
+    virtual bool IsSupMan() const = 0;
+    // The user's effective level on a right key (level bits: 1 view, 2 modify, 4 delete, 8 add);
+    // the user's rights are read when needed. The super user gets what the rights tables give.
+    virtual qint32 GetUserLevelByKey(const QString &key) = 0;
 };
 
 using SignedInUserReader = SignedInUser *(*)();

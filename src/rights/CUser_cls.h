@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/SignedInUser.h"
+#include "common/KeyedCollection.h"
 #include "platform/ado/Recordset.h"
+#include "rights/Rights_Cls.h"
+#include "rights/Role_Cls.h"
 
 #include <QString>
 
@@ -38,7 +41,33 @@ public:
     bool LoadByReset(const ado::RecordsetPtr &pReset);
 
     // The super user: the name "ADMIN" in any letter case.
-    bool IsSupMan() const;
+    bool IsSupMan() const override;
+
+    // --- rights ------------------------------------------------------------------------------
+    // Each holder is null until a question loads it, and a load replaces it as a whole.
+    std::shared_ptr<Rights_Cls> CU_UserRights;       // own rights (source 3)
+    std::shared_ptr<Rights_Cls> CU_UserRefuseRights; // refused rights (source 4)
+    std::shared_ptr<KeyedCollection<Role_Cls>> CU_UserRoles; // by RoleKey
+
+    // Replaces the own and refused rights by the user's rows of TSysUserRights. A failure is
+    // logged and keeps what was read until then.
+    void GetSelfRight();
+    // The keys of the posts the user holds (TSysOrStaUsrs), each once, in row order, keyed by
+    // themselves; null when the user stands under no post.
+    std::shared_ptr<KeyedCollection<QString>> GetStationByUname();
+    // Adds the roles of the post, with their rights, to CU_UserRoles; a role already held is kept
+    // as it is. A failure is logged and keeps the roles added until then.
+    void GetStationRoles(const QString &postKey);
+    // GetStationRoles for every post of the user; nothing changes for a user without a post.
+    void GetAllStationRoles();
+    // An own (refused) control right of the key, compared exactly, with a level above 0. The own
+    // rights are read when none is held; the refused rights only when they are not loaded.
+    bool HasSelfCTRight(const QString &rKey);
+    bool HasRefuseCTRight(const QString &rKey);
+    // The greater of the own level and the best role level on the key, less the refused level, and
+    // not below 0. Reads the rights while the user holds no own control right, and the post roles
+    // while the user holds no role.
+    qint32 GetUserLevelByKey(const QString &key) override;
 
     // --- settings store --------------------------------------------------------------------
     // The text setting "PR" + tag + key; empty (and then added) when nothing is stored.

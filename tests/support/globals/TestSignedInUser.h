@@ -41,7 +41,12 @@ public:
         texts.insert(QStringLiteral("PR") + tag + key, value);
     }
 
+    bool IsSupMan() const override { return superUser; }
+    qint32 GetUserLevelByKey(const QString &key) override { return levels.value(key.toCaseFolded(), 0); }
+
     QString name = QStringLiteral("tester");
+    bool superUser = false;
+    QHash<QString, qint32> levels; // by case-folded key
     QHash<QString, qint32> widths; // by case-folded key
     QHash<QString, QString> texts;
     int widthReads = 0;

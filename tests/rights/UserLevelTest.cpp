@@ -1,0 +1,352 @@
+// The signed-in user's effective level on a right key, from the user's own and refused rights and
+// the roles of the user's posts, read from the rights tables on both engines.
+
+#include "rights/CUser_cls.h"
+#include "rights/Role_Cls.h"
+
+#include "base/Globals.h"
+#include "base/SignedInUser.h"
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
+
+#include <QList>
+
+namespace {
+
+constexpr qint64 kAllLevels = 2147483647;
+const QString kLedger = QStringLiteral("USE20240101093000");
+
+// A row of TSysUserRights: owner key, right key, level, class (1 control, 2 data), source (3 own,
+// 4 refused).
+struct UserRight
+{
+    QString owner;
+    QString key;
+    qint64 level;
+    int typeData;
+    int typeSelf;
+};
+
+// A row of TSysRoleRights.
+struct RoleRight
+{
+    QString role;
+    QString key;
+    qint64 level;
+    int typeData = 1;
+};
+
+class UserLevelTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
+        exec(QStringLiteral("CREATE TABLE TSysUserRights (URs_XH INTEGER PRIMARY KEY AUTOINCREMENT, URs_UserName%1, "
+                            "URs_RightsKey%1, URs_RightsName%1, URs_RightsLevel Double, URs_RightsSQLTxt%1, "
+                            "URs_RightsSQLWhere%1, URs_RightsTypeData Integer, URs_RightsTypeSelf Integer)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysUserRoles (UR_XH INTEGER PRIMARY KEY AUTOINCREMENT, UR_UserName%1, "
+                            "UR_RoleKey%1)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysOrStaUsrs (SU_XH INTEGER PRIMARY KEY AUTOINCREMENT, SU_OrUsrName%1, "
+                            "SU_OrStaKey%1)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysOrStaRoles (SR_XH INTEGER PRIMARY KEY AUTOINCREMENT, SR_STaKey%1, "
+                            "SR_RoleKey%1)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysOrStations (Sta_XH INTEGER PRIMARY KEY AUTOINCREMENT, Sta_OrKey%1, "
+                            "Sta_OrName%1)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysRolesBasic (RB_XH INTEGER PRIMARY KEY AUTOINCREMENT, RB_RoleName%1, "
+                            "RB_RoleKey%1)")
+                 .arg(text));
+        exec(QStringLiteral("CREATE TABLE TSysRoleRights (RR_XH INTEGER PRIMARY KEY AUTOINCREMENT, RR_RoleKey%1, "
+                            "RR_RightsKey%1, RR_RightsName%1, RR_RightsSQLTxt%1, RR_RightsSQLWhere%1, "
+                            "RR_RightsTypeData Integer, RR_RightsLevel Double)")
+                 .arg(text));
+    }
+
+    static QString literal(const QString &text) { return "'" + QString(text).replace("'", "''") + "'"; }
+
+    void clearTables()
+    {
+        for (const char *table : {"TSysUserRights", "TSysUserRoles", "TSysOrStaUsrs", "TSysOrStaRoles",
+                                  "TSysOrStations", "TSysRolesBasic", "TSysRoleRights"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
+    void addUserRight(const UserRight &r)
+    {
+        exec(QStringLiteral("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsLevel, "
+                            "URs_RightsTypeData, URs_RightsTypeSelf) VALUES (%1, %2, %3, %4, %5)")
+                 .arg(literal(r.owner), literal(r.key))
+                 .arg(r.level)
+                 .arg(r.typeData)
+                 .arg(r.typeSelf));
+    }
+
+    void addPost(const QString &post) { exec("INSERT INTO TSysOrStations (Sta_OrKey) VALUES (" + literal(post) + ")"); }
+
+    void placeUser(const QString &user, const QString &post)
+    {
+        exec("INSERT INTO TSysOrStaUsrs (SU_OrUsrName, SU_OrStaKey) VALUES (" + literal(user) + ", " + literal(post)
+             + ")");
+    }
+
+    // The role row, its link to the post and its rights.
+    void addRole(const QString &post, const QString &role, const QList<RoleRight> &rights)
+    {
+        exec("INSERT INTO TSysRolesBasic (RB_RoleName, RB_RoleKey) VALUES (" + literal(role.mid(4)) + ", "
+             + literal(role) + ")");
+        if (!post.isEmpty())
+            exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES (" + literal(post) + ", " + literal(role)
+                 + ")");
+        for (const RoleRight &r : rights) {
+            exec(QStringLiteral("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsLevel, "
+                                "RR_RightsTypeData) VALUES (%1, %2, %3, %4)")
+                     .arg(literal(r.role), literal(r.key))
+                     .arg(r.level)
+                     .arg(r.typeData));
+        }
+    }
+
+    TestMessageHandler messages;
+};
+
+TEST_P(UserLevelTest, LevelCombinesOwnRoleAndRefusedRights)
+{
+    const QString own = QStringLiteral("Usertester");
+    const struct
+    {
+        const char *name;
+        QList<UserRight> userRights;
+        QList<RoleRight> roleRights; // every role named here stands under the user's post
+        qint32 expected;
+    } cases[] = {
+        {"nothing at all", {}, {}, 0},
+        {"own alone", {{own, kLedger, 3, 1, 3}}, {}, 3},
+        {"role above own", {{own, kLedger, 3, 1, 3}}, {{"RoleClerk", kLedger, 8}}, 8},
+        {"role and refused alike", {{own, kLedger, 3, 1, 3}, {own, kLedger, 8, 1, 4}}, {{"RoleClerk", kLedger, 8}}, 0},
+        {"refused view taken from add", {{own, kLedger, 8, 1, 3}, {own, kLedger, 1, 1, 4}}, {}, 7},
+        {"refused beyond own", {{own, kLedger, 3, 1, 3}, {own, kLedger, 4, 1, 4}}, {}, 0},
+        {"all levels held as 15", {{own, kLedger, kAllLevels, 1, 3}}, {}, 15},
+        {"refused modify from all levels", {{own, kLedger, kAllLevels, 1, 3}, {own, kLedger, 2, 1, 4}}, {}, 13},
+        {"refused level 0 takes nothing", {{own, kLedger, 8, 1, 3}, {own, kLedger, 0, 1, 4}}, {}, 8},
+        {"own level 0 adds nothing", {{own, kLedger, 0, 1, 3}}, {{"RoleClerk", kLedger, 2}}, 2},
+        {"best of several roles",
+         {},
+         {{"RoleClerk", kLedger, 2}, {"RoleChief", kLedger, 12}, {"RoleGuest", kLedger, 1}},
+         12},
+        {"role right of level 0", {}, {{"RoleClerk", kLedger, 0}}, 0},
+        {"keys compare with letter case",
+         {{own, kLedger.toLower(), 8, 1, 3}},
+         {{"RoleClerk", kLedger.toLower(), 8}},
+         0},
+        {"data rights give no level", {{own, kLedger, 8, 2, 3}}, {{"RoleClerk", kLedger, 8, 2}}, 0},
+        {"rows of unknown source or class are skipped", {{own, kLedger, 8, 1, 5}, {own, kLedger, 8, 3, 3}}, {}, 0},
+        {"other users' rows", {{"UserAnn", kLedger, 8, 1, 3}}, {}, 0},
+        {"other keys", {{own, "CTRSumTool", 8, 1, 3}}, {{"RoleClerk", "Sel12", 8}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables();
+        addPost("Post1");
+        placeUser("tester", "Post1");
+        for (const UserRight &r : c.userRights)
+            addUserRight(r);
+        QList<QString> roles;
+        for (const RoleRight &r : c.roleRights) {
+            if (!roles.contains(r.role))
+                roles << r.role;
+        }
+        for (const QString &role : roles) {
+            QList<RoleRight> rights;
+            for (const RoleRight &r : c.roleRights) {
+                if (r.role == role)
+                    rights << r;
+            }
+            addRole("Post1", role, rights);
+        }
+
+        CUser_cls user;
+        user.uName = QStringLiteral("tester");
+        EXPECT_EQ(user.GetUserLevelByKey(kLedger), c.expected);
+    }
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, RolesComeOnlyFromPostsThatStationsList)
+{
+    const struct
+    {
+        const char *name;
+        bool stationRow;
+        bool linkedToPost;
+        bool linkedToUser;
+        qint32 expected;
+    } cases[] = {
+        {"role of the post", true, true, false, 8},
+        {"no station row at all", false, true, false, 0},
+        {"role linked to the user alone", true, false, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables();
+        if (c.stationRow)
+            addPost("PostOther");
+        placeUser("tester", "Post1");
+        addRole(c.linkedToPost ? "Post1" : "", "RoleClerk", {{"RoleClerk", kLedger, 8}});
+        if (c.linkedToUser)
+            exec("INSERT INTO TSysUserRoles (UR_UserName, UR_RoleKey) VALUES ('tester', 'RoleClerk')");
+
+        CUser_cls user;
+        user.uName = QStringLiteral("tester");
+        EXPECT_EQ(user.GetUserLevelByKey(kLedger), c.expected);
+    }
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, NamesWithQuotesAndTheUserPrefixFindTheirRows)
+{
+    const struct
+    {
+        const char *name;
+        const char *owner; // the owner key of the stored rows
+    } cases[] = {
+        {"O'Brien", "UserO'Brien"},
+        {"Ann", "UserAnn"},
+        {"UserAnn", "UserAnn"},
+        {"userBob", "UseruserBob"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables();
+        const QString name = QString::fromUtf8(c.name);
+        addUserRight({QString::fromUtf8(c.owner), kLedger, 3, 1, 3});
+        addUserRight({QString::fromUtf8(c.owner), kLedger, 1, 1, 4});
+        const QString post = QStringLiteral("Post'") + name;
+        addPost(post);
+        placeUser(name, post);
+        addRole(post, QStringLiteral("Role'Q"), {{QStringLiteral("Role'Q"), kLedger, 8}});
+
+        CUser_cls user;
+        user.uName = name;
+        EXPECT_EQ(user.GetUserLevelByKey(kLedger), 7);
+        ASSERT_TRUE(user.CU_UserRoles);
+        EXPECT_EQ(user.CU_UserRoles->Count(), 1);
+    }
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, EmptyHoldersAreReadAgainAtTheNextQuestion)
+{
+    placeUser("tester", "Post1");
+    CUser_cls user;
+    user.uName = QStringLiteral("tester");
+    EXPECT_EQ(user.GetUserLevelByKey(kLedger), 0);
+    ASSERT_TRUE(user.CU_UserRights);
+    ASSERT_TRUE(user.CU_UserRefuseRights);
+    EXPECT_FALSE(user.CU_UserRoles); // a post without roles makes no collection
+
+    // Rights and roles stored since then reach the user while the holders are empty.
+    addUserRight({"Usertester", kLedger, 3, 1, 3});
+    addPost("Post1");
+    addRole("Post1", "RoleClerk", {{"RoleClerk", kLedger, 8}, {"RoleClerk", "Sel7", 2}});
+    EXPECT_EQ(user.GetUserLevelByKey(kLedger), 8);
+
+    // Loaded holders stay as they are: later rows wait for the next sign-in.
+    addUserRight({"Usertester", "Sel7", 4, 1, 3});
+    EXPECT_EQ(user.GetUserLevelByKey("Sel7"), 2);
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, ARoleFromSeveralPostsIsHeldOnce)
+{
+    addPost("Post1");
+    addPost("Post2");
+    placeUser("tester", "Post1");
+    placeUser("tester", "Post1");
+    placeUser("tester", "Post2");
+    addRole("Post1", "RoleClerk", {{"RoleClerk", kLedger, 2}});
+    exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES ('Post2', 'RoleClerk')");
+    addRole("Post2", "RoleChief", {{"RoleChief", kLedger, 4}});
+
+    CUser_cls user;
+    user.uName = QStringLiteral("tester");
+    const auto posts = user.GetStationByUname();
+    ASSERT_TRUE(posts);
+    EXPECT_EQ(posts->Count(), 2);
+    EXPECT_EQ(user.GetUserLevelByKey(kLedger), 4);
+    ASSERT_TRUE(user.CU_UserRoles);
+    QStringList keys;
+    for (const auto &role : *user.CU_UserRoles)
+        keys << role->crKey + ":" + role->CRName;
+    EXPECT_EQ(keys, QStringList({"RoleClerk:Clerk", "RoleChief:Chief"}));
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, ARoleLoadsItsRightsByClass)
+{
+    addRole("", "RoleClerk",
+            {{"RoleClerk", kLedger, 8, 1}, {"RoleClerk", kLedger, 0, 2}, {"RoleClerk", "Sel3", 8, 3},
+             {"RoleClerk", "CTRSumTool", kAllLevels, 1}});
+    Role_Cls role;
+    role.crKey = QStringLiteral("RoleClerk");
+    EXPECT_TRUE(role.HasRoleCTRight(kLedger)); // loads: the role held no control right
+    EXPECT_EQ(role.CRRights->RControlRight->Count(), 2);
+    EXPECT_EQ(role.CRRights->RDataRight->Count(), 1);
+    EXPECT_TRUE(role.CRRights->HasDataRight(kLedger));
+    EXPECT_FALSE(role.CRRights->HasControlRight("Sel3"));
+    EXPECT_EQ(role.GetRoleControlLevel("CTRSumTool"), 15);
+    EXPECT_FALSE(role.HasRoleCTRight(kLedger.toLower()));
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(UserLevelTest, TheSignedInUserAnswersThroughItsInterface)
+{
+    addUserRight({"UserADMIN", kLedger, 2, 1, 3});
+    user.uName = QStringLiteral("ADMIN");
+    SetCurrentSignedInUserReader([]() -> SignedInUser * { return gCurrUser; });
+    SignedInUser *signedIn = CurrentSignedInUser();
+    ASSERT_EQ(signedIn, static_cast<SignedInUser *>(&user));
+    EXPECT_TRUE(signedIn->IsSupMan());
+    EXPECT_EQ(signedIn->GetUserLevelByKey(kLedger), 2); // the tables decide, even for the super user
+    SetCurrentSignedInUserReader(nullptr);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(UserLevelTest);
+
+TEST(RightVar, AllLevelsReadBackAsFifteen)
+{
+    const struct
+    {
+        qint32 written;
+        qint32 read;
+    } cases[] = {{0, 0}, {9, 9}, {15, 15}, {-1, -1}, {RightVar_Cls::AllLevels, 15}, {24, 24}, {64 + 3, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        RightVar_Cls right;
+        right.setRRightLevel(c.written);
+        EXPECT_EQ(right.RRightLevel(), c.read);
+    }
+}
+
+TEST(Rights, PresenceComparesKeysExactly)
+{
+    Rights_Cls rights;
+    auto right = std::make_shared<RightVar_Cls>();
+    right->RRightKey = QStringLiteral("CTRSumTool");
+    rights.RControlRight->Add(right, right->RRightKey);
+    EXPECT_TRUE(rights.HasControlRight("CTRSumTool"));
+    EXPECT_FALSE(rights.HasControlRight("ctrsumtool"));
+    EXPECT_FALSE(rights.HasDataRight("CTRSumTool"));
+    EXPECT_FALSE(rights.GrantingControlRight("CTRSumTool")); // level 0 grants nothing
+    rights.RDataRight.reset();
+    EXPECT_FALSE(rights.HasDataRight("CTRSumTool"));
+}
+
+} // namespace
