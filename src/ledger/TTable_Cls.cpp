@@ -263,6 +263,42 @@ std::shared_ptr<TField> TTable_Cls::TKeyField()
     return m_keyField;
 }
 
+namespace {
+
+// The RightLevel a level mask gives (a negative mask goes on to the bit tests).
+qint32 PowFromLevel(qint32 mask)
+{
+    if (mask >= 8)
+        return 4;
+    if (mask & 4)
+        return 3;
+    if (mask & 2)
+        return 2;
+    if (mask & 1)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+// A level that cannot be worked out grants nothing: the record editors enable their commands by
+// it, so a failed lookup must not open a ledger for editing.
+qint32 TTable_Cls::pow()
+{
+    try {
+        SignedInUser *const user = CurrentSignedInUser();
+        if (!user)
+            throw objectNotSet();
+        if (user->IsSupMan())
+            m_rightLevel = 4;
+        else if (!TableName_str.isEmpty())
+            m_rightLevel = PowFromLevel(user->GetUserLevelByKey(TableName_str));
+        return m_rightLevel;
+    } catch (...) {
+        return 0;
+    }
+}
+
 UIFont_Cls TTable_Cls::TableFont() const
 {
     UIFont_Cls font;

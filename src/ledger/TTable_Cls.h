@@ -59,6 +59,10 @@ public:
     // The key field: the first field flagged as key or typed autonumber (-6) that this table
     // owns (FatherTable equal to its name, exactly). Remembered once found; null while none is.
     std::shared_ptr<TField> TKeyField();
+    // RightLevel, the signed-in user's level on the table: 4 for the super user or a level mask of
+    // 8 or more, 3 with delete, 2 with modify, 1 with view, else 0. Without a name the last level
+    // stays (4 on a new table). Any failure, nobody signed in included, gives 0: no rights.
+    qint32 pow();
     // The table's grid font, kept as the signed-in user's text setting "PR" + "Font" + table name.
     UIFont_Cls TableFont() const;
     void setTableFont(const UIFont_Cls &font);
@@ -130,4 +134,5 @@ private:
     std::unique_ptr<DB_TbaleKeys> m_relations; // read on first use
     qint32 m_selKey = 0;                       // 0: not read yet
     std::shared_ptr<TField> m_keyField;        // found on first request
+    qint32 m_rightLevel = 4;                   // the last level pow computed
 };

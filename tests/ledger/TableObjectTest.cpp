@@ -13,6 +13,7 @@
 #include "shell/Main_bas.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
+#include "support/globals/TestSignedInUser.h"
 
 namespace {
 
@@ -129,6 +130,41 @@ TEST(TableObject, RowsAndFieldsAreSharedCollectionsThatClearingReplaces)
     EXPECT_EQ(keyed->Rows_().Count(), 0);
     EXPECT_EQ(fields->Count(), 1); // new collections took their place
     EXPECT_EQ(rows->Count(), 1);
+}
+
+TEST(TableObject, LevelOnTheTableFromTheUsersMask)
+{
+    TTable_Cls table;
+    table.TableName_str = "USE1";
+    EXPECT_EQ(table.pow(), 0); // nobody signed in: no rights
+    {
+        TestSignedInUser user;
+        const struct
+        {
+            qint32 mask;
+            qint32 level;
+        } cases[] = {{0, 0}, {1, 1}, {3, 2}, {6, 3}, {8, 4}, {16, 4}, {15, 4}, {-1, 3}, {-4, 3}, {-8, 0}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.mask);
+            user.levels.insert(QString("USE1").toCaseFolded(), c.mask);
+            EXPECT_EQ(table.pow(), c.level);
+        }
+        user.superUser = true;
+        EXPECT_EQ(table.pow(), 4);
+        TTable_Cls nameless;
+        user.superUser = false;
+        EXPECT_EQ(nameless.pow(), 4); // without a name the level stays as it was
+    }
+    {
+        struct FailingUser : TestSignedInUser
+        {
+            qint32 GetUserLevelByKey(const QString &) override
+            {
+                throw TrappedError::runtime(3704, QStringLiteral("closed"));
+            }
+        } user;
+        EXPECT_EQ(table.pow(), 0); // a lookup that fails grants nothing
+    }
 }
 
 class TableObjectDbTest : public CatalogueTablesTest
