@@ -54,3 +54,7 @@ void SilentMessageHandler::reportError(const QString &, const QString &, const Q
 void SilentMessageHandler::connectionFailedQuit()
 {
 }
+
+void SilentMessageHandler::showTip(const QString &, qint32, const QString &)
+{
+}

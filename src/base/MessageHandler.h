@@ -23,6 +23,9 @@ public:
     // The connection could not be opened and the user chose to leave: the handler decides what
     // leaving means (the program closes its windows).
     virtual void connectionFailedQuit() = 0;
+    // A short notice in a balloon; kind is its icon (0 exclamation, 1 question, 2 information,
+    // 3 critical), an empty title the system name.
+    virtual void showTip(const QString &text, qint32 kind, const QString &title) = 0;
 
     // The installed handler, or the silent default. Never null.
     static MessageHandler &current();
@@ -41,4 +44,5 @@ public:
     int ask(const QString &prompt, qint32 style, const QString &title) override;
     void reportError(const QString &explanation, const QString &detail, const QString &title) override;
     void connectionFailedQuit() override;
+    void showTip(const QString &text, qint32 kind, const QString &title) override;
 };

@@ -1,6 +1,7 @@
 #include "shell/Main_bas.h"
 
 #include "base/Const_Cls.h"
+#include "controls/QvToolTip.h"
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
 #include "base/SysInfo_cls.h"
@@ -31,11 +32,22 @@ std::unique_ptr<reminds_cls> g_reminds;
 std::unique_ptr<AnlySumData> g_anlySumData;
 std::unique_ptr<Reports_cls> g_reports;
 std::unique_ptr<ShellMessageHandler> g_messageHandler;
+QPointer<QvToolTip> g_balloon; // the program's one message balloon, made on first use
 } // namespace
 
 bool OpenConnection()
 {
     return OpenProgramConnection();
+}
+
+void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title)
+{
+    if (!g_balloon)
+        g_balloon = new QvToolTip(); // lives to the end of the program, as the main window's control does
+    g_balloon->setTitleText(title.isEmpty() && SysInfo ? SysInfo->sSysName : title);
+    g_balloon->setIcon(kind >= 0 && kind <= 3 ? QvFormControl::IconMode(kind) : QvFormControl::IconMode::Information);
+    g_balloon->setTipText(text);
+    g_balloon->ShowTip();
 }
 
 UpData_Cls &GetUpData()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 class UpData_Cls;
 
@@ -8,6 +10,9 @@ namespace Main_bas {
 
 // Opens the database object's connection; on success publishes it in gAdoConn.
 bool OpenConnection();
+// Shows a message balloon at the window under the mouse pointer: the title (the system name when
+// empty), the kind as its icon (0 exclamation, 1 question, 2 information, 3 critical), the text.
+void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title);
 // The program's one update-settings object, created and read on the first call.
 UpData_Cls &GetUpData();
 // Marks the program as exiting (gSysExiting) and closes every window, ignoring failures.

@@ -19,3 +19,8 @@ void ShellMessageHandler::connectionFailedQuit()
 {
     Main_bas::UnloadAllForms();
 }
+
+void ShellMessageHandler::showTip(const QString &text, qint32 kind, const QString &title)
+{
+    Main_bas::ShowToolTipMessage(text, kind, title);
+}

@@ -8,7 +8,9 @@
 #include "shell/Main_bas.h"
 #include "shell/ShellMessageHandler.h"
 #include "widgets/Frm_MsgBox.h"
+#include "controls/QvToolTip.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -70,5 +72,24 @@ TEST_P(ShellMessageHandlerTest, ErrorsShowInTheErrorWindow)
 }
 
 } // namespace
+
+TEST_P(ShellMessageHandlerTest, NoticesGoToTheBalloonTitledWithTheSystemName)
+{
+    MessageHandler::current().showTip("保存成功！", 2, QString());
+    QvToolTip *balloon = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *tip = qobject_cast<QvToolTip *>(widget))
+            balloon = tip;
+    }
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->TipText(), "保存成功！");
+    EXPECT_EQ(balloon->TitleText(), SysInfo->sSysName);
+    EXPECT_EQ(balloon->Icon(), QvFormControl::IconMode::Information);
+    Main_bas::ShowToolTipMessage("x", 0, "标题");
+    EXPECT_EQ(balloon->TitleText(), "标题");
+    EXPECT_EQ(balloon->Icon(), QvFormControl::IconMode::Exclamation);
+    if (QWidget *shown = QvToolTip::balloon())
+        shown->close();
+}
 
 KORVANE_INSTANTIATE_ON_SQLITE(ShellMessageHandlerTest);

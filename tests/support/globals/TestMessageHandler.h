@@ -46,8 +46,20 @@ public:
 
     void connectionFailedQuit() override { ++quitRequests; }
 
+    void showTip(const QString &text, qint32 kind, const QString &title) override
+    {
+        tips << Tip{text, title, kind};
+    }
+
     QList<Question> questions;
     QList<Error> errors;
+    struct Tip
+    {
+        QString text;
+        QString title;
+        qint32 kind = 0;
+    };
+    QList<Tip> tips;
     int quitRequests = 0;
 
 private:
