@@ -7,6 +7,8 @@
 #include "ledger/TField.h"
 #include "platform/ado/AdoErrors.h"
 
+#include <utility>
+
 namespace ledger::catalogue {
 
 namespace {
@@ -21,6 +23,17 @@ QString fieldRowsSql(const QString &table, const QString &moreCondition)
     return QStringLiteral("SELECT SysFieldID, Tablename, SysSelect, SysFiledName, SysFiledViewName, SysMustInput, "
                           "SysVersion, SysFieldType, ElseAction FROM TSysFields WHERE Tablename=")
            + sqlText(table) + moreCondition + QStringLiteral(" ORDER BY SysFieldID");
+}
+
+QString uniqueText(const TField &field)
+{
+    return field.Unique_bol() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+UserLogWriter &userLogWriter()
+{
+    static UserLogWriter writer;
+    return writer;
 }
 
 } // namespace
@@ -61,18 +74,20 @@ void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &fi
 {
     rows.AddNew();
     rows.Field(QStringLiteral("Tablename")).setValue(table);
-    rows.Field(QStringLiteral("SysSelect")).setValue(field.cSelecr_Prompt_str());
+    // The unique flag and the default go in with the row, as an update writes them: SysSelect is
+    // read back as the unique flag, so a prompt SQL there would be lost and misread.
+    rows.Field(QStringLiteral("SysSelect")).setValue(uniqueText(field));
     rows.Field(QStringLiteral("SysFiledName")).setValue(field.Name_Str());
     rows.Field(QStringLiteral("SysFiledViewName")).setValue(field.cViewName_str());
     rows.Field(QStringLiteral("SysMustInput")).setValue(flagNumber(field.cMustInput_bol()));
     rows.Field(QStringLiteral("SysVersion")).setValue(1);
     rows.Field(QStringLiteral("SysFieldType")).setValue(qint32(field.Type_int()));
+    rows.Field(QStringLiteral("ElseAction")).setValue(field.DefaultValue_string());
 }
 
 void updateFieldRow(ado::Recordset &rows, const TField &field)
 {
-    rows.Field(QStringLiteral("SysSelect"))
-        .setValue(field.Unique_bol() ? QStringLiteral("True") : QStringLiteral("False"));
+    rows.Field(QStringLiteral("SysSelect")).setValue(uniqueText(field));
     rows.Field(QStringLiteral("SysFiledViewName")).setValue(field.cViewName_str());
     rows.Field(QStringLiteral("SysMustInput")).setValue(flagNumber(field.cMustInput_bol()));
     rows.Field(QStringLiteral("SysVersion")).setValue(2);
@@ -82,10 +97,13 @@ void updateFieldRow(ado::Recordset &rows, const TField &field)
 
 void writeUserLog(const QString &text, qint32 logType)
 {
-    // The user's action log (CUser_cls::WriteCurrLog) is not part of the user object yet; the
-    // schema changes name their entries here so that they are written once it is.
-    Q_UNUSED(text);
-    Q_UNUSED(logType);
+    if (userLogWriter())
+        userLogWriter()(text, logType);
+}
+
+UserLogWriter setUserLogWriter(UserLogWriter writer)
+{
+    return std::exchange(userLogWriter(), std::move(writer));
 }
 
 } // namespace ledger::catalogue

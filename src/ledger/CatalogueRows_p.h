@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TField;
 
 namespace ledger::catalogue {
@@ -28,8 +30,8 @@ ado::RecordsetPtr openForEdit(const ado::ConnectionPtr &conn, const QString &sql
 // catalogue writes.
 ado::RecordsetPtr openFieldRows(const ado::ConnectionPtr &conn, const QString &table);
 ado::RecordsetPtr openFieldRows(const ado::ConnectionPtr &conn, const QString &table, const QString &column);
-// Adds the field's row: caption, type and must-input flag, the prompt SQL in SysSelect, version 1.
-// The default value and the unique flag reach the catalogue only with the first update.
+// Adds the field's row: caption, type, must-input flag, the unique flag in SysSelect ("True" or
+// "False"), the default value, version 1.
 void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &field);
 // Rewrites the current row: caption, type, must-input flag, the unique flag in SysSelect ("True"
 // or "False"), the default value, version 2. Name and table stay.
@@ -45,7 +47,11 @@ void inTransaction(const ado::ConnectionPtr &conn, F &&write)
     transaction.commit();
 }
 
-// Appends an entry to the current user's action log.
+// Appends an entry to the current user's action log (UserLogType: 1 changed data, 2 deleted,
+// 3 added), through the writer the user model installs; tests install one that records.
 void writeUserLog(const QString &text, qint32 logType);
+using UserLogWriter = std::function<void(const QString &text, qint32 logType)>;
+// Installs the writer and returns the one installed before.
+UserLogWriter setUserLogWriter(UserLogWriter writer);
 
 } // namespace ledger::catalogue

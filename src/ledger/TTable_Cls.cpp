@@ -13,6 +13,8 @@
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/TransactionGuard.h"
+#include "platform/ado/dialect/SqlDialect.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -137,11 +139,25 @@ bool TTable_Cls::SaveFieldsToDB()
         DB_Edit_Infa_Cls &editor = schemaEditor();
 
         if (isNewState(TableState_)) {
-            if (!editor.CreatTableBySysTable(this, QString()))
-                return false;
-            // The table exists from here on: a failed catalogue write only leaves it in 12, so
-            // that the next save writes the rows without creating it again.
-            TableState_ = SaveTableToSysTable(true) ? 1 : 12;
+            // The table and its catalogue rows land together: a table the catalogue does not list
+            // would make every later start fail on creating it again.
+            const ado::ConnectionPtr conn = catalogue::connection();
+            const qint32 tableState = TableState_;
+            QList<qint32> fieldStates;
+            for (const std::shared_ptr<TField> &field : std::as_const(*m_fields))
+                fieldStates.append(field->Field_State());
+            const auto restoreStates = [&] {
+                TableState_ = tableState;
+                for (qint32 i = 1; i <= m_fields->Count() && i <= fieldStates.size(); ++i)
+                    m_fields->Item(i)->setField_State(fieldStates.at(i - 1));
+            };
+            ado::TransactionGuard transaction(*conn);
+            if (!editor.CreatTableBySysTable(this, QString()) || !SaveTableToSysTable(true)) {
+                restoreStates();
+                return false; // the guard takes the table back
+            }
+            transaction.commit();
+            TableState_ = 1;
             catalogue::writeUserLog(QStringLiteral("新建台帐【") + m_caption + QStringLiteral("】"), 3);
             return true;
         }
@@ -204,18 +220,7 @@ bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
     try {
         const ado::ConnectionPtr conn = catalogue::connection();
         catalogue::inTransaction(conn, [&] {
-            // The table's row is looked for by name and caption together.
-            const ado::RecordsetPtr tableRow = catalogue::openForEdit(
-                conn, QStringLiteral("SELECT Tablename, TableViewname, SysTableType FROM TSysTables WHERE Tablename=")
-                          + catalogue::sqlText(TableName_str) + QStringLiteral(" AND TableViewname=")
-                          + catalogue::sqlText(m_caption));
-            if (tableRow->Eof()) {
-                tableRow->AddNew();
-                tableRow->Field(QStringLiteral("Tablename")).setValue(TableName_str);
-                tableRow->Field(QStringLiteral("TableViewname")).setValue(m_caption);
-                tableRow->Field(QStringLiteral("SysTableType")).setValue(TableType_int);
-                tableRow->UpdateBatch();
-            }
+            writeTableRow(conn);
 
             const ado::RecordsetPtr rows = catalogue::openFieldRows(conn, TableName_str);
             QHash<QString, QVariant> existing; // column name (folded) -> bookmark of its first row
@@ -241,6 +246,110 @@ bool TTable_Cls::SaveTableToSysTable(bool DotChangeOld)
                                      QStringLiteral(" in [TTable_Cls:SaveTableToSysTable],TableName=[") + TableName_str
                                          + QStringLiteral("],pTableCaption=[") + m_caption
                                          + QStringLiteral("],Fields=[") + Fields_ToString() + QLatin1Char(']'),
+                                     5);
+        return false;
+    }
+}
+
+// The table's row is found by its name alone: a changed caption must not give the table a second
+// row, which would double its fields at the next catalogue load.
+bool TTable_Cls::writeTableRow(const ado::ConnectionPtr &conn) const
+{
+    const ado::RecordsetPtr tableRow = catalogue::openForEdit(
+        conn, QStringLiteral("SELECT Tablename, TableViewname, SysTableType FROM TSysTables WHERE Tablename=")
+                  + catalogue::sqlText(TableName_str));
+    if (!tableRow->Eof())
+        return false;
+    tableRow->AddNew();
+    tableRow->Field(QStringLiteral("Tablename")).setValue(TableName_str);
+    tableRow->Field(QStringLiteral("TableViewname")).setValue(m_caption);
+    tableRow->Field(QStringLiteral("SysTableType")).setValue(TableType_int);
+    tableRow->UpdateBatch();
+    return true;
+}
+
+bool TTable_Cls::WriteTableToSystable()
+{
+    try {
+        const ado::ConnectionPtr conn = catalogue::connection();
+        catalogue::inTransaction(conn, [&] { writeTableRow(conn); });
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTable_Cls:WriteTableToSystable],TableName=[") + TableName_str
+                                         + QStringLiteral("],pTableCaption=[") + m_caption + QStringLiteral("],"),
+                                     5);
+        return false;
+    }
+}
+
+bool TTable_Cls::ClearSysTable()
+{
+    if (!gSQLAction)
+        return false;
+    const QString name = catalogue::sqlText(TableName_str);
+    const bool tables = gSQLAction->SQLNotBak(QStringLiteral("Delete from TSysTables  where Tablename=") + name, true);
+    const bool fields = gSQLAction->SQLNotBak(QStringLiteral("Delete from  TSysFields  where Tablename=") + name, true);
+    return tables && fields;
+}
+
+bool TTable_Cls::ClearDBData(bool pmCloseConn)
+{
+    if (!gSQLAction || !gSQLAction->SQLNotBak(QStringLiteral("Delete from ") + ado::SqlDialect::programName(TableName_str),
+                                              pmCloseConn))
+        return false;
+    catalogue::writeUserLog(QStringLiteral("清除台帐【") + m_caption + QStringLiteral("】中的所有内容。"), 2);
+    try {
+        const ado::ConnectionPtr conn = catalogue::connection();
+        if (gDBBase->DB_ISType_ == 1) {
+            // The file database numbers on from its sequence row; without an autonumber field the
+            // ledger has none to restart.
+            const std::shared_ptr<TTable_Cls> ledger = gDBBase->UserTable ? gDBBase->UserTable->Item(TableName_str)
+                                                                           : nullptr;
+            if (ledger && ledger->AutoField())
+                conn->ExecuteBound(QStringLiteral("DELETE FROM sqlite_sequence WHERE lower(name) = lower(?1)"),
+                                   {TableName_str});
+        } else {
+            const ado::RecordsetPtr identity = conn->ExecuteBound(
+                QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND lower(table_name) = lower(?1) "
+                               "AND is_identity = 'YES'"),
+                {TableName_str});
+            for (; !identity->Eof(); identity->MoveNext()) {
+                conn->ExecuteBound(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH 1")
+                                       .arg(ado::SqlDialect::enclosed(identity->Field(0).Value().toString(), u'"'),
+                                            ado::SqlDialect::enclosed(identity->Field(1).Value().toString(), u'"')),
+                                   {});
+            }
+        }
+        if (pmCloseConn)
+            gDBBase->CloseConnection();
+    } catch (const TrappedError &) {
+        // The rows are gone; a counter that could not be restarted only numbers on.
+    }
+    return true;
+}
+
+bool TTable_Cls::changeViewTableName(const QString &pNewName)
+{
+    try {
+        if (!gSQLAction)
+            throw objectNotSet();
+        const QString name = catalogue::sqlText(TableName_str);
+        const QString caption = catalogue::sqlText(pNewName);
+        if (!gSQLAction->SQLNotBak(QStringLiteral("Update TSysTables  set  TableViewname=") + caption
+                                       + QStringLiteral("  where Tablename=") + name,
+                                   false))
+            return false;
+        gSQLAction->SQLNotBak(QStringLiteral("Update TSysDBSelect  set  SName=") + caption
+                                  + QStringLiteral("  where SType='9' and  SMainTable=") + name,
+                              false);
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTable_Cls:changeViewTableName],TableName=[") + TableName_str
+                                         + QStringLiteral("-to-") + pNewName + QStringLiteral("],pTableCaption=[")
+                                         + m_caption + QStringLiteral("],"),
                                      5);
         return false;
     }

@@ -11,6 +11,8 @@ class TTables_cls;
 class UIFont_Cls;
 
 namespace ado {
+class Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
 class Fields;
 class Recordset;
 using RecordsetPtr = std::shared_ptr<Recordset>;
@@ -115,16 +117,32 @@ public:
     void SetTFieldsByField(const ado::Fields &pFields);
 
     // Applies the edit states to the database through the schema editor and to the catalogue:
-    // a table in 2, 4 or 5 is created; otherwise fields in 2, 4, 5 are added, in 6 or 18
+    // a table in 2, 4 or 5 is created together with its catalogue rows, in one transaction (when
+    // the rows fail, nothing is left, the state stays and the answer is false); otherwise fields in 2, 4, 5 are added, in 6 or 18
     // altered (renamed from Tag when that is set), then written to the catalogue, and fields in
     // 7 dropped, last first. True when every schema step succeeded; errors are logged.
     bool SaveFieldsToDB();
-    // Writes the table's TSysTables row when no row has its name and caption, and a TSysFields
-    // row for every field: inserted when missing, updated when present unless DotChangeOld. In
-    // one transaction; errors are logged and give false.
+    // Writes the table's TSysTables row when no row has its name, and a TSysFields row for every
+    // field: inserted when missing, updated when present unless DotChangeOld. In one transaction;
+    // errors are logged and give false.
     bool SaveTableToSysTable(bool DotChangeOld);
+    // Writes the table's TSysTables row when no row has its name; true when one exists or was
+    // written.
+    bool WriteTableToSystable();
+    // Deletes the table's TSysTables row and all its TSysFields rows; true when both deletes ran.
+    bool ClearSysTable();
+    // Deletes every row of the real table, logs it and restarts its autonumber at 1 (the file
+    // database: when the catalogue ledger has an autonumber field; the server: its identity
+    // column). True when the rows were deleted.
+    bool ClearDBData(bool pmCloseConn);
+    // Stores a new caption in the table's TSysTables row and in its default view row's name; false,
+    // and the view row left alone, when the first update fails. The caption in memory is the
+    // caller's to change.
+    bool changeViewTableName(const QString &pNewName);
 
 private:
+    // Adds the table's TSysTables row when no row has its name; true when it added one.
+    bool writeTableRow(const ado::ConnectionPtr &conn) const;
     // The key field of the table of that name (this one's when empty).
     std::shared_ptr<TField> FindKeyField(const QString &tableName) const;
 

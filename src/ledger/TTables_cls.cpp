@@ -3,7 +3,9 @@
 #include "base/Globals.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
+#include "base/Messages.h"
 #include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
 #include "platform/ado/Field.h"
@@ -186,6 +188,32 @@ QString TTables_cls::GetOlnyName(QString &Pname, bool pISView) const
     QString stem;
     const qint32 next = PublicFunction_Bas::SplitTrailingNumber(found, stem);
     return stem + QString::number(next);
+}
+
+bool TTables_cls::ReMoveAndClearDB(const QString &PKEy)
+{
+    const std::shared_ptr<TTable_Cls> table = HasTable(PKEy) ? Item(PKEy) : nullptr;
+    if (!table || !gDBEdit)
+        return false;
+    try {
+        const ado::ConnectionPtr conn = ledger::catalogue::connection();
+        ado::TransactionGuard transaction(*conn);
+        if (!gDBEdit->DropTableByName(table->TableName_str))
+            return false; // the guard leaves everything as it was
+        const QString name = ledger::catalogue::sqlText(table->TableName_str);
+        conn->Execute(QStringLiteral("Delete from TSysTables  where Tablename=") + name);
+        conn->Execute(QStringLiteral("Delete from  TSysFields  where Tablename=") + name);
+        transaction.commit();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e,
+                                     QStringLiteral(" in [TTables_cls:ReMoveAndClearDB],TableName=[")
+                                         + table->TableName_str + QStringLiteral("]"),
+                                     1);
+        return false;
+    }
+    ledger::catalogue::writeUserLog(QStringLiteral("删除台帐【") + table->TableCaption() + QStringLiteral("】"), 2);
+    Remove(table->TableName_str);
+    return true;
 }
 
 bool TTables_cls::RefrechByName(const QString &Pname)

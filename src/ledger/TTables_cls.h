@@ -75,6 +75,10 @@ public:
     // removed. True when anything was added.
     bool CompareTables(const TTables_cls &pTables);
 
+    // Drops the ledger of that name with its TSysTables and TSysFields rows, in one transaction,
+    // logs it after the commit and takes it out of the catalogue. False, with table, rows and
+    // entry as they were, when the name is missing or a step fails.
+    bool ReMoveAndClearDB(const QString &PKEy);
     // Applies every table's edit states (TTable_Cls::SaveFieldsToDB), in catalogue order. True
     // when every table reported success.
     bool SaveTables();

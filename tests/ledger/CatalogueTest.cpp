@@ -251,8 +251,8 @@ TEST_P(Catalogue, SaveTableToSysTableInsertsThenUpdatesOnlyWhenAsked)
 
     ASSERT_TRUE(table.SaveTableToSysTable(true));
     const QMap<QString, QString> inserted{
-        {QStringLiteral("A"), QStringLiteral("名'称|-2|-1|select 'x'|1|<null>")},
-        {QStringLiteral("B"), QStringLiteral("B caption|0|0||1|<null>")},
+        {QStringLiteral("A"), QStringLiteral("名'称|-2|-1|True|1|d")},
+        {QStringLiteral("B"), QStringLiteral("B caption|0|0|False|1|")},
     };
     EXPECT_EQ(fieldRows(QStringLiteral("USE9")), inserted);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables WHERE Tablename='USE9' AND TableViewname='O''Brien 表' "
@@ -260,16 +260,16 @@ TEST_P(Catalogue, SaveTableToSysTableInsertsThenUpdatesOnlyWhenAsked)
                   .toInt(),
               1);
 
-    // An inserted row reads back as not unique and without a default.
+    // An inserted row reads back unique and with its default, as an updated one does.
     const std::shared_ptr<TField> loaded = loadedField(QStringLiteral("USE9"), QStringLiteral("A"));
-    EXPECT_FALSE(loaded->Unique_bol());
-    EXPECT_EQ(loaded->DefaultValue_string(), QString());
+    EXPECT_TRUE(loaded->Unique_bol());
+    EXPECT_EQ(loaded->DefaultValue_string(), QStringLiteral("d"));
 
     // Existing rows stay with DotChangeOld; a new field is still inserted.
     addField(table, QStringLiteral("C"), 5);
     ASSERT_TRUE(table.SaveTableToSysTable(true));
     QMap<QString, QString> expected = inserted;
-    expected.insert(QStringLiteral("C"), QStringLiteral("C caption|-2|0||1|<null>"));
+    expected.insert(QStringLiteral("C"), QStringLiteral("C caption|-2|0|False|1|"));
     EXPECT_EQ(fieldRows(QStringLiteral("USE9")), expected);
 
     ASSERT_TRUE(table.SaveTableToSysTable(false));

@@ -335,7 +335,7 @@ TEST_P(FieldTest, WriteToSysTableFindsTheRowOfNamesHoldingQuotes)
     field->setField_State(5);
     field->setcSelecr_Prompt_str(QStringLiteral("select 'a'"));
     ASSERT_TRUE(field->WriteToSysTable(table, false));
-    EXPECT_EQ(row(), QStringLiteral("1|select 'a'|1"));
+    EXPECT_EQ(row(), QStringLiteral("1|False|1")) << "the unique flag, not the prompt SQL";
 
     field->setField_State(12);
     field->setUnique_bol(true);
