@@ -1,6 +1,7 @@
 // The ledger model against a database: the catalogue load, catalogue rows, schema application
 // (through a recording schema editor), relations and the default view number.
 
+#include "ledger/CatalogueRows_p.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -329,9 +330,15 @@ TEST_P(Catalogue, SaveFieldsToDBAddsAltersThenDropsFromTheEnd)
     const auto f = addField(table, QStringLiteral("F"), 12);
     addField(table, QStringLiteral("E"), 7);
 
+    QStringList log;
+    const auto previousLog = ledger::catalogue::setUserLogWriter(
+        [&log](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
     EXPECT_TRUE(table.SaveFieldsToDB());
+    ledger::catalogue::setUserLogWriter(previousLog);
     EXPECT_EQ(editor->calls, (QStringList{QStringLiteral("add USE1.B"), QStringLiteral("alter USE1.OldC->C"),
                                           QStringLiteral("drop USE1.E"), QStringLiteral("drop USE1.D")}));
+    EXPECT_EQ(log, (QStringList{"3:新增栏目【B caption】", "1:修改栏目【C caption】", "2:删除栏目【E caption】",
+                                "2:删除栏目【D caption】"}));
     EXPECT_EQ(namesOf(table.Fields_()),
               (QStringList{QStringLiteral("K"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("F")}));
     for (const auto &field : {b, c, f}) {

@@ -158,6 +158,14 @@ TEST_P(SchemaApplyTest, DroppingALedgerTakesTableRowsAndEntryTogether)
     ASSERT_TRUE(table->SaveFieldsToDB());
     gDBBase->UserTable->AddItem(table);
 
+    // A drop the database refuses (the catalogue names a table that is not there) keeps the rows.
+    const auto ghost = newLedger("USE9", "幽灵");
+    ASSERT_TRUE(ghost->SaveTableToSysTable(true));
+    gDBBase->UserTable->AddItem(ghost);
+    EXPECT_FALSE(gDBBase->UserTable->ReMoveAndClearDB("USE9"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSysTables WHERE Tablename = 'USE9'"), 1);
+    EXPECT_TRUE(gDBBase->UserTable->HasTable("USE9"));
+
     // A failing row delete takes the drop back.
     refuse("TSysFields", "DELETE");
     EXPECT_FALSE(gDBBase->UserTable->ReMoveAndClearDB("use1"));
@@ -169,8 +177,8 @@ TEST_P(SchemaApplyTest, DroppingALedgerTakesTableRowsAndEntryTogether)
     log.clear();
     ASSERT_TRUE(gDBBase->UserTable->ReMoveAndClearDB("use1"));
     EXPECT_FALSE(tableExists("USE1"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TSysTables"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TSysFields"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSysTables WHERE Tablename = 'USE1'"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TSysFields WHERE Tablename = 'USE1'"), 0);
     EXPECT_FALSE(gDBBase->UserTable->HasTable("USE1"));
     EXPECT_EQ(log, QStringList{"2:删除台帐【客户】"});
 }
