@@ -260,7 +260,8 @@ bool TTable_Cls::SaveRowToDB1(tRow &pRow, const QString &Ptable, bool pCloseDb, 
             result = true;
         }
     } catch (const TrappedError &) {
-        // Nothing was saved: the row, its cells and the view keep saying so.
+        // The open, a column or the save failed: nothing was written, and the row, its cells and
+        // the view keep saying so.
         result = false;
     }
     closeQuietlyIf(pCloseDb);
@@ -291,8 +292,11 @@ bool TTable_Cls::SaveRowToDB(qint32 pIndex, const QString &Ptable, bool pCloseDb
                     throw objectNotSet();
                 pViewData->DeleteSaved();
                 for (const std::shared_ptr<TField> &field : *m_fields) {
+                    if (field->Type_int() != -4)
+                        continue;
                     // The key under which the column's long values were stored.
-                    if (field->Type_int() == -4 && !DELObjectValue(TableName_str + field->Name_Str() + save.keyText(), false))
+                    const QString storeKey = TableName_str + field->Name_Str() + save.keyText();
+                    if (!DELObjectValue(storeKey, false))
                         MessageHandler::current().showTip(QStringLiteral("可能未清除，缓存文件。"), 2, QString());
                 }
                 result = true;
