@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 
 // The rows a table object is saving: tRow in insertion order, normally added without a key and
 // read by position from 1; keys, when given, are compared without regard to case.
@@ -21,6 +22,8 @@ public:
     // A new row filed under sKey (without a key when sKey is empty). A key that is taken raises
     // error 457 and nothing is added.
     std::shared_ptr<tRow> Add(const QString &sKey = QString());
+    // Files the row object itself (not a copy), as Add does.
+    void Add(std::shared_ptr<tRow> row, const QString &sKey) { m_rows.Add(std::move(row), sKey); }
 
     // Missing keys and positions raise an error to the caller.
     std::shared_ptr<tRow> Item(qint32 position) const { return m_rows.Item(position); }

@@ -140,11 +140,48 @@ public:
     // caller's to change.
     bool changeViewTableName(const QString &pNewName);
 
+    // --- rows and row saving -------------------------------------------------------------
+    // A row holds one cell per field, keyed by column name, with the value as text (a null as
+    // empty). Built rows have state 0 and cells in 2; the owner sets 5 (insert), 6 (update) or 7
+    // (delete) before a save. Positions count from 1. A record set lacking a field's column is an
+    // error for the caller of the reading members.
+
+    // The row of Rows_ holding the current record's key value (compared ignoring case), appended
+    // from the record when none does; null when the table has no key field.
+    std::shared_ptr<tRow> GetRow_ByRecoredSet(const ado::RecordsetPtr &pCurrRow);
+    // Appends a row built from the current record; true.
+    bool AddRow_ByRecoredSet(const ado::RecordsetPtr &pCurrRow);
+    // Appends the row object itself, without a key; true when it was added (a null row is not).
+    bool AddRow_ByRow(const std::shared_ptr<tRow> &pRow);
+    // Appends an empty row and, with a record set, starts a new record in it (AddNew); true.
+    bool InitNewRow(const ado::RecordsetPtr &pActionReset = nullptr);
+    // Copies the current record into the row at the position: each cell whose text differs takes
+    // the record's text and goes to 6, and the row to 6 unless it is new (5). False beyond the
+    // last row.
+    bool GetRowValueByReset(qint32 pRowIndex, const ado::RecordsetPtr &pReset);
+    // Writes the row to table Ptable through this table's key field, by the row's state: 5 inserts,
+    // 6 updates, each writing the cells in 6 typed by their field (an emptied date as null); 7
+    // deletes. Only fields owned by Ptable take part. A save leaves the row and its written cells
+    // in 1 and every autonumber cell holding the database's value, and shows the same in
+    // pViewData's current record (deleted there for a delete) without writing it a second time.
+    // False for any other state, without a key field (logged and shown) and when a statement
+    // fails; row, cells and pViewData then stay as they were. pCloseDb closes the connection.
+    bool SaveRowToDB1(tRow &pRow, const QString &Ptable, bool pCloseDb, const ado::RecordsetPtr &pViewData);
+    // SaveRowToDB1 for the row at the position (false beyond the last row, nothing else done),
+    // first taking pViewData's current record into it when ByResetValue is set. Cells are written
+    // as their text, an empty date as null. A delete needs pViewData and also removes the stored
+    // binary values of the row's binary columns; a balloon tells when that fails. The first error
+    // stops the save, is logged quietly and gives false.
+    bool SaveRowToDB(qint32 pIndex, const QString &Ptable, bool pCloseDb, const ado::RecordsetPtr &pViewData,
+                     bool ByResetValue);
+
 private:
     // Adds the table's TSysTables row when no row has its name; true when it added one.
     bool writeTableRow(const ado::ConnectionPtr &conn) const;
     // The key field of the table of that name (this one's when empty).
     std::shared_ptr<TField> FindKeyField(const QString &tableName) const;
+    // Deletes the stored binary values kept under the key in TSysFiles; false after logging.
+    bool DELObjectValue(const QString &key, bool pmCloseConn);
 
     std::shared_ptr<TFields> m_fields = std::make_shared<TFields>();
     std::shared_ptr<TRows> m_rows = std::make_shared<TRows>();

@@ -607,6 +607,46 @@ void Recordset::Delete(AffectEnum affectRecords)
     }
 }
 
+void Recordset::setSavedValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    const int row = currentRow();
+    QList<std::pair<int, QVariant>> converted;
+    converted.reserve(values.size());
+    for (const auto &[name, value] : values) {
+        const int column = Fields().Item(name).index();
+        converted.append({column, detail::toColumnValue(m_store->columns.at(column), value)});
+    }
+    const auto edit = m_store->edits.find(row);
+    for (const auto &[column, value] : std::as_const(converted)) {
+        m_store->rows.value(row, column) = value;
+        if (!m_editSnapshot.isEmpty())
+            m_editSnapshot[column] = value; // a cancelled edit goes back to the saved value
+        if (edit != m_store->edits.end()) {
+            if (!edit->original.isEmpty())
+                edit->original[column] = value;
+            if (!edit->underlying.isEmpty())
+                edit->underlying[column] = value;
+        }
+    }
+    if (edit != m_store->edits.end() && (edit->status & adRecNew)) {
+        // The database holds the record now: inserting it again would make a second one.
+        m_store->edits.erase(edit);
+        if (m_editMode == adEditAdd) {
+            m_editMode = adEditNone;
+            m_editSnapshot.clear();
+        }
+    }
+}
+
+void Recordset::DeleteSaved()
+{
+    const int row = currentRow();
+    m_editMode = adEditNone;
+    m_editSnapshot.clear();
+    m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+    m_viewHasRemoved = true;
+}
+
 QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
 {
     QList<int> rows;

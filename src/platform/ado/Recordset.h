@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <utility>
 
 namespace ado {
 
@@ -102,6 +103,14 @@ public:
     void Delete(AffectEnum affectRecords = adAffectCurrent);
     void UpdateBatch(AffectEnum affectRecords = adAffectAll);
     void CancelBatch(AffectEnum affectRecords = adAffectAll);
+    // Changes that the database already holds (written through another statement or record set),
+    // applied to the current record without writing them again. setSavedValues: each named column
+    // takes its value as the database's own (current, original and underlying value); all of them
+    // or, when one is unknown or cannot be held, none. A new record becomes a saved one; the
+    // record's other pending changes stay pending. DeleteSaved: the current record is gone from
+    // the database; it leaves the set as a written Delete leaves it, and any edit of it ends.
+    void setSavedValues(const QList<std::pair<QString, QVariant>> &values);
+    void DeleteSaved();
     // Re-reads rows from the database: underlying values only, or all values (dropping pending
     // changes). Rows deleted meanwhile leave the set and raise the deleted-row error at the end.
     void Resync(AffectEnum affectRecords = adAffectAll, ResyncEnum resyncValues = adResyncAllValues);
