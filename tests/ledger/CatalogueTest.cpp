@@ -297,14 +297,20 @@ TEST_P(Catalogue, SaveFieldsToDBCreatesANewTableAndWritesItsRows)
     table.TableState_ = 5;
     addField(table, QStringLiteral("MC"), 5);
 
+    QStringList log;
+    const auto previousLog = ledger::catalogue::setUserLogWriter(
+        [&log](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
     editor->failing << QStringLiteral("create USE1");
     EXPECT_FALSE(table.SaveFieldsToDB());
+    EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(table.TableState_, 5);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysFields").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables").toInt(), 0);
 
     editor->failing.clear();
     EXPECT_TRUE(table.SaveFieldsToDB());
+    ledger::catalogue::setUserLogWriter(previousLog);
+    EXPECT_EQ(log, QStringList{"3:新建台帐【客户】"});
     EXPECT_EQ(editor->calls, (QStringList{QStringLiteral("create USE1"), QStringLiteral("create USE1")}));
     EXPECT_EQ(table.TableState_, 1);
     EXPECT_EQ(fieldRows(QStringLiteral("USE1")).keys(), QStringList{QStringLiteral("MC")});
