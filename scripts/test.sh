@@ -9,7 +9,7 @@ jobs="$(nproc)"
 bash "$root/scripts/check-layers.sh"
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}"
 cmake --build "$build" --parallel "$jobs"
 
 # A throw-away PostgreSQL server for the tests of the server database. CI must not skip them.
