@@ -18,6 +18,28 @@ public:
         return true;
     }
 
+    // A new relation from the parent table and column to the child table and column, named
+    // parent + "_" + child, seen from the child (tType 2), both rules cascade; filed under its name
+    // (a taken name raises error 457) and returned. Nothing is stored. An empty child column
+    // becomes the parent's, in the caller's argument too.
+    std::shared_ptr<DB_TbaleKey> Add(const QString &pOwnerTable, const QString &pOwnerField, const QString &phypoTable,
+                                     QString &phypoField)
+    {
+        if (phypoField.isEmpty())
+            phypoField = pOwnerField;
+        auto relation = std::make_shared<DB_TbaleKey>();
+        relation->Name = pOwnerTable + QLatin1Char('_') + phypoTable;
+        relation->tType = 2;
+        relation->PkTable = pOwnerTable;
+        relation->FkTable = phypoTable;
+        relation->Fkfield = phypoField;
+        relation->PKfield = pOwnerField;
+        relation->UPDATE_RULE = 1;
+        relation->DELETE_RULE = 1;
+        m_items.Add(relation, relation->Name);
+        return relation;
+    }
+
     // Missing keys and positions raise an error to the caller.
     std::shared_ptr<DB_TbaleKey> Item(qint32 position) const { return m_items.Item(position); }
     std::shared_ptr<DB_TbaleKey> Item(const QString &key) const { return m_items.Item(key); }

@@ -216,6 +216,53 @@ bool TTables_cls::ReMoveAndClearDB(const QString &PKEy)
     return true;
 }
 
+std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelation()
+{
+    try {
+        auto relations = std::make_shared<DB_TbaleKeys>();
+        if (!gSQLAction)
+            return relations;
+        const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(QStringLiteral("Select * from TSysTableRelation "), true);
+        if (!rows)
+            return relations;
+        const auto text = [&rows](const char *column) {
+            const QVariant value = rows->Field(QLatin1String(column)).Value();
+            return value.isNull() ? QString() : value.toString();
+        };
+        for (; !rows->Eof(); rows->MoveNext()) {
+            auto relation = std::make_shared<DB_TbaleKey>();
+            relation->Fkfield = text("SubField");
+            relation->PKfield = text("MainField");
+            relation->FkTable = text("SubTable");
+            relation->PkTable = text("MainTable");
+            relation->Name = text("RKey");
+            relations->AddItem(relation);
+        }
+        return relations;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[IN Read Tables Rala ]"), 5);
+        PublicFunction_Bas::ClearLastError();
+        return std::make_shared<DB_TbaleKeys>();
+    }
+}
+
+bool TTables_cls::CreateRelation(const QString &pOwnerTable, const QString &pOwnerField, const QString &phypoTable,
+                                 const QString &phypoField)
+{
+    DB_TbaleKey relation;
+    relation.Fkfield = phypoField;
+    relation.PKfield = pOwnerField;
+    relation.FkTable = phypoTable;
+    relation.PkTable = pOwnerTable;
+    relation.Name = pOwnerTable + QLatin1Char('_') + phypoTable;
+    return relation.SavetoDB();
+}
+
+bool TTables_cls::DeletAllRala()
+{
+    return gSQLAction && gSQLAction->SQLNotBak(QStringLiteral(" Delete from  TSysTableRelation "), true);
+}
+
 bool TTables_cls::RefrechByName(const QString &Pname)
 {
     const std::shared_ptr<TTable_Cls> table = Item(Pname);

@@ -86,6 +86,15 @@ public:
     // reported success.
     bool SaveTableToSysTable();
 
+    // Every stored relation (tType 0), keyed by name; an empty set after any error (a second row of
+    // a name included), which is logged and shown.
+    static std::shared_ptr<DB_TbaleKeys> ReadRelation();
+    // Stores one relation from the parent table and column to the child table and column, named
+    // parent + "_" + child (DB_TbaleKey::SavetoDB); its result.
+    static bool CreateRelation(const QString &pOwnerTable, const QString &pOwnerField, const QString &phypoTable,
+                               const QString &phypoField);
+    // Deletes every TSysTableRelation row; true when the delete ran.
+    static bool DeletAllRala();
     // The TSysTableRelation rows in which the table (blanks around its name removed) is the main
     // or the sub table; null after an error, which is shown and logged.
     static ado::RecordsetPtr ReadTableRaletionS(const QString &PMaintable);
