@@ -4,7 +4,9 @@
 #include "common/PublicFunction_Bas.h"
 #include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
+#include "core/VbValue.h"
 #include "ledger/TField.h"
+#include "ledger/TFields.h"
 #include "platform/ado/AdoErrors.h"
 
 #include <utility>
@@ -83,6 +85,18 @@ void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &fi
     rows.Field(QStringLiteral("SysVersion")).setValue(1);
     rows.Field(QStringLiteral("SysFieldType")).setValue(qint32(field.Type_int()));
     rows.Field(QStringLiteral("ElseAction")).setValue(field.DefaultValue_string());
+}
+
+std::shared_ptr<TField> addLoadedField(TFields &fields, ado::Recordset &rows, const QString &owner)
+{
+    const auto value = [&rows](const char *column) { return rows.Field(QLatin1String(column)).Value(); };
+    const QVariant type = value("SysFieldType");
+    const QVariant unique = value("SysSelect");
+    const QVariant mustInput = value("SysMustInput");
+    return fields.Add(value("SysFiledName").toString(), value("SysFiledViewName").toString(),
+                      type.isNull() ? qint16(-2) : vb::CInt(type), 0, false, value("ElseAction").toString(), false,
+                      false, unique.typeId() == QMetaType::QString && unique.toString() == QLatin1String("True"),
+                      !mustInput.isNull() && vb::CDbl(mustInput) != 0.0, QString(), 1, QString(), owner);
 }
 
 void updateFieldRow(ado::Recordset &rows, const TField &field)

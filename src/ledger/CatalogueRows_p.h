@@ -13,6 +13,7 @@
 #include <functional>
 
 class TField;
+class TFields;
 
 namespace ledger::catalogue {
 
@@ -33,6 +34,10 @@ ado::RecordsetPtr openFieldRows(const ado::ConnectionPtr &conn, const QString &t
 // Adds the field's row: caption, type, must-input flag, the unique flag in SysSelect ("True" or
 // "False"), the default value, version 1.
 void insertFieldRow(ado::Recordset &rows, const QString &table, const TField &field);
+// A field built from the current TSysFields row (name, caption, type -2 when Null, default, the
+// unique flag when SysSelect is exactly "True", must-input; state 1), owned by `owner` and filed
+// in `fields` under its name.
+std::shared_ptr<TField> addLoadedField(TFields &fields, ado::Recordset &rows, const QString &owner);
 // Rewrites the current row: caption, type, must-input flag, the unique flag in SysSelect ("True"
 // or "False"), the default value, version 2. Name and table stay.
 void updateFieldRow(ado::Recordset &rows, const TField &field);

@@ -474,18 +474,8 @@ bool TTable_Cls::RefreshBySysTable()
         if (!rows)
             return true;
         m_fields = std::make_shared<TFields>();
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const auto value = [&rows](const char *column) { return rows->Field(QLatin1String(column)).Value(); };
-            const QVariant type = value("SysFieldType");
-            const QVariant unique = value("SysSelect");
-            const QVariant mustInput = value("SysMustInput");
-            const std::shared_ptr<TField> field = m_fields->Add(
-                value("SysFiledName").toString(), value("SysFiledViewName").toString(),
-                type.isNull() ? qint16(-2) : vb::CInt(type), 0, false, value("ElseAction").toString(), false, false,
-                unique.typeId() == QMetaType::QString && unique.toString() == QLatin1String("True"),
-                !mustInput.isNull() && vb::CDbl(mustInput) != 0.0, QString(), 1, QString(), QString());
-            field->FatherTable = TableName_str;
-        }
+        for (; !rows->Eof(); rows->MoveNext())
+            catalogue::addLoadedField(*m_fields, *rows, TableName_str);
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e,

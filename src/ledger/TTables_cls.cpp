@@ -36,15 +36,7 @@ std::shared_ptr<TTables_cls> TTables_cls::LetByRecordset(const ado::RecordsetPtr
             table->TableType_int = kind.isNull() ? 0 : vb::CLng(kind);
             result->AddItem(table);
         }
-        const QVariant type = value("SysFieldType");
-        const QVariant unique = value("SysSelect");
-        const QVariant mustInput = value("SysMustInput");
-        table->Fields_().Add(value("SysFiledName").toString(), value("SysFiledViewName").toString(),
-                             type.isNull() ? qint16(-2) : vb::CInt(type), 0, false, value("ElseAction").toString(),
-                             false, false,
-                             unique.typeId() == QMetaType::QString && unique.toString() == QLatin1String("True"),
-                             !mustInput.isNull() && vb::CDbl(mustInput) != 0.0, QString(), 1, QString(),
-                             table->TableName_str);
+        ledger::catalogue::addLoadedField(table->Fields_(), *pReset, table->TableName_str);
     }
     return result;
 }

@@ -1,4 +1,4 @@
-#include "support/db/EngineTest.h"
+#include "ItemsTest.h"
 
 #include <sqlite3.h>
 
@@ -8,29 +8,18 @@ namespace {
 
 constexpr qint32 hr(quint32 value) { return static_cast<qint32>(value); }
 
-class EditingTest : public EngineTest
+class EditingTest : public ItemsTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ItemsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20) COLLATE NOCASE UNIQUE, "
-             "Qty Integer, Price Double, Made Date, Note MEMO COLLATE NOCASE)");
+        createItems(", Price Double, Made Date, Note MEMO COLLATE NOCASE");
         exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('a1', 1, 1.5, #2024-01-01#)");
         exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('b2', 2, 2.5, #2024-02-01#)");
         exec("INSERT INTO Items (Code, Qty, Price, Made) VALUES ('c3', 3, 3.5, #2024-03-01#)");
-    }
-
-    // "code:qty" of every row in the database, by ID.
-    QStringList stored()
-    {
-        QStringList rows;
-        for (RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID", adLockReadOnly); !rs->Eof();
-             rs->MoveNext())
-            rows << rs->Field("Code").Value().toString() + ":" + rs->Field("Qty").Value().toString();
-        return rows;
     }
 
     RecordsetPtr items() { return open("SELECT * FROM Items ORDER BY ID"); }

@@ -1,34 +1,23 @@
 // Changes that the database already holds, applied to a record set's current record without
 // being written a second time.
 
-#include "support/db/EngineTest.h"
+#include "ItemsTest.h"
 
 using namespace ado;
 
 namespace {
 
-class SavedChangesTest : public EngineTest
+class SavedChangesTest : public ItemsTest
 {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ItemsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20) COLLATE NOCASE UNIQUE, "
-             "Qty Integer)");
+        createItems();
         exec("INSERT INTO Items (Code, Qty) VALUES ('a1', 1)");
         exec("INSERT INTO Items (Code, Qty) VALUES ('b2', 2)");
-    }
-
-    // "code:qty" of every row in the database, by ID.
-    QStringList stored()
-    {
-        QStringList rows;
-        for (RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID", adLockReadOnly); !rs->Eof();
-             rs->MoveNext())
-            rows << rs->Field("Code").Value().toString() + ":" + rs->Field("Qty").Value().toString();
-        return rows;
     }
 };
 
