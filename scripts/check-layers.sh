@@ -38,6 +38,7 @@ LAYERS='
 6 subsystem   forms/
 6 subsystem   desktop/
 6 subsystem   organisation/
+6 subsystem   ledger/windows/
 7 shell       shell/
 '
 set -euo pipefail

@@ -16,6 +16,7 @@
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
 #include "stats/AnlySumData.h"
+#include "widgets/SharedPictures.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -96,6 +97,15 @@ void CreateGlobals()
     gAnlySumData = g_anlySumData.get();
     g_reports = std::make_unique<Reports_cls>();
     gReports = g_reports.get();
+}
+
+void LoadSharedPictures()
+{
+    // Each is drawn on its first call and kept.
+    gPicDelete();
+    gPicInfo();
+    gPicError();
+    gPicAdd();
 }
 
 void ReleaseGlobals()

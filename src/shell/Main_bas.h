@@ -29,4 +29,8 @@ void setLoginWindow(QWidget *window);
 void CreateGlobals();
 void ReleaseGlobals();
 
+// Draws the shared cell and button pictures of the grids and lists (widgets/SharedPictures.h) once,
+// at start-up, so that no window pays for them on first use.
+void LoadSharedPictures();
+
 } // namespace Main_bas

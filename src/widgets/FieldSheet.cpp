@@ -9,6 +9,7 @@
 #include "db/PubLicReadDB_Bas.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "widgets/SharedPictures.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -42,31 +43,12 @@ QPixmap drawFileIcon()
     return pixmap;
 }
 
-// A red cross: deletes a field row.
-QPixmap drawDeleteRowPicture()
-{
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(4, 4), QPointF(12, 12));
-    p.drawLine(QPointF(12, 4), QPointF(4, 12));
-    return pixmap;
-}
-
 } // namespace
 
 const QPixmap &gFileIcon()
 {
     static const QPixmap icon = drawFileIcon();
     return icon;
-}
-
-const QPixmap &gDeleteRowPicture()
-{
-    static const QPixmap picture = drawDeleteRowPicture();
-    return picture;
 }
 
 namespace PublicFunction_Bas {
@@ -318,7 +300,7 @@ void PrepareFieldRow(qint32 row, spread::SheetView &grid)
     sheet.setCellType(3, row, CellType::CheckBox);
     sheet.setHAlign(3, row, HAlign::Center);
     sheet.setCellType(4, row, CellType::Picture);
-    sheet.setPicture(SheetRange(4, row), gDeleteRowPicture());
+    sheet.setPicture(SheetRange(4, row), gPicDelete());
     sheet.setBorder(SheetRange(1, row, 4, row), spread::BorderBottom, BorderStyle::FineSolid, Qt::black);
 }
 

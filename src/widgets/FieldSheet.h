@@ -18,10 +18,9 @@ class SheetView;
 }
 
 // The picture of a binary field's cell that holds no file yet (cells are compared with it by
-// QPixmap::cacheKey), and the picture that deletes a field row of the ledger wizard. Made on first
-// use and kept for the rest of the run.
+// QPixmap::cacheKey). Made on first use and kept for the rest of the run. A field row of the ledger
+// wizard is deleted by the shared red cross, gPicDelete().
 const QPixmap &gFileIcon();
-const QPixmap &gDeleteRowPicture();
 
 namespace PublicFunction_Bas {
 

@@ -5,6 +5,7 @@
 #include "common/UIFont_Cls.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "widgets/SharedPictures.h"
 
 #include "db/DataHelpers.h"
 #include "support/globals/GlobalsTest.h"
@@ -158,7 +159,7 @@ TEST_P(FieldSheetTest, LayoutThreeListsTheFieldsAsEditableRows)
         EXPECT_EQ(sheet().hAlign(3, r.row), HAlign::Center);
         EXPECT_EQ(sheet().text(3, r.row), r.checked);
         EXPECT_EQ(sheet().cellType(4, r.row), CellType::Picture);
-        EXPECT_EQ(sheet().picture(4, r.row).cacheKey(), gDeleteRowPicture().cacheKey());
+        EXPECT_EQ(sheet().picture(4, r.row).cacheKey(), gPicDelete().cacheKey());
         for (int col = 1; col <= 4; ++col)
             EXPECT_EQ(sheet().border(col, r.row, spread::BorderBottom).style, BorderStyle::FineSolid) << col;
     }
