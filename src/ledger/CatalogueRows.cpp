@@ -9,7 +9,6 @@
 #include "ledger/TFields.h"
 #include "platform/ado/AdoErrors.h"
 
-#include <utility>
 
 namespace ledger::catalogue {
 
@@ -30,12 +29,6 @@ QString fieldRowsSql(const QString &table, const QString &moreCondition)
 QString uniqueText(const TField &field)
 {
     return field.Unique_bol() ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-UserLogWriter &userLogWriter()
-{
-    static UserLogWriter writer;
-    return writer;
 }
 
 } // namespace
@@ -107,17 +100,6 @@ void updateFieldRow(ado::Recordset &rows, const TField &field)
     rows.Field(QStringLiteral("SysVersion")).setValue(2);
     rows.Field(QStringLiteral("SysFieldType")).setValue(qint32(field.Type_int()));
     rows.Field(QStringLiteral("ElseAction")).setValue(field.DefaultValue_string());
-}
-
-void writeUserLog(const QString &text, qint32 logType)
-{
-    if (userLogWriter())
-        userLogWriter()(text, logType);
-}
-
-UserLogWriter setUserLogWriter(UserLogWriter writer)
-{
-    return std::exchange(userLogWriter(), std::move(writer));
 }
 
 } // namespace ledger::catalogue

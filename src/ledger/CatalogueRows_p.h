@@ -10,8 +10,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class TField;
 class TFields;
 
@@ -51,12 +49,5 @@ void inTransaction(const ado::ConnectionPtr &conn, F &&write)
     write();
     transaction.commit();
 }
-
-// Appends an entry to the current user's action log (UserLogType: 1 changed data, 2 deleted,
-// 3 added), through the writer the user model installs; tests install one that records.
-void writeUserLog(const QString &text, qint32 logType);
-using UserLogWriter = std::function<void(const QString &text, qint32 logType)>;
-// Installs the writer and returns the one installed before.
-UserLogWriter setUserLogWriter(UserLogWriter writer);
 
 } // namespace ledger::catalogue

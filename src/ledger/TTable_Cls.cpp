@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/UserLog.h"
 #include "base/SignedInUser.h"
 #include "common/UIFont_Cls.h"
 #include "db/DB_Base_cls.h"
@@ -158,7 +159,7 @@ bool TTable_Cls::SaveFieldsToDB()
             }
             transaction.commit();
             TableState_ = 1;
-            catalogue::writeUserLog(QStringLiteral("新建台帐【") + m_caption + QStringLiteral("】"), 3);
+            WriteCurrLog(QStringLiteral("新建台帐【") + m_caption + QStringLiteral("】"), 3);
             return true;
         }
 
@@ -169,7 +170,7 @@ bool TTable_Cls::SaveFieldsToDB()
             if (isNewState(state)) {
                 if (editor.AddField(TableName_str, field.get())) {
                     field->setField_State(12);
-                    catalogue::writeUserLog(QStringLiteral("新增栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                    WriteCurrLog(QStringLiteral("新增栏目【") + field->cViewName_str() + QStringLiteral("】"),
                                             3);
                 } else {
                     result = false;
@@ -178,7 +179,7 @@ bool TTable_Cls::SaveFieldsToDB()
                 QString oldName = field->Tag.isEmpty() ? field->Name_Str() : field->Tag;
                 if (editor.AlterField(TableName_str, oldName, field.get())) {
                     field->setField_State(state == 18 ? 12 : 18);
-                    catalogue::writeUserLog(QStringLiteral("修改栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                    WriteCurrLog(QStringLiteral("修改栏目【") + field->cViewName_str() + QStringLiteral("】"),
                                             1);
                 } else {
                     result = false;
@@ -198,7 +199,7 @@ bool TTable_Cls::SaveFieldsToDB()
             if (editor.DROPField(TableName_str, field->Name_Str())) {
                 field->WriteToSysTable(TableName_str, false);
                 m_fields->Remove(i);
-                catalogue::writeUserLog(QStringLiteral("删除栏目【") + field->cViewName_str() + QStringLiteral("】"),
+                WriteCurrLog(QStringLiteral("删除栏目【") + field->cViewName_str() + QStringLiteral("】"),
                                         2);
             } else {
                 result = false;
@@ -298,7 +299,7 @@ bool TTable_Cls::ClearDBData(bool pmCloseConn)
     if (!gSQLAction || !gSQLAction->SQLNotBak(QStringLiteral("Delete from ") + ado::SqlDialect::programName(TableName_str),
                                               pmCloseConn))
         return false;
-    catalogue::writeUserLog(QStringLiteral("清除台帐【") + m_caption + QStringLiteral("】中的所有内容。"), 2);
+    WriteCurrLog(QStringLiteral("清除台帐【") + m_caption + QStringLiteral("】中的所有内容。"), 2);
     try {
         const ado::ConnectionPtr conn = catalogue::connection();
         if (gDBBase->DB_ISType_ == 1) {

@@ -4,6 +4,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "base/Messages.h"
+#include "base/UserLog.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
@@ -203,7 +204,7 @@ bool TTables_cls::ReMoveAndClearDB(const QString &PKEy)
                                      1);
         return false;
     }
-    ledger::catalogue::writeUserLog(QStringLiteral("删除台帐【") + table->TableCaption() + QStringLiteral("】"), 2);
+    WriteCurrLog(QStringLiteral("删除台帐【") + table->TableCaption() + QStringLiteral("】"), 2);
     Remove(table->TableName_str);
     return true;
 }

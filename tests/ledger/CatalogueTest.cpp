@@ -1,6 +1,7 @@
 // The ledger model against a database: the catalogue load, catalogue rows, schema application
 // (through a recording schema editor), relations and the default view number.
 
+#include "base/UserLog.h"
 #include "ledger/CatalogueRows_p.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
@@ -298,7 +299,7 @@ TEST_P(Catalogue, SaveFieldsToDBCreatesANewTableAndWritesItsRows)
     addField(table, QStringLiteral("MC"), 5);
 
     QStringList log;
-    const auto previousLog = ledger::catalogue::setUserLogWriter(
+    const auto previousLog = SetCurrLogWriter(
         [&log](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
     editor->failing << QStringLiteral("create USE1");
     EXPECT_FALSE(table.SaveFieldsToDB());
@@ -309,7 +310,7 @@ TEST_P(Catalogue, SaveFieldsToDBCreatesANewTableAndWritesItsRows)
 
     editor->failing.clear();
     EXPECT_TRUE(table.SaveFieldsToDB());
-    ledger::catalogue::setUserLogWriter(previousLog);
+    SetCurrLogWriter(previousLog);
     EXPECT_EQ(log, QStringList{"3:新建台帐【客户】"});
     EXPECT_EQ(editor->calls, (QStringList{QStringLiteral("create USE1"), QStringLiteral("create USE1")}));
     EXPECT_EQ(table.TableState_, 1);
@@ -337,10 +338,10 @@ TEST_P(Catalogue, SaveFieldsToDBAddsAltersThenDropsFromTheEnd)
     addField(table, QStringLiteral("E"), 7);
 
     QStringList log;
-    const auto previousLog = ledger::catalogue::setUserLogWriter(
+    const auto previousLog = SetCurrLogWriter(
         [&log](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
     EXPECT_TRUE(table.SaveFieldsToDB());
-    ledger::catalogue::setUserLogWriter(previousLog);
+    SetCurrLogWriter(previousLog);
     EXPECT_EQ(editor->calls, (QStringList{QStringLiteral("add USE1.B"), QStringLiteral("alter USE1.OldC->C"),
                                           QStringLiteral("drop USE1.E"), QStringLiteral("drop USE1.D")}));
     EXPECT_EQ(log, (QStringList{"3:新增栏目【B caption】", "1:修改栏目【C caption】", "2:删除栏目【E caption】",

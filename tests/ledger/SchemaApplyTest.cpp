@@ -1,6 +1,7 @@
 // Applying a table's definition through the real schema editor, with its catalogue rows and log
 // entries: new tables, catalogue rows, clearing, renaming and dropping ledgers, on both engines.
 
+#include "base/UserLog.h"
 #include "ledger/CatalogueRows_p.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -25,13 +26,13 @@ protected:
              "SMainTable VarWChar(255), SType VarWChar(10))");
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         messages = std::make_unique<TestMessageHandler>(); // after the program's own is installed
-        previousLog = ledger::catalogue::setUserLogWriter(
+        previousLog = SetCurrLogWriter(
             [this](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
     }
 
     void TearDown() override
     {
-        ledger::catalogue::setUserLogWriter(previousLog);
+        SetCurrLogWriter(previousLog);
         messages.reset();
         CatalogueTablesTest::TearDown();
     }
@@ -75,7 +76,7 @@ protected:
                    .arg(table.toLower(), event));
     }
 
-    ledger::catalogue::UserLogWriter previousLog;
+    CurrLogWriter previousLog;
     QStringList log;
     std::unique_ptr<TestMessageHandler> messages;
 };
