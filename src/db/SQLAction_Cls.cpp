@@ -60,9 +60,11 @@ ado::Connection &use(const ado::ConnectionPtr &conn)
     return *conn;
 }
 
+// A call that asks to close the connection leaves it open while a transaction is running on it:
+// closing would take back the transaction's writes, which its owner commits or rolls back.
 void closeIf(bool close, const ado::ConnectionPtr &conn)
 {
-    if (close && conn && conn->State() == ado::adStateOpen)
+    if (close && conn && conn->State() == ado::adStateOpen && !conn->inTransaction())
         conn->Close();
 }
 

@@ -7,6 +7,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
+#include "platform/ado/TransactionGuard.h"
 
 #include <functional>
 #include <optional>
@@ -65,6 +66,26 @@ TEST_P(RecordSetOperationsTest, RowCountsOfQueriesAndStatements)
     EXPECT_EQ(action().SQLBakRowNum("SELECT\r\n* FROM Items", false), -1);
     EXPECT_EQ(action().ReadRowCount("Select Code From Items Where Qty = 0"), 2);
     EXPECT_FALSE(connectionOpen());
+}
+
+// A call that asks to close the connection while a transaction runs on it leaves it open, so the
+// transaction's owner still decides: its rollback takes the change back, its commit keeps it.
+TEST_P(RecordSetOperationsTest, ClosingCallsInsideATransactionKeepIt)
+{
+    for (const bool commit : {false, true}) {
+        {
+            ASSERT_TRUE(gDBBase->OpenConnection(QString()));
+            ado::TransactionGuard transaction(*gDBBase->DB_Connection_ADO);
+            EXPECT_TRUE(action().SQLNotBak("UPDATE Items SET Qty = 7 WHERE ID = 1", true));
+            EXPECT_EQ(action().SQLBakValue("SELECT Qty FROM Items WHERE ID = 1", true).toInt(), 7);
+            EXPECT_TRUE(connectionOpen());
+            if (commit)
+                transaction.commit();
+        }
+        EXPECT_EQ(action().SQLBakValue("SELECT Qty FROM Items WHERE ID = 1", true).toInt(), commit ? 7 : 1)
+            << "commit " << commit;
+        EXPECT_FALSE(connectionOpen());
+    }
 }
 
 TEST_P(RecordSetOperationsTest, SingleValues)
