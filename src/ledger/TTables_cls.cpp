@@ -4,6 +4,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
 #include "base/Messages.h"
+#include "base/ServiceContact.h"
 #include "base/UserLog.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
@@ -12,6 +13,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
 #include <optional>
 
 std::shared_ptr<TTables_cls> TTables_cls::LetByRecordset(const ado::RecordsetPtr &pReset)
@@ -254,6 +256,60 @@ bool TTables_cls::CreateRelation(const QString &pOwnerTable, const QString &pOwn
 bool TTables_cls::DeletAllRala()
 {
     return gSQLAction && gSQLAction->SQLNotBak(QStringLiteral(" Delete from  TSysTableRelation "), true);
+}
+
+bool TTables_cls::MoveEachTableRala()
+{
+    namespace catalogue = ledger::catalogue;
+    try {
+        gDBBase->OpenConnection(QString());
+        const ado::ConnectionPtr conn = catalogue::connection();
+        const ado::RecordsetPtr keys = conn->OpenSchema(ado::adSchemaForeignKeys);
+        if (keys->RecordCount() <= 0) {
+            gDBBase->CloseConnection();
+            return true;
+        }
+        // A key over several columns gives several rows but is dropped once.
+        QList<std::pair<QString, QString>> drops; // key name, its (child) table
+        catalogue::inTransaction(conn, [&] {
+            const ado::RecordsetPtr rows =
+                catalogue::openForEdit(conn, QStringLiteral("Select * from TSysTableRelation Where 1=2 "));
+            const auto text = [&keys](const char *column) {
+                const QVariant value = keys->Field(QLatin1String(column)).Value();
+                return value.isNull() ? QString() : value.toString();
+            };
+            for (; !keys->Eof(); keys->MoveNext()) {
+                rows->AddNew();
+                rows->Field(QStringLiteral("MainTable")).setValue(text("PK_TABLE_NAME"));
+                rows->Field(QStringLiteral("MainField")).setValue(text("PK_COLUMN_NAME"));
+                rows->Field(QStringLiteral("SubTable")).setValue(text("FK_TABLE_NAME"));
+                rows->Field(QStringLiteral("SubField")).setValue(text("FK_COLUMN_NAME"));
+                rows->Field(QStringLiteral("RKey")).setValue(text("FK_NAME"));
+                const std::pair<QString, QString> drop(text("FK_NAME"), text("FK_TABLE_NAME"));
+                const bool listed = std::any_of(drops.cbegin(), drops.cend(), [&drop](const auto &known) {
+                    return known.first.compare(drop.first, Qt::CaseInsensitive) == 0
+                        && known.second.compare(drop.second, Qt::CaseInsensitive) == 0;
+                });
+                if (!listed)
+                    drops << drop;
+            }
+            rows->UpdateBatch();
+        });
+        // Only now that every relation is recorded do the keys go; the schema editor reports a drop
+        // it cannot make, and that key simply stays in force.
+        for (const auto &[name, table] : drops)
+            gDBEdit->DeleteRelation(name, table);
+        gDBBase->CloseConnection();
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral(" in MoveEachTableRala"), 1);
+        PublicFunction_Bas::ShowMsg(QStringLiteral("关键错误,请联系托尔瓦论坛\u3000服务联系电话：") + ServiceContact::Telephone()
+                                        + QStringLiteral("\u3000在线服务QQ：") + ServiceContact::ChatAccount()
+                                        + QStringLiteral("  解决该问题"),
+                                    48, QStringLiteral("关键错误"));
+        gDBBase->CloseConnection();
+        return false;
+    }
 }
 
 bool TTables_cls::RefrechByName(const QString &Pname)

@@ -95,6 +95,12 @@ public:
                                const QString &phypoField);
     // Deletes every TSysTableRelation row; true when the delete ran.
     static bool DeletAllRala();
+    // Moves the foreign keys the database holds into TSysTableRelation rows (one per column pair,
+    // named after the key) and drops them from the database, so relations live in the catalogue
+    // alone. The rows are stored first, in one transaction; a key whose drop then fails (the schema
+    // editor reports it) stays, with its row recorded. False, after the error and a message, when
+    // the keys could not be read or the rows not stored; then nothing is dropped.
+    static bool MoveEachTableRala();
     // The TSysTableRelation rows in which the table (blanks around its name removed) is the main
     // or the sub table; null after an error, which is shown and logged.
     static ado::RecordsetPtr ReadTableRaletionS(const QString &PMaintable);

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/ServiceContact.h"
 #include "base/SysInfo_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
@@ -9,19 +10,10 @@
 #include "db/SQLAction_Cls.h"
 #include "platform/ado/Recordset.h"
 
-#include <QSettings>
-
 namespace {
 
 const QString kCompany = QStringLiteral("托尔瓦论坛");
 const QDate kStarDate(2006, 8, 11);
-
-// The deployment's contact values live in the machine settings, so an installation can set its own.
-QString deploymentValue(const QString &key, const QString &fallback)
-{
-    QSettings settings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"));
-    return settings.value(QStringLiteral("Service/") + key, fallback).toString();
-}
 
 } // namespace
 
@@ -33,14 +25,13 @@ SysDesigninfo_cls::SysDesigninfo_cls()
 
 QString SysDesigninfo_cls::defaultWebAddress()
 {
-    return deploymentValue(QStringLiteral("WebAddress"), QStringLiteral("http://www.korvane.net"));
+    return ServiceContact::WebAddress();
 }
 
 QString SysDesigninfo_cls::GetTel() const
 {
-    return QStringLiteral("服务联系电话：") + deploymentValue(QStringLiteral("Telephone"), QStringLiteral("400-800-1105"))
-        + QStringLiteral("  在线服务QQ：") + deploymentValue(QStringLiteral("ChatAccount"), QStringLiteral("80011050"))
-        + QStringLiteral("    ");
+    return QStringLiteral("服务联系电话：") + ServiceContact::Telephone() + QStringLiteral("  在线服务QQ：")
+        + ServiceContact::ChatAccount() + QStringLiteral("    ");
 }
 
 bool SysDesigninfo_cls::ReadDBInfo()

@@ -5,6 +5,13 @@
 #include "ledger/DB_TbaleKeys.h"
 #include "ledger/TTables_cls.h"
 
+#include "base/Globals.h"
+#include "base/ServiceContact.h"
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Accsee_Cls.h"
+#include "db/DB_Edit_MSSQL_Cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+
 #include "LedgerTestSupport.h"
 #include "platform/ado/Connection.h"
 #include "support/globals/GlobalsTest.h"
@@ -77,6 +84,15 @@ protected:
         return all;
     }
 
+    // From now on every new relation row is refused; the rows already there stay valid.
+    void refuseNewRows()
+    {
+        if (GetParam() == Engine::Sqlite)
+            exec("CREATE TRIGGER Refuse BEFORE INSERT ON TSysTableRelation BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        else
+            exec("ALTER TABLE TSysTableRelation ADD CONSTRAINT Refuse CHECK (RelID < 0) NOT VALID");
+    }
+
     std::unique_ptr<TestMessageHandler> messages;
 };
 
@@ -117,15 +133,108 @@ TEST_P(RelationsDbTest, SavingReplacesTheRowOfTheSameName)
 
 TEST_P(RelationsDbTest, AFailedSaveKeepsTheOldRelation)
 {
-    if (GetParam() != Engine::Sqlite)
-        GTEST_SKIP() << "a trigger that refuses inserts is written for the file database";
     ASSERT_TRUE(TTables_cls::CreateRelation("USE1", "MC", "USE2", "KH"));
-    exec("CREATE TRIGGER Refuse BEFORE INSERT ON TSysTableRelation BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    refuseNewRows();
     EXPECT_FALSE(TTables_cls::CreateRelation("USE1", "DH", "USE2", "DH"));
     EXPECT_EQ(rows(), QStringList{"USE1_USE2:USE1.MC>USE2.KH"});
     EXPECT_EQ(errorLogRows().size(), 1);
 }
 
+// The database's own foreign keys: Dept.DM is the parent of Staff.DM, made by the schema editor.
+class ForeignKeysMoveTest : public RelationsDbTest
+{
+protected:
+    void SetUp() override
+    {
+        RelationsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(gDBBase->OpenConnection(QString()));
+        exec("CREATE TABLE Dept (ID INTEGER PRIMARY KEY, DM VarWChar(20))");
+        exec("CREATE TABLE Staff (ID INTEGER PRIMARY KEY, DM VarWChar(20), XM VarWChar(20))");
+        exec("INSERT INTO Dept (ID, DM) VALUES (1, 'd1')");
+        exec("INSERT INTO Staff (ID, DM, XM) VALUES (1, 'd1', 'Li')");
+        ASSERT_TRUE(gDBEdit);
+        QString childField = "DM";
+        ASSERT_TRUE(gDBEdit->CreateRelation("Dept", "DM", "Staff", childField));
+        ASSERT_EQ(keyCount(), 1);
+        MessageBoxService::clear();
+    }
+
+    void TearDown() override
+    {
+        MessageBoxService::clear();
+        RelationsDbTest::TearDown();
+    }
+
+    qint64 keyCount()
+    {
+        gDBBase->OpenConnection(QString());
+        return gDBBase->DB_Connection_ADO->OpenSchema(ado::adSchemaForeignKeys)->RecordCount();
+    }
+
+    QStringList lowerRows()
+    {
+        QStringList all = rows();
+        for (QString &row : all)
+            row = row.toLower();
+        return all;
+    }
+};
+
+// A schema editor that refuses to drop a key, as one would for a key it cannot remove.
+template <typename Editor>
+class RefusingDrops : public Editor
+{
+public:
+    bool DeleteRelation(const QString &, const QString &) override { return false; }
+};
+
+TEST_P(RelationsDbTest, WithoutForeignKeysNothingMoves)
+{
+    EXPECT_TRUE(TTables_cls::MoveEachTableRala());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(messages->errors.isEmpty());
+}
+
+TEST_P(ForeignKeysMoveTest, KeysBecomeRowsAndAreDropped)
+{
+    EXPECT_TRUE(TTables_cls::MoveEachTableRala());
+    EXPECT_EQ(lowerRows(), QStringList{"dept_staff:dept.dm>staff.dm"});
+    EXPECT_EQ(keyCount(), 0);
+    EXPECT_EQ(scalar("SELECT XM FROM Staff WHERE DM = 'd1'").toString(), "Li") << "the data stays";
+    exec("INSERT INTO Staff (ID, DM, XM) VALUES (2, 'nowhere', 'Wang')"); // no key holds it back now
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+TEST_P(ForeignKeysMoveTest, ARefusedDropKeepsKeyAndRow)
+{
+    if (GetParam() == Engine::Sqlite)
+        gDBEdit = std::make_shared<RefusingDrops<DB_Edit_Accsee_Cls>>();
+    else
+        gDBEdit = std::make_shared<RefusingDrops<DB_Edit_MSSQL_Cls>>();
+    EXPECT_TRUE(TTables_cls::MoveEachTableRala());
+    EXPECT_EQ(lowerRows(), QStringList{"dept_staff:dept.dm>staff.dm"});
+    EXPECT_EQ(keyCount(), 1);
+}
+
+TEST_P(ForeignKeysMoveTest, RowsThatCannotBeStoredDropNothing)
+{
+    refuseNewRows();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    EXPECT_FALSE(TTables_cls::MoveEachTableRala());
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(keyCount(), 1);
+    const QList<MessageBoxService::Request> shown = MessageBoxService::requests();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().title, "关键错误");
+    EXPECT_EQ(shown.last().style, 48);
+    EXPECT_EQ(shown.last().prompt, "关键错误,请联系托尔瓦论坛\u3000服务联系电话：" + ServiceContact::Telephone()
+                                       + "\u3000在线服务QQ：" + ServiceContact::ChatAccount() + "  解决该问题");
+    EXPECT_EQ(errorLogRows().size(), 1);
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(RelationsDbTest);
+KORVANE_INSTANTIATE_ON_ENGINES(ForeignKeysMoveTest);
 
 } // namespace
