@@ -5,9 +5,9 @@
 #include <QSettings>
 
 namespace {
-constexpr int kVersionMajor = 1;
+constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 0;
-constexpr int kVersionRevision = 5;
+constexpr int kVersionRevision = 4;
 } // namespace
 
 SysInfo_cls::SysInfo_cls()

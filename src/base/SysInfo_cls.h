@@ -18,7 +18,7 @@ public:
     QString sSysName;
     // The short system name, shown by the flow desktop.
     QString sSysNameSh;
-    // The program's version text: major "." minor revision (1.0.5 gives "1.05").
+    // The program's version text: major "." minor revision (4.0.4 gives "4.04").
     QString Appversion;
     // The workstation's computer name, set by start-up.
     QString sComputerName;

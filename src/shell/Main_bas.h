@@ -29,6 +29,11 @@ void setLoginWindow(QWidget *window);
 void CreateGlobals();
 void ReleaseGlobals();
 
+// Brings the system tables to the program's version: runs the builders of every version step above
+// the stored database version (TSysAdmin.DBVersion), and raises the stored version to the program's
+// when all of them succeeded. Start-up calls it once the catalogues are loaded.
+void UpgradeSystemTables();
+
 // Draws the shared cell and button pictures of the grids and lists (widgets/SharedPictures.h) once,
 // at start-up, so that no window pays for them on first use.
 void LoadSharedPictures();

@@ -83,9 +83,9 @@ TEST_P(AboutBoxTest, DesignInformationRowIsCreatedOnceAndReadBack)
     EXPECT_EQ(info.DB_Version_Dub(), 1.0);
     EXPECT_EQ(info.UpdateRUL, QStringLiteral("http://up.example/check"));
     EXPECT_EQ(adminRows().size(), 1);
-    EXPECT_EQ(SysInfo->Appversion, QStringLiteral("1.05"));
+    EXPECT_EQ(SysInfo->Appversion, QStringLiteral("4.04"));
     EXPECT_EQ(SysInfo_cls::VersionText(4, 0, 12), QStringLiteral("4.012"));
-    EXPECT_DOUBLE_EQ(info.Version_Dub(), 1.05);
+    EXPECT_DOUBLE_EQ(info.Version_Dub(), 4.04);
 }
 
 TEST_P(AboutBoxTest, OnlyTheSuperUserMayChangeTheUpdateAddress)
@@ -93,7 +93,7 @@ TEST_P(AboutBoxTest, OnlyTheSuperUserMayChangeTheUpdateAddress)
     {
         frmAbout about;
         EXPECT_TRUE(about.QvBut_ChangUpdata->isHidden());
-        EXPECT_EQ(about.lblVersion->text(), QStringLiteral("1.05  版本"));
+        EXPECT_EQ(about.lblVersion->text(), QStringLiteral("4.04  版本"));
         EXPECT_EQ(about.lblTitle->text(), SysInfo->sSysName);
     }
     user.uName = QStringLiteral("Admin");

@@ -1,0 +1,177 @@
+// The upgrade run of the system tables on a new database (the base tables of the definition file,
+// version 1): every table and column it makes, checked against a golden list, the stored version
+// raised to the program's, and the version steps that run for each stored version.
+
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/ModalWatcher.h"
+
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
+#include "db/buildsysTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/schema/PostgresSchema.h"
+#include "platform/ado/schema/SqliteSchema.h"
+#include "shell/Main_bas.h"
+#include "shell/SysDesigninfo_cls.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct GoldenColumn
+{
+    QString name;
+    QString caption;
+    qint16 type;
+};
+
+struct GoldenTable
+{
+    QString name;
+    QString caption; // empty for a base table, of which only the added columns are listed
+    QList<GoldenColumn> columns;
+};
+
+QList<GoldenTable> goldenTables()
+{
+    QFile file(QStringLiteral(KORVANE_TEST_SOURCE_DIR "/golden/system-tables.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QList<GoldenTable> tables;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
+            continue;
+        const QStringList parts = line.trimmed().split(QLatin1Char('|'));
+        if (line.startsWith(QLatin1String("  ")))
+            tables.last().columns.append({parts.at(0), parts.at(1), qint16(parts.at(2).toInt())});
+        else
+            tables.append({parts.at(0), parts.at(1), {}});
+    }
+    return tables;
+}
+
+class UpgradeSystemTablesTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists
+        exec("DROP TABLE TSysErrlog");          // the fixture's own; the definition file brings it
+        ASSERT_TRUE(gDBBase->CreatBaseTable(false));
+        gDBBase->GetSysAndUserTables();
+        ASSERT_TRUE(SysInfo->SysDesigninfo->ReadDBInfo());
+        ASSERT_EQ(SysInfo->SysDesigninfo->DB_Version_Dub(), 1.0);
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("KORVANE_HOME");
+        GlobalsTest::TearDown();
+    }
+
+    ado::schema::Table live(const QString &table)
+    {
+        gDBBase->OpenConnection();
+        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
+        if (GetParam() == Engine::PostgreSQL)
+            return ado::schema::PostgresSchema(conn).table(table);
+        return ado::schema::SqliteSchema(conn).table(table);
+    }
+
+    double storedVersion() { return scalar("SELECT DBVersion FROM TSysAdmin").toDouble(); }
+
+    // Sets the stored version as a start would read it.
+    void storeVersion(double version)
+    {
+        exec(QStringLiteral("UPDATE TSysAdmin SET DBVersion = %1").arg(version));
+        ASSERT_TRUE(SysInfo->SysDesigninfo->ReadDBInfo());
+    }
+
+    // "table:n" for every table of the catalogue rows, n its catalogued columns; sorted.
+    QStringList catalogueShape()
+    {
+        QStringList shape;
+        for (ado::RecordsetPtr rs = open("SELECT Tablename, Count(*) AS n FROM TSysFields GROUP BY Tablename",
+                                         ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext())
+            shape << rs->Field("Tablename").Value().toString().toLower() + ":" + rs->Field("n").Value().toString();
+        shape.sort();
+        return shape;
+    }
+
+    ModalWatcher watcher;
+};
+
+TEST_P(UpgradeSystemTablesTest, ANewDatabaseGetsEverySystemTableAndTheProgramsVersion)
+{
+    const QList<GoldenTable> golden = goldenTables();
+    ASSERT_EQ(golden.size(), 31);
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
+    Main_bas::UpgradeSystemTables();
+    EXPECT_DOUBLE_EQ(storedVersion(), 4.04);
+
+    for (const GoldenTable &table : golden) {
+        SCOPED_TRACE(table.name.toStdString());
+        const ado::schema::Table made = live(table.name);
+        ASSERT_FALSE(made.columns.isEmpty());
+        const bool baseTable = table.caption.isEmpty();
+        const qsizetype first = baseTable ? made.columns.size() - table.columns.size() : 0;
+        ASSERT_EQ(made.columns.size() - first, table.columns.size());
+        if (!baseTable) {
+            EXPECT_EQ(scalar(u"SELECT TableViewname FROM TSysTables WHERE Tablename = '"_s + table.name + u"'"_s)
+                          .toString(),
+                      table.caption);
+        }
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            const GoldenColumn &want = table.columns.at(i);
+            const ado::schema::Column &column = made.columns.at(first + i);
+            SCOPED_TRACE(want.name.toStdString());
+            EXPECT_EQ(column.name, want.name); // written case kept
+            const qint16 readBack = qint16(gDBEdit->toSysType(int(column.type()), column.definedSize()));
+            // The key is an autonumber integer and the flag is stored as an integer; every other type
+            // reads back as written. No column but the key refuses empty values.
+            EXPECT_EQ(readBack, want.type == -7 || want.type == -6 ? 0 : want.type) << column.declaredType.toStdString();
+            EXPECT_EQ(column.autoIncrement, want.type == -6);
+            if (want.type != -6)
+                EXPECT_TRUE(column.nullable);
+            const ado::RecordsetPtr row = open(u"SELECT SysFiledViewName, SysFieldType FROM TSysFields WHERE Tablename = '"_s
+                                                   + table.name + u"' AND SysFiledName = '"_s + want.name + u"'"_s,
+                                               ado::adLockReadOnly);
+            ASSERT_FALSE(row->Eof());
+            EXPECT_EQ(row->Field("SysFiledViewName").Value().toString(), want.caption);
+            EXPECT_EQ(row->Field("SysFieldType").Value().toInt(), want.type);
+        }
+    }
+
+    // The one default: a new selection row takes the engine's local time.
+    exec("INSERT INTO TSysDBSelect (SName) VALUES ('probe')");
+    const QDateTime created = scalar("SELECT SCreatTime FROM TSysDBSelect WHERE SName = 'probe'").toDateTime();
+    EXPECT_GE(created, started);
+    EXPECT_LE(created, QDateTime::currentDateTime().addSecs(2));
+
+    // A second run, even from version 1 again, finds everything in place and changes nothing.
+    const QStringList shape = catalogueShape();
+    storeVersion(1);
+    Main_bas::UpgradeSystemTables();
+    EXPECT_EQ(catalogueShape(), shape);
+    EXPECT_DOUBLE_EQ(storedVersion(), 4.04);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysErrlog").toInt(), 0);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(UpgradeSystemTablesTest);
+
+} // namespace
