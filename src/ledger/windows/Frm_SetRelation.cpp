@@ -28,7 +28,17 @@ using spread::SheetRange;
 
 namespace {
 
-enum Column { ColAdd = 1, ColParentTable, ColParentField, ColMark, ColChildTable, ColChildField, ColDelete, ColCount = ColDelete };
+// The grid's columns.
+enum Column {
+    ColAdd = 1, // the entry row's plus
+    ColParentTable,
+    ColParentField,
+    ColMark,
+    ColChildTable,
+    ColChildField,
+    ColDelete, // the cross
+    ColCount = ColDelete
+};
 
 constexpr int kStartRows = 10;
 constexpr int kTreeSize = 2775; // twips, both ways
@@ -38,15 +48,6 @@ const QString kPickLabel = QStringLiteral("点击选择");
 
 constexpr std::int64_t kActiveBorder = 0x8000000A;
 constexpr std::int64_t kButtonText = 0x80000012;
-
-QvButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
-{
-    auto *item = new QvButton(parent);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setCaption(caption);
-    item->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    return item;
-}
 
 void setWhiteBackground(QWidget *widget)
 {
@@ -130,9 +131,16 @@ Frm_SetRelation::Frm_SetRelation(QWidget *parent)
     Picture2->setGeometry(0, tw(4575), tw(10245), tw(675));
     setWhiteBackground(Picture2);
 
-    QvButAppl = button(Picture2, "QvButAppl", QStringLiteral("应用"), {6900, 150, 1335, 405});
+    QvButAppl = new QvButton(Picture2);
+    QvButAppl->setObjectName(QStringLiteral("QvButAppl"));
+    QvButAppl->setCaption(QStringLiteral("应用"));
+    QvButAppl->setGeometry(tw(6900), tw(150), tw(1335), tw(405));
     connect(QvButAppl, &QvButton::Click, this, &Frm_SetRelation::QvButAppl_Click);
-    QvButClose = button(Picture2, "QvButClose", QStringLiteral("关闭"), {8550, 150, 1335, 405});
+
+    QvButClose = new QvButton(Picture2);
+    QvButClose->setObjectName(QStringLiteral("QvButClose"));
+    QvButClose->setCaption(QStringLiteral("关闭"));
+    QvButClose->setGeometry(tw(8550), tw(150), tw(1335), tw(405));
     connect(QvButClose, &QvButton::Click, this, &QDialog::reject);
 
     setupGrid();
