@@ -211,8 +211,10 @@ bool TTables_cls::ReMoveAndClearDB(const QString &PKEy)
     return true;
 }
 
-std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelation()
+std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelation(bool *ok)
 {
+    if (ok)
+        *ok = false;
     try {
         auto relations = std::make_shared<DB_TbaleKeys>();
         if (!gSQLAction)
@@ -233,6 +235,8 @@ std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelation()
             relation->Name = text("RKey");
             relations->AddItem(relation);
         }
+        if (ok)
+            *ok = true;
         return relations;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[IN Read Tables Rala ]"), 5);

@@ -87,8 +87,9 @@ public:
     bool SaveTableToSysTable();
 
     // Every stored relation (tType 0), keyed by name; an empty set after any error (a second row of
-    // a name included), which is logged and shown.
-    static std::shared_ptr<DB_TbaleKeys> ReadRelation();
+    // a name included), which is logged and shown. ok, when given, tells a read that failed from a
+    // table without rows.
+    static std::shared_ptr<DB_TbaleKeys> ReadRelation(bool *ok = nullptr);
     // Stores one relation from the parent table and column to the child table and column, named
     // parent + "_" + child (DB_TbaleKey::SavetoDB); its result.
     static bool CreateRelation(const QString &pOwnerTable, const QString &pOwnerField, const QString &phypoTable,
