@@ -146,8 +146,9 @@ TEST_P(UpgradeSystemTablesTest, ANewDatabaseGetsEverySystemTableAndTheProgramsVe
             // reads back as written. No column but the key refuses empty values.
             EXPECT_EQ(readBack, want.type == -7 || want.type == -6 ? 0 : want.type) << column.declaredType.toStdString();
             EXPECT_EQ(column.autoIncrement, want.type == -6);
-            if (want.type != -6)
+            if (want.type != -6) {
                 EXPECT_TRUE(column.nullable);
+            }
             const ado::RecordsetPtr row = open(u"SELECT SysFiledViewName, SysFieldType FROM TSysFields WHERE Tablename = '"_s
                                                    + table.name + u"' AND SysFiledName = '"_s + want.name + u"'"_s,
                                                ado::adLockReadOnly);
