@@ -15,6 +15,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/schema/PostgresSchema.h"
 #include "platform/ado/schema/SqliteSchema.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "shell/Main_bas.h"
 #include "shell/SysDesigninfo_cls.h"
 
@@ -171,6 +172,89 @@ TEST_P(UpgradeSystemTablesTest, ANewDatabaseGetsEverySystemTableAndTheProgramsVe
     EXPECT_EQ(catalogueShape(), shape);
     EXPECT_DOUBLE_EQ(storedVersion(), 4.04);
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysErrlog").toInt(), 0);
+}
+
+// What each version step leaves behind in a database of base tables alone: the table its builder
+// makes, or the column its update adds or widens (an update whose table no earlier step made fails).
+QStringList stepsDone()
+{
+    TTables_cls &catalogue = *gDBBase->SysTables;
+    const auto column = [&catalogue](const char *table, const char *name) {
+        const std::shared_ptr<TTable_Cls> t = catalogue.Item(QLatin1String(table));
+        return t && t->HasFields(QLatin1String(name));
+    };
+    const auto memo = [&catalogue] {
+        for (const auto &field : catalogue.Item(QStringLiteral("TSysUser"))->Fields_())
+            if (field->Name_Str() == QLatin1String("UserFucPow"))
+                return field->Type_int() == -3;
+        return false;
+    };
+    const struct
+    {
+        const char *step;
+        bool done;
+    } markers[] = {
+        {"1.2", catalogue.HasTable("SysSumData")},        {"1.25", catalogue.HasTable("TSysFiles")},
+        {"1.26", catalogue.HasTable("TSysSetting")},      {"1.27", catalogue.HasTable("TSysViewMenu")},
+        {"1.28", memo()},                                 {"2.31", catalogue.HasTable("TSysOrder")},
+        {"2.35", catalogue.HasTable("TSysDBConfig")},     {"2.91", column("TSysDBSelect", "SGroup")},
+        {"2.93", catalogue.HasTable("TSysVFields")},      {"2.94", catalogue.HasTable("TSysUIDBSetting")},
+        {"2.95", catalogue.HasTable("TSysViewElseMenu")}, {"2.96", column("TSysViewElseMenu", "EMLeft")},
+        {"2.97", catalogue.HasTable("TSysHelpWord")},     {"2.98", catalogue.HasTable("TSysFieldProList")},
+        {"2.99", catalogue.HasTable("TSysUserLog")},      {"3.01", catalogue.HasTable("TSysVMField")},
+        {"3.03", column("TSysUIMode", "UIm_INputConfig")},
+    };
+    QStringList done;
+    for (const auto &m : markers) {
+        if (m.done)
+            done << QLatin1String(m.step);
+    }
+    return done;
+}
+
+TEST_P(UpgradeSystemTablesTest, TheStepsAboveTheStoredVersionRunAndTheVersionRisesOnlyWhenAllSucceed)
+{
+    const QString all = "1.2 1.25 1.26 1.27 1.28 2.31 2.35 2.91 2.93 2.94 2.95 2.96 2.97 2.98 2.99 3.01 3.03";
+    const struct
+    {
+        double stored;
+        QList<bool (buildsysTable_Cls::*)()> prepare; // run before the stored version is set
+        QString steps;
+        double after;
+    } cases[] = {
+        {1, {}, all, 4.04},
+        // 2.91 finds no TSysDBSelect (1.25 did not run): the version stays
+        {1.25, {}, "1.26 1.27 1.28 2.31 2.35 2.93 2.94 2.95 2.96 2.97 2.98 2.99 3.01 3.03", 1.25},
+        {2.97, {}, "2.98 2.99 3.01", 2.97},
+        {3.01, {}, "3.01", 3.01},                         // at or below: 3.01 and 3.03 run
+        {3.03, {}, "", 3.03},                             // 3.03 alone, without its table
+        {3.03, {&buildsysTable_Cls::BuildTable_UIMode, &buildsysTable_Cls::Update_TSysUIMode}, "3.03", 4.04}, // finds its columns: true
+        {3.04, {}, "", 4.04},                             // nothing runs, nothing failed
+        {5, {}, "", 5},                                   // a newer database is never lowered
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        TearDown(); // a fresh database of base tables for each case
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        for (const auto operation : c.prepare)
+            ASSERT_TRUE((gDBBase->BuildTable.get()->*operation)());
+        storeVersion(c.stored);
+        Main_bas::UpgradeSystemTables();
+        EXPECT_EQ(stepsDone().join(' '), c.steps);
+        EXPECT_DOUBLE_EQ(storedVersion(), c.after);
+    }
+}
+
+TEST_P(UpgradeSystemTablesTest, AFailingOperationKeepsTheVersionWhileLaterStepsStillRun)
+{
+    exec("CREATE TABLE TSysSetting (Other Integer)"); // behind the catalogue: its builder fails
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk); // the schema editor tells why
+    Main_bas::UpgradeSystemTables();
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_FALSE(stepsDone().contains("1.26"));
+    EXPECT_TRUE(stepsDone().contains("3.03"));
+    EXPECT_DOUBLE_EQ(storedVersion(), 1);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UpgradeSystemTablesTest);

@@ -4,6 +4,8 @@
 #include "support/db/PgDatabaseProvider.h"
 #include "support/pg/PgTestDatabase.h"
 
+#include <QFile>
+
 std::string engineName(const ::testing::TestParamInfo<Engine> &info)
 {
     return info.param == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
@@ -39,6 +41,9 @@ void EngineTest::TearDown()
         conn->Close();
     conn.reset();
     m_serverDatabase.reset();
+    // A test that sets up again (one fresh database per case of a table) starts from an empty file.
+    if (GetParam() == Engine::Sqlite)
+        QFile::remove(m_connectionText);
 }
 
 ado::ConnectionPtr EngineTest::otherConnection()
