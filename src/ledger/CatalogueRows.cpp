@@ -56,13 +56,19 @@ ado::ConnectionPtr connection()
     throw ado::objectError(ado::ObjectFault::ConnectionInvalid, ado::connectionSource());
 }
 
+void closeConnection()
+{
+    if (gDBBase && !(gDBBase->DB_Connection_ADO && gDBBase->DB_Connection_ADO->inTransaction()))
+        gDBBase->CloseConnection();
+}
+
 ado::RecordsetPtr queryBound(const QString &sql, const QVariantList &values, bool closeConn, const QString &position)
 {
     try {
         const ado::RecordsetPtr rows = connection()->ExecuteBound(sql, values);
         rows->setActiveConnection(nullptr);
         if (closeConn)
-            gDBBase->CloseConnection();
+            closeConnection();
         return rows;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, position + QStringLiteral(",pmSQL=[") + sql + QLatin1Char(']'), 1);

@@ -270,7 +270,7 @@ void TTable_Cls::WriteConfig()
             QStringLiteral("UPDATE TSysDBSelect SET Sextend2 = ?1 WHERE Sel_XH = (SELECT Min(Sel_XH) FROM "
                            "TSysDBSelect WHERE SType = '9' AND SMainTable = ?2)"),
             {items.join(QLatin1Char(';')), TableName_str}, &written);
-        gDBBase->CloseConnection();
+        catalogue::closeConnection();
         if (written == 0)
             throw ado::objectError(ado::ObjectFault::NoCurrentRecord, ado::recordsetSource());
     } catch (const TrappedError &e) {
