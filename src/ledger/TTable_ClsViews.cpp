@@ -53,10 +53,14 @@ struct Setting
 };
 
 constexpr Setting kSettings[] = {
-    {"LReport", "LReport", "0"},          {"RReport", "RReport", "0"},
-    {"mReport", "MReport", "0"},          {"LReportTxt", "LReporttxt", ""},
-    {"RReportTxt", "RReporttxt", ""},     {"MReportTxt", "MReporttxt", ""},
-    {"RReportImdy", "RReportImdy", "0"},  {"RReportWhere", "RReportWhere", ""},
+    {"LReport", "LReport", "0"},
+    {"RReport", "RReport", "0"},
+    {"mReport", "MReport", "0"},
+    {"LReportTxt", "LReporttxt", ""},
+    {"RReportTxt", "RReporttxt", ""},
+    {"MReportTxt", "MReporttxt", ""},
+    {"RReportImdy", "RReportImdy", "0"},
+    {"RReportWhere", "RReportWhere", ""},
     {"RReportChangeField", "RReportChangeField", ""},
 };
 
