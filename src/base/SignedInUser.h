@@ -1,7 +1,8 @@
 #pragma once
 
 // What the code below the user model asks of the signed-in user: the name that signs log rows and
-// fills "[当前用户]", the user's stored settings (grid column widths, texts) and the user's rights. The user model
+// fills "[当前用户]", the user's stored settings (grid column widths, texts, related tables) and the
+// user's rights. The user model
 // (CUser_cls) implements it; start-up installs the reader, which answers gCurrUser, and tests
 // install their own.
 
@@ -22,6 +23,10 @@ public:
     // The user's text setting "PR" + tag + key; empty when nothing is stored.
     virtual QString GetPameStr(const QString &key, const QString &tag) = 0;
     virtual void SetPameStr(const QString &key, const QString &tag, const QString &value) = 0;
+    // The user's default related table of the ledger (setting "RL" + table name); empty when
+    // nothing is stored.
+    virtual QString GetRaleTable(const QString &mainTable) = 0;
+    virtual void SetRaleTable(const QString &mainTable, const QString &value) = 0;
 
     // The super user, who passes every rights check that asks this.
     virtual bool IsSupMan() const = 0;

@@ -1,6 +1,7 @@
 #include "ledger/CatalogueRows_p.h"
 
 #include "base/Globals.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
@@ -46,6 +47,26 @@ ado::ConnectionPtr connection()
             return conn;
     }
     throw ado::objectError(ado::ObjectFault::ConnectionInvalid, ado::connectionSource());
+}
+
+void closeConnection()
+{
+    if (gDBBase && !(gDBBase->DB_Connection_ADO && gDBBase->DB_Connection_ADO->inTransaction()))
+        gDBBase->CloseConnection();
+}
+
+ado::RecordsetPtr queryBound(const QString &sql, const QVariantList &values, bool closeConn, const QString &position)
+{
+    try {
+        const ado::RecordsetPtr rows = connection()->ExecuteBound(sql, values);
+        rows->setActiveConnection(nullptr);
+        if (closeConn)
+            closeConnection();
+        return rows;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, position + QStringLiteral(",pmSQL=[") + sql + QLatin1Char(']'), 1);
+        return nullptr;
+    }
 }
 
 ado::RecordsetPtr openForEdit(const ado::ConnectionPtr &conn, const QString &sql)

@@ -22,6 +22,17 @@ QString sqlText(const QString &value);
 // it cannot be opened (the database object has already told the user why).
 ado::ConnectionPtr connection();
 
+// Closes the program's connection, unless a caller's transaction is open on it: closing would
+// take that back.
+void closeConnection();
+
+// Runs `sql` (SQL both engines read as written, with "?1".."?N" standing for the values) on the
+// program's connection, the values bound as parameters. Answers the rows it returns, detached from
+// the connection; null after a failure, which is logged and shown with `position`. `closeConn`
+// closes the connection afterwards.
+ado::RecordsetPtr queryBound(const QString &sql, const QVariantList &values, bool closeConn,
+                             const QString &position);
+
 // An updatable client-side record set of `sql`; its changes are written by UpdateBatch.
 ado::RecordsetPtr openForEdit(const ado::ConnectionPtr &conn, const QString &sql);
 

@@ -371,17 +371,21 @@ TField &TField::GetVFieldByKEy(const QString &pKeyStr)
 {
     const ado::RecordsetPtr rs = gSQLAction->SQLBakReSet(
         QStringLiteral(" Select * From TSysVFields where VFC_Tablename=") + SqlTextLiteral(pKeyStr), false);
-    if (!isOpenWithRows(rs))
-        return *this;
-    m_name = textOf(*rs, QStringLiteral("VFC_FiledName"));
-    m_viewName = textOf(*rs, QStringLiteral("VFC_ViewName"));
-    m_type = qint16(NzValue(rs->Field(QStringLiteral("VFC_FiledType")).Value(), 0).toInt());
-    m_promptSql = textOf(*rs, QStringLiteral("VFC_ACtSQL"));
-    Unique_Str = textOf(*rs, QStringLiteral("VFC_ACTWhere"));
-    m_unique = NzValue(rs->Field(QStringLiteral("VFC_ColsType")).Value(), 0).toInt() == 1;
-    Tag = textOf(*rs, QStringLiteral("VFC_Tag"));
-    Exp_str = textOf(*rs, QStringLiteral("VFC_ExpTxt"));
+    if (isOpenWithRows(rs))
+        LoadVFieldRow(*rs);
     return *this;
+}
+
+void TField::LoadVFieldRow(ado::Recordset &rs)
+{
+    m_name = textOf(rs, QStringLiteral("VFC_FiledName"));
+    m_viewName = textOf(rs, QStringLiteral("VFC_ViewName"));
+    m_type = qint16(NzValue(rs.Field(QStringLiteral("VFC_FiledType")).Value(), 0).toInt());
+    m_promptSql = textOf(rs, QStringLiteral("VFC_ACtSQL"));
+    Unique_Str = textOf(rs, QStringLiteral("VFC_ACTWhere"));
+    m_unique = NzValue(rs.Field(QStringLiteral("VFC_ColsType")).Value(), 0).toInt() == 1;
+    Tag = textOf(rs, QStringLiteral("VFC_Tag"));
+    Exp_str = textOf(rs, QStringLiteral("VFC_ExpTxt"));
 }
 
 std::unique_ptr<TField> TField::Clone()

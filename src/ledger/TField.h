@@ -103,6 +103,9 @@ public:
     // Loads this field from the first TSysVFields row of the key; without one the field is left as
     // it was. Returns the field itself.
     TField &GetVFieldByKEy(const QString &pKeyStr);
+    // Loads this field from the current TSysVFields row: a Null text gives empty text, a Null type
+    // or column kind counts as 0; the unique flag is set exactly when the column kind is 1.
+    void LoadVFieldRow(ado::Recordset &rs);
 
     qint32 Field_State() const { return m_state; }
     // Stores the state, except that 6 on a field in 12, or 12 on a field in 6, stores 18.

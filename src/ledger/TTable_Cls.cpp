@@ -53,27 +53,6 @@ void TTable_Cls::setTableCaption(const QString &value)
     m_caption = value;
 }
 
-DB_TbaleKeys &TTable_Cls::Rales()
-{
-    if (m_relations)
-        return *m_relations;
-    m_relations = std::make_unique<DB_TbaleKeys>();
-    const ado::RecordsetPtr rows = TTables_cls::ReadTableRaletionS(TableName_str);
-    if (!rows)
-        return *m_relations;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        auto relation = std::make_shared<DB_TbaleKey>();
-        relation->Fkfield = rows->Field(QStringLiteral("SubField")).Value().toString();
-        relation->PKfield = rows->Field(QStringLiteral("MainField")).Value().toString();
-        relation->FkTable = rows->Field(QStringLiteral("subTable")).Value().toString();
-        relation->PkTable = rows->Field(QStringLiteral("MainTable")).Value().toString();
-        relation->Name = rows->Field(QStringLiteral("RKey")).Value().toString();
-        relation->tType = relation->PkTable.compare(TableName_str, Qt::CaseInsensitive) == 0 ? 1 : 2;
-        m_relations->AddItem(relation);
-    }
-    return *m_relations;
-}
-
 void TTable_Cls::addField_byField(const TField &Field_pm)
 {
     m_fields->AddItem(Field_pm, QString(), QString());
@@ -85,18 +64,6 @@ QString TTable_Cls::Fields_ToString() const
     for (const std::shared_ptr<TField> &field : *m_fields)
         text += field->ToString() + kCrLf + QStringLiteral("|---------------------------------------|") + kCrLf;
     return text;
-}
-
-QString TTable_Cls::GetRaleStr()
-{
-    QStringList names;
-    for (const std::shared_ptr<DB_TbaleKey> &relation : Rales()) {
-        if (relation->tType == 2)
-            names << relation->PkTable;
-        else if (relation->tType == 1)
-            names << relation->FkTable;
-    }
-    return names.join(QLatin1Char('|'));
 }
 
 bool TTable_Cls::HasFields(const QString &pmFieldName) const

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "common/KeyedCollection.h"
 #include "ledger/DB_TbaleKeys.h"
 #include "ledger/TFields.h"
 #include "ledger/TRows.h"
+#include "ledger/TTableSQL_Cls.h"
 
 #include <QString>
 #include <memory>
@@ -20,7 +22,8 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 
 // One table definition held in memory: a user ledger, a system table, a view, or the column
 // list of a record set. It carries the table's name, caption, kind and edit state and its fields,
-// and, read on first use, its relations and the number of its default view.
+// and, read on first use, its relations, continuation rules and settings and the number of its
+// default view.
 //
 // TableTypeCode (TableType_int): 0 other table, 1 system table, 2 user ledger, 4 system view,
 // 5 other view, 6 the column list of a data window (never stored).
@@ -52,11 +55,6 @@ public:
     // Stores the caption; a table that has no name yet is named "USE" + the local time as
     // YYYYMMDDHHMMSS (a new ledger). A named table keeps its name.
     void setTableCaption(const QString &value);
-
-    // The table's relations (TSysTableRelation rows where it is the main or the sub table), read
-    // on first use and kept; tType 1 where this table is the parent, 2 where it is the child.
-    // A relation name read twice raises error 457.
-    DB_TbaleKeys &Rales();
 
     // The key field: the first field flagged as key or typed autonumber (-6) that this table
     // owns (FatherTable equal to its name, exactly). Remembered once found; null while none is.
@@ -104,9 +102,6 @@ public:
     void addField_byField(const TField &Field_pm);
     // Every field's ToString, each followed by a separator line; for error position texts.
     QString Fields_ToString() const;
-    // The related ledgers in relation order, joined by "|": the parent of a relation where this
-    // table is the child, the child of one where it is the parent.
-    QString GetRaleStr();
     // True when a field has that column name, compared without regard to case.
     bool HasFields(const QString &pmFieldName) const;
     // The number (Sel_XH) of the ledger's default view row, as text; "0" when it has none (asked
@@ -139,6 +134,68 @@ public:
     // and the view row left alone, when the first update fails. The caption in memory is the
     // caller's to change.
     bool changeViewTableName(const QString &pNewName);
+
+    // --- views, relation lookups and ledger settings ------------------------------------------
+    // The ledger's default view row is its TSysDBSelect row of SType '9'; its Sextend2 holds the
+    // settings text "LReport=..;RReport=..;mReport=..;LReportTxt=..;RReportTxt=..;MReportTxt=..;
+    // RReportImdy=..;RReportWhere=..;RReportChangeField=..".
+
+    // Adds one field per computed column recorded for the key in TSysVFields, in row order (a
+    // name already present keeps its field), and answers this table. A query that fails is
+    // logged and shown, and raises error 91 to the caller.
+    TTable_Cls &GetVTableByKEy(const QString &pKeyStr);
+    // A new, empty, open record set in memory with one column per field, named by its caption,
+    // or "ledger caption.caption" for a field owned by a catalogue ledger; typed by the schema
+    // editor, size 100. A column that cannot be made (a caption taken, an unknown type or owner)
+    // is left out. Null for a table without fields.
+    ado::RecordsetPtr GetVReset() const;
+    // Writes the ledger's default view row (caption, table name, the select list or " * ", the
+    // signed-in user's name) when it has none: "True" or "False" for the insert, empty when a
+    // row was there already (or could not be counted). Failures are logged and shown.
+    QString WriteDefuleSQLToDB(const QString &pSQL);
+    // The SQL text of the first continuation rule of this ledger of that kind; empty when none
+    // is. The rules are read from TSysGoOn at the first call only. A number held by two rules
+    // raises error 457 to the caller.
+    QString GetRsql(qint32 pSqlType);
+    // The table's relations (TSysTableRelation rows where it is the main or the sub table), read
+    // on first use and kept; tType 1 where this table is the parent, 2 where it is the child. A
+    // read that fails (a relation name read twice) is logged and shown and keeps the relations
+    // read until then.
+    DB_TbaleKeys &Rales();
+    // The first relation in which the table is the parent or the child (letter case ignored);
+    // null when there is none.
+    std::shared_ptr<DB_TbaleKey> FindRaleByTable(const QString &Ptable);
+    // The related ledgers in relation order, joined by "|": the parent of a relation where this
+    // table is the child, the child of one where it is the parent.
+    QString GetRaleStr();
+    // The join condition " on parent.[column]=child.[column] " of the first relation with that
+    // table (FindRaleByTable); empty when there is none.
+    QString GetRaleByTable(const QString &Ptable);
+    // Puts the collection itself in place of the settings list; nothing is written.
+    void SetConFigList(std::shared_ptr<KeyedCollection<QString>> pColl);
+    // The settings list, read (ReadConfig) while the table has none; null for a table without a
+    // name.
+    std::shared_ptr<KeyedCollection<QString>> GetConfigList();
+    // Reads the settings list from the default view row: the trimmed "key=value" items of its
+    // text, or, for a missing row or text, the nine settings with their defaults. Nothing happens
+    // for a table without a name; a key stored twice raises error 457 to the caller.
+    void ReadConfig();
+    // Writes the settings text, the nine items in their order (a setting missing from the list
+    // with its default), into the default view row. Without that row, or after any failure,
+    // nothing is written and the error is logged and shown.
+    void WriteConfig();
+    // One setting (key case ignored), the list being read first when there is none. A key the
+    // list lacks, or a table without a name, raises an error to the caller.
+    QString Config(const QString &PKEy);
+    // Stores the value under the key in the list only; WriteConfig writes it.
+    void setConfig(const QString &PKEy, const QString &value);
+    // A text held with the table object; it is not written anywhere.
+    QString SQLDefule() const { return m_sqlDefault; }
+    void setSQLDefule(const QString &value) { m_sqlDefault = value; }
+    // The signed-in user's default related table of this ledger, held once read; empty while
+    // nobody is signed in. Setting it stores it for the user and drops the held value.
+    QString RaleTableDefule();
+    void setRaleTableDefule(const QString &value);
 
     // --- rows and row saving -------------------------------------------------------------
     // A row holds one cell per field, keyed by column name, with the value as text (a null as
@@ -176,6 +233,8 @@ public:
                      bool ByResetValue);
 
 private:
+    // Reads the relations into place of the held ones (Rales); false after an error.
+    bool GetRaleTables();
     // Adds the table's TSysTables row when no row has its name; true when it added one.
     bool writeTableRow(const ado::ConnectionPtr &conn) const;
     // The key field of the table of that name (this one's when empty).
@@ -187,6 +246,10 @@ private:
     std::shared_ptr<TRows> m_rows = std::make_shared<TRows>();
     QString m_caption;
     std::unique_ptr<DB_TbaleKeys> m_relations; // read on first use
+    std::unique_ptr<KeyedCollection<TTableSQL_Cls>> m_rules; // continuation rules by number; read once
+    std::shared_ptr<KeyedCollection<QString>> m_config;     // the settings list; read on first use
+    QString m_sqlDefault;
+    QString m_raleTable; // the user's default related table, once read
     qint32 m_selKey = 0;                       // 0: not read yet
     std::shared_ptr<TField> m_keyField;        // found on first request
     qint32 m_rightLevel = 4;                   // the last level pow computed

@@ -382,11 +382,9 @@ bool TTables_cls::SaveTableToSysTable()
 
 ado::RecordsetPtr TTables_cls::ReadTableRaletionS(const QString &PMaintable)
 {
-    if (!gDBBase || !gSQLAction)
+    if (!gDBBase)
         return nullptr;
-    gDBBase->OpenConnection(QString());
-    const QString name = ledger::catalogue::sqlText(PMaintable.trimmed());
-    return gSQLAction->SQLBakReSet(QStringLiteral("Select * from TSysTableRelation Where MainTable=") + name
-                                       + QStringLiteral(" OR subTable=") + name,
-                                   false);
+    return ledger::catalogue::queryBound(
+        QStringLiteral("SELECT * FROM TSysTableRelation WHERE MainTable = ?1 OR SubTable = ?1"), {PMaintable.trimmed()},
+        false, QStringLiteral(" in [TTables_cls:ReadTableRaletionS] PMaintable=[") + PMaintable + QLatin1Char(']'));
 }

@@ -104,6 +104,16 @@ void CUser_cls::SetPameStr(const QString &key, const QString &tag, const QString
     UIConfigs().SetPameStr(key, tag, value);
 }
 
+void CUser_cls::SetRaleTable(const QString &mainTable, const QString &value)
+{
+    UIConfigs().SetRaleTable(mainTable, value);
+}
+
+QString CUser_cls::GetRaleTable(const QString &mainTable)
+{
+    return UIConfigs().GetRaleTable(mainTable);
+}
+
 qint32 CUser_cls::GetUIGWidth(const QString &key)
 {
     return UIConfigs().GetGridWidth(key);

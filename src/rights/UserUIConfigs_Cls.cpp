@@ -15,6 +15,7 @@
 namespace {
 
 constexpr qint16 kGridWidth = 1;
+constexpr qint16 kRelatedTable = 2;
 constexpr qint16 kText = 4;
 constexpr qint32 kDefaultWidth = 10;
 constexpr qint32 kChanged = 6;
@@ -60,6 +61,16 @@ QString UserUIConfigs_Cls::GetPameStr(const QString &key, const QString &tag)
 void UserUIConfigs_Cls::SetPameStr(const QString &key, const QString &tag, const QString &value)
 {
     writeValue(QStringLiteral("PR") + tag + key, kText, value, false);
+}
+
+QString UserUIConfigs_Cls::GetRaleTable(const QString &table)
+{
+    return readText(QStringLiteral("RL") + table, kRelatedTable, false);
+}
+
+void UserUIConfigs_Cls::SetRaleTable(const QString &table, const QString &value)
+{
+    writeValue(QStringLiteral("RL") + table, kRelatedTable, value, false);
 }
 
 qint32 UserUIConfigs_Cls::GetGridWidth(const QString &key)

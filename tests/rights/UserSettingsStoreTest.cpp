@@ -113,6 +113,20 @@ TEST_P(UserSettingsStoreTest, ReadsTheUsersAndTheSharedRowsAndWritesBackOnlyItsO
     EXPECT_FALSE(store.SaveConfig()); // nothing changed since
 }
 
+TEST_P(UserSettingsStoreTest, ALedgersRelatedTableIsAnOwnSettingOfItsKind)
+{
+    makeTable();
+    row("zhang", "RLUSE1", "USE2", 2);
+    EXPECT_EQ(user.GetRaleTable("use1"), "USE2");
+    EXPECT_EQ(user.GetRaleTable("USE5"), ""); // never stored: added empty
+    user.SetRaleTable("USE1", "USE3");
+    user.SetRaleTable("USE4", "USE1");
+    EXPECT_EQ(user.GetRaleTable("USE4"), "USE1");
+    ASSERT_TRUE(user.UIConfigs().SaveConfig());
+    EXPECT_EQ(rows(), (QStringList{"zhang|RLUSE1|USE3", "zhang|RLUSE4|USE1", "zhang|RLUSE5|"}));
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysUserUIConfig WHERE UIC_Type = 2").toInt(), 3);
+}
+
 TEST_P(UserSettingsStoreTest, NamesAndKeysHoldingQuotesWork)
 {
     makeTable();

@@ -25,6 +25,29 @@ inline QStringList catalogueTableStatements()
                 .arg(text)};
 }
 
+// The statements that create the tables holding a ledger's views, computed columns, continuation
+// rules and relations (TSysDBSelect, TSysVFields, TSysGoOn, TSysTableRelation), with text columns
+// that ignore letter case.
+inline QStringList ledgerDefinitionTableStatements()
+{
+    const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
+    const QString memo = QStringLiteral(" MEMO COLLATE NOCASE");
+    return {QStringLiteral("CREATE TABLE TSysDBSelect (Sel_XH INTEGER PRIMARY KEY AUTOINCREMENT, SName%1, "
+                           "SMainTable%1, SElseTable%1, SSQL%2, SSQLWhere%2, SSQLSort%1, SUser%1, SCreatTime Date, "
+                           "SType%1, SNotView%1, SIndexField%1, SumGroupCols%1, SSelInput%1, SumToCol%1, SumCol%1, "
+                           "ShowInfo%2, ApplyOK%1, sShowPos%1, Sextend1%1, Sextend2%2, SGroup%2)")
+                .arg(text, memo),
+            QStringLiteral("CREATE TABLE TSysVFields (VFC_XH INTEGER PRIMARY KEY AUTOINCREMENT, VFC_Tablename%1, "
+                           "VFC_FiledName%1, VFC_ViewName%1, VFC_FiledType Integer, VFC_ACtSQL%2, VFC_ACTWhere%2, "
+                           "VFC_ACtPara%2, VFC_SELGroup%1, VFC_ColsType Integer, VFC_Tag%1, VFC_ExpTxt%2)")
+                .arg(text, memo),
+            QStringLiteral("CREATE TABLE TSysGoOn (GID Integer, GName%1, GType Integer, GTable%2, GExp%1)")
+                .arg(text, memo),
+            QStringLiteral("CREATE TABLE TSysTableRelation (RelationID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "MainTable%1, MainField%1, SubTable%1, SubField%1, RKey%1)")
+                .arg(text)};
+}
+
 // The program's globals with the catalogue tables, an open connection (which brings the schema
 // editor) and an empty system catalogue, so that tables can be created and catalogued.
 class CatalogueTablesTest : public GlobalsTest

@@ -41,6 +41,12 @@ public:
         texts.insert(QStringLiteral("PR") + tag + key, value);
     }
 
+    QString GetRaleTable(const QString &mainTable) override { return texts.value(QStringLiteral("RL") + mainTable); }
+    void SetRaleTable(const QString &mainTable, const QString &value) override
+    {
+        texts.insert(QStringLiteral("RL") + mainTable, value);
+    }
+
     bool IsSupMan() const override { return superUser; }
     qint32 GetUserLevelByKey(const QString &key) override { return levels.value(key.toCaseFolded(), 0); }
 
