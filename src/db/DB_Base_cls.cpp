@@ -135,7 +135,9 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
 
 bool DB_Base_cls::CloseConnection()
 {
-    if (DB_Connection_ADO && DB_Connection_ADO->State() != ado::adStateClosed)
+    // While a transaction runs on it the connection stays open: closing would take the transaction
+    // back, which its owner commits or rolls back.
+    if (DB_Connection_ADO && DB_Connection_ADO->State() != ado::adStateClosed && !DB_Connection_ADO->inTransaction())
         DB_Connection_ADO->Close();
     return true;
 }

@@ -41,6 +41,7 @@ public:
     bool SetDBType(qint32 type);
     bool CreatBaseTable(bool pCheckDB);
     std::shared_ptr<TTables_cls> ReadSysTable(qint32 mode);
+    // Closes the connection; it stays open while a transaction runs on it.
     bool CloseConnection();
     bool OpenConnection(const QString &ConnectionStr_pm = QString());
 

@@ -51,7 +51,7 @@ ado::ConnectionPtr connection()
 
 void closeConnection()
 {
-    if (gDBBase && !(gDBBase->DB_Connection_ADO && gDBBase->DB_Connection_ADO->inTransaction()))
+    if (gDBBase)
         gDBBase->CloseConnection();
 }
 

@@ -22,8 +22,7 @@ QString sqlText(const QString &value);
 // it cannot be opened (the database object has already told the user why).
 ado::ConnectionPtr connection();
 
-// Closes the program's connection, unless a caller's transaction is open on it: closing would
-// take that back.
+// Closes the program's connection (which stays open while a caller's transaction runs on it).
 void closeConnection();
 
 // Runs `sql` (SQL both engines read as written, with "?1".."?N" standing for the values) on the
