@@ -166,6 +166,28 @@ TEST_P(SystemTableBuildersTest, ARelationTableWithoutNamesGetsThemAndTheForeignK
     EXPECT_EQ(live("Staff").relations.size(), 1);
 }
 
+// A creation whose catalogue rows cannot be written leaves no table behind, so the next start
+// creates it instead of failing on it.
+TEST_P(SystemTableBuildersTest, AFailedCreationLeavesNothingAndIsTriedAgain)
+{
+    if (GetParam() == Engine::Sqlite)
+        exec("CREATE TRIGGER Refuse BEFORE INSERT ON TSysFields BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    else
+        exec("ALTER TABLE TSysFields ADD CONSTRAINT Refuse CHECK (SysFieldID < 0) NOT VALID");
+    {
+        TestMessageHandler messages;
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        EXPECT_FALSE(builder().BuildTable_Setting());
+        MessageBoxService::clear();
+    }
+    EXPECT_FALSE(catalogue().HasTable("TSysSetting"));
+    EXPECT_EQ(conn->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), "TSysSetting"})->RecordCount(), 0);
+
+    exec(GetParam() == Engine::Sqlite ? "DROP TRIGGER Refuse" : "ALTER TABLE TSysFields DROP CONSTRAINT Refuse");
+    EXPECT_TRUE(builder().BuildTable_Setting());
+    EXPECT_EQ(live("TSysSetting").columns.size(), 4);
+}
+
 // The definitions of the legacy tables arrive in TSysDBSelect once, in the start that creates it.
 TEST_P(SystemTableBuildersTest, LegacyDefinitionsAreCopiedOnce)
 {
