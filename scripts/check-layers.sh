@@ -39,6 +39,7 @@ LAYERS='
 6 subsystem   desktop/
 6 subsystem   organisation/
 6 subsystem   ledger/windows/
+6 subsystem   db/windows/
 7 shell       shell/
 '
 set -euo pipefail
