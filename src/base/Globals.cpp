@@ -8,6 +8,7 @@ ado::ConnectionPtr gAdoConn;
 CUser_cls *gCurrUser = nullptr;
 SysInfo_cls *SysInfo = nullptr;
 reminds_cls *gReminds = nullptr;
+PowerS_Cls *gPowerS = nullptr;
 AnlySumData *gAnlySumData = nullptr;
 Reports_cls *gReports = nullptr;
 bool gSysExiting = false;

@@ -16,6 +16,7 @@ class SysInfo_cls;
 class reminds_cls;
 class AnlySumData;
 class Reports_cls;
+class PowerS_Cls;
 
 extern DB_Base_cls *gDBBase;          // the database object
 extern SQLAction_Cls *gSQLAction;     // gDBBase->DB_Select
@@ -27,6 +28,7 @@ extern SysInfo_cls *SysInfo;          // system names, folders and the design in
 extern reminds_cls *gReminds;         // every saved query, keyed "R" + number
 extern AnlySumData *gAnlySumData;     // every statistic, keyed "Sum" + name
 extern Reports_cls *gReports;         // every report definition, keyed "R" + number
+extern PowerS_Cls *gPowerS;           // the function-permission entries; start-up fills it
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

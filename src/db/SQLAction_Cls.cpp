@@ -323,6 +323,19 @@ bool SQLAction_Cls::SQLNotBak(const QString &pmSQL, bool pmCloseConn)
     }
 }
 
+bool SQLAction_Cls::SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn)
+{
+    try {
+        const ado::ConnectionPtr conn = openB();
+        use(conn).ExecuteBound(pmSQL, values);
+        closeIf(pmCloseConn, conn);
+        return true;
+    } catch (const TrappedError &e) {
+        LogError(e, sqlPosition("SQLNotBak", pmSQL, pmCloseConn), 1);
+        return false;
+    }
+}
+
 ado::RecordsetPtr SQLAction_Cls::SQLBakReSet(const QString &pmSQL, bool pmCloseConn, bool pNotErr)
 {
     ado::RecordsetPtr result;

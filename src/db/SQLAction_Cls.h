@@ -30,6 +30,9 @@ public:
     // Asks the connection for an editing service it does not offer: it never succeeds.
     bool SQLUpdataByReset(ado::RecordsetPtr &pReset, bool pmCloseConn);
     bool SQLNotBak(const QString &pmSQL, bool pmCloseConn);
+    // As SQLNotBak for a statement in SQL that both engines read as written, in which "?1".."?N" stand
+    // for the values; the values are bound as parameters, never written into the text.
+    bool SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn);
     ado::RecordsetPtr SQLBakReSet(const QString &pmSQL, bool pmCloseConn, bool pNotErr = false);
     QVariant SQLBakValue(const QString &pmSQL, bool pmCloseConn, bool pNotShowErr = false);
 };

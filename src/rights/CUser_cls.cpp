@@ -5,6 +5,11 @@
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/DataHelpers.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "rights/PowerS_Cls.h"
 #include "rights/RightsRows_p.h"
 #include "rights/UserUIConfigs_Cls.h"
 
@@ -65,6 +70,42 @@ bool CUser_cls::LoadByReset(const ado::RecordsetPtr &pReset)
         FunPow = QString(555, QLatin1Char('F'));
     Stor = 1;
     return true;
+}
+
+void CUser_cls::SetFunpow(qint32 index, qint16 value)
+{
+    if (gPowerS)
+        FunPow = gPowerS->SetPowTen(qint16(index), FunPow, QString::number(value));
+}
+
+bool CUser_cls::WriteFunPow(const QString &newText)
+{
+    if (!newText.isEmpty())
+        FunPow = newText;
+    if (!gSQLAction)
+        return false;
+    if (gSQLAction->SQLNotBakBound(QStringLiteral("Update TSysUser set UserFucPow=?1 Where UserName=?2"),
+                                   {FunPow, uName}, true))
+        return true;
+    // The column was first a 255-character text: a longer permission text does not fit until it is
+    // memo. The caller writes again.
+    try {
+        const std::shared_ptr<TTable_Cls> users =
+            gDBBase && gDBBase->SysTables ? gDBBase->SysTables->Item(QStringLiteral("TSysUser")) : nullptr;
+        if (users) {
+            for (const std::shared_ptr<TField> &field : users->Fields_()) {
+                if (field->Name_Str().compare(QLatin1String("UserFucPow"), Qt::CaseInsensitive) == 0
+                    && field->Type_int() == -2) {
+                    field->setType_int(-3);
+                    field->setField_State(6);
+                    users->SaveFieldsToDB();
+                }
+            }
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [CUser_cls:WriteFunPow]"), 1);
+    }
+    return false;
 }
 
 bool CUser_cls::IsSupMan() const

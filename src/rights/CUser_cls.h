@@ -40,6 +40,14 @@ public:
     // user's FunPow is 555 "F". False, and nothing changed, at EOF or BOF.
     bool LoadByReset(const ado::RecordsetPtr &pReset);
 
+    // Stores the value (0 to 9) at the index of FunPow in the grouped form; FunPow only, nothing is
+    // written.
+    void SetFunpow(qint32 index, qint16 value);
+    // Writes FunPow (replaced first by a non-empty text) to the user's TSysUser row. When the write
+    // fails, the column is made memo if it is still text, and the answer is false: the caller then
+    // writes again.
+    bool WriteFunPow(const QString &newText);
+
     // The super user: the name "ADMIN" in any letter case.
     bool IsSupMan() const override;
 

@@ -13,6 +13,7 @@
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
+#include "rights/PowerS_Cls.h"
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
 #include "stats/AnlySumData.h"
@@ -32,6 +33,7 @@ std::unique_ptr<Const_Cls> g_const;
 std::unique_ptr<reminds_cls> g_reminds;
 std::unique_ptr<AnlySumData> g_anlySumData;
 std::unique_ptr<Reports_cls> g_reports;
+std::unique_ptr<PowerS_Cls> g_powerS;
 std::unique_ptr<ShellMessageHandler> g_messageHandler;
 QPointer<QvToolTip> g_balloon; // the program's one message balloon, made on first use
 } // namespace
@@ -97,6 +99,8 @@ void CreateGlobals()
     gAnlySumData = g_anlySumData.get();
     g_reports = std::make_unique<Reports_cls>();
     gReports = g_reports.get();
+    g_powerS = std::make_unique<PowerS_Cls>();
+    gPowerS = g_powerS.get();
 }
 
 void LoadSharedPictures()
@@ -110,6 +114,8 @@ void LoadSharedPictures()
 
 void ReleaseGlobals()
 {
+    gPowerS = nullptr;
+    g_powerS.reset();
     gReports = nullptr;
     g_reports.reset();
     gAnlySumData = nullptr;
