@@ -40,6 +40,39 @@ public:
     // user's FunPow is 555 "F". False, and nothing changed, at EOF or BOF.
     bool LoadByReset(const ado::RecordsetPtr &pReset);
 
+    // --- the account row ---------------------------------------------------------------------
+    // Fills the account from the named TSysUser row (the super user's FunPow is 255 "F") and counts
+    // the read in LongTime; false, with the account unchanged, when no row has the name.
+    bool ReadByName(const QString &name);
+    // By Stor: 5 inserts the row (UserFucPow 100 "1", LongTime 0, the password as its hash), 6
+    // updates it without password and counter, 7 deletes it (true when a row went); any other Stor
+    // writes nothing and answers false. A failure is shown and answers false.
+    bool Save();
+    // Stores the new password as its hash (a text already in hash form as it is) and keeps it in
+    // uPDW; false, with uPDW unchanged, when the write failed.
+    bool ChangPDW(const QString &newPassword);
+    // True when the password is the account's. A password an older version stored as it was typed
+    // is compared the old way (without regard to case) and, on a match, replaced at once by the hash
+    // of the password as typed.
+    bool checkUp_PDW(const QString &password);
+    // True while the account has the initial password (the login window then shows a hint).
+    bool HasInitialPassword() const;
+    // The password new and reset accounts get: setting Users/InitialPassword, "415263" by default.
+    static QString InitialPassword();
+    // Adds 1 to LogTime and writes it to LongTime.
+    void WriteLong();
+    // The built-in designer account "A_Designer", in any letter case.
+    bool IsDesignerMan() const;
+    // Creates the designer account (description "系统设计", the initial password) when no row has
+    // its name; true in every case.
+    bool CheckAddDesigner();
+    // Every TSysUser row, ordered by name; null when the query failed.
+    static ado::RecordsetPtr GetUserList();
+    // Appends an entry to TSysUserLog, signed with the logged-in user's name and description
+    // (whichever account it is called on), the workstation name, the time and the name of the
+    // UserLogType. Writes nothing, and tells nothing, while the system catalogue lacks the table.
+    void WriteCurrLog(const QString &text, qint32 logType);
+
     // Stores the value (0 to 9) at the index of FunPow in the grouped form; FunPow only, nothing is
     // written.
     void SetFunpow(qint32 index, qint16 value);

@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
 #include "base/SysInfo_cls.h"
+#include "base/UserLog.h"
 #include "base/UpData_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
@@ -82,6 +83,10 @@ void CreateGlobals()
     g_messageHandler = std::make_unique<ShellMessageHandler>();
     MessageHandler::install(g_messageHandler.get());
     SetCurrentSignedInUserReader([]() -> SignedInUser * { return gCurrUser; });
+    SetCurrLogWriter([](const QString &text, qint32 logType) {
+        if (gCurrUser)
+            gCurrUser->WriteCurrLog(text, logType);
+    });
     g_sysInfo = std::make_unique<SysInfo_cls>();
     g_sysInfo->SysDesigninfo = std::make_shared<SysDesigninfo_cls>();
     SysInfo = g_sysInfo.get();
@@ -139,6 +144,7 @@ void ReleaseGlobals()
     MessageHandler::install(nullptr);
     g_messageHandler.reset();
     SetCurrentSignedInUserReader(nullptr);
+    SetCurrLogWriter(nullptr);
 }
 
 } // namespace Main_bas
