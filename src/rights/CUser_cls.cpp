@@ -155,6 +155,21 @@ QString CUser_cls::GetRaleTable(const QString &mainTable)
     return UIConfigs().GetRaleTable(mainTable);
 }
 
+QString CUser_cls::GetAllUserConfig(const QString &key, const QString &tag)
+{
+    return UIConfigs().GetAllUserConfig(key, tag);
+}
+
+bool CUser_cls::SetAllUserConfig(const QString &key, const QString &tag, const QString &value)
+{
+    return UIConfigs().SetAllUserConfig(key, tag, value);
+}
+
+QString CUser_cls::GetDBSQL(const QString &key)
+{
+    return UIConfigs().GetSQL(key);
+}
+
 qint32 CUser_cls::GetUIGWidth(const QString &key)
 {
     return UIConfigs().GetGridWidth(key);

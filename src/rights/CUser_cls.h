@@ -111,12 +111,17 @@ public:
     qint32 GetUserLevelByKey(const QString &key) override;
 
     // --- settings store --------------------------------------------------------------------
+    // The setting shared by all users under "ALL" + tag + key.
+    QString GetAllUserConfig(const QString &key, const QString &tag);
+    bool SetAllUserConfig(const QString &key, const QString &tag, const QString &value);
     // The text setting "PR" + tag + key; empty (and then added) when nothing is stored.
     QString GetPameStr(const QString &key, const QString &tag) override;
     void SetPameStr(const QString &key, const QString &tag, const QString &value) override;
     // The default related table of the ledger, the setting "RL" + table name.
     void SetRaleTable(const QString &mainTable, const QString &value) override;
     QString GetRaleTable(const QString &mainTable) override;
+    // The table text of the store, "TB" + key.
+    QString GetDBSQL(const QString &key);
     // The grid column width stored under "GW" + key; 10 when nothing is stored.
     qint32 GetUIGWidth(const QString &key) override;
     void SetUIGWidth(const QString &key, qint32 width) override;

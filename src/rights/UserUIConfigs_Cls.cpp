@@ -16,7 +16,9 @@ namespace {
 
 constexpr qint16 kGridWidth = 1;
 constexpr qint16 kRelatedTable = 2;
+constexpr qint16 kTableText = 3;
 constexpr qint16 kText = 4;
+constexpr qint32 kNewShared = 5;
 constexpr qint32 kDefaultWidth = 10;
 constexpr qint32 kChanged = 6;
 const QString kTable = QStringLiteral("TSysUserUIConfig");
@@ -34,7 +36,9 @@ QString UserUIConfigs_Cls::readText(const QString &composedKey, qint16 type, boo
     try {
         if (m_items.Exists(composedKey))
             return textOf(m_items.Item(composedKey)->Value());
-        Add(type, QString(), composedKey, QString(), shared);
+        const auto item = Add(type, QString(), composedKey, QString(), shared);
+        if (shared)
+            item->IsUpdate = kNewShared;
     } catch (const TrappedError &) {
         // A store that cannot file the item still answers the default.
     }
@@ -44,13 +48,35 @@ QString UserUIConfigs_Cls::readText(const QString &composedKey, qint16 type, boo
 void UserUIConfigs_Cls::writeValue(const QString &composedKey, qint16 type, const QVariant &value, bool shared)
 {
     try {
-        if (m_items.Exists(composedKey))
-            m_items.Item(composedKey)->setValue(value);
-        else
-            Add(type, value, composedKey, QString(), shared);
+        if (m_items.Exists(composedKey)) {
+            const auto item = m_items.Item(composedKey);
+            item->setValue(value);
+            if (shared)
+                item->IsUpdate = kChanged; // its shared rows are replaced at the save
+        } else {
+            const auto item = Add(type, value, composedKey, QString(), shared);
+            if (shared)
+                item->IsUpdate = kNewShared;
+        }
     } catch (const TrappedError &) {
     }
     State = kChanged;
+}
+
+QString UserUIConfigs_Cls::GetAllUserConfig(const QString &key, const QString &tag)
+{
+    return readText(QStringLiteral("ALL") + tag + key, kText, true);
+}
+
+bool UserUIConfigs_Cls::SetAllUserConfig(const QString &key, const QString &tag, const QString &value)
+{
+    writeValue(QStringLiteral("ALL") + tag + key, kText, value, true);
+    return true;
+}
+
+QString UserUIConfigs_Cls::GetSQL(const QString &table)
+{
+    return readText(QStringLiteral("TB") + table, kTableText, false);
 }
 
 QString UserUIConfigs_Cls::GetPameStr(const QString &key, const QString &tag)
@@ -111,9 +137,10 @@ void UserUIConfigs_Cls::ReadConfig(const QString &user)
     const std::shared_ptr<TTable_Cls> table =
         gDBBase && gDBBase->SysTables ? gDBBase->SysTables->Item(kTable) : nullptr;
     if (table && gSQLAction) {
+        // Oldest first, so that of several rows of a key the first one written is held.
         const QString sql = QStringLiteral("Select * from ") + table->TableName_str
                             + QStringLiteral(" Where UIC_User=") + PublicFunction_Bas::SqlTextLiteral(m_user)
-                            + QStringLiteral(" or UIC_User='*' ");
+                            + QStringLiteral(" or UIC_User='*' Order By UIC_XH");
         if (const ado::RecordsetPtr rs = gSQLAction->SQLBakReSet(sql, true)) {
             for (; !rs->Eof(); rs->MoveNext()) {
                 const QVariant key = rs->Field(QStringLiteral("UIC_KeyIndex")).Value();

@@ -10,20 +10,27 @@
 
 // The settings store of one user: the rows of TSysUserUIConfig that belong to the user or to all
 // users, read once and written back in one pass. The typed accessors compose the key from a prefix
-// ("PR" + tag + key for texts, "RL" + table for related tables, "GW" + key for grid widths) and never raise: a missing item gives
-// the default and is added, so it is written at the next save.
+// ("PR" + tag + key for texts, "ALL" + tag + key for texts shared by all users, "RL" + table for
+// related tables, "TB" + table for table texts, "GW" + key for grid widths) and never raise: a
+// missing item gives the default and is added, so it is written at the next save.
 class UserUIConfigs_Cls
 {
 public:
     // 1 after reading, 6 after a change.
     qint32 State = 0;
 
+    // The setting shared by all users (UIC_User "*") under "ALL" + tag + key; empty (and then added
+    // as a new shared item) when nothing is stored.
+    QString GetAllUserConfig(const QString &key, const QString &tag);
+    bool SetAllUserConfig(const QString &key, const QString &tag, const QString &value);
     QString GetPameStr(const QString &key, const QString &tag);
     void SetPameStr(const QString &key, const QString &tag, const QString &value);
     // The default related table of a ledger, kept under "RL" + table name; empty (and then added)
     // when nothing is stored.
     QString GetRaleTable(const QString &table);
     void SetRaleTable(const QString &table, const QString &value);
+    // The table text kept under "TB" + table name; empty (and then added) when nothing is stored.
+    QString GetSQL(const QString &table);
     // The width stored under "GW" + key; 10 when none is stored (the item is then added with "10")
     // or the stored value is not a number.
     qint32 GetGridWidth(const QString &key);

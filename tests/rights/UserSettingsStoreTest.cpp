@@ -127,6 +127,27 @@ TEST_P(UserSettingsStoreTest, ALedgersRelatedTableIsAnOwnSettingOfItsKind)
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysUserUIConfig WHERE UIC_Type = 2").toInt(), 3);
 }
 
+// Shared settings: a new one is written for all users; a changed one replaces every shared row of
+// its key; one only read is written as a new shared row with its empty value. Table texts are own.
+TEST_P(UserSettingsStoreTest, SharedSettingsAndTableTexts)
+{
+    makeTable();
+    row("*", "ALLHeaderG1", "old head");
+    row("*", "ALLHeaderG1", "a second shared row of the key");
+    row("*", "ALLFooterG1", "foot");
+    row("zhang", "TBUSE1", "Select 1", 3);
+    EXPECT_EQ(user.GetAllUserConfig("G1", "Header"), "old head");
+    EXPECT_EQ(user.GetDBSQL("use1"), "Select 1");
+    EXPECT_EQ(user.GetDBSQL("USE2"), "");
+    EXPECT_TRUE(user.SetAllUserConfig("G1", "Header", "new head"));
+    EXPECT_TRUE(user.SetAllUserConfig("Mail", "Select", "a@b.c"));
+    EXPECT_EQ(user.GetAllUserConfig("Smtp", "Server"), "");
+    ASSERT_TRUE(user.UIConfigs().SaveConfig());
+    EXPECT_EQ(rows(), (QStringList{"*|ALLFooterG1|foot", "*|ALLHeaderG1|new head", "*|ALLSelectMail|a@b.c",
+                                   "*|ALLServerSmtp|", "zhang|TBUSE1|Select 1", "zhang|TBUSE2|"}));
+    EXPECT_EQ(scalar("SELECT UIC_Type FROM TSysUserUIConfig WHERE UIC_KeyIndex = 'TBUSE2'").toInt(), 3);
+}
+
 TEST_P(UserSettingsStoreTest, NamesAndKeysHoldingQuotesWork)
 {
     makeTable();
