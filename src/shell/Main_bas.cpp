@@ -18,6 +18,7 @@
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
 #include "stats/AnlySumData.h"
+#include "widgets/GridPrintSettings.h"
 #include "widgets/SharedPictures.h"
 
 #include <QApplication>
@@ -37,6 +38,21 @@ std::unique_ptr<Reports_cls> g_reports;
 std::unique_ptr<PowerS_Cls> g_powerS;
 std::unique_ptr<ShellMessageHandler> g_messageHandler;
 QPointer<QvToolTip> g_balloon; // the program's one message balloon, made on first use
+
+// The grids' print settings keep their shared entries in the logged-in user's settings store.
+class CurrentUserSharedSettings : public PublicFunction_Bas::AllUserConfigStore
+{
+public:
+    QString GetAllUserConfig(const QString &key, const QString &tag) override
+    {
+        return gCurrUser ? gCurrUser->GetAllUserConfig(key, tag) : QString();
+    }
+    bool SetAllUserConfig(const QString &key, const QString &tag, const QString &value) override
+    {
+        return gCurrUser && gCurrUser->SetAllUserConfig(key, tag, value);
+    }
+};
+CurrentUserSharedSettings g_sharedSettings;
 } // namespace
 
 bool OpenConnection()
@@ -83,6 +99,7 @@ void CreateGlobals()
     g_messageHandler = std::make_unique<ShellMessageHandler>();
     MessageHandler::install(g_messageHandler.get());
     SetCurrentSignedInUserReader([]() -> SignedInUser * { return gCurrUser; });
+    PublicFunction_Bas::SetAllUserConfigStore(&g_sharedSettings);
     SetCurrLogWriter([](const QString &text, qint32 logType) {
         if (gCurrUser)
             gCurrUser->WriteCurrLog(text, logType);
@@ -145,6 +162,7 @@ void ReleaseGlobals()
     g_messageHandler.reset();
     SetCurrentSignedInUserReader(nullptr);
     SetCurrLogWriter(nullptr);
+    PublicFunction_Bas::SetAllUserConfigStore(nullptr);
 }
 
 } // namespace Main_bas
