@@ -10,6 +10,8 @@ SysInfo_cls *SysInfo = nullptr;
 reminds_cls *gReminds = nullptr;
 AnlySumData *gAnlySumData = nullptr;
 Reports_cls *gReports = nullptr;
+std::shared_ptr<VMFieldCol> gVMFieldCol;
+std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;
 bool gSysExiting = false;
 bool gMainClosing = false;
 
