@@ -11,6 +11,8 @@ reminds_cls *gReminds = nullptr;
 PowerS_Cls *gPowerS = nullptr;
 AnlySumData *gAnlySumData = nullptr;
 Reports_cls *gReports = nullptr;
+std::shared_ptr<VMFieldCol> gVMFieldCol;
+std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;
 bool gSysExiting = false;
 bool gMainClosing = false;
 

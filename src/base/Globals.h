@@ -17,6 +17,8 @@ class reminds_cls;
 class AnlySumData;
 class Reports_cls;
 class PowerS_Cls;
+class VMFieldCol;
+class VMFieldDriveCol_cls;
 
 extern DB_Base_cls *gDBBase;          // the database object
 extern SQLAction_Cls *gSQLAction;     // gDBBase->DB_Select
@@ -29,6 +31,8 @@ extern reminds_cls *gReminds;         // every saved query, keyed "R" + number
 extern AnlySumData *gAnlySumData;     // every statistic, keyed "Sum" + name
 extern Reports_cls *gReports;         // every report definition, keyed "R" + number
 extern PowerS_Cls *gPowerS;           // the function-permission entries; start-up fills it
+extern std::shared_ptr<VMFieldCol> gVMFieldCol;                 // every virtual field; null until loaded
+extern std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;   // the virtual fields by data source
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

@@ -31,6 +31,10 @@ public:
     // The list key: "R" followed by RemindID.
     QString RemindKey() const { return QLatin1Char('R') + RemindID; }
 
+    // The query's SELECT statement with the joins of its related tables; empty when RSQLTxt is.
+    // A non-empty pWhere takes the place of the stored condition. The stored sort is not applied.
+    QString GetSQL(const QString &pWhere) const;
+
     // A saved query from its stored columns, as the reminders and the reports both keep them.
     static std::shared_ptr<RemindSub_Cls> make(qint32 id, const QString &name, const QString &RSQLRela,
                                                const QString &RSQLTxt, const QString &RSQlUser,

@@ -11,6 +11,7 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
+#include "query/RemindsLookup.h"
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
@@ -117,6 +118,7 @@ void CreateGlobals()
     // The function lists start empty; start-up fills them from the database.
     g_reminds = std::make_unique<reminds_cls>();
     gReminds = g_reminds.get();
+    SetSavedQueryLookup(RemindsLookup());
     g_anlySumData = std::make_unique<AnlySumData>();
     gAnlySumData = g_anlySumData.get();
     g_reports = std::make_unique<Reports_cls>();
@@ -138,6 +140,9 @@ void ReleaseGlobals()
 {
     gPowerS = nullptr;
     g_powerS.reset();
+    gVMFieldCol.reset();
+    gVMFieldDriveCol.reset();
+    SetSavedQueryLookup({});
     gReports = nullptr;
     g_reports.reset();
     gAnlySumData = nullptr;

@@ -1,5 +1,8 @@
 #include "query/reminds_cls.h"
 
+#include "base/Globals.h"
+#include "db/SQLAnalyse_cls.h"
+
 #include "support/db/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,21 @@ TEST(Reminds, KeysNamesAndRemoval)
     list.Remove(QStringLiteral("8"));
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(trappedErrorOf([&] { list.Remove(QStringLiteral("R8")); }).Number, 5);
+}
+
+TEST(Reminds, TheStatementTakesTheGivenConditionInsteadOfTheStored)
+{
+    SQLAnalyse_cls analyser;
+    gSQLAnalyse = &analyser;
+    RemindSub_Cls query;
+    query.rMainTable = QStringLiteral("USE1");
+    query.RSQlWhere = QStringLiteral("USE1.N>100");
+    query.RSQlSort = QStringLiteral("USE1.N");
+    EXPECT_EQ(query.GetSQL(QString()), ""); // no select list
+    query.RSQLTxt = QStringLiteral("USE1.N, USE1.mc");
+    EXPECT_EQ(query.GetSQL(QString()), "SELECT USE1.N, USE1.MC FROM  USE1  WHERE  USE1.N>100");
+    EXPECT_EQ(query.GetSQL(QStringLiteral("USE1.mc='x'")), "SELECT USE1.N, USE1.MC FROM  USE1  WHERE  USE1.MC='x'");
+    gSQLAnalyse = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#include "query/RemindsLookup.h"
+
+#include "base/Globals.h"
+#include "core/TrappedError.h"
+#include "query/reminds_cls.h"
+
+namespace {
+
+const reminds_cls &reminds()
+{
+    if (!gReminds)
+        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    return *gReminds;
+}
+
+} // namespace
+
+SavedQueryLookup RemindsLookup()
+{
+    return {[](const QString &name) {
+                const std::shared_ptr<RemindSub_Cls> query = reminds().FindSubByName(name);
+                if (!query)
+                    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+                return query->GetSQL(QString());
+            },
+            [](const QString &key) { return reminds().Item(key)->rMainTable; }};
+}
