@@ -393,6 +393,8 @@ void Frm_Setup::readColumns()
         const QString tag = m_mode == 2 ? sheet.tag(1, row) : QString();
         const bool existing = !tag.isEmpty() && table.HasFields(tag);
         if (caption.isEmpty()) {
+            if (m_mode == 1)
+                break; // a new ledger's list ends at its first empty row
             // An emptied caption leaves its column alone; the rows below are still read.
             if (existing)
                 kept.insert(tag.toUpper());

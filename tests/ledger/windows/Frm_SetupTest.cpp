@@ -282,6 +282,7 @@ TEST_P(WizardWindowTest, NewColumnsAreNamedByTheirCaptions)
         {{}, {"MM1", "名目", "明目"}, {"XH", "MM1", "MM", "MM2"}},
         {{}, {"2024", "单价(元)"}, {"XH", "G2024", "DJHYH"}},
         {{"XM", "XM2"}, {"姓名"}, {"XH", "XM3"}},
+        {{}, {"姓名", " ", "性别"}, {"XH", "XM"}}, // the list ends at an empty caption
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.captions.join(",").toStdString());
@@ -325,6 +326,9 @@ TEST_P(WizardWindowTest, ButtonPhasesFollowTheSteps)
         EXPECT_EQ(window->Setup_info->CurrSetp(), s.step);
         EXPECT_EQ(buttons(), QString::fromUtf8(s.buttons));
     }
+    // The key row alone makes a ledger of one column.
+    EXPECT_EQ(wizardFields(), QStringList{"XH:序号:-6:1:1"});
+    EXPECT_EQ(columnsOf(window->wizardTable()->TableName_str), QStringList{"XH"});
 }
 
 TEST_P(WizardWindowTest, FieldRowsGrowAndOnlyFieldRowsAreDeleted)
