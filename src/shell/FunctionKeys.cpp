@@ -66,19 +66,6 @@ std::shared_ptr<KeyedCollection<T>> readAll(const QString &sql, const QString &m
 
 } // namespace
 
-qint16 GetFunType(const QString &key)
-{
-    if (key.startsWith(QLatin1String("USE")))
-        return KindLedger;
-    if (key.startsWith(QLatin1String("Sel")))
-        return KindQuery;
-    if (key.startsWith(QLatin1String("Sum")))
-        return KindStatistic;
-    if (key.startsWith(QLatin1String("Rep")))
-        return KindReport;
-    return KindNone;
-}
-
 QString GetFunNameOrTable(const QString &key, bool wantCaption)
 {
     switch (GetFunType(key)) {

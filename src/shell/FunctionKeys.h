@@ -4,6 +4,7 @@
 // name statistic, "Rep" + number report) decoded into kind, caption or main table, and the lists
 // shown by the rights windows.
 
+#include "common/FunctionKinds.h"
 #include "common/KeyedCollection.h"
 
 #include <QString>
@@ -15,9 +16,6 @@ class Role_Cls;
 
 namespace PublicFunction_Bas {
 
-// FunKindCode of a key: 8 ledger, 9 saved query, 10 statistic, 11 report, 0 anything else. The
-// prefixes "USE", "Sel", "Sum", "Rep" count only at the first character and in exact case.
-qint16 GetFunType(const QString &key);
 // The display name (wantCaption) or the main table of the function of the key; the empty text
 // for a key of no function kind. A function that is not loaded raises an error to the caller.
 QString GetFunNameOrTable(const QString &key, bool wantCaption);

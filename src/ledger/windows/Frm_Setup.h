@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QvButton;
+class TTable_Cls;
+class UCont_Setup;
+
+namespace spread {
+class SheetView;
+}
+
+// The ledger wizard: a new ledger (mode 1), changed columns of an existing one (mode 2) or a new
+// dictionary (mode 3), filled in on one grid in four steps: name, columns, overview, result. The
+// ledger is held in memory (the wizard table) and reaches the database and the catalogue only at the
+// last step. One window object serves every opening: the mode, DataKeySU and the type list stay,
+// the wizard table and the run count go when the window closes.
+//
+// Grid rows of the columns step: from row 5 one field row per column (caption with the column name
+// as tag, type list, must-input check box, delete picture).
+class Frm_Setup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Called with the new ledger after it was saved and catalogued, to show it on the start page in
+    // use. Nothing is called while none is installed.
+    using StartPageJoin = std::function<void(const std::shared_ptr<TTable_Cls> &)>;
+    static void setStartPageJoin(StartPageJoin join);
+
+    explicit Frm_Setup(QWidget *parent = nullptr);
+    ~Frm_Setup() override;
+
+    // 1 new ledger, 2 modify ledger, 3 add dictionary; set before the window is shown.
+    qint32 tSetUpMode() const { return m_mode; }
+    void settSetUpMode(qint32 mode) { m_mode = mode; }
+    // The function key of the ledger to modify; kept between openings.
+    QVariant DataKeySU;
+
+    // The step shown (1 name, 2 columns, 3 overview, 4 result; 0 while closed), the number of times
+    // the step procedure ran since the window opened, and the wizard table (null while closed).
+    qint16 currentStep() const { return m_step; }
+    qint16 runCount() const { return m_runCount; }
+    std::shared_ptr<TTable_Cls> wizardTable() const { return m_table; }
+
+    UCont_Setup *Setup_info;
+    QGroupBox *frm;
+    spread::SheetView *fpSpt_Input;
+    QLabel *lab_result;
+    QWidget *Pic_Opt;
+    QvButton *QvBut_cancel;
+    QvButton *QvBut_Pro;
+    QvButton *QvBut_next;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void prepareGrid();
+    void activate();
+    void newStepBar();
+    // The step procedure: shows step n; false when it did not (a check failed, a failed save, no
+    // such step).
+    bool showStep(qint16 n);
+    void showNameStep();
+    bool takeName();
+    void showColumnsStep();
+    void readColumns();
+    bool saveAndShowResult();
+    void setPhase(int phase);
+    void layoutControls();
+
+    void QvBut_next_Click();
+    void QvBut_Pro_Click();
+    void fpSpt_Input_Click(int col, int row);
+    void fpSpt_Input_Change(int col, int row);
+    void fpSpt_Input_MouseMove(const QPoint &pos);
+    void newFieldRow(int row);
+
+    QString text(int item) const;
+    // The wizard table as the grid lists it: without the fields that are to be dropped.
+    std::shared_ptr<TTable_Cls> listedTable() const;
+    double widthUnit() const;
+
+    static StartPageJoin &startPageJoin();
+
+    qint32 m_mode = 1;
+    qint16 m_step = 0;
+    qint16 m_runCount = 0;
+    bool m_active = false;
+    int m_cursorStyle = 1; // the grid's pointer: 1 its default, 2 the arrow
+    std::shared_ptr<TTable_Cls> m_table;
+    QStringList m_texts;
+};
