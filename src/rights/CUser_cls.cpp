@@ -115,14 +115,17 @@ bool CUser_cls::IsSupMan() const
 
 CUser_cls::CUser_cls() = default;
 
-CUser_cls::~CUser_cls()
+CUser_cls::~CUser_cls() = default;
+
+bool CUser_cls::SaveUIConfigs()
 {
-    // Saving must not throw out of a destructor; a failed save is logged by the store.
-    if (m_uiConfigs && m_uiConfigs->State == 6) {
-        try {
-            m_uiConfigs->SaveConfig();
-        } catch (...) {
-        }
+    // A failed save is logged by the store, which keeps its items for a later save.
+    if (!m_uiConfigs || m_uiConfigs->State != 6)
+        return false;
+    try {
+        return m_uiConfigs->SaveConfig();
+    } catch (const TrappedError &) {
+        return false;
     }
 }
 

@@ -18,9 +18,10 @@ class CUser_cls : public SignedInUser
 {
 public:
     CUser_cls();
-    // Writes the settings store back when it was changed (the logged-in user's settings are saved
-    // when the program releases it at exit).
     ~CUser_cls() override;
+    // Writes the settings store back when it was changed; the program calls it for the logged-in
+    // user as it releases the program-wide objects at exit. True when rows were written.
+    bool SaveUIConfigs();
     CUser_cls(const CUser_cls &) = delete;
     CUser_cls &operator=(const CUser_cls &) = delete;
 

@@ -138,6 +138,9 @@ void LoadSharedPictures()
 
 void ReleaseGlobals()
 {
+    // The logged-in user's changed settings go back while the database is still there.
+    if (gCurrUser)
+        gCurrUser->SaveUIConfigs();
     gPowerS = nullptr;
     g_powerS.reset();
     gVMFieldCol.reset();

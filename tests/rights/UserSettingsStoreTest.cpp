@@ -159,23 +159,28 @@ TEST_P(UserSettingsStoreTest, NamesAndKeysHoldingQuotesWork)
     EXPECT_EQ(rows(), QStringList{"O'Brien|PRx'y|changed"});
 }
 
-TEST_P(UserSettingsStoreTest, ChangedSettingsAreSavedWhenTheUserObjectEnds)
+TEST_P(UserSettingsStoreTest, TheLoggedInUsersChangedSettingsAreSavedWhenTheProgramEnds)
 {
     makeTable();
     {
-        CUser_cls other;
+        CUser_cls other; // an account a window holds: ending it writes nothing
         other.uName = QStringLiteral("wang");
         gCurrUser = &other; // the store reads the signed-in user's rows
         other.SetUIGWidth("T1F1", 33);
         gCurrUser = &user;
     }
-    EXPECT_EQ(rows(), QStringList{"wang|GWT1F1|33"});
+    EXPECT_TRUE(rows().isEmpty());
+    user.SetUIGWidth("T1F1", 44);
+    Main_bas::ReleaseGlobals();
+    EXPECT_EQ(rows(), QStringList{"zhang|GWT1F1|44"});
+    Main_bas::CreateGlobals(); // as the fixture left them, for the checks below and its tear-down
+    configureDatabaseObject();
 
     // The signed-in user answers the layers below through its interface.
     SignedInUser *signedIn = CurrentSignedInUser();
     ASSERT_EQ(signedIn, &user);
     EXPECT_EQ(signedIn->signedInName(), QStringLiteral("zhang"));
-    EXPECT_EQ(signedIn->GetUIGWidth("T1F1"), 10);
+    EXPECT_EQ(signedIn->GetUIGWidth("T1F1"), 44);
 }
 
 TEST_P(UserSettingsStoreTest, AFailedSaveKeepsTheStoredRows)
