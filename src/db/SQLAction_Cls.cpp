@@ -323,11 +323,12 @@ bool SQLAction_Cls::SQLNotBak(const QString &pmSQL, bool pmCloseConn)
     }
 }
 
-bool SQLAction_Cls::SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn)
+bool SQLAction_Cls::SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn,
+                                   qint64 *recordsAffected)
 {
     try {
         const ado::ConnectionPtr conn = openB();
-        use(conn).ExecuteBound(pmSQL, values);
+        use(conn).ExecuteBound(pmSQL, values, recordsAffected);
         closeIf(pmCloseConn, conn);
         return true;
     } catch (const TrappedError &e) {

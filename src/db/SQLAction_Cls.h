@@ -32,7 +32,9 @@ public:
     bool SQLNotBak(const QString &pmSQL, bool pmCloseConn);
     // As SQLNotBak for a statement in SQL that both engines read as written, in which "?1".."?N" stand
     // for the values; the values are bound as parameters, never written into the text.
-    bool SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn);
+    // `recordsAffected` receives the number of rows the statement changed.
+    bool SQLNotBakBound(const QString &pmSQL, const QVariantList &values, bool pmCloseConn,
+                        qint64 *recordsAffected = nullptr);
     ado::RecordsetPtr SQLBakReSet(const QString &pmSQL, bool pmCloseConn, bool pNotErr = false);
     QVariant SQLBakValue(const QString &pmSQL, bool pmCloseConn, bool pNotShowErr = false);
 };

@@ -11,6 +11,7 @@
 #include "ledger/TTables_cls.h"
 #include "rights/PowerS_Cls.h"
 #include "rights/RightsRows_p.h"
+#include "rights/UserKey.h"
 #include "rights/UserUIConfigs_Cls.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@ constexpr qint16 kControlClass = 1;
 constexpr qint16 kDataClass = 2;
 constexpr qint16 kOwnSource = 3;
 constexpr qint16 kRefusedSource = 4;
-
-// The owner of a user's rows in TSysUserRights: "User" and the name, unless the name already
-// begins with "User".
-QString userKey(const QString &name)
-{
-    static const QString prefix = QStringLiteral("User");
-    return name.startsWith(prefix) ? name : prefix + name;
-}
 
 void closeDatabaseConnection()
 {
@@ -190,7 +183,7 @@ void CUser_cls::GetSelfRight()
     try {
         const ado::RecordsetPtr rs =
             rights::rows::open(QStringLiteral(" select * from TSysUserRights where URs_UserName=")
-                               + PublicFunction_Bas::SqlTextLiteral(userKey(uName)));
+                               + PublicFunction_Bas::SqlTextLiteral(UserKey(uName)));
         if (!rights::rows::hasRows(rs))
             return;
         for (; !rs->Eof(); rs->MoveNext()) {

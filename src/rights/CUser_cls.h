@@ -42,15 +42,17 @@ public:
     bool LoadByReset(const ado::RecordsetPtr &pReset);
 
     // --- the account row ---------------------------------------------------------------------
-    // Fills the account from the named TSysUser row (the super user's FunPow is 255 "F") and counts
-    // the read in LongTime; false, with the account unchanged, when no row has the name.
+    // Fills the account from the named TSysUser row (the super user's FunPow is 255 "F"; LogTime the
+    // stored counter plus 1, nothing written); false, with the account unchanged, when no row has
+    // the name.
     bool ReadByName(const QString &name);
-    // By Stor: 5 inserts the row (UserFucPow 100 "1", LongTime 0, the password as its hash), 6
+    // By Stor: 5 inserts the row (UserFucPow 100 "1", LongTime 0, the password as its hash; refused
+    // when another account has the name in any letter case or the same UserKey), 6
     // updates it without password and counter, 7 deletes it (true when a row went); any other Stor
     // writes nothing and answers false. A failure is shown and answers false.
     bool Save();
     // Stores the new password as its hash (a text already in hash form as it is) and keeps it in
-    // uPDW; false, with uPDW unchanged, when the write failed.
+    // uPDW; false, with uPDW unchanged, when the write failed or no account has the name.
     bool ChangPDW(const QString &newPassword);
     // True when the password is the account's. A password an older version stored as it was typed
     // is compared the old way (without regard to case) and, on a match, replaced at once by the hash
@@ -60,12 +62,12 @@ public:
     bool HasInitialPassword() const;
     // The password new and reset accounts get: setting Users/InitialPassword, "415263" by default.
     static QString InitialPassword();
-    // Adds 1 to LogTime and writes it to LongTime.
+    // Counts a login: LongTime + 1 in the database, LogTime then holding the stored count.
     void WriteLong();
     // The built-in designer account "A_Designer", in any letter case.
     bool IsDesignerMan() const;
     // Creates the designer account (description "系统设计", the initial password) when no row has
-    // its name; true in every case.
+    // its name; true when it exists or was created.
     bool CheckAddDesigner();
     // Every TSysUser row, ordered by name; null when the query failed.
     static ado::RecordsetPtr GetUserList();
@@ -134,5 +136,9 @@ public:
     QString signedInDescription() const override { return uExp; }
 
 private:
+    // True when another account has this name in any letter case or the same rights key (UserKey);
+    // the window that saves tells the user.
+    bool nameTaken() const;
+
     std::unique_ptr<UserUIConfigs_Cls> m_uiConfigs;
 };

@@ -12,6 +12,7 @@
 #include "db/DataHelpers.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "rights/UserKey.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QDateTime>
@@ -49,8 +50,7 @@ bool CUser_cls::ReadByName(const QString &name)
         return false;
     if (IsSupMan())
         FunPow = QString(255, QLatin1Char('F'));
-    gSQLAction->SQLNotBakBound(QStringLiteral("Update TSysUser set LongTime=LongTime+1 Where UserName=?1"), {name},
-                               false);
+    // Reading counts nothing: the login counts once, in WriteLong, when the password was accepted.
     return true;
 }
 
@@ -61,6 +61,8 @@ bool CUser_cls::Save()
     try {
         switch (Stor) {
         case 5: {
+            if (nameTaken())
+                return false;
             ado::RecordsetPtr rs;
             if (!gSQLAction->ActionReset(rs, QStringLiteral("Select * from TSysUser Where UserName is null ")))
                 return false;
@@ -108,12 +110,30 @@ bool CUser_cls::Save()
     }
 }
 
+bool CUser_cls::nameTaken() const
+{
+    // No second account of one name in another letter case (a second super user beside "ADMIN"),
+    // nor one whose rights key is another account's ("UserBob" beside "Bob").
+    const ado::RecordsetPtr all = GetUserList();
+    if (!all)
+        return true;
+    const QString key = UserKey(uName);
+    for (; !all->Eof(); all->MoveNext()) {
+        const QString other = PublicFunction_Bas::NzValue(all->Field(QStringLiteral("UserName")).Value(), QString()).toString();
+        if (other.compare(uName, Qt::CaseInsensitive) == 0 || UserKey(other) == key)
+            return true;
+    }
+    return false;
+}
+
 bool CUser_cls::ChangPDW(const QString &newPassword)
 {
     const QString stored = storedPassword(newPassword);
+    qint64 changed = 0;
     if (stored.isEmpty() || !gSQLAction
         || !gSQLAction->SQLNotBakBound(QStringLiteral("Update TSysUser set UserPwd=?1 Where UserName=?2"),
-                                       {stored, uName}, true))
+                                       {stored, uName}, true, &changed)
+        || changed == 0) // no account of the name: nothing was changed
         return false;
     uPDW = stored;
     return true;
@@ -144,10 +164,16 @@ QString CUser_cls::InitialPassword()
 
 void CUser_cls::WriteLong()
 {
+    // Counted in the database itself, so two workstations logging in at once lose no count; the
+    // held value is what the row holds afterwards.
     ++LogTime;
-    if (gSQLAction)
-        gSQLAction->SQLNotBakBound(QStringLiteral("Update TSysUser set LongTime=?1 Where UserName=?2"),
-                                   {LogTime, uName}, false);
+    if (!gSQLAction
+        || !gSQLAction->SQLNotBakBound(
+            QStringLiteral("Update TSysUser set LongTime=coalesce(LongTime,0)+1 Where UserName=?1"), {uName}, false))
+        return;
+    const ado::RecordsetPtr rs = gSQLAction->SQLBakReSet(byName(uName), false);
+    if (rs && !rs->Eof())
+        LogTime = vb::CLng(PublicFunction_Bas::NzValue(rs->Field(QStringLiteral("LongTime")).Value(), 0));
 }
 
 bool CUser_cls::IsDesignerMan() const
@@ -165,8 +191,7 @@ bool CUser_cls::CheckAddDesigner()
     designer.uPDW = InitialPassword();
     designer.uExp = QStringLiteral("系统设计");
     designer.FunPow = QString(255, QLatin1Char('F'));
-    designer.Save();
-    return true;
+    return designer.Save();
 }
 
 ado::RecordsetPtr CUser_cls::GetUserList()

@@ -83,7 +83,7 @@ TEST_P(UserAccountTest, SavingByEditStateAndReadingByName)
     CUser_cls account;
     ASSERT_TRUE(account.ReadByName("O'Neil"));
     EXPECT_EQ(account.LogTime, 1);
-    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 1);
+    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 0) << "reading counts no login";
     EXPECT_EQ(account.uExp, "会计");
     EXPECT_EQ(account.Stor, 1);
     EXPECT_FALSE(account.ReadByName("nobody"));
@@ -98,10 +98,13 @@ TEST_P(UserAccountTest, SavingByEditStateAndReadingByName)
     EXPECT_TRUE(account.Save());
     EXPECT_EQ(column("O'Neil", "UserTel").toString(), "010-1");
     EXPECT_EQ(column("O'Neil", "UserPwd").toString(), stored);
-    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 1);
+    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 0);
 
+    // A login counts once, in the database: a count made meanwhile elsewhere is not lost.
+    exec("UPDATE TSysUser SET LongTime = 4");
     account.WriteLong();
-    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 51);
+    EXPECT_EQ(column("O'Neil", "LongTime").toInt(), 5);
+    EXPECT_EQ(account.LogTime, 5);
 
     account.Stor = 1;
     EXPECT_FALSE(account.Save());
@@ -132,10 +135,11 @@ TEST_P(UserAccountTest, PasswordsAreHashedAndComparedExactly)
     EXPECT_EQ(column("Li", "UserPwd").toString(), account.uPDW);
     EXPECT_TRUE(PasswordHash::isHash(account.uPDW));
 
-    CUser_cls missing; // a name no row has: the statement changes nothing and succeeds
+    CUser_cls missing; // a name no row has: nothing changed, so no success
     missing.uName = "nobody";
-    EXPECT_TRUE(missing.ChangPDW("x"));
-    EXPECT_TRUE(missing.checkUp_PDW("x"));
+    missing.uPDW = "kept";
+    EXPECT_FALSE(missing.ChangPDW("x"));
+    EXPECT_EQ(missing.uPDW, "kept");
 
     // A password an older version stored as typed: accepted once the old way, then replaced by the
     // hash of the password as typed.
@@ -148,6 +152,29 @@ TEST_P(UserAccountTest, PasswordsAreHashedAndComparedExactly)
     EXPECT_TRUE(PasswordHash::isHash(column("Wang", "UserPwd").toString()));
     EXPECT_TRUE(old.checkUp_PDW("ABC"));
     EXPECT_FALSE(old.checkUp_PDW("abc"));
+}
+
+// A new account may not take a name another account has in another letter case, nor one whose
+// rights key is another account's.
+TEST_P(UserAccountTest, NamesThatCollideAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(addAccount("ADMIN", "a"));
+    ASSERT_NO_FATAL_FAILURE(addAccount("Bob", "b"));
+    for (const char *name : {"admin", "Admin", "UserBob", "bob"}) {
+        CUser_cls account;
+        account.uName = QString::fromLatin1(name);
+        account.Stor = 5;
+        EXPECT_FALSE(account.Save()) << name;
+    }
+    CUser_cls userAnn; // "UserAnn" first, then "Ann" would read its rights
+    userAnn.uName = "UserAnn";
+    userAnn.Stor = 5;
+    EXPECT_TRUE(userAnn.Save());
+    CUser_cls ann;
+    ann.uName = "Ann";
+    ann.Stor = 5;
+    EXPECT_FALSE(ann.Save());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysUser").toInt(), 3);
 }
 
 TEST_P(UserAccountTest, TheDesignerAccountAndTheList)
