@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CheckBoxArray;
+
 // One right: a right a user holds or is refused, or one a role grants. Control rights (class 1)
 // carry a level; data rights (class 2) carry a hidden-field list and a row condition.
 class RightVar_Cls
@@ -23,6 +25,16 @@ public:
     // Values up to 15 (negative ones too) are kept; "all levels" is held as 15; above that only the
     // five level bits are kept, so operate survives and undefined bits go.
     void setRRightLevel(qint32 level);
+
+    // One click on a level box of a rights window: box 0 is "all" (ticked 15, cleared 0), box i
+    // stands for entry bitIndex of the level bits (1 view, 2 modify, 4 delete, 8 add, 16 operate,
+    // and so on to entry 10). Ticking modify or delete alone brings view with it. Updates the level
+    // and answers it as held; a box or entry that does not exist changes nothing.
+    qint32 GetControlLevel(const CheckBoxArray *boxes, qint16 iIndex, qint16 bitIndex);
+    // One click on a field box: updates the hidden-field list. With source 3 (own or role) a
+    // cleared box hides its field, with 4 (refused) a ticked box refuses it; box 0 is "all fields"
+    // ("TxtNone" for none). Items are matched whole. No boxes: an empty list.
+    QString GetFieldsDataByObj(CheckBoxArray *boxes, qint16 iIndex, const QString &dataSqlTxt, qint32 rightTypeOb = 3);
 
     qint16 RRightType = 0; // class: 1 control, 2 data
     QString RRightName;
