@@ -145,6 +145,7 @@ Frm_DBSetting::Frm_DBSetting(QWidget *parent)
     Txt_Path->setGeometry(tw(1440), tw(360), tw(4680), tw(345));
     Cmd_Select = new QvButton(Frame1);
     Cmd_Select->setObjectName(QStringLiteral("Cmd_Select"));
+    Cmd_Select->setCaption(QString());
     Cmd_Select->setGeometry(tw(6180), tw(360), tw(435), tw(345));
     connect(Cmd_Select, &QvButton::Click, this, &Frm_DBSetting::Cmd_Select_Click);
     Label1 = new QLabel(QStringLiteral("注意: 选择数据备份的路径，将做为备份数据的存储地址，建议不要选择系统盘。"), Frame1);

@@ -17,6 +17,7 @@
 #include "support/globals/TestMessageHandler.h"
 #include "support/globals/TestSignedInUser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -160,6 +161,10 @@ TEST_P(BackupWindowTest, CommandButtonsFromTheCommandTree)
             left -= b->width();
         EXPECT_EQ(b->pos(), QPoint(left, tw(3360)));
     }
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_DBSetting.png")));
 }
 
 TEST_P(BackupWindowTest, PlanIsReadAndSavedAsOneRow)

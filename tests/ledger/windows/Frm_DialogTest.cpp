@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +131,11 @@ TEST_P(DeleteDialogTest, ListsTheLedgersWithTheirTexts)
     window->hide(); // shown again, the list is not filled twice
     window->show();
     EXPECT_EQ(list->count(), 2);
+
+    list->setCurrentIndex(0);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_Dialog.png")));
 }
 
 TEST_P(DeleteDialogTest, HintsNameTheLedgerShown)
