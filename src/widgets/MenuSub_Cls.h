@@ -28,7 +28,7 @@ public:
 
     // Writes the row by State: 5 adds it, 6 rewrites it (adding it when it is gone), both then
     // taking the row's number into id and State 1; 7 deletes it (a menu never saved touches no
-    // row) and counts as success. Any other state does nothing and fails. A failure is reported
+    // row and succeeds). Any other state does nothing and fails. A failure is reported
     // and keeps State as it was.
     bool SavetoDB();
 };

@@ -39,8 +39,11 @@ bool Menus_Cls::WriteToDB()
             allSaved = menu->SavetoDB() && allSaved;
             break;
         case MenuSub_Cls::ToDelete:
-            allSaved = menu->SavetoDB() && allSaved;
-            deleted << menu;
+            // A row that could not be deleted keeps its menu, still marked, for the next write.
+            if (menu->SavetoDB())
+                deleted << menu;
+            else
+                allSaved = false;
             break;
         default:
             break;

@@ -25,7 +25,8 @@ public:
     void Remove(const QString &key);
     qint32 Count() const { return m_items.Count(); }
     // Saves each new or changed menu and deletes each menu marked for deletion (which then leaves
-    // the list); true when every save succeeded. A failure does not stop the menus after it.
+    // the list); true when every write succeeded. A failure does not stop the menus after it, and
+    // a menu whose row could not be deleted stays in the list.
     bool WriteToDB();
 
     auto begin() const { return m_items.begin(); }

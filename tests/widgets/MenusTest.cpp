@@ -101,11 +101,17 @@ TEST_P(MenusStorageTest, RowsFollowTheEditStates)
     EXPECT_EQ(menus.Count(), 2);
     EXPECT_TRUE(messages->errors.isEmpty());
 
-    // A failed write keeps the menu's state and is reported.
+    // Failed writes keep the menus and their states, and are reported: a delete that did not
+    // happen is no success.
     exec("DROP TABLE TSysViewMenu");
     ledgers->State = MenuSub_Cls::Changed;
+    idle->id = "7";
+    idle->State = MenuSub_Cls::ToDelete;
+    EXPECT_FALSE(idle->SavetoDB());
     EXPECT_FALSE(menus.WriteToDB());
     EXPECT_EQ(ledgers->State, MenuSub_Cls::Changed);
+    EXPECT_EQ(idle->State, MenuSub_Cls::ToDelete);
+    EXPECT_TRUE(menus.HasItem("统计信息"));
     EXPECT_FALSE(errorLogRows().isEmpty());
 }
 

@@ -79,6 +79,20 @@ TEST_F(FileBackupTest, BackupReplacesAnOlderFileOfThatName)
     EXPECT_EQ(codes(path("copy.db")), QStringList({"new"}));
 }
 
+// A backup that fails leaves no file of its own, and an older copy under that name as it was.
+TEST_F(FileBackupTest, AFailedBackupLeavesTheTargetAsItWas)
+{
+    makeDatabase(path("copy.db"), {"old"})->Close();
+    writeFile(path("text.db"), QByteArray("not a database\n").repeated(300));
+    EXPECT_THROW(BackupFileDatabase(path("text.db"), path("copy.db")), TrappedError);
+    EXPECT_EQ(codes(path("copy.db")), QStringList{"old"});
+
+    makeDatabase(path("live.db"), {"a"})->Close();
+    EXPECT_THROW(BackupFileDatabase(path("live.db"), path("gone/copy.db")), TrappedError);
+    EXPECT_FALSE(QFile::exists(path("gone/copy.db")));
+    EXPECT_FALSE(QFile::exists(path("gone/copy.db.part")));
+}
+
 TEST_F(FileBackupTest, RestoreReplacesTheWholeContent)
 {
     makeDatabase(path("backup.db"), {"x"})->Close();
