@@ -33,6 +33,9 @@ public:
     // The user's effective level on a right key (level bits: 1 view, 2 modify, 4 delete, 8 add);
     // the user's rights are read when needed. The super user gets what the rights tables give.
     virtual qint32 GetUserLevelByKey(const QString &key) = 0;
+    // Whether the user holds the control right of the key (the super user always does); a refused
+    // one, whatever its level, outweighs an own one and the roles.
+    virtual bool HasControlPowByKey(const QString &key) = 0;
 };
 
 using SignedInUserReader = SignedInUser *(*)();

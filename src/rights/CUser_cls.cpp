@@ -309,3 +309,24 @@ qint32 CUser_cls::GetUserLevelByKey(const QString &key)
     // Levels combine as numbers: refused view (1) taken from add (8) leaves 7.
     return std::max(std::max(own, bestRole) - refused, 0);
 }
+
+bool CUser_cls::HasControlPowByKey(const QString &key)
+{
+    if (IsSupMan())
+        return true;
+    if (!CU_UserRefuseRights)
+        GetSelfRight();
+    if (CU_UserRefuseRights && CU_UserRefuseRights->HasControlRight(key))
+        return false;
+    if (CU_UserRights && CU_UserRights->HasControlRight(key))
+        return true;
+    if (!CU_UserRoles)
+        GetAllStationRoles();
+    if (!CU_UserRoles)
+        return false;
+    for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+        if (role->HasRoleCTRight(key))
+            return true;
+    }
+    return false;
+}

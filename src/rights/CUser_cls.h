@@ -112,6 +112,11 @@ public:
     // not below 0. Reads the rights while the user holds no own control right, and the post roles
     // while the user holds no role.
     qint32 GetUserLevelByKey(const QString &key) override;
+    // True for the super user. Otherwise a refused control right of the key, whatever its level,
+    // answers false; an own one, whatever its level, true; else whether a role of the user's posts
+    // grants it with a level above 0. Reads the rights while the refused ones are not loaded, and
+    // the post roles while no role is loaded.
+    bool HasControlPowByKey(const QString &key) override;
 
     // --- settings store --------------------------------------------------------------------
     // The setting shared by all users under "ALL" + tag + key.

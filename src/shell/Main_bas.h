@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 class UpData_Cls;
@@ -33,6 +36,13 @@ void ReleaseGlobals();
 // the stored database version (TSysAdmin.DBVersion), and raises the stored version to the program's
 // when all of them succeeded. Start-up calls it once the catalogues are loaded.
 void UpgradeSystemTables();
+
+// Carries out the stored backup plan (the first TSysDBBack row) as the program exits: a copy
+// named by date and time at every exit, and one named by date on a Monday or on the first of the
+// month, made once that day, all into the plan's folder. Nothing happens unless the signed-in user
+// holds CTRDataBupRsume and the database is the file database, nor when the folder is missing; a
+// failure ends the plan quietly. `now` answers the current time (empty: the system clock).
+void RunBackupPlan(const std::function<QDateTime()> &now = {});
 
 // Draws the shared cell and button pictures of the grids and lists (widgets/SharedPictures.h) once,
 // at start-up, so that no window pays for them on first use.

@@ -318,6 +318,45 @@ TEST_P(UserLevelTest, TheSignedInUserAnswersThroughItsInterface)
     SetCurrentSignedInUserReader(nullptr);
 }
 
+TEST_P(UserLevelTest, ControlRightFromOwnRefusedAndRoleRights)
+{
+    const QString key = QStringLiteral("CTRDataBupRsume");
+    const struct
+    {
+        const char *name;
+        const char *user;
+        QList<UserRight> userRights;
+        QList<RoleRight> roleRights; // every role named here stands under the user's post
+        bool expected;
+    } cases[] = {
+        {"nothing at all", "tester", {}, {}, false},
+        {"super user without rights", "Admin", {}, {}, true},
+        {"own right of level 0", "tester", {{"Usertester", key, 0, 1, 3}}, {}, true},
+        {"own data right only", "tester", {{"Usertester", key, 1, 2, 3}}, {}, false},
+        {"refused of level 0 outweighs own", "tester", {{"Usertester", key, 1, 1, 3}, {"Usertester", key, 0, 1, 4}}, {},
+         false},
+        {"refused outweighs a role", "tester", {{"Usertester", key, 1, 1, 4}}, {{"RoleClerk", key, 1}}, false},
+        {"role with a level", "tester", {}, {{"RoleClerk", key, 1}}, true},
+        {"role with level 0", "tester", {}, {{"RoleClerk", key, 0}}, false},
+        {"key compared exactly", "tester", {{"Usertester", "ctrdatabuprsume", 1, 1, 3}}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearTables();
+        addPost("Post1");
+        placeUser("tester", "Post1");
+        for (const UserRight &r : c.userRights)
+            addUserRight(r);
+        if (!c.roleRights.isEmpty())
+            addRole("Post1", "RoleClerk", c.roleRights);
+
+        CUser_cls user;
+        user.uName = QString::fromUtf8(c.user);
+        EXPECT_EQ(user.HasControlPowByKey(key), c.expected);
+    }
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(UserLevelTest);
 
 TEST(RightVar, AllLevelsReadBackAsFifteen)

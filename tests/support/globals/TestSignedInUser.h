@@ -3,6 +3,7 @@
 #include "base/SignedInUser.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 // A signed-in user for tests: keeps its settings in memory. While one lives it is the signed-in
@@ -49,10 +50,12 @@ public:
 
     bool IsSupMan() const override { return superUser; }
     qint32 GetUserLevelByKey(const QString &key) override { return levels.value(key.toCaseFolded(), 0); }
+    bool HasControlPowByKey(const QString &key) override { return superUser || controlRights.contains(key); }
 
     QString name = QStringLiteral("tester");
     bool superUser = false;
     QHash<QString, qint32> levels; // by case-folded key
+    QSet<QString> controlRights;   // the keys held, compared exactly
     QHash<QString, qint32> widths; // by case-folded key
     QHash<QString, QString> texts;
     int widthReads = 0;

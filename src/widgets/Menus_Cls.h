@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/KeyedCollection.h"
+#include "widgets/MenuSub_Cls.h"
+
+#include <QString>
+
+#include <memory>
+
+// The start pages' main menus in insertion order, each keyed "MEN" and its name without regard to
+// case, so two menus of one list never share a name.
+class Menus_Cls
+{
+public:
+    using Ptr = std::shared_ptr<MenuSub_Cls>;
+
+    // The menu by its name or full key: "MEN" is put in front unless the text already begins with
+    // it in any letter case. A missing menu raises the collection's error.
+    Ptr Item(const QString &key) const;
+    // Whether the list holds the menu: "MEN" is put in front unless the trimmed text begins with
+    // exactly "MEN".
+    bool HasItem(const QString &iKey) const;
+    // Files the menu under its key; a name already present raises the collection's error.
+    void AddItem(const Ptr &pItem);
+    void Remove(const QString &key);
+    qint32 Count() const { return m_items.Count(); }
+    // Saves each new or changed menu and deletes each menu marked for deletion (which then leaves
+    // the list); true when every write succeeded. A failure does not stop the menus after it, and
+    // a menu whose row could not be deleted stays in the list.
+    bool WriteToDB();
+
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+
+private:
+    static QString fullKey(const QString &key);
+    KeyedCollection<MenuSub_Cls> m_items;
+};

@@ -1,0 +1,373 @@
+// The backup window: the stored plan read and saved as one row, the question when closing with
+// an unsaved plan, backup and restore of the file database through the online backup, and the
+// refusals (no right, the server database).
+
+#include "db/windows/Frm_DBSetting.h"
+
+#include "base/Globals.h"
+#include "base/UserLog.h"
+#include "controls/QvButton.h"
+#include "controls/QvCheck.h"
+#include "core/Twips.h"
+#include "db/DB_Base_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "base/SysInfo_cls.h"
+#include "support/WidgetEvents.h"
+#include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
+#include "support/globals/TestSignedInUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QQueue>
+#include <QTemporaryDir>
+
+namespace {
+
+using State = QvFormControl::State;
+
+const QString kRight = QStringLiteral("CTRDataBupRsume");
+const QString kBusy = QStringLiteral("请关闭所有用户的连接，恢复程序只有在所有用户不在使用的情况下，才能进行。");
+
+struct Choice
+{
+    bool save;
+    QString title;
+    QString proposal;
+    QString filter;
+};
+
+class BackupWindowTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A path ending in "refused" cannot be stored: a write that the database refuses.
+        exec("CREATE TABLE TSysDBBack (DBOpen Integer, DBWeek Integer, DBMonth Integer, "
+             "DBPath VarWChar(255) CHECK (DBPath NOT LIKE '%refused'), ApplUser VarWChar(255))");
+        exec("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))");
+        exec("INSERT INTO Items (Code) VALUES ('live')");
+        signedIn = std::make_unique<TestSignedInUser>(); // after the program's reader is installed
+        signedIn->name = QStringLiteral("O'Brien");
+        signedIn->controlRights.insert(kRight);
+        messages = std::make_unique<TestMessageHandler>(); // after the program's own is installed
+        previousLog = SetCurrLogWriter(
+            [this](const QString &text, qint32 type) { log << QString::number(type) + ":" + text; });
+        previousChooser = Frm_DBSetting::setFileChooser(
+            [this](QWidget *, bool save, const QString &title, const QString &proposal, const QString &filter) {
+                choices << Choice{save, title, proposal, filter};
+                return answers.isEmpty() ? QString() : answers.dequeue();
+            });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        signedIn.reset();
+        Frm_DBSetting::setFileChooser(previousChooser);
+        SetCurrLogWriter(previousLog);
+        messages.reset();
+        GlobalsTest::TearDown();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<Frm_DBSetting>();
+        window->show();
+    }
+
+    QvButton *button(const char *tag)
+    {
+        for (QvButton *b : window->QvBut_Option)
+            if (b->property("Tag").toString() == QLatin1String(tag))
+                return b;
+        ADD_FAILURE() << "no button " << tag;
+        return nullptr;
+    }
+
+    // The stored plan rows as "open,week,month,path,user".
+    QStringList plans()
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT * FROM TSysDBBack", ado::adLockReadOnly); !rs->Eof(); rs->MoveNext()) {
+            QStringList values;
+            for (const char *column : {"DBOpen", "DBWeek", "DBMonth", "DBPath", "ApplUser"})
+                values << rs->Field(column).Value().toString();
+            rows << values.join(',');
+        }
+        return rows;
+    }
+
+    static QStringList codes(const QString &file)
+    {
+        ado::ConnectionPtr other = ado::Connection::create();
+        other->Open(file);
+        QStringList all;
+        for (ado::RecordsetPtr rs = other->Execute("SELECT Code FROM Items ORDER BY ID"); !rs->Eof(); rs->MoveNext())
+            all << rs->Field(0).Value().toString();
+        return all;
+    }
+
+    QString liveFile() const { return gDBBase->DB_Server_str() + "/" + gDBBase->DB_Name_str(); }
+
+    // A database file beside the test's own, holding Items with one code.
+    QString makeBackup(const char *name, const QString &code)
+    {
+        const QString file = files.filePath(QLatin1String(name));
+        ado::CreateDatabaseFile(file);
+        ado::ConnectionPtr other = ado::Connection::create();
+        other->Open(file);
+        other->Execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))");
+        other->ExecuteBound("INSERT INTO Items (Code) VALUES (?1)", {code});
+        return file;
+    }
+
+    std::unique_ptr<TestSignedInUser> signedIn;
+    std::unique_ptr<TestMessageHandler> messages;
+    std::unique_ptr<Frm_DBSetting> window;
+    CurrLogWriter previousLog;
+    Frm_DBSetting::FileChooser previousChooser;
+    QStringList log;
+    QList<Choice> choices;
+    QQueue<QString> answers;
+    QTemporaryDir files;
+};
+
+TEST_P(BackupWindowTest, CommandButtonsFromTheCommandTree)
+{
+    openWindow();
+    EXPECT_EQ(window->size(), QSize(tw(7095), tw(3765)));
+    ASSERT_EQ(window->QvBut_Option.size(), 4);
+    const struct
+    {
+        const char *caption;
+        const char *tag;
+        int width;
+    } expected[] = {{"恢复", "85", 1215}, {"备份", "84", 1215}, {"关闭", "74", 1215}, {"保存自动备份计划设置", "86", 2500}};
+    int left = window->width() - tw(1500);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QvButton *b = window->QvBut_Option.at(i);
+        EXPECT_EQ(b->Caption(), QString::fromUtf8(expected[i].caption));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(expected[i].caption));
+        EXPECT_EQ(b->property("Tag").toString(), QLatin1String(expected[i].tag));
+        EXPECT_EQ(b->width(), tw(expected[i].width));
+        if (i > 0)
+            left -= b->width();
+        EXPECT_EQ(b->pos(), QPoint(left, tw(3360)));
+    }
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_DBSetting.png")));
+}
+
+TEST_P(BackupWindowTest, PlanIsReadAndSavedAsOneRow)
+{
+    exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (1, NULL, 1, '/old', 'x')");
+    exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (0, 1, 0, '/second', 'y')");
+    openWindow();
+    EXPECT_EQ(window->QvChk_Time.at(0)->Value(), State::Checked);
+    EXPECT_EQ(window->QvChk_Time.at(1)->Value(), State::Unchecked);
+    EXPECT_EQ(window->QvChk_Time.at(2)->Value(), State::Checked);
+    EXPECT_EQ(window->Txt_Path->text(), "/old");
+    EXPECT_FALSE(window->planChanged());
+
+    // A folder and a user name holding a quote are stored as they are.
+    answers << "/data/it's here/Back.db";
+    window->Cmd_Select->click();
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_TRUE(choices.at(0).save);
+    EXPECT_EQ(choices.at(0).proposal, "Back.db");
+    EXPECT_EQ(window->Txt_Path->text(), "/data/it's here");
+    clickWidget(window->QvChk_Time.at(0));
+    EXPECT_TRUE(window->planChanged());
+
+    button("86")->click();
+    EXPECT_FALSE(window->planChanged());
+    EXPECT_EQ(plans(), QStringList{"0,0,1,/data/it's here,O'Brien"});
+    EXPECT_EQ(log, QStringList{"1:保存用户数据备份计划."});
+    button("86")->click();
+    EXPECT_EQ(plans().size(), 1);
+}
+
+TEST_P(BackupWindowTest, AFailedSaveKeepsTheStoredPlan)
+{
+    exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (1, 0, 0, '/old', 'x')");
+    openWindow();
+    answers << "/data/refused/Back.db";
+    window->Cmd_Select->click();
+    EXPECT_FALSE(window->SaveBackupPlan());
+    EXPECT_TRUE(window->planChanged());
+    EXPECT_EQ(plans(), QStringList{"1,0,0,/old,x"});
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(errorLogRows().isEmpty());
+}
+
+TEST_P(BackupWindowTest, ClosingAfterATickAsksWhetherToSave)
+{
+    const struct
+    {
+        const char *name;
+        int answer;
+        QStringList stored;
+    } cases[] = {
+        {"cancel keeps the stored plan", MessageBoxService::IdCancel, {}},
+        {"OK saves", MessageBoxService::IdOk, {"0,1,0,,O'Brien"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysDBBack");
+        MessageBoxService::clear();
+        openWindow();
+        clickWidget(window->QvChk_Time.at(1));
+        MessageBoxService::queueAnswer(c.answer);
+        button("74")->click();
+        EXPECT_FALSE(window->isVisible());
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().at(0).prompt, "自动备份设置没有保存,是否保存设置?");
+        EXPECT_EQ(MessageBoxService::requests().at(0).buttons(), 1);
+        EXPECT_EQ(plans(), c.stored);
+    }
+    // Closing an unchanged window asks nothing.
+    MessageBoxService::clear();
+    openWindow();
+    button("74")->click();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+// The server database is its administrator's to back up: the window refuses it even to a user
+// holding the right.
+class RefusedBackupWindowTest : public BackupWindowTest
+{
+};
+
+TEST_P(RefusedBackupWindowTest, RefusedWithoutTheRightOrOnTheServerDatabase)
+{
+    ASSERT_TRUE(gDBBase->OpenConnection(QString()));
+    if (GetParam() == Engine::Sqlite)
+        signedIn->controlRights.clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    openWindow();
+    EXPECT_TRUE(window->refused());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->exec(), QDialog::Rejected);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, GetParam() == Engine::Sqlite
+                                                               ? "您没有数据备份与恢复的权限。"
+                                                               : "服务器数据库请由数据库管理员备份和恢复。");
+    EXPECT_EQ(MessageBoxService::requests().at(0).icon(), 64);
+    // Nothing is read or asked at closing.
+    clickWidget(window->QvChk_Time.at(0));
+    window.reset();
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(RefusedBackupWindowTest);
+
+TEST_P(BackupWindowTest, BackupWhileAnotherConnectionWritesIsTheCommittedDatabase)
+{
+    openWindow();
+    ado::ConnectionPtr writer = ado::Connection::create();
+    writer->Open(liveFile());
+    writer->BeginTrans();
+    writer->Execute("INSERT INTO Items (Code) VALUES ('uncommitted')");
+
+    const QString target = files.filePath("copy.db");
+    answers << target;
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    button("84")->click();
+    writer->RollbackTrans();
+
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_EQ(choices.at(0).title, "保存数据台帐 请选择保存路径 ");
+    EXPECT_EQ(choices.at(0).filter, SysInfo->sSysName + "数据库(" + gDBBase->DB_Name_str() + ") (*.db)");
+    EXPECT_EQ(codes(target), QStringList{"live"});
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, "数据备份成功！是否打开它所在的文件夹？");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(BackupWindowTest, CancelledChoicesChangeNothing)
+{
+    openWindow();
+    button("84")->click();
+    button("85")->click();
+    window->Cmd_Select->click();
+    EXPECT_EQ(choices.size(), 3);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->planChanged());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(messages->errors.isEmpty());
+    EXPECT_EQ(codes(liveFile()), QStringList{"live"});
+}
+
+TEST_P(BackupWindowTest, RestoreReplacesTheContentAndEndsTheProgram)
+{
+    exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (1, 0, 0, '/plans', 'x')");
+    openWindow();
+    answers << makeBackup("backup.db", "restored");
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    button("85")->click();
+
+    ASSERT_EQ(choices.size(), 1);
+    EXPECT_FALSE(choices.at(0).save);
+    EXPECT_EQ(choices.at(0).proposal, "/plans");
+    EXPECT_EQ(codes(liveFile()), QStringList{"restored"});
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, "您的数据已经恢复成功，您必须重新运行系统。");
+    EXPECT_EQ(messages->quitRequests, 1);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(BackupWindowTest, ARefusedRestoreLeavesTheDatabase)
+{
+    QFile text(files.filePath("notes.db"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("not a database\n").repeated(300));
+    text.close();
+    const QString backup = makeBackup("backup.db", "restored");
+    ado::ConnectionPtr other = ado::Connection::create();
+    const struct
+    {
+        const char *name;
+        QString source;
+        bool busy;
+    } cases[] = {{"not a database", text.fileName(), false}, {"database in use", backup, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        messages->errors.clear();
+        messages->questions.clear();
+        openWindow();
+        if (c.busy) {
+            other->Open(liveFile());
+            other->BeginTrans();
+            other->Execute("INSERT INTO Items (Code) VALUES ('pending')");
+        }
+        answers << c.source;
+        if (c.busy)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        button("85")->click();
+        if (c.busy) {
+            other->RollbackTrans();
+            other->Close();
+            ASSERT_EQ(MessageBoxService::requests().size(), 1);
+            EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kBusy);
+        } else {
+            EXPECT_EQ(messages->errors.size() + messages->questions.size(), 1);
+        }
+        EXPECT_EQ(codes(liveFile()), QStringList{"live"});
+        EXPECT_EQ(messages->quitRequests, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+KORVANE_INSTANTIATE_ON_SQLITE(BackupWindowTest);
+
+} // namespace
