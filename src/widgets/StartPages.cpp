@@ -3,11 +3,19 @@
 #include <utility>
 
 namespace {
+
 StartPageRefresher &refresher()
 {
     static StartPageRefresher installed;
     return installed;
 }
+
+StartPageLedgerJoiner &joiner()
+{
+    static StartPageLedgerJoiner installed;
+    return installed;
+}
+
 } // namespace
 
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher_)
@@ -15,8 +23,19 @@ StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher_)
     return std::exchange(refresher(), std::move(refresher_));
 }
 
+StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner_)
+{
+    return std::exchange(joiner(), std::move(joiner_));
+}
+
 void RefreshStartPages(const QString &menu)
 {
     if (refresher())
         refresher()(menu);
+}
+
+void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger)
+{
+    if (joiner())
+        joiner()(ledger);
 }

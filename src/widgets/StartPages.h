@@ -1,16 +1,24 @@
 #pragma once
 
 // The start pages live in the shell, above the windows that change what they list. Those windows
-// ask for a refresh here; the shell installs the refresher once it has start pages to redraw, and
-// until then a refresh does nothing.
+// reach the loaded start page through this one registry; the shell installs the hooks once it has
+// start pages, and until then both calls do nothing.
 
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TTable_Cls;
 
 using StartPageRefresher = std::function<void(const QString &menu)>;
+using StartPageLedgerJoiner = std::function<void(const std::shared_ptr<TTable_Cls> &ledger)>;
 
-// Installs the refresher and returns the one installed before.
+// Install a hook and return the one installed before.
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher);
+StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner);
+
 // Redraws the loaded start page's menu (by its number as text), when one is loaded.
 void RefreshStartPages(const QString &menu);
+// Puts a newly made ledger on the loaded start page, when one is loaded.
+void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger);

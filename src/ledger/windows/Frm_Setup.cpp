@@ -22,6 +22,7 @@
 #include "platform/spread/SheetView.h"
 #include "widgets/FieldSheet.h"
 #include "widgets/SharedPictures.h"
+#include "widgets/StartPages.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -96,17 +97,6 @@ int twips(int pixels)
 }
 
 } // namespace
-
-Frm_Setup::StartPageJoin &Frm_Setup::startPageJoin()
-{
-    static StartPageJoin join;
-    return join;
-}
-
-void Frm_Setup::setStartPageJoin(StartPageJoin join)
-{
-    startPageJoin() = std::move(join);
-}
 
 Frm_Setup::Frm_Setup(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -470,8 +460,7 @@ bool Frm_Setup::saveAndShowResult()
     if (saved && m_mode == 1 && gDBBase && gDBBase->UserTable) {
         try {
             gDBBase->UserTable->AddItem(m_table);
-            if (startPageJoin())
-                startPageJoin()(m_table);
+            JoinLedgerToStartPage(m_table);
         } catch (const TrappedError &error) {
             PublicFunction_Bas::LogError(error, QStringLiteral("台帐设置步骤出错，"), 2, true);
         }

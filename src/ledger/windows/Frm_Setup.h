@@ -30,11 +30,6 @@ class Frm_Setup : public QDialog
     Q_OBJECT
 
 public:
-    // Called with the new ledger after it was saved and catalogued, to show it on the start page in
-    // use. Nothing is called while none is installed.
-    using StartPageJoin = std::function<void(const std::shared_ptr<TTable_Cls> &)>;
-    static void setStartPageJoin(StartPageJoin join);
-
     explicit Frm_Setup(QWidget *parent = nullptr);
     ~Frm_Setup() override;
 
@@ -92,8 +87,6 @@ private:
     // The wizard table as the grid lists it: without the fields that are to be dropped.
     std::shared_ptr<TTable_Cls> listedTable() const;
     double widthUnit() const;
-
-    static StartPageJoin &startPageJoin();
 
     qint32 m_mode = 1;
     qint16 m_step = 0;

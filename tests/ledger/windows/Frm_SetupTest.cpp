@@ -3,6 +3,7 @@
 // and the window layout. Saves run on both engines.
 
 #include "ledger/windows/Frm_Setup.h"
+#include "widgets/StartPages.h"
 
 #include "base/Const_Cls.h"
 #include "base/Globals.h"
@@ -65,7 +66,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        Frm_Setup::setStartPageJoin(nullptr);
+        SetStartPageLedgerJoiner(nullptr);
         MessageBoxService::clear();
         SetCurrLogWriter(previousLog);
         messages.reset();
@@ -503,7 +504,7 @@ TEST_P(WizardWindowTest, LayoutFollowsTheWindowSize)
 TEST_P(WizardSaveTest, ANewLedgerIsCreatedCataloguedAndJoined)
 {
     std::shared_ptr<TTable_Cls> joined;
-    Frm_Setup::setStartPageJoin([&joined](const std::shared_ptr<TTable_Cls> &table) { joined = table; });
+    SetStartPageLedgerJoiner([&joined](const std::shared_ptr<TTable_Cls> &table) { joined = table; });
     openWizard(1);
     type(2, 6, "人员");
     next();
