@@ -205,8 +205,15 @@ bool UserUIConfigs_Cls::SaveConfig()
             return false;
         const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
         ado::TransactionGuard transaction(*conn);
-        conn->Execute(QStringLiteral("Delete from TSysUserUIConfig  Where UIC_User=")
-                      + PublicFunction_Bas::SqlTextLiteral(m_user));
+        // Only the own rows of keys the store holds or has removed are replaced: a row of the user
+        // that another part of the program writes directly stays.
+        const QString deleteOwn = QStringLiteral("Delete from TSysUserUIConfig Where UIC_User=?1 and UIC_KeyIndex=?2");
+        for (const QString &key : std::as_const(m_removedOwnKeys))
+            conn->ExecuteBound(deleteOwn, {m_user, key});
+        for (const auto &item : m_items) {
+            if (!item->AllUI)
+                conn->ExecuteBound(deleteOwn, {m_user, item->KeyIndex()});
+        }
         ado::RecordsetPtr rs = ado::Recordset::create();
         rs->Open(QStringLiteral("Select * from TSysUserUIConfig Where 1=2"), conn, ado::adOpenStatic,
                  ado::adLockBatchOptimistic);
@@ -217,8 +224,8 @@ bool UserUIConfigs_Cls::SaveConfig()
                 if (item->IsUpdate == 0 || item->IsUpdate == 1)
                     continue;
                 if (item->IsUpdate != 5)
-                    conn->Execute(QStringLiteral("Delete from TSysUserUIConfig  Where UIC_User='*'  and  UIC_KeyIndex=")
-                                  + PublicFunction_Bas::SqlTextLiteral(item->KeyIndex()));
+                    conn->ExecuteBound(QStringLiteral("Delete from TSysUserUIConfig Where UIC_User='*' and UIC_KeyIndex=?1"),
+                                       {item->KeyIndex()});
                 owner = kAllUsers;
                 sharedWritten.append(item);
             }
@@ -232,10 +239,29 @@ bool UserUIConfigs_Cls::SaveConfig()
         transaction.commit();
         for (const auto &item : sharedWritten)
             item->IsUpdate = 1;
+        m_removedOwnKeys.clear();
         State = 1;
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[in UserUIConfigs_Cls:SaveConfig]"), 2);
     }
     return false;
+}
+
+void UserUIConfigs_Cls::Remove(const QString &key)
+{
+    forgetOwnRow(m_items.Item(key));
+    m_items.Remove(key);
+}
+
+void UserUIConfigs_Cls::Remove(qint32 position)
+{
+    forgetOwnRow(m_items.Item(position));
+    m_items.Remove(position);
+}
+
+void UserUIConfigs_Cls::forgetOwnRow(const std::shared_ptr<UserUIConFig_Cls> &item)
+{
+    if (!item->AllUI)
+        m_removedOwnKeys.append(item->KeyIndex());
 }

@@ -4,6 +4,7 @@
 #include "rights/UserUIConFig_Cls.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -50,15 +51,16 @@ public:
     std::shared_ptr<UserUIConFig_Cls> Item(const QString &key);
     std::shared_ptr<UserUIConFig_Cls> Item(qint32 position);
     qint32 Count() const { return m_items.Count(); }
-    void Remove(const QString &key) { m_items.Remove(key); }
-    void Remove(qint32 position) { m_items.Remove(position); }
+    // Takes the item out; an own item's row goes at the next save, a shared item's row stays.
+    void Remove(const QString &key);
+    void Remove(qint32 position);
     KeyedCollection<UserUIConFig_Cls>::const_iterator begin() const { return m_items.begin(); }
     KeyedCollection<UserUIConFig_Cls>::const_iterator end() const { return m_items.end(); }
 
     QString User() const { return m_user; }
 
-    // Replaces the user's own rows by the store's items and writes the shared items created or
-    // changed since reading, in one transaction. Only when the store holds items and State is 6;
+    // Replaces the user's own rows of the keys it holds (or has removed) by its items and writes the
+    // shared items created or changed since reading, in one transaction; a row of another key stays. Only when the store holds items and State is 6;
     // true when the rows were written. Failures are logged and leave the store as it was.
     bool SaveConfig();
 
@@ -67,7 +69,10 @@ private:
     QString readText(const QString &composedKey, qint16 type, bool shared);
     void writeValue(const QString &composedKey, qint16 type, const QVariant &value, bool shared);
 
+    void forgetOwnRow(const std::shared_ptr<UserUIConFig_Cls> &item);
+
     KeyedCollection<UserUIConFig_Cls> m_items;
+    QStringList m_removedOwnKeys; // own rows to delete at the next save
     QString m_user;
     bool m_read = false;
 };

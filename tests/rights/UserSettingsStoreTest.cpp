@@ -109,7 +109,7 @@ TEST_P(UserSettingsStoreTest, ReadsTheUsersAndTheSharedRowsAndWritesBackOnlyItsO
     EXPECT_EQ(rows(), (QStringList{"*|ALLHeaderG1|page head", "*|PRFontUSE1|shared, read second",
                                    "li|PRFontUSE1|another user's", "zhang|GWUSE1Code|75", "zhang|GWUSE1Name|wide",
                                    "zhang|GWUSE1Qty|10", "zhang|PRFontUSE1|宋体", "zhang|PRFontUSE2|",
-                                   "zhang|PRFontUSE3|黑体"}));
+                                   "zhang|PRFontUSE3|黑体", "zhang||no key"})); // a row of no key the store holds stays
     EXPECT_FALSE(store.SaveConfig()); // nothing changed since
 }
 
@@ -146,6 +146,24 @@ TEST_P(UserSettingsStoreTest, SharedSettingsAndTableTexts)
     EXPECT_EQ(rows(), (QStringList{"*|ALLFooterG1|foot", "*|ALLHeaderG1|new head", "*|ALLSelectMail|a@b.c",
                                    "*|ALLServerSmtp|", "zhang|TBUSE1|Select 1", "zhang|TBUSE2|"}));
     EXPECT_EQ(scalar("SELECT UIC_Type FROM TSysUserUIConfig WHERE UIC_KeyIndex = 'TBUSE2'").toInt(), 3);
+}
+
+// A save replaces the own rows of the keys the store holds or removed; a row the main window writes
+// directly, after the store was read, stays. A shared item goes in once, however often it saves.
+TEST_P(UserSettingsStoreTest, ASaveReplacesOnlyTheRowsOfItsOwnKeys)
+{
+    makeTable();
+    row("zhang", "PRFontUSE1", "宋体");
+    row("zhang", "PRGone", "to remove");
+    UserUIConfigs_Cls &store = user.UIConfigs();
+    row("zhang", "Davozirizov_win", "layout"); // written directly after the store was read
+    user.SetPameStr("USE1", "Font", "黑体");
+    store.Remove("prgone");
+    user.SetAllUserConfig("G1", "Header", "head");
+    ASSERT_TRUE(store.SaveConfig());
+    user.SetPameStr("USE1", "Font", "楷体");
+    ASSERT_TRUE(store.SaveConfig());
+    EXPECT_EQ(rows(), (QStringList{"*|ALLHeaderG1|head", "zhang|Davozirizov_win|layout", "zhang|PRFontUSE1|楷体"}));
 }
 
 TEST_P(UserSettingsStoreTest, NamesAndKeysHoldingQuotesWork)

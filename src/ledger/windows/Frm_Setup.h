@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 
 class QGroupBox;
