@@ -62,3 +62,13 @@ void centreOnScreen(QWidget *window)
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
 }
+
+void centreOnOwner(QWidget *window)
+{
+    QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible())
+        window->move(owner->frameGeometry().center()
+                     - QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
+    else
+        centreOnScreen(window);
+}

@@ -20,3 +20,6 @@ QString GetLogActionName(qint32 logType);
 
 // Centres a top-level window on the screen it is on (or the primary screen).
 void centreOnScreen(QWidget *window);
+// Centres a window on the window of its owner (its parent widget) when that is shown, else on the
+// screen.
+void centreOnOwner(QWidget *window);

@@ -244,11 +244,7 @@ void Frm_DBSetting::resizeEvent(QResizeEvent *event)
 void Frm_DBSetting::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (owner && owner->isVisible())
-        move(owner->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    else
-        centreOnScreen(this);
+    centreOnOwner(this);
 }
 
 void Frm_DBSetting::ReadBackupPlan()

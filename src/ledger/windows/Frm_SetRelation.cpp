@@ -347,11 +347,7 @@ bool Frm_SetRelation::eventFilter(QObject *watched, QEvent *event)
 void Frm_SetRelation::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (owner && owner->isVisible())
-        move(owner->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    else
-        centreOnScreen(this);
+    centreOnOwner(this);
 }
 
 void Frm_SetRelation::QvButAppl_Click()
