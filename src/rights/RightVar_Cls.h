@@ -11,6 +11,10 @@ class RightVar_Cls
 public:
     // The level value of the "all levels" box; a record holds it as view, modify, delete and add.
     static constexpr qint32 AllLevels = 0x7FFFFFFF;
+    // Levels passed to the operations that add a control right: an existing right keeps its level,
+    // a new one starts at 0.
+    static constexpr qint32 KeepSelfLevel = 0x7FFFFFFD;
+    static constexpr qint32 KeepRefuseLevel = 0x7FFFFFFE;
 
     QString RRightMainTable; // main table of a data right
     qint16 rRightTypeSelf = 0; // source: 3 own, 4 refused; 0 on a role's rights
