@@ -154,6 +154,23 @@ TEST_P(UserAccountTest, PasswordsAreHashedAndComparedExactly)
     EXPECT_FALSE(old.checkUp_PDW("abc"));
 }
 
+// Null columns read as empty texts and a 0 counter; the super user's permission text is 255 "F" when
+// read by name and 555 "F" when taken from a listed row.
+TEST_P(UserAccountTest, NullColumnsAndTheSuperUsersPermissions)
+{
+    exec("INSERT INTO TSysUser (UserName) VALUES ('ADMIN')");
+    CUser_cls byName;
+    ASSERT_TRUE(byName.ReadByName("ADMIN"));
+    EXPECT_EQ(byName.FunPow, QString(255, 'F'));
+    EXPECT_EQ(byName.LogTime, 1);
+    EXPECT_TRUE(byName.uExp.isEmpty() && byName.Email.isEmpty() && byName.uTel.isEmpty() && byName.uPDW.isEmpty());
+    CUser_cls listed;
+    const ado::RecordsetPtr all = CUser_cls::GetUserList();
+    ASSERT_TRUE(all && !all->Eof());
+    ASSERT_TRUE(listed.LoadByReset(all));
+    EXPECT_EQ(listed.FunPow, QString(555, 'F'));
+}
+
 // A new account may not take a name another account has in another letter case, nor one whose
 // rights key is another account's.
 TEST_P(UserAccountTest, NamesThatCollideAreRefused)
