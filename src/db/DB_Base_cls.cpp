@@ -341,6 +341,14 @@ bool DB_Base_cls::SetDBType(qint32 type)
     return true;
 }
 
+ado::ConnectionPtr OpenedProgramConnection()
+{
+    if (!gDBBase || !gDBBase->OpenConnection(QString()))
+        return nullptr;
+    const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
+    return conn && conn->State() == ado::adStateOpen ? conn : nullptr;
+}
+
 bool OpenProgramConnection()
 {
     if (!gDBBase || !gDBBase->OpenConnection(QString()))

@@ -43,6 +43,8 @@ public:
     std::shared_ptr<TTables_cls> ReadSysTable(qint32 mode);
     // Closes the connection; it stays open while a transaction runs on it.
     bool CloseConnection();
+    // True when the database itself holds the table (asked of the database, not the catalogue).
+    bool DbTableExists(const QString &name);
     bool OpenConnection(const QString &ConnectionStr_pm = QString());
 
     // --- properties ----------------------------------------------------------------------
@@ -72,7 +74,6 @@ private:
     std::shared_ptr<TTables_cls> ReadCatalogTables();
     std::shared_ptr<TTables_cls> ReadTablesConfig();
     void createSchemaEditor(bool forFileDatabase);
-    bool DbTableExists(const QString &name);
     void logConfigProblem();
 
     QString m_server;
@@ -87,3 +88,6 @@ private:
 // Opens gDBBase's connection; on success publishes it in gAdoConn (the start-up module's way of
 // opening the program's connection).
 bool OpenProgramConnection();
+// gDBBase's connection, opened when it is closed; null when there is none or it cannot be opened
+// (the database object has then told the user why).
+ado::ConnectionPtr OpenedProgramConnection();

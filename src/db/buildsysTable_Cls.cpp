@@ -118,15 +118,6 @@ std::shared_ptr<TField> catalogueColumn(const TTable_Cls &table, const QString &
     return nullptr;
 }
 
-// True when the database holds the table; asked of the database itself, for the legacy tables the
-// catalogue never lists.
-bool databaseHasTable(const QString &name)
-{
-    if (!gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
-        return false;
-    return gDBBase->DB_Connection_ADO->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), name})->RecordCount() > 0;
-}
-
 void moveForeignKeys()
 {
     TTables_cls::MoveEachTableRala();
@@ -399,7 +390,7 @@ bool buildsysTable_Cls::MoveAllSelTable()
         bool moved = true;
         for (const auto &copy : copies) {
             // Databases made by this program never had the legacy tables: nothing to copy there.
-            if (!databaseHasTable(QLatin1String(copy.legacyTable)))
+            if (!gDBBase->DbTableExists(QLatin1String(copy.legacyTable)))
                 continue;
             if (!gSQLAction || !gSQLAction->SQLNotBak(copy.statement, false))
                 moved = false;

@@ -41,11 +41,8 @@ QString sqlText(const QString &value)
 
 ado::ConnectionPtr connection()
 {
-    if (gDBBase && gDBBase->OpenConnection(QString())) {
-        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
-        if (conn && conn->State() == ado::adStateOpen)
-            return conn;
-    }
+    if (const ado::ConnectionPtr conn = OpenedProgramConnection())
+        return conn;
     throw ado::objectError(ado::ObjectFault::ConnectionInvalid, ado::connectionSource());
 }
 

@@ -77,14 +77,9 @@ namespace {
 // The program's connection, opened when it is closed; raises when it cannot be opened.
 ado::ConnectionPtr roleConnection()
 {
-    if (!gDBBase || !gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-    return gDBBase->DB_Connection_ADO;
-}
-
-bool databaseHasTable(const ado::ConnectionPtr &conn, const QString &table)
-{
-    return conn->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), table})->RecordCount() > 0;
+    if (const ado::ConnectionPtr conn = OpenedProgramConnection())
+        return conn;
+    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
 }
 
 // Replaces the role's row of the key and class by one new row of the right.
@@ -308,7 +303,7 @@ bool Role_Cls::DelRoleByKey(const QString &rKey)
             const char *column;
         } owned[] = {{"TSysRoleRights", "RR_RoleKey"}, {"TSysUserRoles", "UR_RoleKey"}, {"TSysOrStaRoles", "SR_RoleKey"}};
         for (const auto &o : owned) {
-            if (databaseHasTable(conn, QLatin1String(o.table)))
+            if (gDBBase->DbTableExists(QLatin1String(o.table)))
                 conn->ExecuteBound(QStringLiteral("Delete from %1 where %2=?1").arg(QLatin1String(o.table), QLatin1String(o.column)),
                                    {rKey});
         }

@@ -201,9 +201,9 @@ bool UserUIConfigs_Cls::SaveConfig()
     if (m_items.Count() == 0 || State != kChanged)
         return false;
     try {
-        if (!gDBBase || !gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
             return false;
-        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
         ado::TransactionGuard transaction(*conn);
         // Only the own rows of keys the store holds or has removed are replaced: a row of the user
         // that another part of the program writes directly stays.

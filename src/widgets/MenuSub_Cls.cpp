@@ -25,9 +25,9 @@ bool MenuSub_Cls::SavetoDB()
     if (State != New && State != Changed && State != ToDelete)
         return false;
     try {
-        if (!gDBBase || !gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
             throw TrappedError(91, QStringLiteral("Korvane"), QStringLiteral("Object variable or With block variable not set"));
-        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
         if (State == ToDelete) {
             if (!id.isEmpty())
                 conn->Execute(QStringLiteral("  Delete from   TSysViewMenu Where Men_XH =") + rowNumber(id));

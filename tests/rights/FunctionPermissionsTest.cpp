@@ -97,9 +97,9 @@ TEST_P(WriteFunPowTest, TheHeldTextIsStoredForTheUser)
 {
     CUser_cls account;
     account.uName = "O'Neil";
-    account.FunPow = "1111";
-    account.SetFunpow(1, 0);
-    EXPECT_EQ(account.FunPow, "1111"); // the grouped form of the group "1111" with index 1 set to 0
+    account.FunPow = "0000";
+    account.SetFunpow(1, 1);
+    EXPECT_EQ(account.FunPow, "255S"); // the grouped form, through gPowerS
     EXPECT_TRUE(account.WriteFunPow(QString()));
     EXPECT_EQ(scalar("SELECT UserFucPow FROM TSysUser").toString(), account.FunPow);
     EXPECT_TRUE(account.WriteFunPow("120"));

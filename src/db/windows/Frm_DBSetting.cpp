@@ -366,9 +366,9 @@ bool Frm_DBSetting::SaveBackupPlan()
     const auto flag = [this](int i) { return QvChk_Time.at(i)->Value() != QvFormControl::State::Unchecked ? 1 : 0; };
     const SignedInUser *user = CurrentSignedInUser();
     try {
-        if (!gDBBase || !gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
             return false;
-        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
         {
             ado::TransactionGuard transaction(*conn);
             conn->ExecuteBound(QStringLiteral("DELETE FROM TSysDBBack"), {});

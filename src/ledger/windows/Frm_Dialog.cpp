@@ -223,9 +223,9 @@ bool Frm_Dialog::deleteLedger(const QString &table, const QString &caption)
     const std::shared_ptr<TTables_cls> catalogue = gDBBase->UserTable;
     const std::shared_ptr<TTable_Cls> ledger = catalogue->Item(table);
     try {
-        if (!gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
             return false;
-        const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
         ado::TransactionGuard transaction(*conn);
         if (!catalogue->ReMoveAndClearDB(table))
             return false;

@@ -367,9 +367,10 @@ bool Frm_SetRelation::saveRelations()
     if (!m_relationsRead || !gDBBase)
         return false;
     try {
-        if (!gDBBase->OpenConnection(QString()) || !gDBBase->DB_Connection_ADO)
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
             return false;
-        ado::TransactionGuard transaction(*gDBBase->DB_Connection_ADO);
+        ado::TransactionGuard transaction(*conn);
         if (!TTables_cls::DeletAllRala())
             return false;
         const SheetModel &sheet = *fpSpd_Edit->sheet();

@@ -65,15 +65,7 @@ protected:
     // A created ledger with an autonumber key and a text column, in the user catalogue.
     void addLedger(const QString &name, const QString &caption)
     {
-        auto table = std::make_shared<TTable_Cls>();
-        table->TableName_str = name;
-        table->setTableCaption(caption);
-        table->TableType_int = 2;
-        table->TableState_ = 5;
-        table->Fields_().Add("ID_XH", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5,
-                             QString(), name);
-        table->Fields_().Add("MC", "名称", -2, 0, false, QString(), false, true, false, false, QString(), 5,
-                             QString(), name);
+        const auto table = newKeyAndNameLedger(name, caption);
         ASSERT_TRUE(table->SaveFieldsToDB());
         gDBBase->UserTable->AddItem(table);
         exec(QString("INSERT INTO %1 (MC) VALUES ('a'), ('b')").arg(name));

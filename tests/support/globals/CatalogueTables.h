@@ -4,6 +4,8 @@
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "shell/Main_bas.h"
 
@@ -50,6 +52,20 @@ inline QStringList ledgerDefinitionTableStatements()
 
 // The program's globals with the catalogue tables, an open connection (which brings the schema
 // editor) and an empty system catalogue, so that tables can be created and catalogued.
+// A new ledger (state 5, not yet created) with an autonumber key ID_XH and a text column MC.
+inline std::shared_ptr<TTable_Cls> newKeyAndNameLedger(const QString &name, const QString &caption)
+{
+    auto table = std::make_shared<TTable_Cls>();
+    table->TableName_str = name;
+    table->setTableCaption(caption);
+    table->TableType_int = 2;
+    table->TableState_ = 5;
+    table->Fields_().Add("ID_XH", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5, QString(),
+                         name);
+    table->Fields_().Add("MC", "名称", -2, 0, false, QString(), false, true, false, false, QString(), 5, QString(), name);
+    return table;
+}
+
 class CatalogueTablesTest : public GlobalsTest
 {
 protected:
