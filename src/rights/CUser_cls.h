@@ -6,6 +6,7 @@
 #include "rights/Rights_Cls.h"
 #include "rights/Role_Cls.h"
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -87,15 +88,18 @@ public:
     // The super user: the name "ADMIN" in any letter case.
     bool IsSupMan() const override;
 
-    // --- rights ------------------------------------------------------------------------------
+    // --- rights: loading ----------------------------------------------------------------------
     // Each holder is null until a question loads it, and a load replaces it as a whole.
     std::shared_ptr<Rights_Cls> CU_UserRights;       // own rights (source 3)
     std::shared_ptr<Rights_Cls> CU_UserRefuseRights; // refused rights (source 4)
     std::shared_ptr<KeyedCollection<Role_Cls>> CU_UserRoles; // by RoleKey
 
-    // Replaces the own and refused rights by the user's rows of TSysUserRights. A failure is
-    // logged and keeps what was read until then.
+    // Replaces the own and refused rights by the user's rows of TSysUserRights, and forgets the
+    // edits not yet stored. A failure is logged and keeps what was read until then.
     void GetSelfRight();
+    // Replaces the roles by those linked to the user directly (TSysUserRoles), each with its
+    // rights and its name from TSysRolesBasic. The rights windows call it on the user they edit.
+    void GetRoles();
     // The keys of the posts the user holds (TSysOrStaUsrs), each once, in row order, keyed by
     // themselves; null when the user stands under no post.
     std::shared_ptr<KeyedCollection<QString>> GetStationByUname();
@@ -104,19 +108,81 @@ public:
     void GetStationRoles(const QString &postKey);
     // GetStationRoles for every post of the user; nothing changes for a user without a post.
     void GetAllStationRoles();
-    // An own (refused) control right of the key, compared exactly, with a level above 0. The own
-    // rights are read when none is held; the refused rights only when they are not loaded.
-    bool HasSelfCTRight(const QString &rKey);
-    bool HasRefuseCTRight(const QString &rKey);
-    // The greater of the own level and the best role level on the key, less the refused level, and
-    // not below 0. Reads the rights while the user holds no own control right, and the post roles
-    // while the user holds no role.
-    qint32 GetUserLevelByKey(const QString &key) override;
-    // True for the super user. Otherwise a refused control right of the key, whatever its level,
-    // answers false; an own one, whatever its level, true; else whether a role of the user's posts
-    // grants it with a level above 0. Reads the rights while the refused ones are not loaded, and
-    // the post roles while no role is loaded.
+
+    // --- rights: questions --------------------------------------------------------------------
+    // Levels are numbers (1 view, 2 modify, 4 delete, 8 add, 16 operate), combined by maximum and
+    // subtraction. Keys are compared exactly.
+
+    // The permission value at the index of FunPow (0 outside 1 to 9999).
+    qint16 PowValue(qint16 index) const;
+    // 9 for the super user, else GetUserLevelByKey; 0 when it cannot be worked out.
+    qint16 GetTablePow(const QString &table);
+    // The same for a saved query: a numeric id asks "Sel" + id, any other text itself.
+    qint16 GetSELPow(const QString &id);
+    // True for the super user, else HasUserRight(key, 1).
     bool HasControlPowByKey(const QString &key) override;
+    // True for the super user and outside 1 to 999; else the permission test of FunPow.
+    bool HasPow(qint16 index) const;
+    // What the own (refused) rights hold: 0 nothing, 1 control rights, 2 data rights, 3 both.
+    // They load nothing.
+    qint32 GetSelfRightCU() const;
+    qint32 GetRefuseRightCU() const;
+    // The keys of the own, refused or roles' control or data rights, each once, keyed by
+    // themselves; null when there is none. They load nothing.
+    std::shared_ptr<KeyedCollection<QString>> GetSelfDataRightListCU() const;
+    std::shared_ptr<KeyedCollection<QString>> GetRefuseDataRightListCU() const;
+    std::shared_ptr<KeyedCollection<QString>> GetSelfControlRightListCU() const;
+    std::shared_ptr<KeyedCollection<QString>> GetRefuseControlRightListCU() const;
+    std::shared_ptr<KeyedCollection<QString>> GetRoleControlRightListCU() const;
+    std::shared_ptr<KeyedCollection<QString>> GetRoleDataRightListCU() const;
+    // Whether the user holds a right of class 1 (control) or 2 (data) on the key: a refused
+    // control right outweighs everything, an own right grants whatever its level, else a role of
+    // the user's posts that grants it.
+    bool HasUserRight(const QString &key, qint32 rightClass);
+    // The level one source gives a control right: 3 own, 4 refused, 5 the loaded roles.
+    qint32 GetUserControlLevel(const QString &key, qint32 source);
+    // The greater of the own level and the best role level on the key, less the refused level, and
+    // not below 0. The super user gets what the tables give.
+    qint32 GetUserLevelByKey(const QString &key) override;
+    // Whether a loaded role has the key; loads nothing.
+    bool HasUserRole(const QString &roleKey) const;
+    // The names of the user's roles joined by "\" (the post roles loaded first when none is).
+    QString GetRoleStr();
+
+    // --- rights: entry tests and holder lists ---------------------------------------------------
+    // Every account (only its name set), keyed by name; the super user only with IsAddSupMan; null
+    // when the table has no row.
+    static std::shared_ptr<KeyedCollection<CUser_cls>> GetAllUsrs(bool IsAddSupMan);
+    // The users other than the super user who hold the control right (HasKeybyRKey); null when
+    // nobody does.
+    static std::shared_ptr<KeyedCollection<CUser_cls>> GetUsrListByKey(const QString &rKey);
+    // An own (refused) control right of the key with a level above 0, or a data right of the key.
+    bool HasSelfCTRight(const QString &rKey);
+    bool HasSelfDARight(const QString &rKey);
+    bool HasRefuseCTRight(const QString &rKey);
+    bool HasRefuseDARight(const QString &rKey);
+    // Whether the user holds the control right: no refused entry, and an own level above 0 or a
+    // post role that grants it.
+    bool HasKeybyRKey(const QString &rKey);
+
+    // --- rights: hidden fields and row conditions -----------------------------------------------
+    // Whether the user may see the field of the table: a refusal hides it; an own or role data right
+    // of the table that does not hide it shows it; without such a grant it is hidden.
+    bool HasUserFieldRight(const QString &table, const QString &field);
+    // The hidden-field list (kind 1) or row condition (kind 2) that a source gives the key: 3 own,
+    // 4 refused, 5 the roles (conditions nest as ((x) or (y)) or (z)). Loads nothing.
+    QString GetUserDataSQL(const QString &key, qint32 source, qint16 kind);
+    // The items of the select list ("*": every field of the table) whose field the user may see.
+    QString GetFieldSqlTex(const QString &table, const QString &list);
+    // The fields the own and role rights hide, without the refused ones, as a qualified list.
+    QString GetDataSqlTex(const QString &table);
+    // The select list ("*": every field of the table) less the fields the user's rights hide; the
+    // removed items are shown in a notice. After an error, the empty text.
+    QString SetFieldSqlTex(const QString &table, const QString &list);
+
+    // --- rights: granting, refusing and storing ---------------------------------------------------
+
+    // --- row filters and reading settings ---------------------------------------------------------
 
     // --- settings store --------------------------------------------------------------------
     // The setting shared by all users under "ALL" + tag + key.
@@ -141,6 +207,18 @@ public:
     QString signedInDescription() const override { return uExp; }
 
 private:
+    // Loads the own and refused rights for a question. While edits not yet stored are held, a
+    // holder already loaded is kept as it is (the edits survive) and only a missing one is read.
+    void loadRightsForQuestion();
+    // Edits of rights in memory not yet stored, as "source/class/key".
+    static QString editKey(qint32 source, qint32 rightClass, const QString &key);
+    void noteRightEdited(qint32 source, qint32 rightClass, const QString &key);
+    void noteRightStored(qint32 source, qint32 rightClass, const QString &key);
+    QSet<QString> m_unsavedRights;
+    // The qualified list of every field of the table ("<table>.[<field>]"), less the columns whose
+    // names end in "XH"; empty when the table cannot be read.
+    QString GetTableFieldList(const QString &table);
+
     // True when another account has this name in any letter case or the same rights key (UserKey);
     // the window that saves tells the user.
     bool nameTaken() const;

@@ -1,4 +1,5 @@
 #include "platform/ado/Connection.h"
+#include "platform/ado/StatementObserver.h"
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
@@ -89,6 +90,7 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
             return resultSet(commandText, {}, 0, recordsAffected);
         }
     }
+    detail::noteStatement(commandText);
     detail::ResultData data = engine().run(commandText, &affected);
     return resultSet(commandText, std::move(data), affected, recordsAffected);
 }
@@ -134,6 +136,7 @@ RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantLi
         ++i;
     }
     qint64 affected = -1;
+    detail::noteStatement(sql);
     detail::ResultData data = db.runNative(sql, bound, &affected);
     return resultSet(nativeSql, std::move(data), affected, recordsAffected);
 }

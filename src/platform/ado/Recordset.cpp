@@ -1,4 +1,5 @@
 #include "platform/ado/Recordset.h"
+#include "platform/ado/StatementObserver.h"
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldValue_p.h"
@@ -126,6 +127,7 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
         m_lockType = lockType;
 
     qint64 affected = 0;
+    detail::noteStatement(m_source);
     detail::ResultData data = m_connection->engine().run(m_source, &affected);
     if (!data.hasColumns())
         return; // a statement without rows leaves the set closed
@@ -820,6 +822,7 @@ void Recordset::Requery()
     requireOpen();
     detail::Engine &engine = attachedEngine();
     qint64 affected = 0;
+    detail::noteStatement(m_source);
     detail::ResultData data = engine.run(m_source, &affected);
     const QVariant filter = m_filter;
     const QString sort = m_sort;
