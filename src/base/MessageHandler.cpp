@@ -58,3 +58,7 @@ void SilentMessageHandler::connectionFailedQuit()
 void SilentMessageHandler::showTip(const QString &, qint32, const QString &)
 {
 }
+
+void SilentMessageHandler::showNotice(const QString &, qint32, const QString &, bool, const QString &)
+{
+}

@@ -26,6 +26,11 @@ public:
     // A short notice in a balloon; kind is its icon (0 exclamation, 1 question, 2 information,
     // 3 critical), an empty title the system name.
     virtual void showTip(const QString &text, qint32 kind, const QString &title) = 0;
+    // A notice in the corner of the screen; kind chooses its marker colour (0 to 3), an empty title
+    // is "提示说明", `separator` the line break its size counts (CRLF when empty), `immediate`
+    // shows it without fading in.
+    virtual void showNotice(const QString &text, qint32 kind, const QString &title, bool immediate,
+                            const QString &separator) = 0;
 
     // The installed handler, or the silent default. Never null.
     static MessageHandler &current();
@@ -45,4 +50,6 @@ public:
     void reportError(const QString &explanation, const QString &detail, const QString &title) override;
     void connectionFailedQuit() override;
     void showTip(const QString &text, qint32 kind, const QString &title) override;
+    void showNotice(const QString &text, qint32 kind, const QString &title, bool immediate,
+                    const QString &separator) override;
 };

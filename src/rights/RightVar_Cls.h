@@ -15,6 +15,12 @@ public:
     // a new one starts at 0.
     static constexpr qint32 KeepSelfLevel = 0x7FFFFFFD;
     static constexpr qint32 KeepRefuseLevel = 0x7FFFFFFE;
+    // Right classes (RRightType) and sources (rRightTypeSelf; 5 names the user's roles).
+    static constexpr qint16 ClassControl = 1;
+    static constexpr qint16 ClassData = 2;
+    static constexpr qint16 SourceOwn = 3;
+    static constexpr qint16 SourceRefuse = 4;
+    static constexpr qint16 SourceRole = 5;
 
     QString RRightMainTable; // main table of a data right
     qint16 rRightTypeSelf = 0; // source: 3 own, 4 refused; 0 on a role's rights

@@ -166,6 +166,7 @@ void ReleaseGlobals()
     g_const.reset();
     gSysExiting = false;
     gMainClosing = false;
+    ReleasePopupNotices();
     MessageHandler::install(nullptr);
     g_messageHandler.reset();
     SetCurrentSignedInUserReader(nullptr);

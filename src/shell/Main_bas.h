@@ -7,6 +7,9 @@
 
 class QWidget;
 class UpData_Cls;
+namespace xtp {
+class PopupControl;
+}
 
 // The start-up module: what other subsystems call of it so far.
 namespace Main_bas {
@@ -16,6 +19,20 @@ bool OpenConnection();
 // Shows a message balloon at the window under the mouse pointer: the title (the system name when
 // empty), the kind as its icon (0 exclamation, 1 question, 2 information, 3 critical), the text.
 void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title);
+// Shows a notice in the corner of the screen: the heading "系统提示：", a marker coloured by kind
+// (0 dark red, 1 light blue, 2 dark grey, 3 tool-tip colour), the title ("提示说明" when empty) and
+// the text, the window growing with the text's lines (counted by the separator, CRLF when empty).
+// While the first popup still shows, the second shows above it. `immediate` skips the fade-in.
+void ShowPopupNotice(const QString &text, qint32 kind, const QString &title, bool immediate = false,
+                     const QString &separator = QString());
+// Closes the notice of the first popup (a wait notice once the long work is done).
+void ClosePopupNotice();
+// The main window hands over its two popup controls; until then the program makes its own.
+void SetPopupNotices(xtp::PopupControl *first, xtp::PopupControl *second);
+// The popup control 0 or 1 (made when missing); null for another index.
+xtp::PopupControl *PopupNotice(int index);
+// Deletes the popup controls the program made itself, as it releases its objects.
+void ReleasePopupNotices();
 // The program's one update-settings object, created and read on the first call.
 UpData_Cls &GetUpData();
 // Marks the program as exiting (gSysExiting) and closes every window, ignoring failures.

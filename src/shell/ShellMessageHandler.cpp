@@ -24,3 +24,9 @@ void ShellMessageHandler::showTip(const QString &text, qint32 kind, const QStrin
 {
     Main_bas::ShowToolTipMessage(text, kind, title);
 }
+
+void ShellMessageHandler::showNotice(const QString &text, qint32 kind, const QString &title, bool immediate,
+                                     const QString &separator)
+{
+    Main_bas::ShowPopupNotice(text, kind, title, immediate, separator);
+}

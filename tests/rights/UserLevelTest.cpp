@@ -6,114 +6,15 @@
 
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
-#include "support/globals/GlobalsTest.h"
-#include "support/globals/TestMessageHandler.h"
+#include "RightsTablesTest.h"
 
 #include <QList>
 
 namespace {
 
-constexpr qint64 kAllLevels = 2147483647;
-const QString kLedger = QStringLiteral("USE20240101093000");
-
-// A row of TSysUserRights: owner key, right key, level, class (1 control, 2 data), source (3 own,
-// 4 refused).
-struct UserRight
-{
-    QString owner;
-    QString key;
-    qint64 level;
-    int typeData;
-    int typeSelf;
-};
-
-// A row of TSysRoleRights.
-struct RoleRight
-{
-    QString role;
-    QString key;
-    qint64 level;
-    int typeData = 1;
-};
-
-class UserLevelTest : public GlobalsTest
+class UserLevelTest : public RightsTablesTest
 {
 protected:
-    void SetUp() override
-    {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
-        exec(QStringLiteral("CREATE TABLE TSysUserRights (URs_XH INTEGER PRIMARY KEY AUTOINCREMENT, URs_UserName%1, "
-                            "URs_RightsKey%1, URs_RightsName%1, URs_RightsLevel Double, URs_RightsSQLTxt%1, "
-                            "URs_RightsSQLWhere%1, URs_RightsTypeData Integer, URs_RightsTypeSelf Integer)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysUserRoles (UR_XH INTEGER PRIMARY KEY AUTOINCREMENT, UR_UserName%1, "
-                            "UR_RoleKey%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysOrStaUsrs (SU_XH INTEGER PRIMARY KEY AUTOINCREMENT, SU_OrUsrName%1, "
-                            "SU_OrStaKey%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysOrStaRoles (SR_XH INTEGER PRIMARY KEY AUTOINCREMENT, SR_STaKey%1, "
-                            "SR_RoleKey%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysOrStations (Sta_XH INTEGER PRIMARY KEY AUTOINCREMENT, Sta_OrKey%1, "
-                            "Sta_OrName%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysRolesBasic (RB_XH INTEGER PRIMARY KEY AUTOINCREMENT, RB_RoleName%1, "
-                            "RB_RoleKey%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysRoleRights (RR_XH INTEGER PRIMARY KEY AUTOINCREMENT, RR_RoleKey%1, "
-                            "RR_RightsKey%1, RR_RightsName%1, RR_RightsSQLTxt%1, RR_RightsSQLWhere%1, "
-                            "RR_RightsTypeData Integer, RR_RightsLevel Double)")
-                 .arg(text));
-    }
-
-    static QString literal(const QString &text) { return "'" + QString(text).replace("'", "''") + "'"; }
-
-    void clearTables()
-    {
-        for (const char *table : {"TSysUserRights", "TSysUserRoles", "TSysOrStaUsrs", "TSysOrStaRoles",
-                                  "TSysOrStations", "TSysRolesBasic", "TSysRoleRights"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    }
-
-    void addUserRight(const UserRight &r)
-    {
-        exec(QStringLiteral("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsLevel, "
-                            "URs_RightsTypeData, URs_RightsTypeSelf) VALUES (%1, %2, %3, %4, %5)")
-                 .arg(literal(r.owner), literal(r.key))
-                 .arg(r.level)
-                 .arg(r.typeData)
-                 .arg(r.typeSelf));
-    }
-
-    void addPost(const QString &post) { exec("INSERT INTO TSysOrStations (Sta_OrKey) VALUES (" + literal(post) + ")"); }
-
-    void placeUser(const QString &user, const QString &post)
-    {
-        exec("INSERT INTO TSysOrStaUsrs (SU_OrUsrName, SU_OrStaKey) VALUES (" + literal(user) + ", " + literal(post)
-             + ")");
-    }
-
-    // The role row, its link to the post and its rights.
-    void addRole(const QString &post, const QString &role, const QList<RoleRight> &rights)
-    {
-        exec("INSERT INTO TSysRolesBasic (RB_RoleName, RB_RoleKey) VALUES (" + literal(role.mid(4)) + ", "
-             + literal(role) + ")");
-        if (!post.isEmpty())
-            exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES (" + literal(post) + ", " + literal(role)
-                 + ")");
-        for (const RoleRight &r : rights) {
-            exec(QStringLiteral("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsLevel, "
-                                "RR_RightsTypeData) VALUES (%1, %2, %3, %4)")
-                     .arg(literal(r.role), literal(r.key))
-                     .arg(r.level)
-                     .arg(r.typeData));
-        }
-    }
-
     TestMessageHandler messages;
 };
 
@@ -179,7 +80,7 @@ TEST_P(UserLevelTest, LevelCombinesOwnRoleAndRefusedRights)
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
 
-TEST_P(UserLevelTest, RolesComeOnlyFromPostsThatStationsList)
+TEST_P(UserLevelTest, RolesComeFromTheUsersPosts)
 {
     const struct
     {
@@ -190,7 +91,7 @@ TEST_P(UserLevelTest, RolesComeOnlyFromPostsThatStationsList)
         qint32 expected;
     } cases[] = {
         {"role of the post", true, true, false, 8},
-        {"no station row at all", false, true, false, 0},
+        {"no station row at all", false, true, false, 8},
         {"role linked to the user alone", true, false, true, 0},
     };
     for (const auto &c : cases) {

@@ -50,6 +50,10 @@ public:
     {
         tips << Tip{text, title, kind};
     }
+    void showNotice(const QString &text, qint32 kind, const QString &title, bool, const QString &) override
+    {
+        notices << Tip{text, title, kind};
+    }
 
     QList<Question> questions;
     QList<Error> errors;
@@ -60,6 +64,7 @@ public:
         qint32 kind = 0;
     };
     QList<Tip> tips;
+    QList<Tip> notices;
     int quitRequests = 0;
 
 private:

@@ -1,0 +1,244 @@
+// Hidden fields and row conditions of the user's data rights: which fields the user may see, the
+// select list cut to them, and the list or condition one source gives a key.
+
+#include "rights/CUser_cls.h"
+
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
+#include "db/DB_Base_cls.h"
+#include "rights/RightsRows_p.h"
+#include "rights/UserKey.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qint16 kData = RightVar_Cls::ClassData;
+constexpr qint16 kOwn = RightVar_Cls::SourceOwn;
+constexpr qint16 kRefused = RightVar_Cls::SourceRefuse;
+constexpr qint16 kRoles = RightVar_Cls::SourceRole;
+
+// An item of the result sets of older upgrades, never a field of the user's.
+const QString kUpsizeItem = QStringLiteral("USE20070523120104.[upsize_ts]");
+
+QStringList itemsOf(const QString &list)
+{
+    return list.isEmpty() ? QStringList() : list.split(QLatin1Char(','));
+}
+
+// "<table>.[<field>]" for every field of a hidden-field list.
+QSet<QString> qualified(const QString &table, const QString &hiddenList)
+{
+    QSet<QString> items;
+    for (const QString &field : itemsOf(hiddenList))
+        items.insert(table + QStringLiteral(".[") + field + QLatin1Char(']'));
+    return items;
+}
+
+// The data right of the list whose key equals the key exactly, or null.
+std::shared_ptr<RightVar_Cls> dataRight(const std::shared_ptr<Rights_Cls> &rights, const QString &key)
+{
+    return rights ? Rights_Cls::FindRight(rights->RDataRight.get(), key) : nullptr;
+}
+
+QString pick(const RightVar_Cls &right, qint16 kind)
+{
+    return kind == 1 ? right.RRightSQLTxt : kind == 2 ? right.RRightSQLWhere : QString();
+}
+
+} // namespace
+
+QString CUser_cls::GetTableFieldList(const QString &table)
+{
+    // The name goes into the text as it stands: only a table the database holds is read.
+    if (!gDBBase || !gSQLAction || table.isEmpty() || !gDBBase->DbTableExists(table))
+        return QString();
+    const ado::RecordsetPtr rs =
+        gSQLAction->SQLOpenReSet1(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2"), false);
+    if (!rs)
+        return QString();
+    QStringList items;
+    for (qint32 i = 0; i < rs->Fields().Count(); ++i) {
+        const QString name = rs->Fields().Item(i).Name();
+        if (!name.endsWith(QLatin1String("XH")))
+            items << table + QStringLiteral(".[") + name + QLatin1Char(']');
+    }
+    return items.join(QLatin1Char(','));
+}
+
+bool CUser_cls::HasUserFieldRight(const QString &table, const QString &field)
+{
+    if (!CU_UserRefuseRights || !CU_UserRefuseRights->RDataRight || CU_UserRefuseRights->RDataRight->Count() == 0)
+        loadRightsForQuestion();
+    if (CU_UserRefuseRights) {
+        for (const std::shared_ptr<RightVar_Cls> &right : *CU_UserRefuseRights->RDataRight) {
+            if (right->RRightKey == table && HiddenListHas(right->RRightSQLTxt, field))
+                return false;
+        }
+    }
+    if (CU_UserRights) {
+        for (const std::shared_ptr<RightVar_Cls> &right : *CU_UserRights->RDataRight) {
+            if (right->RRightKey == table && !HiddenListHas(right->RRightSQLTxt, field))
+                return true;
+        }
+    }
+    if (!CU_UserRoles)
+        GetAllStationRoles();
+    if (!CU_UserRoles)
+        return false;
+    for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+        if (role->HasRoleFieldRight(table, field))
+            return true;
+    }
+    return false;
+}
+
+QString CUser_cls::GetUserDataSQL(const QString &key, qint32 source, qint16 kind)
+{
+    if (source == kOwn) {
+        if (!CU_UserRights)
+            CU_UserRights = std::make_shared<Rights_Cls>();
+        const auto right = dataRight(CU_UserRights, key);
+        return right ? pick(*right, kind) : QString();
+    }
+    if (source == kRefused) {
+        const auto right = dataRight(CU_UserRefuseRights, key);
+        return right ? pick(*right, kind) : QString();
+    }
+    if (source != kRoles || !CU_UserRoles)
+        return QString();
+    QString answer;
+    for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+        if (!role->CRRights)
+            continue;
+        for (const std::shared_ptr<RightVar_Cls> &right : *role->CRRights->RDataRight) {
+            if (right->RRightKey != key)
+                continue;
+            if (kind == 1) {
+                answer = right->RRightSQLTxt;
+            } else if (kind == 2 && !right->RRightSQLWhere.isEmpty()) {
+                // Each role's condition keeps its own parentheses: ((x) or (y)) or (z).
+                answer = answer.isEmpty() ? right->RRightSQLWhere
+                                          : QStringLiteral("(") + answer + QStringLiteral(") or (")
+                                                + right->RRightSQLWhere + QStringLiteral(")");
+            }
+        }
+    }
+    return answer;
+}
+
+QString CUser_cls::GetFieldSqlTex(const QString &table, const QString &list)
+{
+    const QString fields = list == QLatin1String("*") ? GetTableFieldList(table) : list;
+    QStringList kept;
+    for (const QString &item : itemsOf(fields)) {
+        const QString tail = PublicFunction_Bas::GetAfterLast(item, QStringLiteral("["));
+        const qsizetype close = tail.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            continue;
+        if (!CU_UserRights) {
+            loadRightsForQuestion();
+            GetAllStationRoles();
+        }
+        if (HasUserFieldRight(table, tail.left(close)))
+            kept << item;
+    }
+    return kept.join(QLatin1Char(','));
+}
+
+QString CUser_cls::GetDataSqlTex(const QString &table)
+{
+    if (!CU_UserRights)
+        loadRightsForQuestion();
+    if (!CU_UserRoles)
+        GetAllStationRoles();
+    QStringList hidden;
+    const auto addItems = [&hidden, &table](const QString &list) {
+        for (const QString &item : qualified(table, list)) {
+            if (!hidden.contains(item))
+                hidden << item;
+        }
+    };
+    if (const auto own = dataRight(CU_UserRights, table))
+        addItems(own->RRightSQLTxt);
+    if (CU_UserRoles) {
+        for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+            if (role->CRRights) {
+                if (const auto right = Rights_Cls::FindRight(role->CRRights->RDataRight.get(), table))
+                    addItems(right->RRightSQLTxt);
+            }
+        }
+    }
+    if (const auto refused = dataRight(CU_UserRefuseRights, table)) {
+        const QSet<QString> refusedItems = qualified(table, refused->RRightSQLTxt);
+        hidden.removeIf([&refusedItems](const QString &item) { return refusedItems.contains(item); });
+    }
+    return hidden.join(QLatin1Char(','));
+}
+
+QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
+{
+    try {
+        const QStringList before = itemsOf(list == QLatin1String("*") ? GetTableFieldList(table) : list);
+        QSet<QString> removed;
+
+        if (HasRefuseDARight(table)) {
+            if (const auto refused = dataRight(CU_UserRefuseRights, table))
+                removed += qualified(table, refused->RRightSQLTxt);
+        }
+
+        bool ownPresent = false;
+        QSet<QString> ownHidden;
+        if (HasSelfDARight(table)) {
+            ownPresent = true;
+            if (const auto own = dataRight(CU_UserRights, table))
+                ownHidden = qualified(table, own->RRightSQLTxt);
+        }
+
+        // A field is hidden by the roles only when every role with a data right hides it.
+        if (!CU_UserRoles)
+            GetAllStationRoles();
+        bool rolePresent = false;
+        QSet<QString> roleHidden;
+        if (CU_UserRoles) {
+            for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+                if (!role->HasRoleRight(table, kData))
+                    continue;
+                const QString roleList = role->GetRoleDataSQL(table, 1);
+                const QStringList roleItems = itemsOf(roleList);
+                const QSet<QString> items(roleItems.cbegin(), roleItems.cend());
+                if (!rolePresent)
+                    roleHidden = items;
+                else
+                    roleHidden &= items;
+                rolePresent = true;
+            }
+        }
+        if (rolePresent)
+            roleHidden = qualified(table, QStringList(roleHidden.cbegin(), roleHidden.cend()).join(QLatin1Char(',')));
+
+        // A field stays when the own right or any role right shows it.
+        if (ownPresent && rolePresent)
+            removed += ownHidden & roleHidden;
+        else if (ownPresent)
+            removed += ownHidden;
+        else if (rolePresent)
+            removed += roleHidden;
+        removed.insert(kUpsizeItem);
+
+        QStringList kept;
+        QStringList cut;
+        for (const QString &item : before)
+            (removed.contains(item) ? cut : kept) << item;
+        if (!cut.isEmpty())
+            MessageHandler::current().showNotice(cut.join(QStringLiteral("\r\n")), 2, QStringLiteral("权限限制提示"),
+                                                 false, QStringLiteral(","));
+        return kept.join(QLatin1Char(','));
+    } catch (const TrappedError &e) {
+        // Fail closed: after an error no column is read, rather than every column.
+        PublicFunction_Bas::LogError(e, QStringLiteral("SetFieldSqlTex:Error.数据字段过滤错误!"), 1);
+        return QString();
+    }
+}
