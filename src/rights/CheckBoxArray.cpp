@@ -9,6 +9,17 @@ namespace {
 
 constexpr int kTwipsPerPixel = 15;
 
+QRect toTwips(const QRect &pixels)
+{
+    return QRect(pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel, pixels.width() * kTwipsPerPixel,
+                 pixels.height() * kTwipsPerPixel);
+}
+
+QRect toPixels(const QRect &twips)
+{
+    return QRect(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
+}
+
 } // namespace
 
 CheckBoxArray::CheckBoxArray(QWidget *parent) : QWidget(parent)
@@ -17,6 +28,7 @@ CheckBoxArray::CheckBoxArray(QWidget *parent) : QWidget(parent)
     all->setObjectName(QStringLiteral("box_0"));
     m_boxes.append(all);
     m_tags.append(QString());
+    m_places.append(toTwips(all->geometry()));
     connect(all, &QCheckBox::clicked, this, [this] { emit Click(0); });
 }
 
@@ -43,6 +55,7 @@ void CheckBoxArray::Load(qint32 index)
     added->hide();
     m_boxes.append(added);
     m_tags.append(QString());
+    m_places.append(QRect(QPoint(0, 0), place(0).size()));
     connect(added, &QCheckBox::clicked, this, [this, index] { emit Click(index); });
 }
 
@@ -100,15 +113,34 @@ void CheckBoxArray::setEnabled(qint32 index, bool enabled)
 
 void CheckBoxArray::move(qint32 index, qint32 left, qint32 top, qint32 width, qint32 height)
 {
-    box(index)->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    const QRect twips(left, top, width, height);
+    box(index)->setGeometry(toPixels(twips));
+    m_places[index] = twips;
+}
+
+QRect CheckBoxArray::place(qint32 index) const
+{
+    const QRect pixels = box(index)->geometry();
+    const QRect &twips = m_places.at(index);
+    return pixels == toPixels(twips) ? twips : toTwips(pixels);
 }
 
 qint32 CheckBoxArray::Left(qint32 index) const
 {
-    return box(index)->x() * kTwipsPerPixel;
+    return place(index).x();
 }
 
 qint32 CheckBoxArray::Top(qint32 index) const
 {
-    return box(index)->y() * kTwipsPerPixel;
+    return place(index).y();
+}
+
+qint32 CheckBoxArray::Width(qint32 index) const
+{
+    return place(index).width();
+}
+
+qint32 CheckBoxArray::Height(qint32 index) const
+{
+    return place(index).height();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -32,10 +33,13 @@ public:
     void setVisible(qint32 index, bool visible);
     bool Enabled(qint32 index) const;
     void setEnabled(qint32 index, bool enabled);
-    // Place and size in twips.
+    // Place and size in twips. The twips given are kept, so a layout that adds up places in twips
+    // does not drift by the rounding to pixels; a box moved by other means reads its pixels.
     void move(qint32 index, qint32 left, qint32 top, qint32 width, qint32 height);
     qint32 Left(qint32 index) const;
     qint32 Top(qint32 index) const;
+    qint32 Width(qint32 index) const;
+    qint32 Height(qint32 index) const;
 
     QCheckBox *box(qint32 index) const; // raises error 340 for an element that is not loaded
 
@@ -44,6 +48,10 @@ signals:
     void Click(qint32 index);
 
 private:
+    // The place of element `index` in twips: as last given when the box still stands there.
+    QRect place(qint32 index) const;
+
     QList<QCheckBox *> m_boxes; // owned by this widget as their parent
     QStringList m_tags;
+    QList<QRect> m_places; // twips, one per element
 };

@@ -50,6 +50,30 @@ public:
     QString RRightName;
     QString RRightKey;
 
+    // --- the rights panels: laying out and filling a window's check-box array (positions in twips)
+    // Lays out the all box and boxes 1 to iCount in columns: the all box at FirstLeft, FirstTop (100
+    // each when 0), 2300 wide; columns of ten (boxes 1 to 9 under the all box) or, with a bottom
+    // limit ButtonCount, as long as the limit allows. Missing boxes are loaded; boxes that already
+    // existed are not moved when the array grows. At the end every box is enabled, hidden and clear.
+    void LoadCheRight(CheckBoxArray *CheBoxVar, qint16 iCount, qint32 FirstLeft = 0, qint32 FirstTop = 0,
+                      qint32 ButtonCount = 0);
+    // One box per field of the ledger tTableKey, in catalogue order (caption the display name, tag
+    // the column name), ticked from the hidden-field list with the meaning RefuseOrSelf (3 own or
+    // role: a listed field is cleared; 4 refused: a listed field is ticked). An unset array or an
+    // empty key changes nothing; an unknown ledger is reported and leaves the panel as it was.
+    // Always the empty text.
+    QString ShowDataCheck(CheckBoxArray *CheBoxVar, const QString &tTableKey, qint32 FirstLeft = 0,
+                          qint32 FirstTop = 0, qint32 ButtonCount = 0, qint32 RefuseOrSelf = 3);
+    // Ticks the level boxes (1 view, 2 modify, 3 delete, 4 add, 5 operate when the array has it)
+    // from the level, after laying out and captioning boxes 0 to 4 when LoadState is true. The level
+    // with six boxes or more, else 0; the all box is left clear.
+    qint32 SetValueByLevel(CheckBoxArray *CheRight, qint32 FirstLeft = 0, qint32 FirstTop = 0, qint32 ButtonCount = 0,
+                           bool LoadState = true);
+
 private:
+    // The value of one field box: with source 3 ticked when the field is not listed, with 4 ticked
+    // when it is; 0 for any other source.
+    static qint32 GetCheckValue(qint32 source, bool notListed);
+
     qint32 m_level = 0;
 };
