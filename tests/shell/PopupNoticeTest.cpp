@@ -1,0 +1,108 @@
+// The popup notices in the corner of the screen: their items, size by number of lines, marker
+// colour by kind, stacking of a second notice and the wait notice that shows at once.
+
+#include "platform/xtp/PopupControl.h"
+#include "shell/Main_bas.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PopupNoticeTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { Main_bas::ReleasePopupNotices(); }
+
+    static xtp::PopupItem *item(int popup, const char *name)
+    {
+        return Main_bas::PopupNotice(popup)->findChild<xtp::PopupItem *>(QLatin1String(name));
+    }
+};
+
+TEST_F(PopupNoticeTest, TheNoticeGrowsWithItsLinesOnlyBeyondThree)
+{
+    const struct
+    {
+        QString text;
+        QString separator;
+        int height;
+        int textHeight;
+    } cases[] = {
+        {"a\r\nb\r\nc\r\nd", QString(), 100, 155},
+        {"a\r\nb\r\nc\r\nd\r\ne", QString(), 102, 42},
+        {"a,b,c,d,e,f", ",", 115, 55},
+        {"a\r\nb\r\nc\r\nd\r\ne", ",", 100, 155}, // counted by the separator given
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Main_bas::ReleasePopupNotices();
+        Main_bas::ShowPopupNotice(c.text, 2, "t", false, c.separator);
+        xtp::PopupControl *notice = Main_bas::PopupNotice(0);
+        EXPECT_EQ(notice->size(), QSize(270, c.height));
+        EXPECT_EQ(item(0, "NoticeText")->geometry(), QRect(40, 45, 230, c.textHeight));
+        EXPECT_EQ(item(0, "NoticeText")->text(), c.text);
+    }
+}
+
+TEST_F(PopupNoticeTest, ItemsTitleAndMarkerColourByKind)
+{
+    const QColor toolTip = QApplication::palette().color(QPalette::ToolTipBase);
+    const struct
+    {
+        qint32 kind;
+        QColor marker;
+    } cases[] = {{0, QColor(128, 0, 0)},     {1, QColor(128, 128, 255)}, {2, QColor(90, 90, 88)},
+                 {3, toolTip},              {5, QColor(90, 90, 88)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Main_bas::ReleasePopupNotices();
+        Main_bas::ShowPopupNotice("保存成功！", c.kind, QString());
+        EXPECT_EQ(item(0, "NoticeMarker")->backColor(), c.marker);
+        EXPECT_EQ(item(0, "NoticeTitle")->text(), "提示说明");
+        EXPECT_EQ(item(0, "NoticeHeading")->text(), "系统提示：");
+        EXPECT_TRUE(item(0, "NoticeHeading")->font().bold());
+        EXPECT_TRUE(item(0, "NoticeText")->wordWrap());
+        EXPECT_EQ(item(0, "NoticeText")->palette().color(QPalette::WindowText), QColor(0, 61, 178));
+        EXPECT_EQ(Main_bas::PopupNotice(0)->items().size(), 4); // rebuilt, not added to
+    }
+}
+
+TEST_F(PopupNoticeTest, ASecondNoticeStandsAboveTheFirstAndAWaitNoticeShowsAtOnce)
+{
+    Main_bas::ShowPopupNotice("正在打开【客户】表单,请稍后。。。。", 2, "first", true);
+    xtp::PopupControl *first = Main_bas::PopupNotice(0);
+    EXPECT_EQ(first->State(), xtp::PopupControl::Showing);
+    EXPECT_EQ(first->AnimateDelay, 0);
+    EXPECT_DOUBLE_EQ(first->windowOpacity(), first->Transparency / 255.0);
+
+    Main_bas::ShowPopupNotice("second", 1, "second");
+    xtp::PopupControl *second = Main_bas::PopupNotice(1);
+    EXPECT_EQ(second->State(), xtp::PopupControl::Showing);
+    EXPECT_EQ(second->pos(), first->pos() - QPoint(0, first->height()));
+    EXPECT_EQ(item(1, "NoticeTitle")->text(), "second");
+    EXPECT_EQ(item(0, "NoticeTitle")->text(), "first");
+
+    Main_bas::ClosePopupNotice();
+    EXPECT_EQ(first->State(), xtp::PopupControl::Closed);
+    EXPECT_FALSE(first->isVisible());
+    Main_bas::ShowPopupNotice("again", 2, "third");
+    EXPECT_EQ(item(0, "NoticeTitle")->text(), "third"); // the first is free again
+}
+
+TEST_F(PopupNoticeTest, TheMainWindowsControlsTakeOver)
+{
+    xtp::PopupControl own;
+    xtp::PopupControl other;
+    Main_bas::SetPopupNotices(&own, &other);
+    Main_bas::ShowPopupNotice("x", 2, "y");
+    EXPECT_EQ(own.State(), xtp::PopupControl::Showing);
+    Main_bas::ReleasePopupNotices(); // leaves controls it did not make
+    EXPECT_EQ(Main_bas::PopupNotice(0), &own);
+    Main_bas::SetPopupNotices(nullptr, nullptr);
+}
+
+} // namespace
