@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class DbWhereStrs;
+class UserSetting_Cls;
 class UserUIConfigs_Cls;
 
 // One user account, a row of TSysUser; the logged-in user (gCurrUser) is the object every rights
@@ -183,6 +185,30 @@ public:
     // --- rights: granting, refusing and storing ---------------------------------------------------
 
     // --- row filters and reading settings ---------------------------------------------------------
+    // The user's row filters (TSysDBConfig), keyed by table, read at their first use through this
+    // property. A read that failed leaves the list empty with Failed set, and the filters unread:
+    // they are read again at the next use, and meanwhile the user must be shown no rows.
+    std::shared_ptr<DbWhereStrs> tDBWheres();
+    // Keeps nothing: the filters are the stored ones.
+    void setTDBWheres(const std::shared_ptr<DbWhereStrs> &list);
+    // Replaces the held filters by the user's stored ones, oldest row first; a row without a table
+    // is skipped, and of two rows of one table the first is kept. Items carry TableN, TWhereStr and
+    // tState 1. Always false.
+    bool ReadDBWheres();
+    // Writes the held filters marked 5 (insert), 6 (update) and 7 (delete, then dropped from the
+    // list) for the user (this user when empty) in one transaction, then reads the filters again.
+    // A failure is logged and answers false, with the rows and the held filters as they were.
+    bool WriteDBWheres(const QString &userName = QString());
+    // The user's reading setting of the data window: the first row (lowest USet_XH) of the user and
+    // key, or, without a row, the user's name and the key with both numbers 0 (nothing is written).
+    // After a failed query every field is empty or 0. Closes the program's connection.
+    UserSetting_Cls GetUserSetting(const QString &dataKey);
+
+private:
+    std::shared_ptr<DbWhereStrs> m_dbWheres;
+    bool m_dbWheresRead = false; // read through tDBWheres, and the read succeeded
+
+public:
 
     // --- settings store --------------------------------------------------------------------
     // The setting shared by all users under "ALL" + tag + key.
