@@ -183,6 +183,41 @@ public:
     QString SetFieldSqlTex(const QString &table, const QString &list);
 
     // --- rights: granting, refusing and storing ---------------------------------------------------
+    // The rights windows edit a user's rights in memory first and store them per key afterwards.
+    // Keys are compared exactly. In the add operations an empty text leaves its field as it is.
+
+    // Adds or changes an own (refused) control right in memory. KeepSelfLevel (KeepRefuseLevel)
+    // keeps a held right's level and gives a new one level 0. The rights set is made when absent.
+    // The own variant logs its own failure ("Add User Self'Control Right to RAM") and then changes
+    // nothing; the refused one passes it to the caller.
+    void AddSelfRightByControlKey(const QString &rKey, qint32 ControlLevel, const QString &RightNamet = QString());
+    void AddRefuseRightByControlKey(const QString &rKey, qint32 ControlLevel, const QString &RightNamet = QString());
+    // Adds or changes an own (refused) data right in memory. The rights set must exist: without it,
+    // as after any failure, the error is logged and nothing changes.
+    void AddSelfRightByDataKey(const QString &rKey, const QString &DataSQLTxt = QString(),
+                               const QString &DataSQLWhere = QString(), const QString &RightNamet = QString(),
+                               const QString &mTableKey = QString());
+    void AddRefuseRightByDataKey(const QString &rKey, const QString &DataSQLTxt = QString(),
+                                 const QString &DataSQLWhere = QString(), const QString &RightNamet = QString());
+    // Drops the refused control right of the key from memory (DelDBByUCTRightKey drops its row).
+    void DelRefuseRightByControlKey(const QString &rKey);
+    // Gives the user the role (its rights read), or renames a held one unless the name is empty.
+    // The roles list must exist.
+    void AddRightByRoleKey(const QString &rKey, const QString &RoleName);
+    // Stores, for every key of the ","-list, a control row of the source (3 own, 4 refused) with the
+    // level and name of the template right pSelKey of that set (level 0 and no name without one):
+    // all rows in one transaction; the records in memory take the template's values once it is
+    // committed. A failure leaves rows and memory as they were and goes to the caller.
+    void sSaveToDBByUCTRightKey(const QString &rKey, qint32 RightTypeSelf, const QString &pSelKey);
+    // Deletes the stored control row of the key and source, when there is one; memory stays.
+    void DelDBByUCTRightKey(const QString &rKey, qint32 RightTypeSelf);
+    // Stores the data right of the key held in the source's set (hidden fields and condition; the
+    // level column is left as it is); true when written. A right the set lacks raises error 5.
+    bool sSaveToDBByUDARightKey(const QString &rKey, qint32 RightTypeSelf);
+    // Stores the user's link to the held role of the key.
+    void sSaveToDBByUDARoleKey(const QString &rKey);
+    // Replaces the user's stored role links by the roles held, in their order, in one transaction.
+    void sSaveToDBAllRole();
 
     // --- row filters and reading settings ---------------------------------------------------------
     // The user's row filters (TSysDBConfig), keyed by table, read at their first use through this
