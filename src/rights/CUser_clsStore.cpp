@@ -172,10 +172,6 @@ Rights_Cls &savedRights(CUser_cls &user, qint32 source)
 
 } // namespace
 
-// TEMP until merge
-void CUser_cls::noteRightEdited(qint32, qint32, const QString &) {}
-void CUser_cls::noteRightStored(qint32, qint32, const QString &) {}
-
 void CUser_cls::AddSelfRightByControlKey(const QString &rKey, qint32 ControlLevel, const QString &RightNamet)
 {
     try {

@@ -197,6 +197,37 @@ TEST_P(RightsQuestionsTest, EmptyHoldersAreReadAgainAndLoadedOnesAreNot)
     EXPECT_EQ(tester.GetUserLevelByKey("Sel7"), 4);
 }
 
+TEST_P(RightsQuestionsTest, RightsEditedAndNotStoredSurviveTheQuestions)
+{
+    addUserRight({"Usertester", "Sel3", 0, 2, 3, "a"});
+    CUser_cls tester;
+    tester.uName = QStringLiteral("tester");
+    // A refusal edited before anything was loaded stays while the own rights are read.
+    tester.AddRefuseRightByControlKey(kLedger, 2);
+    EXPECT_TRUE(tester.HasSelfDARight("Sel3"));
+    EXPECT_EQ(tester.GetUserControlLevel(kLedger, 4), 2);
+
+    // An own data edit, while the own control list is empty: the level questions keep it.
+    tester.AddSelfRightByDataKey("Sel3", "a,b");
+    EXPECT_EQ(tester.GetUserLevelByKey(kLedger), 0);
+    EXPECT_FALSE(tester.HasSelfCTRight(kLedger));
+    EXPECT_EQ(tester.GetUserDataSQL("Sel3", 3, 1), "a,b");
+    EXPECT_EQ(tester.GetUserControlLevel(kLedger, 4), 2);
+
+    // Once stored, the next reload reads them back from the table.
+    tester.sSaveToDBByUDARightKey("Sel3", 3);
+    tester.sSaveToDBByUCTRightKey(kLedger, 4, kLedger);
+    addUserRight({"Usertester", "Sel9", 4, 1, 3});
+    EXPECT_EQ(tester.GetUserLevelByKey("Sel9"), 4);
+    EXPECT_EQ(tester.GetUserDataSQL("Sel3", 3, 1), "a,b");
+    EXPECT_EQ(tester.GetUserControlLevel(kLedger, 4), 2);
+
+    // GetSelfRight asked for explicitly drops what was not stored.
+    tester.AddSelfRightByDataKey("Sel3", "c");
+    tester.GetSelfRight();
+    EXPECT_EQ(tester.GetUserDataSQL("Sel3", 3, 1), "a,b");
+}
+
 TEST_P(RightsQuestionsTest, HoldingAControlRight)
 {
     const QString key = QStringLiteral("CTRSetAttion");
