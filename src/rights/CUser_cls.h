@@ -239,12 +239,6 @@ public:
     // After a failed query every field is empty or 0. Closes the program's connection.
     UserSetting_Cls GetUserSetting(const QString &dataKey);
 
-private:
-    std::shared_ptr<DbWhereStrs> m_dbWheres;
-    bool m_dbWheresRead = false; // read through tDBWheres, and the read succeeded
-
-public:
-
     // --- settings store --------------------------------------------------------------------
     // The setting shared by all users under "ALL" + tag + key.
     QString GetAllUserConfig(const QString &key, const QString &tag);
@@ -276,6 +270,8 @@ private:
     void noteRightEdited(qint32 source, qint32 rightClass, const QString &key);
     void noteRightStored(qint32 source, qint32 rightClass, const QString &key);
     QSet<QString> m_unsavedRights;
+    std::shared_ptr<DbWhereStrs> m_dbWheres;
+    bool m_dbWheresRead = false; // read through tDBWheres, and the read succeeded
     // The qualified list of every field of the table ("<table>.[<field>]"), less the columns whose
     // names end in "XH"; empty when the table cannot be read.
     QString GetTableFieldList(const QString &table);

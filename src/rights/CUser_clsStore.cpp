@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr qint16 kControlClass = 1;
-constexpr qint16 kDataClass = 2;
-constexpr qint32 kOwnSource = 3;
-constexpr qint32 kRefusedSource = 4;
+constexpr qint16 kControlClass = RightVar_Cls::ClassControl;
+constexpr qint16 kDataClass = RightVar_Cls::ClassData;
+constexpr qint32 kOwnSource = RightVar_Cls::SourceOwn;
+constexpr qint32 kRefusedSource = RightVar_Cls::SourceRefuse;
 
 TrappedError objectNotSet()
 {

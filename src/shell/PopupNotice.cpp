@@ -14,6 +14,7 @@ namespace Main_bas {
 namespace {
 
 QPointer<xtp::PopupControl> g_popups[2];
+bool g_madeHere[2] = {false, false}; // made by popup(), not handed over by the main window
 
 xtp::PopupControl *popup(int index)
 {
@@ -21,6 +22,7 @@ xtp::PopupControl *popup(int index)
         // Until the main window hands over its own, a top-level control of the program's.
         g_popups[index] = new xtp::PopupControl();
         g_popups[index]->setObjectName(QStringLiteral("PopupMsg%1").arg(index));
+        g_madeHere[index] = true;
     }
     return g_popups[index];
 }
@@ -83,6 +85,7 @@ void fillPopupNotice(xtp::PopupControl &notice, const QString &text, qint32 kind
 
 void SetPopupNotices(xtp::PopupControl *first, xtp::PopupControl *second)
 {
+    ReleasePopupNotices();
     g_popups[0] = first;
     g_popups[1] = second;
 }
@@ -113,10 +116,11 @@ void ClosePopupNotice()
 
 void ReleasePopupNotices()
 {
-    for (QPointer<xtp::PopupControl> &notice : g_popups) {
-        // Only the controls made here; the main window's go with it.
-        if (notice && !notice->parent())
-            delete notice;
+    // Only the controls made here; the main window's go with it.
+    for (int i = 0; i < 2; ++i) {
+        if (g_madeHere[i])
+            delete g_popups[i];
+        g_madeHere[i] = false;
     }
 }
 

@@ -4,8 +4,7 @@
 
 #include "rights/CUser_cls.h"
 
-#include "support/globals/GlobalsTest.h"
-#include "support/globals/TestMessageHandler.h"
+#include "RightsTablesTest.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
@@ -26,37 +25,22 @@ std::shared_ptr<RightVar_Cls> dataRight(const std::shared_ptr<Rights_Cls> &right
     return rights ? Rights_Cls::FindRight(rights->RDataRight.get(), key) : nullptr;
 }
 
-class UserRightsStoreTest : public GlobalsTest
+class UserRightsStoreTest : public RightsTablesTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
+        RightsTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
-        exec(QStringLiteral("CREATE TABLE TSysUserRights (URs_XH INTEGER PRIMARY KEY AUTOINCREMENT, URs_UserName%1, "
-                            "URs_RightsKey%1, URs_RightsName%1, URs_RightsLevel Double, URs_RightsSQLTxt%1, "
-                            "URs_RightsSQLWhere%1, URs_RightsTypeData Integer, URs_RightsTypeSelf Integer, "
-                            "URs_RightsSQLUser%1, URs_RightsSQLSort%1, URs_RightsSQLRela%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysUserRoles (UR_XH INTEGER PRIMARY KEY AUTOINCREMENT, UR_UserName%1, "
-                            "UR_RoleKey%1)")
-                 .arg(text));
-        exec(QStringLiteral("CREATE TABLE TSysRoleRights (RR_XH INTEGER PRIMARY KEY AUTOINCREMENT, RR_RoleKey%1, "
-                            "RR_RightsKey%1, RR_RightsName%1, RR_RightsSQLTxt%1, RR_RightsSQLWhere%1, "
-                            "RR_RightsTypeData Integer, RR_RightsLevel Double)")
-                 .arg(text));
         li.uName = QStringLiteral("li");
         messages.emplace();
     }
     void TearDown() override
     {
         messages.reset();
-        GlobalsTest::TearDown();
+        RightsTablesTest::TearDown();
     }
-
-    static QString literal(const QString &text) { return "'" + QString(text).replace("'", "''") + "'"; }
 
     // A stored right: owner key, right key, source, class and level (SQL text, "Null" for none).
     void addRow(const QString &owner, const QString &key, int source, int rightClass, const QString &level,
