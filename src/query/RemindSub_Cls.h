@@ -15,6 +15,9 @@ public:
     QString SortIndex;  // SIndexField, the index-tree field
     QString InputField; // SSelInput, the filter-input fields
     bool CanWrite = false; // Sextend1 = "1": records may be edited through the query
+    qint16 State_ = 0;     // edit state the form designer keeps on a composed selection
+    qint16 Type_ = 0;      // kind of a composed selection (VTC_TableType)
+    QString FatherKey;     // group key of a composed selection (VTC_Tag)
 
     QString RemindID;   // SEL_XH as decimal text; empty while never saved
     QString RemindName; // SName
@@ -34,6 +37,8 @@ public:
     // The query's SELECT statement with the joins of its related tables; empty when RSQLTxt is.
     // A non-empty pWhere takes the place of the stored condition. The stored sort is not applied.
     QString GetSQL(const QString &pWhere) const;
+
+    // --- composed selections (TSysVDBSelect) ---------------------------------------------------
 
     // A saved query from its stored columns, as the reminders and the reports both keep them.
     static std::shared_ptr<RemindSub_Cls> make(qint32 id, const QString &name, const QString &RSQLRela,
