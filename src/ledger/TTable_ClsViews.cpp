@@ -2,6 +2,7 @@
 // row and its settings text, continuation rules, relations, and the user's default related table.
 
 #include "ledger/TTable_Cls.h"
+#include "ledger/ReportAttachConfig.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -42,27 +43,6 @@ qint32 numberOf(ado::Recordset &rows, const QString &column)
 {
     return vb::CLng(PublicFunction_Bas::NzValue(rows.Field(column).Value(), 0));
 }
-
-// The items of the settings text, in the order they are written: the name as written, the key
-// in the settings list, the default.
-struct Setting
-{
-    const char *written;
-    const char *key;
-    const char *defaultValue;
-};
-
-constexpr Setting kSettings[] = {
-    {"LReport", "LReport", "0"},
-    {"RReport", "RReport", "0"},
-    {"mReport", "MReport", "0"},
-    {"LReportTxt", "LReporttxt", ""},
-    {"RReportTxt", "RReporttxt", ""},
-    {"MReportTxt", "MReporttxt", ""},
-    {"RReportImdy", "RReportImdy", "0"},
-    {"RReportWhere", "RReportWhere", ""},
-    {"RReportChangeField", "RReportChangeField", ""},
-};
 
 } // namespace
 
@@ -244,15 +224,7 @@ void TTable_Cls::ReadConfig()
     const ado::RecordsetPtr rows = catalogue::queryBound(
         QStringLiteral("SELECT Sextend2 FROM TSysDBSelect WHERE SType = '9' AND SMainTable = ?1 ORDER BY Sel_XH"),
         {TableName_str}, true, position("ReadConfig", TableName_str));
-    const QString text = rows && !rows->Eof() ? textOf(*rows, QStringLiteral("Sextend2")) : QString();
-    if (!text.trimmed().isEmpty()) {
-        m_config = PublicFunction_Bas::SplitToCollection(text, QStringLiteral(";"), false);
-        return;
-    }
-    auto defaults = std::make_shared<KeyedCollection<QString>>();
-    for (const Setting &setting : kSettings)
-        defaults->Add(std::make_shared<QString>(QLatin1String(setting.defaultValue)), QLatin1String(setting.key));
-    m_config = std::move(defaults);
+    m_config = ReportAttachConfig::Parse(rows && !rows->Eof() ? textOf(*rows, QStringLiteral("Sextend2")) : QString());
 }
 
 void TTable_Cls::WriteConfig()
@@ -263,17 +235,11 @@ void TTable_Cls::WriteConfig()
         if (!m_config)
             throw objectNotSet();
         // A setting the list lacks keeps its default, so the others are still written.
-        QStringList items;
-        for (const Setting &setting : kSettings) {
-            const QString key = QLatin1String(setting.key);
-            items << QLatin1String(setting.written) + QLatin1Char('=')
-                         + (m_config->Exists(key) ? *m_config->Item(key) : QLatin1String(setting.defaultValue));
-        }
         qint64 written = 0;
         catalogue::connection()->ExecuteBound(
             QStringLiteral("UPDATE TSysDBSelect SET Sextend2 = ?1 WHERE Sel_XH = (SELECT Min(Sel_XH) FROM "
                            "TSysDBSelect WHERE SType = '9' AND SMainTable = ?2)"),
-            {items.join(QLatin1Char(';')), TableName_str}, &written);
+            {ReportAttachConfig::Compose(*m_config), TableName_str}, &written);
         catalogue::closeConnection();
         if (written == 0)
             throw ado::objectError(ado::ObjectFault::NoCurrentRecord, ado::recordsetSource());

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "common/KeyedCollection.h"
+#include "platform/ado/Recordset.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class reminds_cls;
+
 // One saved query (a row of TSysDBSelect with SType '11'): its select list, joined tables, stored
-// condition and sort, reminder settings and main table. Only the members the program uses so far.
+// condition and sort, reminder settings and main table. The same object reads and writes rows of
+// the other kinds by number, and one selection of a composed data source (TSysVDBSelect).
 class RemindSub_Cls
 {
 public:
@@ -33,10 +40,72 @@ public:
 
     // The list key: "R" followed by RemindID.
     QString RemindKey() const { return QLatin1Char('R') + RemindID; }
+    // The function and right key: "Sel" followed by RemindID.
+    QString GetIndexKey() const { return QStringLiteral("Sel") + RemindID; }
+    // The key in a list of saved queries, as RemindKey.
+    QString GetMyItemKey() const { return RemindKey(); }
 
+    // A new query with this one's definition: name, SQL parts, reminder, user text, input and index
+    // fields, edit permission and grouping. Not the number, creation time, composed-selection
+    // fields or report-attachment list.
+    std::shared_ptr<RemindSub_Cls> Clone() const;
+    // The field names of InputField: its items split at ",", each without the text up to its first
+    // "."; untrimmed; none for an empty InputField.
+    QStringList InputFields() const;
+
+    // --- reading and writing the row ------------------------------------------------------------
+    // Reads the row of that number, whatever its kind; false for an empty or non-numeric number or
+    // a missing row (the object then unchanged). Closes the connection.
+    bool ReadByID(const QString &id);
+    // Reads the first row of that kind (SType) and main table; false when there is none.
+    bool ReadByTableKeyType(const QString &TableKey, qint16 tType);
+    // Reads the saved query again (a non-empty number replaces RemindID first): the definition,
+    // not the number or creation time; the reminder flag as -1 or 0. A missing row leaves the
+    // object as it is. Always true.
+    bool Refalsh(const QString &pRemindID = QString());
+    // Writes the saved query: its row when RemindID names one of kind "11", else a new row, whose
+    // number then becomes RemindID and whose grid gets its four default buttons; the row and the
+    // buttons land together or not at all. The creation time is the database's. True; errors go
+    // to the caller.
+    bool SavetoDB();
+    // Writes the definition into the row of that number (a new row, without a kind, when none has
+    // it); RemindID becomes the row's number. A failure is logged and shown as "保存设置失败" and
+    // answers false.
+    bool SavetoDBByID(const QString &id);
+    // Deletes the saved-query row (a non-empty number replaces RemindID first); only the row of
+    // kind "11" goes. True when the statement ran; false for a number that is not a number.
+    bool Del(const QString &pRemindID = QString());
+
+    // --- SQL ----------------------------------------------------------------------------------
     // The query's SELECT statement with the joins of its related tables; empty when RSQLTxt is.
     // A non-empty pWhere takes the place of the stored condition. The stored sort is not applied.
     QString GetSQL(const QString &pWhere) const;
+    // The rows of GetSQL(pWhere), detached; null when the statement failed (already reported).
+    ado::RecordsetPtr ReadData(const QString &pWhere) const;
+    // The statement for reports: the select items resolved to ledger fields, each picture field
+    // reading its stored picture (TSysFiles.File_Object under the field's name, one join per
+    // picture field), the condition as in GetSQL, then pAddWhere and pOrder.
+    QString GetSQLPic(const QString &pWhere, const QString &pOrder, const QString &pAddWhere) const;
+
+    // --- report attachments (Sextend2) ------------------------------------------------------------
+    // Puts the list itself in place; nothing is written.
+    void SetConFigList(std::shared_ptr<KeyedCollection<QString>> pColl);
+    // The list, read first when absent (null when it could not be read: a number of 0).
+    std::shared_ptr<KeyedCollection<QString>> GetConfigList();
+    // Reads the list from the row: its "key=value" items, or the nine items with their defaults
+    // when the text is empty. A number of 0 reads nothing; a number that is not a number raises
+    // a conversion error.
+    void ReadConfig();
+    // Writes the nine items into the row's Sextend2. A failure is logged and shown as
+    // "[In Write SelConfig]" and answers false.
+    bool WriteConfig();
+    // One item (key case ignored), the list read first when absent; an unknown key raises an error.
+    QString Config(const QString &PKEy);
+    void setConfig(const QString &PKEy, const QString &value);
+
+    // A list of saved queries held by this object, made empty at its first read.
+    std::shared_ptr<reminds_cls> GetReminds();
+    void SetReminds(std::shared_ptr<reminds_cls> list) { m_reminds = std::move(list); }
 
     // --- composed selections (TSysVDBSelect) ---------------------------------------------------
 
@@ -65,4 +134,15 @@ public:
         query->CanWrite = CanWrite;
         return query;
     }
+
+private:
+    // Fills the definition from a TSysDBSelect row (Null as the defaults of the row).
+    void readDefinition(ado::Recordset &row);
+    // readDefinition, with the number and the creation time (Null as 1900-01-01).
+    void readRow(ado::Recordset &row);
+    // Sets the definition's columns of a TSysDBSelect row (not SType, SCreatTime or Sextend2).
+    void writeDefinition(ado::Recordset &row) const;
+
+    std::shared_ptr<KeyedCollection<QString>> m_config;
+    std::shared_ptr<reminds_cls> m_reminds;
 };

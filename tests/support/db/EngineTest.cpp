@@ -54,6 +54,26 @@ ado::ConnectionPtr EngineTest::otherConnection()
     return other;
 }
 
+void EngineTest::refuseInserts(const QString &table, const QString &column, const QString &value)
+{
+    const QString literal = "'" + QString(value).replace("'", "''") + "'";
+    if (GetParam() == Engine::Sqlite)
+        exec(QStringLiteral("CREATE TRIGGER Refuse_%1 BEFORE INSERT ON %1 WHEN NEW.%2 = %3 BEGIN "
+                            "SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(table, column, literal));
+    else
+        exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT Refuse_%1 CHECK (%2 <> %3) NOT VALID")
+                 .arg(table, column, literal));
+}
+
+void EngineTest::dropRefusal(const QString &table)
+{
+    if (GetParam() == Engine::Sqlite)
+        exec(QStringLiteral("DROP TRIGGER Refuse_%1").arg(table));
+    else
+        exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT Refuse_%1").arg(table));
+}
+
 void EngineTest::exec(const QString &sql)
 {
     try {

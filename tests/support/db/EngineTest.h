@@ -33,6 +33,11 @@ protected:
     ado::RecordsetPtr open(const QString &sql, ado::LockTypeEnum lock = ado::adLockBatchOptimistic,
                            ado::CursorTypeEnum cursor = ado::adOpenStatic);
     QVariant scalar(const QString &sql);
+    // Makes the database refuse every new row of the table whose column holds the text value (a
+    // trigger on SQLite, a check that spares the rows already there on PostgreSQL), so a test can
+    // fail a write half way. dropRefusal lifts it again.
+    void refuseInserts(const QString &table, const QString &column, const QString &value);
+    void dropRefusal(const QString &table);
 
     ado::ConnectionPtr conn;
 
