@@ -6,8 +6,8 @@
 #include "base/Messages.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
-#include "query/DefaultButtons.h"
 #include "query/RemindSub_ClsRows_p.h"
+#include "script/Commands_cls.h"
 
 namespace catalogue = ledger::catalogue;
 
@@ -125,7 +125,7 @@ bool RemindSub_Cls::SavetoDB()
         row->UpdateBatch(ado::adAffectCurrent);
         number = query::rows::text(*row, QStringLiteral("SEL_XH"));
         if (isNew)
-            query::WriteDefaultButtons(QStringLiteral("DBGrid"), number + QLatin1Char('G'));
+            Commands_cls::AddDefBUt(QStringLiteral("DBGrid"), number + QLatin1Char('G'));
     });
     RemindID = number;
     catalogue::closeConnection();

@@ -11,13 +11,11 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
-#include "query/DefaultButtons.h"
 #include "query/RemindsLookup.h"
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/PowerS_Cls.h"
-#include "script/Commands_cls.h"
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
 #include "stats/AnlySumData.h"
@@ -121,7 +119,6 @@ void CreateGlobals()
     g_reminds = std::make_unique<reminds_cls>();
     gReminds = g_reminds.get();
     SetSavedQueryLookup(RemindsLookup());
-    query::SetDefaultButtonsWriter([](const QString &type, const QString &key) { Commands_cls::AddDefBUt(type, key); });
     g_anlySumData = std::make_unique<AnlySumData>();
     gAnlySumData = g_anlySumData.get();
     g_reports = std::make_unique<Reports_cls>();
@@ -149,7 +146,6 @@ void ReleaseGlobals()
     gVMFieldCol.reset();
     gVMFieldDriveCol.reset();
     SetSavedQueryLookup({});
-    query::SetDefaultButtonsWriter({});
     gReports = nullptr;
     g_reports.reset();
     gAnlySumData = nullptr;
