@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
+#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDate>
@@ -108,6 +109,22 @@ public:
     void SetReminds(std::shared_ptr<reminds_cls> list) { m_reminds = std::move(list); }
 
     // --- composed selections (TSysVDBSelect) ---------------------------------------------------
+
+    // Writes the selection's row under the group key pGroupKey (which FatherKey then holds): its own
+    // row while RemindID names one, else a new row whose number RemindID then holds. Closes the
+    // connection afterwards when pCloseDbconn is set; pSaveFieldPro is not used. Any failure answers
+    // false without a message and leaves the object as it was.
+    bool SavetoDBVSel(const QString &pGroupKey, bool pSaveFieldPro, bool pCloseDbconn);
+    // Takes the selection from the current row of pAdoReset, which stays where it is. Null columns
+    // read as the empty text, 0, or 1900-01-01 for the creation time. Always true; a set that stands
+    // on no row raises an error.
+    bool ReadDBVSelByReset(const ado::RecordsetPtr &pAdoReset);
+    // Reads the selection of that number; false when no row has it (a text that is no number names
+    // none).
+    bool ReadDBVSelByID(const QString &pID);
+    // Deletes the selection's row and nothing else; the object stays. False, with nothing run, when
+    // RemindID names no row, and when the delete fails (the failure is logged and shown).
+    bool DelInVSel(bool pCloseDbconn);
 
     // A saved query from its stored columns, as the reminders and the reports both keep them.
     static std::shared_ptr<RemindSub_Cls> make(qint32 id, const QString &name, const QString &RSQLRela,

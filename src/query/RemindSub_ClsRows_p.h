@@ -14,8 +14,8 @@
 
 namespace query::rows {
 
-// The row number a text names: a whole number; none for an empty or non-numeric text, which names
-// no row (it never reaches the SQL as text).
+// The row number a text names: a whole number; any other text (empty, a designer's temporary "N1",
+// anything else) names no row. The number, never the text, is what goes into SQL.
 inline std::optional<qint64> rowNumber(const QString &id)
 {
     bool ok = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/KeyedCollection.h"
+#include "platform/ado/Connection.h"
 #include "query/RemindSub_Cls.h"
 
 #include <QDateTime>
@@ -38,8 +39,21 @@ public:
     const_iterator begin() const { return m_items.begin(); }
     const_iterator end() const { return m_items.end(); }
 
+    // Fills the list with every saved query (TSysDBSelect rows of SType '11'), in the database's
+    // order, once: when the list already holds items it stays as it is, and the rows found are kept
+    // in DataReset instead. RCount becomes the number of rows found (0 when the statement failed,
+    // which the record-set helper logs and shows). A value that cannot be converted raises an
+    // error at its row, the rows before it already loaded. Always answers false.
+    bool GetActionSQL();
+    // The saved-query rows the last GetActionSQL found.
+    qint32 RCount() const { return m_rCount; }
+    // The rows of the last GetActionSQL, when it found the list already filled; else null.
+    ado::RecordsetPtr DataReset() const { return m_dataReset; }
+
 private:
     static QString listKey(const QString &key);
 
     KeyedCollection<RemindSub_Cls> m_items;
+    qint32 m_rCount = 0;
+    ado::RecordsetPtr m_dataReset;
 };
