@@ -565,6 +565,11 @@ QString SQLAnalyse_cls::InertLeftjoin(const QString &sql, const QString &joinTab
     return upper.left(listStart - 1) + newList + QLatin1Char(' ') + midOf(upper, end);
 }
 
+QString SQLAnalyse_cls::UpperOutsideLiterals(const QString &text)
+{
+    return upperOutsideLiterals(text);
+}
+
 QString SQLAnalyse_cls::InsertDistinct(const QString &sql)
 {
     if (!upperCopy(vb::Trim(sql)).startsWith(QLatin1String("SELECT")))

@@ -67,6 +67,8 @@ public:
     // upper-cased, text literals keep their case. Without " FROM ", or with a clause word before
     // it, raises error 5.
     QString InertLeftjoin(const QString &sql, const QString &joinTable, const QString &joinText);
+    // The text upper-cased, its text literals as written.
+    static QString UpperOutsideLiterals(const QString &text);
     // The statement with " Distinct " after its leading SELECT, or in front of it.
     QString InsertDistinct(const QString &sql);
     // The statement with each item of the ","-separated list put in front of its select list (after

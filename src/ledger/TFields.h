@@ -48,6 +48,7 @@ public:
     std::shared_ptr<TField> Item(qint32 position) const { return m_items.Item(position); }
     std::shared_ptr<TField> Item(const QString &key) const { return m_items.Item(key); }
     qint32 Count() const { return m_items.Count(); }
+    bool Exists(const QString &key) const { return m_items.Exists(key); }
     void Remove(qint32 position) { m_items.Remove(position); }
     void Remove(const QString &key) { m_items.Remove(key); }
 

@@ -245,7 +245,7 @@ private:
     std::shared_ptr<TFields> m_fields = std::make_shared<TFields>();
     std::shared_ptr<TRows> m_rows = std::make_shared<TRows>();
     QString m_caption;
-    std::unique_ptr<DB_TbaleKeys> m_relations; // read on first use
+    std::shared_ptr<DB_TbaleKeys> m_relations; // read on first use
     std::unique_ptr<KeyedCollection<TTableSQL_Cls>> m_rules; // continuation rules by number; read once
     std::shared_ptr<KeyedCollection<QString>> m_config;     // the settings list; read on first use
     QString m_sqlDefault;

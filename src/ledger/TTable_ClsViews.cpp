@@ -148,21 +148,9 @@ DB_TbaleKeys &TTable_Cls::Rales()
 
 bool TTable_Cls::GetRaleTables()
 {
-    m_relations = std::make_unique<DB_TbaleKeys>();
+    m_relations = std::make_shared<DB_TbaleKeys>();
     try {
-        const ado::RecordsetPtr rows = TTables_cls::ReadTableRaletionS(TableName_str);
-        if (!rows)
-            return true;
-        for (; !rows->Eof(); rows->MoveNext()) {
-            auto relation = std::make_shared<DB_TbaleKey>();
-            relation->Fkfield = textOf(*rows, QStringLiteral("SubField"));
-            relation->PKfield = textOf(*rows, QStringLiteral("MainField"));
-            relation->FkTable = textOf(*rows, QStringLiteral("subTable"));
-            relation->PkTable = textOf(*rows, QStringLiteral("MainTable"));
-            relation->Name = textOf(*rows, QStringLiteral("RKey"));
-            relation->tType = relation->PkTable.compare(TableName_str, Qt::CaseInsensitive) == 0 ? 1 : 2;
-            m_relations->AddItem(relation);
-        }
+        m_relations = TTables_cls::ReadRelationsOf(TableName_str);
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e,

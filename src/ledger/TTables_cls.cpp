@@ -388,3 +388,25 @@ ado::RecordsetPtr TTables_cls::ReadTableRaletionS(const QString &PMaintable)
         QStringLiteral("SELECT * FROM TSysTableRelation WHERE MainTable = ?1 OR SubTable = ?1"), {PMaintable.trimmed()},
         false, QStringLiteral(" in [TTables_cls:ReadTableRaletionS] PMaintable=[") + PMaintable + QLatin1Char(']'));
 }
+
+std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelationsOf(const QString &table)
+{
+    auto relations = std::make_shared<DB_TbaleKeys>();
+    const ado::RecordsetPtr rows = ReadTableRaletionS(table);
+    if (!rows)
+        return relations;
+    const auto text = [&rows](const char *column) {
+        return PublicFunction_Bas::NzValue(rows->Field(QLatin1String(column)).Value(), QString()).toString();
+    };
+    for (; !rows->Eof(); rows->MoveNext()) {
+        auto relation = std::make_shared<DB_TbaleKey>();
+        relation->Fkfield = text("SubField");
+        relation->PKfield = text("MainField");
+        relation->FkTable = text("subTable");
+        relation->PkTable = text("MainTable");
+        relation->Name = text("RKey");
+        relation->tType = relation->PkTable.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 2;
+        relations->AddItem(relation);
+    }
+    return relations;
+}

@@ -1,9 +1,566 @@
+// The function object's reading: the window's SELECT with the user's rights applied, a page of
+// rows, the count, the column set, and the relations of the main table.
+
 #include "query/FunForm_cls.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
+#include "db/DB_Base_cls.h"
 #include "db/DefuleValue_Cls.h"
+#include "db/SQLAction_Cls.h"
+#include "db/SQLAnalyse_cls.h"
 #include "ledger/DB_TbaleKeys.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Field.h"
+#include "rights/CUser_cls.h"
+#include "rights/DbWhereStrs.h"
+#include "rights/UserSetting_Cls.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+TrappedError objectNotSet()
+{
+    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+}
+
+SQLAnalyse_cls &analyser()
+{
+    if (!gSQLAnalyse)
+        throw objectNotSet();
+    return *gSQLAnalyse;
+}
+
+SQLAction_Cls &action()
+{
+    if (!gSQLAction)
+        throw objectNotSet();
+    return *gSQLAction;
+}
+
+std::shared_ptr<TTable_Cls> ledger(const QString &table)
+{
+    return gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(table.trimmed()) : nullptr;
+}
+
+// The signed-in user whose rights narrow the reads; null for none or the super user.
+CUser_cls *restrictedUser()
+{
+    return gCurrUser && !gCurrUser->IsSupMan() ? gCurrUser : nullptr;
+}
+
+// Appends one part of the bracketed condition.
+void appendPart(QString &text, const QString &part, const char *joiner)
+{
+    if (part.isEmpty())
+        return;
+    if (!text.isEmpty())
+        text += QLatin1String(joiner);
+    text += QStringLiteral(" ( ") + part;
+}
+
+} // namespace
 
 FunForm_cls::FunForm_cls() = default;
 
 FunForm_cls::~FunForm_cls() = default;
+
+// --- properties ---------------------------------------------------------------------------------
+
+QString FunForm_cls::Caption()
+{
+    if (mvarCaption.isEmpty()) {
+        if (const auto table = ledger(mvarMainTable))
+            mvarCaption = table->TableCaption();
+    }
+    return mvarCaption;
+}
+
+void FunForm_cls::setMainTable(const QString &value)
+{
+    mvarMainTable = value;
+    PowWhere.clear();
+    if (!gCurrUser)
+        return;
+    try {
+        const std::shared_ptr<DbWhereStrs> filters = gCurrUser->tDBWheres();
+        if (!filters || filters->Failed) {
+            // Filters that could not be read are not "no filter": nothing is shown meanwhile.
+            PowWhere = QStringLiteral(" 1=2");
+            return;
+        }
+        if (const auto filter = filters->Item(value))
+            PowWhere = filter->TWhereStr();
+    } catch (const TrappedError &) {
+        PowWhere = QStringLiteral(" 1=2");
+    }
+}
+
+std::shared_ptr<DB_TbaleKeys> FunForm_cls::Rales()
+{
+    if (!mvarRales)
+        GetRaleTables();
+    return mvarRales;
+}
+
+bool FunForm_cls::GetRaleTables()
+{
+    mvarRales = TTables_cls::ReadRelationsOf(mvarMainTable);
+    return true;
+}
+
+// --- conditions and order -----------------------------------------------------------------------
+
+QString FunForm_cls::conditions(bool withEmptyFirstRead) const
+{
+    QString text;
+    if (!SQLHasWhere.trimmed().isEmpty())
+        text = QStringLiteral("( ") + SQLHasWhere + QStringLiteral(" )");
+    if (!IndexWhere.isEmpty()) {
+        appendPart(text, IndexWhere, " And ");
+        text += QStringLiteral(") ");
+    }
+    for (const QString *part : {&InputWhere, &PowWhere}) {
+        if (!part->isEmpty()) {
+            appendPart(text, *part, " And  ");
+            text += QLatin1Char(')');
+        }
+    }
+    if (withEmptyFirstRead) {
+        appendPart(text, QStringLiteral(" 1=2"), " And  ");
+        text += QLatin1Char(')');
+    }
+    return text;
+}
+
+QString FunForm_cls::GetCurrWhere() const
+{
+    const QString text = conditions(false);
+    return text.isEmpty() ? QString() : QStringLiteral(" Where ") + text;
+}
+
+QString FunForm_cls::GetOrder() const
+{
+    if (SqlSort.isEmpty())
+        return SQLHasSort;
+    return SQLHasSort + (SQLHasSort.isEmpty() ? QString() : QStringLiteral(",")) + SqlSort;
+}
+
+bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
+{
+    CUser_cls *user = restrictedUser();
+    if (!user)
+        return false;
+    const QString right = PublicFunction_Bas::GetAfterLast(sfKey, QStringLiteral(","));
+    const QString own = user->GetUserDataSQL(right, 3, 2);
+    const QString roles = user->GetUserDataSQL(right, 5, 2);
+    const QString condition = !own.isEmpty() && !roles.isEmpty()
+                                  ? QStringLiteral("(") + own + QStringLiteral(") or (") + roles + QStringLiteral(")")
+                              : !own.isEmpty() ? own
+                                               : roles;
+    if (condition.isEmpty() || (!SQLHasWhere.isEmpty() && SQLHasWhere.contains(condition)))
+        return false;
+    // The designer's condition is kept apart, so that a stored view never takes the user's.
+    if (m_whereWithUser.isNull() || SQLHasWhere != m_whereWithUser)
+        m_whereBeforeUser = SQLHasWhere;
+    SQLHasWhere = SQLHasWhere.isEmpty()
+                      ? condition
+                      : QStringLiteral("(") + SQLHasWhere + QStringLiteral(") and (") + condition + QStringLiteral(")");
+    m_whereWithUser = SQLHasWhere;
+    return false;
+}
+
+QString FunForm_cls::designSelect() const
+{
+    return SQLSelect == m_selectAfterRead && !m_viewSelect.isNull() ? m_viewSelect : SQLSelect;
+}
+
+QString FunForm_cls::designWhere() const
+{
+    return !m_whereWithUser.isNull() && SQLHasWhere == m_whereWithUser ? m_whereBeforeUser : SQLHasWhere;
+}
+
+// --- statements -----------------------------------------------------------------------------------
+
+bool FunForm_cls::IsColumnSelected(const QString &statement, const QString &column, const QString &table) const
+{
+    const qsizetype at = statement.indexOf(column, 0, Qt::CaseInsensitive);
+    if (at < 1)
+        return false;
+    const QChar before = statement.at(at - 1);
+    const auto tableBefore = [&statement](qsizetype end) {
+        // The table name: after the later of the last blank and the last "," before `end`.
+        const QString head = statement.left(end);
+        const qsizetype start = std::max(head.lastIndexOf(QLatin1Char(' ')), head.lastIndexOf(QLatin1Char(',')));
+        return head.mid(start + 1).trimmed();
+    };
+    bool accepted = false;
+    if (before == QLatin1Char(' ')) {
+        accepted = true;
+    } else if (before == QLatin1Char('[')) {
+        if (at < 2)
+            return false;
+        const QChar outer = statement.at(at - 2);
+        if (outer == QLatin1Char(' '))
+            accepted = true;
+        else if (outer == QLatin1Char('.'))
+            accepted = tableBefore(at - 2).compare(table.trimmed(), Qt::CaseInsensitive) == 0;
+    } else if (before == QLatin1Char('.')) {
+        accepted = tableBefore(at - 1).compare(table.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+    if (!accepted)
+        return false;
+    const qsizetype after = at + column.size();
+    for (qsizetype i = after; i <= after + 1 && i < statement.size(); ++i) {
+        const QChar c = statement.at(i);
+        if (c == QLatin1Char(']') || c == QLatin1Char(' ') || c == QLatin1Char(','))
+            return true;
+    }
+    return false;
+}
+
+QString FunForm_cls::GetJoinText(const QString &table)
+{
+    const std::shared_ptr<DB_TbaleKeys> relations = Rales();
+    for (const std::shared_ptr<DB_TbaleKey> &relation : *relations) {
+        const bool parent = relation->PkTable.compare(table, Qt::CaseInsensitive) == 0;
+        if (!parent && relation->FkTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        return (parent ? QStringLiteral(" left join  ") : QStringLiteral(" left join   ")) + table
+               + QStringLiteral(" on ") + relation->PkTable + QStringLiteral(".[") + relation->PKfield
+               + QStringLiteral("]=") + relation->FkTable + QStringLiteral(".[") + relation->Fkfield
+               + QStringLiteral("] ");
+    }
+    return QString();
+}
+
+QString FunForm_cls::addKeysAndJoins(QString statement, bool skipKeys, bool rebuildHidden)
+{
+    QString hidden;
+    SQLAnalyse_cls &sql = analyser();
+    const auto addKey = [&](const QString &table, bool evenWithStar) {
+        const std::shared_ptr<TTable_Cls> owner = ledger(table);
+        const std::shared_ptr<TField> key = owner ? owner->TKeyField() : nullptr;
+        if (!key || IsColumnSelected(statement, key->Name_Str(), table))
+            return;
+        if (evenWithStar || !statement.contains(QLatin1String(" * "), Qt::CaseInsensitive))
+            statement = sql.InsertField(statement, table + QStringLiteral(".[") + key->Name_Str() + QLatin1Char(']'));
+        if (key->Type_int() == -6)
+            hidden += table + QLatin1Char('.') + key->Name_Str() + QLatin1Char('|');
+    };
+    if (!skipKeys) {
+        if (!ledger(mvarMainTable))
+            throw objectNotSet();
+        addKey(mvarMainTable, false);
+    }
+    for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
+        if (table.trimmed().isEmpty() || !gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(table.trimmed()))
+            continue;
+        if (!skipKeys)
+            addKey(table, true);
+        if (table.trimmed().compare(mvarMainTable, Qt::CaseInsensitive) != 0) {
+            const QString join = GetJoinText(table);
+            if (!join.isEmpty())
+                statement = sql.InertLeftjoin(statement, table, join);
+        }
+    }
+    if (rebuildHidden)
+        NotViewFields = hidden + HasNotViewField;
+    return statement;
+}
+
+QString FunForm_cls::DefaultOrderColumn(const QString &statement)
+{
+    const QString text = statement.trimmed();
+    if (!text.startsWith(QLatin1String("Select "), Qt::CaseInsensitive))
+        return QString();
+    const QString list = text.mid(7);
+    const qsizetype comma = list.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return QString();
+    const QString first = list.left(comma);
+    static const QRegularExpression keyColumn(QStringLiteral("^XH[0-9]"));
+    if (!keyColumn.match(PublicFunction_Bas::GetFieldPart(first)).hasMatch())
+        return first;
+    const qsizetype second = list.indexOf(QLatin1Char(','), comma + 1);
+    return second < 0 ? QString() : list.mid(comma + 1, second - comma - 1);
+}
+
+QString FunForm_cls::countStatement()
+{
+    const QString where = conditions(false);
+    QString statement = QStringLiteral(" select count(*) from ") + mvarMainTable;
+    if (!where.trimmed().isEmpty())
+        statement += QStringLiteral(" Where ") + where;
+    return addKeysAndJoins(statement, true, false);
+}
+
+// --- reading ----------------------------------------------------------------------------------------
+
+qint32 FunForm_cls::countOf(const QString &statement)
+{
+    PublicFunction_Bas::ClearLastError();
+    const QVariant value = action().SQLBakValue(statement, true, true);
+    return gLastError.Number != 0 ? -1 : qint32(value.toLongLong());
+}
+
+qint32 FunForm_cls::GetDataCount()
+{
+    try {
+        SSql = countStatement();
+        return countOf(SSql);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetDataCount] sSQL=[") + SSql + QLatin1Char(']'),
+                                     2);
+        return -1;
+    }
+}
+
+QString FunForm_cls::GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyField, const QString &pGetSQl,
+                                      const QString &pOrder)
+{
+    QString statement;
+    try {
+        // The inner statement reads under the same conditions and joins as the rows themselves.
+        const QString where = conditions(false);
+        QString inner = QStringLiteral(" select top ") + QString::number(pCurrCount) + QLatin1Char(' ') + pKeyField
+                        + QStringLiteral("  from ") + mvarMainTable;
+        if (!where.trimmed().isEmpty())
+            inner += QStringLiteral(" Where ") + where;
+        inner = addKeysAndJoins(inner, true, false);
+        if (!pOrder.isEmpty())
+            inner += QStringLiteral(" Order By  ") + pOrder;
+        statement = QStringLiteral(" select  ") + pGetSQl + QStringLiteral(" From (") + inner + QLatin1Char(')');
+        if (gDBBase && gDBBase->DB_ISType_ != 1)
+            statement += QStringLiteral(" TempVar");
+        PublicFunction_Bas::ClearLastError();
+        const QVariant value = action().SQLBakValue(statement, true, true);
+        if (gLastError.Number != 0)
+            return QStringLiteral("-1");
+        if (value.isNull() || value.toString().isEmpty())
+            throw TrappedError::runtime(94, QStringLiteral("Invalid use of Null"));
+        return value.toString();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(
+            e, QStringLiteral("in [FunForm_cls:GetDataBySQLpart] sSQL=[") + statement + QLatin1Char(']'), 2);
+        return QStringLiteral("-1");
+    }
+}
+
+ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32 pCurrPage, const QString &sKey)
+{
+    try {
+        for (int pass = 1; pass <= 2; ++pass) {
+            SSql.clear();
+            if (!LastSelectListSet || SQLSelect != LastSelectList) {
+                SelTable = std::make_shared<TTable_Cls>();
+                LastSelectList = SQLSelect;
+                LastSelectListSet = true;
+            } else if (LastBuilder == 2) {
+                SelTable = std::make_shared<TTable_Cls>();
+            }
+            LastBuilder = 1;
+            if (SQLSelect.isEmpty()) {
+                GetSelectSQL(sName);
+                GetUserCondisionSql(sKey);
+            }
+            // The designer's list, kept for the stored view: what the view held or the window set.
+            if (m_viewSelect.isNull() || SQLSelect != m_selectAfterRead)
+                m_viewSelect = SQLSelect;
+
+            if (CUser_cls *user = restrictedUser()) {
+                SQLSelect = user->SetFieldSqlTex(mvarMainTable, SQLSelect);
+                if (SQLSelect.isEmpty()) {
+                    DataSet.reset();
+                    return nullptr;
+                }
+            }
+            qsizetype lead = 0;
+            while (lead < SQLSelect.size() && SQLSelect.at(lead) == QLatin1Char(' '))
+                ++lead;
+            SQLSelect = SQLAnalyse_cls::UpperOutsideLiterals(SQLSelect.mid(lead));
+            m_selectAfterRead = SQLSelect;
+
+            SSql = SQLSelect.contains(QLatin1String(" FROM "), Qt::CaseInsensitive)
+                       ? SQLSelect
+                       : SQLSelect + QStringLiteral(" FROM ") + mvarMainTable;
+            const QString pageSize = QString::number(pEachPageCount);
+            if (SQLSelect.left(7) != QLatin1String("SELECT ")) {
+                SSql = pEachPageCount != 0 ? QStringLiteral("SELECT  Top ") + pageSize + QLatin1Char(' ') + SSql
+                                           : QStringLiteral("SELECT ") + SSql;
+            } else if (pEachPageCount != 0) {
+                SSql = QStringLiteral("SELECT  Top  ") + pageSize + QLatin1Char(' ') + SSql.mid(7);
+            }
+
+            m_emptyFirstRead = false;
+            if (!FirstReadDone && gCurrUser) {
+                const UserSetting_Cls setting =
+                    gCurrUser->GetUserSetting(PublicFunction_Bas::GetAfterLast(sKey, QStringLiteral(",")));
+                if (setting.ReadBeginUS() == 1) {
+                    m_emptyFirstRead = true;
+                    FirstReadDone = true;
+                }
+            }
+            const QString where = conditions(m_emptyFirstRead);
+            if (!where.isEmpty())
+                SSql += QStringLiteral(" Where ") + where;
+
+            SSql = addKeysAndJoins(SSql, !pEdit, true);
+
+            QString order;
+            if (pCurrPage < 1) {
+                order = GetOrder();
+            } else {
+                const std::shared_ptr<TTable_Cls> main = ledger(mvarMainTable);
+                const std::shared_ptr<TField> key = main ? main->TKeyField() : nullptr;
+                if (!key)
+                    throw objectNotSet();
+                // Qualified: a related table may have a key of the same name.
+                const QString keyColumn = mvarMainTable + QLatin1Char('.') + key->Name_Str();
+                order = keyColumn + QStringLiteral("  Desc ");
+                qint64 page = pCurrPage;
+                if (page > 1 && pEachPageCount > 0) {
+                    // A page past the end reads the last page.
+                    const qint32 rows = countOf(countStatement());
+                    const qint64 pages = rows > 0 ? (qint64(rows) + pEachPageCount - 1) / pEachPageCount : 1;
+                    page = std::min(page, pages);
+                }
+                if (page > 1) {
+                    const qint64 offset = (page - 1) * qint64(pEachPageCount);
+                    const QString below = GetDataBySQLpart(offset, keyColumn, QStringLiteral("Min(") + key->Name_Str()
+                                                                                   + QLatin1Char(')'),
+                                                           order);
+                    SSql = analyser().InsertWhere(SSql, keyColumn + QStringLiteral(" < ") + below);
+                }
+            }
+            if (order.isEmpty()) {
+                const QString column = DefaultOrderColumn(SSql);
+                if (!column.isEmpty())
+                    SSql += QStringLiteral(" Order by ") + column;
+            } else {
+                SSql += QStringLiteral(" Order by ") + order;
+            }
+
+            DataSet = action().SQLOpenReSet(SSql, true);
+            if (!DataSet && !SaveToRemind) {
+                // A list naming a column that is gone: all columns, stored unless read-only.
+                SQLSelect = QStringLiteral("*");
+                if (pass == 2)
+                    break;
+                if (!ReadOnly)
+                    WriteSelectSQL();
+                continue;
+            }
+            break;
+        }
+        if (!SelTable)
+            SelTable = std::make_shared<TTable_Cls>();
+        if (DataSet) {
+            SelTable->TableName_str = mvarMainTable;
+            SelTable->setTableCaption(Caption());
+            SelTable->TableType_int = 6;
+            if (SelTable->Fields_().Count() == 0)
+                fillColumnSet();
+        }
+        markHiddenColumns();
+        return DataSet;
+    } catch (const TrappedError &e) {
+        DataSet.reset();
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetData] sSQL=[") + SSql + QLatin1Char(']'), 2);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<TField> FunForm_cls::FindModelField(const QString &column) const
+{
+    const auto fieldOf = [](const QString &table, const QString &name) -> std::shared_ptr<TField> {
+        const std::shared_ptr<TTable_Cls> owner = ledger(table);
+        if (!owner || !owner->Fields_().Exists(name))
+            return nullptr;
+        return owner->Fields_().Item(name);
+    };
+    const qsizetype dot = column.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        return fieldOf(column.left(dot), column.mid(dot + 1));
+    if (auto field = fieldOf(mvarMainTable, column))
+        return field;
+    for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
+        if (auto field = fieldOf(table, column))
+            return field;
+    }
+    return nullptr;
+}
+
+void FunForm_cls::fillColumnSet()
+{
+    ado::Fields columns = DataSet->Fields();
+    for (qint32 i = 0; i < columns.Count(); ++i) {
+        const ado::Field column = columns.Item(i);
+        const QString name = column.Name();
+        const std::shared_ptr<TField> model = FindModelField(name);
+        if (model)
+            SelTable->Fields_().AddItem(*model, name, model->FatherTable);
+        else
+            SelTable->Fields_().AddByField(column);
+    }
+}
+
+void FunForm_cls::markHiddenColumns()
+{
+    if (!SelTable)
+        return;
+    TFields &fields = SelTable->Fields_();
+    for (const QString &entry : NotViewFields.split(QLatin1Char('|'))) {
+        const QString name = entry.trimmed();
+        if (name.isEmpty())
+            continue;
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        QString target = name;
+        if (dot >= 0)
+            target = fields.Exists(name.mid(dot + 1)) ? name.mid(dot + 1) : name;
+        if (fields.Exists(target))
+            fields.Item(target)->NotView = true;
+    }
+}
+
+bool FunForm_cls::ReFalshData()
+{
+    if (SSql.isEmpty())
+        return false;
+    DataSet = action().SQLBakReSet(SSql, true);
+    return true;
+}
+
+void FunForm_cls::ResetPrame()
+{
+    mvarCaption.clear();
+    sName.clear();
+    SSql.clear();
+    mvarMainTable.clear();
+    ElseTables.clear();
+    SQLSelect.clear();
+    SQLHasWhere.clear();
+    IndexWhere.clear();
+    InputWhere.clear();
+    PowWhere.clear();
+    SQLHasSort.clear();
+    SqlSort.clear();
+    NotViewFields.clear();
+    HasNotViewField.clear();
+    ActionRow = 0;
+    SaveToRemind = false;
+    ReadOnly = false;
+    ViewForm = nullptr;
+    mvarRales.reset();
+    DataSet.reset();
+    SelTable.reset();
+    m_viewSelect = QString();
+    m_selectAfterRead = QString();
+    m_whereBeforeUser = QString();
+    m_whereWithUser = QString();
+}

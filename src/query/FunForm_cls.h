@@ -161,6 +161,8 @@ private:
     QString conditions(bool withEmptyFirstRead) const;
     // The statement that counts the rows under the current conditions.
     QString countStatement();
+    // The count the statement gives; -1 when it failed (kept quietly).
+    static qint32 countOf(const QString &statement);
     // The designer's select list and condition, for the writers of the stored view.
     QString designSelect() const;
     QString designWhere() const;
