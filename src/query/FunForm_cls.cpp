@@ -156,6 +156,12 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
     CUser_cls *user = restrictedUser();
     if (!user)
         return false;
+    // The conditions come from the user's loaded rights: load them first, so that a window that
+    // reads before anything else asked about the user's rights still gets its rows narrowed.
+    if (!user->CU_UserRights)
+        user->GetSelfRight();
+    if (!user->CU_UserRoles)
+        user->GetAllStationRoles();
     const QString right = PublicFunction_Bas::GetAfterLast(sfKey, QStringLiteral(","));
     const QString own = user->GetUserDataSQL(right, 3, 2);
     const QString roles = user->GetUserDataSQL(right, 5, 2);

@@ -5,8 +5,7 @@
 #include "query/RemindSub_Cls.h"
 
 #include "db/BlobStore.h"
-#include "db/buildsysTable_Cls.h"
-#include "shell/SystemTablesFixture.h"
+#include "QueryTablesTest.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -14,21 +13,9 @@ namespace {
 
 const QStringList kDefaultButtons = {"提取增加(&G)", "增加(&A)", "修改(&S)", "删除 "};
 
-class SavedQueryTest : public SystemTablesTest
+class SavedQueryTest : public QueryTablesTest
 {
 protected:
-    void SetUp() override
-    {
-        SystemTablesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_DBSelect());
-        ASSERT_TRUE(gDBBase->BuildTable->UpdateTable_TSysDBSelect());
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Orders());
-        ASSERT_TRUE(gDBBase->BuildTable->UpdateTable_SysFile());
-        reloadCatalogues();
-    }
-
     // A query of the fixture's ledger whose every text holds a quote.
     static RemindSub_Cls quoted()
     {
