@@ -570,3 +570,37 @@ void FunForm_cls::ResetPrame()
     m_whereBeforeUser = QString();
     m_whereWithUser = QString();
 }
+
+ado::RecordsetPtr FunForm_cls::GetGroupData(bool)
+{
+    try {
+        for (int pass = 1; pass <= 2; ++pass) {
+            SSql.clear();
+            if (!SelTable || LastBuilder == 1)
+                SelTable = std::make_shared<TTable_Cls>();
+            LastBuilder = 2;
+            SSql = QStringLiteral("SELECT ") + GroupS + QStringLiteral(",Count(*) as 数量  FROM ") + mvarMainTable;
+            const QString where = conditions(false);
+            if (!where.isEmpty())
+                SSql += QStringLiteral(" Where ") + where;
+            SSql += QStringLiteral(" Group By ") + GroupS;
+            DataSet = action().SQLOpenReSet(SSql, true);
+            if (DataSet || SaveToRemind || pass == 2)
+                break;
+            if (!ReadOnly)
+                WriteSelectSQL();
+        }
+        SelTable->TableName_str = mvarMainTable;
+        SelTable->setTableCaption(Caption());
+        SelTable->TableType_int = 6;
+        if (DataSet && SelTable->Fields_().Count() == 0)
+            fillColumnSet();
+        markHiddenColumns();
+        return DataSet;
+    } catch (const TrappedError &e) {
+        DataSet.reset();
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetGroupData] sSQL=[") + SSql + QLatin1Char(']'),
+                                     2);
+        return nullptr;
+    }
+}

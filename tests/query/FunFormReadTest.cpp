@@ -88,6 +88,29 @@ TEST_P(FunFormReadTest, TheStatementAsBuiltAndRun)
     }
 }
 
+TEST_P(FunFormReadTest, GroupedRowsCountEachGroupAndTakeTurnsWithThePlainView)
+{
+    for (const char *name : {"a", "b", "b", "c", "b"})
+        exec(QStringLiteral("INSERT INTO USE1 (MC, SL) VALUES ('%1', 1)").arg(QLatin1String(name)));
+    auto object = ledgerObject();
+    object->GroupS = "MC";
+    object->SQLHasWhere = "MC <> 'c'";
+    const ado::RecordsetPtr groups = object->GetGroupData(false);
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(object->SSql, "SELECT MC,Count(*) as 数量  FROM USE1 Where ( MC <> 'c' ) Group By MC");
+    QStringList counts;
+    for (groups->MoveFirst(); !groups->Eof(); groups->MoveNext())
+        counts << groups->Field(0).Value().toString() + "=" + groups->Field(1).Value().toString();
+    counts.sort();
+    EXPECT_EQ(counts, QStringList({"a=1", "b=3"}));
+    EXPECT_TRUE(object->SelTable->Fields_().Exists("数量"));
+
+    object->SQLSelect = "MC";
+    ASSERT_TRUE(object->GetData(false, 0, 0, "F,USE1"));
+    EXPECT_FALSE(object->SelTable->Fields_().Exists("数量")); // the plain view has its own columns
+    EXPECT_EQ(object->SelTable->Fields_().Count(), 1);
+}
+
 TEST_P(FunFormReadTest, PagesAreKeysetPagesNewestFirst)
 {
     for (int i = 1; i <= 10; ++i)
