@@ -210,6 +210,31 @@ bool SetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const
     return false;
 }
 
+QByteArray GetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key)
+{
+    try {
+        if (!rs)
+            throw objectNotSet();
+        ado::Field field = rs->Field(fieldName);
+        const QByteArray value = field.Value().toByteArray();
+        if (value.size() == kLargeValueRefSize)
+            return GetFileObject(LargeValueRefToKey(value), true);
+        if (value.isEmpty())
+            return QByteArray(1, '\0');
+        if (value.size() < kLargeValueRefSize)
+            return value;
+        // A long value still held in the row: the field names it only once it is stored, so the
+        // record never points at bytes that are not there.
+        const QByteArray reference = KeyToLargeValueRef(key);
+        if (SaveFileObject(key, value, false))
+            field.setValue(reference);
+        return value;
+    } catch (const TrappedError &e) {
+        LogError(e, QStringLiteral("[GetBuffe]"), 1, false);
+    }
+    return QByteArray();
+}
+
 bool ReadFileBytesWithExt(const QString &path, QByteArray &data)
 {
     try {

@@ -39,6 +39,12 @@ bool DeleteFileObject(const QString &key, bool closeConn, bool likeMatch = false
 // has no reference stores nothing.
 bool SetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key,
                     const QByteArray &data, bool closeConn);
+// The binary value of the current record's field. A 100-byte value is a reference: the bytes
+// stored under the key it names (closing the connection). A shorter value is the bytes themselves;
+// Null or empty gives one 0 byte, the store's answer for no value. A longer value is moved out of
+// the row: stored under `key` (connection left open) and, once stored, replaced in the field by the
+// key's reference; the record set is not saved. Empty after logging on failure.
+QByteArray GetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key);
 
 // The file's bytes followed by its extension tail. False after logging, data emptied.
 bool ReadFileBytesWithExt(const QString &path, QByteArray &data);
