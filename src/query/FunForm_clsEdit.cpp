@@ -342,37 +342,3 @@ bool FunForm_cls::FindRow(const QString &, const QVariant &)
 {
     return false;
 }
-
-// TEMP until merge: the main table, the relations of the main table, as the reading side will
-// provide them.
-void FunForm_cls::setMainTable(const QString &value)
-{
-    mvarMainTable = value;
-}
-
-std::shared_ptr<DB_TbaleKeys> FunForm_cls::Rales()
-{
-    if (!mvarRales)
-        GetRaleTables();
-    return mvarRales;
-}
-
-bool FunForm_cls::GetRaleTables()
-{
-    mvarRales = std::make_shared<DB_TbaleKeys>();
-    const ado::RecordsetPtr rows = TTables_cls::ReadTableRaletionS(MainTable());
-    if (!rows)
-        return true;
-    const auto text = [&](const char *column) { return vb::CStr(rows->Field(QLatin1String(column)).Value()); };
-    for (; !rows->Eof(); rows->MoveNext()) {
-        auto relation = std::make_shared<DB_TbaleKey>();
-        relation->Fkfield = text("SubField");
-        relation->PKfield = text("MainField");
-        relation->FkTable = text("subTable");
-        relation->PkTable = text("MainTable");
-        relation->Name = text("RKey");
-        relation->tType = relation->PkTable.compare(MainTable(), Qt::CaseInsensitive) == 0 ? 1 : 2;
-        mvarRales->AddItem(relation);
-    }
-    return true;
-}
