@@ -150,7 +150,7 @@ bool TTable_Cls::GetRaleTables()
 {
     m_relations = std::make_shared<DB_TbaleKeys>();
     try {
-        m_relations = TTables_cls::ReadRelationsOf(TableName_str);
+        TTables_cls::ReadRelationsOf(TableName_str, *m_relations);
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e,

@@ -389,12 +389,11 @@ ado::RecordsetPtr TTables_cls::ReadTableRaletionS(const QString &PMaintable)
         false, QStringLiteral(" in [TTables_cls:ReadTableRaletionS] PMaintable=[") + PMaintable + QLatin1Char(']'));
 }
 
-std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelationsOf(const QString &table)
+void TTables_cls::ReadRelationsOf(const QString &table, DB_TbaleKeys &relations)
 {
-    auto relations = std::make_shared<DB_TbaleKeys>();
     const ado::RecordsetPtr rows = ReadTableRaletionS(table);
     if (!rows)
-        return relations;
+        return;
     const auto text = [&rows](const char *column) {
         return PublicFunction_Bas::NzValue(rows->Field(QLatin1String(column)).Value(), QString()).toString();
     };
@@ -406,7 +405,6 @@ std::shared_ptr<DB_TbaleKeys> TTables_cls::ReadRelationsOf(const QString &table)
         relation->PkTable = text("MainTable");
         relation->Name = text("RKey");
         relation->tType = relation->PkTable.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 2;
-        relations->AddItem(relation);
+        relations.AddItem(relation);
     }
-    return relations;
 }

@@ -105,10 +105,10 @@ public:
     // The TSysTableRelation rows in which the table (blanks around its name removed) is the main
     // or the sub table; null after an error, which is shown and logged.
     static ado::RecordsetPtr ReadTableRaletionS(const QString &PMaintable);
-    // The relations of the table (ReadTableRaletionS), each seen from it (tType 1 when it is the
-    // parent, 2 the child), keyed by name; empty when the rows cannot be read. A name held twice
-    // raises error 457 to the caller.
-    static std::shared_ptr<DB_TbaleKeys> ReadRelationsOf(const QString &table);
+    // Adds the relations of the table (ReadTableRaletionS) to the list, each seen from it (tType 1
+    // when it is the parent, 2 the child), keyed by name; nothing when the rows cannot be read. A
+    // name held twice raises error 457 to the caller, the relations read until then staying.
+    static void ReadRelationsOf(const QString &table, DB_TbaleKeys &relations);
 
 private:
     KeyedCollection<TTable_Cls> m_tables;

@@ -110,7 +110,8 @@ std::shared_ptr<DB_TbaleKeys> FunForm_cls::Rales()
 
 bool FunForm_cls::GetRaleTables()
 {
-    mvarRales = TTables_cls::ReadRelationsOf(mvarMainTable);
+    mvarRales = std::make_shared<DB_TbaleKeys>();
+    TTables_cls::ReadRelationsOf(mvarMainTable, *mvarRales);
     return true;
 }
 

@@ -30,6 +30,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Setting());
+        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_UserDBConfig()); // the user's row filters
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TableRala());
         ASSERT_TRUE(gDBBase->BuildTable->UpdateTable_SysFile());
         auto ledger = newKeyAndNameLedger("USE1", "物品");
