@@ -32,11 +32,11 @@ constexpr Setting kSettings[] = {
 
 // The models list the defaults in the order the settings dialog shows them; the report module in
 // its own.
-constexpr const char *kModelsDefaultOrder[] = {"LReport",    "LReporttxt",   "RReport",
-                                               "MReport",    "RReporttxt",   "MReporttxt",
+constexpr const char *kModelsDefaultOrder[] = {"LReport",      "LReporttxt",  "RReport",
+                                               "MReport",      "RReporttxt",  "MReporttxt",
                                                "RReportWhere", "RReportImdy", "RReportChangeField"};
-constexpr const char *kReportsDefaultOrder[] = {"LReport",    "MReport",      "LReporttxt",
-                                                "RReport",    "RReporttxt",   "MReporttxt",
+constexpr const char *kReportsDefaultOrder[] = {"LReport",      "MReport",     "LReporttxt",
+                                                "RReport",      "RReporttxt",  "MReporttxt",
                                                 "RReportWhere", "RReportImdy", "RReportChangeField"};
 
 QString defaultOf(const QString &key)

@@ -62,9 +62,9 @@ void ReportIni_Cls::GetReportInfoByKey(const QString &key, qint32 kind)
         }
         if (!list)
             return; // a row numbered 0: nothing is attached
-        LReport = reportOf(*propertyList->Item(QStringLiteral("LReport")));
-        RReport = reportOf(*propertyList->Item(QStringLiteral("RReport")));
-        mReport = reportOf(*propertyList->Item(QStringLiteral("MReport")));
+        LReport = reportOf(*list->Item(QStringLiteral("LReport")));
+        RReport = reportOf(*list->Item(QStringLiteral("RReport")));
+        mReport = reportOf(*list->Item(QStringLiteral("MReport")));
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[ IN GetReportInfo ]"), 1);
     }
