@@ -24,20 +24,14 @@ public:
     using Ptr = std::shared_ptr<T>;
     using const_iterator = typename QList<Ptr>::const_iterator;
 
-    void Add(Ptr item, const QString &key = QString())
+    void Add(Ptr item, const QString &key = QString()) { insertAt(m_items.size(), std::move(item), key); }
+
+    // Adds the item before the one now at `before`; Count() + 1 appends.
+    void Insert(qint32 before, Ptr item, const QString &key = QString())
     {
-        if (key.isEmpty()) {
-            m_items.append(std::move(item));
-            m_keys.append(QString());
-            return;
-        }
-        const QString folded = fold(key);
-        if (m_byKey.contains(folded))
-            throw TrappedError::runtime(
-                457, QStringLiteral("This key is already associated with an element of this collection"));
-        m_byKey.insert(folded, item);
-        m_items.append(std::move(item));
-        m_keys.append(folded);
+        if (before < 1 || before > m_items.size() + 1)
+            throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        insertAt(before - 1, std::move(item), key);
     }
 
     Ptr Item(qint32 position) const { return m_items.at(index(position)); }
@@ -61,6 +55,13 @@ public:
         removeAt(at);
     }
 
+    // The error of a key that is already taken.
+    static TrappedError keyTaken()
+    {
+        return TrappedError::runtime(457,
+                                     QStringLiteral("This key is already associated with an element of this collection"));
+    }
+
     void Clear()
     {
         m_items.clear();
@@ -79,6 +80,18 @@ private:
         if (position < 1 || position > m_items.size())
             throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
         return position - 1;
+    }
+
+    void insertAt(qsizetype at, Ptr item, const QString &key)
+    {
+        const QString folded = key.isEmpty() ? QString() : fold(key);
+        if (!folded.isEmpty()) {
+            if (m_byKey.contains(folded))
+                throw keyTaken();
+            m_byKey.insert(folded, item);
+        }
+        m_items.insert(at, std::move(item));
+        m_keys.insert(at, folded);
     }
 
     void removeAt(qsizetype at)

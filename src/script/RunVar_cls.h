@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class RunVars_Cls;
+
+// The kinds of run variable (vType) besides a field's own type code (0 to -7).
+namespace RunVarType {
+constexpr qint32 SystemGroup = -8; // a group of system values; gRunVar is the one such group
+constexpr qint32 DataSet = -9;     // the data set of a host window
+constexpr qint32 SystemValue = -5; // each system value, typed as a text field
+} // namespace RunVarType
+
+// One node of the tree of named things a command script refers to: a system value, a field of its
+// host's data, the host's data set, or a group of them. A host builds a root with no key for each
+// run; its children are the variables the script editor offers and the interpreter reads.
+class RunVar_cls
+{
+public:
+    // A new group of the six system values ("SysVar", "系统值"), each a child under its own key with no
+    // value; the interpreter works their values out when a script reads them. Start-up keeps it as
+    // gRunVar.
+    static std::shared_ptr<RunVar_cls> NewSystemValues();
+
+    QString Vkey;  // the key it lies under among its parent's children unless another was given
+    QString VName; // the name shown in the script editor
+    qint32 vType = 0;
+    QVariant ObjV; // the value; invalid when none was given
+    // The parent, set by the host that builds the tree. Not owned: the parent owns its children.
+    std::weak_ptr<RunVar_cls> FatherVar;
+
+    // The children, created empty on first use.
+    std::shared_ptr<RunVars_Cls> RunVars();
+    void setRunVars(std::shared_ptr<RunVars_Cls> vars) { m_runVars = std::move(vars); }
+
+private:
+    std::shared_ptr<RunVars_Cls> m_runVars;
+};
+
+// The program-wide system values: a child of every root a host builds (so it has no FatherVar).
+// Null until start-up makes it.
+extern std::shared_ptr<RunVar_cls> gRunVar;
