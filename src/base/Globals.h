@@ -5,6 +5,8 @@
 
 #include "platform/ado/Connection.h"
 
+#include <QString>
+
 #include <memory>
 
 class DB_Base_cls;
@@ -33,6 +35,7 @@ extern Reports_cls *gReports;         // every report definition, keyed "R" + nu
 extern PowerS_Cls *gPowerS;           // the function-permission entries; start-up fills it
 extern std::shared_ptr<VMFieldCol> gVMFieldCol;                 // every virtual field; null until loaded
 extern std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;   // the virtual fields by data source
+extern const QString gCountPlaceholder; // "[个数]": a reminder message's place for its record count
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

@@ -50,10 +50,26 @@ public:
     // The rows of the last GetActionSQL, when it found the list already filled; else null.
     ado::RecordsetPtr DataReset() const { return m_dataReset; }
 
+    // --- reminders: saved queries whose rApply is set ---------------------------------------------
+    // The reminders of gReminds (whichever list is asked), counted anew at every call.
+    qint32 ApplCount() const;
+    // The next reminder of gReminds that the signed-in user may see, after the one returned last
+    // (from the first when pRestar): its RInfo with every count placeholder replaced by the
+    // record count of its query, which goes to pCount; a failed count gives -1 and the text
+    // behind "[失败]   ". pTitle and pID get its name and number. A reminder with an empty message
+    // is passed over. Empty text, the outs untouched, when no reminder follows; the first call
+    // after construction must restart. pIndex is not used.
+    QString ReadNextAction(qint16 pIndex, QString &pTitle, QString &pID, bool pRestar, qint32 &pCount);
+    // The counted message of the next reminder row of DataReset from its current row (from its
+    // first when pIndex is 1), the rows moving on past it; empty text beyond RCount or at the end
+    // of the rows. No rights are checked. Without kept rows it raises error 91.
+    QString ReadCountBackStr(qint16 pIndex, QString &pTitle, QString &pID);
+
 private:
     static QString listKey(const QString &key);
 
     KeyedCollection<RemindSub_Cls> m_items;
     qint32 m_rCount = 0;
     ado::RecordsetPtr m_dataReset;
+    QString m_lastShown; // RemindID of the reminder ReadNextAction returned last; "-1" restarts
 };
