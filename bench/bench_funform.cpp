@@ -113,6 +113,7 @@ public:
             }
         }
         Main_bas::CreateGlobals();
+        m_globals = true;
         // The cut's notice is the window's business; nothing is shown here.
         MessageHandler::install(&m_silent);
         try {
@@ -124,6 +125,8 @@ public:
 
     ~LedgerDatabase()
     {
+        if (!m_globals)
+            return;
         gCurrUser = nullptr;
         Main_bas::ReleaseGlobals();
     }
@@ -232,6 +235,7 @@ private:
     std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
     SilentMessageHandler m_silent;
     CUser_cls m_user;
+    bool m_globals = false;
     QString m_error;
 };
 
@@ -247,6 +251,8 @@ LedgerDatabase &databaseFor(Engine engine, qint64 rows)
     return *g_database;
 }
 
+// Each iteration opens the ledger as a new window does: the stored view, the clerk's cut and
+// conditions, the reading setting, then page 1 with the key columns.
 void FirstPage(benchmark::State &state, Engine engine, qint64 rows)
 {
     const LedgerDatabase &database = databaseFor(engine, rows);
@@ -268,6 +274,7 @@ void FirstPage(benchmark::State &state, Engine engine, qint64 rows)
     state.counters["ledger"] = double(rows);
 }
 
+// The count a new window of the ledger shows, under the clerk's row filter.
 void Count(benchmark::State &state, Engine engine, qint64 rows)
 {
     const LedgerDatabase &database = databaseFor(engine, rows);
