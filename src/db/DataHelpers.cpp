@@ -55,6 +55,20 @@ QString SqlTextLiteral(const QString &text)
     return databaseDialect().stringLiteral(text, conn.get());
 }
 
+QString ContainsCondition(const QString &name, const QString &fragment)
+{
+    const QChar escape = u'\\';
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : fragment) {
+        if (c == u'%' || c == u'_' || c == escape)
+            pattern += escape;
+        pattern += c;
+    }
+    pattern += u'%';
+    return name + QStringLiteral(" Like ") + SqlTextLiteral(pattern) + QStringLiteral(" ESCAPE ")
+           + SqlTextLiteral(QString(escape));
+}
+
 QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName)
 {
     const SqlGroup group = sqlGroupOf(typeCode);

@@ -13,6 +13,9 @@ namespace PublicFunction_Bas {
 
 // The text as an SQL text literal: in single quotes, every quote inside doubled.
 QString SqlTextLiteral(const QString &text);
+// "<name> Like '%<fragment>%' ESCAPE '\'", matching the fragment literally: its quotes, wildcards
+// and escape characters cannot change the pattern or the statement.
+QString ContainsCondition(const QString &name, const QString &fragment);
 // The SQL literal of a value by type (FieldTypeCode or ADO type code), or, for the empty value, the
 // condition "field is null" (for texts: null or empty). Numbers must be numeric and dates must be
 // dates (else TrappedError 13), texts are quoted with their quotes doubled; binary, flag and

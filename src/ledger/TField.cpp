@@ -29,7 +29,6 @@ const QString kAnd = QStringLiteral(" and ");
 // The width a column has for a user who has none stored.
 constexpr qint32 kDefaultWidth = 10;
 // The LIKE escape character of the prompt filters.
-constexpr QChar kLikeEscape = u'\\';
 
 QString boolText(bool value)
 {
@@ -41,21 +40,6 @@ qsizetype inStr(qsizetype start, const QString &text, const QString &find)
 {
     const qsizetype at = text.indexOf(find, qMax<qsizetype>(start, 1) - 1, Qt::CaseInsensitive);
     return at < 0 ? 0 : at + 1;
-}
-
-// "<name> Like '%<fragment>%'" that matches the fragment literally: its quotes, wildcards and
-// escape characters cannot change the pattern or the statement.
-QString containsCondition(const QString &name, const QString &fragment)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : fragment) {
-        if (c == u'%' || c == u'_' || c == kLikeEscape)
-            pattern += kLikeEscape;
-        pattern += c;
-    }
-    pattern += u'%';
-    return name + QStringLiteral(" Like ") + SqlTextLiteral(pattern) + QStringLiteral(" ESCAPE ")
-           + SqlTextLiteral(QString(kLikeEscape));
 }
 
 bool isOpenWithRows(const ado::RecordsetPtr &rs)
@@ -334,7 +318,7 @@ ado::RecordsetPtr TField::GetPromptData(const QString &pLikeStr)
         // A fixed list of TSysInputData is offered whole.
         if (!pLikeStr.isEmpty() && !gSQLAnalyse->FindTable(sql, QStringLiteral("TSysInputData"))) {
             const QString key = gSQLAnalyse->GetFieldsBySQL(sql).value(0);
-            sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + containsCondition(key, fragment));
+            sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + PublicFunction_Bas::ContainsCondition(key, fragment));
         }
         return gSQLAction->SQLBakReSet(sql, true, true);
     }
@@ -343,7 +327,7 @@ ado::RecordsetPtr TField::GetPromptData(const QString &pLikeStr)
         return nullptr;
     QString sql = m_promptSql.isEmpty() ? distinctValuesSql() : m_promptSql;
     if (!pLikeStr.isEmpty())
-        sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + containsCondition(m_name, fragment));
+        sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + PublicFunction_Bas::ContainsCondition(m_name, fragment));
     return gSQLAction->SQLBakReSet(sql, true);
 }
 

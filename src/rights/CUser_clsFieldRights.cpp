@@ -131,7 +131,7 @@ QString CUser_cls::GetUserDataSQL(const QString &key, qint32 source, qint16 kind
 
 QString CUser_cls::GetFieldSqlTex(const QString &table, const QString &list)
 {
-    const QString fields = list == QLatin1String("*") ? GetTableFieldList(table) : list;
+    const QString fields = list.trimmed() == QLatin1String("*") ? GetTableFieldList(table) : list;
     QStringList kept;
     for (const QString &item : itemsOf(fields)) {
         const QString tail = PublicFunction_Bas::GetAfterLast(item, QStringLiteral("["));
@@ -181,7 +181,7 @@ QString CUser_cls::GetDataSqlTex(const QString &table)
 QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
 {
     try {
-        const QStringList before = itemsOf(list == QLatin1String("*") ? GetTableFieldList(table) : list);
+        const QStringList before = itemsOf(list.trimmed() == QLatin1String("*") ? GetTableFieldList(table) : list);
         QSet<QString> removed;
 
         if (HasRefuseDARight(table)) {

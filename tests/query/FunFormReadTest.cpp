@@ -5,6 +5,9 @@
 
 #include "QueryTablesTest.h"
 #include "ledger/TField.h"
+#include "ledger/TFieldUIProper.h"
+#include "script/RunVar_cls.h"
+#include "script/RunVars_Cls.h"
 #include "ledger/TFields.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
@@ -109,6 +112,48 @@ TEST_P(FunFormReadTest, GroupedRowsCountEachGroupAndTakeTurnsWithThePlainView)
     ASSERT_TRUE(object->GetData(false, 0, 0, "F,USE1"));
     EXPECT_FALSE(object->SelTable->Fields_().Exists("数量")); // the plain view has its own columns
     EXPECT_EQ(object->SelTable->Fields_().Count(), 1);
+}
+
+TEST_P(FunFormReadTest, PromptListsRunVariablesAndReports)
+{
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('50%_off', 1)");
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('500 off', 2)");
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('it''s', 3)");
+    auto object = ledgerObject();
+    object->KeyStr = "7";
+    object->SQLSelect = "MC,SL";
+    ASSERT_TRUE(object->GetData(false, 0, 0, "F,USE1"));
+
+    // The typed text matches literally, through the list's SQL or the field's own values.
+    TFieldUIProper cell;
+    cell.InputSel_ = "Select MC from USE1";
+    cell.FieldName_ = "USE1.MC";
+    const struct
+    {
+        bool fromList;
+        const char *typed;
+        int rows;
+    } prompts[] = {{true, "0%_", 1}, {true, "'s", 1}, {true, "", 3}, {false, "%", 1}, {false, "it'", 1}};
+    for (const auto &p : prompts) {
+        SCOPED_TRACE(p.typed);
+        cell.SelDBToInput_ = p.fromList;
+        const ado::RecordsetPtr rows = object->GetPromptDataByCellPro(cell, p.typed);
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(rows->RecordCount(), p.rows);
+    }
+
+    gRunVar = RunVar_cls::NewSystemValues();
+    const std::shared_ptr<RunVar_cls> root = object->GetRunValueIndex();
+    QStringList keys;
+    for (const auto &var : *root->RunVars())
+        keys << var->Vkey + "=" + var->VName;
+    EXPECT_EQ(keys, QStringList({gRunVar->Vkey + "=" + gRunVar->VName, "Field_USE1.MC=[名称]", "Field_USE1.SL=[数量]"}));
+    EXPECT_EQ(root->RunVars()->ResetCol()->Item("RESET_7"), object->DataSet);
+    gRunVar.reset();
+
+    // No report is attached to a view without settings; other kinds are never attached.
+    for (const char *kind : {"LReport", "RReport", "MReport", "XReport"})
+        EXPECT_FALSE(object->HasReport(kind)) << kind;
 }
 
 TEST_P(FunFormReadTest, PagesAreKeysetPagesNewestFirst)

@@ -80,6 +80,7 @@ TEST_P(FieldRightsTest, TheSelectListKeepsTheFieldsAGrantShows)
         {"names inside names are other fields", "aa,USE1", nullptr, {"b2"}, kList, kList},
         {"every field, less the XH key", nullptr, nullptr, {}, "*", "USE1.[a],USE1.[Ixh],USE1.[b]"},
         {"every field, cut", "b", nullptr, {}, "*", "USE1.[a],USE1.[Ixh]"},
+        {"a ledger's default view, with blanks around the star", "b", nullptr, {}, " * ", "USE1.[a],USE1.[Ixh]"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
