@@ -4,9 +4,8 @@
 #include "query/reminds_cls.h"
 
 #include "base/Globals.h"
-#include "db/buildsysTable_Cls.h"
 #include "rights/UserKey.h"
-#include "shell/SystemTablesFixture.h"
+#include "QueryTablesTest.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -30,20 +29,14 @@ struct Shown
     }
 };
 
-class ReminderCountTest : public SystemTablesTest
+class ReminderCountTest : public QueryTablesTest
 {
 protected:
     void SetUp() override
     {
-        SystemTablesTest::SetUp();
+        QueryTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        buildsysTable_Cls &build = *gDBBase->BuildTable;
-        for (bool built : {build.BuildTable_DBSelect(), build.UpdateTable_TSysDBSelect(), build.BuildTable_UserRights(),
-                           build.BuildTable_UserRoles(), build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(),
-                           build.BuildTable_Stations(), build.BuildTable_StaUsrs(), build.BuildTable_StaRoles(),
-                           build.BuildTable_UserDBConfig(), build.BuildTable_TableRala()})
-            ASSERT_TRUE(built);
         ASSERT_TRUE(newKeyAndNameLedger("USE1", "物品")->SaveFieldsToDB());
         reloadCatalogues();
         for (const char *name : {"one", "two", "three"})

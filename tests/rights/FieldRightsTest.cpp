@@ -28,6 +28,20 @@ protected:
         placeUser("tester", "Post1");
     }
 
+    // Only these data rights on the table: the user's own and refused hidden-field lists (none when
+    // null) and the roles of the user's post, each hiding the fields of its list.
+    void grant(const char *own, const char *refused, const QStringList &roles)
+    {
+        clearTables();
+        addPost("Post1");
+        placeUser("tester", "Post1");
+        if (own)
+            addUserRight({"Usertester", kTable, 0, 2, 3, QString::fromLatin1(own)});
+        if (refused)
+            addUserRight({"Usertester", kTable, 0, 2, 4, QString::fromLatin1(refused)});
+        addRolesHiding(roles);
+    }
+
     // The roles, each under the user's post, hiding the fields of its list.
     void addRolesHiding(const QStringList &lists)
     {
@@ -84,14 +98,7 @@ TEST_P(FieldRightsTest, TheSelectListKeepsTheFieldsAGrantShows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTables();
-        addPost("Post1");
-        placeUser("tester", "Post1");
-        if (c.own)
-            addUserRight({"Usertester", kTable, 0, 2, 3, QString::fromLatin1(c.own)});
-        if (c.refused)
-            addUserRight({"Usertester", kTable, 0, 2, 4, QString::fromLatin1(c.refused)});
-        addRolesHiding(c.roles);
+        grant(c.own, c.refused, c.roles);
         TestMessageHandler messages;
         EXPECT_EQ(tester()->SetFieldSqlTex(kTable, c.list), c.kept);
         EXPECT_TRUE(messages.errors.isEmpty());
@@ -140,14 +147,7 @@ TEST_P(FieldRightsTest, OneFieldIsSeenOnlyThroughAGrant)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTables();
-        addPost("Post1");
-        placeUser("tester", "Post1");
-        if (c.own)
-            addUserRight({"Usertester", kTable, 0, 2, 3, QString::fromLatin1(c.own)});
-        if (c.refused)
-            addUserRight({"Usertester", kTable, 0, 2, 4, QString::fromLatin1(c.refused)});
-        addRolesHiding(c.roles);
+        grant(c.own, c.refused, c.roles);
         EXPECT_EQ(tester()->HasUserFieldRight(kTable, c.field), c.seen);
     }
     // Field by field over the select list.
