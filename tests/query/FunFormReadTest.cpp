@@ -2,6 +2,8 @@
 // reading setting, and the stored view; on both engines.
 
 #include "query/FunForm_cls.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
 
 #include "QueryTablesTest.h"
 #include "ledger/TField.h"
@@ -112,6 +114,45 @@ TEST_P(FunFormReadTest, GroupedRowsCountEachGroupAndTakeTurnsWithThePlainView)
     ASSERT_TRUE(object->GetData(false, 0, 0, "F,USE1"));
     EXPECT_FALSE(object->SelTable->Fields_().Exists("数量")); // the plain view has its own columns
     EXPECT_EQ(object->SelTable->Fields_().Count(), 1);
+}
+
+TEST_P(FunFormReadTest, ASavedQuerysViewGoesToItsOwnRowAndItsListItem)
+{
+    RemindSub_Cls saved;
+    saved.RemindName = "大件";
+    saved.rMainTable = "USE1";
+    saved.RSQLTxt = "MC";
+    ASSERT_TRUE(saved.SavetoDB());
+    gReminds->AddItem(std::make_shared<RemindSub_Cls>(saved));
+
+    auto object = ledgerObject();
+    object->TypeFrom = FunForm_cls::TypeFromQuery;
+    object->SaveToRemind = true;
+    object->KeyStr = saved.RemindID;
+    object->setCaption(saved.RemindName);
+    object->SQLSelect = "MC,SL";
+    object->SQLHasWhere = "SL > 'x'";
+    object->SelSortIndex = "SL";
+    EXPECT_EQ(object->GetSelectSQL("物品"), "MC,SL"); // a saved query reads no ledger view
+    EXPECT_TRUE(object->WriteSelectSQL());
+    EXPECT_TRUE(object->WriteIndexSortSQL());
+    const auto item = gReminds->Item(saved.RemindID);
+    EXPECT_EQ(item->RSQLTxt, "MC,SL");
+    EXPECT_EQ(item->RSQlWhere, "SL > 'x'");
+    EXPECT_EQ(item->SortIndex, "SL");
+    EXPECT_EQ(scalar("SELECT SIndexField FROM TSysDBSelect WHERE SEL_XH = " + saved.RemindID).toString(), "SL");
+
+    // A number naming no saved query writes nothing.
+    object->KeyStr = "999";
+    EXPECT_FALSE(object->WriteSelectSQL());
+    EXPECT_FALSE(object->WriteOnlyWhere());
+
+    // The ledger's index-tree field goes to its view row.
+    auto ledgerWindow = ledgerObject();
+    ASSERT_TRUE(ledgerWindow->GetData(false, 0, 0, "F,USE1")); // its first read makes the view row
+    ledgerWindow->SelSortIndex = "MC";
+    EXPECT_TRUE(ledgerWindow->WriteIndexSortSQL());
+    EXPECT_EQ(scalar("SELECT SIndexField FROM TSysDBSelect WHERE SType = '9' AND SName = '物品'").toString(), "MC");
 }
 
 TEST_P(FunFormReadTest, PromptListsRunVariablesAndReports)
