@@ -381,6 +381,12 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 m_viewSelect = SQLSelect;
 
             if (CUser_cls *user = restrictedUser()) {
+                // A view stored as the whole statement over the main table is every column: cut it so.
+                static const QRegularExpression wholeTable(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+(\\S+)\\s*$"),
+                                                           QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch whole = wholeTable.match(SQLSelect);
+                if (whole.hasMatch() && whole.captured(1).compare(mvarMainTable, Qt::CaseInsensitive) == 0)
+                    SQLSelect = QStringLiteral("*");
                 SQLSelect = user->SetFieldSqlTex(mvarMainTable, SQLSelect);
                 if (SQLSelect.isEmpty()) {
                     DataSet.reset();

@@ -72,6 +72,8 @@ TEST_P(FunFormReadTest, TheStatementAsBuiltAndRun)
         {"tester", "XH7,MC,SL", false, 0, "", "SELECT XH7,MC,SL FROM USE1 Order by MC", ""},
         {"ADMIN", "*", true, 0, "", "SELECT * FROM USE1", "USE1.ID_XH|"},
         {"tester", "*", false, 0, "", "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC]", ""},
+        {"tester", " Select * From use1 ", false, 0, "",
+         "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC]", ""},
         {"tester", "USE1.MC,USE2.MC", true, 3, "USE2",
          "SELECT  TOP 3 USE2.[ID_XH],USE1.[ID_XH],USE1.MC,USE2.MC FROM USE1   left join   USE2 on "
          "USE1.[ID_XH]=USE2.[P_ID]    Order by USE1.ID_XH  Desc ",
