@@ -32,6 +32,10 @@ struct TrappedError : std::exception
     static TrappedError invalidCall() { return runtime(5, QStringLiteral("Invalid procedure call or argument")); }
     static TrappedError overflow() { return runtime(6, QStringLiteral("Overflow")); }
     static TrappedError typeMismatch() { return runtime(13, QStringLiteral("Type mismatch")); }
+    static TrappedError objectNotSet()
+    {
+        return runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    }
 
 private:
     QByteArray m_what;

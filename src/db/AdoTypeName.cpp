@@ -59,7 +59,7 @@ constexpr TypeName kTypeNames[] = {
 QString GetAdoTypeName(qint32 adoType)
 {
     if (!gDBBase)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
 
     bool fileDb;
     switch (gDBBase->DB_ISType_) {

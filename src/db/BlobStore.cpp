@@ -19,11 +19,6 @@ namespace PublicFunction_Bas {
 
 namespace {
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 // The single-byte code of a character in the ANSI code page; raises for one that has none.
 char singleByteCode(QChar c)
 {
@@ -109,7 +104,7 @@ QByteArray extensionTail(const QString &path)
 qint32 fieldTypeCode(ado::Field field)
 {
     if (!gDBEdit)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return gDBEdit->toSysType(QVariant(qint32(field.Type())), 255);
 }
 
@@ -198,7 +193,7 @@ bool SetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName, const
 {
     try {
         if (!rs)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const QByteArray reference = KeyToLargeValueRef(key);
         if (!SaveFileObject(key, data, closeConn))
             return false;
@@ -214,7 +209,7 @@ QByteArray GetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName,
 {
     try {
         if (!rs)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         ado::Field field = rs->Field(fieldName);
         const QByteArray value = field.Value().toByteArray();
         if (value.size() == kLargeValueRefSize)

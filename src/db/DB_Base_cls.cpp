@@ -160,7 +160,7 @@ void DB_Base_cls::ChangesTableName()
     OpenConnection(QString());
     try {
         if (!DB_Connection_ADO)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
         const ado::RecordsetPtr tables = DB_Connection_ADO->OpenSchema(ado::adSchemaTables);
         QStringList legacy;
         for (; !tables->Eof(); tables->MoveNext()) {
@@ -205,7 +205,7 @@ std::shared_ptr<TTables_cls> DB_Base_cls::ReadCatalogTables()
 {
     OpenConnection(QString());
     if (!DB_Connection_ADO)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     const ado::RecordsetPtr rs = DB_Connection_ADO->Execute(
         QStringLiteral(" Select TSysFields.*, TSysTables.TableViewname,TSysTables.SysTableType from TSysFields ")
         + QStringLiteral(" left join TSysTables on TSysTables.Tablename=TSysFields.Tablename Order by "

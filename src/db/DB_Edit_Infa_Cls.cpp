@@ -139,7 +139,7 @@ qint32 DB_Edit_Infa_Cls::sysTypeOf(const QVariant &type)
 
     if (type.typeId() == QMetaType::QString) {
         if (!gConst)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
         const QString name = type.toString();
         for (const Step &step : steps) {
             if (name == gConst->GetDBtype_View(step.code))
@@ -159,11 +159,11 @@ bool DB_Edit_Infa_Cls::SetConnection(const ado::ConnectionPtr &pConnection)
     }
     if (!Connection_ADO) {
         if (!gDBBase)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
         gDBBase->OpenConnection(QString());
         Connection_ADO = gDBBase->DB_Connection_ADO;
         if (!Connection_ADO)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
     }
     // The record-set helper may have closed the shared connection after its own calls.
     if (Connection_ADO->State() == ado::adStateClosed)

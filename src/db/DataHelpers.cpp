@@ -117,7 +117,7 @@ std::shared_ptr<TField> GetFieldByStr(const QString &name)
 {
     try {
         if (!gDBBase || !gDBBase->UserTable)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         if (dot < 0) {
             auto field = gDBBase->UserTable->FindtField(name.trimmed());

@@ -80,7 +80,7 @@ QString DefuleValue_Cls::GetEresByKey(const QString &target) const
 bool DefuleValue_Cls::HasKey(const QString &target) const
 {
     if (!ValuesEt)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     for (const auto &pair : *ValuesEt) {
         if (pair->Egoal() == target)
             return true;
@@ -91,7 +91,7 @@ bool DefuleValue_Cls::HasKey(const QString &target) const
 void DefuleValue_Cls::ClearValueList()
 {
     if (!ValuesEt)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     for (const auto &pair : *ValuesEt) {
         pair->Value = QString();
         pair->vISObject = false;

@@ -21,7 +21,7 @@ const SignedInUser &currentUser()
 {
     const SignedInUser *user = CurrentSignedInUser();
     if (!user)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *user;
 }
 

@@ -71,7 +71,7 @@ void closeIf(bool close, const ado::ConnectionPtr &conn)
 ado::RecordsetPtr requireSet(const ado::RecordsetPtr &rs)
 {
     if (!rs)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return rs;
 }
 

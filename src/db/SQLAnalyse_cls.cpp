@@ -19,11 +19,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 // --- text positions, counted from 1 as the statements' users count them ---------------------
 
 // Upper-cases character by character, so that every position in the copy is the same position in
@@ -277,7 +272,7 @@ std::shared_ptr<TField> SQLAnalyse_cls::GetFieldByStr(const QString &fieldText)
 {
     try {
         if (!gDBBase || !gDBBase->UserTable)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         TTables_cls &catalogue = *gDBBase->UserTable;
         const qsizetype dot = fieldText.indexOf(QLatin1Char('.'));
         if (dot < 0)
@@ -315,10 +310,10 @@ std::shared_ptr<TTable_Cls> SQLAnalyse_cls::GetTablesBySQL(const QString &sql, c
 {
     try {
         if (!gSQLAction)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(InsertWhere(sql, QStringLiteral("1=2")), true);
         if (!rows)
-            throw objectNotSet(); // the record-set helper has logged why
+            throw TrappedError::objectNotSet(); // the record-set helper has logged why
         auto table = std::make_shared<TTable_Cls>();
         ado::Fields columns = rows->Fields();
         for (int i = 0; i < columns.Count(); ++i) {
@@ -407,12 +402,12 @@ std::shared_ptr<TTable_Cls> SQLAnalyse_cls::GetTableBySQL(const QString &sql, co
 std::shared_ptr<TField> SQLAnalyse_cls::GetFieldByTable(const QString &fieldName, const QString &tableName)
 {
     if (!gDBBase || !gDBBase->UserTable)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     const TTables_cls &catalogue = *gDBBase->UserTable;
     const auto ledger = [&](const QString &name) {
         std::shared_ptr<TTable_Cls> table = catalogue.Item(name);
         if (!table)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         return table;
     };
 
@@ -450,7 +445,7 @@ QString SQLAnalyse_cls::GetUIViewSql(const QString &where, const QString &mainTa
         if (text.isEmpty())
             return QString();
         if (!gDBBase || !gDBBase->UserTable)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const TTables_cls &catalogue = *gDBBase->UserTable;
         const auto showCaptions = [&text](const TTable_Cls &table) {
             const QString name = table.TableName_str.toUpper();
@@ -465,7 +460,7 @@ QString SQLAnalyse_cls::GetUIViewSql(const QString &where, const QString &mainTa
         };
         const std::shared_ptr<TTable_Cls> main = catalogue.Item(mainTable);
         if (!main)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         showCaptions(*main);
         for (const QString &related : main->GetRaleStr().split(QLatin1Char('|'))) {
             if (catalogue.HasTable(related))
@@ -502,7 +497,7 @@ QString SQLAnalyse_cls::BuildSelect(const QString &sql, const QString &mainTable
             if (items.size() == 1)
                 items = otherTables.split(QLatin1Char(','));
             if (!gDBBase || !gDBBase->UserTable)
-                throw objectNotSet();
+                throw TrappedError::objectNotSet();
             for (const QString &item : items) {
                 if (gDBBase->UserTable->HasTable(item)
                     && vb::Trim(item).compare(mainTable, Qt::CaseInsensitive) != 0)
@@ -522,10 +517,10 @@ QString SQLAnalyse_cls::BuildSelect(const QString &sql, const QString &mainTable
 QString SQLAnalyse_cls::GetRaleByTable(const QString &tableName, const QString &mainTable)
 {
     if (!gDBBase || !gDBBase->UserTable)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     const std::shared_ptr<TTable_Cls> main = gDBBase->UserTable->Item(mainTable);
     if (!main)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     for (const std::shared_ptr<DB_TbaleKey> &relation : main->Rales()) {
         const bool isParent = relation->PkTable.compare(tableName, Qt::CaseInsensitive) == 0;
         if (!isParent && relation->FkTable.compare(tableName, Qt::CaseInsensitive) != 0)

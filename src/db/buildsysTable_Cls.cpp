@@ -30,7 +30,7 @@ enum class ColumnFlags { NullableOwned, Plain };
 TTables_cls &systemCatalogue()
 {
     if (!gDBBase || !gDBBase->SysTables)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *gDBBase->SysTables;
 }
 

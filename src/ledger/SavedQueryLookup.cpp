@@ -14,7 +14,7 @@ SavedQueryLookup &installedLookup()
 
 [[noreturn]] void notInstalled()
 {
-    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    throw TrappedError::objectNotSet();
 }
 
 } // namespace

@@ -261,7 +261,7 @@ QString TField::GetWhereSQL(bool pHasFather, const QString &pValue)
     if (pHasFather && FatherTable.isEmpty())
         return QString();
     if (!gDBEdit)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     const QString valueText = pValue.isEmpty() ? Value().FieldValue_str() : pValue;
     const QString literal = gDBEdit->toSQLstrByType(valueText, m_type);
     return (pHasFather ? FatherTable + QLatin1Char('.') : QString()) + m_name + QLatin1Char('=') + literal;

@@ -57,7 +57,7 @@ std::shared_ptr<TField> TFields::Add(const QString &Name_Str, const QString &cVi
 void TFields::AddByField(const ado::Field &pField)
 {
     if (!gDBEdit)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     const QVariant key = pField.Property(QStringLiteral("KeyColUMN"));
     Add(pField.Name(), QString(), qint16(gDBEdit->toSysType(qint32(pField.Type()), pField.DefinedSize())),
         pField.DefinedSize(), !key.isNull() && key.toBool(), QString(), false, false, false, false, QString(), 1,

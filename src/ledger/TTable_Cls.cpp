@@ -27,15 +27,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 DB_Edit_Infa_Cls &schemaEditor()
 {
     if (!gDBEdit)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return *gDBEdit;
 }
 
@@ -81,7 +76,7 @@ QString TTable_Cls::ReadSelKey()
     try {
         if (m_selKey == 0) {
             if (!gSQLAction)
-                throw objectNotSet();
+                throw TrappedError::objectNotSet();
             const QVariant value = gSQLAction->SQLBakValue(
                 QStringLiteral("Select Sel_XH From TSysDBSelect Where sType='9' and  sMaintable=")
                     + catalogue::sqlText(TableName_str),
@@ -302,7 +297,7 @@ bool TTable_Cls::changeViewTableName(const QString &pNewName)
 {
     try {
         if (!gSQLAction)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const QString name = catalogue::sqlText(TableName_str);
         const QString caption = catalogue::sqlText(pNewName);
         if (!gSQLAction->SQLNotBak(QStringLiteral("Update TSysTables  set  TableViewname=") + caption
@@ -365,7 +360,7 @@ qint32 TTable_Cls::pow()
     try {
         SignedInUser *const user = CurrentSignedInUser();
         if (!user)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         if (user->IsSupMan())
             m_rightLevel = 4;
         else if (!TableName_str.isEmpty())
@@ -436,7 +431,7 @@ bool TTable_Cls::RefreshBySysTable()
 {
     try {
         if (!gSQLAction)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(
             QStringLiteral("Select * from TSysFields  where Tablename=") + catalogue::sqlText(TableName_str), true);
         if (!rows)

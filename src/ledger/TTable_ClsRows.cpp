@@ -23,11 +23,6 @@ namespace {
 
 using SavedValues = QList<std::pair<QString, QVariant>>;
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 // A record's value as a cell holds it: text, a null as empty.
 QString cellText(const QVariant &value)
 {
@@ -94,7 +89,7 @@ public:
     bool deleteRecord() const
     {
         if (!gSQLAction)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         return gSQLAction->SQLNotBak(QStringLiteral("delete from ") + sqlName(m_table) + QStringLiteral(" Where ")
                                          + keyCondition(),
                                      true);
@@ -148,7 +143,7 @@ private:
     QString keyCondition() const
     {
         if (!gDBEdit)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         return sqlName(m_key.Name_Str()) + QLatin1Char('=') + gDBEdit->toSQLstrByType(keyText(), m_key.Type_int());
     }
 
@@ -162,7 +157,7 @@ private:
 void openConnection()
 {
     if (!gDBBase)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     gDBBase->OpenConnection(QString());
 }
 
@@ -289,7 +284,7 @@ bool TTable_Cls::SaveRowToDB(qint32 pIndex, const QString &Ptable, bool pCloseDb
         if (row.State == 7) {
             if (save.deleteRecord()) {
                 if (!pViewData)
-                    throw objectNotSet();
+                    throw TrappedError::objectNotSet();
                 pViewData->DeleteSaved();
                 for (const std::shared_ptr<TField> &field : *m_fields) {
                     if (field->Type_int() != -4)

@@ -23,11 +23,6 @@ namespace catalogue = ledger::catalogue;
 
 namespace {
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 QString position(const char *member, const QString &tableName)
 {
     return QStringLiteral(" in [TTable_Cls:") + QLatin1String(member) + QStringLiteral("] TableName_str=[") + tableName
@@ -52,7 +47,7 @@ TTable_Cls &TTable_Cls::GetVTableByKEy(const QString &pKeyStr)
         catalogue::queryBound(QStringLiteral("SELECT * FROM TSysVFields WHERE VFC_Tablename = ?1 ORDER BY VFC_XH"),
                               {pKeyStr}, false, position("GetVTableByKEy", TableName_str));
     if (!rows)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     for (; !rows->Eof(); rows->MoveNext()) {
         auto field = std::make_shared<TField>();
         field->LoadVFieldRow(*rows);
@@ -107,7 +102,7 @@ QString TTable_Cls::WriteDefuleSQLToDB(const QString &pSQL)
         return QString();
     const SignedInUser *const user = CurrentSignedInUser();
     if (!user)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     const ado::RecordsetPtr inserted = catalogue::queryBound(
         QStringLiteral("INSERT INTO TSysDBSelect (SName, SMainTable, SSQL, SElseTable, SSQLWhere, SUser, SSQLSort, "
                        "SType) VALUES (?1, ?2, ?3, '', '', ?4, '', '9')"),
@@ -221,7 +216,7 @@ void TTable_Cls::WriteConfig()
         if (!m_config)
             ReadConfig();
         if (!m_config)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         // A setting the list lacks keeps its default, so the others are still written.
         qint64 written = 0;
         catalogue::connection()->ExecuteBound(
@@ -240,7 +235,7 @@ QString TTable_Cls::Config(const QString &PKEy)
 {
     const std::shared_ptr<KeyedCollection<QString>> list = GetConfigList();
     if (!list)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return *list->Item(PKEy);
 }
 
@@ -249,7 +244,7 @@ void TTable_Cls::setConfig(const QString &PKEy, const QString &value)
 {
     const std::shared_ptr<KeyedCollection<QString>> list = GetConfigList();
     if (!list)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     if (list->Exists(PKEy))
         list->Remove(PKEy);
     list->Add(std::make_shared<QString>(value), PKEy);

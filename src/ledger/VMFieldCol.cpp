@@ -66,10 +66,10 @@ std::shared_ptr<VMFieldItem_Cls> VMFieldCol::AddItem(const std::shared_ptr<VMFie
 bool VMFieldCol::GetItemsByDB()
 {
     if (!gSQLAction)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     const ado::RecordsetPtr rows = gSQLAction->SQLOpenReSet1(QStringLiteral("select * from TSysVMField"), false);
     if (!rows) // the helper has logged why
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     if (rows->RecordCount() < 1) {
         ledger::catalogue::closeConnection();
         return false;

@@ -19,7 +19,7 @@ const QString kNone = QStringLiteral("【无】");
 
 [[noreturn]] void objectNotSet()
 {
-    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    throw TrappedError::objectNotSet();
 }
 
 TTables_cls &userTables()

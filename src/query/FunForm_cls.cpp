@@ -2,6 +2,7 @@
 // rows, the count, the column set, and the relations of the main table.
 
 #include "query/FunForm_cls.h"
+#include "query/QueryServices_p.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -23,25 +24,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
-SQLAnalyse_cls &analyser()
-{
-    if (!gSQLAnalyse)
-        throw objectNotSet();
-    return *gSQLAnalyse;
-}
-
-SQLAction_Cls &action()
-{
-    if (!gSQLAction)
-        throw objectNotSet();
-    return *gSQLAction;
-}
 
 std::shared_ptr<TTable_Cls> ledger(const QString &table)
 {
@@ -249,7 +231,7 @@ QString FunForm_cls::GetJoinText(const QString &table)
 QString FunForm_cls::addKeysAndJoins(QString statement, bool skipKeys, bool rebuildHidden)
 {
     QString hidden;
-    SQLAnalyse_cls &sql = analyser();
+    SQLAnalyse_cls &sql = query::analyser();
     const auto addKey = [&](const QString &table, bool evenWithStar) {
         const std::shared_ptr<TTable_Cls> owner = ledger(table);
         const std::shared_ptr<TField> key = owner ? owner->TKeyField() : nullptr;
@@ -262,7 +244,7 @@ QString FunForm_cls::addKeysAndJoins(QString statement, bool skipKeys, bool rebu
     };
     if (!skipKeys) {
         if (!ledger(mvarMainTable))
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         addKey(mvarMainTable, false);
     }
     for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
@@ -312,7 +294,7 @@ QString FunForm_cls::countStatement()
 qint32 FunForm_cls::countOf(const QString &statement)
 {
     PublicFunction_Bas::ClearLastError();
-    const QVariant value = action().SQLBakValue(statement, true, true);
+    const QVariant value = query::action().SQLBakValue(statement, true, true);
     return gLastError.Number != 0 ? -1 : qint32(value.toLongLong());
 }
 
@@ -346,7 +328,7 @@ QString FunForm_cls::GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyFiel
         if (gDBBase && gDBBase->DB_ISType_ != 1)
             statement += QStringLiteral(" TempVar");
         PublicFunction_Bas::ClearLastError();
-        const QVariant value = action().SQLBakValue(statement, true, true);
+        const QVariant value = query::action().SQLBakValue(statement, true, true);
         if (gLastError.Number != 0)
             return QStringLiteral("-1");
         if (value.isNull() || value.toString().isEmpty())
@@ -432,7 +414,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 const std::shared_ptr<TTable_Cls> main = ledger(mvarMainTable);
                 const std::shared_ptr<TField> key = main ? main->TKeyField() : nullptr;
                 if (!key)
-                    throw objectNotSet();
+                    throw TrappedError::objectNotSet();
                 // Qualified: a related table may have a key of the same name.
                 const QString keyColumn = mvarMainTable + QLatin1Char('.') + key->Name_Str();
                 order = keyColumn + QStringLiteral("  Desc ");
@@ -448,7 +430,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                     const QString below = GetDataBySQLpart(offset, keyColumn, QStringLiteral("Min(") + key->Name_Str()
                                                                                    + QLatin1Char(')'),
                                                            order);
-                    SSql = analyser().InsertWhere(SSql, keyColumn + QStringLiteral(" < ") + below);
+                    SSql = query::analyser().InsertWhere(SSql, keyColumn + QStringLiteral(" < ") + below);
                 }
             }
             if (order.isEmpty()) {
@@ -459,7 +441,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 SSql += QStringLiteral(" Order by ") + order;
             }
 
-            DataSet = action().SQLOpenReSet(SSql, true);
+            DataSet = query::action().SQLOpenReSet(SSql, true);
             if (!DataSet && !SaveToRemind) {
                 // A list naming a column that is gone: all columns, stored unless read-only.
                 SQLSelect = QStringLiteral("*");
@@ -545,7 +527,7 @@ bool FunForm_cls::ReFalshData()
 {
     if (SSql.isEmpty())
         return false;
-    DataSet = action().SQLBakReSet(SSql, true);
+    DataSet = query::action().SQLBakReSet(SSql, true);
     return true;
 }
 
@@ -591,7 +573,7 @@ ado::RecordsetPtr FunForm_cls::GetGroupData(bool)
             if (!where.isEmpty())
                 SSql += QStringLiteral(" Where ") + where;
             SSql += QStringLiteral(" Group By ") + GroupS;
-            DataSet = action().SQLOpenReSet(SSql, true);
+            DataSet = query::action().SQLOpenReSet(SSql, true);
             if (DataSet || SaveToRemind || pass == 2)
                 break;
             if (!ReadOnly)

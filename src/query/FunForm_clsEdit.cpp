@@ -36,11 +36,6 @@ const QString kAuditTableItem = QStringLiteral("MTableName_");
 const QString kWatchedColumnItem = QStringLiteral("LockField_");
 const QString kTodayMarker = QStringLiteral("SysNow");
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 // The current row of a set that has one.
 bool hasCurrentRow(const ado::RecordsetPtr &rs)
 {
@@ -245,10 +240,10 @@ QString largeValueKey(const QString &mainTable, const std::shared_ptr<TTable_Cls
                       const ado::RecordsetPtr &rows, const QString &fieldName)
 {
     if (!selTable || !rows)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     const std::shared_ptr<TField> keyField = selTable->TKeyField();
     if (!keyField)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return mainTable + fieldName + vb::CStr(rows->Field(keyField->Name_Str()).Value());
 }
 

@@ -1,6 +1,7 @@
 // A saved query's keys, copy, input fields, statements and report-attachment settings.
 
 #include "query/RemindSub_Cls.h"
+#include "query/QueryServices_p.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -23,18 +24,6 @@ namespace catalogue = ledger::catalogue;
 
 namespace {
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
-SQLAnalyse_cls &analyser()
-{
-    if (!gSQLAnalyse)
-        throw objectNotSet();
-    return *gSQLAnalyse;
-}
-
 // The join that brings a picture field's stored bytes (TSysFiles, keyed by the field's table, its
 // name and the record's key as text) under its own alias, written in the engine's own SQL.
 QString pictureJoin(const QString &alias, const TField &field, const QString &keyColumn)
@@ -51,7 +40,7 @@ QString keyColumnOf(const TField &field)
         gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(field.FatherTable) : nullptr;
     const std::shared_ptr<TField> key = table ? table->AutoField() : nullptr;
     if (!key)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return field.FatherTable + QLatin1Char('.') + key->Name_Str();
 }
 
@@ -93,14 +82,14 @@ QString RemindSub_Cls::GetSQL(const QString &pWhere) const
 {
     if (RSQLTxt.isEmpty())
         return QString();
-    return analyser().BuildSelect1(QStringLiteral("Select ") + RSQLTxt + QStringLiteral(" From  ") + rMainTable,
+    return query::analyser().BuildSelect1(QStringLiteral("Select ") + RSQLTxt + QStringLiteral(" From  ") + rMainTable,
                                    rMainTable, pWhere.isEmpty() ? RSQlWhere : pWhere, RSQLRela);
 }
 
 ado::RecordsetPtr RemindSub_Cls::ReadData(const QString &pWhere) const
 {
     if (!gSQLAction)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return gSQLAction->SQLBakReSet(GetSQL(pWhere), true);
 }
 
@@ -108,7 +97,7 @@ QString RemindSub_Cls::GetSQLPic(const QString &pWhere, const QString &pOrder, c
 {
     if (RSQLTxt.isEmpty())
         return QString();
-    SQLAnalyse_cls &sql = analyser();
+    SQLAnalyse_cls &sql = query::analyser();
     QStringList items;
     QString joins;
     if (const std::shared_ptr<TTable_Cls> resolved = sql.GetTableBySQL(RSQLTxt, QString())) {
@@ -169,7 +158,7 @@ bool RemindSub_Cls::WriteConfig()
     try {
         const std::shared_ptr<KeyedCollection<QString>> list = GetConfigList();
         if (!list)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         qint64 written = 0;
         catalogue::connection()->ExecuteBound(
             QStringLiteral("UPDATE TSysDBSelect SET Sextend2 = ?1 WHERE SType='11' AND SEL_XH = ?2"),
@@ -188,7 +177,7 @@ QString RemindSub_Cls::Config(const QString &PKEy)
 {
     const std::shared_ptr<KeyedCollection<QString>> list = GetConfigList();
     if (!list)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return *list->Item(PKEy);
 }
 
@@ -196,7 +185,7 @@ void RemindSub_Cls::setConfig(const QString &PKEy, const QString &value)
 {
     const std::shared_ptr<KeyedCollection<QString>> list = GetConfigList();
     if (!list)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     if (list->Exists(PKEy)) {
         *list->Item(PKEy) = value;
         return;

@@ -1,6 +1,7 @@
 // Reading and writing a saved query's row of TSysDBSelect (and a row of any kind by number).
 
 #include "query/RemindSub_Cls.h"
+#include "query/QueryServices_p.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -18,13 +19,6 @@ QString savedQueryRowSql(const std::optional<qint64> &number)
 {
     return QStringLiteral("Select * from TSysDBSelect Where SType='11' and ")
            + (number ? QStringLiteral("SEL_XH=") + QString::number(*number) : QStringLiteral("1=2"));
-}
-
-SQLAction_Cls &action()
-{
-    if (!gSQLAction)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-    return *gSQLAction;
 }
 
 } // namespace
@@ -77,7 +71,7 @@ bool RemindSub_Cls::ReadByID(const QString &id)
     if (!number)
         return false;
     const ado::RecordsetPtr rs =
-        action().SQLBakReSet(QStringLiteral(" Select   * from TSysDBSelect Where    SEL_XH=") + QString::number(*number), true);
+        query::action().SQLBakReSet(QStringLiteral(" Select   * from TSysDBSelect Where    SEL_XH=") + QString::number(*number), true);
     if (!rs || rs->Eof())
         return false;
     readRow(*rs);
@@ -102,7 +96,7 @@ bool RemindSub_Cls::Refalsh(const QString &pRemindID)
     const std::optional<qint64> number = query::rows::rowNumber(RemindID);
     if (!number)
         return true;
-    const ado::RecordsetPtr rs = action().SQLBakReSet(savedQueryRowSql(number), true);
+    const ado::RecordsetPtr rs = query::action().SQLBakReSet(savedQueryRowSql(number), true);
     if (!rs || rs->Eof())
         return true;
     readDefinition(*rs);
@@ -161,6 +155,6 @@ bool RemindSub_Cls::Del(const QString &pRemindID)
     const std::optional<qint64> number = query::rows::rowNumber(RemindID);
     if (!number)
         return false;
-    return action().SQLNotBakBound(QStringLiteral("Delete from TSysDBSelect Where SType='11' and SEL_XH=?1"),
+    return query::action().SQLNotBakBound(QStringLiteral("Delete from TSysDBSelect Where SType='11' and SEL_XH=?1"),
                                    {*number}, true);
 }

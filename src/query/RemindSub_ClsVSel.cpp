@@ -18,7 +18,7 @@ const QString kSelectByNumber = QStringLiteral("Select * from  TSysVDBSelect Whe
 
 [[noreturn]] void objectNotSet()
 {
-    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    throw TrappedError::objectNotSet();
 }
 
 } // namespace

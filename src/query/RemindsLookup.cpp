@@ -9,7 +9,7 @@ namespace {
 const reminds_cls &reminds()
 {
     if (!gReminds)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *gReminds;
 }
 
@@ -20,7 +20,7 @@ SavedQueryLookup RemindsLookup()
     return {[](const QString &name) {
                 const std::shared_ptr<RemindSub_Cls> query = reminds().FindSubByName(name);
                 if (!query)
-                    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+                    throw TrappedError::objectNotSet();
                 return query->GetSQL(QString());
             },
             [](const QString &key) { return reminds().Item(key)->rMainTable; }};

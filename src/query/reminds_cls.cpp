@@ -50,7 +50,7 @@ bool reminds_cls::GetActionSQL()
     m_rCount = 0;
     m_dataReset.reset();
     if (!gSQLAction)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     const ado::RecordsetPtr rows =
         gSQLAction->SQLBakReSet(QStringLiteral("Select * from TSysDBSelect Where  SType='11'"), false);
     if (!rows)

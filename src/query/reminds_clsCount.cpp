@@ -47,7 +47,7 @@ QString countedMessage(const QString &message, qint32 count)
 const reminds_cls &allQueries()
 {
     if (!gReminds)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *gReminds;
 }
 
@@ -72,7 +72,7 @@ QString reminds_cls::ReadNextAction(qint16 pIndex, QString &pTitle, QString &pID
         m_lastShown = QStringLiteral("-1");
     const reminds_cls &queries = allQueries();
     if (!gCurrUser)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
 
     bool past = m_lastShown == QLatin1String("-1");
     for (const auto &item : queries) {
@@ -100,7 +100,7 @@ QString reminds_cls::ReadCountBackStr(qint16 pIndex, QString &pTitle, QString &p
     if (pIndex > m_rCount)
         return QString();
     if (!m_dataReset)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     ado::Recordset &row = *m_dataReset;
     if (pIndex == 1)
         row.MoveFirst();

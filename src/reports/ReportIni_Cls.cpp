@@ -15,11 +15,6 @@ namespace catalogue = ledger::catalogue;
 
 namespace {
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 bool isSavedQuery(qint32 kind)
 {
     return kind == 6 || kind == 10 || kind == 11;
@@ -31,7 +26,7 @@ std::shared_ptr<Report_Cls> reportOf(const QString &id)
     if (id.isEmpty() || id == QLatin1String("0"))
         return nullptr;
     if (!gReports)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return gReports->Item(id);
 }
 
@@ -55,7 +50,7 @@ void ReportIni_Cls::GetReportInfoByKey(const QString &key, qint32 kind)
         std::shared_ptr<KeyedCollection<QString>> list;
         if (isSavedQuery(kind)) {
             if (!gReminds)
-                throw objectNotSet();
+                throw TrappedError::objectNotSet();
             list = propertyList = gReminds->Item(key)->GetConfigList();
         } else {
             list = ReadConfig(QString());
@@ -92,7 +87,7 @@ bool ReportIni_Cls::WriteConfig()
 {
     try {
         if (!propertyList)
-            throw objectNotSet();
+            throw TrappedError::objectNotSet();
         const QString text = ReportAttachConfig::Compose(*propertyList, ReportAttachConfig::Style::Reports);
         const qint64 row = query::rows::number(ReportKey);
         qint64 written = 0;

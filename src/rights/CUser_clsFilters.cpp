@@ -57,7 +57,7 @@ bool CUser_cls::ReadDBWheres()
         QStringLiteral("Select * from TSysDBConfig where DBC_User=?1 Order By DBC_XH"), {list->tUserN}, false, position);
     try {
         if (!rs)
-            throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+            throw TrappedError::objectNotSet();
         for (; !rs->Eof(); rs->MoveNext()) {
             const QString table = rights::rows::text(rs, QStringLiteral("DBC_Table"));
             if (table.isEmpty() || list->Item(table))

@@ -17,11 +17,6 @@ constexpr qint16 kDataClass = RightVar_Cls::ClassData;
 constexpr qint32 kOwnSource = RightVar_Cls::SourceOwn;
 constexpr qint32 kRefusedSource = RightVar_Cls::SourceRefuse;
 
-TrappedError objectNotSet()
-{
-    return TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-}
-
 // What names one stored right: a user keeps at most one row of a key, source and class.
 struct RightRowId
 {
@@ -123,7 +118,7 @@ void addDataRight(const std::shared_ptr<Rights_Cls> &rights, const QString &rKey
                   const QString &sqlWhere, const QString &name, const QString &mainTable)
 {
     if (!rights)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     RightList &list = listOf(rights->RDataRight);
     if (const auto held = Rights_Cls::FindRight(&list, rKey)) {
         replaceUnlessEmpty(held->RRightSQLTxt, sqlTxt);
@@ -145,7 +140,7 @@ void addDataRight(const std::shared_ptr<Rights_Cls> &rights, const QString &rKey
 std::shared_ptr<Role_Cls> heldRole(const KeyedCollection<Role_Cls> *roles, const QString &rKey)
 {
     if (!roles)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     for (const auto &role : *roles) {
         if (role->crKey == rKey)
             return role;
@@ -166,7 +161,7 @@ Rights_Cls &savedRights(CUser_cls &user, qint32 source)
     if (!rights)
         throw TrappedError::invalidCall();
     if (!*rights)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     return **rights;
 }
 
@@ -338,7 +333,7 @@ void CUser_cls::sSaveToDBByUDARoleKey(const QString &rKey)
 void CUser_cls::sSaveToDBAllRole()
 {
     if (!CU_UserRoles)
-        throw objectNotSet();
+        throw TrappedError::objectNotSet();
     const ado::ConnectionPtr conn = ledger::catalogue::connection();
     ledger::catalogue::inTransaction(conn, [&] {
         conn->ExecuteBound(QStringLiteral("delete from TSysUserRoles where UR_UserName=?1"), {uName});

@@ -27,7 +27,7 @@ template <typename T>
 T &required(T *object)
 {
     if (!object)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *object;
 }
 

@@ -18,7 +18,7 @@ inline ado::RecordsetPtr open(const QString &sql)
 {
     ado::RecordsetPtr rs = gSQLAction ? gSQLAction->SQLOpenReSet1(sql, false) : nullptr;
     if (!rs)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return rs;
 }
 

@@ -79,7 +79,7 @@ ado::ConnectionPtr roleConnection()
 {
     if (const ado::ConnectionPtr conn = OpenedProgramConnection())
         return conn;
-    throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+    throw TrappedError::objectNotSet();
 }
 
 // Replaces the role's row of the key and class by one new row of the right.

@@ -14,7 +14,7 @@ void StoreWorkNodeFiles(const ado::RecordsetPtr &rs, const WorkUnit_Cls &changes
                         const QString &keyValue)
 {
     if (!rs)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     for (const auto &node : changes.GetItemLastNodes()) {
         const QString fieldName = GetFieldPart(node->FatherKey());
         if (fieldTypeCode(rs->Field(fieldName)) != kBinaryType)
@@ -27,7 +27,7 @@ void ApplyWorkNodeValues(const ado::RecordsetPtr &rs, const WorkUnit_Cls &change
                          const QString &keyTemplate)
 {
     if (!rs)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     for (const auto &node : changes.GetItemLastNodes()) {
         const QString fieldName = GetFieldPart(node->FatherKey());
         ado::Field field = rs->Field(fieldName);

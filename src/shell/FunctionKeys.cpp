@@ -24,7 +24,7 @@ template <typename T>
 T &require(T *object)
 {
     if (!object)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *object;
 }
 template <typename T>

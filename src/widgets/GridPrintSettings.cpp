@@ -149,7 +149,7 @@ QString itemKey(const PrintItem &item)
 AllUserConfigStore &store()
 {
     if (!gAllUserConfigStore)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *gAllUserConfigStore;
 }
 
