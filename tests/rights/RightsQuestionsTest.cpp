@@ -247,13 +247,7 @@ TEST_P(RightsQuestionsTest, HoldingAControlRight)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTables();
-        addPost("Post1");
-        placeUser("tester", "Post1");
-        for (const UserRight &r : c.userRights)
-            addUserRight(r);
-        if (!c.roleRights.isEmpty())
-            addRole("Post1", "RoleClerk", c.roleRights);
+        onlyTheseRights(c.userRights, c.roleRights);
         CUser_cls tester;
         tester.uName = QStringLiteral("tester");
         EXPECT_EQ(tester.HasKeybyRKey(key), c.expected);

@@ -93,6 +93,19 @@ protected:
                  .arg(literal(r.hidden), literal(r.where)));
     }
 
+    // Only these rights: the user "tester" under the post Post1, the own and refused rights given,
+    // and the role RoleClerk of that post with the role rights given (none when there are none).
+    void onlyTheseRights(const QList<UserRight> &userRights, const QList<RoleRight> &roleRights)
+    {
+        clearTables();
+        addPost("Post1");
+        placeUser("tester", "Post1");
+        for (const UserRight &r : userRights)
+            addUserRight(r);
+        if (!roleRights.isEmpty())
+            addRole("Post1", "RoleClerk", roleRights);
+    }
+
     void addUser(const QString &name) { exec("INSERT INTO TSysUser (UserName) VALUES (" + literal(name) + ")"); }
 
     void addPost(const QString &post) { exec("INSERT INTO TSysOrStations (Sta_OrKey) VALUES (" + literal(post) + ")"); }

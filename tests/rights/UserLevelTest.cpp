@@ -243,13 +243,7 @@ TEST_P(UserLevelTest, ControlRightFromOwnRefusedAndRoleRights)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        clearTables();
-        addPost("Post1");
-        placeUser("tester", "Post1");
-        for (const UserRight &r : c.userRights)
-            addUserRight(r);
-        if (!c.roleRights.isEmpty())
-            addRole("Post1", "RoleClerk", c.roleRights);
+        onlyTheseRights(c.userRights, c.roleRights);
 
         CUser_cls user;
         user.uName = QString::fromUtf8(c.user);

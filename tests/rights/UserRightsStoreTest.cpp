@@ -87,26 +87,6 @@ protected:
              + ")");
     }
 
-    // From now on a new row whose column holds the value is refused; the rows there stay as they are.
-    void refuseNewRows(const QString &table, const QString &column, const QString &value)
-    {
-        if (GetParam() == Engine::Sqlite)
-            exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON %1 WHEN NEW.%2 = %3 BEGIN "
-                                "SELECT RAISE(ABORT, 'refused'); END")
-                     .arg(table, column, literal(value)));
-        else
-            exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT Refuse CHECK (%2 <> %3) NOT VALID")
-                     .arg(table, column, literal(value)));
-    }
-
-    void acceptNewRows(const QString &table)
-    {
-        if (GetParam() == Engine::Sqlite)
-            exec("DROP TRIGGER Refuse");
-        else
-            exec("ALTER TABLE " + table + " DROP CONSTRAINT Refuse");
-    }
-
     bool connectionClosed() const
     {
         return !gDBBase->DB_Connection_ADO || gDBBase->DB_Connection_ADO->State() == ado::adStateClosed;
@@ -370,12 +350,12 @@ TEST_P(UserRightsStoreTest, FailedSavesLeaveTheStoredRowsAndLinksAsTheyWere)
     // Control rights: the first key is updated, the second cannot be inserted.
     addRow("Userli", "USE1", 3, 1, "2");
     li.AddSelfRightByControlKey("USE1", 8);
-    refuseNewRows("TSysUserRights", "URs_RightsKey", "USE2");
+    refuseInserts("TSysUserRights", "URs_RightsKey", "USE2");
     EXPECT_NE(trappedErrorOf([&] { li.sSaveToDBByUCTRightKey("USE1,USE2", 3, "USE1"); }).Number, 0);
     EXPECT_EQ(rows(), QStringList{"Userli|USE1|3|1|2|"});
     EXPECT_EQ(controlRight(li.CU_UserRights, "USE1")->RRightLevel(), 8);
     EXPECT_FALSE(controlRight(li.CU_UserRights, "USE2"));
-    acceptNewRows("TSysUserRights");
+    dropRefusal("TSysUserRights");
     li.sSaveToDBByUCTRightKey("USE1,USE2", 3, "USE1");
     EXPECT_EQ(rows(), (QStringList{"Userli|USE1|3|1|8|", "Userli|USE2|3|1|8|"}));
 
@@ -385,10 +365,10 @@ TEST_P(UserRightsStoreTest, FailedSavesLeaveTheStoredRowsAndLinksAsTheyWere)
     li.CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
     li.AddRightByRoleKey("RoleA", "");
     li.AddRightByRoleKey("RoleC", "");
-    refuseNewRows("TSysUserRoles", "UR_RoleKey", "RoleC");
+    refuseInserts("TSysUserRoles", "UR_RoleKey", "RoleC");
     EXPECT_NE(trappedErrorOf([&] { li.sSaveToDBAllRole(); }).Number, 0);
     EXPECT_EQ(links(), (QStringList{"li|RoleA", "li|RoleB"}));
-    acceptNewRows("TSysUserRoles");
+    dropRefusal("TSysUserRoles");
     li.sSaveToDBAllRole();
     EXPECT_EQ(links(), (QStringList{"li|RoleA", "li|RoleC"}));
 }
