@@ -95,6 +95,7 @@ QDateTime Operation_Cls::AddDateUnits(const QDateTime &date, qint16 n, QChar uni
     QDate moved = date.date();
     if (unit == u'年' || unit == u'月') {
         moved = unit == u'年' ? moved.addYears(n) : moved.addMonths(n);
+        checkDateRange(moved);
         // The period counts its first and its last day.
         moved = moved.addDays(n > 0 ? -1 : 1);
     } else if (unit == u'周') {
