@@ -8,7 +8,6 @@
 #include "base/Messages.h"
 #include "base/UserLog.h"
 #include "core/VbValue.h"
-#include "db/BlobStore.h"
 #include "db/DB_Base_cls.h"
 #include "db/DefuleValue_Cls.h"
 #include "db/SQLAction_Cls.h"
@@ -16,6 +15,7 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "query/LargeValues_p.h"
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/TransactionGuard.h"
 #include "platform/ado/dialect/SqlDialect.h"
@@ -232,45 +232,14 @@ ado::RecordsetPtr FunForm_cls::CloneCurrDataset()
     return copy;
 }
 
-namespace {
-
-// The key under which a binary field of the current row is stored: main table, field name and the
-// row's key value (Null as "").
-QString largeValueKey(const QString &mainTable, const std::shared_ptr<TTable_Cls> &selTable,
-                      const ado::RecordsetPtr &rows, const QString &fieldName)
-{
-    if (!selTable || !rows)
-        throw TrappedError::objectNotSet();
-    const std::shared_ptr<TField> keyField = selTable->TKeyField();
-    if (!keyField)
-        throw TrappedError::objectNotSet();
-    return mainTable + fieldName + vb::CStr(rows->Field(keyField->Name_Str()).Value());
-}
-
-} // namespace
-
 bool FunForm_cls::SetBuffe(const QString &Pname, const QByteArray &pBuffe, bool pClose)
 {
-    QString key;
-    try {
-        key = largeValueKey(MainTable(), SelTable, DataSet, Pname);
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[In SetBuffe ]"), 1);
-        return false;
-    }
-    return PublicFunction_Bas::SetFieldBuffer(DataSet, Pname, key, pBuffe, pClose);
+    return query::setLargeValue(MainTable(), SelTable, DataSet, Pname, pBuffe, pClose);
 }
 
 QByteArray FunForm_cls::GetBuffe(const QString &Pname)
 {
-    QString key;
-    try {
-        key = largeValueKey(MainTable(), SelTable, DataSet, Pname);
-    } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("[GetBuffe]"), 1);
-        return QByteArray();
-    }
-    return PublicFunction_Bas::GetFieldBuffer(DataSet, Pname, key);
+    return query::getLargeValue(MainTable(), SelTable, DataSet, Pname);
 }
 
 std::shared_ptr<DB_TbaleKey> FunForm_cls::FindRale(const QString &Ptable)

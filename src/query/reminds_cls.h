@@ -33,6 +33,7 @@ public:
     std::shared_ptr<RemindSub_Cls> Item(qint32 position) const { return m_items.Item(position); }
     std::shared_ptr<RemindSub_Cls> Item(const QString &key) const { return m_items.Item(listKey(key)); }
     qint32 Count() const { return m_items.Count(); }
+    bool Exists(const QString &key) const { return m_items.Exists(listKey(key)); }
     void Remove(qint32 position) { m_items.Remove(position); }
     void Remove(const QString &key) { m_items.Remove(listKey(key)); }
 

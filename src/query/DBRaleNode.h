@@ -1,0 +1,39 @@
+#pragma once
+
+// One related-data rule of a designed form: the rule text that ties a data set (DBSelKey) to the
+// form's other data sets. The text has five forms: empty (no condition), a script condition
+// (holding "#KWhere_"), pairs of full names (R12.JE=R10.JE;R12.BH=R10.BH, child first), pairs
+// over the form's outside condition ("外部条件值:" first), or a condition used as it stands.
+
+#include <QString>
+
+class DBRESets_Cls;
+
+class DBRaleNode
+{
+public:
+    bool ReadDBINStar = false; // the form's main data set, read first
+
+    QString DBSelKey() const { return m_selKey; }
+    void setDBSelKey(const QString &value) { m_selKey = value; }
+    QString DBRule() const { return m_rule; }
+    void setDBRule(const QString &value) { m_rule = value; }
+    QString DataUpdateStr() const { return m_updateText; }
+    void setDataUpdateStr(const QString &value) { m_updateText = value; }
+    QString Tag() const { return m_tag; }
+    void setTag(const QString &value) { m_tag = value; }
+
+    // The child condition of the pair form: for each pair, the child column equal to the parent's
+    // current value, or empty (Null, and '' for texts) when the parent has none; joined by " And ".
+    // A pair that does not parse or a field no data set knows raises an error.
+    QString GetDefValeWhere(DBRESets_Cls &PDBSet) const;
+    // The child condition of the outside-condition form: the parts of pWhereSQL (cut at " AND ")
+    // that name a pair's source, with the source replaced by the target; joined by " And ".
+    QString GetDefValeWhereBySQL(const QString &pWhereSQL) const;
+
+private:
+    QString m_selKey;
+    QString m_rule;
+    QString m_updateText;
+    QString m_tag;
+};
