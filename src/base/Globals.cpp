@@ -17,3 +17,6 @@ const QString gCountPlaceholder = QStringLiteral("[个数]");
 bool gSysExiting = false;
 bool gMainClosing = false;
 
+bool gLoginPassed = false;
+qint16 gCommandIdCounter = 8000;
+QString gRemindText;

@@ -37,6 +37,13 @@ extern std::shared_ptr<VMFieldCol> gVMFieldCol;                 // every virtual
 extern std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;   // the virtual fields by data source
 extern const QString gCountPlaceholder; // "[个数]": a reminder message's place for its record count
 
+// Set by the login window once a user passed the password check; start-up goes on only then.
+extern bool gLoginPassed;
+// The next automatic command id (8000 at start-up): a command node given the id 0 takes it.
+extern qint16 gCommandIdCounter;
+// The reminder lines collected since start-up, each followed by CRLF; only ever appended to.
+extern QString gRemindText;
+
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.
 extern bool gSysExiting;

@@ -65,4 +65,34 @@ void RunBackupPlan(const std::function<QDateTime()> &now = {});
 // at start-up, so that no window pays for them on first use.
 void LoadSharedPictures();
 
+// --- start-up ---------------------------------------------------------------------------------
+// The program's entry: refuses a second instance, creates the program-wide objects, reads the design
+// information, logs a user in, loads the catalogues, upgrades the schema, loads the global lists,
+// builds the base rights, shows the main window and logs the login. Answers true when the main
+// window stands; false when start-up ended (the process then ends).
+bool Main();
+// Creates the core objects and reads the design information; true when it could be read.
+bool InitCoreObjects();
+// Each creates its global list when it does not exist yet and reads it; errors are ignored.
+bool LoadSavedQueries();
+void LoadStatistics();
+bool LoadReports();
+
+// --- the base rights list and the system run variables ------------------------------------------
+// Fills gPowerS with the program's base rights.
+void BuildBaseRights();
+// Creates gRunVar, the root of the system run variables.
+void CreateSystemRunVars();
+
+// --- reminders, open tabs, mail -----------------------------------------------------------------
+// While the main window is visible: appends the line and CRLF to gRemindText and, on the flow
+// desktop, hands line and count to its reminder button. Nothing while the main window is hidden.
+void AddRemindLine(qint32 remindId, qint32 count, const QString &line);
+// A popup notice of every collected reminder line (kind 2, "提醒列表"); nothing when there is none.
+void ShowRemindList();
+// Selects the first workspace tab carrying the function key; false when none does or the key is empty.
+bool ActivateOpenTab(const QString &funKey);
+// Fills gMailServer with the default account the administrator configured; leaves it empty when none is.
+void SetDefaultMailServer();
+
 } // namespace Main_bas

@@ -1,0 +1,47 @@
+#pragma once
+
+// What start-up and the shared services of the start-up module need of the main window: the window
+// itself, the tabs of its workspace (each carrying the function key of its window as tag) and the
+// flow desktop's reminder button. The main window's module provides it through one factory.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class MainWindowPort
+{
+public:
+    virtual ~MainWindowPort() = default;
+
+    // The window; owned by Qt (it deletes itself when closed).
+    virtual QWidget *window() = 0;
+    virtual int workspaceTabCount() const = 0;
+    virtual QString workspaceTabTag(int index) const = 0;
+    virtual void selectWorkspaceTab(int index) = 0;
+    // The user's interface mode: 0 and 1 the start pages, 2 the flow desktop.
+    virtual qint32 uiMode() const { return 0; }
+    // The flow desktop's reminder button takes a reminder line and its count.
+    virtual void setDeskRemind(const QString &line, qint32 count)
+    {
+        Q_UNUSED(line);
+        Q_UNUSED(count);
+    }
+};
+
+namespace Main_bas {
+
+// Makes the main window (not shown yet). The port lives as long as its window.
+using MainWindowFactory = std::function<MainWindowPort *()>;
+
+// Installs the factory and returns the one installed before; the program installs the real main
+// window's, tests a double.
+MainWindowFactory SetMainWindowFactory(MainWindowFactory factory);
+// The main window once start-up made it and while it stands; null before and after.
+MainWindowPort *MainWindow();
+// Makes the main window through the factory and shows it; false when there is no factory or it made
+// none.
+bool ShowMainWindow();
+
+} // namespace Main_bas

@@ -1,0 +1,28 @@
+#include "shell/WindowRegistration.h"
+
+#include "db/windows/DbWindows.h"
+#include "ledger/windows/LedgerWindows.h"
+#include "shell/frmAbout.h"
+#include "shell/frm_ServerPeople.h"
+#include "widgets/WindowRegistry.h"
+
+namespace Main_bas {
+
+namespace {
+
+void registerShellWindows()
+{
+    WindowRegistry::Register(QStringLiteral("frmAbout"), [](QWidget *parent) { return new frmAbout(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
+}
+
+} // namespace
+
+void RegisterAllWindows()
+{
+    registerShellWindows();
+    ledgerwindows::RegisterWindows();
+    dbwindows::RegisterWindows();
+}
+
+} // namespace Main_bas

@@ -1,0 +1,26 @@
+#pragma once
+
+// Windows made by name: the dispatcher, the login window and the scripts open windows of other
+// subsystems without knowing their classes. Each folder registers its own windows in one function
+// (see shell/WindowRegistration.h); the program and the test fixtures call it at start.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace WindowRegistry {
+
+using Factory = std::function<QWidget *(QWidget *parent)>;
+
+// Files the factory under the name (compared without regard to case), replacing one already there.
+void Register(const QString &name, Factory factory);
+bool Has(const QString &name);
+// A new window of that name. A name no folder registered shows "此功能尚未提供。" (information icon)
+// and gives null.
+QWidget *Create(const QString &name, QWidget *parent = nullptr);
+// Forgets every factory (tests).
+void Clear();
+
+} // namespace WindowRegistry
