@@ -19,6 +19,7 @@
 #   widgets    the windows and grid helpers that the subsystems share
 #   subsystem  rights, queries, scripts, statistics, reports, services, record windows, ...
 #   shell      start-up, login, the main window and the windows that reach every subsystem
+#   program    the executable's entry
 LAYERS='
 0 core        core/
 1 platform    platform/
@@ -41,6 +42,7 @@ LAYERS='
 6 subsystem   ledger/windows/
 6 subsystem   db/windows/
 7 shell       shell/
+8 program     app/
 '
 set -euo pipefail
 

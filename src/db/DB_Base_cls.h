@@ -46,6 +46,8 @@ public:
     // True when the database itself holds the table (asked of the database, not the catalogue).
     bool DbTableExists(const QString &name);
     bool OpenConnection(const QString &ConnectionStr_pm = QString());
+    // The connection text the next opening uses (the settings file is read once, on the first call).
+    QString ConnectionText() { return BuildConnectionString(); }
 
     // --- properties ----------------------------------------------------------------------
     QString DB_Server_str() const { return m_server; }

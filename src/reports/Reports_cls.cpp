@@ -1,5 +1,12 @@
 #include "reports/Reports_cls.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
+#include "core/VbValue.h"
+#include "db/SQLAction_Cls.h"
+#include "platform/ado/Field.h"
+
 std::shared_ptr<Report_Cls> Reports_cls::AddReport(qint32 id, const QString &name, const QString &RSQLRela,
                                                    const QString &RSQLTxt, const QString &RSQlUser,
                                                    const QDateTime &RCreatTime, const QString &RSQlWhere,
@@ -46,4 +53,34 @@ std::shared_ptr<Report_Cls> Reports_cls::Item(const QString &key) const
 QString Reports_cls::listKey(const QString &key)
 {
     return key.startsWith(QLatin1Char('R')) ? key : QLatin1Char('R') + key;
+}
+
+void Reports_cls::ReadRepordList()
+{
+    using PublicFunction_Bas::NzValue;
+    if (!gSQLAction)
+        return;
+    const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(
+        QStringLiteral("Select SEL_XH, SName,SElseTable,SSQL,SUser, SCreatTime,SSQlWhere,SSQlSort,ShowInfo,  ApplyOK, "
+                       "SMainTable, SSelInput,ShowInfo,Sextend1,SIndexField,Sextend2  from TSysDBSelect Where  "
+                       "SType='12'"),
+        false);
+    if (!rows || m_items.Count() > 0)
+        return;
+    try {
+        const auto text = [&rows](const char *column) {
+            return NzValue(rows->Field(QLatin1String(column)).Value()).toString();
+        };
+        for (; !rows->Eof(); rows->MoveNext()) {
+            AddReport(vb::CLng(rows->Field(QStringLiteral("SEL_XH")).Value()), text("SName"), text("SElseTable"),
+                      text("SSQL"), text("SUser"),
+                      vb::CDate(NzValue(rows->Field(QStringLiteral("SCreatTime")).Value(), QStringLiteral("1900-1-1"))),
+                      text("SSQlWhere"), text("SSQlSort"), text("ShowInfo"),
+                      vb::CInt(NzValue(rows->Field(QStringLiteral("ApplyOK")).Value(), 0)), text("SMainTable"),
+                      text("SSelInput"), text("Sextend1") == QLatin1String("1"), text("SIndexField"), QString(),
+                      text("Sextend2"));
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[IN Reports Read ]"), 1);
+    }
 }

@@ -16,6 +16,9 @@ public:
 
     // A definition built from the columns of one report row, filed under key or, when that is
     // empty, under "R" followed by the id. A key already present raises error 457.
+    // Loads every report row (TSysDBSelect, SType '12') into the list, only while the list is empty.
+    // An error is logged ("[IN Reports Read ]"); the definitions read before it stay.
+    void ReadRepordList();
     std::shared_ptr<Report_Cls> AddReport(qint32 id, const QString &name, const QString &RSQLRela,
                                           const QString &RSQLTxt, const QString &RSQlUser,
                                           const QDateTime &RCreatTime, const QString &RSQlWhere,

@@ -3,6 +3,10 @@
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
+#include "base/Globals.h"
+#include "db/DB_Base_cls.h"
+#include "db/SQLAction_Cls.h"
+#include "ledger/TTables_cls.h"
 
 namespace {
 
@@ -34,4 +38,24 @@ void AnlySumData::Remove(const QString &key)
 QString AnlySumData::listKey(const QString &key)
 {
     return key.startsWith(kPrefix) ? key : kPrefix + key;
+}
+
+void AnlySumData::ReadList()
+{
+    m_items.Clear();
+    if (!gDBBase || !gDBBase->SysTables || !gDBBase->SysTables->Item(QStringLiteral("TSysDBSelect")) || !gSQLAction)
+        return;
+    try {
+        const ado::RecordsetPtr rows =
+            gSQLAction->SQLBakReSet(QStringLiteral(" Select * from TSysDBSelect Where SType='8' "), true);
+        if (!rows)
+            return;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            auto statistic = std::make_shared<AnalyzeData_Cls>();
+            statistic->GetByReset(rows);
+            AddItem(statistic);
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("In [ Read Sum List] "), 1);
+    }
 }

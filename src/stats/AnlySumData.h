@@ -16,6 +16,9 @@ public:
     // Files the statistic under "Sum" followed by its Name. A failure (a name already listed) is
     // logged and shown, and the answer is false.
     bool AddItem(const std::shared_ptr<AnalyzeData_Cls> &pSumConfig);
+    // Loads every statistic (TSysDBSelect, SType '8') into a new list, when the system catalogue holds
+    // the table. An error is logged ("In [ Read Sum List] "); the statistics read before it stay.
+    void ReadList();
     // By position from 1, or by key: a text whose first three characters are not exactly "Sum"
     // gets "Sum" in front. A missing item raises an error.
     std::shared_ptr<AnalyzeData_Cls> Item(qint32 position) const { return m_items.Item(position); }

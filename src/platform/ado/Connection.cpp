@@ -238,6 +238,13 @@ void Connection::RollbackTrans()
     engine().rollback();
 }
 
+QString FileDatabasePath(const QString &connectionText)
+{
+    if (detail::PostgresEngine::isServerConnectionText(connectionText))
+        return QString();
+    return detail::SqliteEngine::pathOfConnectionText(connectionText);
+}
+
 void CreateDatabaseFile(const QString &path)
 {
     const QString nativePath = detail::SqliteEngine::pathOfConnectionText(path);

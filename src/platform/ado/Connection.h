@@ -95,5 +95,7 @@ private:
 
 // Creates an empty database file (an SQLite file) at `path`; throws when it cannot.
 void CreateDatabaseFile(const QString &path);
+// The file a connection text opens; empty when the text names a database server.
+QString FileDatabasePath(const QString &connectionText);
 
 } // namespace ado
