@@ -1,25 +1,43 @@
 #include "base/SysInfo_cls.h"
 
+#include "base/Cla_RegEditReader.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 
 namespace {
 constexpr int kVersionMajor = 4;
 constexpr int kVersionMinor = 0;
 constexpr int kVersionRevision = 4;
+
+const QString kProgramKey = QStringLiteral("Software\\TOLVA\\ZODEZAR");
+
+std::unique_ptr<Cla_RegEditReader> g_regEditReader; // made by the first system information object
+
+// Records where the program lives and which version it is. A failure to write them is of no
+// consequence to the program, so it is not reported.
+void recordProgramInSettings(const QString &version)
+{
+    if (!gRegEditReader) {
+        g_regEditReader = std::make_unique<Cla_RegEditReader>();
+        gRegEditReader = g_regEditReader.get();
+    }
+    Cla_RegEditReader &reader = *gRegEditReader;
+    Cla_RegEditReader::Key key;
+    const qint32 root = Cla_RegEditReader::HKEY_LOCAL_MACHINE;
+    if (reader.OpenRegKey(kProgramKey, key, root)
+        || (reader.CreateKey(kProgramKey, QString(), root) && reader.OpenRegKey(kProgramKey, key, root))) {
+        reader.SetKeyValue(QStringLiteral("AppPath"), key, SysInfo_cls::AppPath());
+        reader.SetKeyValue(QStringLiteral("Version"), key, version);
+    }
+    reader.CloseRegKey(key);
+}
 } // namespace
 
 SysInfo_cls::SysInfo_cls()
     : sSysName(QStringLiteral("科瓦恩管理平台")), sSysNameSh(QStringLiteral("科瓦恩管理"))
 {
-    // The machine settings record where the program lives and which version it is; a failure to
-    // write them is of no consequence to the program.
-    QSettings settings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"));
-    if (settings.isWritable()) {
-        settings.setValue(QStringLiteral("AppPath"), AppPath());
-        settings.setValue(QStringLiteral("Version"), VersionText());
-    }
+    recordProgramInSettings(VersionText());
     Appversion = VersionText();
 }
 

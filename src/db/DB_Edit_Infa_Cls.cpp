@@ -1,6 +1,5 @@
 #include "db/DB_Edit_Infa_Cls.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -8,6 +7,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/AdoTypeName.h"
+#include "db/Const_Cls.h"
 #include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"

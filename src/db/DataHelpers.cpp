@@ -3,10 +3,10 @@
 
 #include "db/DataHelpers.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "core/VbValue.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"

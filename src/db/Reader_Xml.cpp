@@ -172,7 +172,7 @@ QDomElement Reader_Xml::CreateNode(QDomNode parent, const QString &name, const Q
     return element;
 }
 
-QDomDocument Reader_Xml::Read_ByPath(const QString &path)
+QDomDocument Reader_Xml::Read_ByPath(const QString &path, QString *faultText)
 {
     QString fault;
     QString faultyLine;
@@ -215,7 +215,10 @@ QDomDocument Reader_Xml::Read_ByPath(const QString &path)
     if (!message.isEmpty())
         message += QLatin1Char('\n');
     message += fault + QLatin1Char('\n') + QDir::toNativeSeparators(path);
-    MessageHandler::current().ask(message, 64, QString());
+    if (faultText)
+        *faultText = message;
+    else
+        MessageHandler::current().ask(message, 64, QString());
     return QDomDocument();
 }
 
@@ -256,9 +259,10 @@ std::shared_ptr<TTables_cls> Reader_Xml::Read_ByPath_TurnTables(const QString &p
 }
 
 std::shared_ptr<KeyedCollection<QString>>
-Reader_Xml::Read_ByPath_turnCollection(const QString &pPathStr, KeyedCollection<Msg_languages_cls> *pRoot)
+Reader_Xml::Read_ByPath_turnCollection(const QString &pPathStr, KeyedCollection<Msg_languages_cls> *pRoot,
+                                       QString *fault)
 {
-    const QDomDocument doc = Read_ByPath(pPathStr);
+    const QDomDocument doc = Read_ByPath(pPathStr, fault);
     if (doc.documentElement().tagName() != QLatin1String("root"))
         return nullptr;
 

@@ -35,9 +35,10 @@ public:
     // A new element with that text, appended as the parent's last child.
     QDomElement CreateNode(QDomNode parent, const QString &name, const QString &text) const;
 
-    // Loads the file. A file that cannot be read or parsed is reported in one message box (the
-    // faulty line, the parser's reason and the file) and gives an empty document.
-    QDomDocument Read_ByPath(const QString &path);
+    // Loads the file. A file that cannot be read or parsed gives an empty document and is reported
+    // (the faulty line, the parser's reason and the file): into *fault when the caller passes one,
+    // else in one message box.
+    QDomDocument Read_ByPath(const QString &path, QString *fault = nullptr);
 
     // The table definitions of a definition file (SysDB.xml): root <tables>, one <table> each with
     // <tablename>, <tabletype> and <fields> (one child element per column with <name>, <viewname>,
@@ -50,7 +51,9 @@ public:
     // each with three attributes (Chinese name, English name, number) and <msg> children whose first
     // attribute is the message number. All messages of all languages, keyed "L" + number; with
     // pRoot, the languages are added to it keyed "L" + their number. Nothing when the file cannot
-    // be read or has no <root>. A key given twice or a missing attribute throws TrappedError.
+    // be read or has no <root>; a file that cannot be read is reported as Read_ByPath does. A key
+    // given twice or a missing attribute throws TrappedError.
     std::shared_ptr<KeyedCollection<QString>>
-    Read_ByPath_turnCollection(const QString &pPathStr, KeyedCollection<Msg_languages_cls> *pRoot = nullptr);
+    Read_ByPath_turnCollection(const QString &pPathStr, KeyedCollection<Msg_languages_cls> *pRoot = nullptr,
+                               QString *fault = nullptr);
 };

@@ -1,10 +1,10 @@
 #include "ledger/TField.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/SignedInUser.h"
 #include "common/PublicFunction_Bas.h"
+#include "db/Const_Cls.h"
 #include "db/DataHelpers.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"

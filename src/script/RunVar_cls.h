@@ -11,7 +11,7 @@ class RunVars_Cls;
 namespace RunVarType {
 constexpr qint32 SystemGroup = -8; // a group of system values; gRunVar is the one such group
 constexpr qint32 DataSet = -9;     // the data set of a host window
-constexpr qint32 SystemValue = -5; // each system value, typed as a text field
+constexpr qint32 SystemValue = -5; // each system value, typed as a date and time, the user's id and name too
 } // namespace RunVarType
 
 // One node of the tree of named things a command script refers to: a system value, a field of its

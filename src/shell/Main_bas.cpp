@@ -1,6 +1,5 @@
 #include "shell/Main_bas.h"
 
-#include "base/Const_Cls.h"
 #include "controls/QvToolTip.h"
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
@@ -9,6 +8,8 @@
 #include "base/UpData_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
+#include "db/Msg_Txt_Cls.h"
+#include "db/PublicConst_Bas.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
 #include "query/RemindsLookup.h"
@@ -32,7 +33,7 @@ namespace {
 QPointer<QWidget> g_loginWindow;
 std::unique_ptr<DB_Base_cls> g_database;
 std::unique_ptr<SysInfo_cls> g_sysInfo;
-std::unique_ptr<Const_Cls> g_const;
+std::unique_ptr<Msg_Txt_Cls> g_msgTxt;
 std::unique_ptr<reminds_cls> g_reminds;
 std::unique_ptr<AnlySumData> g_anlySumData;
 std::unique_ptr<Reports_cls> g_reports;
@@ -105,11 +106,13 @@ void CreateGlobals()
         if (gCurrUser)
             gCurrUser->WriteCurrLog(text, logType);
     });
+    // The message table comes first: the field-type names need it, and it needs nothing.
+    g_msgTxt = std::make_unique<Msg_Txt_Cls>();
+    gMsgTxt = g_msgTxt.get();
+    PublicConst_Bas::InitConst(); // start-up asks again for the reason when the names are missing
     g_sysInfo = std::make_unique<SysInfo_cls>();
     g_sysInfo->SysDesigninfo = std::make_shared<SysDesigninfo_cls>();
     SysInfo = g_sysInfo.get();
-    g_const = std::make_unique<Const_Cls>();
-    gConst = g_const.get();
     g_database = std::make_unique<DB_Base_cls>();
     gDBBase = g_database.get();
     gSQLAction = gDBBase->DB_Select.get();
@@ -162,8 +165,9 @@ void ReleaseGlobals()
     g_database.reset();
     SysInfo = nullptr;
     g_sysInfo.reset();
-    gConst = nullptr;
-    g_const.reset();
+    PublicConst_Bas::ReleaseConst();
+    gMsgTxt = nullptr;
+    g_msgTxt.reset();
     gSysExiting = false;
     gMainClosing = false;
     ReleasePopupNotices();

@@ -1,10 +1,10 @@
 #include "widgets/FieldSheet.h"
 
-#include "base/Const_Cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "common/UIFont_Cls.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
+#include "db/Const_Cls.h"
 #include "db/DataHelpers.h"
 #include "db/PubLicReadDB_Bas.h"
 #include "ledger/TTable_Cls.h"

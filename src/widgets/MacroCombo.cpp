@@ -1,6 +1,7 @@
 #include "widgets/MacroCombo.h"
 
 #include "core/TrappedError.h"
+#include "widgets/FormConst_Bas.h"
 
 #include <QComboBox>
 
@@ -8,9 +9,7 @@ namespace PubLicReadDB_Bas {
 
 void FillMacroCombo(QComboBox &imageCombo, int imageIndex)
 {
-    static const char *const kOffered[] = {"[当天]", "[当月]", "[本年]", "[本年当月]", "[当前用户]"};
-    for (const char *placeholder : kOffered) {
-        const QString key = QString::fromUtf8(placeholder);
+    for (const QString &key : FormConst_Bas::DatePlaceholders()) {
         if (imageCombo.findData(key, MacroKeyRole, Qt::MatchExactly) >= 0)
             throw TrappedError::runtime(457, QStringLiteral("This key is already associated with an element of this collection"));
         imageCombo.addItem(key, key);

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-qint16 gCommandIdCounter = 8000;
+// gCommandIdCounter is defined with the other program-wide values (base/Globals.cpp).
 
 SysButton::SysButton() = default;
 SysButton::~SysButton() = default;

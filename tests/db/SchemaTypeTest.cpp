@@ -1,10 +1,11 @@
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "core/TrappedError.h"
 #include "db/AdoTypeName.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
+#include "db/Msg_Txt_Cls.h"
 
 #include "support/db/DatabaseTest.h"
 
@@ -21,6 +22,12 @@ const char *editorName(Editor e)
     return e == Editor::File ? "file editor" : "server editor";
 }
 
+// The build's message table, whose message "00002" names the field types.
+QString shippedLanguageFile()
+{
+    return QStringLiteral(KORVANE_RESOURCES_DIR "/languages.xml");
+}
+
 // The database object (for its kind) and the constants object (for the type display names) that
 // the conversions read, for the length of one test.
 class SchemaTypeTest : public ::testing::Test
@@ -30,11 +37,14 @@ protected:
     {
         db = std::make_unique<DB_Base_cls>();
         gDBBase = db.get();
+        gMsgTxt = &messages;
+        ASSERT_TRUE(constants.ReadConst());
         gConst = &constants;
     }
     void TearDown() override
     {
         gConst = nullptr;
+        gMsgTxt = nullptr;
         gDBBase = nullptr;
     }
 
@@ -45,6 +55,7 @@ protected:
     static QString displayName(qint16 code) { return gConst->GetDBtype_View(code); }
 
     std::unique_ptr<DB_Base_cls> db;
+    Msg_Txt_Cls messages{shippedLanguageFile()};
     Const_Cls constants;
     DB_Edit_Accsee_Cls fileEditor;
     DB_Edit_MSSQL_Cls serverEditor;
@@ -247,7 +258,11 @@ TEST_F(SchemaTypeTest, DisplayNameGivesItsOwnCode)
 
 TEST(ConstTypeNames, EightDistinctNamesAndNothingElse)
 {
-    const Const_Cls constants;
+    Msg_Txt_Cls messages(shippedLanguageFile());
+    gMsgTxt = &messages;
+    Const_Cls constants;
+    ASSERT_TRUE(constants.ReadConst());
+    gMsgTxt = nullptr;
     QStringList names;
     for (qint16 code = 0; code >= -7; --code)
         names << constants.GetDBtype_View(code);

@@ -9,9 +9,9 @@
 #include "LedgerFieldTest.h"
 #include "LedgerTestSupport.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAnalyse_cls.h"
 

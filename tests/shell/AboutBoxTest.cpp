@@ -88,6 +88,28 @@ TEST_P(AboutBoxTest, DesignInformationRowIsCreatedOnceAndReadBack)
     EXPECT_DOUBLE_EQ(info.Version_Dub(), 4.04);
 }
 
+TEST_P(AboutBoxTest, DesignInformationReadWritesNothingAndFailsWhileExiting)
+{
+    exec("INSERT INTO TSysAdmin (SysAdmin, DBVersion, BBSURL, WebURL, UserDes) "
+         "VALUES ('Other', 2.5, NULL, 'http://partner.example', 'x')");
+    SysDesigninfo_cls &info = *SysInfo->SysDesigninfo;
+    info.UpdateRUL = QStringLiteral("stale");
+    ASSERT_TRUE(info.ReadDBInfo());
+    EXPECT_DOUBLE_EQ(info.DB_Version_Dub(), 2.5);
+    EXPECT_EQ(info.UpdateRUL, QString());
+    EXPECT_EQ(info.Desig_Company(), QStringLiteral("托尔瓦论坛")); // written, never read back
+    EXPECT_EQ(info.WebRul(), SysDesigninfo_cls::defaultWebAddress());
+    EXPECT_EQ(adminRows(), QStringList{QStringLiteral("Other|2.5||http://partner.example|x")});
+
+    // A database without system tables while the program is exiting: no read, nothing renamed.
+    exec("DROP TABLE TSysTables");
+    gSysExiting = true;
+    EXPECT_FALSE(info.ReadDBInfo());
+    gSysExiting = false;
+    EXPECT_EQ(adminRows().size(), 1);
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
 TEST_P(AboutBoxTest, OnlyTheSuperUserMayChangeTheUpdateAddress)
 {
     {

@@ -157,6 +157,7 @@ QStringList stepsDone()
 
 TEST_P(UpgradeSystemTablesTest, TheStepsAboveTheStoredVersionRunAndTheVersionRisesOnlyWhenAllSucceed)
 {
+    using B = buildsysTable_Cls;
     const QString all = "1.2 1.25 1.26 1.27 1.28 2.31 2.35 2.91 2.93 2.94 2.95 2.96 2.97 2.98 2.99 3.01 3.03";
     const struct
     {
@@ -168,6 +169,17 @@ TEST_P(UpgradeSystemTablesTest, TheStepsAboveTheStoredVersionRunAndTheVersionRis
         {1, {}, all, 4.04},
         // 2.91 finds no TSysDBSelect (1.25 did not run): the version stays
         {1.25, {}, "1.26 1.27 1.28 2.31 2.35 2.93 2.94 2.95 2.96 2.97 2.98 2.99 3.01 3.03", 1.25},
+        // Steps 13 to 17 alone: without the tables of 4 and 10 their updates fail
+        {2.96, {}, "2.97 2.98 2.99 3.01", 2.96},
+        // A database that steps 1 to 12 brought to 2.96 gets the rest in one run
+        {2.96,
+         {&B::BuildTable_SumTable, &B::UpdateTable_SysFields, &B::UpdateTable_SysFile, &B::BuildTable_TableRala,
+          &B::BuildTable_DBSelect, &B::BuildTable_Setting, &B::BuildTable_Menu, &B::UpdateTable_SysUserUIConfig,
+          &B::ChangePowSize, &B::BuildTable_Orders, &B::BuildTable_UserDBConfig, &B::UpdateTable_TSysDBSelect,
+          &B::BuildTable_VFields, &B::BuildTable_VDBSelect, &B::BuildTable_UIDBSetting, &B::BuildTable_UIMode,
+          &B::BuildTable_ElseMenu, &B::Updata_ElseMenu},
+         all,
+         4.04},
         {2.97, {}, "2.98 2.99 3.01", 2.97},
         {3.01, {}, "3.01", 3.01},                         // at or below: 3.01 and 3.03 run
         {3.03, {}, "", 3.03},                             // 3.03 alone, without its table

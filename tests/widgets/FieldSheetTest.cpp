@@ -1,8 +1,8 @@
 #include "widgets/FieldSheet.h"
 
-#include "base/Const_Cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "common/UIFont_Cls.h"
+#include "db/Const_Cls.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/SharedPictures.h"

@@ -1,6 +1,5 @@
 #include "ledger/windows/Frm_Setup.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -11,6 +10,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/DataHelpers.h"

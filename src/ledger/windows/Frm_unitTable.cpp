@@ -1,10 +1,10 @@
 #include "ledger/windows/Frm_unitTable.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "controls/QvButton.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"

@@ -5,12 +5,12 @@
 #include "ledger/windows/Frm_Setup.h"
 #include "widgets/StartPages.h"
 
-#include "base/Const_Cls.h"
 #include "base/Globals.h"
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
+#include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"

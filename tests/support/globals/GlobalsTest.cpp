@@ -2,6 +2,8 @@
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
+#include "db/Msg_Txt_Cls.h"
+#include "db/PublicConst_Bas.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "shell/Main_bas.h"
 
@@ -16,6 +18,9 @@ void GlobalsTest::SetUp()
     exec("CREATE TABLE TSysErrlog (ErrID INTEGER PRIMARY KEY AUTOINCREMENT, ErrExp MEMO, ErrPos MEMO, "
          "ErrType VarWChar(255), RunUser VarWChar(255))");
     Main_bas::CreateGlobals();
+    // The program reads its message table beside its executable; the tests read the build's copy.
+    gMsgTxt->LoadLanguageFile(QStringLiteral(KORVANE_RESOURCES_DIR "/languages.xml"));
+    ASSERT_TRUE(PublicConst_Bas::InitConst());
     configureDatabaseObject();
     user.uName = QStringLiteral("tester");
     gCurrUser = &user;
