@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-// gCommandIdCounter is defined with the other program-wide values (base/Globals.cpp).
-
 SysButton::SysButton() = default;
 SysButton::~SysButton() = default;
 
