@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-qint16 gCommandIdCounter = 8000;
-
 SysButton::SysButton() = default;
 SysButton::~SysButton() = default;
 
