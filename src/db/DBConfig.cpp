@@ -52,28 +52,6 @@ size_t appendBody(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-// Deciphers the file content under the pass phrase; the cipher's padding (trailing zero
-// characters) is removed so that it never reaches a connection string. Content that is no whole
-// number of cipher blocks is not handed to the cipher, whose own complaint would not say which
-// file it was about: the caller reports it.
-QString decipher(const QString &content)
-{
-    if (content.isEmpty())
-        return QString();
-    QByteArray bytes;
-    if (PublicFunction_Bas::HexTextToBytes(content, bytes) == 0 || bytes.size() % kCipherBlockBytes != 0)
-        return QString();
-    try {
-        MEncACS_cls cipher;
-        QString text = cipher.DecodeStr(content, DBConfig::PassPhrase());
-        while (text.endsWith(QChar(u'\0')))
-            text.chop(1);
-        return text;
-    } catch (const TrappedError &) {
-        return QString();
-    }
-}
-
 // Tells the user that the settings file was there but gave no settings. The program goes on with
 // the default database, so the message says so.
 QString reportUnreadable(const QString &source)
@@ -111,6 +89,26 @@ QString PassPhrase()
     return QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"))
         .value(QStringLiteral("Database/ConfigPassPhrase"), QStringLiteral("4PWT8BHD2"))
         .toString();
+}
+
+QString DecipherText(const QString &content)
+{
+    // Content that is no whole number of cipher blocks is not handed to the cipher, whose own
+    // complaint would not say which file it was about: the caller reports it.
+    if (content.isEmpty())
+        return QString();
+    QByteArray bytes;
+    if (PublicFunction_Bas::HexTextToBytes(content, bytes) == 0 || bytes.size() % kCipherBlockBytes != 0)
+        return QString();
+    try {
+        MEncACS_cls cipher;
+        QString text = cipher.DecodeStr(content, PassPhrase());
+        while (text.endsWith(QChar(u'\0')))
+            text.chop(1);
+        return text;
+    } catch (const TrappedError &) {
+        return QString();
+    }
 }
 
 QString DownloadAddress(const QString &updateUrl)
@@ -164,7 +162,7 @@ QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *probl
             content = readSettingsFile(path); // a far larger file gives nothing and is reported
         }
     }
-    const QString text = decipher(content);
+    const QString text = DBConfig::DecipherText(content);
 
     // A key given twice raises 457 here, before anything is applied.
     const auto items = PublicFunction_Bas::SplitToCollection(text, QStringLiteral("^;"));
@@ -207,9 +205,9 @@ QString ReadCipherConfig(const QString &path)
     try {
         if (path.contains(QLatin1String("http://"), Qt::CaseInsensitive)) {
             const std::optional<QByteArray> body = DBConfig::HttpGet(path + QStringLiteral("?dt=") + uniqueStamp());
-            return body ? decipher(QString::fromLatin1(*body)) : QString();
+            return body ? DBConfig::DecipherText(QString::fromLatin1(*body)) : QString();
         }
-        return decipher(readSettingsFile(path));
+        return DBConfig::DecipherText(readSettingsFile(path));
     } catch (const TrappedError &) {
         return QString();
     }

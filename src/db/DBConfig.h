@@ -16,6 +16,10 @@ namespace DBConfig {
 // The pass phrase of the settings file: a setting whose default is the value the files are made
 // with.
 QString PassPhrase();
+// The plain text of a cipher hex text under the pass phrase, without the cipher's zero padding (so
+// that it never reaches a connection string or a password). Empty when the text is no whole number
+// of cipher blocks or does not decipher.
+QString DecipherText(const QString &cipherHex);
 
 // Reads the settings (from the update server when settings.AutoDataPath is set and its address is
 // not empty, else from the program folder) and applies DBType and DBPath to the database object.

@@ -4,6 +4,7 @@
 #include "db/DataHelpers.h"
 
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "core/VbValue.h"
 #include "db/Const_Cls.h"
@@ -93,6 +94,35 @@ QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fie
         break;
     }
     return QString();
+}
+
+bool ValidateFieldInput(const TField &field, const QString &text)
+{
+    constexpr qsizetype kMaxTextLength = 255;
+    QString problem;
+    switch (field.Type_int()) {
+    case -5:
+        if (!vb::IsDate(text))
+            problem = QStringLiteral("]输入的应该为日期格式,如[2006-08-08]");
+        break;
+    case 0:
+    case -1:
+    case -6:
+        if (!vb::IsNumeric(text))
+            problem = QStringLiteral("]必须输入数字格式:[0-9],如 1234");
+        break;
+    case -2:
+        if (text.size() > kMaxTextLength)
+            problem = QStringLiteral("]输入的文字超过预计长度[255],请减少文字再尝试");
+        break;
+    default:
+        break;
+    }
+    if (problem.isEmpty())
+        return true;
+    // A question balloon titled with the system name.
+    MessageHandler::current().showTip(QStringLiteral("栏目[") + field.cViewName_str() + problem, 1, QString());
+    return false;
 }
 
 QString GetTypeNameList()

@@ -21,6 +21,10 @@ QString ContainsCondition(const QString &name, const QString &fragment);
 // dates (else TrappedError 13), texts are quoted with their quotes doubled; binary, flag and
 // unknown codes give the empty text.
 QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fieldName);
+// Whether a typed text suits the field's type: a date for date fields, a number for integer, double
+// and autonumber fields, at most 255 characters for text fields; anything for the others. A text
+// that does not suit is refused with a balloon naming the field's caption.
+bool ValidateFieldInput(const TField &field, const QString &text);
 // The display names of the field types text, integer, double, memo, date, binary, joined by ",".
 QString GetTypeNameList();
 // The captions of the ledgers of gDBBase->UserTable, in catalogue order, joined by ",".

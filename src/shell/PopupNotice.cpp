@@ -3,11 +3,15 @@
 
 #include "shell/Main_bas.h"
 
+#include "common/PublicFunction_Bas.h"
+#include "core/TrappedError.h"
 #include "platform/xtp/PopupControl.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
+
+#include <limits>
 
 namespace Main_bas {
 
@@ -25,6 +29,17 @@ xtp::PopupControl *popup(int index)
         g_madeHere[index] = true;
     }
     return g_popups[index];
+}
+
+// Line separators in the text, not overlapping (CRLF when no separator is given). A text of more
+// lines than the count holds is sized as the largest count: a notice never fails.
+qint32 separatorCount(const QString &text, const QString &separator)
+{
+    try {
+        return PublicFunction_Bas::CountOccurrences(text, separator.isEmpty() ? QStringLiteral("\r\n") : separator);
+    } catch (const TrappedError &) {
+        return std::numeric_limits<qint16>::max();
+    }
 }
 
 QColor markerColour(qint32 kind)
@@ -66,11 +81,10 @@ void fillPopupNotice(xtp::PopupControl &notice, const QString &text, qint32 kind
     xtp::PopupItem *textItem = notice.AddItem(40, 45, 270, 200, QString());
     textItem->setObjectName(QStringLiteral("NoticeText"));
 
-    const QString lineBreak = separator.isEmpty() ? QStringLiteral("\r\n") : separator;
-    const qsizetype lines = text.count(lineBreak);
+    const qint32 lines = separatorCount(text, separator);
     if (lines > 3) {
-        notice.SetPopupSize(270, int(13 * lines + 50));
-        textItem->resize(textItem->width(), int(13 * lines - 10));
+        notice.SetPopupSize(270, 13 * lines + 50);
+        textItem->resize(textItem->width(), 13 * lines - 10);
     }
     titleItem->setText(title.isEmpty() ? QStringLiteral("提示说明") : title);
     textItem->setText(text);

@@ -7,7 +7,8 @@
 class SysButtons;
 
 // The command ids handed out to nodes given 0: the next one to give. Start-up sets it to 8000 and
-// nothing resets it, so each such node of a run has an id of its own.
+// nothing resets it, so each such node of a run has an id of its own. Defined with the program-wide
+// values (base/Globals.cpp).
 extern qint16 gCommandIdCounter;
 
 // One node of a command tree (menus, command bars, tree panes, the buttons of a window): caption,

@@ -5,8 +5,10 @@
 #include "shell/Main_bas.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPalette>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@ TEST_F(PopupNoticeTest, TheNoticeGrowsWithItsLinesOnlyBeyondThree)
         {"a\r\nb\r\nc\r\nd\r\ne", QString(), 102, 42},
         {"a,b,c,d,e,f", ",", 115, 55},
         {"a\r\nb\r\nc\r\nd\r\ne", ",", 100, 155}, // counted by the separator given
+        {"a------b--c", "--", 102, 42},            // occurrences that do not overlap
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -91,6 +94,44 @@ TEST_F(PopupNoticeTest, ASecondNoticeStandsAboveTheFirstAndAWaitNoticeShowsAtOnc
     EXPECT_FALSE(first->isVisible());
     Main_bas::ShowPopupNotice("again", 2, "third");
     EXPECT_EQ(item(0, "NoticeTitle")->text(), "third"); // the first is free again
+}
+
+TEST_F(PopupNoticeTest, ANoticeFadesInStaysItsTimeAndMayBeMoved)
+{
+    const struct
+    {
+        bool immediate;
+        int animate;
+    } cases[] = {{false, 256}, {true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.immediate);
+        Main_bas::ShowPopupNotice("保存成功！", 2, QString(), c.immediate);
+        xtp::PopupControl *notice = Main_bas::PopupNotice(0);
+        EXPECT_EQ(notice->AnimateDelay, c.animate);
+        EXPECT_EQ(notice->ShowDelay, 1300);
+        EXPECT_EQ(notice->Transparency, 220);
+        EXPECT_TRUE(notice->AllowMove);
+        EXPECT_EQ(notice->VisualTheme, 2);
+        // The display time, fired here rather than waited for, closes it.
+        auto *timer = notice->findChild<QTimer *>();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), c.animate + 1300);
+        EXPECT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        EXPECT_EQ(notice->State(), xtp::PopupControl::Closed);
+    }
+}
+
+TEST_F(PopupNoticeTest, BeforeTheMainWindowTheProgramsOwnControlsServeAndAreDrawn)
+{
+    Main_bas::ShowPopupNotice("合同[A-001]已保存。\r\n请核对金额。", 0, "保存数据成功！");
+    xtp::PopupControl *notice = Main_bas::PopupNotice(0);
+    EXPECT_EQ(notice->parentWidget(), nullptr);
+    EXPECT_TRUE(notice->isVisible());
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(notice->grab().save(folder + QStringLiteral("/PopupNotice.png")));
+    Main_bas::ClosePopupNotice();
 }
 
 TEST_F(PopupNoticeTest, TheMainWindowsControlsTakeOver)

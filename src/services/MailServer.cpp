@@ -1,0 +1,3 @@
+#include "services/MailServer.h"
+
+std::unique_ptr<MailServer> gMailServer;

@@ -1,0 +1,69 @@
+#pragma once
+
+// Stands in for the main window: a plain window with workspace tabs given by their tags, the
+// interface mode the test sets, and a record of the reminders handed to the flow desktop's button.
+// Installed through the main window factory; the window is deleted and the factory restored when
+// the installer goes.
+
+#include "shell/MainWindowPort.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <stdexcept>
+
+class MainWindowDouble : public QWidget, public MainWindowPort
+{
+public:
+    MainWindowDouble() { setObjectName(QStringLiteral("MainWindowDouble")); }
+
+    QWidget *window() override { return this; }
+    int workspaceTabCount() const override { return int(tabTags.size()); }
+    QString workspaceTabTag(int index) const override
+    {
+        if (index == failingTab)
+            throw std::runtime_error("tab lookup failed");
+        return tabTags.at(index);
+    }
+    void selectWorkspaceTab(int index) override { selectedTab = index; }
+    qint32 uiMode() const override { return mode; }
+    void setDeskRemind(const QString &line, qint32 count) override
+    {
+        deskReminds << QStringLiteral("%1|%2").arg(line).arg(count);
+    }
+
+    QStringList tabTags;
+    int failingTab = -1; // reading this tab's tag fails
+    int selectedTab = -1;
+    qint32 mode = 0;
+    QStringList deskReminds; // "line|count"
+};
+
+// Makes the double the main window that start-up shows (not shown yet until show() is called).
+class MainWindowDoubleInstaller
+{
+public:
+    MainWindowDoubleInstaller()
+        : m_before(Main_bas::SetMainWindowFactory([this]() -> MainWindowPort * {
+              m_window = new MainWindowDouble;
+              m_window->setAttribute(Qt::WA_DeleteOnClose);
+              return m_window.data();
+          }))
+    {
+    }
+    ~MainWindowDoubleInstaller()
+    {
+        delete m_window.data(); // at once, so that no later test finds it as the main window
+        Main_bas::SetMainWindowFactory(std::move(m_before));
+    }
+    MainWindowDoubleInstaller(const MainWindowDoubleInstaller &) = delete;
+    MainWindowDoubleInstaller &operator=(const MainWindowDoubleInstaller &) = delete;
+
+    // Shows the main window as start-up does; the double, or null when it could not be shown.
+    MainWindowDouble *show() { return Main_bas::ShowMainWindow() ? m_window.data() : nullptr; }
+
+private:
+    QPointer<MainWindowDouble> m_window;
+    Main_bas::MainWindowFactory m_before;
+};
