@@ -19,6 +19,8 @@
 #include "rights/PowerS_Cls.h"
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
+#include "shell/frmLogin.h"
+#include "services/MailServer.h"
 #include "stats/AnlySumData.h"
 #include "widgets/GridPrintSettings.h"
 #include "widgets/SharedPictures.h"
@@ -144,6 +146,8 @@ void ReleaseGlobals()
     // The logged-in user's changed settings go back while the database is still there.
     if (gCurrUser)
         gCurrUser->SaveUIConfigs();
+    frmLogin::ReleaseCurrUser();
+    gMailServer.reset();
     gPowerS = nullptr;
     g_powerS.reset();
     gVMFieldCol.reset();

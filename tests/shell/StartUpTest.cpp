@@ -1,0 +1,301 @@
+// The whole start-up on a program folder of the test's own: the first start of a new folder makes
+// its database and asks admin for a new password; a second start logs in and makes nothing; the
+// ways start-up ends without a main window.
+
+#include "shell/Main_bas.h"
+#include "shell/StartUp.h"
+
+#include "base/Globals.h"
+#include "base/MEncACS_cls.h"
+#include "db/DBConfig.h"
+#include "db/DB_Base_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "query/reminds_cls.h"
+#include "rights/CUser_cls.h"
+#include "common/PasswordHash.h"
+#include "rights/PowerS_Cls.h"
+#include "script/RunVar_cls.h"
+#include "script/RunVars_Cls.h"
+#include "shell/Frm_ChangePDW.h"
+#include "shell/MainWindowDouble.h"
+#include "shell/WindowRegistration.h"
+#include "shell/frmLogin.h"
+#include "support/db/EngineTest.h"
+#include "support/db/StatementCounter.h"
+
+#include "controls/QvButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+const QString kNewPassword = QStringLiteral("Neu-2026");
+
+class StartUpTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        conn->Close(); // the program opens its own
+        ASSERT_TRUE(m_home.isValid());
+        for (const char *name : {"SysDB.xml", "languages.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(KORVANE_RESOURCES_DIR "/") + name, homeFile(name))) << name;
+        qputenv("KORVANE_HOME", m_home.path().toLocal8Bit());
+        Main_bas::SetInstanceLockPath(homeFile("korvane.lock"));
+        Main_bas::RegisterAllWindows();
+        if (GetParam() == Engine::PostgreSQL) {
+            // A server database is prepared by the administrator; the program only connects to it.
+            writeServerSettings();
+            Main_bas::CreateGlobals();
+            ASSERT_TRUE(Main_bas::PrepareDatabase());
+            Main_bas::ReleaseGlobals();
+        }
+        MessageBoxService::clear();
+        frmLogin::CheckForUpdate = nullptr;
+    }
+
+    void TearDown() override
+    {
+        endRun();
+        Main_bas::ReleaseInstanceLock();
+        Main_bas::SetInstanceLockPath(QString());
+        MessageBoxService::clear();
+        qunsetenv("KORVANE_HOME");
+        EngineTest::TearDown();
+    }
+
+    QString homeFile(const QString &name) const { return QDir(m_home.path()).filePath(name); }
+    QString databaseText() const
+    {
+        return GetParam() == Engine::Sqlite ? homeFile("RVDDBase.db") : connectionText();
+    }
+
+    void writeServerSettings()
+    {
+        MEncACS_cls cipher;
+        QFile file(homeFile("DBConfig.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(cipher.EncodeStr(QStringLiteral("DBType=2^;DBConnection=") + connectionText(), DBConfig::PassPhrase())
+                       .toLatin1());
+    }
+
+    // What one run of the program leaves: its windows and objects go, its lock stays for the next.
+    void endRun()
+    {
+        m_mainWindow.reset();
+        Main_bas::ReleaseGlobals();
+        gLoginPassed = false;
+    }
+
+    // Answers the login window with the password once it shows; with a new password the forced
+    // change of the initial password is answered too. An empty password closes the window.
+    void answerLogin(const QString &password, const QString &newPassword = QString())
+    {
+        QTimer::singleShot(0, [=] {
+            auto *login = qobject_cast<frmLogin *>(QApplication::activeModalWidget());
+            if (!login) {
+                ADD_FAILURE() << "no login window";
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            m_users = login->findChild<QComboBox *>()->itemText(0);
+            if (password.isEmpty()) {
+                login->QvButClose->click();
+                return;
+            }
+            if (!newPassword.isEmpty()) {
+                QTimer::singleShot(0, [=] {
+                    auto *change = qobject_cast<Frm_ChangePDW *>(QApplication::activeModalWidget());
+                    if (!change) {
+                        ADD_FAILURE() << "no change-password dialog";
+                        return;
+                    }
+                    change->Txt_Old->setText(password);
+                    change->TxtNew1->setText(newPassword);
+                    change->TxtNew2->setText(newPassword);
+                    change->QvBut_Ok->click();
+                });
+            }
+            login->Txt_Paw->setText(password);
+            login->QvButLogin->click();
+        });
+    }
+
+    bool start()
+    {
+        m_mainWindow = std::make_unique<MainWindowDoubleInstaller>();
+        return Main_bas::Main();
+    }
+
+    // Reads the program's database after a run, on a connection of its own.
+    QVariant value(const QString &sql)
+    {
+        auto reader = ado::Connection::create();
+        reader->Open(databaseText());
+        const ado::RecordsetPtr rs = reader->Execute(sql);
+        const QVariant v = rs->Eof() ? QVariant() : rs->Field(0).Value();
+        rs->Close();
+        reader->Close();
+        return v;
+    }
+
+    QStringList logRows()
+    {
+        QStringList rows;
+        auto reader = ado::Connection::create();
+        reader->Open(databaseText());
+        for (ado::RecordsetPtr rs = reader->Execute("SELECT LogType, LogExpLain FROM TSysUserLog ORDER BY Log_XH");
+             !rs->Eof(); rs->MoveNext())
+            rows << rs->Field(0).Value().toString() + "|" + rs->Field(1).Value().toString();
+        reader->Close();
+        return rows;
+    }
+
+    QStringList prompts() const
+    {
+        QStringList texts;
+        for (const auto &request : MessageBoxService::requests())
+            texts << request.prompt;
+        return texts;
+    }
+
+    QString m_users;
+    std::unique_ptr<MainWindowDoubleInstaller> m_mainWindow;
+    std::unique_ptr<QLockFile> m_otherInstance;
+
+private:
+    QTemporaryDir m_home;
+};
+
+TEST_P(StartUpTest, FirstStartMakesTheDatabaseAndTheSecondOnlyLogsIn)
+{
+    answerLogin(CUser_cls::InitialPassword(), kNewPassword);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(" / ").toStdString();
+    EXPECT_EQ(m_users, QStringLiteral("admin[管理员]"));
+    ASSERT_TRUE(Main_bas::MainWindow());
+    EXPECT_TRUE(Main_bas::MainWindow()->window()->isVisible());
+    EXPECT_EQ(gCommandIdCounter, 8000);
+    EXPECT_GT(gPowerS->Count(), 0);
+    ASSERT_TRUE(gRunVar);
+    EXPECT_EQ(gRunVar->RunVars()->Count(), 6);
+    EXPECT_TRUE(gReminds);
+    endRun();
+
+    if (GetParam() == Engine::Sqlite)
+        EXPECT_TRUE(QFile::exists(homeFile("RVDDBase.db")));
+    EXPECT_DOUBLE_EQ(value("SELECT DBVersion FROM TSysAdmin").toDouble(), 4.04);
+    EXPECT_EQ(value("SELECT Count(*) FROM TSysUser").toInt(), 1);
+    const QString stored = value("SELECT UserPwd FROM TSysUser WHERE UserName = 'admin'").toString();
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_TRUE(PasswordHash::matches(kNewPassword, stored));
+    // The password change comes before the catalogues are loaded, so only the login is logged.
+    EXPECT_EQ(logRows(), QStringList({QStringLiteral("进入\\打开|通过用户验证，登陆系统。")}));
+
+    // The second start: the new password, nothing made, no upgrade step.
+    answerLogin(kNewPassword);
+    StatementCounter counter;
+    ASSERT_TRUE(start());
+    for (const QString &sql : counter.statements) {
+        EXPECT_FALSE(sql.contains("CREATE ", Qt::CaseInsensitive) || sql.contains("ALTER ", Qt::CaseInsensitive))
+            << sql.toStdString();
+    }
+    endRun();
+    EXPECT_EQ(logRows().size(), 2);
+    EXPECT_EQ(logRows().last(), QStringLiteral("进入\\打开|通过用户验证，登陆系统。"));
+    // A database left at 3.03 that already holds the last step's columns reaches 4.04 in one start.
+    {
+        auto writer = ado::Connection::create();
+        writer->Open(databaseText());
+        writer->Execute("UPDATE TSysAdmin SET DBVersion = 3.03");
+        writer->Close();
+    }
+    answerLogin(kNewPassword);
+    ASSERT_TRUE(start());
+    endRun();
+    EXPECT_DOUBLE_EQ(value("SELECT DBVersion FROM TSysAdmin").toDouble(), 4.04);
+}
+
+TEST_P(StartUpTest, StartUpEndsWithoutAMainWindow)
+{
+    // Prepared once: the folder's database with admin's password changed.
+    answerLogin(CUser_cls::InitialPassword(), kNewPassword);
+    ASSERT_TRUE(start());
+    endRun();
+    const int logged = int(logRows().size());
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        QString prompt; // the one message shown; empty: none
+    } cases[] = {
+        {"another instance holds the lock",
+         [this] {
+             Main_bas::ReleaseInstanceLock();
+             m_otherInstance = std::make_unique<QLockFile>(homeFile("korvane.lock"));
+             ASSERT_TRUE(m_otherInstance->tryLock(0));
+         },
+         [this] { m_otherInstance.reset(); }, QStringLiteral("系统已在运行。")},
+        {"the login window is closed", [this] { answerLogin(QString()); }, [] {}, QString()},
+        {"the message table is missing", [this] { QFile::rename(homeFile("languages.xml"), homeFile("x.xml")); },
+         [this] { QFile::rename(homeFile("x.xml"), homeFile("languages.xml")); }, homeFile("languages.xml")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        if (!c.prompt.isEmpty())
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        c.arrange();
+        EXPECT_FALSE(start());
+        EXPECT_FALSE(Main_bas::MainWindow());
+        EXPECT_FALSE(gLoginPassed);
+        if (c.prompt.isEmpty())
+            EXPECT_TRUE(prompts().isEmpty()) << prompts().join(" / ").toStdString();
+        else
+            EXPECT_TRUE(prompts().size() == 1 && prompts().first().contains(QDir::toNativeSeparators(c.prompt))
+                        || prompts() == QStringList{c.prompt})
+                << prompts().join(" / ").toStdString();
+        endRun();
+        c.undo();
+        EXPECT_EQ(logRows().size(), logged);
+    }
+}
+
+TEST_P(StartUpTest, AConnectionThatFailsEndsStartUpWhateverTheAnswer)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "a damaged database file is the file database's case";
+    QFile damaged(homeFile("RVDDBase.db"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    for (int answer : {MessageBoxService::IdYes, MessageBoxService::IdNo}) {
+        SCOPED_TRACE(answer);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(answer);
+        EXPECT_FALSE(start());
+        EXPECT_FALSE(Main_bas::MainWindow());
+        ASSERT_EQ(prompts().size(), 1); // one question, whatever the answer
+        EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("数据连接错误，是否退出系统")));
+        endRun();
+        EXPECT_EQ(QFileInfo(homeFile("RVDDBase.db")).size(), 4096); // kept as it was
+    }
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(StartUpTest);
+
+} // namespace
