@@ -13,7 +13,7 @@ AnlySumData *gAnlySumData = nullptr;
 Reports_cls *gReports = nullptr;
 std::shared_ptr<VMFieldCol> gVMFieldCol;
 std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;
-const QString gCountPlaceholder = QStringLiteral("[个数]");
+QString gCountPlaceholder = QStringLiteral("[个数]");
 bool gSysExiting = false;
 bool gMainClosing = false;
 

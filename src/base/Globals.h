@@ -35,7 +35,7 @@ extern Reports_cls *gReports;         // every report definition, keyed "R" + nu
 extern PowerS_Cls *gPowerS;           // the function-permission entries; start-up fills it
 extern std::shared_ptr<VMFieldCol> gVMFieldCol;                 // every virtual field; null until loaded
 extern std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;   // the virtual fields by data source
-extern const QString gCountPlaceholder; // "[个数]": a reminder message's place for its record count
+extern QString gCountPlaceholder; // "[个数]": a reminder message's place for its record count (start-up sets it)
 
 // Set by the login window once a user passed the password check; start-up goes on only then.
 extern bool gLoginPassed;

@@ -137,8 +137,15 @@ void LoadSharedPictures()
     // Each is drawn on its first call and kept.
     gPicDelete();
     gPicInfo();
+    gPicWarning();
     gPicError();
     gPicAdd();
+    gPicFlag();
+    gPicView();
+    gPicFind();
+    gPicPicture();
+    gPicEdit();
+    gPicInput();
 }
 
 void ReleaseGlobals()

@@ -73,6 +73,8 @@ void LoadSharedPictures();
 bool Main();
 // Creates the core objects and reads the design information; true when it could be read.
 bool InitCoreObjects();
+// Sets gCountPlaceholder, the place of a reminder's record count, to "[个数]".
+void SetCountPlaceholder();
 // Each creates its global list when it does not exist yet and reads it; errors are ignored.
 bool LoadSavedQueries();
 void LoadStatistics();

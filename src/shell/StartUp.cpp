@@ -149,6 +149,11 @@ bool InitCoreObjects()
     return SysInfo->SysDesigninfo->ReadDBInfo();
 }
 
+void SetCountPlaceholder()
+{
+    gCountPlaceholder = QStringLiteral("[个数]");
+}
+
 bool LoadSavedQueries()
 {
     try {
@@ -201,6 +206,7 @@ bool Main()
     }
 
     LoadSharedPictures();
+    SetCountPlaceholder();
     gDBBase->GetSysAndUserTables();
     UpgradeSystemTables();
     LoadSavedQueries();

@@ -6,9 +6,9 @@ namespace {
 
 constexpr int kSize = 16;
 
-QPixmap blankPicture()
+QPixmap blankPicture(int size = kSize)
 {
-    QPixmap pixmap(kSize, kSize);
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -67,6 +67,105 @@ QPixmap drawAdd()
     return pixmap;
 }
 
+QPixmap drawWarning()
+{
+    QPixmap pixmap = blankPicture();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 110, 0), 1));
+    p.setBrush(QColor(250, 205, 30));
+    p.drawPolygon(QPolygonF({QPointF(8, 1.5), QPointF(15, 14.5), QPointF(1, 14.5)}));
+    p.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 6), QPointF(8, 10));
+    p.drawPoint(QPointF(8, 12.5));
+    return pixmap;
+}
+
+QPixmap drawFlag()
+{
+    QPixmap pixmap = blankPicture();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 60, 40), 1.5));
+    p.drawLine(QPointF(3.5, 2), QPointF(3.5, 15));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(215, 30, 30));
+    p.drawPolygon(QPolygonF({QPointF(4, 2.5), QPointF(14, 5.5), QPointF(4, 9)}));
+    return pixmap;
+}
+
+// A magnifier over a list (`page` false) or over a page (`page` true).
+QPixmap drawMagnifier(bool page)
+{
+    QPixmap pixmap = blankPicture();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.setBrush(Qt::white);
+    if (page) {
+        p.drawRect(QRectF(1.5, 1.5, 10, 12));
+    } else {
+        for (int y = 3; y <= 11; y += 4)
+            p.drawLine(QPointF(1.5, y), QPointF(9.5, y));
+    }
+    p.setPen(QPen(QColor(30, 70, 160), 1.5));
+    p.setBrush(QColor(200, 225, 255));
+    p.drawEllipse(QRectF(6, 6, 6, 6));
+    p.setPen(QPen(QColor(30, 70, 160), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11.5, 11.5), QPointF(14.5, 14.5));
+    return pixmap;
+}
+
+QPixmap drawPictureFrame()
+{
+    QPixmap pixmap = blankPicture(17);
+    QPainter p(&pixmap);
+    p.setPen(QPen(QColor(120, 80, 40), 2));
+    p.setBrush(QColor(170, 215, 250));
+    p.drawRect(QRectF(1.5, 2.5, 14, 12));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 150, 60));
+    p.drawPolygon(QPolygonF({QPointF(3, 13), QPointF(7, 7), QPointF(10, 11), QPointF(12, 9), QPointF(14, 13)}));
+    return pixmap;
+}
+
+QPixmap drawKeyboard()
+{
+    QPixmap pixmap = blankPicture(32);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(80, 80, 80), 1));
+    p.setBrush(QColor(225, 225, 225));
+    p.drawRoundedRect(QRectF(1.5, 14.5, 29, 14), 2, 2);
+    p.setBrush(Qt::white);
+    for (int row = 0; row < 2; ++row) {
+        for (int key = 0; key < 6; ++key)
+            p.drawRect(QRectF(3.5 + key * 4.3, 16.5 + row * 5, 3, 3.5));
+    }
+    p.setBrush(QColor(245, 200, 160));
+    p.setPen(QPen(QColor(150, 100, 70), 1));
+    p.drawEllipse(QRectF(17, 3, 10, 13));
+    return pixmap;
+}
+
+QPixmap drawNotepad()
+{
+    QPixmap pixmap = blankPicture(32);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(100, 100, 100), 1));
+    p.setBrush(QColor(255, 250, 210));
+    p.drawRect(QRectF(3.5, 3.5, 20, 26));
+    p.setPen(QPen(QColor(150, 170, 210), 1));
+    for (int y = 9; y <= 25; y += 4)
+        p.drawLine(QPointF(6, y), QPointF(21, y));
+    p.setPen(QPen(QColor(200, 130, 20), 3.5, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(28, 6), QPointF(14, 24));
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.drawLine(QPointF(14, 24), QPointF(12.5, 27));
+    return pixmap;
+}
+
 } // namespace
 
 const QPixmap &gPicDelete()
@@ -90,5 +189,47 @@ const QPixmap &gPicError()
 const QPixmap &gPicAdd()
 {
     static const QPixmap picture = drawAdd();
+    return picture;
+}
+
+const QPixmap &gPicWarning()
+{
+    static const QPixmap picture = drawWarning();
+    return picture;
+}
+
+const QPixmap &gPicFlag()
+{
+    static const QPixmap picture = drawFlag();
+    return picture;
+}
+
+const QPixmap &gPicView()
+{
+    static const QPixmap picture = drawMagnifier(false);
+    return picture;
+}
+
+const QIcon &gPicFind()
+{
+    static const QIcon picture(drawMagnifier(true));
+    return picture;
+}
+
+const QPixmap &gPicPicture()
+{
+    static const QPixmap picture = drawPictureFrame();
+    return picture;
+}
+
+const QPixmap &gPicInput()
+{
+    static const QPixmap picture = drawKeyboard();
+    return picture;
+}
+
+const QPixmap &gPicEdit()
+{
+    static const QPixmap picture = drawNotepad();
     return picture;
 }

@@ -4,9 +4,17 @@
 // drawn on first use and kept for the rest of the run, so cells can be compared by
 // QPixmap::cacheKey(); start-up draws them all at once (Main_bas::LoadSharedPictures).
 
+#include <QIcon>
 #include <QPixmap>
 
 const QPixmap &gPicDelete(); // red cross, 16 x 16
 const QPixmap &gPicInfo();   // blue information sign, 16 x 16
 const QPixmap &gPicError();  // red round sign, 16 x 16
 const QPixmap &gPicAdd();    // green plus, 16 x 16
+const QPixmap &gPicWarning(); // yellow warning triangle, 16 x 16
+const QPixmap &gPicFlag();    // red flag, 16 x 16
+const QPixmap &gPicView();    // magnifier over a list, 16 x 16
+const QIcon &gPicFind();      // magnifier over a page, 16 x 16
+const QPixmap &gPicPicture(); // picture frame, 17 x 17
+const QPixmap &gPicInput();   // keyboard and hand, 32 x 32
+const QPixmap &gPicEdit();    // notepad and pencil, 32 x 32

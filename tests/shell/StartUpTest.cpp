@@ -102,7 +102,7 @@ protected:
     // change of the initial password is answered too. An empty password closes the window.
     void answerLogin(const QString &password, const QString &newPassword = QString())
     {
-        QTimer::singleShot(0, [=] {
+        QTimer::singleShot(0, [=, this] {
             auto *login = qobject_cast<frmLogin *>(QApplication::activeModalWidget());
             if (!login) {
                 ADD_FAILURE() << "no login window";

@@ -4,17 +4,24 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-// The shared pictures are 16 x 16, drawn (not blank), kept (the same pixmap on every call, so cells
-// compare by cache key) and distinct from each other.
+// The shared pictures have their sizes, are drawn (not blank), kept (the same pixmap on every call,
+// so cells compare by cache key) and distinct from each other.
 TEST(SharedPictures, AreDrawnOnceKeptAndDistinct)
 {
-    const QList<const QPixmap *(*)()> pictures = {
-        [] { return &gPicDelete(); }, [] { return &gPicInfo(); }, [] { return &gPicError(); },
-        [] { return &gPicAdd(); }};
+    const struct
+    {
+        const QPixmap *(*picture)();
+        int size;
+    } pictures[] = {
+        {[] { return &gPicDelete(); }, 16}, {[] { return &gPicInfo(); }, 16},   {[] { return &gPicWarning(); }, 16},
+        {[] { return &gPicError(); }, 16},  {[] { return &gPicAdd(); }, 16},    {[] { return &gPicFlag(); }, 16},
+        {[] { return &gPicView(); }, 16},   {[] { return &gPicPicture(); }, 17}, {[] { return &gPicInput(); }, 32},
+        {[] { return &gPicEdit(); }, 32},
+    };
     QSet<QByteArray> looks;
-    for (const auto &picture : pictures) {
+    for (const auto &[picture, size] : pictures) {
         const QPixmap &first = *picture();
-        EXPECT_EQ(first.size(), QSize(16, 16));
+        EXPECT_EQ(first.size(), QSize(size, size));
         EXPECT_EQ(picture()->cacheKey(), first.cacheKey());
         const QImage image = first.toImage().convertToFormat(QImage::Format_ARGB32);
         int drawn = 0;
@@ -24,5 +31,7 @@ TEST(SharedPictures, AreDrawnOnceKeptAndDistinct)
         EXPECT_GT(drawn, 10);
         looks.insert(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()));
     }
-    EXPECT_EQ(looks.size(), pictures.size());
+    EXPECT_EQ(looks.size(), qsizetype(std::size(pictures)));
+    EXPECT_EQ(gPicFind().pixmap(16).cacheKey(), gPicFind().pixmap(16).cacheKey());
+    EXPECT_FALSE(gPicFind().isNull());
 }
