@@ -23,6 +23,7 @@
 #include "support/db/EngineTest.h"
 #include "support/db/StatementCounter.h"
 
+#include "controls/QvBalloon.h"
 #include "controls/QvButton.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ protected:
         }
         MessageBoxService::clear();
         frmLogin::CheckForUpdate = nullptr;
+        QvBalloon::closeCurrent(); // one an earlier test asked for would show inside these runs' loops
     }
 
     void TearDown() override
@@ -194,8 +196,9 @@ TEST_P(StartUpTest, FirstStartMakesTheDatabaseAndTheSecondOnlyLogsIn)
     EXPECT_TRUE(gReminds);
     endRun();
 
-    if (GetParam() == Engine::Sqlite)
+    if (GetParam() == Engine::Sqlite) {
         EXPECT_TRUE(QFile::exists(homeFile("RVDDBase.db")));
+    }
     EXPECT_DOUBLE_EQ(value("SELECT DBVersion FROM TSysAdmin").toDouble(), 4.04);
     EXPECT_EQ(value("SELECT Count(*) FROM TSysUser").toInt(), 1);
     const QString stored = value("SELECT UserPwd FROM TSysUser WHERE UserName = 'admin'").toString();
@@ -266,8 +269,7 @@ TEST_P(StartUpTest, StartUpEndsWithoutAMainWindow)
         if (c.prompt.isEmpty())
             EXPECT_TRUE(prompts().isEmpty()) << prompts().join(" / ").toStdString();
         else
-            EXPECT_TRUE(prompts().size() == 1 && prompts().first().contains(QDir::toNativeSeparators(c.prompt))
-                        || prompts() == QStringList{c.prompt})
+            EXPECT_TRUE(prompts().size() == 1 && prompts().first().contains(QDir::toNativeSeparators(c.prompt)))
                 << prompts().join(" / ").toStdString();
         endRun();
         c.undo();
