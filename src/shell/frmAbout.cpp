@@ -19,15 +19,6 @@
 
 namespace {
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &twips)
-{
-    auto *item = new QLabel(text, parent);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    item->setAttribute(Qt::WA_TranslucentBackground);
-    return item;
-}
-
 QvButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
 {
     auto *item = new QvButton(parent);
@@ -56,21 +47,21 @@ frmAbout::frmAbout(QWidget *parent)
     palette.setBrush(QPalette::Window, AboutPictures::background(size()));
     setPalette(palette);
 
-    lblTitle = label(this, "lblTitle", SysInfo ? SysInfo->sSysName : QString(), {120, 240, 3495, 300});
+    lblTitle = twipsLabel(this, "lblTitle", SysInfo ? SysInfo->sSysName : QString(), {120, 240, 3495, 300});
     lblTitle->setFont(designFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-    lblVersion = label(this, "lblVersion", SysInfo_cls::VersionText() + QStringLiteral("  版本"), {4440, 300, 1095, 225});
-    Image1 = label(this, "Image1", QString(), {120, 600, 2400, 600});
+    lblVersion = twipsLabel(this, "lblVersion", SysInfo_cls::VersionText() + QStringLiteral("  版本"), {4440, 300, 1095, 225});
+    Image1 = twipsLabel(this, "Image1", QString(), {120, 600, 2400, 600});
     Image1->setPixmap(AboutPictures::logo(Image1->size()));
-    lblDescription = label(this, "lblDescription",
+    lblDescription = twipsLabel(this, "lblDescription",
                            QStringLiteral("本软件由科瓦恩开发团队设计开发，供各单位自行搭建业务台账与信息管理之用。"
                                           "如需正式使用授权、定制开发或版本升级，我们提供有偿的使用与升级服务。"),
                            {120, 1200, 5385, 855});
     lblDescription->setWordWrap(true);
-    Label2 = label(this, "Label2", QStringLiteral("更多咨询:"), {540, 2220, 855, 195});
-    WebPath = label(this, "WebPath", QString(), {1380, 2220, 4035, 315});
+    Label2 = twipsLabel(this, "Label2", QStringLiteral("更多咨询:"), {540, 2220, 855, 195});
+    WebPath = twipsLabel(this, "WebPath", QString(), {1380, 2220, 4035, 315});
     linkColour(WebPath);
-    Label1 = label(this, "Label1", QStringLiteral("系统升级:"), {540, 2580, 915, 195});
-    UpdatePAth = label(this, "UpdatePAth", QString(), {1380, 2580, 3915, 375});
+    Label1 = twipsLabel(this, "Label1", QStringLiteral("系统升级:"), {540, 2580, 915, 195});
+    UpdatePAth = twipsLabel(this, "UpdatePAth", QString(), {1380, 2580, 3915, 375});
     linkColour(UpdatePAth);
 
     QvBut_ChangUpdata = button(this, "QvBut_ChangUpdata", QStringLiteral("更改升级地址"), {1380, 2760, 1275, 255});

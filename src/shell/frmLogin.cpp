@@ -50,15 +50,6 @@ QString programFile(const QString &name)
     return SysInfo_cls::AppPath() + QLatin1Char('/') + name;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, const QRect &twips)
-{
-    auto *item = new QLabel(text, parent);
-    item->setObjectName(QString::fromLatin1(name));
-    item->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    item->setAttribute(Qt::WA_TranslucentBackground);
-    return item;
-}
-
 void setTextColour(QLabel *item, const QColor &colour)
 {
     QPalette palette = item->palette();
@@ -177,21 +168,21 @@ frmLogin::frmLogin(QWidget *parent)
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 1px solid rgb(128, 128, 128); }"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Label3 = label(this, "Label3", QString(), {610, 365, 7200, 540});
+    Label3 = twipsLabel(this, "Label3", QString(), {610, 365, 7200, 540});
     Label3->setFont(designFont(QStringLiteral("宋体"), 21.75, true));
     setTextColour(Label3, QColor(0, 0, 64));
     Label3->hide();
-    Label2 = label(this, "Label2", QString(), {600, 360, 7200, 540});
+    Label2 = twipsLabel(this, "Label2", QString(), {600, 360, 7200, 540});
     Label2->setFont(designFont(QStringLiteral("宋体"), 21.75, true));
     setTextColour(Label2, QColor(0, 0, 64));
     Label2->hide();
-    Label1 = label(this, "Label1", QString(), {600, 1020, 7200, 450});
+    Label1 = twipsLabel(this, "Label1", QString(), {600, 1020, 7200, 450});
     Label1->setFont(designFont(QStringLiteral("隶书"), 18, true));
     setTextColour(Label1, QColor(0, 0, 64));
     Label1->hide();
 
     const QFont textFont = designFont(QStringLiteral("宋体"), 10.5);
-    Label4 = label(this, "Label4", QStringLiteral("用户名："), {1800, 1920, 900, 300});
+    Label4 = twipsLabel(this, "Label4", QStringLiteral("用户名："), {1800, 1920, 900, 300});
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4->setFont(textFont);
     Imgcom_Users = new QComboBox(this);
@@ -199,7 +190,7 @@ frmLogin::frmLogin(QWidget *parent)
     Imgcom_Users->setGeometry(tw(2760), tw(1890), tw(3300), tw(360));
     Imgcom_Users->setFont(textFont);
     Imgcom_Users->installEventFilter(this);
-    Label5 = label(this, "Label5", QStringLiteral("密码："), {1800, 2430, 900, 300});
+    Label5 = twipsLabel(this, "Label5", QStringLiteral("密码："), {1800, 2430, 900, 300});
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label5->setFont(textFont);
     Txt_Paw = new QLineEdit(this);
@@ -222,8 +213,8 @@ frmLogin::frmLogin(QWidget *parent)
     QvButClose = button("QvButClose", QStringLiteral("关闭"), {4560, 3000, 1500, 390});
     connect(QvButClose, &QvButton::Click, this, &QDialog::reject);
 
-    LabConn = label(this, "LabConn", QStringLiteral("连接"), {240, 3840, 4800, 255});
-    Lab_Ver = label(this, "Lab_Ver", QString(), {5160, 3840, 2280, 255});
+    LabConn = twipsLabel(this, "LabConn", QStringLiteral("连接"), {240, 3840, 4800, 255});
+    Lab_Ver = twipsLabel(this, "Lab_Ver", QString(), {5160, 3840, 2280, 255});
     Lab_Ver->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *grey : {LabConn, Lab_Ver}) {
         grey->setFont(designFont(QStringLiteral("宋体"), 9));
@@ -231,7 +222,7 @@ frmLogin::frmLogin(QWidget *parent)
     }
     Lab_Ver->setText(kVersionPrefix + SysInfo_cls::VersionText());
 
-    Picture1 = label(this, "Picture1", QString(), {7560, 3780, 240, 240});
+    Picture1 = twipsLabel(this, "Picture1", QString(), {7560, 3780, 240, 240});
     Picture1->setPixmap(updatePicture(Picture1->width()));
     Picture1->setCursor(Qt::PointingHandCursor);
     Picture1->installEventFilter(this);

@@ -2,7 +2,10 @@
 
 #include "widgets/Frm_INputC.h"
 
+#include "core/Twips.h"
+
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -71,4 +74,13 @@ void centreOnOwner(QWidget *window)
                      - QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
     else
         centreOnScreen(window);
+}
+
+QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips)
+{
+    auto *item = new QLabel(text, parent);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
+    item->setAttribute(Qt::WA_TranslucentBackground);
+    return item;
 }

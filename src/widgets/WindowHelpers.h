@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QLabel;
+class QRect;
 class QWidget;
 
 namespace PublicFunction_Bas {
@@ -23,3 +25,5 @@ void centreOnScreen(QWidget *window);
 // Centres a window on the window of its owner (its parent widget) when that is shown, else on the
 // screen.
 void centreOnOwner(QWidget *window);
+// A see-through label child of the window, named and placed in twips as a designed window gives it.
+QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips);
