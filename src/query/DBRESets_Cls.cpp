@@ -25,22 +25,15 @@ using PublicFunction_Bas::GetFieldPart;
 using PublicFunction_Bas::GetTablePart;
 using PublicFunction_Bas::LogError;
 
+using query::hasCurrentRow;
+using query::hasRows;
+
 namespace {
 
 const QString kScriptMark = QStringLiteral("#KWhere_");
 const QString kScriptStart = QStringLiteral("#KR_");
 const QString kOutsideMarker = QStringLiteral("外部条件值:");
 const QString kNoRows = QStringLiteral("1=2");
-
-bool hasCurrentRow(const ado::RecordsetPtr &rs)
-{
-    return rs && rs->State() == ado::adStateOpen && !rs->Eof() && !rs->Bof();
-}
-
-bool hasRows(const ado::RecordsetPtr &rs)
-{
-    return rs && rs->State() == ado::adStateOpen && !(rs->Eof() && rs->Bof());
-}
 
 // Pairs of full names, child first: "R", anything, a digit, ".", anything, "=R", anything.
 bool isPairRule(const QString &rule)

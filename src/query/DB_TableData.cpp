@@ -19,22 +19,15 @@
 
 using PublicFunction_Bas::LogError;
 
+using query::hasCurrentRow;
+using query::hasRows;
+
 namespace {
 
 // Batch update of every row and chapter.
 constexpr qint32 kSaveAllRowsAndChapters = 4;
 
 enum Extreme { Smallest = -1, Largest = 1 };
-
-bool hasCurrentRow(const ado::RecordsetPtr &rs)
-{
-    return rs && rs->State() == ado::adStateOpen && !rs->Eof() && !rs->Bof();
-}
-
-bool hasRows(const ado::RecordsetPtr &rs)
-{
-    return rs && rs->State() == ado::adStateOpen && !(rs->Eof() && rs->Bof());
-}
 
 // Puts the record set back where it was, also when the walk over its rows raised an error.
 class PositionKeeper

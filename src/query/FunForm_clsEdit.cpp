@@ -3,6 +3,7 @@
 // relations of the main table.
 
 #include "query/FunForm_cls.h"
+#include "query/QueryServices_p.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -24,6 +25,8 @@
 
 using PublicFunction_Bas::LogError;
 
+using query::hasCurrentRow;
+
 namespace {
 
 // Batch update of every row (the record-set layer's affect value).
@@ -35,12 +38,6 @@ const QString kAuditKeyPrefix = QStringLiteral("TableFieldChangeS");
 const QString kAuditTableItem = QStringLiteral("MTableName_");
 const QString kWatchedColumnItem = QStringLiteral("LockField_");
 const QString kTodayMarker = QStringLiteral("SysNow");
-
-// The current row of a set that has one.
-bool hasCurrentRow(const ado::RecordsetPtr &rs)
-{
-    return rs && rs->State() == ado::adStateOpen && !rs->Eof() && !rs->Bof();
-}
 
 // Whether the watched value changed in this row: Null on either side counts as no change, as a
 // comparison with Null is never true; numbers compare as numbers, anything else as text.

@@ -1,12 +1,13 @@
 #pragma once
 
-// Private to the saved queries and the function object: the program's SQL analyser and record-set
-// helper, an error when start-up has not made them.
+// Private to the saved queries, the function object and the data sets: the program's SQL analyser and
+// record-set helper (an error when start-up has not made them), and the position tests of a record set.
 
 #include "base/Globals.h"
 #include "core/TrappedError.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
+#include "platform/ado/Recordset.h"
 
 namespace query {
 
@@ -22,6 +23,18 @@ inline SQLAction_Cls &action()
     if (!gSQLAction)
         throw TrappedError::objectNotSet();
     return *gSQLAction;
+}
+
+// An open record set positioned on a row (neither at its beginning nor at its end).
+inline bool hasCurrentRow(const ado::RecordsetPtr &rs)
+{
+    return rs && rs->State() == ado::adStateOpen && !rs->Eof() && !rs->Bof();
+}
+
+// An open record set holding at least one row.
+inline bool hasRows(const ado::RecordsetPtr &rs)
+{
+    return rs && rs->State() == ado::adStateOpen && !(rs->Eof() && rs->Bof());
 }
 
 } // namespace query
