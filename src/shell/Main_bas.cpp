@@ -23,6 +23,7 @@
 #include "services/MailServer.h"
 #include "stats/AnlySumData.h"
 #include "widgets/GridPrintSettings.h"
+#include "widgets/Menus_Cls.h"
 #include "widgets/SharedPictures.h"
 
 #include <QApplication>
@@ -155,6 +156,7 @@ void ReleaseGlobals()
         gCurrUser->SaveUIConfigs();
     frmLogin::ReleaseCurrUser();
     gMailServer.reset();
+    gMenus.reset();
     gPowerS = nullptr;
     g_powerS.reset();
     gVMFieldCol.reset();

@@ -14,6 +14,12 @@ class Menus_Cls
 public:
     using Ptr = std::shared_ptr<MenuSub_Cls>;
 
+    // Adds the menus of TSysViewMenu, by position, whose names the list does not hold yet: the list
+    // is not emptied, so menus already here keep their unsaved changes, and of two rows with one
+    // name the first wins. Read menus are in state 1. A failed query is reported by the query
+    // helper and adds nothing.
+    void ReadDBList();
+
     // The menu by its name or full key: "MEN" is put in front unless the text already begins with
     // it in any letter case. A missing menu raises the collection's error.
     Ptr Item(const QString &key) const;
@@ -22,6 +28,11 @@ public:
     bool HasItem(const QString &iKey) const;
     // Files the menu under its key; a name already present raises the collection's error.
     void AddItem(const Ptr &pItem);
+    // A new menu of the given values, filed under sKey as it is, or under its own key when sKey is
+    // empty; the child list given is ignored. A taken key raises the collection's error.
+    Ptr Add(const QString &Name_Str, const QString &Father_Str, QObject *Fun_Object, qint32 FunType,
+            const QPixmap &picture, const QString &ViewName_str, const QString &id, qint32 State, const QString &Tag,
+            const QString &EXPStr, const Menus_Cls *children = nullptr, const QString &sKey = QString());
     void Remove(const QString &key);
     qint32 Count() const { return m_items.Count(); }
     // Saves each new or changed menu and deletes each menu marked for deletion (which then leaves
@@ -36,3 +47,7 @@ private:
     static QString fullKey(const QString &key);
     KeyedCollection<MenuSub_Cls> m_items;
 };
+
+// The start pages' menus; null until a window that shows them reads the table, dropped again when
+// the start pages close so that the next user reads it afresh.
+extern std::shared_ptr<Menus_Cls> gMenus;
