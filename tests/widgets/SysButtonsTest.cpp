@@ -39,12 +39,12 @@ TEST(SysButtonsTest, KeysAreTheGivenKeyOrTheNameWithoutRegardToCase)
 
 TEST(SysButtonsTest, CommandIdZeroTakesTheNextAutomaticId)
 {
-    const qint16 next = gCommandIdCounter;
+    const qint32 next = gCommandIdCounter;
     SysButtons nodes;
     EXPECT_EQ(nodes.Add("A", "a", 11, "4", 0, 1)->Action_Fun(), next);
-    EXPECT_EQ(nodes.Add("B", "b", 11, "4", 0, 1)->Action_Fun(), qint16(next + 1));
+    EXPECT_EQ(nodes.Add("B", "b", 11, "4", 0, 1)->Action_Fun(), next + 1);
     EXPECT_EQ(nodes.Add("C", "c", 1, "4", 25, 1)->Action_Fun(), 25);
-    EXPECT_EQ(gCommandIdCounter, qint16(next + 2));
+    EXPECT_EQ(gCommandIdCounter, next + 2);
 }
 
 TEST(SysButtonsTest, FlowLinesMakeTheirTextAndAreClearedAlone)
