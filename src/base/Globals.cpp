@@ -18,5 +18,5 @@ bool gSysExiting = false;
 bool gMainClosing = false;
 
 bool gLoginPassed = false;
-qint16 gCommandIdCounter = 8000;
+qint32 gCommandIdCounter = 8000;
 QString gRemindText;

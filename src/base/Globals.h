@@ -40,7 +40,7 @@ extern QString gCountPlaceholder; // "[个数]": a reminder message's place for 
 // Set by the login window once a user passed the password check; start-up goes on only then.
 extern bool gLoginPassed;
 // The next automatic command id (8000 at start-up): a command node given the id 0 takes it.
-extern qint16 gCommandIdCounter;
+extern qint32 gCommandIdCounter;
 // The reminder lines collected since start-up, each followed by CRLF; only ever appended to.
 extern QString gRemindText;
 
