@@ -145,3 +145,12 @@ bool Menus_Cls::WriteToDB()
         m_items.Remove(at);
     return allSaved;
 }
+
+Menus_Cls &ProgramMenus()
+{
+    if (!gMenus) {
+        gMenus = std::make_shared<Menus_Cls>();
+        gMenus->ReadDBList();
+    }
+    return *gMenus;
+}

@@ -51,3 +51,5 @@ private:
 // The start pages' menus; null until a window that shows them reads the table, dropped again when
 // the start pages close so that the next user reads it afresh.
 extern std::shared_ptr<Menus_Cls> gMenus;
+// gMenus, made and read from the database on first use.
+Menus_Cls &ProgramMenus();

@@ -131,6 +131,11 @@ QString SysButton::GetDrawArrConfigStr() const
         .join(QLatin1Char(','));
 }
 
+void SysButton::GetSubButtons()
+{
+    GetSubButtons(ProgramMenus());
+}
+
 void SysButton::GetSubButtons(const Menus_Cls &menus)
 {
     const Menus_Cls::Ptr menu = menus.Item(bCaption);

@@ -65,6 +65,8 @@ public:
     // queries, statistics, reports) with their flow-desktop positions, then the menu's flow lines.
     // The children are not cleared first. A menu not in `menus` raises the collection's error.
     void GetSubButtons(const Menus_Cls &menus);
+    // The same over gMenus, read from the database first when it was not yet.
+    void GetSubButtons();
 
     // The organisation record of a chart node; null on every other node.
     std::shared_ptr<OrPartVare_Cls> bVarObject;

@@ -38,6 +38,11 @@ void addDocumentGroup(SysButtons &top)
 
 } // namespace
 
+void SysButtons::InitSysMenu()
+{
+    InitSysMenu(ProgramMenus());
+}
+
 void SysButtons::InitSysMenu(Menus_Cls &menus)
 {
     if (menus.Count() == 0) {

@@ -28,6 +28,8 @@ public:
     // document group "DBFile" with its item "FileMg". An empty list first gets the three default
     // menus, written to the database.
     void InitSysMenu(Menus_Cls &menus);
+    // The same over gMenus, read from the database first when it was not yet.
+    void InitSysMenu();
     // Adds a tree item for each node that is not a flow line: under the item keyed `pFathKey`
     // (key `pFathKey` "," bName), or at the root (key bName) when it is empty. Only this level is
     // bound. A missing father or a key already in the tree raises the tree's error.
