@@ -83,8 +83,7 @@ DockingPane *DockingPaneManager::CreatePane(int id, int width, int height, int s
     m_panes.insert(id, pane);
     const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
     m_window->resizeDocks({pane}, {across ? width : height}, across ? Qt::Horizontal : Qt::Vertical);
-    if (pane->isVisible())
-        paneShown(pane);
+    pane->show(); // asks for its window once it is on screen
     return pane;
 }
 

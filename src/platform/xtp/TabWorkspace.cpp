@@ -19,6 +19,7 @@ TabWorkspace::TabWorkspace(QWidget *parent)
     // The tab strip exists once the area is tabbed; its order is the order of the windows.
     m_tabBar = findChild<QTabBar *>();
     if (m_tabBar) {
+        m_tabBar->setExpanding(false); // tabs as wide as their captions
         m_tabBar->installEventFilter(this);
         connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
             if (index >= 0)
