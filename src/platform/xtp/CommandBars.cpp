@@ -1,0 +1,104 @@
+#include "platform/xtp/CommandBars.h"
+
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandControl.h"
+#include "platform/xtp/StatusBar.h"
+#include "platform/xtp/TabWorkspace.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace xtp {
+
+namespace {
+
+void refreshIcons(const CommandBar *bar)
+{
+    for (CommandControl *control : bar->Controls()) {
+        control->SetIconId(control->IconId());
+        if (control->SubBar())
+            refreshIcons(control->SubBar());
+    }
+}
+
+} // namespace
+
+CommandBars::CommandBars(QMainWindow *window)
+    : QObject(window)
+    , m_window(window)
+{
+}
+
+CommandBars::~CommandBars() = default;
+
+CommandBar *CommandBars::ActiveMenuBar()
+{
+    if (!m_menuBar)
+        m_menuBar = new CommandBar(this, QStringLiteral("Menu Bar"), m_window->menuBar(), false, this);
+    return m_menuBar;
+}
+
+CommandBar *CommandBars::AddToolBar(const QString &title)
+{
+    QToolBar *toolBar = m_window->addToolBar(title);
+    toolBar->setObjectName(title);
+    auto *bar = new CommandBar(this, title, toolBar, false, this);
+    m_toolBars.append(bar);
+    return bar;
+}
+
+CommandBar *CommandBars::AddPopupBar(const QString &title)
+{
+    auto *menu = new QMenu(title, m_window);
+    menu->setObjectName(title);
+    auto *bar = new CommandBar(this, title, menu, true, this);
+    m_popupBars.append(bar);
+    return bar;
+}
+
+CommandControl *CommandBars::FindControl(int id) const
+{
+    QList<CommandBar *> bars;
+    if (m_menuBar)
+        bars.append(m_menuBar);
+    bars += m_toolBars;
+    bars += m_popupBars;
+    for (const CommandBar *bar : std::as_const(bars)) {
+        if (CommandControl *control = bar->FindControl(id, true))
+            return control;
+    }
+    return nullptr;
+}
+
+void CommandBars::SetImageList(const ImageList &images)
+{
+    m_images = images;
+    if (m_menuBar)
+        refreshIcons(m_menuBar);
+    for (const CommandBar *bar : std::as_const(m_toolBars))
+        refreshIcons(bar);
+    for (const CommandBar *bar : std::as_const(m_popupBars))
+        refreshIcons(bar);
+    if (m_statusBar)
+        m_statusBar->refreshIcons();
+}
+
+StatusBar *CommandBars::GetStatusBar()
+{
+    if (!m_statusBar)
+        m_statusBar = new StatusBar(this);
+    return m_statusBar;
+}
+
+TabWorkspace *CommandBars::ShowTabWorkspace()
+{
+    if (!m_workspace) {
+        m_workspace = new TabWorkspace(m_window);
+        m_window->setCentralWidget(m_workspace);
+    }
+    return m_workspace;
+}
+
+} // namespace xtp

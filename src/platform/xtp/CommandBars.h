@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/xtp/ImageList.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QMainWindow;
+
+namespace xtp {
+
+class CommandBar;
+class CommandControl;
+class StatusBar;
+class TabWorkspace;
+
+// The bars of a main window: its menu bar, tool bars and named popup bars, one image list for all
+// their icons, the status bar and the tabbed workspace. Every button of every bar reports through
+// the one Execute signal.
+class CommandBars : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CommandBars(QMainWindow *window);
+    ~CommandBars() override;
+
+    QMainWindow *window() const { return m_window; }
+
+    CommandBar *ActiveMenuBar();
+    CommandBar *AddToolBar(const QString &title);
+    // A new bar shown only on demand (ShowPopup); a second bar of the same title is another bar.
+    CommandBar *AddPopupBar(const QString &title);
+
+    // The first control with the id on the menu bar, then the tool bars, then the popup bars.
+    CommandControl *FindControl(int id) const;
+
+    // Icons of every control and status pane are looked up here by their number.
+    void SetImageList(const ImageList &images);
+    const ImageList &Images() const { return m_images; }
+
+    StatusBar *GetStatusBar();
+    // Makes the central widget a tabbed workspace (once) and returns it.
+    TabWorkspace *ShowTabWorkspace();
+
+signals:
+    void Execute(int id, const QString &parameter, const QString &caption);
+
+private:
+    QMainWindow *m_window; // the parent
+    CommandBar *m_menuBar = nullptr;
+    QList<CommandBar *> m_toolBars;
+    QList<CommandBar *> m_popupBars;
+    ImageList m_images;
+    StatusBar *m_statusBar = nullptr;
+    QPointer<TabWorkspace> m_workspace;
+};
+
+} // namespace xtp

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+
+namespace xtp {
+
+// Icons by number, as the bars and status panes refer to them.
+class ImageList
+{
+public:
+    // The program's own pictures for the numbers its menus, bars and status panes use.
+    static ImageList menuImages();
+
+    // An empty icon for a number without a picture.
+    QIcon Icon(int number) const { return m_icons.value(number); }
+    void SetIcon(int number, const QIcon &icon) { m_icons.insert(number, icon); }
+    bool Contains(int number) const { return m_icons.contains(number); }
+
+private:
+    QHash<int, QIcon> m_icons;
+};
+
+} // namespace xtp

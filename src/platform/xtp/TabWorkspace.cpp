@@ -1,0 +1,86 @@
+#include "platform/xtp/TabWorkspace.h"
+
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QTabBar>
+
+namespace xtp {
+
+namespace {
+const char *const TagProperty = "tag";
+}
+
+TabWorkspace::TabWorkspace(QWidget *parent)
+    : QMdiArea(parent)
+{
+    setObjectName(QStringLiteral("Workspace"));
+    setViewMode(QMdiArea::TabbedView);
+    setDocumentMode(true);
+    // The tab strip exists once the area is tabbed; its order is the order of the windows.
+    m_tabBar = findChild<QTabBar *>();
+    if (m_tabBar) {
+        m_tabBar->setExpanding(false); // tabs as wide as their captions
+        m_tabBar->installEventFilter(this);
+        connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+            if (index >= 0)
+                emit SelectedChanged(index);
+        });
+    }
+}
+
+void TabWorkspace::AddChild(QWidget *child)
+{
+    QMdiSubWindow *window = addSubWindow(child);
+    window->setProperty(TagProperty, child->property(TagProperty));
+    child->show();
+    setActiveSubWindow(window);
+    emit NewItem(child);
+}
+
+int TabWorkspace::Count() const
+{
+    return int(subWindowList().size());
+}
+
+QVariant TabWorkspace::Tag(int index) const
+{
+    const QList<QMdiSubWindow *> windows = subWindowList();
+    return index >= 0 && index < windows.size() ? windows.at(index)->property(TagProperty) : QVariant();
+}
+
+void TabWorkspace::Select(int index)
+{
+    const QList<QMdiSubWindow *> windows = subWindowList();
+    if (index >= 0 && index < windows.size())
+        setActiveSubWindow(windows.at(index));
+}
+
+int TabWorkspace::SelectedIndex() const
+{
+    return int(subWindowList().indexOf(currentSubWindow()));
+}
+
+QWidget *TabWorkspace::ActiveChild() const
+{
+    // The current window, even while another top-level window has the focus.
+    QMdiSubWindow *window = currentSubWindow();
+    return window ? window->widget() : nullptr;
+}
+
+bool TabWorkspace::CloseActiveChild()
+{
+    QMdiSubWindow *window = currentSubWindow();
+    return window && window->close();
+}
+
+bool TabWorkspace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tabBar && event->type() == QEvent::ContextMenu) {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        emit RClick(m_tabBar->tabAt(menuEvent->pos()), menuEvent->globalPos());
+        return true;
+    }
+    return QMdiArea::eventFilter(watched, event);
+}
+
+} // namespace xtp

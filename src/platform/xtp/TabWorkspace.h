@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMdiArea>
+#include <QPointer>
+#include <QVariant>
+
+class QTabBar;
+
+namespace xtp {
+
+// The tabbed workspace of the main window: one tab per child window, each tab carrying the tag
+// that its child had when it was added (its `tag` property).
+class TabWorkspace : public QMdiArea
+{
+    Q_OBJECT
+
+public:
+    explicit TabWorkspace(QWidget *parent = nullptr);
+
+    // Shows the child in a new tab and makes it the active one.
+    void AddChild(QWidget *child);
+
+    int Count() const;
+    // Empty for an index out of range.
+    QVariant Tag(int index) const;
+    void Select(int index);
+    int SelectedIndex() const;
+    QWidget *ActiveChild() const;
+    // Closes the active child's window (and its tab); false when there is none or it refuses.
+    bool CloseActiveChild();
+
+signals:
+    void NewItem(QWidget *child);
+    // A right click on the tab strip; index -1 when it is beside the tabs.
+    void RClick(int index, const QPoint &globalPos);
+    void SelectedChanged(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QTabBar> m_tabBar;
+};
+
+} // namespace xtp
