@@ -4,6 +4,8 @@
 //
 //   build/bench/bench_catalogue [--benchmark_repetitions=N]
 
+#include "LedgerCatalogue.h"
+
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
@@ -36,29 +38,7 @@ void makeCatalogue(const QString &path)
                   "SysFiledName VarWChar(255), SysFiledViewName VarWChar(255), SysFieldType Integer, "
                   "SysMustInput Integer, SysSelect MEMO, SysVersion Integer, ElseAction VarWChar(255))");
     conn->BeginTrans();
-    auto tables = ado::Recordset::create();
-    tables->Open("SELECT * FROM TSysTables WHERE 1=2", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
-    auto fields = ado::Recordset::create();
-    fields->Open("SELECT * FROM TSysFields WHERE 1=2", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
-    for (int t = 1; t <= kLedgers; ++t) {
-        const QString table = QStringLiteral("USE2026%1").arg(t, 7, 10, QLatin1Char('0'));
-        tables->AddNew();
-        tables->Field("Tablename").setValue(table);
-        tables->Field("TableViewname").setValue(QStringLiteral("台帐%1").arg(t));
-        tables->Field("SysTableType").setValue(2);
-        for (int c = 1; c <= kColumns; ++c) {
-            fields->AddNew();
-            fields->Field("Tablename").setValue(table);
-            fields->Field("SysFiledName").setValue(QStringLiteral("MC%1").arg(t * 100 + c));
-            fields->Field("SysFiledViewName").setValue(QStringLiteral("名称%1").arg(c));
-            fields->Field("SysFieldType").setValue(-2);
-            fields->Field("SysMustInput").setValue(0);
-            fields->Field("SysSelect").setValue(QStringLiteral("False"));
-            fields->Field("SysVersion").setValue(1);
-        }
-    }
-    tables->UpdateBatch();
-    fields->UpdateBatch();
+    addLedgerCatalogue(conn, kLedgers, kColumns);
     conn->CommitTrans();
     conn->Close();
 }

@@ -5,6 +5,8 @@
 //
 //   build/bench/bench_startup [--benchmark_repetitions=N]
 
+#include "LedgerCatalogue.h"
+
 #include "base/Globals.h"
 #include "controls/QvButton.h"
 #include "db/DB_Base_cls.h"
@@ -51,26 +53,7 @@ void addContent(const QString &path)
     auto conn = ado::Connection::create();
     conn->Open(path);
     conn->BeginTrans();
-    auto tables = ado::Recordset::create();
-    tables->Open("SELECT * FROM TSysTables WHERE 1=2", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
-    auto fields = ado::Recordset::create();
-    fields->Open("SELECT * FROM TSysFields WHERE 1=2", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
-    for (int t = 1; t <= kLedgers; ++t) {
-        const QString table = QStringLiteral("USE2026%1").arg(t, 7, 10, QLatin1Char('0'));
-        tables->AddNew();
-        tables->Field("Tablename").setValue(table);
-        tables->Field("TableViewname").setValue(QStringLiteral("台帐%1").arg(t));
-        tables->Field("SysTableType").setValue(2);
-        for (int c = 1; c <= kColumns; ++c) {
-            fields->AddNew();
-            fields->Field("Tablename").setValue(table);
-            fields->Field("SysFiledName").setValue(QStringLiteral("MC%1").arg(c));
-            fields->Field("SysFiledViewName").setValue(QStringLiteral("名称%1").arg(c));
-            fields->Field("SysFieldType").setValue(-2);
-        }
-    }
-    tables->UpdateBatch();
-    fields->UpdateBatch();
+    addLedgerCatalogue(conn, kLedgers, kColumns);
     auto selections = ado::Recordset::create();
     selections->Open("SELECT * FROM TSysDBSelect WHERE 1=2", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
     for (int q = 1; q <= kQueries + kReports; ++q) {

@@ -39,6 +39,23 @@ void refreshSavedQuery(const QString &number)
     }
 }
 
+// Runs the update of the row numbered by KeyStr (`sql` binds its values, the number last) and, when
+// a row was written, lets the saved query's object read it again. Nothing written answers false.
+bool updateSavedQueryRow(const QString &sql, const QVariantList &values, const QString &keyStr)
+{
+    qint64 written = 0;
+    try {
+        catalogue::connection()->ExecuteBound(sql, values, &written);
+    } catch (const TrappedError &) {
+        written = 0;
+    }
+    catalogue::closeConnection();
+    if (written == 0)
+        return false;
+    refreshSavedQuery(keyStr);
+    return true;
+}
+
 } // namespace
 
 QString FunForm_cls::GetSelectSQL(const QString &pType)
@@ -78,20 +95,10 @@ bool FunForm_cls::WriteSelectSQL()
         const std::optional<qint64> number = query::rows::rowNumber(KeyStr);
         if (!number)
             return false;
-        qint64 written = 0;
-        try {
-            catalogue::connection()->ExecuteBound(
-                QStringLiteral("UPDATE TSysDBSelect SET SSQL=?1, SElseTable=?2, SSQLWhere=?3, SUser=?4, SSQLSort=?5 "
-                               "WHERE SEL_XH=?6 AND SType='11'"),
-                {select, ElseTables, where, signedInName(), SQLHasSort, *number}, &written);
-        } catch (const TrappedError &) {
-            written = 0;
-        }
-        catalogue::closeConnection();
-        if (written == 0)
-            return false;
-        refreshSavedQuery(KeyStr);
-        return true;
+        return updateSavedQueryRow(
+            QStringLiteral("UPDATE TSysDBSelect SET SSQL=?1, SElseTable=?2, SSQLWhere=?3, SUser=?4, SSQLSort=?5 "
+                           "WHERE SEL_XH=?6 AND SType='11'"),
+            {select, ElseTables, where, signedInName(), SQLHasSort, *number}, KeyStr);
     }
     const ado::RecordsetPtr count = catalogue::queryBound(
         QStringLiteral("Select Count(*) AS N from TSysDBSelect where SName=?1 and SType='9'"), {sName}, false,
@@ -117,18 +124,8 @@ bool FunForm_cls::WriteOnlyWhere()
     const std::optional<qint64> number = query::rows::rowNumber(KeyStr);
     if (!number)
         return false;
-    qint64 written = 0;
-    try {
-        catalogue::connection()->ExecuteBound(QStringLiteral("UPDATE TSysDBSelect SET SSQLWhere=?1 WHERE SEL_XH=?2"),
-                                              {designWhere(), *number}, &written);
-    } catch (const TrappedError &) {
-        written = 0;
-    }
-    catalogue::closeConnection();
-    if (written == 0)
-        return false;
-    refreshSavedQuery(KeyStr);
-    return true;
+    return updateSavedQueryRow(QStringLiteral("UPDATE TSysDBSelect SET SSQLWhere=?1 WHERE SEL_XH=?2"),
+                               {designWhere(), *number}, KeyStr);
 }
 
 bool FunForm_cls::WriteIndexSortSQL()

@@ -4,6 +4,7 @@
 
 #include "rights/CUser_cls.h"
 
+#include "support/globals/AccountTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -40,9 +41,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE TSysUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, UserName VarWChar(255), "
-             "UserPwd VarWChar(255), UserFucPow MEMO, UserDBPow VarWChar(255), LongTime Integer, "
-             "UserExp VarWChar(255), UserEmail VarWChar(255), UserTel VarWChar(255))");
+        exec(kUserAccountTable);
         messages.emplace();
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 // the test's own (UserConfig.txt, Logon.jpg), and the modal dialogs the login opens answered from
 // the test.
 
+#include "support/globals/AccountTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -29,9 +30,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE TSysUser (UserID INTEGER PRIMARY KEY AUTOINCREMENT, UserName VarWChar(255), "
-             "UserPwd VarWChar(255), UserFucPow MEMO, UserDBPow VarWChar(255), LongTime Integer, "
-             "UserExp VarWChar(255), UserEmail VarWChar(255), UserTel VarWChar(255))");
+        exec(kUserAccountTable);
         exec("CREATE TABLE TSysUserLog (Log_XH INTEGER PRIMARY KEY AUTOINCREMENT, LogUser VarWChar(255), "
              "LogDate Date, LogExpLain MEMO, LogIP VarWChar(255), LogRale VarWChar(255), LogType VarWChar(255))");
         exec("CREATE TABLE TSysUserInfo (ID INTEGER PRIMARY KEY AUTOINCREMENT, UComply VarWChar(255))");

@@ -41,40 +41,17 @@ TEST(StartUpLists, BaseRightsAreOneRootWithElevenChildrenInPermissionTextOrder)
     gPowerS = nullptr;
 }
 
-TEST(StartUpLists, SystemRunVariablesAreSixDateTypedValuesWithoutValues)
+// The system values themselves are the run-variable model's (tests/script/RunVarTest.cpp); start-up
+// only makes a new group of them the program-wide root each time.
+TEST(StartUpLists, SystemRunVariablesAreANewGroupOfTheSixSystemValues)
 {
     Main_bas::CreateSystemRunVars();
     const std::shared_ptr<RunVar_cls> first = gRunVar;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->vType, -8);
     EXPECT_EQ(first->Vkey, QStringLiteral("SysVar"));
-    EXPECT_EQ(first->VName, QStringLiteral("系统值"));
+    EXPECT_EQ(first->RunVars()->Count(), 6);
 
-    const struct
-    {
-        const char *key;
-        const char *name;
-    } values[] = {
-        {"Sys_Now", "[当天]"},
-        {"Sys_CurrMonth", "[当月]"},
-        {"Sys_CurrYear", "[本年]"},
-        {"Sys_CurrYearMonth", "[本年当月]"},
-        {"Sys_CurrUserID", "[当前用户ID]"},
-        {"Sys_CurrUserName", "[当前用户名称]"},
-    };
-    const auto vars = first->RunVars();
-    ASSERT_EQ(vars->Count(), 6);
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(values[i].key);
-        const auto var = vars->Item(i + 1);
-        EXPECT_EQ(var, vars->Item(QString::fromUtf8(values[i].key).toLower())); // keyed by Vkey
-        EXPECT_EQ(var->Vkey, QString::fromUtf8(values[i].key));
-        EXPECT_EQ(var->VName, QString::fromUtf8(values[i].name));
-        EXPECT_EQ(var->vType, -5);
-        EXPECT_FALSE(var->ObjV.isValid());
-    }
-
-    Main_bas::CreateSystemRunVars(); // always a new root
+    Main_bas::CreateSystemRunVars();
     EXPECT_NE(gRunVar, first);
     EXPECT_EQ(gRunVar->RunVars()->Count(), 6);
     gRunVar.reset();
