@@ -28,6 +28,20 @@ public:
         Q_UNUSED(line);
         Q_UNUSED(count);
     }
+
+    // What the start pages call back. Opens a function (or brings its open tab to the front): the
+    // command id, its information (table name, query id...), read-only, and the function key "menu,function".
+    virtual void actionFunRun(qint32 id, const QString &info, bool readOnly, const QString &funKey)
+    {
+        Q_UNUSED(id);
+        Q_UNUSED(info);
+        Q_UNUSED(readOnly);
+        Q_UNUSED(funKey);
+    }
+    // Closes the docking pane whose id is the number in the text; anything else is ignored.
+    virtual void docPaneAction(const QString &paneId) { Q_UNUSED(paneId); }
+    // The key of the start-page button whose context bar is open; the command handler clears it.
+    virtual void setComBarKey(const QString &key) { Q_UNUSED(key); }
 };
 
 namespace Main_bas {
