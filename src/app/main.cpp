@@ -2,7 +2,7 @@
 // it ends in the main window, the event loop until that window closes.
 
 #include "shell/Main_bas.h"
-#include "shell/MainWindowPlaceholder.h"
+#include "shell/MDIMain.h"
 #include "shell/MainWindowPort.h"
 #include "shell/WindowRegistration.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(true);
 
     Main_bas::RegisterAllWindows();
-    Main_bas::SetMainWindowFactory([] { return new MainWindowPlaceholder(); });
+    Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
     if (!Main_bas::Main())
         return 0;
     const int code = QApplication::exec();

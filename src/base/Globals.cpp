@@ -16,6 +16,7 @@ std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;
 QString gCountPlaceholder = QStringLiteral("[个数]");
 bool gSysExiting = false;
 bool gMainClosing = false;
+qint32 gUIMode = 0;
 
 bool gLoginPassed = false;
 qint32 gCommandIdCounter = 8000;

@@ -49,3 +49,6 @@ extern QString gRemindText;
 extern bool gSysExiting;
 // Set when the main window begins to unload; known database errors then show no window.
 extern bool gMainClosing;
+// The user's interface mode, read by the main window at load: 0 the classic start page, 1 the
+// function tree, 2 the flow desktop.
+extern qint32 gUIMode;

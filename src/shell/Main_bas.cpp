@@ -6,6 +6,7 @@
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
 #include "base/UpData_Cls.h"
+#include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/Msg_Txt_Cls.h"
@@ -73,6 +74,24 @@ void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title)
     g_balloon->setIcon(kind >= 0 && kind <= 3 ? QvFormControl::IconMode(kind) : QvFormControl::IconMode::Information);
     g_balloon->setTipText(text);
     g_balloon->ShowTip();
+}
+
+void SetToolTip(QvToolTip *balloon)
+{
+    if (balloon)
+        g_balloon = balloon;
+}
+
+QString OrganisationName()
+{
+    QString name;
+    if (gSQLAction)
+        name = PublicFunction_Bas::NzValue(
+                   gSQLAction->SQLBakValue(QStringLiteral("Select UComply from TSysUserInfo"), false, true), QString())
+                   .toString();
+    if (name.isEmpty() && SysInfo)
+        name = SysInfo->sSysName;
+    return name;
 }
 
 UpData_Cls &GetUpData()
@@ -183,6 +202,7 @@ void ReleaseGlobals()
     g_msgTxt.reset();
     gSysExiting = false;
     gMainClosing = false;
+    gUIMode = 0;
     ReleasePopupNotices();
     MessageHandler::install(nullptr);
     g_messageHandler.reset();

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class QvToolTip;
 class UpData_Cls;
 namespace xtp {
 class PopupControl;
@@ -19,6 +20,11 @@ bool OpenConnection();
 // Shows a message balloon at the window under the mouse pointer: the title (the system name when
 // empty), the kind as its icon (0 exclamation, 1 question, 2 information, 3 critical), the text.
 void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title);
+// The main window hands over its balloon; until then the program makes its own.
+void SetToolTip(QvToolTip *balloon);
+// The organisation's name for window titles: the company name of the user information, else the
+// system name.
+QString OrganisationName();
 // Shows a notice in the corner of the screen: the heading "系统提示：", a marker coloured by kind
 // (0 dark red, 1 light blue, 2 dark grey, 3 tool-tip colour), the title ("提示说明" when empty) and
 // the text, the window growing with the text's lines (counted by the separator, CRLF when empty).

@@ -122,20 +122,6 @@ void paintFallbackBackground(QPainter &painter, int widthTwips, int heightTwips)
     painter.restore();
 }
 
-// The name shown as the window's title: the company name of the user information, else the
-// system name.
-QString organisationName()
-{
-    QString name;
-    if (gSQLAction)
-        name = PublicFunction_Bas::NzValue(
-                   gSQLAction->SQLBakValue(QStringLiteral("Select UComply from TSysUserInfo"), false, true), QString())
-                   .toString();
-    if (name.isEmpty() && SysInfo)
-        name = SysInfo->sSysName;
-    return name;
-}
-
 // Shows a window of another subsystem modally and deletes it afterwards.
 void showModally(QWidget *window)
 {
@@ -248,7 +234,7 @@ QString frmLogin::VersionCaption(int major, int minor, int revision)
 
 bool frmLogin::INitForm()
 {
-    const QString organisation = organisationName();
+    const QString organisation = Main_bas::OrganisationName();
     Label2->setText(organisation);
     Label3->setText(organisation);
     Label3->move(tw(Label2->x() * 15 + 10), tw(Label2->y() * 15 + 5));

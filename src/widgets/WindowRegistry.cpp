@@ -35,10 +35,15 @@ QWidget *Create(const QString &name, QWidget *parent)
 {
     const auto it = factories().constFind(folded(name));
     if (it == factories().constEnd() || !it.value()) {
-        PublicFunction_Bas::ShowMsg(QStringLiteral("此功能尚未提供。"), 64);
+        ShowNotProvided();
         return nullptr;
     }
     return it.value()(parent);
+}
+
+void ShowNotProvided()
+{
+    PublicFunction_Bas::ShowMsg(QStringLiteral("此功能尚未提供。"), 64);
 }
 
 void Clear()

@@ -20,6 +20,8 @@ bool Has(const QString &name);
 // A new window of that name. A name no folder registered shows "此功能尚未提供。" (information icon)
 // and gives null.
 QWidget *Create(const QString &name, QWidget *parent = nullptr);
+// The notice of a function this program does not offer: "此功能尚未提供。".
+void ShowNotProvided();
 // Forgets every factory (tests).
 void Clear();
 

@@ -3,6 +3,8 @@
 
 #include "shell/SystemMenu.h"
 
+#include "shell/RightsUser.h"
+
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
@@ -19,19 +21,6 @@ namespace {
 const QStringList kTools = {"CTRTableTool", "CTRSelTool", "CTRSumTool", "CTRRepTool", "CTRSubConEdit"};
 const QStringList kAllRights = kTools + QStringList{"CTRDataBupRsume", "CTRExcelDataIn", "CTRMailSer",
                                                     "CTRComInfoMa", "CTRUserTool"};
-
-// A user who holds exactly the given control rights.
-class RightsUser : public CUser_cls
-{
-public:
-    RightsUser(QStringList rights, bool super) : m_rights(std::move(rights)), m_super(super) {}
-    bool HasControlPowByKey(const QString &key) override { return m_super || m_rights.contains(key); }
-    bool IsSupMan() const override { return m_super; }
-
-private:
-    QStringList m_rights;
-    bool m_super;
-};
 
 class SystemMenuTest : public GlobalsTest
 {

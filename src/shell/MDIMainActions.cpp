@@ -1,0 +1,102 @@
+// The main window's commands: the dispatcher, the design command of a function key and the
+// report window.
+
+#include "shell/MDIMain.h"
+
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "common/FunctionKinds.h"
+#include "common/PublicFunction_Bas.h"
+#include "core/CallByName.h"
+#include "core/TrappedError.h"
+#include "platform/xtp/TabWorkspace.h"
+#include "query/RemindSub_Cls.h"
+#include "reports/Report_Cls.h"
+#include "rights/CUser_cls.h"
+#include "rights/UserSetting_Cls.h"
+#include "widgets/WindowRegistry.h"
+
+#include <memory>
+
+namespace {
+
+constexpr qint32 kShowClassicPage = 97;
+constexpr qint32 kShowStartPage = 124;
+constexpr qint32 kCloseActiveChild = 6102;
+constexpr qint32 kExit = 8;
+
+} // namespace
+
+void MDIMain::ActionFunRun(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey)
+{
+    Q_UNUSED(pInfo);
+    Q_UNUSED(pReadOnly);
+    Q_UNUSED(sfKey);
+    switch (id) {
+    case kShowClassicPage:
+        ShowClassicStartPage();
+        break;
+    case kShowStartPage:
+        ShowStartPage();
+        break;
+    case kCloseActiveChild:
+        CloseActiveChild();
+        break;
+    case kExit:
+        close();
+        break;
+    default:
+        WindowRegistry::ShowNotProvided();
+        break;
+    }
+}
+
+qint32 MDIMain::GetDesignActionId(const QString &key) const
+{
+    struct Design {
+        qint16 kind;
+        const char *right;
+        qint32 command;
+    };
+    static const Design designs[] = {
+        {8, "CTRTableTool", 37}, {9, "CTRSelTool", 95}, {10, "CTRSumTool", 101}, {11, "CTRRepTool", 107}};
+    const qint16 kind = PublicFunction_Bas::GetFunType(key);
+    for (const Design &design : designs) {
+        if (design.kind == kind)
+            return gCurrUser && gCurrUser->HasControlPowByKey(QLatin1String(design.right)) ? design.command : 0;
+    }
+    return 0;
+}
+
+bool MDIMain::ViewReport(const std::shared_ptr<Report_Cls> &pReport, const QString &sfKey, bool &readTimes)
+{
+    try {
+        QString where;
+        if (!readTimes && gCurrUser
+            && gCurrUser->GetUserSetting(PublicFunction_Bas::GetAfterLast(sfKey, QStringLiteral(","))).ReadBeginUS() == 1) {
+            // Opens without rows; its next reading is unconditioned.
+            where = QStringLiteral(" 1=2");
+            readTimes = true;
+        }
+        if (!pReport)
+            throw TrappedError::objectNotSet();
+        std::unique_ptr<QWidget> view(WindowRegistry::Create(QStringLiteral("Frm_ReportAView")));
+        if (!view)
+            return false;
+        const QVariant report = QVariant::fromValue(pReport);
+        CallByName(view.get(), "LetsfKey", {sfKey});
+        CallByName(view.get(), "SetReport", {report});
+        // The window reads the statistic data of a statistic report itself; the other modes give it
+        // their SQL, into which it puts the extra condition.
+        QString sql;
+        if (pReport->Tag == QLatin1String("ELSE"))
+            sql = pReport->rSql()->RSQLTxt;
+        else if (pReport->Tag != QLatin1String("SUMACT"))
+            sql = pReport->rSql()->GetSQLPic(QString(), QString(), QString());
+        CallByName(view.get(), "InitView", {report, QVariant(), sql, where});
+        ShowInWorkspace(view.release(), sfKey);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("IN Show Report "), 2);
+    }
+    return false;
+}
