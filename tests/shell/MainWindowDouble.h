@@ -1,7 +1,8 @@
 #pragma once
 
 // Stands in for the main window: a plain window with workspace tabs given by their tags, the
-// interface mode the test sets, and a record of the reminders handed to the flow desktop's button.
+// interface mode the test sets, and a record of the reminders handed to the flow desktop's button
+// and of the start pages' call-backs.
 // Installed through the main window factory; the window is deleted and the factory restored when
 // the installer goes.
 
@@ -32,12 +33,23 @@ public:
     {
         deskReminds << QStringLiteral("%1|%2").arg(line).arg(count);
     }
+    void actionFunRun(qint32 id, const QString &info, bool readOnly, const QString &funKey) override
+    {
+        functionRuns << QStringLiteral("%1|%2|%3|%4")
+                            .arg(id)
+                            .arg(info, readOnly ? QStringLiteral("read-only") : QStringLiteral("edit"), funKey);
+    }
+    void docPaneAction(const QString &paneId) override { paneActions << paneId; }
+    void setComBarKey(const QString &key) override { comBarKey = key; }
 
     QStringList tabTags;
     int failingTab = -1; // reading this tab's tag fails
     int selectedTab = -1;
     qint32 mode = 0;
     QStringList deskReminds; // "line|count"
+    QStringList functionRuns; // "id|info|read-only or edit|function key"
+    QStringList paneActions;  // the pane texts handed to docPaneAction
+    QString comBarKey;
 };
 
 // Makes the double the main window that start-up shows (not shown yet until show() is called).
