@@ -3,6 +3,7 @@
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "shell/Frm_ChangePDW.h"
+#include "shell/Frm_Star.h"
 #include "shell/frmAbout.h"
 #include "shell/frmLogin.h"
 #include "shell/frm_ServerPeople.h"
@@ -18,6 +19,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
 }
 
 } // namespace

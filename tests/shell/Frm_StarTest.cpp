@@ -12,6 +12,7 @@
 #include "shell/Main_bas.h"
 #include "shell/StartPagePictures.h"
 #include "support/WidgetEvents.h"
+#include "shell/StartPageTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
 #include "widgets/Menus_Cls.h"
@@ -44,14 +45,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The columns of the menu tables that the page reads, with the types the schema builder gives.
-        exec("CREATE TABLE TSysViewMenu (Men_XH INTEGER PRIMARY KEY AUTOINCREMENT, MName VarWChar(255), "
-             "MViewName VarWChar(255), MType VarWChar(255), MFather VarWChar(255), MPos Integer, MPic OLEOBJECT, "
-             "MEXP MEMO, Mextend MEMO, MDrawGragh MEMO, MBackPic OLEOBJECT)");
-        exec("CREATE TABLE TSysDBSelect (Sel_XH INTEGER PRIMARY KEY AUTOINCREMENT, SName VarWChar(255), "
-             "SMainTable VarWChar(255), SType VarWChar(255), Sextend1 VarWChar(255))");
-        exec("CREATE TABLE TSysViewElseMenu (eMen_XH INTEGER PRIMARY KEY AUTOINCREMENT, eMName VarWChar(255), "
-             "eMFather VarWChar(255), eMPos Integer, eMPath MEMO, EMLeft Double, EMTop Double, EMFunID Double)");
+        createStartPageTables([this](const QString &sql) { exec(sql); });
         starUser.uName = QStringLiteral("tester");
         gCurrUser = &starUser;
         gMenus.reset();
@@ -64,27 +58,14 @@ protected:
         GlobalsTest::TearDown();
     }
 
-    // A saved menu listing the functions (Sel_XH numbers joined by ",").
     static void storeMenu(const QString &name, qint16 position, const QString &functions = QString())
     {
-        Menus_Cls menus;
-        auto menu = std::make_shared<MenuSub_Cls>();
-        menu->Name_Str = menu->ViewName_str = name;
-        menu->Pos = position;
-        menu->State = MenuSub_Cls::New;
-        menu->Tag = functions;
-        menus.AddItem(menu);
-        ASSERT_TRUE(menus.WriteToDB());
+        storeStartMenu(name, position, functions);
     }
     void storeFunction(int selXH, const QString &name, int type, const QString &mainTable = QString(),
                        const QString &extend1 = QString())
     {
-        exec(QStringLiteral("INSERT INTO TSysDBSelect (Sel_XH, SName, SType, SMainTable, Sextend1) "
-                            "VALUES (%1, '%2', '%3', '%4', '%5')")
-                 .arg(selXH)
-                 .arg(name)
-                 .arg(type)
-                 .arg(mainTable, extend1));
+        storeStartFunction([this](const QString &sql) { exec(sql); }, selXH, name, type, mainTable, extend1);
     }
     // The function button whose key is given; -1 when no visible one has it.
     static int buttonOf(const Frm_Star &page, const QString &key)

@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
+#include "controls/QvBalloon.h"
 #include "core/Twips.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/xtp/CommandBar.h"
@@ -19,14 +20,20 @@
 #include "shell/Main_bas.h"
 #include "shell/MainWindowPort.h"
 #include "shell/RightsUser.h"
+#include "shell/StartPageTables.h"
 #include "shell/WindowRegistration.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
+#include "widgets/Menus_Cls.h"
+#include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSettings>
 
 namespace {
@@ -58,7 +65,7 @@ protected:
             return;
         exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
              "UIC_User VarWChar(255), UIC_Value1 MEMO)");
-        exec("CREATE TABLE TSysViewElseMenu (eMName VarWChar(255), eMPath VarWChar(255), eMPos Integer)");
+        createStartPageTables([this](const QString &sql) { exec(sql); });
         exec("CREATE TABLE TSysUserInfo (UComply VarWChar(255))");
         exec("INSERT INTO TSysUserInfo (UComply) VALUES ('北辰贸易')");
         admin.uName = QStringLiteral("o'neil");
@@ -76,6 +83,8 @@ protected:
         if (m_window)
             delete m_window.data();
         Main_bas::SetMainWindowFactory(m_before);
+        gMenus.reset();
+        gSysButtons.reset();
         SetCurrLogWriter(m_previousLog);
         GlobalsTest::TearDown();
     }
@@ -140,6 +149,9 @@ TEST_P(MDIMainTest, TheStoredModeChoosesTheStartPageAndThePanes)
         EXPECT_EQ(main->uiMode(), c.mode);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::RemindPane), c.remindPane);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::FunctionTreePane), c.treePane);
+        // Until the tree and the flow desktop stand, the classic page shows in every mode.
+        EXPECT_TRUE(main->StartWindow("Frm_Star"));
+        EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow("Frm_Star"));
         if (c.treePane) {
             EXPECT_EQ(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->Title(), QStringLiteral("功能菜单"));
             EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->isVisible());
@@ -390,6 +402,45 @@ TEST_P(MDIMainTest, ClosingUnloadsEveryWindowAndLogsTheExit)
     EXPECT_EQ(log, QStringList{QStringLiteral("5:退出系统")});
     EXPECT_TRUE(QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR")).contains("Settings/MainWidth"));
     delete tool.data();
+}
+
+TEST_P(MDIMainTest, Screenshot)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "one picture, of the file database";
+    admin.uName = QStringLiteral("admin");
+    admin.uExp = QStringLiteral("管理员");
+    admin.LogTime = 12;
+    storeMode(QStringLiteral("Davozirizov_first"));
+    TestMessageHandler messages;
+    storeStartFunction([this](const QString &sql) { exec(sql); }, 1, "货物台帐", 9, "USE_Goods");
+    storeStartMenu("台帐信息", 1, "1");
+    storeStartMenu("查询信息", 2);
+    storeStartMenu("统计信息", 3);
+    MDIMain *main = show();
+    ASSERT_TRUE(main);
+    main->showNormal();
+    main->setGeometry(0, 0, 1280, 860);
+    QApplication::processEvents();
+    ASSERT_TRUE(main->DocPaneMG()->Exists(MDIMain::RemindPane));
+
+    // The system menu open under its title.
+    QAction *system = main->menuBar()->actions().value(0);
+    ASSERT_TRUE(system && system->menu());
+    EXPECT_EQ(system->text(), QStringLiteral("系统"));
+    QMenu *menu = system->menu();
+    const QPoint at = main->menuBar()->actionGeometry(system).bottomLeft();
+    menu->popup(main->menuBar()->mapToGlobal(at));
+    QApplication::processEvents();
+    QPixmap picture = main->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(main->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+    painter.end();
+    menu->close();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + QStringLiteral("/MDIMain.png")));
+    EXPECT_TRUE(messages.errors.isEmpty());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(MDIMainTest);
