@@ -211,12 +211,17 @@ void OpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey)
         gSheetViewer(pathOrUrl, fileKey);
         return;
     }
-    // An address with a scheme (mailto:, ftp:, ...) goes as it is; anything else is a local path.
+    QDesktopServices::openUrl(UrlOfPathOrAddress(tested));
+}
+
+QUrl UrlOfPathOrAddress(const QString &pathOrUrl)
+{
+    const QString tested = pathOrUrl.trimmed();
+    // A one-letter scheme is a drive letter.
     const QUrl url(tested);
     if (url.isValid() && url.scheme().size() > 1)
-        QDesktopServices::openUrl(url);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(NativePath(tested)));
+        return url;
+    return QUrl::fromLocalFile(NativePath(tested));
 }
 
 } // namespace PublicFunction_Bas

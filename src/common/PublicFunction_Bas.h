@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -151,6 +152,8 @@ QString GetComputerName();
 // Opens a web address, a saved sheet (".vyr", in the sheet viewer) or any other path with the
 // desktop's registered program. No command line is built from the text.
 void OpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey = QString());
+// An address with a scheme (http:, mailto:, ...) as it is; anything else as a local file.
+QUrl UrlOfPathOrAddress(const QString &pathOrUrl);
 // The sheet viewer registers how it opens a saved sheet (path, file key) and shows it modally.
 using SheetViewerOpener = void (*)(const QString &path, const QString &fileKey);
 void SetSheetViewerOpener(SheetViewerOpener opener);

@@ -5,7 +5,13 @@
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/frmAbout.h"
+#include "shell/frmEditorBrowser.h"
+#include "shell/frmEditorText.h"
 #include "shell/frmLogin.h"
+#include "shell/frmViewEvents.h"
+#include "shell/frmViewPerspectives.h"
+#include "shell/frmViewProperties.h"
+#include "shell/frmViewTasks.h"
 #include "shell/frm_ServerPeople.h"
 #include "widgets/WindowRegistry.h"
 
@@ -20,6 +26,12 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
+    WindowRegistry::Register(QStringLiteral("frmEditorText"), [](QWidget *parent) { return new frmEditorText(parent); });
+    WindowRegistry::Register(QStringLiteral("frmViewEvents"), [](QWidget *parent) { return new frmViewEvents(parent); });
+    WindowRegistry::Register(QStringLiteral("frmViewPerspectives"), [](QWidget *parent) { return new frmViewPerspectives(parent); });
+    WindowRegistry::Register(QStringLiteral("frmViewProperties"), [](QWidget *parent) { return new frmViewProperties(parent); });
+    WindowRegistry::Register(QStringLiteral("frmViewTasks"), [](QWidget *parent) { return new frmViewTasks(parent); });
+    WindowRegistry::Register(QStringLiteral("frmEditorBrowser"), [](QWidget *parent) { return new frmEditorBrowser(parent); });
 }
 
 } // namespace

@@ -13,6 +13,8 @@ void installSubstitutions()
         QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), latin);
         QFont::insertSubstitutions(QStringLiteral("Tahoma"), latin);
         QFont::insertSubstitutions(QStringLiteral("Arial"), latin);
+        QFont::insertSubstitutions(QStringLiteral("Courier New"),
+                                   QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")} + cjk);
         for (const char *name : {"宋体", "新宋体", "黑体", "隶书", "楷体_GB2312", "仿宋_GB2312", "微软雅黑"})
             QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
         return true;

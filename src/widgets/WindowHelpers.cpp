@@ -4,12 +4,49 @@
 
 #include "core/Twips.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 
 #include <memory>
+
+namespace {
+
+// Lives as a child of the control, so it goes with the control (and the window that holds it).
+class FillingFilter : public QObject
+{
+public:
+    FillingFilter(QWidget *window, QWidget *control, int offsetTwips, int growTwips)
+        : QObject(control), m_window(window), m_control(control), m_offset(offsetTwips), m_grow(growTwips)
+    {
+        window->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        m_control->setGeometry(tw(m_offset), tw(m_offset), m_window->width() + tw(m_grow),
+                               m_window->height() + tw(m_grow));
+    }
+
+    QWidget *m_window;
+    QWidget *m_control;
+    int m_offset;
+    int m_grow;
+};
+
+} // namespace
 
 namespace PublicFunction_Bas {
 
@@ -83,4 +120,17 @@ QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const
     item->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
     item->setAttribute(Qt::WA_TranslucentBackground);
     return item;
+}
+
+void keepFilling(QWidget *window, QWidget *control, int offsetTwips, int growTwips)
+{
+    new FillingFilter(window, control, offsetTwips, growTwips);
+}
+
+void setBackColor(QWidget *widget, const QColor &colour)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
 }

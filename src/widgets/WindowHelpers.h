@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QColor;
 class QLabel;
 class QRect;
 class QWidget;
@@ -27,3 +28,9 @@ void centreOnScreen(QWidget *window);
 void centreOnOwner(QWidget *window);
 // A see-through label child of the window, named and placed in twips as a designed window gives it.
 QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips);
+// Keeps the window's one control over its inner area, now and after every resize: placed at
+// (offset, offset) and as large as the inner area plus `grow`, both in twips. A negative offset with
+// twice its size as growth puts the control's own border outside the window.
+void keepFilling(QWidget *window, QWidget *control, int offsetTwips = 0, int growTwips = 0);
+// Fills the widget's background with the colour.
+void setBackColor(QWidget *widget, const QColor &colour);
