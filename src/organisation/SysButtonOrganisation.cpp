@@ -19,8 +19,9 @@ namespace {
 // The items of a node key, 0-based.
 QStringList keyItems(const QString &tag)
 {
+    const auto split = PublicFunction_Bas::SplitToCollection(tag, QStringLiteral(","), true);
     QStringList items;
-    for (const std::shared_ptr<QString> &item : *PublicFunction_Bas::SplitToCollection(tag, QStringLiteral(","), true))
+    for (const std::shared_ptr<QString> &item : *split)
         items << *item;
     return items;
 }
