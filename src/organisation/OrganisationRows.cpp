@@ -175,10 +175,25 @@ ado::ConnectionPtr connection()
     return conn;
 }
 
+namespace {
+int g_holds = 0; // live ConnectionHolds; the window thread alone loads
+} // namespace
+
 void closeConnection()
 {
-    if (gDBBase)
+    if (g_holds == 0 && gDBBase)
         gDBBase->CloseConnection();
+}
+
+ConnectionHold::ConnectionHold()
+{
+    ++g_holds;
+}
+
+ConnectionHold::~ConnectionHold()
+{
+    --g_holds;
+    closeConnection();
 }
 
 bool inWrite(const QString &position, const std::function<void(const ado::ConnectionPtr &)> &write)

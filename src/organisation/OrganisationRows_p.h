@@ -24,8 +24,19 @@ inline const QString kStaffWord = QStringLiteral("职员");
 
 // The program's connection, opened when closed; raises the object error when there is none.
 ado::ConnectionPtr connection();
-// Closes the program's connection after a piece of work.
+// Closes the program's connection after a piece of work, unless a ConnectionHold keeps it open.
 void closeConnection();
+
+// Keeps the program's connection open between the reads of a whole tree, so that it is opened once
+// instead of once per level and node; it is closed when the last hold goes.
+class ConnectionHold
+{
+public:
+    ConnectionHold();
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold &) = delete;
+    ConnectionHold &operator=(const ConnectionHold &) = delete;
+};
 
 // Runs `write` on the program's connection in one transaction and closes the connection. A
 // failure takes the whole write back, is logged and shown with `position`, and answers false.

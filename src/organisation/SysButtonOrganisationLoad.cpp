@@ -75,6 +75,7 @@ void readLinkedChildren(SysButton &parent, qint32 &counter, const QString &sql, 
 
 void SysButton::BuildButByData()
 {
+    const rows::ConnectionHold hold;
     try {
         if (!GetComVar() || !GetDepButs())
             return;
