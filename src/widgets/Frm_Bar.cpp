@@ -50,7 +50,8 @@ void Frm_Bar::AddValue(qint32 pStep)
     if (count < std::numeric_limits<qint32>::min() || count > std::numeric_limits<qint32>::max())
         throw TrappedError::overflow();
     m_count = qint32(count);
-    showCount();
+    if (m_max != 0)
+        showCount();
 }
 
 void Frm_Bar::SetValue(qint32 pVlue)

@@ -21,8 +21,8 @@ public:
     qint32 MaxValue() const { return m_max; }
     // Stores the maximum only; the bar keeps what it shows.
     void setMaxValue(qint32 value) { m_max = value; }
-    // Adds the step to the count and shows its percentage. With a maximum of 0 the count still
-    // moves and the division-by-zero error reaches the caller.
+    // Adds the step to the count and shows its percentage; with a maximum of 0 the count moves and
+    // the bar keeps what it shows, as with SetValue. A count beyond 32 bits raises the overflow.
     void AddValue(qint32 pStep);
     // Sets the count and shows its percentage; a percentage that cannot be shown (maximum 0) leaves
     // the bar as it was.

@@ -1,5 +1,5 @@
-// The progress window: the percentage it puts on its bar (rounded half to even, not clamped), its
-// division-by-zero behaviour, its owner and its layout on resizing.
+// The progress window: the percentage it puts on its bar (rounded half to even, not clamped), a
+// maximum of 0, its owner and its layout on resizing.
 
 #include "widgets/Frm_Bar.h"
 
@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,21 +81,16 @@ TEST(FrmBar, MaximumAloneChangesNothingAndClosemeHidesAndEmpties)
     EXPECT_EQ(barOf(window)->Value(), 0);
 }
 
-// With a maximum of 0: SetValue stores the count and keeps the bar; AddValue moves the count and
-// raises the division by zero to the caller; an overflowing count is refused.
+// With a maximum of 0 both SetValue and AddValue move the count, keep the bar and raise nothing;
+// an overflowing count is refused.
 TEST(FrmBar, MaximumZeroAndOverflow)
 {
     Frm_Bar window;
     window.setMaxValue(0);
     window.SetValue(7);
     EXPECT_EQ(barOf(window)->Value(), 50);
-    try {
-        window.AddValue(1);
-        ADD_FAILURE() << "no error was raised";
-    } catch (const TrappedError &e) {
-        EXPECT_EQ(e.Number, 11);
-        EXPECT_EQ(e.Description, QStringLiteral("Division by zero"));
-    }
+    EXPECT_NO_THROW(window.AddValue(1));
+    EXPECT_EQ(barOf(window)->Value(), 50);
     window.setMaxValue(100);
     window.AddValue(2);
     EXPECT_EQ(barOf(window)->Value(), 10); // 7 + 1 + 2
@@ -106,7 +102,12 @@ TEST(FrmBar, MaximumZeroAndOverflow)
 TEST(FrmBar, ResizingKeepsTheBarInsideTheWindow)
 {
     Frm_Bar window;
+    window.setMaxValue(200);
+    window.SetValue(90);
     window.show();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/Frm_Bar.png")));
     window.resize(600, 40);
     QApplication::processEvents();
     const QRect bar = barOf(window)->geometry();

@@ -1,0 +1,201 @@
+// The organisation chart read back from its tables (BuildButByData): one company, 30 departments,
+// 20 posts in each and 10 staff on every post, 6,631 nodes, in tables made by the system-table
+// builders. On a database file and, when KORVANE_PG_TEST names a server, on PostgreSQL.
+//
+//   build/bench/bench_orgtree [--benchmark_repetitions=N]
+
+#include "PairedRun.h"
+
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "db/DB_Base_cls.h"
+#include "db/buildsysTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Connection.h"
+#include "platform/runtime/ProcessSetup.h"
+#include "shell/Main_bas.h"
+#include "widgets/OrPartVare_Cls.h"
+#include "widgets/SysButton.h"
+#include "widgets/SysButtons.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+enum class Engine { Sqlite, PostgreSQL };
+
+constexpr int kDepartments = 30;
+constexpr int kPosts = 20; // per department
+constexpr int kStaff = 10; // per post
+
+const char *engineName(Engine engine)
+{
+    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
+}
+
+SysButtons::Ptr chartNode(const QString &name, const QString &word, qint32 type, qint32 position,
+                          const SysButtons::Ptr &parent)
+{
+    auto record = std::make_shared<OrPartVare_Cls>();
+    record->OrName = name;
+    record->OrType = type;
+    record->OrComPos = position;
+    record->OrKey = name + QLatin1Char(',') + word;
+    if (parent) {
+        record->OrKey += QLatin1Char(',') + parent->bVarObject->OrKey;
+        record->OrFatherCol = parent->bVarObject->OrKey;
+        record->OrExpand = position % 2 == 0;
+    }
+    auto node = std::make_shared<SysButton>();
+    node->bVarObject = record;
+    if (parent)
+        parent->SysButtons_().AddItem(node, record->OrKey);
+    return node;
+}
+
+// The whole chart in memory, as the chart window builds it.
+SysButtons::Ptr chart()
+{
+    const SysButtons::Ptr company = chartNode(QStringLiteral("总公司"), QStringLiteral("公司"), 1, 1, nullptr);
+    for (int d = 1; d <= kDepartments; ++d) {
+        const auto department = chartNode(QStringLiteral("部门%1").arg(d), QStringLiteral("部门"), 2, d, company);
+        for (int p = 1; p <= kPosts; ++p) {
+            const auto post = chartNode(QStringLiteral("岗位%1").arg(p), QStringLiteral("岗位"), 3, p, department);
+            for (int s = 1; s <= kStaff; ++s)
+                chartNode(QStringLiteral("user%1_%2_%3").arg(d).arg(p).arg(s), QStringLiteral("职员"), 4, s, post);
+        }
+    }
+    return company;
+}
+
+// One database with the program's globals on it and the chart stored. Only one lives at a time:
+// the globals are the program's.
+class ChartDatabase
+{
+public:
+    explicit ChartDatabase(Engine engine) : m_engine(engine)
+    {
+        if (engine == Engine::PostgreSQL) {
+            m_server = std::make_unique<bench::PgScratchDatabase>();
+            if (!m_server->isValid()) {
+                m_error = m_server->whyNot();
+                return;
+            }
+        }
+        Main_bas::CreateGlobals();
+        m_globals = true;
+        MessageHandler::install(&m_silent);
+        build();
+    }
+    ~ChartDatabase()
+    {
+        if (m_globals)
+            Main_bas::ReleaseGlobals();
+    }
+    ChartDatabase(const ChartDatabase &) = delete;
+    ChartDatabase &operator=(const ChartDatabase &) = delete;
+
+    Engine engine() const { return m_engine; }
+    QString error() const { return m_error; }
+
+private:
+    void build()
+    {
+        if (m_engine == Engine::Sqlite) {
+            ado::CreateDatabaseFile(QDir(m_folder.path()).filePath(QStringLiteral("chart.db")));
+            gDBBase->setDB_Server_str(m_folder.path());
+            gDBBase->setDB_Name_str(QStringLiteral("chart.db"));
+        } else {
+            const QString text = m_server->connectionText();
+            gDBBase->setConfigReader([text](DB_Base_cls &db) {
+                db.DB_ISType_ = 2;
+                return text;
+            });
+        }
+        if (!Main_bas::OpenConnection())
+            return fail("the database could not be opened");
+        if (!gDBBase->CreatBaseTable(false))
+            return fail("the base tables could not be built");
+        gDBBase->SysTables = std::make_shared<TTables_cls>();
+        gDBBase->UserTable = std::make_shared<TTables_cls>();
+        gDBBase->GetSysAndUserTables();
+        buildsysTable_Cls &build = *gDBBase->BuildTable;
+        for (bool built : {build.BuildTable_Stations(), build.BuildTable_DepartMents(), build.BuildTable_StaRoles(),
+                           build.BuildTable_StaUsrs(), build.BuildTable_DepStas(), build.BuildTable_ComDeps(),
+                           build.BuildTable_Companys()}) {
+            if (!built)
+                return fail("an organisation table could not be built");
+        }
+        if (!chart()->OrSaveToDBAll())
+            return fail("the chart could not be stored");
+    }
+
+    void fail(const char *why) { m_error = QString::fromUtf8(why); }
+
+    Engine m_engine;
+    QTemporaryDir m_folder;
+    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
+    SilentMessageHandler m_silent;
+    bool m_globals = false;
+    QString m_error;
+};
+
+std::unique_ptr<ChartDatabase> g_database;
+
+qint32 countNodes(SysButton &node)
+{
+    qint32 nodes = 1;
+    if (node.hasChildren()) {
+        for (const SysButtons::Ptr &child : node.SysButtons_())
+            nodes += countNodes(*child);
+    }
+    return nodes;
+}
+
+void BuildButByData(benchmark::State &state, Engine engine)
+{
+    if (!g_database || g_database->engine() != engine) {
+        g_database.reset(); // the globals of the previous engine go first
+        g_database = std::make_unique<ChartDatabase>(engine);
+    }
+    if (!g_database->error().isEmpty()) {
+        state.SkipWithError(g_database->error().toStdString().c_str());
+        return;
+    }
+    qint32 nodes = 0;
+    for (auto _ : state) {
+        SysButton root;
+        root.BuildButByData();
+        nodes = countNodes(root);
+    }
+    state.counters["nodes"] = nodes; // 1 + 30 + 600 + 6,000 when the whole chart loaded
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    platform::prepareProcess();
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR)); // the definition file of the build
+    benchmark::Initialize(&argc, argv);
+    QList<Engine> engines{Engine::Sqlite};
+    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
+        engines << Engine::PostgreSQL;
+    for (Engine engine : engines)
+        benchmark::RegisterBenchmark((std::string("BuildButByData/") + engineName(engine)).c_str(), BuildButByData,
+                                     engine)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_database.reset();
+    return 0;
+}
