@@ -17,6 +17,8 @@
 #include "script/RunVar_cls.h"
 #include "script/RunVars_Cls.h"
 #include "shell/Frm_ChangePDW.h"
+#include "shell/Frm_Star.h"
+#include "shell/MDIMain.h"
 #include "shell/MainWindowDouble.h"
 #include "shell/WindowRegistration.h"
 #include "shell/frmLogin.h"
@@ -33,6 +35,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -229,6 +232,34 @@ TEST_P(StartUpTest, FirstStartMakesTheDatabaseAndTheSecondOnlyLogsIn)
     ASSERT_TRUE(start());
     endRun();
     EXPECT_DOUBLE_EQ(value("SELECT DBVersion FROM TSysAdmin").toDouble(), 4.04);
+}
+
+TEST_P(StartUpTest, TheRoadEndsInTheMainWindowAndClosingItEndsTheRun)
+{
+    const Main_bas::MainWindowFactory before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
+    answerLogin(CUser_cls::InitialPassword(), kNewPassword);
+    const bool started = Main_bas::Main();
+    auto *main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join(" / ").toStdString();
+    if (main) {
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->menuBar()->actions().value(0)->text(), QStringLiteral("系统"));
+        // A new user's first start is the flow desktop's mode; the classic page stands in for it.
+        EXPECT_EQ(gUIMode, 2);
+        auto *page = qobject_cast<Frm_Star *>(main->StartWindow("Frm_Star"));
+        ASSERT_TRUE(page);
+        page->Form_Activate();
+        EXPECT_GT(page->tabCount(), 1);
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        ADD_FAILURE() << "no main window";
+    }
+    EXPECT_FALSE(Main_bas::MainWindow());
+    Main_bas::SetMainWindowFactory(before);
+    endRun();
+    EXPECT_EQ(logRows().last(), QStringLiteral("退出\\关闭|退出系统"));
 }
 
 TEST_P(StartUpTest, StartUpEndsWithoutAMainWindow)
