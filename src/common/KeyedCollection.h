@@ -45,6 +45,8 @@ public:
 
     bool Exists(const QString &key) const { return !key.isEmpty() && m_byKey.contains(fold(key)); }
     qint32 Count() const { return qint32(m_items.size()); }
+    // The position (from 1) of the item under the key; 0 when no item lies under it.
+    qint32 Position(const QString &key) const { return key.isEmpty() ? 0 : qint32(m_keys.indexOf(fold(key)) + 1); }
 
     void Remove(qint32 position) { removeAt(index(position)); }
     void Remove(const QString &key)

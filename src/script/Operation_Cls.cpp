@@ -3,6 +3,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,29 @@ void checkDateRange(const QDate &date)
 {
     if (!date.isValid() || date < QDate(100, 1, 1) || date > QDate(9999, 12, 31))
         throw TrappedError::overflow();
+}
+
+// The ordinary decimal text of a result: at most 15 significant digits, never in exponent form,
+// no trailing zeros ("3", "0.5", "-1.25", "100000000000000000000").
+QString plainDecimal(double value)
+{
+    const double rounded = QString::number(value, 'g', 15).toDouble();
+    if (rounded == 0)
+        return QStringLiteral("0");
+    const int magnitude = int(std::floor(std::log10(std::fabs(rounded))));
+    QString text = QString::number(rounded, 'f', std::max(0, 14 - magnitude));
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -65,7 +89,7 @@ QString Operation_Cls::AnumberRun(const QString &pProValue, const QString &pAcco
     }
     if (!std::isfinite(result))
         throw TrappedError::overflow();
-    return vb::CStr(result);
+    return plainDecimal(result);
 }
 
 QString Operation_Cls::AdateRun(const QString &pProValue, const QString &pAccounSing, const QString &pNext) const
@@ -82,7 +106,7 @@ QString Operation_Cls::AdateRun(const QString &pProValue, const QString &pAccoun
             QString count = pNext;
             count.remove(unit);
             const qint16 n = vb::CInt(pAccounSing + count.trimmed());
-            return vb::CStr(AddDateUnits(vb::CDate(pProValue), n, unit));
+            return dateText(AddDateUnits(vb::CDate(pProValue), n, unit).date());
         }
         return DateSpanText(vb::CDate(pNext).date(), vb::CDate(pProValue).date());
     } catch (const TrappedError &) {

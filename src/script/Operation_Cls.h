@@ -12,13 +12,14 @@ class Operation_Cls
 public:
     // "+" and "&" join the two texts; any other operator leaves the value so far unchanged.
     QString ATxtRun(const QString &pProValue, const QString &pAccounSing, const QString &pNext) const;
-    // "&" joins; "+", "-", "ⅹ", "÷" compute on doubles and answer the ordinary decimal text; any
+    // "&" joins; "+", "-", "ⅹ", "÷" compute on doubles and answer the ordinary decimal text (up to
+    // 15 significant digits, never an exponent); any
     // other operator answers the empty text. A text that is not a number (13), a division by zero
     // (11), an overflow or 0 ÷ 0 (6) is raised to the caller.
     QString AnumberRun(const QString &pProValue, const QString &pAccounSing, const QString &pNext) const;
     // "&" joins; "+" / "-" with a count of "年", "月", "日" or "周" moves the date, and with a second
-    // date gives the span from it to the value so far ("1年", "2月", "3周", "10天"). Every failure
-    // answers the empty text.
+    // date gives the span from it to the value so far ("1年", "2月", "3周", "10天"). A moved date is
+    // written "YYYY-MM-DD". Every failure answers the empty text.
     QString AdateRun(const QString &pProValue, const QString &pAccounSing, const QString &pNext) const;
 
     // The shared instance.

@@ -28,13 +28,19 @@ public:
     QString Vkey;  // the key it lies under among its parent's children unless another was given
     QString VName; // the name shown in the script editor
     qint32 vType = 0;
-    QVariant ObjV; // the value; invalid when none was given
+    // The value; invalid when none was given. A plain value is held as a copy; an object (a record
+    // set, a variable) is held as its shared pointer, so every copy of ObjV shares the one object.
+    QVariant ObjV;
     // The parent, set by the host that builds the tree. Not owned: the parent owns its children.
     std::weak_ptr<RunVar_cls> FatherVar;
 
     // The children, created empty on first use.
     std::shared_ptr<RunVars_Cls> RunVars();
     void setRunVars(std::shared_ptr<RunVars_Cls> vars) { m_runVars = std::move(vars); }
+
+    // Kept for the callers that name them; the value lives in ObjV.
+    void SetValue(const QVariant &) {}
+    QVariant getValue() const { return QVariant(); }
 
 private:
     std::shared_ptr<RunVars_Cls> m_runVars;

@@ -10,15 +10,19 @@ std::shared_ptr<RunVars_Cls::ResetList> RunVars_Cls::ResetCol()
 bool RunVars_Cls::ResetLastTowADORecordset(const ado::RecordsetPtr &reset, const QString &key)
 {
     ResetList &list = *ResetCol();
+    // A key already there (the second query loop or save-to-file block of one run, both under
+    // "ResetNow") has its entry replaced where it stands, so the key is never taken twice.
+    if (const qint32 at = list.Position(key)) {
+        list.Remove(at);
+        list.Insert(at, reset, key);
+        return true;
+    }
     switch (list.Count()) {
     case 0:
     case 1:
         list.Add(reset, key);
         break;
     case 2:
-        // A key that stays (item 1's) is refused before item 2 goes, so a refused call changes nothing.
-        if (list.Exists(key) && list.Item(key) != list.Item(2))
-            throw ResetList::keyTaken();
         list.Remove(2);
         list.Add(reset, key);
         break;

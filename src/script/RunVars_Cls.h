@@ -24,8 +24,8 @@ public:
     void setResetCol(std::shared_ptr<ResetList> list) { m_resetCol = std::move(list); }
 
     // Makes the record set item 2 of ResetCol, or item 1 when there is none: the first call after
-    // the host's data set adds it, later calls replace it. With three or more record sets nothing
-    // changes. Always true.
+    // the host's data set adds it, later calls replace it. A key already in ResetCol has its entry
+    // replaced in place. Otherwise, with three or more record sets nothing changes. Always true.
     bool ResetLastTowADORecordset(const ado::RecordsetPtr &reset, const QString &key);
     // Puts the record set into ResetCol: as item 1 when it is empty, else as item 2 (the items from
     // 2 on move down). Always true.
@@ -34,6 +34,7 @@ public:
     // Adds the variable under the key, or under its Vkey when the key is empty.
     void AddItem(const std::shared_ptr<RunVar_cls> &var, const QString &key = QString());
     // A new variable with these values, added under the key, or under Vkey when the key is empty.
+    // An omitted ObjV stays invalid, the mark of a value never given.
     std::shared_ptr<RunVar_cls> Add(const QString &Vkey, const QString &VName, qint32 vType,
                                     const QVariant &ObjV = QVariant(), const QString &key = QString());
 

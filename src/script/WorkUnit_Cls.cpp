@@ -46,16 +46,10 @@ bool WorkUnit_Cls::AddNewChangeInItem(const QString &key, const QVariant &newVal
                                       qint16 valueType, const QVariant &oldValue)
 {
     try {
-        std::shared_ptr<WorkUnit_Cls> unit;
-        if (m_subUnits.Exists(key)) {
-            unit = m_subUnits.Item(key);
-        } else {
-            unit = std::make_shared<WorkUnit_Cls>();
-            unit->NodeKey = key;
-            unit->IndexKey = key;
-            m_subUnits.Add(unit, key);
-        }
-        return unit->AddNewChange(newValue, workState, QString(), valueType, oldValue);
+        if (m_subUnits->HasWorkBykey(key))
+            return m_subUnits->Item(key)->AddNewChange(newValue, workState, QString(), valueType, oldValue);
+        m_subUnits->AddNewChange(key, newValue, oldValue, valueType, workState);
+        return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, kPushPosition, 2, false);
     }
@@ -69,10 +63,5 @@ std::shared_ptr<WorkNode_Cls> WorkUnit_Cls::GetLastNode() const
 
 KeyedCollection<WorkNode_Cls> WorkUnit_Cls::GetItemLastNodes() const
 {
-    KeyedCollection<WorkNode_Cls> nodes;
-    for (const auto &unit : m_subUnits) {
-        if (auto node = unit->GetLastNode())
-            nodes.Add(node, node->IndexKey());
-    }
-    return nodes;
+    return m_subUnits->GetChangeLastNodes();
 }

@@ -2,6 +2,7 @@
 
 #include "common/KeyedCollection.h"
 #include "script/WorkNode_Cls.h"
+#include "script/WorkUnits_Cls.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,15 @@ public:
     QString NodeKey;   // the unit's own key; its versions carry it
     QString IndexKey;  // the key under which the owner holds the unit
     qint16 LastVer = 0;
+    qint32 WorkType = 0; // the state of a row unit
+    QVariant LastValue;
+
+    // The sub-units, created empty with the unit.
+    std::shared_ptr<WorkUnits_Cls> SubUnits() const { return m_subUnits; }
+    void setSubUnits(std::shared_ptr<WorkUnits_Cls> units)
+    {
+        m_subUnits = units ? std::move(units) : std::make_shared<WorkUnits_Cls>();
+    }
 
     // Records a change of the unit's value: the first change adds version 0 with the old value and
     // then version 1 with the new one; every later change adds one version with the new value.
@@ -38,5 +48,5 @@ public:
 
 private:
     QList<std::shared_ptr<WorkNode_Cls>> m_versions;
-    KeyedCollection<WorkUnit_Cls> m_subUnits;
+    std::shared_ptr<WorkUnits_Cls> m_subUnits = std::make_shared<WorkUnits_Cls>();
 };

@@ -42,6 +42,10 @@ TEST(Operation, NumberStepComputesOnDoublesAndOnlyTheSmallRomanTenMultiplies)
         {"1", "÷", "2", "0.5"},
         {"0.1", "+", "0.2", "0.3"},
         {"10", "÷", "4", "2.5"},
+        {"1", "÷", "3", "0.333333333333333"},                   // 15 significant digits
+        {"100000000000", "ⅹ", "1000000000", "100000000000000000000"}, // never an exponent
+        {"0.00001", "ⅹ", "0.5", "0.000005"},
+        {"-0.5", "+", "0.5", "0"},
         {"1", "&", "2", "12"},
         {"2", "×", "3", ""}, // U+00D7 is no operator here
         {"2", "*", "3", ""},
@@ -93,7 +97,8 @@ TEST(Operation, DateStepMovesByUnitsCountingBothEndsOfYearsAndMonths)
         {"2020-01-10", "-", "3日", "2020-01-07"},
         {"2020-01-01", "+", "2周", "2020-01-15"},
         {"2020-01-01", "+", "2.5日", "2020-01-03"}, // a fraction rounds half to even
-        {"2020-01-01 08:30:00", "+", "1日", "2020-01-02 08:30:00"},
+        {"2020-01-01 08:30:00", "+", "1日", "2020-01-02"}, // a moved date is written as a date alone
+        {"2020/1/31", "+", "1月", "2020-02-28"},
         {"2020-01-01", "+", "2天", ""},    // 天 is no unit of a count: read as a date, which fails
         {"2020-01-01", "+", "1年2月", ""}, // only 年 is removed, the rest is no number
         {"2020-01-01", "+", "5000周", ""}, // 35000 days is beyond 16 bits

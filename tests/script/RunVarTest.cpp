@@ -114,9 +114,21 @@ TEST(RunVar, RunRecordSets)
         }
         EXPECT_EQ(vars.ResetCol()->Item(QStringLiteral("resetnow")), c);
 
-        // The key of the record set that stays is refused, and nothing moves.
-        EXPECT_EQ(trappedErrorOf([&] { vars.ResetLastTowADORecordset(a, QStringLiteral("reset_1")); }).Number, 457);
-        EXPECT_EQ(resetsOf(vars, names), QStringList({"host", "c"}));
+        // A key already in the list replaces its own entry where it stands.
+        EXPECT_TRUE(vars.ResetLastTowADORecordset(a, QStringLiteral("reset_1")));
+        EXPECT_EQ(resetsOf(vars, names), QStringList({"a", "c"}));
+    }
+    {
+        SCOPED_TRACE("a run without a host: a second loop under the same key replaces the first");
+        RunVars_Cls vars;
+        for (const auto &[rs, expected] : {std::pair{a, "a"}, std::pair{b, "b"}}) {
+            EXPECT_TRUE(vars.ResetLastTowADORecordset(rs, QStringLiteral("ResetNow")));
+            EXPECT_EQ(resetsOf(vars, names), QStringList({QLatin1String(expected)}));
+        }
+        vars.AddReset(host, QStringLiteral("H"));
+        vars.AddReset(c, QStringLiteral("C"));
+        EXPECT_TRUE(vars.ResetLastTowADORecordset(a, QStringLiteral("RESETNOW")));
+        EXPECT_EQ(resetsOf(vars, names), QStringList({"a", "c", "host"}));
     }
     {
         SCOPED_TRACE("with three record sets nothing changes");
@@ -134,6 +146,26 @@ TEST(RunVar, RunRecordSets)
         vars.AddReset(host, QStringLiteral("H"));
         EXPECT_EQ(list->Count(), 1);
     }
+}
+
+TEST(RunVar, ValuesAreCopiedAndObjectsShared)
+{
+    RunVars_Cls vars;
+    const ado::RecordsetPtr rs = ado::Recordset::create();
+    const auto omitted = vars.Add(QStringLiteral("A"), QString(), 0);
+    const auto plain = vars.Add(QStringLiteral("B"), QString(), -2, QStringLiteral("text"));
+    const auto object = vars.Add(QStringLiteral("C"), QString(), -9, QVariant::fromValue(rs), QStringLiteral("KeyC"));
+    EXPECT_FALSE(omitted->ObjV.isValid());
+    EXPECT_TRUE(vars.Item(QStringLiteral("keyc")) == object);
+
+    QVariant copy = plain->ObjV;
+    copy = QStringLiteral("other");
+    EXPECT_EQ(plain->ObjV.toString(), "text");
+    EXPECT_EQ(object->ObjV.value<ado::RecordsetPtr>(), rs); // the same record set, not a copy
+
+    plain->SetValue(QStringLiteral("ignored"));
+    EXPECT_EQ(plain->ObjV.toString(), "text");
+    EXPECT_FALSE(plain->getValue().isValid());
 }
 
 } // namespace
