@@ -277,12 +277,14 @@ void MDIMain::leaveFunctionTree()
     xtp::DockingPane *pane = m_panes->FindPane(FunctionTreePane);
     if (!pane)
         return;
+    // The pane keeps the place of its window: a pane that had one hides.
+    const bool hadWindow = pane->AttachedWindow() != nullptr;
     if (m_formControl) {
         m_formControl->close();
         delete m_formControl;
     }
     gMenus.reset();
-    if (pane->AttachedWindow())
+    if (hadWindow)
         pane->Hide();
 }
 

@@ -300,6 +300,40 @@ TEST_P(MDIMainTest, PanesCloseByTextAndTheBatchPaneHidesForAnotherPane)
     EXPECT_FALSE(main->DocPaneMG()->Exists(MDIMain::RemindPane));
 }
 
+TEST_P(MDIMainTest, PaneWindowsComeByNameAndTheTreeReplacesTheClassicPage)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "the panes do not depend on the engine";
+    for (const char *name : {"frm_RemindAction", "frm_toolbox", "Frm_EditRows"})
+        WindowRegistry::Register(name, [name](QWidget *parent) {
+            auto *window = new QWidget(parent);
+            window->setObjectName(name);
+            return window;
+        });
+    storeMode(QStringLiteral("Davozirizov_second"));
+    MDIMain *main = show();
+    ASSERT_TRUE(main);
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    const auto attached = [main](int pane) {
+        xtp::DockingPane *p = main->DocPaneMG()->FindPane(pane);
+        return p && p->AttachedWindow() ? p->AttachedWindow()->objectName() : QString();
+    };
+    EXPECT_EQ(attached(MDIMain::RemindPane), QStringLiteral("frm_RemindAction"));
+    EXPECT_EQ(attached(MDIMain::FunctionTreePane), QStringLiteral("frm_toolbox"));
+    EXPECT_FALSE(main->StartWindow("Frm_Star")); // the tree is the start page of this mode
+    main->DocPaneMG()->CreatePane(MDIMain::BatchChangePane, 200, 300, xtp::DockBottom)->show();
+    EXPECT_EQ(attached(MDIMain::BatchChangePane), QStringLiteral("Frm_EditRows"));
+
+    // Back to the classic page (124 after the mode changed): the tree pane hides, the page shows.
+    gUIMode = 0;
+    main->ActionFunRun(124, QString(), false, QString());
+    EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->isHidden());
+    EXPECT_TRUE(main->StartWindow("Frm_Star"));
+    WindowRegistry::Clear();
+    Main_bas::RegisterAllWindows();
+}
+
 TEST_P(MDIMainTest, TheHandlerRunsTheCommandWithTheBarKeyAndLogsIt)
 {
     MDIMain *main = show();
@@ -411,6 +445,7 @@ TEST_P(MDIMainTest, Screenshot)
     admin.uName = QStringLiteral("admin");
     admin.uExp = QStringLiteral("管理员");
     admin.LogTime = 12;
+    SysInfo->sComputerName = QStringLiteral("PC-01");
     storeMode(QStringLiteral("Davozirizov_first"));
     TestMessageHandler messages;
     storeStartFunction([this](const QString &sql) { exec(sql); }, 1, "货物台帐", 9, "USE_Goods");

@@ -32,7 +32,8 @@ void TabWorkspace::AddChild(QWidget *child)
 {
     QMdiSubWindow *window = addSubWindow(child);
     window->setProperty(TagProperty, child->property(TagProperty));
-    child->show();
+    // A tab's window fills the workspace, also when it was added before the workspace showed.
+    window->showMaximized();
     setActiveSubWindow(window);
     emit NewItem(child);
 }
@@ -71,6 +72,15 @@ bool TabWorkspace::CloseActiveChild()
 {
     QMdiSubWindow *window = currentSubWindow();
     return window && window->close();
+}
+
+void TabWorkspace::showEvent(QShowEvent *event)
+{
+    QMdiArea::showEvent(event);
+    for (QMdiSubWindow *window : subWindowList()) {
+        if (!window->isMaximized())
+            window->showMaximized();
+    }
 }
 
 bool TabWorkspace::eventFilter(QObject *watched, QEvent *event)

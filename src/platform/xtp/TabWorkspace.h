@@ -36,6 +36,7 @@ signals:
     void SelectedChanged(int index);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
