@@ -10,6 +10,7 @@
 //
 //   build/bench/bench_funform [--benchmark_filter=Sqlite] [--benchmark_repetitions=N]
 
+#include "BenchDatabase.h"
 #include "PairedRun.h"
 
 #include "base/Globals.h"
@@ -140,22 +141,10 @@ public:
 private:
     void build()
     {
-        if (m_engine == Engine::Sqlite) {
-            const QString name = QStringLiteral("ledger%1.db").arg(m_rows);
-            ado::CreateDatabaseFile(QDir(m_folder.path()).filePath(name));
-            gDBBase->setDB_Server_str(m_folder.path());
-            gDBBase->setDB_Name_str(name);
-        } else {
-            const QString text = m_server->connectionText();
-            gDBBase->setConfigReader([text](DB_Base_cls &db) {
-                db.DB_ISType_ = 2;
-                return text;
-            });
-        }
-        if (!Main_bas::OpenConnection())
-            return fail("the database could not be opened");
-        if (!gDBBase->CreatBaseTable(false))
-            return fail("the base tables could not be built");
+        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("ledger%1.db").arg(m_rows),
+                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
+        if (!m_error.isEmpty())
+            return;
         gDBBase->GetSysAndUserTables();
 
         // The tables the function object reads: views, relations, the user's rights, roles, filters

@@ -4,6 +4,7 @@
 //
 //   build/bench/bench_orgtree [--benchmark_repetitions=N]
 
+#include "BenchDatabase.h"
 #include "PairedRun.h"
 
 #include "base/Globals.h"
@@ -108,21 +109,10 @@ public:
 private:
     void build()
     {
-        if (m_engine == Engine::Sqlite) {
-            ado::CreateDatabaseFile(QDir(m_folder.path()).filePath(QStringLiteral("chart.db")));
-            gDBBase->setDB_Server_str(m_folder.path());
-            gDBBase->setDB_Name_str(QStringLiteral("chart.db"));
-        } else {
-            const QString text = m_server->connectionText();
-            gDBBase->setConfigReader([text](DB_Base_cls &db) {
-                db.DB_ISType_ = 2;
-                return text;
-            });
-        }
-        if (!Main_bas::OpenConnection())
-            return fail("the database could not be opened");
-        if (!gDBBase->CreatBaseTable(false))
-            return fail("the base tables could not be built");
+        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("chart.db"),
+                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
+        if (!m_error.isEmpty())
+            return;
         gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         gDBBase->GetSysAndUserTables();

@@ -5,6 +5,7 @@
 #include "widgets/SysButtons.h"
 
 #include "base/Globals.h"
+#include "shell/StartPageTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 #include "support/globals/TestSignedInUser.h"
@@ -20,14 +21,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The columns these classes read and write, with the types the schema builder gives them.
-        exec("CREATE TABLE TSysViewMenu (Men_XH INTEGER PRIMARY KEY AUTOINCREMENT, MName VarWChar(255), "
-             "MViewName VarWChar(255), MType VarWChar(255), MFather VarWChar(255), MPos Integer, MPic OLEOBJECT, "
-             "MEXP MEMO, Mextend MEMO, MDrawGragh MEMO, MBackPic OLEOBJECT)");
-        exec("CREATE TABLE TSysDBSelect (Sel_XH INTEGER PRIMARY KEY AUTOINCREMENT, SName VarWChar(255), "
-             "SMainTable VarWChar(255), SType VarWChar(255), Sextend1 VarWChar(255))");
-        exec("CREATE TABLE TSysViewElseMenu (eMen_XH INTEGER PRIMARY KEY AUTOINCREMENT, eMName VarWChar(255), "
-             "eMFather VarWChar(255), eMPos Integer, eMPath MEMO, EMLeft Double, EMTop Double, EMFunID Double)");
+        createStartPageTables([this](const QString &sql) { exec(sql); });
         messages = std::make_unique<TestMessageHandler>();
         signedIn = std::make_unique<TestSignedInUser>();
     }
