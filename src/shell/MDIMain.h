@@ -51,6 +51,15 @@ public:
     void setComBarKey(const QString &key) override { ComBarKey = key; }
 
     // --- public members ----------------------------------------------------------------------------
+    // Builds the function button's context bar "操作菜单" anew into gFunctionPopupBar; the key has
+    // no effect on the bar. Answers false.
+    bool InitUiMenu(const QString &sKey = QString());
+    // For the super user, with a filled menu bar, builds "栏目菜单" into gColumnPopupBar. Answers
+    // false even then, so the bar first shows on the next right click.
+    bool InitUiMenuR();
+    // For the super user, with a filled menu bar, builds "主操作菜单" into gDesignPopupBar and
+    // answers true; otherwise builds nothing and answers false.
+    bool InitUiMenuMain();
     // Closes the docking pane whose id is the number in the text; no such pane or no number: nothing.
     QString DocPaneAction(const QString &paneId);
     // The command dispatcher: opens the function of the command id (or brings its open tab forward).

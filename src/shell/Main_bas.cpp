@@ -18,6 +18,7 @@
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/PowerS_Cls.h"
+#include "shell/ContextBars.h"
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
 #include "shell/frmLogin.h"
@@ -176,6 +177,9 @@ void ReleaseGlobals()
     frmLogin::ReleaseCurrUser();
     gMailServer.reset();
     gMenus.reset();
+    gFunctionPopupBar.clear();
+    gColumnPopupBar.clear();
+    gDesignPopupBar.clear();
     gPowerS = nullptr;
     g_powerS.reset();
     gVMFieldCol.reset();
