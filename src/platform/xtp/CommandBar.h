@@ -3,10 +3,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 class QPoint;
-class QWidget;
 
 namespace xtp {
 
