@@ -244,8 +244,6 @@ private:
 
 TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the windows do not depend on the engine";
     const QString key = QStringLiteral("Menu,USEGoods");
     const struct {
         qint32 id;
@@ -330,8 +328,6 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
 
 TEST_P(DispatcherTest, DataWindowsLookForTheOpenTabThenTheirFunction)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the windows do not depend on the engine";
     TestMessageHandler messages;
     auto goods = std::make_shared<TTable_Cls>();
     goods->TableName_str = QStringLiteral("USEGoods");
@@ -417,8 +413,6 @@ TEST_P(DispatcherTest, DataWindowsLookForTheOpenTabThenTheirFunction)
 
 TEST_P(DispatcherTest, TheDesignCommandRunsTheDesignIdOfTheKeyOnce)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the windows do not depend on the engine";
     RightsUser designer({"CTRTableTool", "CTRSumTool"}, false);
     const struct {
         const char *key;
@@ -449,8 +443,6 @@ TEST_P(DispatcherTest, TheDesignCommandRunsTheDesignIdOfTheKeyOnce)
 
 TEST_P(DispatcherTest, StartPageCommandsFollowTheMode)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the start pages' commands do not depend on the engine";
     ASSERT_TRUE(main->StartWindow("Frm_Star"));
     const struct {
         qint32 mode;
@@ -491,8 +483,6 @@ TEST_P(DispatcherTest, StartPageCommandsFollowTheMode)
 
 TEST_P(DispatcherTest, TheClassicPageTakesRenameAndCopy)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the start pages' commands do not depend on the engine";
     gUIMode = 0;
     for (const qint32 id : {113, 114})
         run(id);
@@ -501,8 +491,6 @@ TEST_P(DispatcherTest, TheClassicPageTakesRenameAndCopy)
 
 TEST_P(DispatcherTest, ImportingFunctionsOpensTheSettingOnTheFlowDesksMenu)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "the start pages' commands do not depend on the engine";
     storeStartMenu("台帐信息", 1);
     storeStartMenu("查询信息", 2);
     gSysButtons = std::make_shared<SysButtons>();
@@ -518,8 +506,6 @@ TEST_P(DispatcherTest, ImportingFunctionsOpensTheSettingOnTheFlowDesksMenu)
 
 TEST_P(DispatcherTest, RangesIgnoredAndUnknownIds)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "no database involved";
     const struct {
         qint32 id;
         QStringList calls;
@@ -563,8 +549,6 @@ TEST_P(DispatcherTest, RangesIgnoredAndUnknownIds)
 
 TEST_P(DispatcherTest, HelpAndServiceIdsOpenTheForum)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "no database involved";
     QSettings settings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"));
     settings.setValue("Service/ForumAddress", "http://forum.example.org/bbs");
     settings.sync();
@@ -602,7 +586,14 @@ TEST_P(DispatcherTest, HelpAndServiceIdsOpenTheForum)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_P(DispatcherTest, ModeCommandsStoreTheModeAndShowItsStartPage)
+KORVANE_INSTANTIATE_ON_SQLITE(DispatcherTest);
+
+// The mode commands write the user's row: on both engines.
+class DispatcherModeTest : public DispatcherTest
+{
+};
+
+TEST_P(DispatcherModeTest, ModeCommandsStoreTheModeAndShowItsStartPage)
 {
     // Another user's row stays as it is.
     storeMode(QStringLiteral("Davozirizov_third"), QStringLiteral("o'brien"));
@@ -641,10 +632,8 @@ TEST_P(DispatcherTest, ModeCommandsStoreTheModeAndShowItsStartPage)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
-TEST_P(DispatcherTest, AMissingOrFailingWindowIsReportedAndTheProgramGoesOn)
+TEST_P(DispatcherModeTest, AMissingOrFailingWindowIsReportedAndTheProgramGoesOn)
 {
-    if (GetParam() == Engine::PostgreSQL)
-        GTEST_SKIP() << "no database involved";
     TestMessageHandler messages;
     // A window no subsystem offers: the registry's notice, nothing else.
     WindowRegistry::Clear();
@@ -700,7 +689,7 @@ TEST_P(DispatcherTest, AMissingOrFailingWindowIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(RecordingWindow::log, QStringList({"Frm_Setup:tSetUpMode=1", "Frm_Setup:modal"}));
 }
 
-KORVANE_INSTANTIATE_ON_ENGINES(DispatcherTest);
+KORVANE_INSTANTIATE_ON_ENGINES(DispatcherModeTest);
 
 } // namespace
 
