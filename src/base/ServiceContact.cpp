@@ -29,4 +29,9 @@ QString ChatAccount()
     return value(QStringLiteral("ChatAccount"), QStringLiteral("80011050"));
 }
 
+QString ForumAddress()
+{
+    return value(QStringLiteral("ForumAddress"), WebAddress());
+}
+
 } // namespace ServiceContact

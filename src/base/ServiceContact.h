@@ -10,5 +10,6 @@ namespace ServiceContact {
 QString WebAddress(); // Service/WebAddress
 QString Telephone();  // Service/Telephone
 QString ChatAccount(); // Service/ChatAccount
+QString ForumAddress(); // Service/ForumAddress, else the web address
 
 } // namespace ServiceContact

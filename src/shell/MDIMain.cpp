@@ -18,6 +18,7 @@
 #include "rights/CUser_cls.h"
 #include "shell/Main_bas.h"
 #include "shell/SystemMenu.h"
+#include "shell/UIModeRow_p.h"
 #include "widgets/Frm_MsgBox.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/WindowRegistry.h"
@@ -179,9 +180,7 @@ void MDIMain::view_choose()
     const QString position = QStringLiteral("in [MDIMain:view_choose]");
     const QString user = currentUserName();
     QVariant value;
-    const ado::RecordsetPtr row = catalogue::queryBound(
-        QStringLiteral("select uic_value1 from TSysUserUIConfig where UIC_KeyIndex=?1 And UIC_User = ?2"),
-        {UIModeKey, user}, false, position);
+    const ado::RecordsetPtr row = uimoderow::run(QStringLiteral("select uic_value1 from TSysUserUIConfig"), {}, false, position);
     if (row && !row->Eof())
         value = row->Field(0).Value();
     else if (row)

@@ -113,6 +113,22 @@ private:
     void savePlacement() const;
     void unload();
 
+    // --- the command dispatcher (MDIMainDispatch.cpp) ---------------------------------------------
+    // ActionFunRun without its error trap; true when the id is one the dispatcher knows.
+    bool dispatch(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey);
+    bool runDataCommand(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey);
+    bool runStartPageCommand(qint32 id);
+    bool runWindowCommand(qint32 id, const QString &sfKey);
+    void openLedger(const QString &pInfo, bool pReadOnly, const QString &sfKey);
+    void openSavedQuery(const QString &pInfo, bool pReadOnly, const QString &sfKey);
+    void openStatistic(const QString &pInfo, const QString &sfKey);
+    void importFunctions(QWidget *flowDesk);
+    void switchUIMode(qint32 mode);
+    // The one window of the name, made on first use and kept for the next command; null (after the
+    // registry's notice) when no subsystem offers it.
+    QWidget *singleWindow(const QString &name);
+    QHash<QString, QPointer<QWidget>> m_singleWindows; // by lower-case name
+
     void onExecute(int id, const QString &parameter, const QString &caption);
     void onAttachPane(int id);
     void onPaneAction(int id);

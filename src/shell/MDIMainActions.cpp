@@ -1,5 +1,4 @@
-// The main window's commands: the dispatcher, the design command of a function key and the
-// report window.
+// The main window's commands: the design command of a function key and the report window.
 
 #include "shell/MDIMain.h"
 
@@ -17,39 +16,6 @@
 #include "widgets/WindowRegistry.h"
 
 #include <memory>
-
-namespace {
-
-constexpr qint32 kShowClassicPage = 97;
-constexpr qint32 kShowStartPage = 124;
-constexpr qint32 kCloseActiveChild = 6102;
-constexpr qint32 kExit = 8;
-
-} // namespace
-
-void MDIMain::ActionFunRun(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey)
-{
-    Q_UNUSED(pInfo);
-    Q_UNUSED(pReadOnly);
-    Q_UNUSED(sfKey);
-    switch (id) {
-    case kShowClassicPage:
-        ShowClassicStartPage();
-        break;
-    case kShowStartPage:
-        ShowStartPage();
-        break;
-    case kCloseActiveChild:
-        CloseActiveChild();
-        break;
-    case kExit:
-        close();
-        break;
-    default:
-        WindowRegistry::ShowNotProvided();
-        break;
-    }
-}
 
 qint32 MDIMain::GetDesignActionId(const QString &key) const
 {

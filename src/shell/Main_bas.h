@@ -64,7 +64,8 @@ void UpgradeSystemTables();
 // named by date and time at every exit, and one named by date on a Monday or on the first of the
 // month, made once that day, all into the plan's folder. Nothing happens unless the signed-in user
 // holds CTRDataBupRsume and the database is the file database, nor when the folder is missing; a
-// failure ends the plan quietly. `now` answers the current time (empty: the system clock).
+// failure ends the plan and reaches the error logger. `now` answers the current time (empty: the
+// system clock).
 void RunBackupPlan(const std::function<QDateTime()> &now = {});
 
 // Draws the shared cell and button pictures of the grids and lists (widgets/SharedPictures.h) once,

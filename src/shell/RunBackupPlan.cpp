@@ -1,6 +1,7 @@
 #include "shell/Main_bas.h"
 
 #include "base/Globals.h"
+#include "base/Messages.h"
 #include "base/SignedInUser.h"
 #include "base/UserLog.h"
 #include "core/TrappedError.h"
@@ -54,8 +55,10 @@ void RunBackupPlan(const std::function<QDateTime()> &now)
             backUp(dated);
         if (isSet("DBMonth") && at.date().day() == 1 && !QFile::exists(QDir(folder).filePath(dated)))
             backUp(dated);
-    } catch (const TrappedError &) {
-        // The program is closing: the plan ends without a word.
+    } catch (const TrappedError &e) {
+        // The plan ends at the first failure; what was copied stays. The program is not exiting
+        // yet, so the failure is reported.
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Main_bas:RunBackupPlan]"), 1);
     }
 }
 

@@ -343,7 +343,7 @@ TEST_P(MDIMainTest, TheHandlerRunsTheCommandWithTheBarKeyAndLogsIt)
     emit main->CommandBars()->Execute(555, QStringLiteral("Goods"), QStringLiteral("某功能"));
     EXPECT_TRUE(main->ComBarKey.isEmpty());
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
-    EXPECT_EQ(MessageBoxService::requests().first().prompt, QStringLiteral("此功能尚未提供。"));
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, QStringLiteral("Unknow ID [555] "));
     EXPECT_EQ(log, QStringList{QStringLiteral("6:执行【某功能】菜单")});
 
     // The menu bar is the system menu of the user.

@@ -29,7 +29,7 @@ public:
 
     // Fills the tree anew from the user catalogue: its ledgers in catalogue order, each opened on
     // its fields. The caller shows the window next; false always.
-    bool SetTables();
+    Q_INVOKABLE bool SetTables();
     // Takes nothing: false always.
     bool SetValue();
 

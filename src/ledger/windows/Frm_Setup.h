@@ -27,6 +27,9 @@ class SheetView;
 class Frm_Setup : public QDialog
 {
     Q_OBJECT
+    // Set by name by the command dispatcher.
+    Q_PROPERTY(qint32 tSetUpMode READ tSetUpMode WRITE settSetUpMode)
+    Q_PROPERTY(QVariant DataKeySU MEMBER DataKeySU)
 
 public:
     explicit Frm_Setup(QWidget *parent = nullptr);
