@@ -77,8 +77,9 @@ TEST_P(ShellMessageHandlerTest, NoticesGoToTheBalloonTitledWithTheSystemName)
 {
     MessageHandler::current().showTip("保存成功！", 2, QString());
     QvToolTip *balloon = nullptr;
+    // The program's balloon is the one holding the text; windows of earlier tests may have their own.
     for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *tip = qobject_cast<QvToolTip *>(widget))
+        if (auto *tip = qobject_cast<QvToolTip *>(widget); tip && tip->TipText() == "保存成功！")
             balloon = tip;
     }
     ASSERT_NE(balloon, nullptr);
