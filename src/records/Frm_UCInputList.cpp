@@ -78,6 +78,7 @@ Frm_UCInputList::Frm_UCInputList(QWidget *parent) : QWidget(parent, Qt::Tool | Q
 
     auto *templateButton = new QvButton(PicButtom);
     templateButton->setObjectName(QStringLiteral("QvBut_Option_0"));
+    templateButton->setCaption(QString());
     templateButton->resize(tw(300), tw(250));
     templateButton->hide();
     QvBut_Option << templateButton;
@@ -194,6 +195,7 @@ void Frm_UCInputList::buildSettingButtons()
         for (const SysButtons::Ptr &child : node->SysButtons_()) {
             auto *button = new QvButton(PicButtom);
             button->setObjectName(QStringLiteral("QvBut_Option_%1").arg(QvBut_Option.size()));
+            button->setCaption(model->Caption());
             button->resize(model->size());
             bool numeric = false;
             const int picture = child->bPic.toInt(&numeric);

@@ -10,6 +10,7 @@
 #include "platform/ado/Field.h"
 #include "platform/spread/SheetView.h"
 #include "support/WidgetEvents.h"
+#include "support/globals/TestMessageHandler.h"
 #include "widgets/PublicAPI_Bas.h"
 #include "widgets/WindowRegistry.h"
 
@@ -157,6 +158,14 @@ TEST_F(PromptListTest, ChoosingHandsColumnOneTrimmedToTheHost)
     ASSERT_EQ(keys.values.size(), 2);
     EXPECT_EQ(keys.values.at(0).toInt(), 13);
     EXPECT_TRUE(list()->isVisible()) << "a host that does not hide the list leaves it open";
+
+    // A host without BackFocus: the failure is reported, not thrown out of the key handler.
+    TestMessageHandler messages;
+    QObject mute;
+    list()->SetFarther(&mute);
+    pressKey(list()->fpSpd_Grid, Qt::Key_Return);
+    EXPECT_EQ(messages.questions.size() + messages.errors.size(), 1);
+    EXPECT_EQ(keys.values.size(), 3);
     list()->hide();
 }
 
@@ -253,10 +262,14 @@ TEST_F(PromptListTest, ASecondDisplayWithoutRecordSetKeepsTheRows)
     pressKey(list()->fpSpd_Grid, Qt::Key_Return);
     EXPECT_EQ(host.values, QStringList{"v1"}) << "the host of the first display stays";
 
-    list()->SetWhile({4, 6});
-    EXPECT_EQ(list()->fpSpd_Grid->sheet()->colWidth(1), list()->fpSpd_Grid->sheet()->colWidth(1))
-        << "one column: the last keeps its width";
     list()->hide();
+
+    // Widths given from column 1 on; the last column keeps its own.
+    list()->SetMode(Frm_UCInputList::GridMode, choices(2, 2, [](int) { return QStringLiteral("x"); }), &host, false);
+    const double last = list()->fpSpd_Grid->sheet()->colWidth(2);
+    list()->SetWhile({4, 6, 8});
+    EXPECT_EQ(list()->fpSpd_Grid->sheet()->colWidth(1), 4);
+    EXPECT_EQ(list()->fpSpd_Grid->sheet()->colWidth(2), last);
 }
 
 TEST_F(PromptListTest, SettingsPanelOnlyWhenTheHostAllowsIt)
