@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
+#include "records/RecordsWindows.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/frmAbout.h"
@@ -41,6 +42,7 @@ void RegisterAllWindows()
     registerShellWindows();
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();
+    records::RegisterWindows();
 }
 
 } // namespace Main_bas
