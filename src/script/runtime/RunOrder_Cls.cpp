@@ -22,6 +22,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 namespace {
 
 const QString kView = QStringLiteral("\\view:");
@@ -550,8 +552,9 @@ void RunOrder_Cls::RunShow(const QString &pLine, QObject *pHost, ado::RecordsetP
         workOutAction(pLine, pHost, pReset, name, argument, where);
         if (!pHost || name.isNull())
             return;
+        std::optional<ScriptRun::WindowPause> pause;
         if (opensSavingWindow(name))
-            ScriptRun::commitSoFar();
+            pause.emplace();
         if (pReset)
             CallByName(pHost, "ActionOrder", {name, argument, where, QVariant::fromValue(pReset)});
         else

@@ -35,12 +35,24 @@ void ScriptRun::rollback()
     m_guard.reset();
 }
 
-void ScriptRun::commitSoFar()
+ScriptRun::WindowPause::WindowPause()
 {
     ScriptRun *run = gCurrentRun;
     // A run inside another holds a savepoint only: the work is the outer run's to commit.
     if (!run || run->m_outer || !run->m_guard || run->m_guard->nested())
         return;
     run->m_guard->commit();
-    run->m_guard = std::make_unique<ado::TransactionGuard>(*run->m_connection);
+    run->m_guard.reset();
+    m_run = run;
+}
+
+ScriptRun::WindowPause::~WindowPause()
+{
+    if (!m_run)
+        return;
+    try {
+        m_run->m_guard = std::make_unique<ado::TransactionGuard>(*m_run->m_connection);
+    } catch (...) {
+        // The rest of the run then writes outside a transaction, as each write did before runs had one.
+    }
 }

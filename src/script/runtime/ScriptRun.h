@@ -23,9 +23,20 @@ public:
     // Takes back what the run wrote so far.
     void rollback();
 
-    // Before a window opens in which the user saves: the outermost run commits what it wrote so
-    // far and goes on in a new transaction, so that nothing the user saves is taken back with it.
-    static void commitSoFar();
+    // While a window in which the user saves is open: the outermost run commits what it wrote so
+    // far, holds no transaction while the window is open, and goes on in a new one after it, so
+    // that nothing the user saves is taken back with the run.
+    class WindowPause
+    {
+    public:
+        WindowPause();
+        ~WindowPause();
+        WindowPause(const WindowPause &) = delete;
+        WindowPause &operator=(const WindowPause &) = delete;
+
+    private:
+        ScriptRun *m_run = nullptr;
+    };
 
 private:
     ado::ConnectionPtr m_connection;
