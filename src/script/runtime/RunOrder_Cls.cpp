@@ -9,6 +9,9 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/DataHelpers.h"
 #include "db/PubLicReadDB_Bas.h"
+#include "forms/Frm_Temp.h"
+#include "forms/UIGrids_Cls.h"
+#include "base/MessageHandler.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/TField.h"
@@ -551,7 +554,7 @@ void RunOrder_Cls::RunShow(const QString &pLine, QObject *pHost, ado::RecordsetP
         QString where;
         workOutAction(pLine, pHost, pReset, name, argument, where);
         if (!pHost || name.isNull())
-            return;
+            return; // no host, or an action that stopped itself
         std::optional<ScriptRun::WindowPause> pause;
         if (opensSavingWindow(name))
             pause.emplace();
@@ -624,6 +627,34 @@ void RunOrder_Cls::workOutAction(const QString &pLine, QObject *pHost, ado::Reco
         argument = textAfterMarker(pLine, QStringLiteral("#KShowSel_")).mid(3);
     else if (key == QStringLiteral("DBGridsheet_"))
         argument = textAfterMarker(pLine, QStringLiteral("#KShowGridSheet_"));
+    else if (key == QStringLiteral("KeyVyrShowSelectKey_")) {
+        const QString selectKey = GetFieldValue(pLine, pHost);
+        if (selectKey.isEmpty())
+            return;
+        if (!gUIGrids)
+            PublicFunction_Bas::LoadUIGrids();
+        const auto forms = gUIGrids->GetUIGridsBySelKey(selectKey);
+        if (forms->Count() == 1) {
+            argument = forms->Item(1)->IDKey();
+            return;
+        }
+        if (forms->Count() == 0) {
+            MessageHandler::current().showNotice(QStringLiteral("没有找到匹配的表单文件，请检查关联关键字！"), 2, QString(),
+                                                 false, QString());
+            name = QString(); // nothing to call
+            return;
+        }
+        Frm_Temp chooser(pHost && pHost->isWidgetType() ? static_cast<QWidget *>(pHost) : nullptr);
+        chooser.FTCol = forms;
+        chooser.FTType = 1;
+        chooser.exec();
+        if (chooser.FTUIGrid && !chooser.FTUIGrid->IDKey().isEmpty()) {
+            argument = chooser.FTUIGrid->IDKey();
+            return;
+        }
+        MessageHandler::current().showNotice(QStringLiteral("没有找到匹配的表单文件！"), 2, QString(), false, QString());
+        name = QString();
+    }
 }
 
 void RunOrder_Cls::workOutSaveToFileEnd(const ado::RecordsetPtr *pReset, QString &argument, QString &where)

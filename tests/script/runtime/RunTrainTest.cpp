@@ -7,6 +7,8 @@
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
+#include "forms/Frm_Temp.h"
+#include "forms/UIGrids_Cls.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -22,6 +24,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QPushButton>
 
 #include <functional>
 #include <optional>
@@ -470,6 +474,66 @@ TEST_P(RunTrainTest, ActionsHandTheirNameArgumentAndWhereToTheHost)
     run.RunShow(cases[0].line, &bare, nullptr);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "脚本运行错误,请检查脚本设置!");
+}
+
+TEST_P(RunTrainTest, TheFormOfARecordIsFoundByItsKeyword)
+{
+    gUIGrids = std::make_shared<UIGrids_Cls>();
+    for (const auto &[id, name, keys] : {std::tuple{"7", "入库单", "A1"}, {"8", "出库单", "B*"}, {"9", "退货单", "B2"}}) {
+        auto grid = std::make_shared<UIGrid_Cls>();
+        grid->setID_(id);
+        grid->setName_(QString::fromUtf8(name));
+        grid->GridFieldKeys = keys;
+        gUIGrids->AddItem(grid);
+    }
+    const auto line = [](const QString &key) {
+        return action(0, "KeyVyrShowSelectKey", "#KR_Field_USE1.MC\\view:名称#KV_VInput_" + key + "\\view:值");
+    };
+    // The chooser's answer: the row to pick and confirm, or -1 to close it.
+    int pick = -1;
+    int choosers = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *chooser = qobject_cast<Frm_Temp *>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible())
+            return;
+        ++choosers;
+        EXPECT_EQ(chooser->TVShowVar->topLevelItemCount(), 2);
+        if (pick < 0) {
+            chooser->close();
+            return;
+        }
+        emit chooser->TVShowVar->itemClicked(chooser->TVShowVar->topLevelItem(pick), 0);
+        chooser->PushButOK->click();
+    });
+    timer.start();
+    const struct
+    {
+        const char *key;
+        int pick;
+        QList<HostCall> calls;
+        QStringList notices;
+        int choosers;
+    } cases[] = {
+        {"A1", -1, {{"ActionOrder", {"KeyVyrShowSelectKey", "7U", "MC"}}}, {}, 0},
+        {"C", -1, {}, {"没有找到匹配的表单文件，请检查关联关键字！"}, 0},
+        {"B2", 1, {{"ActionOrder", {"KeyVyrShowSelectKey", "9U", "MC"}}}, {}, 1},
+        {"B2", -1, {}, {"没有找到匹配的表单文件！"}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        messages->notices.clear();
+        pick = c.pick;
+        choosers = 0;
+        FakeHost host;
+        RunOrder_Cls run;
+        run.RunShow(line(c.key), &host, nullptr);
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_EQ(noticeTexts(), c.notices);
+        EXPECT_EQ(choosers, c.choosers);
+    }
+    gUIGrids.reset();
 }
 
 TEST_P(RunTrainTest, ASaveToFileBlockInsideALoopSavesEachRecordAndCallsItsEnd)
