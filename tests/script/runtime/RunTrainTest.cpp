@@ -582,6 +582,20 @@ TEST_P(RunTrainTest, AListLoopWalksFortyThousandRecords)
     EXPECT_EQ(list->Field("N").Value().toInt(), 2);
     list->MoveLast();
     EXPECT_EQ(list->Field("N").Value().toInt(), 80000);
+
+    // A body that empties the set ends the walk.
+    FakeHost host;
+    FunForm_cls config;
+    host.formConfig = &config;
+    ado::RecordsetPtr shrinking = numbers(3);
+    host.onAction = [&](const QString &) {
+        for (shrinking->MoveFirst(); !shrinking->Eof(); shrinking->MoveFirst())
+            shrinking->Delete();
+    };
+    Order_cls emptied;
+    run(emptied, script({listLoop(0, "Reset_K"), action(1, "DBDel"), loopEnd(0)}), &host, {{"RESET_K", shrinking}});
+    EXPECT_EQ(host.calls.size(), 1);
+    EXPECT_TRUE(messages->notices.isEmpty()) << noticeTexts().join("|").toStdString();
 }
 
 TEST_P(RunTrainTest, ListLoopsShowProgressOnRecordWindowsAndVisitTickedRowsInSelectMode)
