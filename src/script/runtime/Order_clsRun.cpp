@@ -157,8 +157,10 @@ void Order_cls::runList(QObject *host, const QString &errTemp)
             m_runVars = std::make_shared<RunVars_Cls>();
         run.RVars = m_runVars;
     };
+    // A body runs with this list's run variables and drops them when it ends, as a run does.
     auto runBody = [&](Order_cls &node) {
         node.m_runVars = m_runVars;
+        const auto drop = qScopeGuard([&node] { node.m_runVars.reset(); });
         node.runList(host, QString());
     };
 
