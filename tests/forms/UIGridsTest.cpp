@@ -79,7 +79,8 @@ TEST(UIGrids, KeywordListsPickTheirFormsInListOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         QStringList ids;
-        for (const auto &grid : *list.GetUIGridsBySelKey(QString::fromUtf8(c.key)))
+        const auto found = list.GetUIGridsBySelKey(QString::fromUtf8(c.key));
+        for (const auto &grid : *found)
             ids << grid->ID_str();
         EXPECT_EQ(ids, c.ids);
     }
