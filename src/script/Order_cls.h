@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QObject;
+class RunOrder_Cls;
 class RunVar_cls;
 class RunVars_Cls;
 
@@ -50,6 +52,13 @@ public:
     // of a condition.
     Order_cls *FatherOrder = nullptr;
 
+    // Runs the children against the host window (null: the run works on the run record sets alone),
+    // in one transaction that a failing statement takes back with one notice naming its line. The
+    // given run variables, when set, replace the node's; they are dropped at the end. A non-empty
+    // error text (required fields left empty) refuses the save-to-file blocks. A run started while
+    // this tree runs returns at once. Always the empty text. Built with the script runtime.
+    QString RunTrain(const std::shared_ptr<RunVars_Cls> &pRunVars, QObject *Faform, const QString &ErrTemp);
+
     // Parses the whole script into this node, which becomes the root (type 7, OrderStr the whole
     // text); the statements are appended to the children already there. A line that stops the
     // parse raises; the nodes built before it stay.
@@ -87,6 +96,15 @@ public:
     std::shared_ptr<RunVars_Cls> RunVars() const { return m_runVars; }
 
 private:
+    // The statements of this node's list, run one after the other; the first fault raises.
+    void runList(QObject *host, const QString &errTemp);
+    // The run object, made on first use.
+    RunOrder_Cls &runObject();
+    // The field text of an add-row-and-copy modify line; "field=value" pairs of the block's modify
+    // lines (empty when there are none or on a fault, which is shown).
+    QString GetFieldNameVyr(const QString &line);
+    QStringList GetFieldAndVarVyr();
+
     // Parses `lines`, the first of which is line `firstLine` of the whole script.
     void loadLines(const QStringList &lines, Order_cls &father, qint32 firstLine);
     // The index of the first line after `start` whose level is `level`; 0 when there is none.
@@ -102,4 +120,6 @@ private:
     std::shared_ptr<Orders_Cls> m_orders;
     QStringList m_strlist;
     std::shared_ptr<RunVars_Cls> m_runVars;
+    std::shared_ptr<RunOrder_Cls> m_run;
+    bool m_running = false;
 };

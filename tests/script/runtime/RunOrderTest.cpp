@@ -241,11 +241,11 @@ TEST_P(RunOrderTest, ConditionListsBecomeWhereTexts)
         {"a quote stays inside the literal", conditionLine({condition("MC", "=", kEqual, "VInput_O'Brien")}),
          "   (USE1.[MC] = 'O''Brien') ", {3}},
         {"quote in like", conditionLine({condition("MC", "Like", " like (包含)", "VInput_'")}),
-         "   (USE1.[MC] like '%''%') ", {3}},
-        {"like", conditionLine({condition("MC", "Like", " like (包含)", "VInput_B")}), "   (USE1.[MC] like '%B%') ",
-         {2, 3}},
+         "   (USE1.[MC] Like '%''%' ESCAPE '\\') ", {3}},
+        {"like", conditionLine({condition("MC", "Like", " like (包含)", "VInput_B")}),
+         "   (USE1.[MC] Like '%B%' ESCAPE '\\') ", {2, 3}},
         {"not like", conditionLine({condition("MC", "not Like", "not like(不包含)", "VInput_B")}),
-         "   (USE1.[MC] not like '%B%') ", {1, 4}},
+         "   (Not USE1.[MC] Like '%B%' ESCAPE '\\') ", {1, 4}},
         {"empty text", conditionLine({condition("MC", "IsNUll", isNull, "")}),
          "   ((USE1.[MC] Is Null  OR USE1.[MC]='')) ", {4, 5}},
         {"filled text", conditionLine({condition("MC", "NotNull", notNull, "")}),
@@ -282,6 +282,33 @@ TEST_P(RunOrderTest, ConditionListsBecomeWhereTexts)
         }
     }
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+TEST_P(RunOrderTest, ContainsConditionsMatchWildcardsAsThemselves)
+{
+    for (const auto &[name, amount] : {std::pair{"5%", 6}, {"a_c", 7}, {"abc%_'x", 8}})
+        conn->ExecuteBound("INSERT INTO USE1 (MC, SL) VALUES (?1, ?2)", {QString::fromUtf8(name), amount});
+    const struct
+    {
+        const char *value;
+        QList<qint32> rows;
+    } cases[] = {
+        {"%", {6, 8}},
+        {"_", {7, 8}},
+        {"a_c", {7}},
+        {"%_'", {8}},
+        {"'", {3, 8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString value = QStringLiteral("VInput_") + QString::fromUtf8(c.value);
+        EXPECT_EQ(selected(run.GetWhereSel(conditionLine({condition("MC", "Like", " like (包含)", value)}), nullptr)),
+                  c.rows);
+        const QString notLike = run.GetWhereSel(conditionLine({condition("MC", "not Like", "not like(不包含)", value)}), nullptr);
+        EXPECT_FALSE(selected(notLike).isEmpty());
+        for (const qint32 row : c.rows)
+            EXPECT_FALSE(selected(notLike).contains(row)) << row;
+    }
 }
 
 TEST_P(RunOrderTest, WhereTextTakesFieldValuesAndSavedQueries)

@@ -1,0 +1,102 @@
+#include "forms/UIGrids_Cls.h"
+
+#include "base/Globals.h"
+#include "common/PublicFunction_Bas.h"
+#include "db/SQLAction_Cls.h"
+
+std::shared_ptr<UIGrids_Cls> gUIGrids;
+
+void UIGrids_Cls::ReadALL()
+{
+    const QString sql =
+        PublicFunction_Bas::FormatPlaceholdersFlat(QStringLiteral("Select * from TSysUIMode Where UIM_Type={1}"), {1});
+    const ado::RecordsetPtr reset = gSQLAction->SQLBakReSet(sql, true);
+    if (!reset)
+        return;
+    while (!reset->Eof() && !reset->Bof()) {
+        auto form = std::make_shared<UIGrid_Cls>();
+        form->LoadByGridReset(reset);
+        AddItem(form);
+        reset->MoveNext();
+    }
+}
+
+bool UIGrids_Cls::HasItemByID(const QString &id) const
+{
+    for (const auto &form : *m_forms) {
+        if (form->ID_str() == id)
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<UIGrid_Cls> UIGrids_Cls::FindGridByGuid(const QString &guid) const
+{
+    for (const auto &form : *m_forms) {
+        if (form->FatherKey_ == guid)
+            return form;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIGrids_Cls::Forms> UIGrids_Cls::GetUIGridsBySelKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return m_forms;
+    auto result = std::make_shared<Forms>();
+    for (const auto &form : *m_forms) {
+        if (form->GridFieldKeys.isEmpty())
+            continue;
+        for (const QString &entry : form->GridFieldKeys.split(QLatin1Char(','))) {
+            if (entry.isEmpty() || entry.contains(QLatin1Char('?')))
+                continue;
+            const bool matches = entry.contains(QLatin1Char('*')) ? EditAllStr(entry, key) == key : entry == key;
+            if (matches) {
+                result->Add(form, form->ID_str());
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QString UIGrids_Cls::EditAllStr(const QString &pattern, const QString &key)
+{
+    if (!pattern.contains(QLatin1Char('*')))
+        return QString();
+    const QStringList parts = pattern.split(QLatin1Char('*'));
+    // Each part is searched from where the previous one was found (not where it ended), so
+    // neighbouring parts may overlap.
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        const qsizetype found = key.indexOf(part, position);
+        if (found < 0)
+            return QString();
+        if (i == 0 && !part.isEmpty() && found != 0)
+            return QString();
+        position = found;
+        if (i == parts.size() - 1 && !part.isEmpty() && key.mid(position) != part)
+            return QString();
+    }
+    return key;
+}
+
+bool UIGrids_Cls::FindSelKey(const QString &key, const QString &list, const QString &delimiter)
+{
+    if (list.isEmpty())
+        return false;
+    if (key.isEmpty())
+        return true;
+    return list.split(delimiter).contains(key);
+}
+
+namespace PublicFunction_Bas {
+
+void LoadUIGrids()
+{
+    gUIGrids = std::make_shared<UIGrids_Cls>();
+    gUIGrids->ReadALL();
+}
+
+} // namespace PublicFunction_Bas
