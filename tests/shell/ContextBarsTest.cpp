@@ -123,9 +123,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
-             "UIC_User VarWChar(255), UIC_Value1 MEMO)");
-        createStartPageTables([this](const QString &sql) { exec(sql); });
+        createMainWindowTables([this](const QString &sql) { exec(sql); });
         m_previousLog = SetCurrLogWriter([this](const QString &text, qint32 type) {
             log << QString::number(type) + ":" + text;
         });

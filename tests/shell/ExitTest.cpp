@@ -31,10 +31,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
-             "UIC_User VarWChar(255), UIC_Value1 MEMO)");
-        createStartPageTables([this](const QString &sql) { exec(sql); });
-        exec("CREATE TABLE TSysUserInfo (UComply VarWChar(255))");
+        createMainWindowTables([this](const QString &sql) { exec(sql); });
         exec("CREATE TABLE TSysDBBack (DBOpen Integer, DBWeek Integer, DBMonth Integer, DBPath VarWChar(255), "
              "ApplUser VarWChar(255))");
         // Each log entry with whether the program was exiting when it was written.

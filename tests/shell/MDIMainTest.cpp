@@ -63,10 +63,7 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
-             "UIC_User VarWChar(255), UIC_Value1 MEMO)");
-        createStartPageTables([this](const QString &sql) { exec(sql); });
-        exec("CREATE TABLE TSysUserInfo (UComply VarWChar(255))");
+        createMainWindowTables([this](const QString &sql) { exec(sql); });
         exec("INSERT INTO TSysUserInfo (UComply) VALUES ('北辰贸易')");
         admin.uName = QStringLiteral("o'neil");
         gCurrUser = &admin;

@@ -23,6 +23,16 @@ inline void createStartPageTables(const std::function<void(const QString &sql)> 
          "eMFather VarWChar(255), eMPos Integer, eMPath MEMO, EMLeft Double, EMTop Double, EMFunID Double)");
 }
 
+// What the main window reads as it loads: the user's interface-mode row, the menu tables and the
+// organisation name.
+inline void createMainWindowTables(const std::function<void(const QString &sql)> &exec)
+{
+    exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
+         "UIC_User VarWChar(255), UIC_Value1 MEMO)");
+    createStartPageTables(exec);
+    exec("CREATE TABLE TSysUserInfo (UComply VarWChar(255))");
+}
+
 // A saved menu listing the functions (Sel_XH numbers joined by ",").
 inline void storeStartMenu(const QString &name, qint16 position, const QString &functions = QString())
 {
