@@ -1,4 +1,4 @@
-#include "shell/frmViewPerspectives.h"
+#include "shell/ExampleTreeWindow.h"
 
 #include "widgets/WindowHelpers.h"
 

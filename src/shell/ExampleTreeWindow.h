@@ -4,7 +4,7 @@
 
 class QTreeWidget;
 
-// The examples window: one tree filling the window.
+// The examples window (the tree view window of the auxiliary views): one tree filling the window.
 class frmViewPerspectives : public QWidget
 {
     Q_OBJECT
