@@ -310,6 +310,33 @@ qint32 FunForm_cls::GetDataCount()
     }
 }
 
+qint32 FunForm_cls::GetDataCountUpTo(qint32 pLimit)
+{
+    try {
+        static const QString head = QStringLiteral(" select count(*) from ");
+        QString inner = countStatement();
+        if (!inner.startsWith(head, Qt::CaseInsensitive))
+            return GetDataCount();
+        inner = QStringLiteral("SELECT  Top ") + QString::number(qint64(pLimit) + 1) + QStringLiteral(" 1 AS OneRow from ")
+                + inner.mid(head.size());
+        SSql = QStringLiteral("select count(*) from (") + inner + QStringLiteral(") BoundedRows");
+        return countOf(SSql);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetDataCount] sSQL=[") + SSql + QLatin1Char(']'),
+                                     2);
+        return -1;
+    }
+}
+
+QString FunForm_cls::CountStatement()
+{
+    try {
+        return countStatement();
+    } catch (const TrappedError &) {
+        return QString();
+    }
+}
+
 QString FunForm_cls::GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyField, const QString &pGetSQl,
                                       const QString &pOrder)
 {

@@ -70,6 +70,12 @@ public:
     ado::RecordsetPtr GetData(bool pEdit, qint32 pEachPageCount, qint32 pCurrPage, const QString &sKey);
     // The rows under the current conditions (as GetData reads them); -1 on failure.
     qint32 GetDataCount();
+    // The same count when it is at most pLimit, pLimit + 1 when there are more (at most that many
+    // rows are visited); -1 on failure.
+    qint32 GetDataCountUpTo(qint32 pLimit);
+    // The statement GetDataCount runs, for a count on another connection; empty when it cannot be
+    // built.
+    QString CountStatement();
     // One value over the first pCurrCount rows under the current conditions, ordered by pOrder:
     // " select pGetSQl From (select top pCurrCount pKeyField from ...)"; "-1" on failure.
     QString GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyField, const QString &pGetSQl,

@@ -1,6 +1,7 @@
 #include "records/RecordsWindows.h"
 
 #include "records/Uc_InputList.h"
+#include "records/grid/Frm_Grid.h"
 #include "widgets/WindowRegistry.h"
 
 namespace records {
@@ -8,6 +9,7 @@ namespace records {
 void RegisterWindows()
 {
     WindowRegistry::Register(QStringLiteral("Uc_InputList"), [](QWidget *parent) { return new Uc_InputList(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Grid"), [](QWidget *parent) { return new Frm_Grid(parent); });
 }
 
 } // namespace records

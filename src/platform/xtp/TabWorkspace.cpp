@@ -1,6 +1,7 @@
 #include "platform/xtp/TabWorkspace.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMdiSubWindow>
 #include <QTabBar>
 
@@ -26,6 +27,18 @@ TabWorkspace::TabWorkspace(QWidget *parent)
                 emit SelectedChanged(index);
         });
     }
+    connect(this, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+        if (window && window->widget()) {
+            QEvent activated(ChildActivatedEvent());
+            QCoreApplication::sendEvent(window->widget(), &activated);
+        }
+    });
+}
+
+QEvent::Type TabWorkspace::ChildActivatedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 void TabWorkspace::AddChild(QWidget *child)

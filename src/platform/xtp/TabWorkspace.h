@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QPointer>
 #include <QVariant>
@@ -28,6 +29,10 @@ public:
     QWidget *ActiveChild() const;
     // Closes the active child's window (and its tab); false when there is none or it refuses.
     bool CloseActiveChild();
+
+    // The event a child window receives each time its tab becomes the active one (the child's
+    // activation: the main window's own activation does not reach the tabs' windows).
+    static QEvent::Type ChildActivatedEvent();
 
 signals:
     void NewItem(QWidget *child);

@@ -1,0 +1,260 @@
+#pragma once
+
+// The record window: one ledger or one saved query on a sheet grid, read page by page (or as
+// grouped cards), in one of four view modes, with the index tree and filter panel on the left.
+//
+// The opener creates it, gives it its key (LetsfKey), sets it up (IniConfigByTable for a ledger,
+// IniConfigByFunconfig for a saved query: setting the caption loads it), and shows it in a
+// workspace tab; the first activation reads the first page; 300 ms after loading the timer builds
+// the command bar and the filter panel. Scripts, dialogs and the main window reach its members by
+// name, so those are Q_INVOKABLE.
+//
+// One class in several files, one pair per area: Frm_Grid.cpp (controls and life cycle),
+// Frm_GridSetup (set-up and the saved-query opener), Frm_GridPaging (reading, pages, progress),
+// Frm_GridDisplay (what the grid shows while it binds), Frm_GridEvents (clicks, keys, sort, the
+// current record), Frm_GridModes (view modes), Frm_GridFilter (the filter panel), Frm_GridTree
+// (the index tree), Frm_GridCards (the grouped cards and colour rules), Frm_GridBars (command bar
+// and buttons), Frm_GridPanels (panel layout, related buttons, sub-views).
+
+#include "platform/ado/Recordset.h"
+#include "records/grid/Frm_GridDisplay.h"
+#include "records/grid/Frm_GridEvents.h"
+#include "records/grid/Frm_GridPaging.h"
+
+#include <QIcon>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class Command_Cls;
+class DefuleValue_Cls;
+class FunForm_cls;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QvButton;
+class QvPressBar;
+class UIFont_Cls;
+class UserSetting_Cls;
+
+namespace spread {
+class SheetView;
+}
+
+class Frm_Grid : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QWidget *fMain MEMBER fMain)
+    Q_PROPERTY(bool ReadOnly READ isReadOnly)
+
+public:
+    explicit Frm_Grid(QWidget *parent = nullptr);
+    ~Frm_Grid() override;
+
+    // --- set-up (the opener) ---------------------------------------------------------------------
+    // Stores the window key; the part after its last "," keys the user's rights and settings.
+    Q_INVOKABLE void LetsfKey(const QString &key);
+    // Sets the window up for the named ledger; errors are logged, the window still opens.
+    Q_INVOKABLE void IniConfigByTable(const QString &pTableName, bool pReadOnly);
+    // Sets the window up from a filled function object (a std::shared_ptr<FunForm_cls> in the
+    // variant), which the window then shares; false when its ledger is gone or it failed.
+    Q_INVOKABLE bool IniConfigByFunconfig(const QVariant &pConfig);
+    bool IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig);
+    // Makes the window's condition permanent (the condition dialog has already set it).
+    Q_INVOKABLE void BackWhereValue(const QString &pWhere);
+
+    // --- reading and pages -------------------------------------------------------------------------
+    // (Re)reads the records (a page of them, or the grouped cards) and shows them; true when the
+    // function object holds a data set afterwards.
+    Q_INVOKABLE bool ShowData();
+    Q_INVOKABLE void StarPree();
+    Q_INVOKABLE void OutPree();
+    // The pop-up input list hands the chosen value back into the active cell.
+    Q_INVOKABLE QVariant BackFocus(const QVariant &value);
+
+    // --- the current record and the grid ------------------------------------------------------------
+    // Moves the data set to the record of the active grid row; true when it stands on a record.
+    Q_INVOKABLE bool ShowCurrData();
+    // Folds or unfolds the group rows below a group row of the grouped layout.
+    Q_INVOKABLE void ShowHideRows(int col, int row);
+    // Writes one value into a cell as the binding would show it.
+    void ShowCellValue(int col, int row, const QVariant &value);
+
+    // --- members that later parts of the window fill; until then they answer failure ---------------
+    Q_INVOKABLE virtual QString GetFieldValue(const QString &pFieldName);
+    Q_INVOKABLE virtual void SetFieldsValue(const QString &pFieldName, const QVariant &pValue);
+    Q_INVOKABLE virtual bool SaveSelectSQL(const QString &pSelect, const QString &pTables, bool pReread = true);
+    Q_INVOKABLE bool SaveSUBView(const QString &pSelect, const QString &pSubTable);
+    Q_INVOKABLE bool FindWord(const QString &pWord, int pCol = 0);
+    Q_INVOKABLE bool ReplaceWord(const QString &pOld, const QString &pNew, int pCol = 0, bool pAll = false);
+    Q_INVOKABLE void ShowCartList(const ado::RecordsetPtr &pData);
+    Q_INVOKABLE QString GetGroupWhere();
+    Q_INVOKABLE void GrideExportExcel();
+    Q_INVOKABLE void ActionOrder(const QString &pAction, const QString &pArgument, const QString &pWhere);
+    Q_INVOKABLE qint16 ChangColFieldName(int pCol);
+    // Inserts the select view's check-box column, or removes it (then the window browses).
+    Q_INVOKABLE void SpreadAddSelCol();
+    Q_INVOKABLE void GDAddNewRow();
+    Q_INVOKABLE void InitColorPic();
+    Q_INVOKABLE void InitColorTools();
+
+    // --- state others read ------------------------------------------------------------------------------
+    std::shared_ptr<FunForm_cls> FormConfig(); // created empty on first use
+    bool isReadOnly() const { return m_readOnly; }
+    QString windowKey() const { return m_windowKey; }
+    QString rightKey() const;
+    qint32 PageSize() const { return m_pageSize; }
+    qint32 CurrentPage() const { return m_paging.currentPage; }
+    qint32 TotalCount() const { return m_paging.totalCount; }
+    // Waits until the record count that the last read started in the background has arrived and
+    // been shown (at once when none is pending).
+    void waitForCount();
+
+    QPointer<QWidget> fMain; // the main window that opened the window
+
+    // --- controls (objectName = member name; array element n > 0 is "<array>_<n>") ----------------------
+    QWidget *Pic_Left = nullptr;      // index tree panel
+    QComboBox *ImgCob = nullptr;      // index-tree picker (key and tag in UserRole, UserRole + 1)
+    QTreeWidget *TreeV = nullptr;     // index tree (key and tag in UserRole, UserRole + 1)
+    QWidget *pic_Slider = nullptr;    // splitter between the panels
+    QvButton *QvButTL = nullptr;      // collapses the left panel
+    QWidget *Pic_right = nullptr;     // grid panel
+    QWidget *QvCt1 = nullptr;         // grid area inside the grid panel
+    QLabel *QvCopt = nullptr;         // caption label above the grid
+    QWidget *Picture1 = nullptr;      // view-mode strip
+    QvButton *QvBut_View = nullptr;
+    QvButton *QvBut_Edit = nullptr;
+    QvButton *QvBut_Seling = nullptr;
+    QList<QvButton *> QvBut_Option;   // function buttons (element 0 a template)
+    QList<QvButton *> QvButRale;      // related-table buttons (element 0 hidden in the layout)
+    QGroupBox *Fr1 = nullptr;         // filter frame "----筛选-----"
+    QList<QWidget *> Pic_Field;       // filter rows (element 0 a template)
+    QList<QComboBox *> CMBList;       // filter value lists (Tag: the field's column name)
+    QvButton *QvBut_AcSel = nullptr;  // applies the filter panel
+    QWidget *PicColor = nullptr;      // row colour palette
+    QLabel *PicSort = nullptr;        // header-sort marker
+    spread::SheetView *fpSpd_Grid = nullptr;
+    QWidget *Pic_Bottom = nullptr;    // bottom bar of the command bar
+    QTabWidget *TabControl = nullptr; // sub-view tabs
+    QWidget *PicPage = nullptr;       // page strip
+    QLabel *Label2 = nullptr;         // "分页选择:"
+    QList<QLabel *> Lab_PageNumber;   // element 0 the hidden template; n stands for page n
+    QvPressBar *QvPBar = nullptr;
+    QWidget *ImgInfo = nullptr;       // input-setting box of the edit view
+    QTimer *Timer1 = nullptr;         // one-shot layout timer, 300 ms
+    QList<QIcon> Imglist;             // the window's pictures by image number (index 0 unused)
+
+signals:
+    // The record count of the last read has arrived and the pages are shown.
+    void countArrived();
+
+protected:
+    bool event(QEvent *e) override; // the first caption set loads the window; activation
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+    // --- life cycle ---------------------------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+    void Timer1_Timer();
+    void SetupGridDefaults();
+    void SetWindowCaption(); // sets the caption; its first set loads the window
+    // The function object's caption, else its main ledger's; the ledger is looked up in every case
+    // and a main table gone from the catalogue raises error 91.
+    QString windowCaption();
+    std::shared_ptr<class TTable_Cls> mainLedger(); // null when not in the catalogue
+
+    // --- pages (Frm_GridPaging.cpp) -----------------------------------------------------------------
+    void ApplyGridFont(const UIFont_Cls &font);
+    void BuildPageLabels(qint32 pages);
+    void showGroupedData();
+    void showGridPage(bool reuseCount);
+    void ArrangePageLabels();
+    void Lab_PageNumber_Click(int index);
+    bool PutValueInActiveCell(const QVariant &value);
+    void showGridCaption(); // the caption label after a grid read
+    void applyCount(qint32 total); // the count has arrived
+
+    // --- display (Frm_GridDisplay.cpp) -----------------------------------------------------------------
+    void fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, int adoType);
+    void fpSpd_Grid_DataFill(int col, int row, const QVariant &value);
+    void fpSpd_Grid_DataLoaded();
+    void fpSpd_Grid_LeaveRow();
+    void ApplyRowValueColor(const QString &value, int row);
+    void ReadColorSet(); // the value-colour rule, once
+
+    // --- events (Frm_GridEvents.cpp) ----------------------------------------------------------------------
+    void fpSpd_Grid_Click(int col, int row);
+    void fpSpd_Grid_KeyUp(int key);
+    void fpSpd_Grid_DblClick(int col, int row);
+    void fpSpd_Grid_MouseUp(Qt::MouseButton button, const QPoint &pos);
+    void fpSpd_Grid_MouseMove(const QPoint &pos);
+    void headerSort(int col);
+    bool OpenRecordEditor(qint32 state);
+    QString GetKeyCellText(const QString &fieldName) const;
+    virtual bool RunCmdOrder(const std::shared_ptr<Command_Cls> &command); // the script of a command
+
+    // --- view modes (Frm_GridModes.cpp) ----------------------------------------------------------------------
+    qint16 SetViewMode(qint32 &mode);
+    void setModeButtons(QvButton *coloured);
+
+    // --- filter panel (Frm_GridFilter.cpp) --------------------------------------------------------------
+    void CMBList_DropDown(int index);
+    void CMBList_KeyUp(int index, int key);
+    virtual void QvBut_AcSel_Click();
+    void BuildFilterPanel(const QString &inputFields);
+    std::shared_ptr<class TTable_Cls> FilterFields; // the filter panel's fields by column name
+
+    // --- index tree (Frm_GridTree.cpp) -----------------------------------------------------------------
+    void InitIndexCombo();
+    void LoadVMFieldDrive();
+
+    // --- bars and panels (Frm_GridBars.cpp, Frm_GridPanels.cpp) ----------------------------------------
+    void InitCommandBars();
+    void ApplyUIFrmStr(const QString &value);
+    void SetupInputSettingBox();
+    void PlaceViewButtons();
+    void Pic_right_Resize();
+    void Pic_Left_Resize();
+    void RefreshShownSubView();
+    void buildRelatedButtons();
+
+    // The edit view's cell steps (the editing part of the window).
+    virtual void editViewClick(int col, int row);
+
+    // --- state -------------------------------------------------------------------------------------------
+    std::shared_ptr<FunForm_cls> m_formConfig;
+    QString m_windowKey;
+    bool m_readOnly = false;
+    bool m_loaded = false;
+    bool FirstActivatePending = false;
+    bool SortChanged = false;
+    bool FormulaRunning = false; // a field formula or a column command is running
+    QVariant ActiveCellOldValue;
+    qint32 m_pageSize = 4000;
+    std::unique_ptr<UserSetting_Cls> m_userSetting;
+    std::unique_ptr<UIFont_Cls> UIFont;
+    QStringList m_treeTexts;   // "[无]", "年", "月"
+    QString m_emptyValueLabel; // "[无]"
+    QPixmap GroupOpenPicture;
+    QPixmap GroupClosedPicture;
+    GridPaging m_paging;
+    bool m_reuseCount = false; // the next read is a page turn under the same condition
+    GridDisplay m_display;
+    GridEvents m_events;
+    std::shared_ptr<Command_Cls> PositionEntry; // the window's button position entry
+    QPointer<QWidget> m_recordEditor;            // Frm_EditRecord, made on first use
+
+private:
+    void buildControls();
+    QLabel *makePageLabel(int index);
+    friend class FrmGridTestAccess;
+};

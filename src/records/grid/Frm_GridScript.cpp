@@ -1,0 +1,29 @@
+// The record window as the host of command scripts: the members that scripts reach by name.
+// The script-host part of the window fills them; until then they give their failure answers.
+
+#include "records/grid/Frm_Grid.h"
+
+#include "script/Command_Cls.h"
+
+QString Frm_Grid::GetFieldValue(const QString &)
+{
+    return QString();
+}
+
+void Frm_Grid::SetFieldsValue(const QString &, const QVariant &)
+{
+}
+
+bool Frm_Grid::SaveSelectSQL(const QString &, const QString &, bool)
+{
+    return false;
+}
+
+void Frm_Grid::ActionOrder(const QString &, const QString &, const QString &)
+{
+}
+
+bool Frm_Grid::RunCmdOrder(const std::shared_ptr<Command_Cls> &)
+{
+    return false;
+}

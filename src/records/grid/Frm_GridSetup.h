@@ -1,0 +1,21 @@
+#pragma once
+
+// Setting a record window up for a saved query.
+
+#include <QString>
+
+#include <memory>
+
+class FunForm_cls;
+class QWidget;
+
+namespace PublicFunction_Bas {
+
+// Fills the function object (made when null) from the saved query of that key ("R" in front or
+// not), read-only when asked or when the query may not be written.
+void FunFormFromRemind(const QString &pKey, std::shared_ptr<FunForm_cls> &pConfig, bool pReadOnly);
+// Sets the record window (made when null) up for the saved query "R" + number; true when it is
+// set up. On false a window it was given or made has been unloaded.
+bool OpenRemindGrid(const QString &pNumber, QWidget *&pWindow, bool pReadOnly);
+
+} // namespace PublicFunction_Bas
