@@ -2,6 +2,10 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "platform/spread/SheetView.h"
+
 void Frm_Grid::fpSpd_Grid_ColumnConfigured(int, const QString &, int)
 {
 }
@@ -12,6 +16,14 @@ void Frm_Grid::fpSpd_Grid_DataFill(int, int, const QVariant &)
 
 void Frm_Grid::fpSpd_Grid_DataLoaded()
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    sheet->setMaxRows(sheet->lastDataRow());
+    try {
+        showGridCaption();
+        SortChanged = false;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in fpSpd_grid_DataLoaded ]"), 1);
+    }
 }
 
 void Frm_Grid::fpSpd_Grid_LeaveRow()

@@ -4,10 +4,31 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "ledger/TTable_Cls.h"
 #include "query/FunForm_cls.h"
 
-void Frm_Grid::IniConfigByTable(const QString &, bool)
+void Frm_Grid::IniConfigByTable(const QString &pTableName, bool pReadOnly)
 {
+    try {
+        const std::shared_ptr<FunForm_cls> config = FormConfig();
+        config->TypeFrom = FunForm_cls::TypeFromLedger;
+        config->GetUserCondisionSql(m_windowKey);
+        m_readOnly = pReadOnly;
+        config->ReadOnly = pReadOnly;
+        config->setMainTable(pTableName);
+        const std::shared_ptr<TTable_Cls> ledger = mainLedger();
+        if (!ledger)
+            throw TrappedError::objectNotSet();
+        config->sName = ledger->TableCaption();
+        config->setCaption(ledger->TableCaption());
+        config->KeyStr = ledger->ReadSelKey();
+        SetWindowCaption();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral(" in [Frm_Grid:IniConfigByTable]"), 2);
+    }
 }
 
 bool Frm_Grid::IniConfigByFunconfig(const QVariant &pConfig)

@@ -1,0 +1,85 @@
+#pragma once
+
+// A record window on a ledger "USE1" (物品) of the test's engine: the system tables the window and its
+// function object read, the ledger with a key, a name and three more columns, rows made in one
+// statement, and the window opened as the main window's dispatcher opens it.
+
+#include "query/QueryTablesTest.h"
+#include "support/globals/CatalogueTables.h"
+
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetView.h"
+#include "platform/xtp/TabWorkspace.h"
+#include "query/FunForm_cls.h"
+#include "records/grid/Frm_Grid.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+class RecordWindowTest : public QueryTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTablesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto items = newKeyAndNameLedger("USE1", "物品");
+        items->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                             "USE1");
+        items->Fields_().Add("RQ", "日期", -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                             "USE1");
+        items->Fields_().Add("TP", "图片", -4, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                             "USE1");
+        ASSERT_TRUE(items->SaveFieldsToDB());
+        reloadCatalogues();
+        user.uName = "tester";
+    }
+
+    void TearDown() override
+    {
+        m_windows.clear();
+        QueryTablesTest::TearDown();
+    }
+
+    // Rows 1..count of USE1 in one statement: MC "名称<n>", SL n, RQ 2024-01-01 + n days.
+    void insertRows(int count, int from = 1)
+    {
+        exec(QStringLiteral("INSERT INTO USE1 (MC, SL) WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %2) SELECT '名称' || i, i FROM n")
+                 .arg(from)
+                 .arg(from + count - 1));
+    }
+
+    // A new window set up for the ledger as the dispatcher does it (not yet activated).
+    Frm_Grid *newLedgerWindow(const QString &table = "USE1", bool readOnly = false,
+                              const QString &key = QStringLiteral("台帐,USE1"))
+    {
+        auto *window = new Frm_Grid;
+        m_windows.emplace_back(window);
+        window->LetsfKey(key);
+        window->IniConfigByTable(table, readOnly);
+        return window;
+    }
+
+    // The activation the workspace gives a window when its tab becomes the active one.
+    static void activate(Frm_Grid *window)
+    {
+        QEvent activated(xtp::TabWorkspace::ChildActivatedEvent());
+        QCoreApplication::sendEvent(window, &activated);
+    }
+
+    // A ledger window set up, activated (its first page read) and with its count arrived.
+    Frm_Grid *openLedger(const QString &table = "USE1", bool readOnly = false)
+    {
+        Frm_Grid *window = newLedgerWindow(table, readOnly);
+        activate(window);
+        window->waitForCount();
+        return window;
+    }
+
+private:
+    std::vector<std::unique_ptr<Frm_Grid>> m_windows;
+};
