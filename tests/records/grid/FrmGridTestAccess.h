@@ -4,6 +4,8 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "common/UIFont_Cls.h"
+
 class FrmGridTestAccess
 {
 public:
@@ -26,4 +28,8 @@ public:
     static void dropDown(Frm_Grid *w, int index) { w->CMBList_DropDown(index); }
     static void listKeyUp(Frm_Grid *w, int index, int key) { w->CMBList_KeyUp(index, key); }
     static QString keyCellText(Frm_Grid *w, const QString &field) { return w->GetKeyCellText(field); }
+
+    // Paging.
+    static qint32 &pageSize(Frm_Grid *w) { return w->m_pageSize; }
+    static UIFont_Cls &uiFont(Frm_Grid *w) { return *w->UIFont; }
 };

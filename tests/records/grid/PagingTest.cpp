@@ -1,7 +1,12 @@
-// Reading a record window's records page by page: when it pages, which page it shows, its labels
-// and its caption label, on both engines.
+// Reading a record window's records page by page: when it pages, which page it shows, its labels,
+// its caption label and the count that arrives after the first page, on both engines.
 
 #include "RecordWindowTest.h"
+
+#include "FrmGridTestAccess.h"
+#include "common/UIFont_Cls.h"
+
+#include "controls/QvPressBar.h"
 
 #include <QLabel>
 
@@ -9,16 +14,214 @@ namespace {
 
 class PagingTest : public RecordWindowTest
 {
+protected:
+    // A ledger window with `pageSize` rows a page, its first page read and counted.
+    Frm_Grid *openPaged(qint32 pageSize)
+    {
+        Frm_Grid *window = newLedgerWindow();
+        FrmGridTestAccess::pageSize(window) = pageSize;
+        activate(window);
+        window->waitForCount();
+        return window;
+    }
+
+    static void turnTo(Frm_Grid *window, int page)
+    {
+        FrmGridTestAccess::clickPageLabel(window, page);
+        window->waitForCount();
+    }
+
+    static void reread(Frm_Grid *window)
+    {
+        window->ShowData();
+        window->waitForCount();
+    }
+
+    // The SL values of the rows shown, top to bottom.
+    static QList<int> shownNumbers(Frm_Grid *window)
+    {
+        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        int col = 0;
+        for (int c = 1; c <= sheet->maxCols(); ++c)
+            col = sheet->colDataField(c).compare("SL", Qt::CaseInsensitive) == 0 ? c : col;
+        QList<int> numbers;
+        for (int row = 1; row <= sheet->maxRows(); ++row)
+            numbers << sheet->text(col, row).toInt();
+        return numbers;
+    }
+
+    // The page labels shown, a bold one followed by "*".
+    static QStringList pageLabels(Frm_Grid *window)
+    {
+        QStringList labels;
+        for (int i = 1; i < window->Lab_PageNumber.size(); ++i) {
+            QLabel *label = window->Lab_PageNumber.at(i);
+            labels << label->text() + (label->font().bold() ? "*" : "");
+        }
+        return labels;
+    }
+
+    static QList<int> range(int from, int to)
+    {
+        QList<int> numbers;
+        for (int n = from; from <= to ? n <= to : n >= to; n += from <= to ? 1 : -1)
+            numbers << n;
+        return numbers;
+    }
 };
 
-TEST_P(PagingTest, AFirstActivationReadsTheFirstPage)
+TEST_P(PagingTest, PagesOnlyWhenTheRecordsExceedOnePage)
 {
-    insertRows(5);
+    const struct
+    {
+        int rows;
+        QString caption;
+        QStringList labels;
+        QList<int> firstPage;
+    } cases[] = {
+        {0, "物品[0]", {}, {}},
+        {10, "物品[10]", {}, range(1, 10)},        // all of them, unpaged, in the ledger's own order
+        {11, "物品[11] 第1页 ", {"1", "2"}, range(11, 2)}, // the newest page first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        exec("DELETE FROM USE1");
+        insertRows(c.rows);
+        Frm_Grid *window = openPaged(10);
+        EXPECT_EQ(window->QvCopt->text(), c.caption);
+        EXPECT_EQ(pageLabels(window), c.labels);
+        EXPECT_EQ(window->PicPage->isVisibleTo(window), !c.labels.isEmpty());
+        EXPECT_EQ(shownNumbers(window), c.firstPage);
+        EXPECT_EQ(window->CurrentPage(), c.labels.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_P(PagingTest, APageLabelReadsItsPageAndStaysBold)
+{
+    insertRows(25);
+    Frm_Grid *window = openPaged(10);
+    turnTo(window, 3);
+    EXPECT_EQ(shownNumbers(window), range(5, 1));
+    EXPECT_EQ(window->QvCopt->text(), "物品[25] 第3页 ");
+    turnTo(window, 2);
+    EXPECT_EQ(shownNumbers(window), range(15, 6));
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3*"}));
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 10);
+}
+
+TEST_P(PagingTest, FewerRecordsKeepCaptionLabelsAndRowsInAgreement)
+{
+    insertRows(25);
+    Frm_Grid *window = openPaged(10);
+    turnTo(window, 2);
+    turnTo(window, 3);
+
+    // Still paging: the page past the new end becomes the last page; label 3 goes, 2 stays bold.
+    exec("DELETE FROM USE1 WHERE SL > 15");
+    reread(window);
+    EXPECT_EQ(window->CurrentPage(), 2);
+    EXPECT_EQ(window->QvCopt->text(), "物品[15] 第2页 ");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*"}));
+    EXPECT_EQ(shownNumbers(window), range(5, 1));
+
+    // One page: no paging, every record in the ledger's own order.
+    exec("DELETE FROM USE1 WHERE SL > 6");
+    reread(window);
+    EXPECT_EQ(window->CurrentPage(), 0);
+    EXPECT_EQ(window->QvCopt->text(), "物品[6]");
+    EXPECT_FALSE(window->PicPage->isVisibleTo(window));
+    EXPECT_EQ(shownNumbers(window), range(1, 6));
+}
+
+TEST_P(PagingTest, ARereadCountsAgainWhileAPageTurnReusesTheCount)
+{
+    insertRows(25);
+    Frm_Grid *window = openPaged(10);
+    insertRows(10, 26);
+    turnTo(window, 2); // the same condition: the count of the first read stands
+    EXPECT_EQ(window->QvCopt->text(), "物品[25] 第2页 ");
+    reread(window);
+    EXPECT_EQ(window->QvCopt->text(), "物品[35] 第2页 ");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3", "4"}));
+}
+
+TEST_P(PagingTest, TheFirstPageShowsBeforeTheCountArrives)
+{
+    insertRows(25);
+    Frm_Grid *window = newLedgerWindow();
+    FrmGridTestAccess::pageSize(window) = 10;
+    activate(window);
+    EXPECT_EQ(shownNumbers(window), range(25, 16));
+    if (FrmGridTestAccess::paging(window).countPending)
+        EXPECT_EQ(window->QvCopt->text(), "物品");
+    window->waitForCount();
+    EXPECT_EQ(window->QvCopt->text(), "物品[25] 第1页 ");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2", "3"}));
+}
+
+TEST_P(PagingTest, DeepPagesOfTheDefaultSizeAreRead)
+{
+    insertRows(40000);
     Frm_Grid *window = openLedger();
-    EXPECT_EQ(window->windowTitle(), "物品");
-    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 5);
-    EXPECT_EQ(window->QvCopt->text(), "物品[5]");
-    EXPECT_FALSE(window->PicPage->isVisible());
+    ASSERT_EQ(window->PageSize(), 4000);
+    turnTo(window, 10);
+    EXPECT_EQ(window->QvCopt->text(), "物品[40000] 第10页 ");
+    const QList<int> numbers = shownNumbers(window);
+    ASSERT_EQ(numbers.size(), 4000);
+    EXPECT_EQ(numbers.first(), 4000);
+    EXPECT_EQ(numbers.last(), 1);
+}
+
+TEST_P(PagingTest, APageReadThatFailsShowsNoRowsAndNoPage)
+{
+    insertRows(25);
+    Frm_Grid *window = openPaged(10);
+    turnTo(window, 2);
+    // A stored select list naming a column that is gone: the count works, the read does not.
+    window->FormConfig()->SaveToRemind = true;
+    window->FormConfig()->SQLSelect = "GONE_COLUMN";
+    int errorWindows = 0;
+    watcher.onErrorWindow = [&](Frm_MsgBox *) { ++errorWindows; }; // the function object's own report
+    FrmGridTestAccess::clickPageLabel(window, 3);
+    EXPECT_GE(errorWindows, 1);
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 0);
+    EXPECT_EQ(window->QvCopt->text(), "物品");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3"}));
+    EXPECT_FALSE(window->ShowData());
+}
+
+TEST_P(PagingTest, TheFontIsPutOnAgainOnlyAfterTheCards)
+{
+    insertRows(3);
+    Frm_Grid *window = openLedger();
+    UIFont_Cls &font = FrmGridTestAccess::uiFont(window);
+    font.setFName("Serif");
+    font.setfSize(14);
+    spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+    const auto size = [&] { return sheet->font(1, 1).pointSize(); };
+
+    window->ShowData();
+    EXPECT_NE(size(), 14); // a second grid read keeps the grid's font
+    window->FormConfig()->GroupS = "MC";
+    window->FormConfig()->ViewMode = FunForm_cls::ViewModeGrouped;
+    window->ShowData();
+    window->FormConfig()->ViewMode = FunForm_cls::ViewModeBrowse;
+    window->ShowData();
+    EXPECT_EQ(size(), 14);
+}
+
+TEST_P(PagingTest, TheProgressBarStandsOverTheGrid)
+{
+    Frm_Grid *window = newLedgerWindow();
+    window->fpSpd_Grid->setGeometry(10, 24, 600, 267); // 360 and 4000 twips
+    window->StarPree();
+    EXPECT_TRUE(window->QvPBar->isVisibleTo(window));
+    EXPECT_EQ(window->QvPBar->Value(), 5);
+    EXPECT_EQ(window->QvPBar->Max(), 100);
+    EXPECT_EQ(window->QvPBar->y(), 24 + 267 / 2);
+    window->OutPree();
+    EXPECT_FALSE(window->QvPBar->isVisibleTo(window));
+    EXPECT_EQ(window->QvPBar->Value(), 0);
 }
 
 } // namespace

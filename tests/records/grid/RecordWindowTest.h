@@ -47,6 +47,8 @@ protected:
     // Rows 1..count of USE1 in one statement: MC "名称<n>", SL n, RQ 2024-01-01 + n days.
     void insertRows(int count, int from = 1)
     {
+        if (count <= 0)
+            return;
         exec(QStringLiteral("INSERT INTO USE1 (MC, SL) WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
                             "WHERE i < %2) SELECT '名称' || i, i FROM n")
                  .arg(from)
