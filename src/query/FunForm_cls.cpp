@@ -448,7 +448,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 qint64 page = pCurrPage;
                 if (page > 1 && pEachPageCount > 0) {
                     // A page past the end reads the last page.
-                    const qint32 rows = countOf(countStatement());
+                    const qint32 rows = KnownDataCount >= 0 ? KnownDataCount : countOf(countStatement());
                     const qint64 pages = rows > 0 ? (qint64(rows) + pEachPageCount - 1) / pEachPageCount : 1;
                     page = std::min(page, pages);
                 }

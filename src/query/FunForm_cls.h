@@ -60,6 +60,9 @@ public:
     QString GroupS;       // column list of the grouped view
     qint32 ViewMode = 0;
     ado::RecordsetPtr DataSet; // the rows of the last read
+    // The count of the current conditions when the caller already holds it (-1: not known); a page
+    // read past the first then needs no count of its own.
+    qint32 KnownDataCount = -1;
 
     // --- reading ------------------------------------------------------------------------------
     // Builds and runs the window's SELECT: the stored view when SQLSelect is empty, the user's

@@ -44,6 +44,7 @@ W *placed(W *widget, const char *name, int left, int top, int width, int height)
 QvButton *squareButton(QWidget *parent, const char *name, int left, const QString &tip)
 {
     auto *button = placed(new QvButton(parent), name, left, 0, 345, 345);
+    button->setCaption(QString()); // picture buttons
     button->setToolTip(tip);
     return button;
 }
@@ -95,6 +96,7 @@ void Frm_Grid::buildControls()
 
     pic_Slider = placed(new QWidget(this), "pic_Slider", 2355, 0, 120, 8000);
     QvButTL = placed(new QvButton(pic_Slider), "QvButTL", 0, 3960, 195, 735);
+    QvButTL->setCaption(QString());
 
     Pic_right = placed(new QWidget(this), "Pic_right", 2475, 0, 9400, 8000);
     Pic_right->installEventFilter(this);
@@ -121,6 +123,7 @@ void Frm_Grid::buildControls()
     CMBList.first()->setEditable(true);
     Pic_Field.first()->hide();
     QvBut_AcSel = placed(new QvButton(Fr1), "QvBut_AcSel", 8400, 240, 800, 300);
+    QvBut_AcSel->setCaption(QStringLiteral("筛选"));
     Fr1->hide();
     PicColor = placed(new QWidget(QvCt1), "PicColor", 5000, 360, 2400, 1200);
     PicColor->hide();

@@ -16,6 +16,7 @@
 #include "query/FunForm_cls.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QThread>
 #include <QTreeWidget>
@@ -176,6 +177,8 @@ void Frm_Grid::showGridPage(bool reuseCount)
     m_paging.countPending = countInBackground;
 
     const bool paged = m_paging.currentPage != 0;
+    config->KnownDataCount = countInBackground ? -1 : total;
+    const auto forgetCount = qScopeGuard([&config] { config->KnownDataCount = -1; });
     const ado::RecordsetPtr data = config->GetData(true, paged ? m_pageSize : 0, m_paging.currentPage, m_windowKey);
     QvPBar->setValue(10);
     if (UIFont->FName().isEmpty()) {

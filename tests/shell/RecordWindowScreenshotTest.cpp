@@ -1,0 +1,90 @@
+// The main window with a ledger open on page 2 of 9,000 records, saved as a picture.
+
+#include "query/QueryTablesTest.h"
+#include "support/globals/CatalogueTables.h"
+
+#include "RightsUser.h"
+#include "base/Messages.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "records/grid/Frm_Grid.h"
+#include "shell/MDIMain.h"
+#include "shell/Main_bas.h"
+#include "shell/MainWindowPort.h"
+#include "shell/WindowRegistration.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+namespace {
+
+class RecordWindowScreenshotTest : public QueryTablesTest
+{
+protected:
+    void TearDown() override
+    {
+        delete m_main.data();
+        Main_bas::SetMainWindowFactory(m_before);
+        QueryTablesTest::TearDown();
+    }
+
+    QPointer<QWidget> m_main;
+    Main_bas::MainWindowFactory m_before;
+};
+
+TEST_P(RecordWindowScreenshotTest, ALedgerOnItsSecondPage)
+{
+    auto goods = newKeyAndNameLedger("USE1", "物品台帐");
+    goods->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    goods->Fields_().Add("GG", "规格", -2, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    goods->Fields_().Add("RQ", "入库日期", -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    ASSERT_TRUE(goods->SaveFieldsToDB());
+    reloadCatalogues();
+    exec("INSERT INTO USE1 (MC, SL, GG, RQ) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+         "WHERE i < 9000) SELECT '螺丝钉' || i, i % 97, 'M' || (i % 12 + 3) || '×' || (i % 40 + 10), "
+         "date('2026-01-01', '+' || (i % 300) || ' days') FROM n");
+
+    // The main window's own tables, as start-up's upgrade makes them.
+    Main_bas::UpgradeSystemTables();
+    reloadCatalogues();
+    RightsUser admin({}, true);
+    admin.uName = "admin";
+    gCurrUser = &admin;
+    QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR")).remove(QStringLiteral("Settings"));
+    Main_bas::RegisterAllWindows();
+    m_before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
+    watcher.onErrorWindow = [](Frm_MsgBox *w) { ADD_FAILURE() << w->Txt_Exp->text().toStdString() << " | " << w->Txt_Err->toPlainText().toStdString() << gLastError.Description.toStdString(); };
+    ASSERT_TRUE(Main_bas::ShowMainWindow());
+    auto *main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    m_main = main;
+    main->setGeometry(0, 0, 1280, 800);
+    main->ActionFunRun(87, "USE1", false, "台帐,USE1");
+    QApplication::processEvents();
+    auto *window = main->findChild<Frm_Grid *>();
+    ASSERT_TRUE(window);
+    window->waitForCount();
+    QLabel *page2 = window->Lab_PageNumber.value(2);
+    ASSERT_TRUE(page2);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), page2->mapToGlobal(QPointF(2, 2)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(page2, &release);
+    QApplication::processEvents();
+    EXPECT_EQ(window->QvCopt->text(), "物品台帐[9000] 第2页 ");
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/Frm_Grid.png")));
+    gCurrUser = &user;
+}
+
+KORVANE_INSTANTIATE_ON_SQLITE(RecordWindowScreenshotTest);
+
+} // namespace
