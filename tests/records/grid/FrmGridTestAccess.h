@@ -3,6 +3,9 @@
 // Reaches the record window's inner steps and state for its tests.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/Frm_GridFilter.h"
+
+#include <QComboBox>
 
 class FrmGridTestAccess
 {
@@ -26,4 +29,22 @@ public:
     static void dropDown(Frm_Grid *w, int index) { w->CMBList_DropDown(index); }
     static void listKeyUp(Frm_Grid *w, int index, int key) { w->CMBList_KeyUp(index, key); }
     static QString keyCellText(Frm_Grid *w, const QString &field) { return w->GetKeyCellText(field); }
+
+    // --- view modes and filter value lists ---
+    static std::shared_ptr<TTable_Cls> &filterFields(Frm_Grid *w) { return w->FilterFields; }
+    // A value list for the column `tag`, as the panel's build gives one: element 0 while it has no
+    // tag, then a new element.
+    static QComboBox *addValueList(Frm_Grid *w, const QString &tag)
+    {
+        QComboBox *list = w->CMBList.first();
+        if (list->property("Tag").isValid()) {
+            auto *valueList = new FilterValueList(w->Pic_Field.first());
+            valueList->setObjectName(QStringLiteral("CMBList_%1").arg(w->CMBList.size()));
+            w->CMBList.append(valueList);
+            w->watchValueList(valueList);
+            list = valueList;
+        }
+        list->setProperty("Tag", tag);
+        return list;
+    }
 };
