@@ -68,12 +68,16 @@ qint16 Frm_Grid::SetViewMode(qint32 &mode)
             config->ViewMode = mode;
             break;
         }
-        if (config->ViewMode == FunForm_cls::ViewModeEdit && hasPendingChange(config->DataSet)) {
-            if (PublicFunction_Bas::ShowMsg(QStringLiteral("内容被修改是否【取消】保存？ "), 4 + 64,
-                                            QStringLiteral("修改提示"))
-                != 6)
-                break;
-            dropPendingChange(this, fpSpd_Grid, config->DataSet);
+        if (config->ViewMode == FunForm_cls::ViewModeEdit) {
+            // What is being typed into a cell belongs to the record before it is asked about.
+            fpSpd_Grid->setEditMode(false);
+            if (hasPendingChange(config->DataSet)) {
+                if (PublicFunction_Bas::ShowMsg(QStringLiteral("内容被修改是否【取消】保存？ "), 4 + 64,
+                                                QStringLiteral("修改提示"))
+                    != 6)
+                    break;
+                dropPendingChange(this, fpSpd_Grid, config->DataSet);
+            }
         }
         setCellsEditable(fpSpd_Grid, false);
         setModeButtons(QvBut_View);

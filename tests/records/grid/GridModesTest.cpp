@@ -8,6 +8,10 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
 #include <optional>
 
 namespace {
@@ -166,28 +170,56 @@ TEST_P(GridModesTest, EditModeLetsTheUserEditTheCells)
 // change and locks the cells, No leaves everything as it was.
 TEST_P(GridModesTest, BrowseAsksAboutAPendingChange)
 {
+    enum class Way {
+        Assigned, // a field assigned, the edit still open
+        Updated,  // the edit ended: kept in the set until it is saved
+        Pasted,   // pasted into the active cell
+        Typing,   // typed into the active cell's editor, still open
+    };
     struct Case
     {
         const char *name;
-        bool ended; // the change went through Update (kept in the set until it is saved)
+        Way way;
         int answer;
     };
     const QList<Case> cases = {
-        {"being made, Yes", false, MessageBoxService::IdYes},
-        {"being made, No", false, MessageBoxService::IdNo},
-        {"ended, Yes", true, MessageBoxService::IdYes},
-        {"ended, No", true, MessageBoxService::IdNo},
+        {"assigned, Yes", Way::Assigned, MessageBoxService::IdYes},
+        {"assigned, No", Way::Assigned, MessageBoxService::IdNo},
+        {"updated, Yes", Way::Updated, MessageBoxService::IdYes},
+        {"updated, No", Way::Updated, MessageBoxService::IdNo},
+        {"pasted, Yes", Way::Pasted, MessageBoxService::IdYes},
+        {"pasted, No", Way::Pasted, MessageBoxService::IdNo},
+        {"typing, Yes", Way::Typing, MessageBoxService::IdYes},
+        {"typing, No", Way::Typing, MessageBoxService::IdNo},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Frm_Grid *window = openWithRows();
+        spread::SheetView *grid = window->fpSpd_Grid;
         FrmGridTestAccess::setViewMode(window, Edit);
         const ado::RecordsetPtr data = window->FormConfig()->DataSet;
         ASSERT_TRUE(data);
-        const QVariant before = data->Field("MC").Value();
-        data->Field("MC").setValue("改过");
-        if (c.ended)
+        const QString field = grid->sheet()->colDataField(2);
+        ASSERT_EQ(field, "MC");
+        const QVariant before = data->Field(field).Value();
+        switch (c.way) {
+        case Way::Assigned: data->Field(field).setValue("改过"); break;
+        case Way::Updated:
+            data->Field(field).setValue("改过");
             data->Update();
+            break;
+        case Way::Pasted:
+            QGuiApplication::clipboard()->setText("改过");
+            grid->clipboardPaste();
+            break;
+        case Way::Typing: {
+            grid->setEditMode(true);
+            auto *editor = grid->findChild<QLineEdit *>();
+            ASSERT_TRUE(editor);
+            editor->setText("改过");
+            break;
+        }
+        }
         MessageBoxService::clear();
         MessageBoxService::queueAnswer(c.answer);
 
@@ -202,10 +234,11 @@ TEST_P(GridModesTest, BrowseAsksAboutAPendingChange)
         EXPECT_EQ(window->FormConfig()->ViewMode, yes ? Browse : Edit);
         EXPECT_EQ(cells(window), yes ? Cells::Locked : Cells::Open);
         EXPECT_EQ(buttonLooks(window), yes ? "c,g,g" : "g,c,g");
-        EXPECT_EQ(data->Field("MC").Value(), yes ? before : QVariant("改过"));
-        EXPECT_EQ(bool(data->Status() & ado::adRecModified), c.ended && !yes);
-        EXPECT_EQ(window->fpSpd_Grid->activeRow(), 2);
-        EXPECT_EQ(window->fpSpd_Grid->activeCol(), 2);
+        EXPECT_FALSE(grid->isEditing());
+        EXPECT_EQ(data->Field(field).Value(), yes ? before : QVariant("改过"));
+        EXPECT_EQ(bool(data->Status() & ado::adRecModified), c.way != Way::Assigned && !yes);
+        EXPECT_EQ(grid->activeRow(), 2);
+        EXPECT_EQ(grid->activeCol(), 2);
         // Nothing reached the database either way.
         EXPECT_EQ(scalar("SELECT Count(*) FROM USE1 WHERE MC = '改过'").toInt(), 0);
     }
