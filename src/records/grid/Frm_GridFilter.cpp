@@ -30,12 +30,6 @@ void FilterValueList::showPopup()
     QComboBox::showPopup();
 }
 
-void FilterValueList::keyReleaseEvent(QKeyEvent *e)
-{
-    emit keyUp(e->key());
-    QComboBox::keyReleaseEvent(e);
-}
-
 bool FilterValueList::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == lineEdit() && e->type() == QEvent::KeyRelease)

@@ -2,7 +2,7 @@
 
 // A value list of the record window's filter panel: an editable list that tells the window just
 // before it drops down, so that the window can fill it on first use, and of the keys released in
-// it (its edit line keeps them from reaching the list itself).
+// its edit line (which keeps them from reaching the list itself).
 
 #include <QComboBox>
 
@@ -19,6 +19,5 @@ signals:
     void keyUp(int key);
 
 protected:
-    void keyReleaseEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 };
