@@ -16,6 +16,7 @@
 #include "query/FunForm_cls.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "records/grid/Frm_GridFilter.h"
 #include "records/grid/GridPictures.h"
 #include "rights/CUser_cls.h"
 #include "rights/UserSetting_Cls.h"
@@ -119,8 +120,8 @@ void Frm_Grid::buildControls()
     QvButRale.first()->hide();
     Fr1 = placed(new QGroupBox(QStringLiteral("----筛选-----"), QvCt1), "Fr1", 5, 380, 9390, 800);
     Pic_Field.append(placed(new QWidget(Fr1), "Pic_Field", 60, 240, 2700, 300));
-    CMBList.append(placed(new QComboBox(Pic_Field.first()), "CMBList", 1000, 0, 1700, 300));
-    CMBList.first()->setEditable(true);
+    auto *valueList = placed(new FilterValueList(Pic_Field.first()), "CMBList", 1000, 0, 1700, 300);
+    CMBList.append(valueList);
     Pic_Field.first()->hide();
     QvBut_AcSel = placed(new QvButton(Fr1), "QvBut_AcSel", 8400, 240, 800, 300);
     QvBut_AcSel->setCaption(QStringLiteral("筛选"));
@@ -164,7 +165,7 @@ void Frm_Grid::buildControls()
     connect(fpSpd_Grid, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { fpSpd_Grid_MouseMove(pos); });
     connect(fpSpd_Grid, &spread::SheetView::columnMoved, this, [this](int, int) { m_events.ColumnsMoved = true; });
-    CMBList.first()->installEventFilter(this);
+    watchValueList(valueList);
 }
 
 QLabel *Frm_Grid::makePageLabel(int index)
@@ -325,10 +326,6 @@ bool Frm_Grid::eventFilter(QObject *watched, QEvent *e)
             Lab_PageNumber_Click(page);
             return true;
         }
-    } else if (e->type() == QEvent::KeyRelease || e->type() == QEvent::MouseButtonPress) {
-        const int list = CMBList.indexOf(qobject_cast<QComboBox *>(watched));
-        if (list >= 0 && e->type() == QEvent::KeyRelease)
-            CMBList_KeyUp(list, static_cast<QKeyEvent *>(e)->key());
     }
     return QWidget::eventFilter(watched, e);
 }

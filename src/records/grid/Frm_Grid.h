@@ -209,6 +209,8 @@ protected:
     // --- filter panel (Frm_GridFilter.cpp) --------------------------------------------------------------
     void CMBList_DropDown(int index);
     void CMBList_KeyUp(int index, int key);
+    // Takes a value list's drop-down and key-up into the two handlers above (every CMBList element).
+    void watchValueList(class FilterValueList *list);
     virtual void QvBut_AcSel_Click();
     void BuildFilterPanel(const QString &inputFields);
     std::shared_ptr<class TTable_Cls> FilterFields; // the filter panel's fields by column name

@@ -3,8 +3,11 @@
 // Reaches the record window's inner steps and state for its tests.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/Frm_GridFilter.h"
 
 #include "common/UIFont_Cls.h"
+
+#include <QComboBox>
 
 class FrmGridTestAccess
 {
@@ -32,4 +35,22 @@ public:
     // Paging.
     static qint32 &pageSize(Frm_Grid *w) { return w->m_pageSize; }
     static UIFont_Cls &uiFont(Frm_Grid *w) { return *w->UIFont; }
+
+    // --- view modes and filter value lists ---
+    static std::shared_ptr<TTable_Cls> &filterFields(Frm_Grid *w) { return w->FilterFields; }
+    // A value list for the column `tag`, as the panel's build gives one: element 0 while it has no
+    // tag, then a new element.
+    static QComboBox *addValueList(Frm_Grid *w, const QString &tag)
+    {
+        QComboBox *list = w->CMBList.first();
+        if (list->property("Tag").isValid()) {
+            auto *valueList = new FilterValueList(w->Pic_Field.first());
+            valueList->setObjectName(QStringLiteral("CMBList_%1").arg(w->CMBList.size()));
+            w->CMBList.append(valueList);
+            w->watchValueList(valueList);
+            list = valueList;
+        }
+        list->setProperty("Tag", tag);
+        return list;
+    }
 };

@@ -44,7 +44,7 @@ protected:
         QueryTablesTest::TearDown();
     }
 
-    // Rows 1..count of USE1 in one statement: MC "名称<n>", SL n, RQ 2024-01-01 + n days.
+    // Rows from..from + count - 1 of USE1 in one statement: MC "名称<n>", SL n (RQ and TP empty).
     void insertRows(int count, int from = 1)
     {
         if (count <= 0)
