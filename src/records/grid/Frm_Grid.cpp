@@ -278,9 +278,7 @@ void Frm_Grid::Timer1_Timer()
     try {
         InitCommandBars();
         const std::shared_ptr<FunForm_cls> config = FormConfig();
-        if (config->TypeFrom == FunForm_cls::TypeFromQuery && !config->KeyStr.isEmpty()) {
-            if (!gReminds)
-                throw TrappedError::objectNotSet();
+        if (config->TypeFrom == FunForm_cls::TypeFromQuery && !config->KeyStr.isEmpty() && gReminds) {
             const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(config->KeyStr);
             if (query && !query->InputField.isEmpty()) {
                 Fr1->show();
