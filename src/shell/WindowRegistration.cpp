@@ -3,9 +3,11 @@
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "records/RecordsWindows.h"
+#include "records/grid/Frm_GridSetup.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
+#include "shell/SavedQueryOpener.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditorBrowser.h"
 #include "shell/frmEditorText.h"
@@ -43,6 +45,9 @@ void RegisterAllWindows()
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();
     records::RegisterWindows();
+    SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
+        return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
+    });
 }
 
 } // namespace Main_bas

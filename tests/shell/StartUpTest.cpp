@@ -9,8 +9,12 @@
 #include "base/MEncACS_cls.h"
 #include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/TTables_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetView.h"
+#include "platform/xtp/TabWorkspace.h"
 #include "query/reminds_cls.h"
+#include "records/grid/Frm_Grid.h"
 #include "rights/CUser_cls.h"
 #include "common/PasswordHash.h"
 #include "rights/PowerS_Cls.h"
@@ -24,6 +28,7 @@
 #include "shell/frmLogin.h"
 #include "support/db/EngineTest.h"
 #include "support/db/StatementCounter.h"
+#include "support/globals/CatalogueTables.h"
 
 #include "controls/QvBalloon.h"
 #include "controls/QvButton.h"
@@ -260,6 +265,50 @@ TEST_P(StartUpTest, TheRoadEndsInTheMainWindowAndClosingItEndsTheRun)
     Main_bas::SetMainWindowFactory(before);
     endRun();
     EXPECT_EQ(logRows().last(), QStringLiteral("退出\\关闭|退出系统"));
+}
+
+TEST_P(StartUpTest, TheRoadLeadsFromTheLoginToALedgersRowsInATab)
+{
+    const Main_bas::MainWindowFactory before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
+    answerLogin(CUser_cls::InitialPassword(), kNewPassword);
+    EXPECT_TRUE(Main_bas::Main());
+    if (auto *main = dynamic_cast<MDIMain *>(Main_bas::MainWindow())) {
+        // A ledger the designer has made, with two rows.
+        ASSERT_TRUE(newKeyAndNameLedger("USE1", "物品")->SaveFieldsToDB());
+        gDBBase->SysTables = std::make_shared<TTables_cls>();
+        gDBBase->UserTable = std::make_shared<TTables_cls>();
+        gDBBase->GetSysAndUserTables();
+        auto writer = ado::Connection::create();
+        writer->Open(databaseText());
+        writer->Execute("INSERT INTO USE1 (MC) VALUES ('甲')");
+        writer->Execute("INSERT INTO USE1 (MC) VALUES ('乙')");
+        writer->Close();
+
+        const int tabs = main->workspaceTabCount();
+        main->ActionFunRun(87, "USE1", false, "台帐,USE1");
+        EXPECT_EQ(main->workspaceTabCount(), tabs + 1);
+        auto *window = qobject_cast<Frm_Grid *>(main->Workspace->ActiveChild());
+        if (window) {
+            window->waitForCount();
+            EXPECT_EQ(window->windowTitle(), "物品");
+            EXPECT_EQ(window->TotalCount(), 2);
+            QStringList names;
+            for (int row = 1; row <= window->fpSpd_Grid->sheet()->maxRows(); ++row)
+                for (int col = 1; col <= window->fpSpd_Grid->sheet()->maxCols(); ++col)
+                    names << window->fpSpd_Grid->sheet()->text(col, row);
+            EXPECT_TRUE(names.contains("甲") && names.contains("乙")) << names.join(",").toStdString();
+        } else {
+            ADD_FAILURE() << "the tab holds no record window";
+        }
+        EXPECT_TRUE(prompts().isEmpty()) << prompts().join(" / ").toStdString();
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else {
+        ADD_FAILURE() << "no main window";
+    }
+    Main_bas::SetMainWindowFactory(before);
+    endRun();
+    EXPECT_TRUE(logRows().contains(QStringLiteral("进入\\打开|打开【物品】"))) << logRows().join("\n").toStdString();
 }
 
 TEST_P(StartUpTest, StartUpEndsWithoutAMainWindow)

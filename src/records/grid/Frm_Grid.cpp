@@ -1,6 +1,7 @@
 #include "records/grid/Frm_Grid.h"
 
 #include "base/Globals.h"
+#include "base/Messages.h"
 #include "base/UserLog.h"
 #include "common/PublicFunction_Bas.h"
 #include "common/UIFont_Cls.h"
@@ -277,19 +278,24 @@ void Frm_Grid::Form_Activate()
 void Frm_Grid::Timer1_Timer()
 {
     Timer1->stop();
-    InitCommandBars();
-    const std::shared_ptr<FunForm_cls> config = FormConfig();
-    if (config->TypeFrom == FunForm_cls::TypeFromQuery && !config->KeyStr.isEmpty() && gReminds) {
-        const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(config->KeyStr);
-        if (query && !query->InputField.isEmpty()) {
-            Fr1->show();
-            BuildFilterPanel(query->InputField);
-            QCoreApplication::processEvents();
+    // A failing step is logged and ends the tick; the window stays open.
+    try {
+        InitCommandBars();
+        const std::shared_ptr<FunForm_cls> config = FormConfig();
+        if (config->TypeFrom == FunForm_cls::TypeFromQuery && !config->KeyStr.isEmpty() && gReminds) {
+            const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(config->KeyStr);
+            if (query && !query->InputField.isEmpty()) {
+                Fr1->show();
+                BuildFilterPanel(query->InputField);
+                QCoreApplication::processEvents();
+            }
+            Pic_right_Resize();
         }
-        Pic_right_Resize();
+        if (gCurrUser)
+            ApplyUIFrmStr(gCurrUser->GetPameStr(config->KeyStr, QStringLiteral("UIFRM")));
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral(" in [Frm_Grid:Timer1_Timer]"), 1);
     }
-    if (gCurrUser)
-        ApplyUIFrmStr(gCurrUser->GetPameStr(config->KeyStr, QStringLiteral("UIFRM")));
 }
 
 bool Frm_Grid::event(QEvent *e)

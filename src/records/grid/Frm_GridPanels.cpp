@@ -71,9 +71,10 @@ void Frm_Grid::Pic_right_Resize()
 
 void Frm_Grid::buildRelatedButtons()
 {
-    const std::shared_ptr<FunForm_cls> config = FormConfig();
-    if (QvButRale.first()->isVisible())
+    // Built once: element 0 shown means the buttons are there (whether the window is shown or not).
+    if (!QvButRale.first()->isHidden())
         return;
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
     const std::shared_ptr<DB_TbaleKeys> relations = config->Rales();
     if (!relations || relations->Count() == 0)
         return;

@@ -6,24 +6,73 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "core/CallByName.h"
 #include "core/TrappedError.h"
+#include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
 #include "query/FunForm_cls.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+
+namespace {
+
+// The ledger of that name in the catalogue of user tables; error 91 when it is not there.
+std::shared_ptr<TTable_Cls> userLedger(const QString &tableName)
+{
+    std::shared_ptr<TTable_Cls> ledger =
+        gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(tableName) : nullptr;
+    if (!ledger)
+        throw TrappedError::objectNotSet();
+    return ledger;
+}
+
+// The saved query of that key ("R" in front or not); the list raises an error when it has none.
+std::shared_ptr<RemindSub_Cls> savedQuery(const QString &key)
+{
+    if (!gReminds)
+        throw TrappedError::objectNotSet();
+    std::shared_ptr<RemindSub_Cls> query = gReminds->Item(key);
+    if (!query)
+        throw TrappedError::objectNotSet();
+    return query;
+}
+
+// Fills the function object from the saved query: what its window shows and where its view lives.
+void fillFromSavedQuery(FunForm_cls &config, const RemindSub_Cls &query, bool readOnly)
+{
+    config.KeyStr = query.RemindID;
+    config.setCaption(query.RemindName);
+    config.sName = query.RemindName;
+    config.ElseTables = query.RSQLRela;
+    config.SQLSelect = query.RSQLTxt;
+    config.setMainTable(query.rMainTable);
+    config.SQLHasWhere = query.RSQlWhere;
+    config.SQLHasSort = query.RSQlSort;
+    config.ReadOnly = readOnly || !query.CanWrite;
+    config.SelSortIndex = query.SortIndex;
+    config.SaveToRemind = true;
+    config.TypeFrom = FunForm_cls::TypeFromQuery;
+    config.GroupS = query.GroupStr;
+}
+
+const QString kSavedQueryPosition = QStringLiteral("[In ReadRmindConfig  ] ");
+
+} // namespace
 
 void Frm_Grid::IniConfigByTable(const QString &pTableName, bool pReadOnly)
 {
+    // Each step keeps what it set when a later one fails: the dispatcher shows the window anyway.
     try {
         const std::shared_ptr<FunForm_cls> config = FormConfig();
         config->TypeFrom = FunForm_cls::TypeFromLedger;
         config->GetUserCondisionSql(m_windowKey);
         m_readOnly = pReadOnly;
         config->ReadOnly = pReadOnly;
-        config->setMainTable(pTableName);
-        const std::shared_ptr<TTable_Cls> ledger = mainLedger();
-        if (!ledger)
-            throw TrappedError::objectNotSet();
+        const std::shared_ptr<TTable_Cls> ledger = userLedger(pTableName);
         config->sName = ledger->TableCaption();
         config->setCaption(ledger->TableCaption());
+        config->setMainTable(pTableName);
         config->KeyStr = ledger->ReadSelKey();
         SetWindowCaption();
     } catch (const TrappedError &e) {
@@ -36,23 +85,74 @@ bool Frm_Grid::IniConfigByFunconfig(const QVariant &pConfig)
     return IniConfigByFunconfig(pConfig.value<std::shared_ptr<FunForm_cls>>());
 }
 
-bool Frm_Grid::IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &)
+bool Frm_Grid::IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig)
 {
-    return false;
+    try {
+        if (!pConfig)
+            throw TrappedError::objectNotSet();
+        m_formConfig = pConfig;
+        pConfig->GetUserCondisionSql(m_windowKey);
+        m_readOnly = pConfig->ReadOnly;
+        SetWindowCaption();
+        return true;
+    } catch (const TrappedError &e) {
+        if (e.Number == 91 || e.Number == 5) {
+            // Mostly a query whose ledger has been deleted since it was saved.
+            const QString caption = pConfig ? pConfig->Caption() : QString();
+            PublicFunction_Bas::ShowMsg(QStringLiteral("[") + caption
+                                            + QStringLiteral("]  相关的台账被删除，该查询已不能启用，请删除"),
+                                        64, QString());
+        } else {
+            PublicFunction_Bas::LogError(e, QStringLiteral("[in  IniConfigByFunconfig]"), 1);
+        }
+        return false;
+    }
 }
 
 void Frm_Grid::BackWhereValue(const QString &)
 {
+    // The condition dialog has put the new condition into the function object already.
+    try {
+        FormConfig()->WriteOnlyWhere();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("数据返回错误"), 1);
+    }
 }
 
 namespace PublicFunction_Bas {
 
-void FunFormFromRemind(const QString &, std::shared_ptr<FunForm_cls> &, bool)
+void FunFormFromRemind(const QString &pKey, std::shared_ptr<FunForm_cls> &pConfig, bool pReadOnly)
 {
+    try {
+        if (!pConfig)
+            pConfig = std::make_shared<FunForm_cls>();
+        fillFromSavedQuery(*pConfig, *savedQuery(pKey), pReadOnly);
+    } catch (const TrappedError &e) {
+        LogError(e, kSavedQueryPosition, 1);
+    }
 }
 
-bool OpenRemindGrid(const QString &, QWidget *&, bool)
+bool OpenRemindGrid(const QString &pNumber, QWidget *&pWindow, bool pReadOnly)
 {
+    bool made = false;
+    try {
+        const std::shared_ptr<RemindSub_Cls> query = savedQuery(QStringLiteral("R") + pNumber);
+        auto config = std::make_shared<FunForm_cls>();
+        fillFromSavedQuery(*config, *query, pReadOnly);
+        if (!pWindow) {
+            pWindow = new Frm_Grid;
+            made = true;
+        }
+        if (CallByName(pWindow, "IniConfigByFunconfig", {QVariant::fromValue(config)}).toBool())
+            return true;
+    } catch (const TrappedError &e) {
+        LogError(e, kSavedQueryPosition, 1);
+        if (!made)
+            return false;
+    }
+    // A window that could not be set up is never shown.
+    delete pWindow;
+    pWindow = nullptr;
     return false;
 }
 

@@ -15,7 +15,8 @@ namespace PublicFunction_Bas {
 // not), read-only when asked or when the query may not be written.
 void FunFormFromRemind(const QString &pKey, std::shared_ptr<FunForm_cls> &pConfig, bool pReadOnly);
 // Sets the record window (made when null) up for the saved query "R" + number; true when it is
-// set up. On false a window it was given or made has been unloaded.
+// set up, and the caller shows it. When the set-up fails the window (given or made) is unloaded
+// and the pointer cleared; a missing query leaves a given window as it was.
 bool OpenRemindGrid(const QString &pNumber, QWidget *&pWindow, bool pReadOnly);
 
 } // namespace PublicFunction_Bas
