@@ -79,13 +79,17 @@ public:
     ado::RecordsetPtr dataSource() const;
     void setDataFillEvent(bool on); // dataFill() per cell while filling (off by default)
     bool dataFillEvent() const;
-    // Reads the record set again into the sheet (after a Sort or Filter on it).
+    // Reads the record set again into the sheet (after a Sort or Filter on it). The columns stay
+    // as they are: each field goes into the column bound to it, and columns that the program
+    // inserted or the user moved keep their places (a fresh layout when a field has no column).
     void reloadData();
 
 signals:
     void cellClicked(int col, int row);
     void cellDoubleClicked(int col, int row);
     void cellRightClicked(int col, int row, const QPoint &pos);
+    // A left click on a column header (pressed and released on the same one).
+    void columnHeaderClicked(int col);
     void buttonClicked(int col, int row); // button and check-box cells
     void cellChanged(int col, int row);   // the user changed the cell's content
     void editModeChanged(int col, int row, bool entered, bool changeMade);
