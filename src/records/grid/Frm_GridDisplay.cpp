@@ -117,8 +117,10 @@ void Frm_Grid::fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, in
             sheet->setCellType(column, spread::CellType::Edit);
         break;
     }
-    if (field->Type_int() == -4)
-        m_display.PictureColumns.append({col, dataField});
+    // A reload of the same binding configures its columns again: each is listed once.
+    const QPair<int, QString> pair(col, dataField);
+    if (field->Type_int() == -4 && !m_display.PictureColumns.contains(pair))
+        m_display.PictureColumns.append(pair);
 }
 
 void Frm_Grid::fpSpd_Grid_DataFill(int col, int row, const QVariant &value)

@@ -26,4 +26,11 @@ public:
     static void dropDown(Frm_Grid *w, int index) { w->CMBList_DropDown(index); }
     static void listKeyUp(Frm_Grid *w, int index, int key) { w->CMBList_KeyUp(index, key); }
     static QString keyCellText(Frm_Grid *w, const QString &field) { return w->GetKeyCellText(field); }
+
+    // --- grid display and grid events ---
+    static std::shared_ptr<Command_Cls> &positionEntry(Frm_Grid *w) { return w->PositionEntry; }
+    static QWidget *recordEditor(Frm_Grid *w) { return w->m_recordEditor; }
+    static const QPixmap &groupOpenPicture(Frm_Grid *w) { return w->GroupOpenPicture; }
+    static const QPixmap &groupClosedPicture(Frm_Grid *w) { return w->GroupClosedPicture; }
+    static void leaveRow(Frm_Grid *w) { w->fpSpd_Grid_LeaveRow(); }
 };
