@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 
-#include <utility>
-
 namespace spread {
 
 // ---------------------------------------------------------------------------------------------
@@ -744,17 +742,11 @@ bool SheetView::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove: {
             auto *me = static_cast<QMouseEvent *>(event);
             const QPoint pos = d->toWidget(header->viewport(), me->position().toPoint());
-            const bool columnHeader = header == horizontalHeader() && me->button() == Qt::LeftButton;
             if (event->type() == QEvent::MouseMove) {
                 emit mouseMoved(me->buttons(), me->modifiers(), pos);
             } else if (event->type() == QEvent::MouseButtonRelease) {
-                const int pressed = std::exchange(d->headerPressCol, -1);
-                if (columnHeader && pressed >= 1 && cellAt(pos).col == pressed)
-                    emit columnHeaderClicked(pressed);
                 emit mouseReleased(me->button(), me->modifiers(), pos);
             } else {
-                if (columnHeader)
-                    d->headerPressCol = cellAt(pos).col;
                 emit mousePressed(me->button(), me->modifiers(), pos);
                 if (me->button() == Qt::RightButton) {
                     const SheetPos cell = cellAt(pos);

@@ -88,8 +88,6 @@ signals:
     void cellClicked(int col, int row);
     void cellDoubleClicked(int col, int row);
     void cellRightClicked(int col, int row, const QPoint &pos);
-    // A left click on a column header (pressed and released on the same one).
-    void columnHeaderClicked(int col);
     void buttonClicked(int col, int row); // button and check-box cells
     void cellChanged(int col, int row);   // the user changed the cell's content
     void editModeChanged(int col, int row, bool entered, bool changeMade);

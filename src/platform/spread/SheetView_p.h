@@ -71,7 +71,6 @@ public:
     void load(bool keepColumns = false);
     // The column bound to each field, in field order; empty when a field has no column.
     QList<int> boundColumns(const QStringList &fields) const;
-    int headerPressCol = -1;
 };
 
 } // namespace spread

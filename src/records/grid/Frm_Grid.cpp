@@ -151,7 +151,6 @@ void Frm_Grid::buildControls()
     connect(fpSpd_Grid, &spread::SheetView::dataLoaded, this, &Frm_Grid::fpSpd_Grid_DataLoaded);
     connect(fpSpd_Grid, &spread::SheetView::leaveRow, this, [this](int, int) { fpSpd_Grid_LeaveRow(); });
     connect(fpSpd_Grid, &spread::SheetView::cellClicked, this, &Frm_Grid::fpSpd_Grid_Click);
-    connect(fpSpd_Grid, &spread::SheetView::columnHeaderClicked, this, [this](int col) { fpSpd_Grid_Click(col, 0); });
     connect(fpSpd_Grid, &spread::SheetView::cellDoubleClicked, this, &Frm_Grid::fpSpd_Grid_DblClick);
     connect(fpSpd_Grid, &spread::SheetView::keyUp, this,
             [this](int key, Qt::KeyboardModifiers) { fpSpd_Grid_KeyUp(key); });
