@@ -233,3 +233,17 @@ const QPixmap &gPicEdit()
     static const QPixmap picture = drawNotepad();
     return picture;
 }
+
+namespace Main_bas {
+
+const QPixmap &ContentMarkPicture()
+{
+    return gPicPicture();
+}
+
+const QPixmap &GroupMarkPicture()
+{
+    return gPicView();
+}
+
+} // namespace Main_bas

@@ -18,3 +18,10 @@ const QIcon &gPicFind();      // magnifier over a page, 16 x 16
 const QPixmap &gPicPicture(); // picture frame, 17 x 17
 const QPixmap &gPicInput();   // keyboard and hand, 32 x 32
 const QPixmap &gPicEdit();    // notepad and pencil, 32 x 32
+
+namespace Main_bas {
+// The marker a grid shows in a binary cell that holds content (gPicPicture).
+const QPixmap &ContentMarkPicture();
+// The picture of a grouped-view cell that opens its group (gPicView).
+const QPixmap &GroupMarkPicture();
+} // namespace Main_bas

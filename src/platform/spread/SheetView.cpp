@@ -250,24 +250,48 @@ void SheetViewPrivate::followRow(int row)
     }
 }
 
-void SheetViewPrivate::load()
+QList<int> SheetViewPrivate::boundColumns(const QStringList &fields) const
+{
+    QList<int> columns;
+    for (const QString &field : fields) {
+        int bound = 0;
+        for (int col = 1; col <= model->maxCols() && bound == 0; ++col)
+            if (model->colDataField(col).compare(field, Qt::CaseInsensitive) == 0)
+                bound = col;
+        if (bound == 0)
+            return {};
+        columns << bound;
+    }
+    return columns;
+}
+
+void SheetViewPrivate::load(bool keepColumns)
 {
     bookmarks.clear();
     if (!recordset || !model)
         return;
     ++programDepth;
     model->beginUpdate();
-    model->clearContent(SheetRange(-1, -1));
     ado::Fields fields = recordset->Fields();
     const int n = fields.Count();
-    model->setMaxCols(n);
     QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << fields.Item(i).Name();
+    QList<int> columns = keepColumns ? boundColumns(names) : QList<int>();
+    if (columns.isEmpty()) {
+        model->clearContent(SheetRange(-1, -1));
+        model->setMaxCols(n);
+        for (int i = 0; i < n; ++i) {
+            columns << i + 1;
+            model->setColDataField(i + 1, names.at(i));
+        }
+    } else if (model->maxRows() > 0 && model->maxCols() > 0) {
+        // The rows come anew; the header row stays as the program laid it out.
+        model->clearContent(SheetRange(1, 1, model->maxCols(), model->maxRows()));
+    }
     for (int i = 0; i < n; ++i) {
-        const ado::Field f = fields.Item(i);
-        names << f.Name();
-        model->setText(i + 1, 0, f.Name());
-        model->setColDataField(i + 1, f.Name());
-        emit q->dataColumnConfigured(i + 1, f.Name(), int(f.Type()));
+        model->setText(columns.at(i), 0, names.at(i));
+        emit q->dataColumnConfigured(columns.at(i), names.at(i), int(fields.Item(i).Type()));
     }
     const int count = std::max(0, int(recordset->RecordCount()));
     model->setMaxRows(count);
@@ -277,9 +301,9 @@ void SheetViewPrivate::load()
             bookmarks << recordset->Bookmark();
             for (int i = 0; i < n; ++i) {
                 const QVariant v = fields.Item(i).Value();
-                model->setValue(i + 1, row, v);
+                model->setValue(columns.at(i), row, v);
                 if (fillEvent)
-                    emit q->dataFill(i + 1, row, v);
+                    emit q->dataFill(columns.at(i), row, v);
             }
             recordset->MoveNext();
         }
@@ -595,7 +619,7 @@ void SheetView::setDataSource(const ado::RecordsetPtr &recordset)
 ado::RecordsetPtr SheetView::dataSource() const { return d->recordset; }
 void SheetView::setDataFillEvent(bool on) { d->fillEvent = on; }
 bool SheetView::dataFillEvent() const { return d->fillEvent; }
-void SheetView::reloadData() { d->load(); }
+void SheetView::reloadData() { d->load(true); }
 
 // --- events ---
 

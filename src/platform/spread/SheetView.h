@@ -79,7 +79,9 @@ public:
     ado::RecordsetPtr dataSource() const;
     void setDataFillEvent(bool on); // dataFill() per cell while filling (off by default)
     bool dataFillEvent() const;
-    // Reads the record set again into the sheet (after a Sort or Filter on it).
+    // Reads the record set again into the sheet (after a Sort or Filter on it). The columns stay
+    // as they are: each field goes into the column bound to it, and columns that the program
+    // inserted or the user moved keep their places (a fresh layout when a field has no column).
     void reloadData();
 
 signals:

@@ -66,7 +66,11 @@ public:
     void moveBy(int dCol, int dRow);
     bool syncing = false; // sizes being applied from the model: not a user resize
     void followRow(int row);
-    void load();
+    // Fills the sheet from the record set: a fresh layout, one column per field; or, keeping the
+    // columns, each field into the column already bound to it (columns the program added stay).
+    void load(bool keepColumns = false);
+    // The column bound to each field, in field order; empty when a field has no column.
+    QList<int> boundColumns(const QStringList &fields) const;
 };
 
 } // namespace spread

@@ -3,15 +3,140 @@
 #include "records/grid/Frm_Grid.h"
 
 #include "base/Messages.h"
+#include "common/Correspond_Cls.h"
+#include "controls/QvPressBar.h"
 #include "core/TrappedError.h"
+#include "core/VbColor.h"
+#include "core/VbValue.h"
+#include "db/DefuleValue_Cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "query/FunForm_cls.h"
+#include "widgets/SharedPictures.h"
 
-void Frm_Grid::fpSpd_Grid_ColumnConfigured(int, const QString &, int)
+#include <cmath>
+
+namespace {
+
+// Binary values up to this many bytes are empty or a reference, not content worth a marker.
+constexpr qsizetype kContentMarkMinBytes = 22;
+// White: a value with this colour keeps the colour its row has.
+constexpr qint64 kVbWhite = 16777215;
+// The system's window-text colour.
+constexpr qint64 kVbWindowText = 0x80000008LL;
+
+// The byte length of a value as the database holds it: bytes as they are, texts as UTF-16.
+qsizetype byteLength(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    return value.toString().size() * 2;
 }
 
-void Frm_Grid::fpSpd_Grid_DataFill(int, int, const QVariant &)
+// The data field whose values choose a row's colour; empty without a rule.
+QString colourField(const GridDisplay &display)
 {
+    if (!display.ColorRule || !display.ColorRule->ValuesEt)
+        return QString();
+    return display.ColorRule->GetEresByKey(QStringLiteral("IFField"));
+}
+
+bool isColourColumn(const GridDisplay &display, const spread::SheetModel &sheet, int col)
+{
+    const QString field = colourField(display);
+    return !field.isEmpty() && sheet.colDataField(col).compare(field, Qt::CaseInsensitive) == 0;
+}
+
+// Puts the content marker into a cell of a picture column whose value holds content.
+void markContent(const GridDisplay &display, spread::SheetModel &sheet, int col, int row, const QVariant &value)
+{
+    for (qsizetype i = 1; i < display.PictureColumns.size(); ++i) {
+        if (display.PictureColumns.at(i).first == col && !value.isNull()
+            && byteLength(value) >= kContentMarkMinBytes)
+            sheet.setPicture(spread::SheetRange(col, row), Main_bas::ContentMarkPicture());
+    }
+}
+
+// Runs one step of the column set-up; a failing step is skipped and the next one runs.
+template <typename F>
+void skippable(F &&step)
+{
+    try {
+        step();
+    } catch (const TrappedError &) {
+    }
+}
+
+} // namespace
+
+void Frm_Grid::fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, int)
+{
+    if (col <= 0)
+        return;
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    std::shared_ptr<TField> field;
+    skippable([&] {
+        const std::shared_ptr<FunForm_cls> config = FormConfig();
+        if (!config->SelTable)
+            throw TrappedError::objectNotSet();
+        field = config->SelTable->Fields_().Item(dataField);
+    });
+    if (!field)
+        return; // every later step reads the field
+
+    if (field->NotView) {
+        sheet->setColHidden(col, true);
+    } else {
+        sheet->setText(col, 0, field->cViewName_str());
+        sheet->setTag(col, 0, dataField);
+        sheet->setColHidden(col, false);
+        if (!SortChanged) {
+            const qint32 width = field->Width();
+            sheet->setColWidth(col, width == 0 ? 10 : width);
+        }
+    }
+
+    // Hidden columns are typed too: scripts and exports read their cells.
+    const spread::SheetRange column(col, -1);
+    const spread::CellType before = spread::CellType(
+        sheet->colStyle(col).value(spread::SheetProp::CellType, int(spread::CellType::Edit)).toInt());
+    switch (field->Type_int()) {
+    case -4:
+        sheet->setCellType(column, spread::CellType::Picture);
+        // Markers belong to the rows of the binding before; the fill marks this one's.
+        sheet->setPicture(column, QPixmap());
+        break;
+    case -5:
+        sheet->setCellType(column, spread::CellType::Date);
+        sheet->setDateFormat(column, spread::DateFormat::YearMonthDay);
+        break;
+    default:
+        // A column that an earlier binding made a picture or date column shows text again.
+        if (before == spread::CellType::Picture || before == spread::CellType::Date)
+            sheet->setCellType(column, spread::CellType::Edit);
+        break;
+    }
+    // A reload of the same binding configures its columns again: each is listed once.
+    const QPair<int, QString> pair(col, dataField);
+    if (field->Type_int() == -4 && !m_display.PictureColumns.contains(pair))
+        m_display.PictureColumns.append(pair);
+}
+
+void Frm_Grid::fpSpd_Grid_DataFill(int col, int row, const QVariant &value)
+{
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    if (m_display.ColorRuleOn && row > 0 && isColourColumn(m_display, *sheet, col))
+        ApplyRowValueColor(value.toString(), row);
+    markContent(m_display, *sheet, col, row, value);
+
+    if (row != m_display.LastFillRow && !QvPBar->isHidden()) {
+        const ado::RecordsetPtr data = FormConfig()->DataSet;
+        const qint64 count = data ? data->RecordCount() : 0;
+        if (count > 0)
+            QvPBar->setValue(int(std::lround(double(row) * 87.0 / double(count))) + 12);
+        m_display.LastFillRow = row;
+    }
 }
 
 void Frm_Grid::fpSpd_Grid_DataLoaded()
@@ -28,20 +153,77 @@ void Frm_Grid::fpSpd_Grid_DataLoaded()
 
 void Frm_Grid::fpSpd_Grid_LeaveRow()
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    sheet->setMaxRows(sheet->lastDataRow());
 }
 
-void Frm_Grid::ApplyRowValueColor(const QString &, int)
+void Frm_Grid::ApplyRowValueColor(const QString &value, int row)
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const spread::SheetRange wholeRow(-1, row);
+    try {
+        if (!m_display.ColorRule || !m_display.ColorRule->ValuesEt)
+            throw TrappedError::objectNotSet();
+        const QString colour = m_display.ColorRule->ValuesEt->Item(value)->EResource();
+        bool numeric = false;
+        const qint64 number = colour.trimmed().toLongLong(&numeric);
+        if (numeric && number != kVbWhite)
+            sheet->setForeColor(wholeRow, vb::colorFromVb(number));
+    } catch (const TrappedError &) {
+        // No colour for the value: the row reads in the usual text colour.
+        sheet->setForeColor(wholeRow, vb::colorFromVb(kVbWindowText));
+    }
 }
 
 void Frm_Grid::ReadColorSet()
 {
+    m_display.colorRuleRead = true;
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    auto rule = std::make_shared<DefuleValue_Cls>();
+    try {
+        rule->ReadByKey(config->KeyStr, config->MainTable(), QStringLiteral("Colorset"));
+    } catch (const TrappedError &) {
+        // A malformed rule keeps the pairs read before the fault.
+    }
+    m_display.ColorRule = rule;
+    const bool switchedOn = rule->ElseStr == QStringLiteral("是") || rule->ElseStr == QLatin1String("1");
+    m_display.ColorRuleOn = switchedOn && !rule->DefuleStr.isEmpty();
 }
 
-void Frm_Grid::ShowCellValue(int, int, const QVariant &)
+void Frm_Grid::ShowCellValue(int col, int row, const QVariant &value)
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    if (sheet->cellType(col, row) == spread::CellType::Picture)
+        return;
+    if (value.toString() == sheet->text(col, row))
+        return;
+    if (sheet->cellType(col, row) == spread::CellType::Date) {
+        sheet->setText(col, row,
+                       vb::IsDate(value) ? vb::Format(vb::CDate(value), QStringLiteral("YYYY-MM-DD")) : QString());
+    } else {
+        sheet->setValue(col, row, value);
+    }
+    if (m_display.ColorRuleOn && row > 0 && !value.isNull() && isColourColumn(m_display, *sheet, col))
+        ApplyRowValueColor(value.toString(), row);
+    markContent(m_display, *sheet, col, row, value);
 }
 
-void Frm_Grid::ShowHideRows(int, int)
+void Frm_Grid::ShowHideRows(int, int row)
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const bool wasOpen = sheet->picture(1, row).cacheKey() == GroupOpenPicture.cacheKey();
+    sheet->setPicture(spread::SheetRange(1, row), wasOpen ? GroupClosedPicture : GroupOpenPicture);
+
+    qint64 groupRows = sheet->rowItemData(row);
+    if (groupRows <= 0) {
+        int end = row + 1;
+        while (end < sheet->maxRows() && sheet->cellType(1, end) != spread::CellType::Picture)
+            ++end;
+        groupRows = std::max(0, end - row - 1);
+        sheet->setRowItemData(row, groupRows);
+    }
+    fpSpd_Grid->setRedraw(false);
+    for (int r = row + 1; r <= row + groupRows && r <= sheet->maxRows(); ++r)
+        sheet->setRowHidden(r, wasOpen);
+    fpSpd_Grid->setRedraw(true);
 }

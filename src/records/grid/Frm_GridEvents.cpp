@@ -2,45 +2,283 @@
 
 #include "records/grid/Frm_Grid.h"
 
-void Frm_Grid::fpSpd_Grid_Click(int, int)
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "core/CallByName.h"
+#include "core/TrappedError.h"
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetView.h"
+#include "query/FunForm_cls.h"
+#include "script/Command_Cls.h"
+#include "script/Commands_cls.h"
+#include "script/Order_cls.h"
+#include "widgets/SharedPictures.h"
+#include "widgets/WindowRegistry.h"
+
+#include <QDialog>
+
+namespace {
+
+// Message-box styles: Yes and No buttons, the information icon.
+constexpr qint32 kYesNo = 4;
+constexpr qint32 kInformation = 64;
+
+// The pointer over a grouped-view cell that opens its group, and the grid's usual one.
+constexpr Qt::CursorShape kGroupCellPointer = Qt::PointingHandCursor;
+constexpr Qt::CursorShape kUsualPointer = Qt::ArrowCursor;
+
+bool isGroupMark(const spread::SheetModel &sheet, int col, int row)
 {
+    return sheet.cellType(col, row) == spread::CellType::Picture
+           && sheet.picture(col, row).cacheKey() == Main_bas::GroupMarkPicture().cacheKey();
 }
 
-void Frm_Grid::fpSpd_Grid_KeyUp(int)
+// The schema editor that writes literals for the connected database.
+DB_Edit_Infa_Cls &schemaEditor()
 {
+    if (gDBEdit)
+        return *gDBEdit;
+    if (gDBBase && gDBBase->DB_Edit)
+        return *gDBBase->DB_Edit;
+    throw TrappedError::runtime(5, QStringLiteral("No schema editor for the connection"));
 }
 
-void Frm_Grid::fpSpd_Grid_DblClick(int, int)
+} // namespace
+
+void Frm_Grid::fpSpd_Grid_Click(int col, int row)
 {
+    try {
+        const std::shared_ptr<FunForm_cls> config = FormConfig();
+        if (config->ViewMode == FunForm_cls::ViewModeEdit)
+            editViewClick(col, row);
+        else
+            ImgInfo->hide();
+
+        spread::SheetModel *sheet = fpSpd_Grid->sheet();
+        if (row == 0 && col != 0 && config->ViewMode == FunForm_cls::ViewModeSelect) {
+            if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), kYesNo + kInformation)
+                == MessageHandler::IdNo)
+                return;
+            SpreadAddSelCol();
+        } else if (row >= 1 && col == 1 && sheet->cellType(1, row) == spread::CellType::CheckBox) {
+            fpSpd_Grid->setRedraw(false);
+            sheet->setValue(1, row, sheet->value(1, row).toInt() != 0 ? 0 : -1);
+            fpSpd_Grid->setRedraw(true);
+        }
+        RefreshShownSubView();
+    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+    }
 }
 
-void Frm_Grid::fpSpd_Grid_MouseUp(Qt::MouseButton, const QPoint &)
+void Frm_Grid::fpSpd_Grid_KeyUp(int key)
 {
+    if (key == Qt::Key_Up || key == Qt::Key_Down)
+        fpSpd_Grid_Click(fpSpd_Grid->activeCol(), fpSpd_Grid->activeRow());
 }
 
-void Frm_Grid::fpSpd_Grid_MouseMove(const QPoint &)
+void Frm_Grid::fpSpd_Grid_DblClick(int col, int row)
 {
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    if (config->ViewMode == FunForm_cls::ViewModeEdit || row <= 0 || col <= 0)
+        return;
+    try {
+        fpSpd_Grid->setActiveCell(col, row);
+        const ado::RecordsetPtr data = config->DataSet;
+        if (!data || data->Bof() || data->Eof())
+            return;
+        std::shared_ptr<Command_Cls> command;
+        if (PositionEntry) {
+            const QString key = PositionEntry->CmdPos + QStringLiteral("-DubClickEven");
+            const std::shared_ptr<Commands_cls> commands = PositionEntry->Commands();
+            if (commands->HasFrmKey(key, QString(), false))
+                command = commands->GetComdByKey(key);
+        }
+        const std::shared_ptr<Order_cls> script = command ? command->MOrder() : nullptr;
+        if (!script || script->OrderStr.isEmpty())
+            OpenRecordEditor(6);
+        else
+            RunCmdOrder(command);
+    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+    }
 }
 
-void Frm_Grid::headerSort(int)
+void Frm_Grid::fpSpd_Grid_MouseUp(Qt::MouseButton button, const QPoint &pos)
 {
+    const spread::SheetPos cell = fpSpd_Grid->cellAt(pos);
+    const bool onHeader = cell.row == 0 && cell.col > 0;
+    if (onHeader && m_events.HeaderHintCount < 5) {
+        ++m_events.HeaderHintCount;
+        MessageHandler::current().showNotice(QStringLiteral("鼠标右击排序，左击移动栏目顺序。"), 1,
+                                             QStringLiteral("操作提示"), false, QString());
+    }
+
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    try {
+        if (config->ViewMode != FunForm_cls::ViewModeGrouped) {
+            if (button == Qt::RightButton && onHeader)
+                headerSort(cell.col);
+            return;
+        }
+        if (!cell.isValid() || !isGroupMark(*fpSpd_Grid->sheet(), cell.col, cell.row))
+            return;
+        // A group card opens its group's records in the browse view.
+        qint32 mode = FunForm_cls::ViewModeBrowse;
+        SetViewMode(mode);
+        config->InputWhere = fpSpd_Grid->sheet()->tag(cell.col, cell.row);
+        SetupGridDefaults();
+        ShowData();
+        InitIndexCombo();
+    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+    }
+}
+
+void Frm_Grid::fpSpd_Grid_MouseMove(const QPoint &pos)
+{
+    if (FormConfig()->ViewMode != FunForm_cls::ViewModeGrouped)
+        return;
+    const spread::SheetPos cell = fpSpd_Grid->cellAt(pos);
+    if (!cell.isValid())
+        return;
+    const spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    QWidget *surface = fpSpd_Grid->viewport();
+    Qt::CursorShape wanted = surface->cursor().shape();
+    if (sheet->cellType(cell.col, cell.row) != spread::CellType::Picture)
+        wanted = kUsualPointer;
+    else if (isGroupMark(*sheet, cell.col, cell.row))
+        wanted = kGroupCellPointer;
+    if (surface->cursor().shape() != wanted)
+        surface->setCursor(wanted);
+}
+
+void Frm_Grid::headerSort(int col)
+{
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const QString field = sheet->colDataField(col);
+    if (field.isEmpty())
+        return;
+    if (field == m_events.SortField) {
+        m_events.SortDirection =
+            m_events.SortDirection == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    } else {
+        m_events.SortField = field;
+        m_events.SortDirection = QStringLiteral("ASC");
+    }
+
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    config->SQLHasSort.clear();
+    if (!config->SelTable)
+        throw TrappedError::objectNotSet();
+    const QString table = config->SelTable->Fields_().Item(m_events.SortField)->FatherTable;
+    config->SqlSort = table + QStringLiteral(".[") + m_events.SortField + QLatin1Char(']') + m_events.SortDirection;
+    SortChanged = true;
+
+    if (const ado::RecordsetPtr data = config->DataSet) {
+        data->setSort(m_events.SortField + QLatin1Char(' ') + m_events.SortDirection);
+        // The reload configures the columns again: their pictures are listed anew.
+        m_display.PictureColumns = {{0, QString()}};
+        m_display.LastFillRow = 0;
+        fpSpd_Grid->reloadData();
+    }
 }
 
 bool Frm_Grid::ShowCurrData()
 {
+    try {
+        const int row = fpSpd_Grid->activeRow();
+        if (row <= 0) {
+            PublicFunction_Bas::ShowMsg(QStringLiteral("请选择需要修改的记录."), kInformation);
+            return false;
+        }
+        const std::shared_ptr<FunForm_cls> config = FormConfig();
+        const ado::RecordsetPtr data = config->DataSet;
+        if (!data)
+            return false;
+        const std::shared_ptr<TField> keyField = config->SelTable ? config->SelTable->TKeyField() : nullptr;
+        if (!keyField)
+            throw TrappedError::objectNotSet();
+        const QString keyText = GetKeyCellText(keyField->Name_Str());
+        if (!keyText.isEmpty()) {
+            const QString literal = schemaEditor().toSQLstrByType(keyText, keyField->Type_int());
+            data->MoveFirst();
+            data->Find(keyField->Name_Str() + QLatin1Char('=') + literal);
+        }
+        return !data->Bof() && !data->Eof();
+    } catch (const TrappedError &e) {
+        if (e.Number == 91)
+            PublicFunction_Bas::ShowMsg(QStringLiteral("没有找到标记栏目，请在[栏目设定]将[序号]栏目选入显示."),
+                                        kInformation);
+        return false;
+    }
+}
+
+bool Frm_Grid::OpenRecordEditor(qint32 state)
+{
+    if (state != 0 && state != 5 && state != 6 && state != 19)
+        return false;
+    if (!m_recordEditor) {
+        // The editor stands over the main window and goes with this window.
+        QWidget *owner = fMain ? fMain.data() : this;
+        m_recordEditor = WindowRegistry::Create(QStringLiteral("Frm_EditRecord"), owner);
+        if (!m_recordEditor)
+            return false;
+        m_recordEditor->setWindowFlag(Qt::Window, true);
+        if (owner != this)
+            connect(this, &QObject::destroyed, m_recordEditor.data(), &QObject::deleteLater);
+    }
+    if (state != 5 && !ShowCurrData())
+        return false;
+    QWidget *editor = m_recordEditor.data();
+    CallByName(editor, "SetTable", {QVariant::fromValue(FormConfig()), state});
+    if (auto *update = editor->findChild<QWidget *>(QStringLiteral("QvBut_Update")))
+        update->setEnabled(!m_readOnly);
+    if (auto *dialog = qobject_cast<QDialog *>(editor)) {
+        dialog->exec();
+    } else {
+        editor->setWindowModality(Qt::ApplicationModal);
+        editor->show();
+    }
     return false;
 }
 
-bool Frm_Grid::OpenRecordEditor(qint32)
+QString Frm_Grid::GetKeyCellText(const QString &fieldName) const
 {
-    return false;
-}
-
-QString Frm_Grid::GetKeyCellText(const QString &) const
-{
-    return QString();
+    const spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    QString text;
+    for (int col = 1; col <= sheet->maxCols(); ++col) {
+        if (sheet->colDataField(col).compare(fieldName, Qt::CaseInsensitive) == 0)
+            text = sheet->text(col, fpSpd_Grid->activeRow());
+    }
+    return text;
 }
 
 void Frm_Grid::SpreadAddSelCol()
 {
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    fpSpd_Grid->setRedraw(false);
+    qint32 mode = FunForm_cls::ViewModeBrowse;
+    const bool hasCheckColumn =
+        sheet->maxCols() >= 1
+        && (sheet->maxRows() >= 1
+                ? sheet->cellType(1, 1) == spread::CellType::CheckBox
+                : sheet->colStyle(1).value(spread::SheetProp::CellType, -1).toInt() == int(spread::CellType::CheckBox));
+    if (hasCheckColumn) {
+        sheet->deleteCols(1, 1);
+        sheet->setMaxCols(sheet->maxCols() - 1);
+    } else {
+        // The column is the grid's own: it binds to no field, so the data set never sees it.
+        sheet->setMaxCols(sheet->maxCols() + 1);
+        sheet->insertColsAt(1, 1);
+        sheet->setColWidth(1, 2);
+        sheet->setCellType(spread::SheetRange(1, -1), spread::CellType::CheckBox);
+        mode = FunForm_cls::ViewModeSelect;
+    }
+    SetViewMode(mode);
+    fpSpd_Grid->setRedraw(true);
 }

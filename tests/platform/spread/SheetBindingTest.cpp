@@ -88,6 +88,45 @@ TEST_P(SheetBindingTest, FillEventRunsPerCellAndReloadFollowsASort)
     EXPECT_EQ(view.sheet()->foreColor(1, 2), QColor(Qt::red));
 }
 
+TEST_P(SheetBindingTest, AReloadKeepsColumnsThatWereInsertedOrMoved)
+{
+    ado::RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID");
+    view.setDataSource(rs);
+    SheetModel &m = *view.sheet();
+    m.setMaxCols(3);
+    m.insertColsAt(1, 1); // a column of the program's own in front
+    m.setCellType({1, -1}, CellType::CheckBox);
+    m.setText(1, 0, "选");
+    m.setValue(1, 1, 1);
+    m.moveCol(3, 2); // Qty before Code
+    QStringList configured;
+    QObject::connect(&view, &SheetView::dataColumnConfigured, [&](int col, const QString &field, int) {
+        configured << QString("%1:%2").arg(col).arg(field);
+    });
+
+    rs->setSort("Qty DESC");
+    view.reloadData();
+    EXPECT_EQ(configured, QStringList({"3:Code", "2:Qty"}));
+    EXPECT_EQ(m.maxCols(), 3);
+    EXPECT_EQ(m.text(1, 0), "选");
+    EXPECT_EQ(m.cellType(1, 1), CellType::CheckBox);
+    EXPECT_EQ(m.value(1, 1).toInt(), 0) << "the rows came anew";
+    EXPECT_EQ(m.text(2, 1), "3");
+    EXPECT_EQ(m.text(3, 1), "c3");
+
+    // The user's edit still reaches its column's field.
+    view.setActiveCell(2, 3);
+    type(view, "7");
+    key(view, Qt::Key_Return);
+    rs->UpdateBatch();
+    EXPECT_EQ(scalar("SELECT Qty FROM Items WHERE Code = 'a1'").toInt(), 7);
+
+    // Another record set is laid out afresh.
+    view.setDataSource(open("SELECT ID FROM Items"));
+    EXPECT_EQ(m.maxCols(), 1);
+    EXPECT_EQ(m.colDataField(1), "ID");
+}
+
 TEST_P(SheetBindingTest, ARefusedValueLeavesTheRecordAndShowsItAgain)
 {
     ado::RecordsetPtr rs = open("SELECT ID, Qty FROM Items ORDER BY ID");

@@ -53,4 +53,11 @@ public:
         list->setProperty("Tag", tag);
         return list;
     }
+
+    // --- grid display and grid events ---
+    static std::shared_ptr<Command_Cls> &positionEntry(Frm_Grid *w) { return w->PositionEntry; }
+    static QWidget *recordEditor(Frm_Grid *w) { return w->m_recordEditor; }
+    static const QPixmap &groupOpenPicture(Frm_Grid *w) { return w->GroupOpenPicture; }
+    static const QPixmap &groupClosedPicture(Frm_Grid *w) { return w->GroupClosedPicture; }
+    static void leaveRow(Frm_Grid *w) { w->fpSpd_Grid_LeaveRow(); }
 };

@@ -152,8 +152,9 @@ TEST_P(PagingTest, TheFirstPageShowsBeforeTheCountArrives)
     FrmGridTestAccess::pageSize(window) = 10;
     activate(window);
     EXPECT_EQ(shownNumbers(window), range(25, 16));
-    if (FrmGridTestAccess::paging(window).countPending)
+    if (FrmGridTestAccess::paging(window).countPending) {
         EXPECT_EQ(window->QvCopt->text(), "物品");
+    }
     window->waitForCount();
     EXPECT_EQ(window->QvCopt->text(), "物品[25] 第1页 ");
     EXPECT_EQ(pageLabels(window), QStringList({"1", "2", "3"}));

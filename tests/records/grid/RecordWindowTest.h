@@ -26,6 +26,8 @@ protected:
         QueryTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The window reads its value-colour rule from the settings store at every first read.
+        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Setting());
         auto items = newKeyAndNameLedger("USE1", "物品");
         items->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
                              "USE1");
