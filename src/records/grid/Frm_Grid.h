@@ -48,6 +48,10 @@ class UserSetting_Cls;
 namespace spread {
 class SheetView;
 }
+namespace xtp {
+class CommandBars;
+class CommandControl;
+}
 
 class Frm_Grid : public QWidget
 {
@@ -105,6 +109,10 @@ public:
     Q_INVOKABLE void GDAddNewRow();
     Q_INVOKABLE void InitColorPic();
     Q_INVOKABLE void InitColorTools();
+
+    // --- the window's commands (Frm_GridCommands.cpp) --------------------------------------------------
+    // Runs the window command `id`; a command that arrives while another one runs is dropped.
+    Q_INVOKABLE bool ActionaFunbyID(qint16 id, bool refresh);
 
     // --- state others read ------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> FormConfig(); // created empty on first use
@@ -231,6 +239,14 @@ protected:
 
     // The edit view's cell steps (the editing part of the window).
     virtual void editViewClick(int col, int row);
+
+    // --- script host members filled by the script-host part; until then failure answers -----------------
+    virtual std::shared_ptr<class RunVars_Cls> GetRunVar();                       // an empty root
+    virtual std::shared_ptr<class TFieldUIProper> GetFieldPro(const QString &field); // none
+
+    // --- command bar (Frm_GridBars.cpp) and its execute event (Frm_GridCommands.cpp) -------------------
+    xtp::CommandBars *CmdBars = nullptr;
+    void CmdBars_Execute(xtp::CommandControl *control);
 
     // --- state -------------------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> m_formConfig;

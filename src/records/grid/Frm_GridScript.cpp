@@ -3,7 +3,9 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "ledger/TFieldUIProper.h"
 #include "script/Command_Cls.h"
+#include "script/RunVars_Cls.h"
 
 QString Frm_Grid::GetFieldValue(const QString &)
 {
@@ -26,4 +28,14 @@ void Frm_Grid::ActionOrder(const QString &, const QString &, const QString &)
 bool Frm_Grid::RunCmdOrder(const std::shared_ptr<Command_Cls> &)
 {
     return false;
+}
+
+std::shared_ptr<RunVars_Cls> Frm_Grid::GetRunVar()
+{
+    return std::make_shared<RunVars_Cls>();
+}
+
+std::shared_ptr<TFieldUIProper> Frm_Grid::GetFieldPro(const QString &)
+{
+    return nullptr;
 }
