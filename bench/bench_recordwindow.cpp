@@ -1,16 +1,13 @@
-// A record window opening a ledger of 30 columns: from its creation to its
-// first 4,000-row page painted offscreen (the count still running on its own
-// connection), the turn to page 2, and the count query on its own line; on
-// ledgers of 10,000, 100,000 and 1,000,000 rows, on a database file and on the
-// PostgreSQL server of KORVANE_PG_TEST when it is set. Reading, binding and
-// painting a page should not grow with the ledger; only the count reads every
-// row.
+// A record window opening a ledger of 30 columns: from its creation to its first 4,000-row page
+// painted offscreen (the count still running on its own connection), the turn to page 2, and the
+// count query on its own line; on ledgers of 10,000, 100,000 and 1,000,000 rows, on a database file
+// and on the PostgreSQL server of KORVANE_PG_TEST when it is set. Reading, binding and painting a page
+// should not grow with the ledger; only the count reads every row.
 //
-// Each database is built once per size (base tables, the tables the window
-// reads, the ledger filled by one statement); nothing of the set-up is timed.
+// Each database is built once per size (base tables, the tables the window reads, the ledger filled
+// by one statement); nothing of the set-up is timed.
 //
-//   build/bench/bench_recordwindow [--benchmark_filter=Sqlite]
-//   [--benchmark_repetitions=N]
+//   build/bench/bench_recordwindow [--benchmark_filter=Sqlite] [--benchmark_repetitions=N]
 
 #include "LedgerBenchDatabase.h"
 
@@ -44,195 +41,194 @@
 namespace {
 
 using bench::Engine;
-using bench::engineName;
 
 constexpr int kColumns = 30;
 const QString kLedger = QStringLiteral("USE1");
 const QString kCaption = QStringLiteral("物品台帐");
 const QString kFunctionKey = QStringLiteral("F,USE1");
 
-// The ledger: the autonumber key, a name, then numbers and texts by turns up to
-// 30 columns.
-std::shared_ptr<TTable_Cls> ledgerModel() {
-  auto table = std::make_shared<TTable_Cls>();
-  table->TableName_str = kLedger;
-  table->setTableCaption(kCaption);
-  table->TableType_int = 2;
-  table->TableState_ = 5;
-  table->Fields_().Add("ID_XH", QStringLiteral("序号"), -6, 0, true, QString(),
-                       false, false, false, false, QString(), 5, QString(),
-                       kLedger);
-  table->Fields_().Add("MC", QStringLiteral("名称"), -2, 0, false, QString(),
-                       false, true, false, false, QString(), 5, QString(),
-                       kLedger);
-  for (int c = 3; c <= kColumns; ++c) {
-    const bool number = c % 2 == 1;
-    table->Fields_().Add(QStringLiteral("C%1").arg(c),
-                         QStringLiteral("栏目%1").arg(c), number ? -1 : -2, 0,
-                         false, QString(), false, true, false, false, QString(),
+// The ledger: the autonumber key, a name, then numbers and texts by turns up to 30 columns.
+std::shared_ptr<TTable_Cls> ledgerModel()
+{
+    auto table = std::make_shared<TTable_Cls>();
+    table->TableName_str = kLedger;
+    table->setTableCaption(kCaption);
+    table->TableType_int = 2;
+    table->TableState_ = 5;
+    table->Fields_().Add("ID_XH", QStringLiteral("序号"), -6, 0, true, QString(), false, false, false, false, QString(),
                          5, QString(), kLedger);
-  }
-  return table;
+    table->Fields_().Add("MC", QStringLiteral("名称"), -2, 0, false, QString(), false, true, false, false, QString(), 5,
+                         QString(), kLedger);
+    for (int c = 3; c <= kColumns; ++c) {
+        const bool number = c % 2 == 1;
+        table->Fields_().Add(QStringLiteral("C%1").arg(c), QStringLiteral("栏目%1").arg(c), number ? -1 : -2, 0,
+                             false, QString(), false, true, false, false, QString(), 5, QString(), kLedger);
+    }
+    return table;
 }
 
 // The ledger's rows in one native statement.
-QString fillStatement(Engine engine, qint64 rows) {
-  QStringList columns{QStringLiteral("MC")};
-  QStringList values{QStringLiteral("'r' || x")};
-  for (int c = 3; c <= kColumns; ++c) {
-    columns << QStringLiteral("C%1").arg(c);
-    values << (c % 2 == 1 ? QStringLiteral("x * %1.5").arg(c)
-                          : QStringLiteral("'t%1-' || x").arg(c));
-  }
-  const QString insert = QStringLiteral("INSERT INTO USE1 (%1) SELECT %2 ")
-                             .arg(columns.join(','), values.join(','));
-  if (engine == Engine::Sqlite)
-    return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x "
-                          "+ 1 FROM n WHERE x < %1) ")
-               .arg(rows) +
-           insert + QStringLiteral("FROM n");
-  return insert + QStringLiteral("FROM generate_series(1, %1) AS x").arg(rows);
+QString fillStatement(Engine engine, qint64 rows)
+{
+    QStringList columns{QStringLiteral("MC")};
+    QStringList values{QStringLiteral("'r' || x")};
+    for (int c = 3; c <= kColumns; ++c) {
+        columns << QStringLiteral("C%1").arg(c);
+        values << (c % 2 == 1 ? QStringLiteral("x * %1.5").arg(c) : QStringLiteral("'t%1-' || x").arg(c));
+    }
+    const QString insert = QStringLiteral("INSERT INTO USE1 (%1) SELECT %2 ").arg(columns.join(','), values.join(','));
+    if (engine == Engine::Sqlite)
+        return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ")
+                   .arg(rows)
+               + insert + QStringLiteral("FROM n");
+    return insert + QStringLiteral("FROM generate_series(1, %1) AS x").arg(rows);
 }
 
-// One database with the program's globals on it and the ledger of `rows` rows;
-// a user signed in.
-class LedgerDatabase : public bench::LedgerBenchDatabase {
+// One database with the program's globals on it and the ledger of `rows` rows; a user signed in.
+class LedgerDatabase : public bench::LedgerBenchDatabase
+{
 public:
-  LedgerDatabase(Engine engine, qint64 rows)
-      : LedgerBenchDatabase(engine, rows) {
-    open(QStringLiteral("window%1.db").arg(rows), [this] { build(); });
-  }
+    LedgerDatabase(Engine engine, qint64 rows) : LedgerBenchDatabase(engine, rows)
+    {
+        open(QStringLiteral("window%1.db").arg(rows), [this] { build(); });
+    }
 
 private:
-  void build() {
-    if (!ledgerModel()->SaveFieldsToDB())
-      return fail("the ledger could not be created");
-    reloadCatalogues();
-    connection()->ExecuteBound(fillStatement(engine(), rows()), {});
-    if (engine() == Engine::PostgreSQL)
-      connection()->ExecuteBound(QStringLiteral("ANALYZE use1"), {});
-    m_user.uName = QStringLiteral("clerk");
-    gCurrUser = &m_user;
-  }
+    void build()
+    {
+        if (!ledgerModel()->SaveFieldsToDB())
+            return fail("the ledger could not be created");
+        reloadCatalogues();
+        connection()->ExecuteBound(fillStatement(engine(), rows()), {});
+        if (engine() == Engine::PostgreSQL)
+            connection()->ExecuteBound(QStringLiteral("ANALYZE use1"), {});
+        m_user.uName = QStringLiteral("clerk");
+        gCurrUser = &m_user;
+    }
 };
 
 std::unique_ptr<LedgerDatabase> g_database;
 
-LedgerDatabase &databaseFor(Engine engine, qint64 rows) {
-  if (!g_database || !g_database->is(engine, rows)) {
-    g_database.reset();
-    g_database = std::make_unique<LedgerDatabase>(engine, rows);
-  }
-  return *g_database;
+LedgerDatabase &databaseFor(Engine engine, qint64 rows)
+{
+    if (!g_database || !g_database->is(engine, rows)) {
+        g_database.reset();
+        g_database = std::make_unique<LedgerDatabase>(engine, rows);
+    }
+    return *g_database;
 }
 
-// A ledger window as the dispatcher opens it, shown offscreen and activated:
-// its first page read, bound and painted.
-std::unique_ptr<Frm_Grid> openWindow() {
-  auto window = std::make_unique<Frm_Grid>();
-  window->resize(1280, 800);
-  window->LetsfKey(kFunctionKey);
-  window->IniConfigByTable(kLedger, false);
-  window->show();
-  QEvent activated(xtp::TabWorkspace::ChildActivatedEvent());
-  QCoreApplication::sendEvent(window.get(), &activated);
-  window->grab(); // paints the window and its grid
-  return window;
+// A ledger window as the dispatcher opens it, shown offscreen and activated: its first page read,
+// bound and painted.
+std::unique_ptr<Frm_Grid> openWindow()
+{
+    auto window = std::make_unique<Frm_Grid>();
+    window->resize(1280, 800);
+    window->LetsfKey(kFunctionKey);
+    window->IniConfigByTable(kLedger, false);
+    window->show();
+    QEvent activated(xtp::TabWorkspace::ChildActivatedEvent());
+    QCoreApplication::sendEvent(window.get(), &activated);
+    window->grab(); // paints the window and its grid
+    return window;
 }
 
-void clickPage(Frm_Grid &window, int page) {
-  QLabel *label = window.Lab_PageNumber.value(page);
-  if (!label)
-    return;
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2),
-                      label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(label, &release);
+void clickPage(Frm_Grid &window, int page)
+{
+    QLabel *label = window.Lab_PageNumber.value(page);
+    if (!label)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &release);
 }
 
-bool skipOnError(benchmark::State &state, const LedgerDatabase &database) {
-  if (database.error().isEmpty())
-    return false;
-  state.SkipWithError(database.error().toStdString().c_str());
-  return true;
+bool skipOnError(benchmark::State &state, const LedgerDatabase &database)
+{
+    if (database.error().isEmpty())
+        return false;
+    state.SkipWithError(database.error().toStdString().c_str());
+    return true;
 }
 
-// Creation to the first page on screen; the count arrives afterwards, outside
-// the timing.
-void OpenFirstPage(benchmark::State &state, Engine engine, qint64 rows) {
-  const LedgerDatabase &database = databaseFor(engine, rows);
-  if (skipOnError(state, database))
-    return;
-  int shown = 0;
-  for (auto _ : state) {
+// Creation to the first page on screen; the count arrives afterwards, outside the timing.
+void OpenFirstPage(benchmark::State &state, Engine engine, qint64 rows)
+{
+    const LedgerDatabase &database = databaseFor(engine, rows);
+    if (skipOnError(state, database))
+        return;
+    int shown = 0;
+    for (auto _ : state) {
+        std::unique_ptr<Frm_Grid> window = openWindow();
+        state.PauseTiming();
+        shown = window->fpSpd_Grid->sheet()->maxRows();
+        window->waitForCount();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = shown;
+    state.counters["ledger"] = double(rows);
+}
+
+// The turn from page 1 to page 2 and its paint (the count of the open is reused).
+void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
+{
+    const LedgerDatabase &database = databaseFor(engine, rows);
+    if (skipOnError(state, database))
+        return;
     std::unique_ptr<Frm_Grid> window = openWindow();
-    state.PauseTiming();
-    shown = window->fpSpd_Grid->sheet()->maxRows();
     window->waitForCount();
-    window.reset();
-    state.ResumeTiming();
-  }
-  state.counters["rows shown"] = shown;
-  state.counters["ledger"] = double(rows);
-}
-
-// The turn from page 1 to page 2 and its paint (the count of the open is
-// reused).
-void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows) {
-  const LedgerDatabase &database = databaseFor(engine, rows);
-  if (skipOnError(state, database))
-    return;
-  std::unique_ptr<Frm_Grid> window = openWindow();
-  window->waitForCount();
-  QCoreApplication::processEvents();
-  int shown = 0;
-  for (auto _ : state) {
-    clickPage(*window, 2);
-    window->grab();
-    state.PauseTiming();
-    shown = window->fpSpd_Grid->sheet()->maxRows();
-    clickPage(*window, 1);
-    state.ResumeTiming();
-  }
-  state.counters["rows shown"] = shown;
-  state.counters["ledger"] = double(rows);
+    QCoreApplication::processEvents();
+    int shown = 0;
+    for (auto _ : state) {
+        clickPage(*window, 2);
+        window->grab();
+        state.PauseTiming();
+        shown = window->fpSpd_Grid->sheet()->maxRows();
+        clickPage(*window, 1);
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = shown;
+    state.counters["ledger"] = double(rows);
 }
 
 // The count the window's page labels wait for.
-void Count(benchmark::State &state, Engine engine, qint64 rows) {
-  const LedgerDatabase &database = databaseFor(engine, rows);
-  if (skipOnError(state, database))
-    return;
-  qint32 counted = 0;
-  for (auto _ : state) {
-    FunForm_cls object;
-    object.TypeFrom = FunForm_cls::TypeFromLedger;
-    object.setCaption(kCaption);
-    object.setMainTable(kLedger);
-    counted = object.GetDataCount();
-  }
-  state.counters["rows counted"] = double(counted);
+void Count(benchmark::State &state, Engine engine, qint64 rows)
+{
+    const LedgerDatabase &database = databaseFor(engine, rows);
+    if (skipOnError(state, database))
+        return;
+    qint32 counted = 0;
+    for (auto _ : state) {
+        FunForm_cls object;
+        object.TypeFrom = FunForm_cls::TypeFromLedger;
+        object.setCaption(kCaption);
+        object.setMainTable(kLedger);
+        counted = object.GetDataCount();
+    }
+    state.counters["rows counted"] = double(counted);
 }
 
-void registerBenchmarks() {
-  bench::registerLedgerBenchmarks({{"OpenFirstPage", OpenFirstPage},
-                                   {"TurnToPageTwo", TurnToPageTwo},
-                                   {"Count", Count}});
+void registerBenchmarks()
+{
+    bench::registerLedgerBenchmarks(
+        {{"OpenFirstPage", OpenFirstPage}, {"TurnToPageTwo", TurnToPageTwo}, {"Count", Count}});
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
-  platform::prepareProcess();
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-    qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
-  benchmark::Initialize(&argc, argv);
-  registerBenchmarks();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_database.reset();
-  return 0;
+int main(int argc, char **argv)
+{
+    platform::prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+    benchmark::Initialize(&argc, argv);
+    registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_database.reset();
+    return 0;
 }
