@@ -342,8 +342,7 @@ bool Frm_Grid::OpenInputList(QWidget *host, int x, int y, int offset, qint16 mod
     if (!list)
         return true;
     list->move(tw(x), tw(y + offset));
-    const QPointer<Uc_InputList> watched(list);
-    PublicAPI_Bas::gMouseHook = PublicAPI_Bas::SetMouseHook([watched] { return watched && watched->MouseChick(); });
+    PublicAPI_Bas::gMouseHook = PublicAPI_Bas::SetMouseHook(&Frm_UCInputList::InputListMouseCheck);
     const auto unhook = qScopeGuard([] { PublicAPI_Bas::RemoveMouseHook(); });
     list->SetMode(mode, data, host, gCurrUser && gCurrUser->IsSupMan());
     return true;
