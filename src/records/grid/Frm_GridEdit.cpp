@@ -172,9 +172,9 @@ void Frm_Grid::undoReadOnlyChange(int col, int row)
         if (!known)
             before = field.OriginalValue();
         try {
-            field.setValue(before.isValid() && !(before.typeId() == QMetaType::QString && before.toString().isEmpty())
-                               ? before
-                               : QVariant());
+            // An empty cell stands for a null field.
+            const bool empty = !before.isValid() || (before.typeId() == QMetaType::QString && before.toString().isEmpty());
+            field.setValue(empty ? QVariant() : before);
             data->Update();
         } catch (const TrappedError &) {
             data->CancelUpdate();
