@@ -16,6 +16,7 @@
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 
+#include <QDir>
 #include <QToolBar>
 
 namespace {
@@ -314,5 +315,32 @@ TEST_P(GridBarsTest, TheTimerBuildsTheBarsOnceTheWindowLoaded)
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridBarsTest);
+
+using GridBarsScreenshotTest = GridBarsTest;
+
+TEST_P(GridBarsScreenshotTest, ALedgerInTheEditViewWithItsBars)
+{
+    insertRows(40);
+    RecordingUser supervisor(true, 9);
+    gCurrUser = &supervisor;
+    Frm_Grid *window = newLedgerWindow();
+    window->resize(1100, 640);
+    window->show();
+    activate(window);
+    window->waitForCount();
+    givePositionEntry(window); // the first read gave the window its view row's key
+    FrmGridTestAccess::timerTick(window);
+    ASSERT_EQ(FrmGridTestAccess::setViewMode(window, FunForm_cls::ViewModeEdit), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FrmGridTestAccess::buttonBar(window)->widget()->isVisible());
+    EXPECT_EQ(iconButtons(window).size(), kCommonIcons.size());
+    EXPECT_EQ(controlsOf(FrmGridTestAccess::buttonBar(window)).size(), 4);
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_Grid-edit.png")));
+}
+
+KORVANE_INSTANTIATE_ON_SQLITE(GridBarsScreenshotTest);
 
 } // namespace
