@@ -14,7 +14,8 @@
 // Frm_GridDisplay (what the grid shows while it binds), Frm_GridEvents (clicks, keys, sort, the
 // current record), Frm_GridModes (view modes), Frm_GridFilter (the filter panel), Frm_GridTree
 // (the index tree), Frm_GridCards (the grouped cards and colour rules), Frm_GridBars (command bar
-// and buttons), Frm_GridPanels (panel layout, related buttons, sub-views).
+// and buttons), Frm_GridClosing (what the closing stores), Frm_GridPanels (panel layout, related
+// buttons, sub-views).
 
 #include "platform/ado/Recordset.h"
 #include "records/grid/Frm_GridDisplay.h"

@@ -172,7 +172,6 @@ void Frm_Grid::InitCommandBars()
     }
     PopuBar = CmdBars->AddPopupBar(QStringLiteral("Popu"));
     ButtonBar = CmdBars->AddToolBar(QStringLiteral("Button"));
-    ButtonBar->widget()->setToolTipDuration(-1);
 
     for (const SysButtons::Ptr &top : *CommandTree) {
         if (top->bType == SysButton::MainMenu) {

@@ -16,7 +16,6 @@
 #include "rights/CUser_cls.h"
 #include "widgets/GridPrintSettings.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 
