@@ -72,6 +72,17 @@ QList<CommandControl *> CommandBar::Controls() const
     return controls;
 }
 
+void CommandBar::DeleteControls()
+{
+    // The chosen control may be the one running this (a command that rebuilds its own bar): it
+    // leaves the bar now and goes once its event is over.
+    for (CommandControl *control : Controls()) {
+        control->SetBeginGroup(false);
+        m_widget->removeAction(control);
+        control->deleteLater();
+    }
+}
+
 CommandControl *CommandBar::FindControl(int id, bool recursive) const
 {
     for (CommandControl *control : Controls()) {

@@ -33,6 +33,9 @@ public:
     CommandControl *AddCopy(const CommandControl *source);
 
     QList<CommandControl *> Controls() const;
+    // Takes every control off the bar (with their group lines); they are deleted once control
+    // returns to the event loop.
+    void DeleteControls();
     // The first control with the id, searching the popups' own bars too when recursive.
     CommandControl *FindControl(int id, bool recursive = true) const;
 

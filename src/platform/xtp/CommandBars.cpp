@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace xtp {
 
@@ -28,13 +29,25 @@ void refreshIcons(const CommandBar *bar)
 CommandBars::CommandBars(QMainWindow *window)
     : QObject(window)
     , m_window(window)
+    , m_host(window)
 {
+}
+
+CommandBars::CommandBars(QWidget *host)
+    : QObject(host)
+    , m_host(host)
+{
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 }
 
 CommandBars::~CommandBars() = default;
 
 CommandBar *CommandBars::ActiveMenuBar()
 {
+    if (!m_window)
+        return nullptr;
     if (!m_menuBar)
         m_menuBar = new CommandBar(this, QStringLiteral("Menu Bar"), m_window->menuBar(), false, this);
     return m_menuBar;
@@ -42,20 +55,36 @@ CommandBar *CommandBars::ActiveMenuBar()
 
 CommandBar *CommandBars::AddToolBar(const QString &title)
 {
-    QToolBar *toolBar = m_window->addToolBar(title);
+    QToolBar *toolBar = nullptr;
+    if (m_window) {
+        toolBar = m_window->addToolBar(title);
+    } else {
+        toolBar = new QToolBar(title, m_host);
+        toolBar->setMovable(false);
+        m_host->layout()->addWidget(toolBar);
+    }
     toolBar->setObjectName(title);
-    auto *bar = new CommandBar(this, title, toolBar, false, this);
+    // A bar over a plain widget goes with its CommandBar; the main window keeps its tool bars.
+    auto *bar = new CommandBar(this, title, toolBar, !m_window, this);
     m_toolBars.append(bar);
     return bar;
 }
 
 CommandBar *CommandBars::AddPopupBar(const QString &title)
 {
-    auto *menu = new QMenu(title, m_window);
+    auto *menu = new QMenu(title, m_host);
     menu->setObjectName(title);
     auto *bar = new CommandBar(this, title, menu, true, this);
     m_popupBars.append(bar);
     return bar;
+}
+
+void CommandBars::DeleteAll()
+{
+    const QList<CommandBar *> bars = m_toolBars + m_popupBars;
+    m_toolBars.clear();
+    m_popupBars.clear();
+    qDeleteAll(bars);
 }
 
 CommandControl *CommandBars::FindControl(int id) const
@@ -87,14 +116,14 @@ void CommandBars::SetImageList(const ImageList &images)
 
 StatusBar *CommandBars::GetStatusBar()
 {
-    if (!m_statusBar)
+    if (!m_statusBar && m_window)
         m_statusBar = new StatusBar(this);
     return m_statusBar;
 }
 
 TabWorkspace *CommandBars::ShowTabWorkspace()
 {
-    if (!m_workspace) {
+    if (!m_workspace && m_window) {
         m_workspace = new TabWorkspace(m_window);
         m_window->setCentralWidget(m_workspace);
     }

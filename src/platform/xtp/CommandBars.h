@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xtp/CommandControl.h"
 #include "platform/xtp/ImageList.h"
 
 #include <QList>
@@ -11,27 +12,38 @@ class QMainWindow;
 namespace xtp {
 
 class CommandBar;
-class CommandControl;
 class StatusBar;
 class TabWorkspace;
 
 // The bars of a main window: its menu bar, tool bars and named popup bars, one image list for all
 // their icons, the status bar and the tabbed workspace. Every button of every bar reports through
-// the one Execute signal.
+// the one Execute signal (and Executed, which hands over the control itself).
+//
+// Over a plain widget (a strip of a child window) the bars have no menu bar, status bar or
+// workspace: tool bars stack in the widget, the last one added lowest.
 class CommandBars : public QObject
 {
     Q_OBJECT
 
 public:
     explicit CommandBars(QMainWindow *window);
+    explicit CommandBars(QWidget *host);
     ~CommandBars() override;
 
+    // Null over a plain widget.
     QMainWindow *window() const { return m_window; }
+    // The main window or the plain widget: the parent of the bars' widgets.
+    QWidget *host() const { return m_host; }
 
     CommandBar *ActiveMenuBar();
     CommandBar *AddToolBar(const QString &title);
     // A new bar shown only on demand (ShowPopup); a second bar of the same title is another bar.
     CommandBar *AddPopupBar(const QString &title);
+
+    // Tool bars and popup bars, in the order they were added (not the menu bar).
+    int Count() const { return int(m_toolBars.size() + m_popupBars.size()); }
+    // Deletes every tool bar and popup bar with their controls.
+    void DeleteAll();
 
     // The first control with the id on the menu bar, then the tool bars, then the popup bars.
     CommandControl *FindControl(int id) const;
@@ -46,9 +58,11 @@ public:
 
 signals:
     void Execute(int id, const QString &parameter, const QString &caption);
+    void Executed(xtp::CommandControl *control);
 
 private:
-    QMainWindow *m_window; // the parent
+    QMainWindow *m_window = nullptr; // the parent, or null over a plain widget
+    QWidget *m_host;                 // the parent
     CommandBar *m_menuBar = nullptr;
     QList<CommandBar *> m_toolBars;
     QList<CommandBar *> m_popupBars;

@@ -16,7 +16,7 @@ CommandControl::CommandControl(int type, int id, const QString &caption, Command
     , m_id(id)
 {
     if (type == ControlPopup) {
-        auto *menu = new QMenu(parent->Owner()->window());
+        auto *menu = new QMenu(parent->Owner()->host());
         menu->setTitle(caption);
         m_subBar = new CommandBar(parent->Owner(), caption, menu, true, this);
         setMenu(menu);
@@ -24,8 +24,10 @@ CommandControl::CommandControl(int type, int id, const QString &caption, Command
     } else {
         // A popup only opens its menu; buttons are the commands.
         connect(this, &QAction::triggered, this, [this] {
-            if (CommandBars *bars = ParentBar()->Owner())
+            if (CommandBars *bars = ParentBar()->Owner()) {
                 emit bars->Execute(m_id, m_parameter, text());
+                emit bars->Executed(this);
+            }
         });
     }
     // The group line goes and comes with its control.

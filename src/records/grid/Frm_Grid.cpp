@@ -13,6 +13,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBars.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "query/FunForm_cls.h"
 #include "query/RemindSub_Cls.h"
@@ -134,6 +135,8 @@ void Frm_Grid::buildControls()
     fpSpd_Grid = placed(new spread::SheetView(QvCt1), "fpSpd_Grid", 5, 360, 9390, 6600);
 
     Pic_Bottom = placed(new QWidget(Pic_right), "Pic_Bottom", 0, 7050, 9400, 495);
+    CmdBars = new xtp::CommandBars(Pic_Bottom);
+    connect(CmdBars, &xtp::CommandBars::Executed, this, &Frm_Grid::CmdBars_Execute);
     TabControl = placed(new QTabWidget(Pic_right), "TabControl", 10, 7600, 9370, 2000);
     TabControl->hide();
     PicPage = placed(new QWidget(Pic_right), "PicPage", 0, 6922, 9400, 255);
@@ -306,6 +309,13 @@ bool Frm_Grid::event(QEvent *e)
         return true;
     }
     return QWidget::event(e);
+}
+
+void Frm_Grid::closeEvent(QCloseEvent *e)
+{
+    // Its tab closed, or the main window unloading every window: the window always closes.
+    Form_Unload();
+    QWidget::closeEvent(e);
 }
 
 void Frm_Grid::resizeEvent(QResizeEvent *e)

@@ -14,7 +14,8 @@
 // Frm_GridDisplay (what the grid shows while it binds), Frm_GridEvents (clicks, keys, sort, the
 // current record), Frm_GridModes (view modes), Frm_GridFilter (the filter panel), Frm_GridTree
 // (the index tree), Frm_GridCards (the grouped cards and colour rules), Frm_GridBars (command bar
-// and buttons), Frm_GridPanels (panel layout, related buttons, sub-views).
+// and buttons), Frm_GridClosing (what the closing stores), Frm_GridPanels (panel layout, related
+// buttons, sub-views).
 
 #include "platform/ado/Recordset.h"
 #include "records/grid/Frm_GridDisplay.h"
@@ -50,6 +51,7 @@ namespace spread {
 class SheetView;
 }
 namespace xtp {
+class CommandBar;
 class CommandBars;
 class CommandControl;
 }
@@ -282,6 +284,26 @@ protected:
     // --- command bar (Frm_GridBars.cpp) and its execute event (Frm_GridCommands.cpp) -------------------
     xtp::CommandBars *CmdBars = nullptr;
     void CmdBars_Execute(xtp::CommandControl *control);
+    // Rebuilds the bar "Button" and the popup "Popu" from the current user buttons (after the
+    // button manager closed); the icon buttons stay. Answers 0.
+    qint32 ReLoadUserButtons();
+    // Makes the popups of the sub-view tabs (TabPopup) and the index tree (IndexPopup) anew.
+    void InitPopuRala();
+    // The layout value stored per user at closing ("UIFRM").
+    QString GetUIFrmStr();
+    // The closing steps (Frm_GridClosing.cpp): they run once, each ignoring its own failure.
+    void Form_Unload();
+    void closeEvent(QCloseEvent *e) override;
+    void addUserButtons(bool withRights);
+    void renderCommandBar(xtp::CommandBar *bar, const QString &nodeKey, bool beginGroup);
+    std::shared_ptr<class SysButtons> CommandTree;
+    // Bars of CmdBars, which owns them.
+    xtp::CommandBar *PopuBar = nullptr;
+    xtp::CommandBar *ButtonBar = nullptr;
+    xtp::CommandBar *TabPopup = nullptr;
+    xtp::CommandBar *IndexPopup = nullptr;
+    qint32 UIFontState = 0; // 6 once the user changed the window font
+    bool m_unloaded = false;
 
     // --- state -------------------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> m_formConfig;

@@ -73,4 +73,17 @@ public:
     static std::shared_ptr<TFieldUIProper> currentCellPro(Frm_Grid *w) { return w->CurrentCellPro; }
     static std::shared_ptr<TField> columnField(Frm_Grid *w, int col) { return w->GetColumnField(col); }
     static QWidget *inputList(Frm_Grid *w) { return w->InputList; }
+
+    // --- command bar and closing ---
+    static void initCommandBars(Frm_Grid *w) { w->InitCommandBars(); }
+    static qint32 reloadUserButtons(Frm_Grid *w) { return w->ReLoadUserButtons(); }
+    static void initPopuRala(Frm_Grid *w) { w->InitPopuRala(); }
+    static xtp::CommandBars *cmdBars(Frm_Grid *w) { return w->CmdBars; }
+    static xtp::CommandBar *buttonBar(Frm_Grid *w) { return w->ButtonBar; }
+    static xtp::CommandBar *popuBar(Frm_Grid *w) { return w->PopuBar; }
+    static xtp::CommandBar *tabPopup(Frm_Grid *w) { return w->TabPopup; }
+    static xtp::CommandBar *indexPopup(Frm_Grid *w) { return w->IndexPopup; }
+    static qint32 &uiFontState(Frm_Grid *w) { return w->UIFontState; }
+    static void formUnload(Frm_Grid *w) { w->Form_Unload(); }
+    static bool holdsFormConfig(Frm_Grid *w) { return w->m_formConfig != nullptr; }
 };

@@ -1,0 +1,330 @@
+// Closing a record window: the column widths, order, index-tree field, font, filter dates, layout
+// value and print settings it stores, the one question it asks, and that it runs once.
+
+#include "FrmGridTestAccess.h"
+#include "RecordWindowTest.h"
+#include "RecordingUser.h"
+
+#include "base/Globals.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
+#include "ledger/VMFieldCol.h"
+#include "ledger/VMFieldDriveCol_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetPrintSettings.h"
+#include "platform/xtp/TabWorkspace.h"
+#include "widgets/GridPrintSettings.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QMdiSubWindow>
+
+namespace {
+
+// A window that records how it was asked to store its column order.
+class OrderRecordingWindow : public Frm_Grid
+{
+public:
+    bool SaveSelectSQL(const QString &pSelect, const QString &pTables, bool pReread) override
+    {
+        saved << QStringList{pSelect, pTables, pReread ? "reread" : "kept"};
+        if (failSave)
+            throw TrappedError(3021, "DAO", "no current record");
+        return true;
+    }
+
+    QList<QStringList> saved;
+    bool failSave = false;
+};
+
+class GridClosingTest : public RecordWindowTest
+{
+protected:
+    void TearDown() override
+    {
+        gCurrUser = &user;
+        RecordWindowTest::TearDown();
+    }
+
+    void signIn(RecordingUser &who) { gCurrUser = &who; }
+
+    // A ledger window read and shown, owned by the test.
+    OrderRecordingWindow *boundWindow(bool readOnly = false)
+    {
+        auto *window = newWindow(readOnly);
+        activate(window);
+        window->waitForCount();
+        return window;
+    }
+
+    OrderRecordingWindow *newWindow(bool readOnly = false)
+    {
+        auto *window = new OrderRecordingWindow;
+        m_owned.emplace_back(window);
+        window->LetsfKey(QStringLiteral("台帐,USE1"));
+        window->IniConfigByTable("USE1", readOnly);
+        return window;
+    }
+
+    // The test owns the window: it closes without deleting itself.
+    static void closeWindow(Frm_Grid *window)
+    {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->close();
+    }
+
+    static QString keyOf(Frm_Grid *window) { return window->FormConfig()->KeyStr; }
+
+    QVariant storedIndexField() { return scalar("SELECT MAX(SIndexField) FROM TSysDBSelect WHERE SType='9'"); }
+
+    std::vector<std::unique_ptr<OrderRecordingWindow>> m_owned;
+};
+
+TEST_P(GridClosingTest, ANeverBoundWindowStoresOnlyItsLayoutAndPrintSettings)
+{
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    OrderRecordingWindow *window = newWindow();
+    const QString key = keyOf(window);
+    FrmGridTestAccess::events(window).ColumnsMoved = true;
+    FrmGridTestAccess::uiFontState(window) = 6;
+    spread::SheetPrintSettings print = PublicFunction_Bas::GridPrintOptions(*window->fpSpd_Grid);
+    print.header = "物品清单";
+    PublicFunction_Bas::SetGridPrintOptions(*window->fpSpd_Grid, print);
+    const QString caption = window->FormConfig()->Caption();
+    gVMFieldCol = std::make_shared<VMFieldCol>();
+    gVMFieldDriveCol = std::make_shared<VMFieldDriveCol_cls>();
+    FrmGridTestAccess::events(window).SortField = "MC";
+
+    closeWindow(window);
+
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(window->saved.isEmpty());
+    EXPECT_TRUE(supervisor.widths.isEmpty());
+    EXPECT_EQ(supervisor.settings.keys(), QStringList({"UIFRM|" + key}));
+    EXPECT_TRUE(storedIndexField().toString().isEmpty());
+    EXPECT_EQ(gVMFieldCol, nullptr);
+    EXPECT_EQ(gVMFieldDriveCol, nullptr);
+    EXPECT_TRUE(FrmGridTestAccess::events(window).SortField.isEmpty());
+    EXPECT_FALSE(FrmGridTestAccess::holdsFormConfig(window));
+    spread::SheetView other;
+    PublicFunction_Bas::LoadPrintSettings(other, caption);
+    EXPECT_EQ(PublicFunction_Bas::GridPrintOptions(other).header, "物品清单");
+}
+
+TEST_P(GridClosingTest, TheColumnOrderIsAskedOfTheSupervisorWhoMovedColumns)
+{
+    const QString allColumns = "USE1.[ID_XH],USE1.[MC],USE1.[SL],USE1.[RQ],USE1.[TP]";
+    const struct
+    {
+        const char *name;
+        bool supervisor, moved, readOnly;
+        int answer; // 0: no question expected
+        QList<QStringList> saved;
+    } cases[] = {
+        {"user who moved columns", false, true, false, 0, {}},
+        {"supervisor who moved nothing", true, false, false, 0, {}},
+        {"supervisor answers No", true, true, false, MessageBoxService::IdNo, {}},
+        {"supervisor answers Yes", true, true, false, MessageBoxService::IdYes, {{allColumns, "", "kept"}}},
+        {"read-only window, Yes", true, true, true, MessageBoxService::IdYes, {{allColumns, "", "kept"}}},
+    };
+    insertRows(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        RecordingUser who(c.supervisor, 1);
+        signIn(who);
+        OrderRecordingWindow *window = boundWindow(c.readOnly);
+        FrmGridTestAccess::events(window).ColumnsMoved = c.moved;
+        if (c.answer)
+            MessageBoxService::queueAnswer(c.answer);
+
+        closeWindow(window);
+
+        const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
+        ASSERT_EQ(asked.size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(asked.first().prompt, "栏目的顺序被改变,以后是否使用现在的栏目顺序?");
+            EXPECT_EQ(asked.first().buttons(), 4);
+            EXPECT_EQ(asked.first().icon(), 64);
+        }
+        EXPECT_EQ(window->saved, c.saved);
+        // Widths are stored whatever the answer.
+        EXPECT_EQ(who.widths.size(), 5);
+    }
+}
+
+TEST_P(GridClosingTest, ColumnsWithoutATableFieldAreSkippedInWidthsAndOrder)
+{
+    insertRows(1);
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    const struct
+    {
+        const char *name;
+        QStringList dataFields; // for grid columns 1..5
+        QList<QStringList> saved;
+        QStringList widthKeys;
+    } cases[] = {
+        {"some unbound", {"ID_XH", "", "SL", "NOSUCH", "MC"}, {{"USE1.[ID_XH],USE1.[SL],USE1.[MC]", "", "kept"}},
+         {"USE1ID_XH", "USE1MC", "USE1SL"}},
+        {"none bound", {"", "", "", "", ""}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        supervisor.widths.clear();
+        OrderRecordingWindow *window = boundWindow();
+        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        ASSERT_EQ(sheet->maxCols(), 5);
+        for (int col = 1; col <= 5; ++col)
+            sheet->setColDataField(col, c.dataFields.at(col - 1));
+        FrmGridTestAccess::events(window).ColumnsMoved = true;
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+
+        closeWindow(window);
+
+        EXPECT_EQ(window->saved, c.saved);
+        EXPECT_EQ(supervisor.widths.keys(), c.widthKeys);
+    }
+}
+
+TEST_P(GridClosingTest, WidthsRoundHalfToEven)
+{
+    insertRows(1);
+    RecordingUser who(false, 1);
+    signIn(who);
+    OrderRecordingWindow *window = boundWindow();
+    spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+    const struct
+    {
+        int col;
+        double width;
+        const char *key;
+        qint32 stored;
+    } cases[] = {{1, 10.5, "USE1ID_XH", 10}, {2, 11.5, "USE1MC", 12}, {3, 12.49, "USE1SL", 12}, {4, 8.51, "USE1RQ", 9}};
+    for (const auto &c : cases)
+        sheet->setColWidth(c.col, c.width);
+
+    closeWindow(window);
+
+    for (const auto &c : cases)
+        EXPECT_EQ(who.widths.value(c.key), c.stored) << c.key;
+}
+
+TEST_P(GridClosingTest, EveryUserStoresTheChosenIndexFieldAndAChangedFont)
+{
+    insertRows(1);
+    RecordingUser who(false, 0);
+    signIn(who);
+    const struct
+    {
+        const char *name;
+        int fontState;
+        bool fontStored;
+    } cases[] = {{"font changed", 6, true}, {"font as read", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        who.settings.clear();
+        OrderRecordingWindow *window = boundWindow();
+        window->ImgCob->addItem("数量", "SL");
+        window->ImgCob->addItem("名称", "MC");
+        window->ImgCob->setCurrentIndex(1);
+        FrmGridTestAccess::uiFontState(window) = c.fontState;
+        FrmGridTestAccess::uiFont(window).setFName("宋体");
+        FrmGridTestAccess::uiFont(window).setfSize(11);
+        const QString fontText = FrmGridTestAccess::uiFont(window).TOStr();
+
+        closeWindow(window);
+
+        EXPECT_EQ(storedIndexField().toString(), "MC");
+        EXPECT_EQ(who.settings.value("Font|USE1"), c.fontStored ? fontText : QString());
+    }
+}
+
+TEST_P(GridClosingTest, FilterDatesAreStoredOnlyWhenTheFirstDateRowShows)
+{
+    RecordingUser who(false, 0);
+    signIn(who);
+    for (bool firstShown : {false, true}) {
+        SCOPED_TRACE(firstShown ? "first row shown" : "first row hidden");
+        who.settings.clear();
+        OrderRecordingWindow *window = newWindow();
+        const QString key = keyOf(window);
+        const struct
+        {
+            const char *field;
+            QDate start, end;
+        } rows[] = {{"RQ", {2024, 1, 2}, {2024, 3, 4}}, {"RQ2", {2023, 12, 31}, {2024, 2, 29}}};
+        for (int n = 0; n < 2; ++n) {
+            const QString suffix = n == 0 ? QString() : QStringLiteral("_%1").arg(n);
+            auto *row = new QWidget(window->QvCt1);
+            row->setObjectName("Pic_Date1" + suffix);
+            row->setVisible(n > 0 || firstShown);
+            auto *start = new QDateEdit(rows[n].start, row);
+            start->setObjectName("DTPK_Star" + suffix);
+            start->setProperty("Tag", rows[n].field);
+            auto *end = new QDateEdit(rows[n].end, row);
+            end->setObjectName("DTPk_End" + suffix);
+            end->setProperty("Tag", rows[n].field);
+        }
+
+        closeWindow(window);
+
+        QStringList expectedKeys{"UIFRM|" + key};
+        if (firstShown) {
+            for (const auto &r : rows) {
+                const QString field = QString::fromUtf8(r.field);
+                EXPECT_EQ(vb::CDate(who.settings.value("InputDateS|" + key + field)).date(), r.start);
+                EXPECT_EQ(vb::CDate(who.settings.value("InputDateE|" + key + field)).date(), r.end);
+                expectedKeys << "InputDateE|" + key + field << "InputDateS|" + key + field;
+            }
+        }
+        expectedKeys.sort();
+        EXPECT_EQ(who.settings.keys(), expectedKeys);
+    }
+}
+
+TEST_P(GridClosingTest, AFailingStepIsSkippedAndTheClosingRunsOnce)
+{
+    insertRows(1);
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    OrderRecordingWindow *window = boundWindow();
+    const QString key = keyOf(window);
+    window->failSave = true;
+    FrmGridTestAccess::events(window).ColumnsMoved = true;
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    window->ImgCob->addItem("数量", "SL");
+
+    closeWindow(window);
+    window->close();
+    FrmGridTestAccess::formUnload(window);
+
+    EXPECT_EQ(window->saved.size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(storedIndexField().toString(), "SL"); // the steps after the failing one ran
+    EXPECT_TRUE(supervisor.settings.contains("UIFRM|" + key));
+}
+
+TEST_P(GridClosingTest, ClosingItsTabRunsTheClosingAndReleasesTheWindow)
+{
+    RecordingUser who(false, 0);
+    signIn(who);
+    xtp::TabWorkspace workspace;
+    auto *window = new Frm_Grid; // the workspace owns it, and deletes it on closing
+    window->LetsfKey(QStringLiteral("台帐,USE1"));
+    window->IniConfigByTable("USE1", false);
+    const QString key = window->FormConfig()->KeyStr;
+    workspace.AddChild(window);
+    QPointer<Frm_Grid> watched = window;
+
+    ASSERT_TRUE(workspace.CloseActiveChild());
+
+    EXPECT_TRUE(who.settings.contains("UIFRM|" + key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(GridClosingTest);
+
+} // namespace
