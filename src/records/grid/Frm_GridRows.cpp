@@ -71,9 +71,9 @@ bool Frm_Grid::DeleteCurrentRecord()
     fpSpd_Grid->reloadData();
     QCoreApplication::processEvents();
     sheet->setMaxRows(sheet->lastDataRow());
-    // After the last record the set stands past its end; it goes back to the first one when any
-    // remain, and the grid's first row with it.
-    if (lastRow && data->Eof() && !data->Bof()) {
+    // After the last record the set goes back to its first one when any remain, and the grid's
+    // first row with it.
+    if (lastRow && data->RecordCount() > 0) {
         data->MoveFirst();
         fpSpd_Grid->setActiveCell(std::max(1, fpSpd_Grid->activeCol()), 1);
         fpSpd_Grid->selectBlock(spread::SheetRange(1, 1, sheet->maxCols(), 1));

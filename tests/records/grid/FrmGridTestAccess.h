@@ -60,4 +60,12 @@ public:
     static const QPixmap &groupOpenPicture(Frm_Grid *w) { return w->GroupOpenPicture; }
     static const QPixmap &groupClosedPicture(Frm_Grid *w) { return w->GroupClosedPicture; }
     static void leaveRow(Frm_Grid *w) { w->fpSpd_Grid_LeaveRow(); }
+
+    // --- commands and single rows ---
+    static bool &busyFlag(Frm_Grid *w) { return w->BusyFlag; }
+    static qint32 printCount(Frm_Grid *w) { return w->PrintCount; }
+    static QString lastButtonCaption(Frm_Grid *w) { return w->LastButtonCaption; }
+    static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
+    static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
+    static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
 };
