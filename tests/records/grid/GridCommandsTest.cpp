@@ -9,6 +9,7 @@
 #include "db/SQLAction_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetPrintPreview.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
@@ -17,6 +18,7 @@
 #include "script/Order_cls.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/Frm_INputC.h"
+#include "widgets/GridPrintSettings.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
@@ -573,6 +575,30 @@ TEST_P(GridCommandsTest, ExportWritesAnExcelFileFromTheGroupedViewOnly)
     EXPECT_EQ(window->gridExports, 1);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_FALSE(FrmGridTestAccess::busyFlag(window));
+}
+
+TEST_P(GridCommandsTest, OnlyTheFirstPrintTakesTheStoredPrintSettings)
+{
+    CommandsWindow *window = openCommandsWindow(2);
+    spread::SheetView stored;
+    spread::SheetPrintSettings settings = PublicFunction_Bas::GridPrintOptions(stored);
+    settings.header = "存的表头";
+    PublicFunction_Bas::SetGridPrintOptions(stored, settings);
+    PublicFunction_Bas::SavePrintSettings(stored, window->FormConfig()->Caption());
+    auto header = [window] { return PublicFunction_Bas::GridPrintOptions(*window->fpSpd_Grid).header; };
+    auto closePreview = [] { answerModal<spread::SheetPrintPreview>([](spread::SheetPrintPreview *p) { p->reject(); }); };
+
+    closePreview();
+    window->ActionaFunbyID(59, false);
+    EXPECT_EQ(header(), "存的表头");
+    EXPECT_EQ(FrmGridTestAccess::printCount(window), 2);
+
+    settings.header.clear();
+    PublicFunction_Bas::SetGridPrintOptions(*window->fpSpd_Grid, settings);
+    closePreview();
+    window->ActionaFunbyID(59, false);
+    EXPECT_EQ(header(), "");
+    EXPECT_EQ(FrmGridTestAccess::printCount(window), 4);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridCommandsTest);
