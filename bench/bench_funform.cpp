@@ -10,8 +10,7 @@
 //
 //   build/bench/bench_funform [--benchmark_filter=Sqlite] [--benchmark_repetitions=N]
 
-#include "BenchDatabase.h"
-#include "PairedRun.h"
+#include "LedgerBenchDatabase.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -40,18 +39,13 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
+using bench::Engine;
 
 constexpr qint32 kPageRows = 4000;
 const QString kLedger = QStringLiteral("USE1");
 const QString kCaption = QStringLiteral("物品台帐");
 const QString kFunctionKey = QStringLiteral("F,USE1"); // the ledger window's function key
 const QString kUser = QStringLiteral("clerk");
-
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
 
 // The ledger: the autonumber key ID_XH, a name, a quantity, a price and a remark the clerk may not see.
 std::shared_ptr<TTable_Cls> ledgerModel()
@@ -100,70 +94,24 @@ std::unique_ptr<FunForm_cls> ledgerWindowObject()
 
 // One database with the program's globals on it, the ledger of `rows` rows, and the clerk signed in
 // with an own data right hiding BZ, a row filter and a reading setting of 4,000 rows that reads at
-// once. Only one lives at a time: the globals are the program's.
-class LedgerDatabase
+// once.
+class LedgerDatabase : public bench::LedgerBenchDatabase
 {
 public:
-    LedgerDatabase(Engine engine, qint64 rows) : m_engine(engine), m_rows(rows)
+    LedgerDatabase(Engine engine, qint64 rows) : LedgerBenchDatabase(engine, rows)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        // The cut's notice is the window's business; nothing is shown here.
-        MessageHandler::install(&m_silent);
-        try {
-            build();
-        } catch (const TrappedError &e) {
-            m_error = e.Description;
-        }
+        open(QStringLiteral("ledger%1.db").arg(rows), [this] { build(); });
     }
-
-    ~LedgerDatabase()
-    {
-        if (!m_globals)
-            return;
-        gCurrUser = nullptr;
-        Main_bas::ReleaseGlobals();
-    }
-
-    LedgerDatabase(const LedgerDatabase &) = delete;
-    LedgerDatabase &operator=(const LedgerDatabase &) = delete;
-
-    bool is(Engine engine, qint64 rows) const { return m_engine == engine && m_rows == rows; }
-    QString error() const { return m_error; }
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("ledger%1.db").arg(m_rows),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->GetSysAndUserTables();
-
-        // The tables the function object reads: views, relations, the user's rights, roles, filters
-        // and settings.
-        buildsysTable_Cls &build = *gDBBase->BuildTable;
-        for (bool built : {build.BuildTable_DBSelect(), build.UpdateTable_TSysDBSelect(), build.BuildTable_Orders(),
-                           build.UpdateTable_SysFile(), build.BuildTable_TableRala(), build.BuildTable_UserDBConfig(),
-                           build.BuildTable_TSysUserSetting(), build.BuildTable_UserRights(),
-                           build.BuildTable_UserRoles(), build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(),
-                           build.BuildTable_StaUsrs(), build.BuildTable_StaRoles(), build.BuildTable_Stations()}) {
-            if (!built)
-                return fail("a system table could not be built");
-        }
         if (!ledgerModel()->SaveFieldsToDB())
             return fail("the ledger could not be created");
         reloadCatalogues();
 
-        connection()->ExecuteBound(fillStatement(m_engine, m_rows), {});
-        if (m_engine == Engine::PostgreSQL)
+        connection()->ExecuteBound(fillStatement(engine(), rows()), {});
+        if (engine() == Engine::PostgreSQL)
             connection()->ExecuteBound(QStringLiteral("ANALYZE use1"), {}); // as the server's upkeep would have
         {
             const ado::ConnectionPtr conn = connection();
@@ -200,32 +148,6 @@ private:
         if (object->PowWhere.isEmpty())
             return fail("the clerk's row filter was not taken");
     }
-
-    // The program's connection, opened again when a read closed it.
-    static ado::ConnectionPtr connection()
-    {
-        if (ado::ConnectionPtr conn = OpenedProgramConnection())
-            return conn;
-        throw TrappedError::runtime(3709, QStringLiteral("the database could not be opened"));
-    }
-
-    void reloadCatalogues()
-    {
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
-    }
-
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine m_engine;
-    qint64 m_rows;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
-    SilentMessageHandler m_silent;
-    CUser_cls m_user;
-    bool m_globals = false;
-    QString m_error;
 };
 
 std::unique_ptr<LedgerDatabase> g_database;
@@ -284,21 +206,9 @@ void Count(benchmark::State &state, Engine engine, qint64 rows)
     state.counters["ledger"] = double(rows);
 }
 
-// Page and count of one size one after the other, so that each database is built once.
 void registerBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        for (qint64 rows : {10'000, 100'000, 1'000'000}) {
-            const std::string suffix = std::string("/") + engineName(engine) + "/" + std::to_string(rows);
-            benchmark::RegisterBenchmark(("FirstPage" + suffix).c_str(), FirstPage, engine, rows)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Count" + suffix).c_str(), Count, engine, rows)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    bench::registerLedgerBenchmarks({{"FirstPage", FirstPage}, {"Count", Count}});
 }
 
 } // namespace

@@ -9,8 +9,7 @@
 //
 //   build/bench/bench_recordwindow [--benchmark_filter=Sqlite] [--benchmark_repetitions=N]
 
-#include "BenchDatabase.h"
-#include "PairedRun.h"
+#include "LedgerBenchDatabase.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -41,17 +40,12 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
+using bench::Engine;
 
 constexpr int kColumns = 30;
 const QString kLedger = QStringLiteral("USE1");
 const QString kCaption = QStringLiteral("物品台帐");
 const QString kFunctionKey = QStringLiteral("F,USE1");
-
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
 
 // The ledger: the autonumber key, a name, then numbers and texts by turns up to 30 columns.
 std::shared_ptr<TTable_Cls> ledgerModel()
@@ -91,84 +85,26 @@ QString fillStatement(Engine engine, qint64 rows)
 }
 
 // One database with the program's globals on it and the ledger of `rows` rows; a user signed in.
-class LedgerDatabase
+class LedgerDatabase : public bench::LedgerBenchDatabase
 {
 public:
-    LedgerDatabase(Engine engine, qint64 rows) : m_engine(engine), m_rows(rows)
+    LedgerDatabase(Engine engine, qint64 rows) : LedgerBenchDatabase(engine, rows)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent);
-        try {
-            build();
-        } catch (const TrappedError &e) {
-            m_error = e.Description;
-        }
+        open(QStringLiteral("window%1.db").arg(rows), [this] { build(); });
     }
-
-    ~LedgerDatabase()
-    {
-        if (!m_globals)
-            return;
-        gCurrUser = nullptr;
-        Main_bas::ReleaseGlobals();
-    }
-
-    LedgerDatabase(const LedgerDatabase &) = delete;
-    LedgerDatabase &operator=(const LedgerDatabase &) = delete;
-
-    bool is(Engine engine, qint64 rows) const { return m_engine == engine && m_rows == rows; }
-    QString error() const { return m_error; }
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("window%1.db").arg(m_rows),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->GetSysAndUserTables();
-        buildsysTable_Cls &build = *gDBBase->BuildTable;
-        for (bool built : {build.BuildTable_DBSelect(), build.UpdateTable_TSysDBSelect(), build.BuildTable_Orders(),
-                           build.UpdateTable_SysFile(), build.BuildTable_TableRala(), build.BuildTable_UserDBConfig(),
-                           build.BuildTable_TSysUserSetting(), build.BuildTable_UserRights(),
-                           build.BuildTable_UserRoles(), build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(),
-                           build.BuildTable_StaUsrs(), build.BuildTable_StaRoles(), build.BuildTable_Stations()}) {
-            if (!built)
-                return fail("a system table could not be built");
-        }
         if (!ledgerModel()->SaveFieldsToDB())
             return fail("the ledger could not be created");
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
-        const ado::ConnectionPtr conn = OpenedProgramConnection();
-        if (!conn)
-            return fail("the database could not be opened");
-        conn->ExecuteBound(fillStatement(m_engine, m_rows), {});
-        if (m_engine == Engine::PostgreSQL)
-            conn->ExecuteBound(QStringLiteral("ANALYZE use1"), {});
+        reloadCatalogues();
+        connection()->ExecuteBound(fillStatement(engine(), rows()), {});
+        if (engine() == Engine::PostgreSQL)
+            connection()->ExecuteBound(QStringLiteral("ANALYZE use1"), {});
         m_user.uName = QStringLiteral("clerk");
         gCurrUser = &m_user;
     }
-
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine m_engine;
-    qint64 m_rows;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server;
-    SilentMessageHandler m_silent;
-    CUser_cls m_user;
-    bool m_globals = false;
-    QString m_error;
 };
 
 std::unique_ptr<LedgerDatabase> g_database;
@@ -275,20 +211,8 @@ void Count(benchmark::State &state, Engine engine, qint64 rows)
 
 void registerBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        for (qint64 rows : {10'000, 100'000, 1'000'000}) {
-            const std::string suffix = std::string("/") + engineName(engine) + "/" + std::to_string(rows);
-            benchmark::RegisterBenchmark(("OpenFirstPage" + suffix).c_str(), OpenFirstPage, engine, rows)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("TurnToPageTwo" + suffix).c_str(), TurnToPageTwo, engine, rows)
-                ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("Count" + suffix).c_str(), Count, engine, rows)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    bench::registerLedgerBenchmarks(
+        {{"OpenFirstPage", OpenFirstPage}, {"TurnToPageTwo", TurnToPageTwo}, {"Count", Count}});
 }
 
 } // namespace

@@ -14,3 +14,10 @@ QString TFieldUIProper::GetFieldKey() const
 {
     return PublicFunction_Bas::GetFieldPart(FieldName_);
 }
+
+QString TFieldUIProper::GetNameByPos() const
+{
+    if (Row_ == -1 || Col_ == -1)
+        return Name_;
+    return QStringLiteral("R%1-C%2").arg(Row_).arg(Col_);
+}

@@ -42,4 +42,6 @@ public:
     QString GetPromptKeyField() const;
     // The field part of FieldName_: after its first ".", trimmed, without brackets.
     QString GetFieldKey() const;
+    // The position name "R<row>-C<col>"; Name_ when the property stands for a field (-1 place).
+    QString GetNameByPos() const;
 };

@@ -59,4 +59,30 @@ TEST(TFieldUIProper, AListSqlWithoutFromIsTheCallersError)
     EXPECT_EQ(trappedErrorOf([&] { pro.GetPromptKeyField(); }).Number, 5);
 }
 
+
+TEST(TFieldUIProper, PositionName)
+{
+    const struct
+    {
+        qint32 row;
+        qint32 col;
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {3, 5, "USE1.MC", "R3-C5"},
+        {0, 12, "", "R0-C12"},
+        // A ledger field stands at no place: its name is its own.
+        {-1, -1, "USE1.MC", "USE1.MC"},
+        {-1, 4, "USE1.SL", "USE1.SL"},
+        {2, -1, "x", "x"},
+    };
+    for (const auto &c : cases) {
+        TFieldUIProper pro;
+        pro.Row_ = c.row;
+        pro.Col_ = c.col;
+        pro.Name_ = QString::fromUtf8(c.name);
+        EXPECT_EQ(pro.GetNameByPos(), QString::fromUtf8(c.expected)) << c.row << "," << c.col;
+    }
+}
+
 } // namespace

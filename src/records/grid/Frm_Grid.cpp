@@ -167,6 +167,7 @@ void Frm_Grid::buildControls()
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { fpSpd_Grid_MouseMove(pos); });
     connect(fpSpd_Grid, &spread::SheetView::columnMoved, this, [this](int, int) { m_events.ColumnsMoved = true; });
     watchValueList(valueList);
+    setupEditing();
 }
 
 QLabel *Frm_Grid::makePageLabel(int index)

@@ -22,6 +22,7 @@
 #include "records/grid/Frm_GridPaging.h"
 
 #include <QIcon>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -279,6 +280,40 @@ protected:
 
     // The edit view's cell steps (the editing part of the window).
     virtual void editViewClick(int col, int row);
+
+    // --- in-place editing (Frm_GridEdit.cpp) -------------------------------------------------------
+    void setupEditing(); // takes the grid's change, edit-mode and leave-cell events
+    void fpSpd_Grid_Change(int col, int row);
+    void fpSpd_Grid_EditMode(int col, int row, bool entered);
+    // The main ledger's field whose caption is the column's header text; null when none.
+    std::shared_ptr<class TField> GetColumnField(int col);
+    QString GetColumnFieldName(int col) const; // the data field the column is bound to
+    QRect GetCellRect(int col, int row) const; // twips relative to the grid; a merged block whole
+    // Opens the value list (or the calendar for a date) below the active cell.
+    void ShowCellDropDown(int col);
+    bool OpenInputList(QWidget *host, int x, int y, int offset, qint16 mode, const ado::RecordsetPtr &data);
+    void RunCellEventCommand(const QString &key);
+    // The value of a computed field by its formula; "[ErrTag]" when the formula cannot be worked out.
+    QString CalcFieldFormula(const class FieldInput &input);
+    // The column property made for a field that has none: drop-down allowed, nothing else.
+    std::shared_ptr<class TFieldUIProper> NewColumnInputPro(const TField &field);
+    // The field's column property: the stored one, else a default one made by a drop-down.
+    std::shared_ptr<TFieldUIProper> columnCellPro(const TField &field);
+    void undoReadOnlyChange(int col, int row);
+
+    std::shared_ptr<TFieldUIProper> CurrentCellPro; // the property last changed or dropped down
+    QRect ActiveCellRect;                          // twips, relative to the grid
+    // Default column properties made by drop-downs, by name; kept while the window lives.
+    QHash<QString, std::shared_ptr<TFieldUIProper>> DefaultCellPros;
+    // The cell that the user is on and its value before any change to it: taken when the cell is
+    // clicked, reached by a key or entered for editing, so an undo never uses another cell's value.
+    struct CellBeforeChange
+    {
+        int col = -1;
+        int row = -1;
+        QVariant value;
+    } m_cellBeforeChange;
+    QWidget *InputList = nullptr; // the pop-up list control, made on first use
 
     // --- script host members filled by the script-host part; until then failure answers -----------------
     virtual std::shared_ptr<class RunVars_Cls> GetRunVar();                       // an empty root

@@ -6,6 +6,8 @@
 #include "records/grid/Frm_GridFilter.h"
 
 #include "common/UIFont_Cls.h"
+#include "ledger/FieldInput.h"
+#include "ledger/TFieldUIProper.h"
 
 #include <QComboBox>
 
@@ -60,6 +62,17 @@ public:
     static const QPixmap &groupOpenPicture(Frm_Grid *w) { return w->GroupOpenPicture; }
     static const QPixmap &groupClosedPicture(Frm_Grid *w) { return w->GroupClosedPicture; }
     static void leaveRow(Frm_Grid *w) { w->fpSpd_Grid_LeaveRow(); }
+
+    // --- in-place editing ---
+    static void cellChanged(Frm_Grid *w, int col, int row) { w->fpSpd_Grid_Change(col, row); }
+    static void editMode(Frm_Grid *w, int col, int row, bool entered) { w->fpSpd_Grid_EditMode(col, row, entered); }
+    static QString calcFieldFormula(Frm_Grid *w, const FieldInput &input) { return w->CalcFieldFormula(input); }
+    static void showCellDropDown(Frm_Grid *w, int col) { w->ShowCellDropDown(col); }
+    static QRect getCellRect(Frm_Grid *w, int col, int row) { return w->GetCellRect(col, row); }
+    static QRect activeCellRect(Frm_Grid *w) { return w->ActiveCellRect; }
+    static std::shared_ptr<TFieldUIProper> currentCellPro(Frm_Grid *w) { return w->CurrentCellPro; }
+    static std::shared_ptr<TField> columnField(Frm_Grid *w, int col) { return w->GetColumnField(col); }
+    static QWidget *inputList(Frm_Grid *w) { return w->InputList; }
 
     // --- commands and single rows ---
     static bool &busyFlag(Frm_Grid *w) { return w->BusyFlag; }

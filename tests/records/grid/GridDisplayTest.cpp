@@ -20,16 +20,6 @@ constexpr qint64 kVbWindowText = 0x80000008LL;
 class GridDisplayTest : public RecordWindowTest
 {
 protected:
-    // The grid column bound to the data field.
-    static int colOf(Frm_Grid *window, const QString &field)
-    {
-        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        for (int col = 1; col <= sheet->maxCols(); ++col)
-            if (sheet->colDataField(col).compare(field, Qt::CaseInsensitive) == 0)
-                return col;
-        ADD_FAILURE() << "no column bound to " << field.toStdString();
-        return -1;
-    }
 
     // Binary values of USE1 by row order.
     void setPictures(const QList<QVariant> &values)

@@ -103,15 +103,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static int colOf(Frm_Grid *window, const QString &field)
-    {
-        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        for (int col = 1; col <= sheet->maxCols(); ++col)
-            if (sheet->colDataField(col).compare(field, Qt::CaseInsensitive) == 0)
-                return col;
-        ADD_FAILURE() << "no column bound to " << field.toStdString();
-        return -1;
-    }
     static QPoint cellPoint(Frm_Grid *window, int col, int row)
     {
         return window->fpSpd_Grid->cellRect(col, row).center();

@@ -41,9 +41,7 @@ protected:
     static QList<int> shownNumbers(Frm_Grid *window)
     {
         spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        int col = 0;
-        for (int c = 1; c <= sheet->maxCols(); ++c)
-            col = sheet->colDataField(c).compare("SL", Qt::CaseInsensitive) == 0 ? c : col;
+        const int col = colOf(window, "SL");
         QList<int> numbers;
         for (int row = 1; row <= sheet->maxRows(); ++row)
             numbers << sheet->text(col, row).toInt();

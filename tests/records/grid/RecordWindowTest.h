@@ -68,6 +68,17 @@ protected:
         return window;
     }
 
+    // The grid column bound to the data field.
+    static int colOf(Frm_Grid *window, const QString &field)
+    {
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        for (int col = 1; col <= sheet->maxCols(); ++col)
+            if (sheet->colDataField(col).compare(field, Qt::CaseInsensitive) == 0)
+                return col;
+        ADD_FAILURE() << "no column bound to " << field.toStdString();
+        return -1;
+    }
+
     // The activation the workspace gives a window when its tab becomes the active one.
     static void activate(Frm_Grid *window)
     {

@@ -9,16 +9,6 @@ namespace {
 
 class ValueReturnTest : public RecordWindowTest
 {
-protected:
-    static int columnOf(Frm_Grid *window, const QString &field)
-    {
-        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        for (int c = 1; c <= sheet->maxCols(); ++c) {
-            if (sheet->colDataField(c).compare(field, Qt::CaseInsensitive) == 0)
-                return c;
-        }
-        return 0;
-    }
 };
 
 TEST_P(ValueReturnTest, TheChosenValueReachesTheActiveCellAndItsField)
@@ -27,8 +17,8 @@ TEST_P(ValueReturnTest, TheChosenValueReachesTheActiveCellAndItsField)
     Frm_Grid *window = openLedger();
     spread::SheetView *grid = window->fpSpd_Grid;
     spread::SheetModel *sheet = grid->sheet();
-    const int name = columnOf(window, "MC");
-    const int date = columnOf(window, "RQ");
+    const int name = colOf(window, "MC");
+    const int date = colOf(window, "RQ");
     ASSERT_GT(name, 0);
     ASSERT_GT(date, 0);
     sheet->setCellType(spread::SheetRange(date, 1, date, sheet->maxRows()), spread::CellType::Date);

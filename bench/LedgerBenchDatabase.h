@@ -1,0 +1,147 @@
+#pragma once
+
+// The program's globals on a new database of one engine (a file of a temporary folder, or a scratch
+// database of the PostgreSQL server of KORVANE_PG_TEST), with the base tables and the system tables
+// that a ledger window's function object reads. A benchmark derives from it and adds its ledger;
+// only one lives at a time, as the globals are the program's.
+
+#include "BenchDatabase.h"
+#include "PairedRun.h"
+
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "core/TrappedError.h"
+#include "db/DB_Base_cls.h"
+#include "db/buildsysTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/ado/Connection.h"
+#include "rights/CUser_cls.h"
+#include "shell/Main_bas.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace bench {
+
+enum class Engine { Sqlite, PostgreSQL };
+
+inline const char *engineName(Engine engine)
+{
+    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
+}
+
+using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 rows);
+
+// Registers the benchmarks as "<name>/<engine>/<rows>" on ledgers of 10,000, 100,000 and 1,000,000
+// rows, on the file database and, when KORVANE_PG_TEST is set, on the server; the benchmarks of one
+// size follow each other, so that each database is built once.
+inline void registerLedgerBenchmarks(std::initializer_list<std::pair<const char *, LedgerBenchmark>> benchmarks)
+{
+    QList<Engine> engines{Engine::Sqlite};
+    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
+        engines << Engine::PostgreSQL;
+    for (Engine engine : engines) {
+        for (qint64 rows : {10'000, 100'000, 1'000'000}) {
+            const std::string suffix = std::string("/") + engineName(engine) + "/" + std::to_string(rows);
+            for (const auto &[name, function] : benchmarks)
+                benchmark::RegisterBenchmark((name + suffix).c_str(), function, engine, rows)
+                    ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+class LedgerBenchDatabase
+{
+public:
+    LedgerBenchDatabase(Engine engine, qint64 rows) : m_engine(engine), m_rows(rows) {}
+    virtual ~LedgerBenchDatabase()
+    {
+        if (!m_globals)
+            return;
+        gCurrUser = nullptr;
+        MessageHandler::install(nullptr);
+        Main_bas::ReleaseGlobals(); // before the scratch server database goes
+    }
+
+    LedgerBenchDatabase(const LedgerBenchDatabase &) = delete;
+    LedgerBenchDatabase &operator=(const LedgerBenchDatabase &) = delete;
+
+    bool is(Engine engine, qint64 rows) const { return m_engine == engine && m_rows == rows; }
+    QString error() const { return m_error; }
+
+protected:
+    // Opens the database (file `fileName` on the file engine) with its tables, then runs `fill`;
+    // a failure or a trapped error ends in error().
+    void open(const QString &fileName, const std::function<void()> &fill)
+    {
+        if (m_engine == Engine::PostgreSQL) {
+            m_server = std::make_unique<PgScratchDatabase>();
+            if (!m_server->isValid()) {
+                m_error = m_server->whyNot();
+                return;
+            }
+        }
+        Main_bas::CreateGlobals();
+        m_globals = true;
+        MessageHandler::install(&m_silent); // notices are the windows' business; nothing shows
+        try {
+            m_error = openBaseDatabase(m_folder.path(), fileName,
+                                       m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
+            if (!m_error.isEmpty())
+                return;
+            gDBBase->GetSysAndUserTables();
+            buildsysTable_Cls &build = *gDBBase->BuildTable;
+            for (bool built : {build.BuildTable_DBSelect(), build.UpdateTable_TSysDBSelect(), build.BuildTable_Orders(),
+                               build.UpdateTable_SysFile(), build.BuildTable_TableRala(),
+                               build.BuildTable_UserDBConfig(), build.BuildTable_TSysUserSetting(),
+                               build.BuildTable_UserRights(), build.BuildTable_UserRoles(),
+                               build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(),
+                               build.BuildTable_StaRoles(), build.BuildTable_Stations()}) {
+                if (!built)
+                    return fail("a system table could not be built");
+            }
+            fill();
+        } catch (const TrappedError &e) {
+            m_error = e.Description;
+        }
+    }
+
+    // The program's connection, opened again when a read closed it.
+    static ado::ConnectionPtr connection()
+    {
+        if (ado::ConnectionPtr conn = OpenedProgramConnection())
+            return conn;
+        throw TrappedError::runtime(3709, QStringLiteral("the database could not be opened"));
+    }
+
+    static void reloadCatalogues()
+    {
+        gDBBase->SysTables = std::make_shared<TTables_cls>();
+        gDBBase->UserTable = std::make_shared<TTables_cls>();
+        gDBBase->GetSysAndUserTables();
+    }
+
+    void fail(const char *why) { m_error = QString::fromUtf8(why); }
+
+    Engine engine() const { return m_engine; }
+    qint64 rows() const { return m_rows; }
+
+    CUser_cls m_user;
+
+private:
+    Engine m_engine;
+    qint64 m_rows;
+    QTemporaryDir m_folder;
+    std::unique_ptr<PgScratchDatabase> m_server;
+    SilentMessageHandler m_silent;
+    bool m_globals = false;
+    QString m_error;
+};
+
+} // namespace bench
