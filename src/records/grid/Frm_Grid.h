@@ -115,7 +115,46 @@ public:
 
     // --- the window's commands (Frm_GridCommands.cpp) --------------------------------------------------
     // Runs the window command `id`; a command that arrives while another one runs is dropped.
+    // `refresh` is true for the command bars' ids. The answer carries nothing (always false).
     Q_INVOKABLE bool ActionaFunbyID(qint16 id, bool refresh);
+
+protected:
+    // Single rows (Frm_GridRows.cpp): deletes the current record (false when refused before the
+    // delete) and repaints the active row from the current record.
+    bool DeleteCurrentRecord();
+    void RefreshActiveRow();
+    // Whether the user may write the window's pending changes, and delete its records.
+    bool MaySaveChanges();
+    bool MayDelete();
+    void SplitGrid();
+    void switchGroupedView();  // 141
+    void refreshCurrentRow();  // 145
+    void reloadIndexTree();    // after index settings changed
+    // The windows the commands open: made by name, owned as their kind requires.
+    QWidget *commandWindow(const QString &name, bool ownedByMain);
+
+    // Members of later parts of the window that the commands call; until those parts fill them
+    // they give their failure answers.
+    virtual void ExportGridToFile();
+    virtual void ChooseGridFont();
+    virtual void BuildSubViews();
+    virtual QString GetShowSubTable();
+    virtual QString GetSubViewSQL(const QString &pTable);
+    virtual bool EditIndexItem();
+    virtual void DeleteIndexItem();
+    virtual void ImgCob_Click();
+    // Previews the report modally under the condition and order.
+    virtual void ShowReport(const std::shared_ptr<class Report_Cls> &report, const QString &where,
+                            const QString &order);
+
+    bool BusyFlag = false;   // a command runs
+    qint32 PrintCount = 0;   // print settings are applied while 0; each print adds 2
+    QString LastButtonCaption;
+    bool SubViewTabsShown = false;
+    QPointer<QWidget> m_replaceWindow; // Frm_ReplaceWord, made on first use
+    QPointer<QWidget> m_whereWindow;   // Frm_SelWhere, made on first use
+
+public:
 
     // --- state others read ------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> FormConfig(); // created empty on first use

@@ -1,12 +1,561 @@
-// The record window's command dispatcher and the execute event of its command bar.
+// The record window's command dispatcher, the execute event of its command bar, the run of a
+// button's script with the window as host, and the Excel export of the grouped view.
 
 #include "records/grid/Frm_Grid.h"
 
-bool Frm_Grid::ActionaFunbyID(qint16, bool)
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
+#include "core/CallByName.h"
+#include "core/TrappedError.h"
+#include "db/DataHelpers.h"
+#include "db/SQLAction_Cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandControl.h"
+#include "query/FunForm_cls.h"
+#include "reports/ReportIni_Cls.h"
+#include "rights/CUser_cls.h"
+#include "script/Command_Cls.h"
+#include "script/Commands_cls.h"
+#include "script/Order_cls.h"
+#include "script/RunVars_Cls.h"
+#include "widgets/GridExport.h"
+#include "widgets/GridPrintSettings.h"
+#include "widgets/WindowHelpers.h"
+#include "widgets/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace {
+
+// Message-box styles and answers.
+constexpr qint32 kYesNo = 4;
+constexpr qint32 kInformation = 64;
+constexpr int kYes = 6;
+
+// Rights bits of a user's level on the window's right key.
+constexpr qint32 kModifyRight = 2;
+constexpr qint32 kDeleteRight = 4;
+constexpr qint32 kAddRight = 8;
+
+// The split line of a split grid.
+const QColor kSplitLineColour(128, 0, 0);
+
+void showGroupedViewTip()
+{
+    MessageHandler::current().showTip(QStringLiteral("请通过右上角双箭头按钮,切换网格窗口再操作。"), 2, QString());
+}
+
+void showRefusedNotice()
+{
+    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
+                                         QString());
+}
+
+// Shows a window modally and returns once it is closed.
+void showModal(QWidget *window)
+{
+    if (!window)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+}
+
+void showModeless(QWidget *window)
+{
+    if (!window)
+        return;
+    window->setWindowModality(Qt::NonModal);
+    window->show();
+    window->raise();
+}
+
+// The colour the grid draws its lines in.
+QColor gridLineColour(const spread::SheetView &grid)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    return QColor::fromRgba(
+        static_cast<QRgb>(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
+}
+
+// The header texts of the grid's shown columns, in column order.
+QStringList visibleColumnCaptions(const spread::SheetModel &sheet)
+{
+    QStringList captions;
+    for (int col = 1; col <= sheet.maxCols(); ++col) {
+        if (!sheet.isColHidden(col))
+            captions << sheet.text(col, 0);
+    }
+    return captions;
+}
+
+// The pending changes of a data set, as RecordStatus bits: adRecNew and adRecModified.
+qint32 pendingChanges(const ado::RecordsetPtr &data)
+{
+    if (!data || data->State() != ado::adStateOpen)
+        return 0;
+    qint32 changes = 0;
+    if (data->EditMode() == ado::adEditAdd)
+        changes |= ado::adRecNew;
+    else if (data->EditMode() == ado::adEditInProgress)
+        changes |= ado::adRecModified;
+    const ado::RecordsetPtr rows = data->Clone();
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+        changes |= rows->Status() & (ado::adRecNew | ado::adRecModified);
+    return changes;
+}
+
+} // namespace
+
+bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
+{
+    if (BusyFlag)
+        return false;
+    BusyFlag = true;
+    const auto idle = qScopeGuard([this] { BusyFlag = false; });
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    const bool grouped = config->ViewMode == FunForm_cls::ViewModeGrouped;
+    try {
+        switch (id) {
+        case 50:
+            OpenRecordEditor(5);
+            break;
+        case 51:
+            OpenRecordEditor(6);
+            break;
+        case 91:
+            OpenRecordEditor(19);
+            break;
+        case 52:
+            if (MayDelete())
+                DeleteCurrentRecord();
+            else
+                showRefusedNotice();
+            break;
+        case 53:
+            if (fromBar) {
+                config->InputWhere.clear();
+                ShowData();
+                qint32 browse = FunForm_cls::ViewModeBrowse;
+                SetViewMode(browse);
+            } else if (config->DataSet && gSQLAction->ReFlashReset(config->DataSet, ado::adAffectAll)) {
+                fpSpd_Grid->reloadData();
+            }
+            break;
+        case 54:
+            if (grouped) {
+                showGroupedViewTip();
+                break;
+            }
+            if (QWidget *chooser = commandWindow(QStringLiteral("Frm_ShowHidtField"), true)) {
+                CallByName(chooser, "SetViewField", {QVariant::fromValue(config)});
+                showModeless(chooser);
+            }
+            break;
+        case 55:
+            if (QWidget *finder = commandWindow(QStringLiteral("Frm_FindRecord"), true)) {
+                CallByName(finder, "SetMode", {1, QVariant::fromValue(config), QVariant::fromValue(ado::RecordsetPtr())});
+                showModeless(finder);
+            }
+            break;
+        case 56:
+            if (!m_replaceWindow)
+                m_replaceWindow = commandWindow(QStringLiteral("Frm_ReplaceWord"), true);
+            if (m_replaceWindow) {
+                CallByName(m_replaceWindow, "SetShowMode",
+                           {m_readOnly ? 3 : 1, visibleColumnCaptions(*fpSpd_Grid->sheet())});
+                showModeless(m_replaceWindow);
+            }
+            break;
+        case 58:
+            if (grouped)
+                GrideExportExcel();
+            else
+                ExportGridToFile();
+            break;
+        case 59:
+            if (PrintCount == 0)
+                PublicFunction_Bas::LoadPrintSettings(*fpSpd_Grid, config->Caption());
+            PublicFunction_Bas::ShowGridPrint(*fpSpd_Grid, QString());
+            PrintCount += 2;
+            break;
+        case 60:
+            if (QWidget *mail = commandWindow(QStringLiteral("Frm_SendMail"), false)) {
+                const std::unique_ptr<QWidget> owned(mail);
+                CallByName(mail, "SetData", {QVariant::fromValue<QObject *>(fpSpd_Grid)});
+                showModal(mail);
+            }
+            break;
+        case 111:
+            ChooseGridFont();
+            break;
+        case 123:
+            if (config->ReportInfo && config->ReportInfo->LReport)
+                ShowReport(config->ReportInfo->LReport, config->GetCurrWhere(), config->GetOrder());
+            break;
+        case 124:
+            if (config->ReportInfo && config->ReportInfo->mReport) {
+                const std::shared_ptr<TField> keyField = config->SelTable ? config->SelTable->TKeyField() : nullptr;
+                if (!keyField || !config->DataSet)
+                    throw TrappedError::objectNotSet();
+                const QString value =
+                    PublicFunction_Bas::NzValue(config->DataSet->Field(keyField->Name_Str()).Value()).toString();
+                ShowReport(config->ReportInfo->mReport, keyField->GetWhereSQL(true, value), QString());
+            }
+            break;
+        case 130:
+            if (PositionEntry) {
+                PositionEntry->SetDubClickvenCmd();
+                if (QWidget *editor = commandWindow(QStringLiteral("Frm_OrderEdit"), false)) {
+                    const std::unique_ptr<QWidget> owned(editor);
+                    CallByName(editor, "InitValue", {QVariant::fromValue(GetRunVar()), QVariant()});
+                    CallByName(editor, "InitPos", {PositionEntry->FrmKEY, false});
+                    showModal(editor);
+                }
+                ReLoadUserButtons();
+            }
+            break;
+        case 132:
+            if (MaySaveChanges())
+                config->SaveAll();
+            else
+                showRefusedNotice();
+            break;
+        case 134:
+            if (TabControl->isVisible()) {
+                TabControl->hide();
+                SubViewTabsShown = false;
+            } else {
+                SubViewTabsShown = true;
+                TabControl->show();
+                BuildSubViews();
+            }
+            Pic_right_Resize();
+            break;
+        case 135: {
+            const QString table = GetShowSubTable();
+            if (table.isEmpty()) {
+                PublicFunction_Bas::ShowMsg(QStringLiteral("没有可显示的设置"), kInformation);
+                break;
+            }
+            if (QWidget *chooser = commandWindow(QStringLiteral("Frm_ShowHidtField"), false)) {
+                const std::unique_ptr<QWidget> owned(chooser);
+                CallByName(chooser, "SetViewField1", {table, GetSubViewSQL(table)});
+                showModal(chooser);
+            }
+            break;
+        }
+        case 136: {
+            const QString table = GetShowSubTable();
+            if (table.isEmpty())
+                break;
+            if (PublicFunction_Bas::ShowMsg(QStringLiteral("确定删除，当前显示的栏目设置？"), kYesNo) == kYes)
+                gSQLAction->SQLNotBakBound(QStringLiteral("Delete From TSysSetting where SETKEy=?1"),
+                                           {config->KeyStr + config->MainTable() + table + QStringLiteral("SubViewOption")},
+                                           true);
+            break;
+        }
+        case 137:
+            if (QWidget *colours = commandWindow(QStringLiteral("Frm_SelValueColor"), false)) {
+                const std::unique_ptr<QWidget> owned(colours);
+                CallByName(colours, "SetTable",
+                           {QVariant::fromValue(config->SelTable),
+                            config->KeyStr + config->MainTable() + QStringLiteral("Colorset")});
+                showModal(colours);
+            }
+            break;
+        case 138:
+        case 139:
+            if (QWidget *settings = commandWindow(id == 138 ? QStringLiteral("Frm_InputWhere") : QStringLiteral("Frm_Sort"),
+                                                  false)) {
+                const std::unique_ptr<QWidget> owned(settings);
+                CallByName(settings, "GetRemindByKEy", {config->KeyStr});
+                showModal(settings);
+            }
+            break;
+        case 140:
+            if (grouped) {
+                showGroupedViewTip();
+                break;
+            }
+            if (!m_whereWindow)
+                m_whereWindow = commandWindow(QStringLiteral("Frm_SelWhere"), false);
+            if (m_whereWindow) {
+                CallByName(m_whereWindow, "SetMode", {QVariant::fromValue(config)});
+                showModal(m_whereWindow);
+            }
+            break;
+        case 141:
+            switchGroupedView();
+            break;
+        case 145:
+            refreshCurrentRow();
+            break;
+        case 150:
+            ChangColFieldName(fpSpd_Grid->activeCol());
+            break;
+        case 155:
+            SplitGrid();
+            break;
+        case 200:
+            if (QWidget *help = WindowRegistry::Create(QStringLiteral("Frm_HelpWord"))) {
+                help->setAttribute(Qt::WA_DeleteOnClose);
+                CallByName(help, "Let_StrKey", {m_windowKey});
+                showModeless(help);
+            }
+            break;
+        case 400:
+            if (EditIndexItem())
+                reloadIndexTree();
+            break;
+        case 402:
+            DeleteIndexItem();
+            break;
+        case 404:
+            if (QWidget *settings = commandWindow(QStringLiteral("Frm_SetSortGroup"), false)) {
+                const std::unique_ptr<QWidget> owned(settings);
+                CallByName(settings, "SetStatic", {QString(), QString(), 0, QString(), 0, false});
+                showModal(settings);
+            }
+            reloadIndexTree();
+            break;
+        default:
+            break;
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:ActionaFunbyID ] id=[%1]").arg(id), 1);
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())),
+                                     QStringLiteral("in [Frm_Grid:ActionaFunbyID ] id=[%1]").arg(id), 1);
+    }
+    return false;
+}
+
+QWidget *Frm_Grid::commandWindow(const QString &name, bool ownedByMain)
+{
+    // Windows that stay open beside the record window belong to the main window; they still go
+    // with this window. The others live only as long as the command that shows them.
+    QWidget *owner = ownedByMain && fMain ? fMain.data() : this;
+    QWidget *window = WindowRegistry::Create(name, owner);
+    if (!window)
+        return nullptr;
+    window->setWindowFlag(Qt::Window, true);
+    window->setProperty("FatherForm", QVariant::fromValue<QObject *>(this));
+    if (owner != this)
+        connect(this, &QObject::destroyed, window, &QObject::deleteLater);
+    return window;
+}
+
+void Frm_Grid::switchGroupedView()
+{
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    qint32 mode = FunForm_cls::ViewModeGrouped;
+    switch (config->ViewMode) {
+    case FunForm_cls::ViewModeGrouped:
+        mode = FunForm_cls::ViewModeBrowse;
+        SetViewMode(mode);
+        SetupGridDefaults();
+        break;
+    case FunForm_cls::ViewModeBrowse:
+        SetViewMode(mode);
+        break;
+    case FunForm_cls::ViewModeSelect:
+        if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), kYesNo + kInformation) != kYes)
+            return;
+        SetViewMode(mode);
+        break;
+    case FunForm_cls::ViewModeEdit: {
+        const ado::RecordsetPtr data = config->DataSet;
+        const bool modified = data && data->State() == ado::adStateOpen && !data->Bof() && !data->Eof()
+                              && (data->Status() & ado::adRecModified);
+        if (modified
+            && PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消修改？"), kYesNo + kInformation) != kYes)
+            return;
+        // The re-read below drops the change.
+        SetViewMode(mode);
+        break;
+    }
+    default:
+        return;
+    }
+    ShowData();
+    InitIndexCombo();
+}
+
+void Frm_Grid::refreshCurrentRow()
+{
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    const ado::RecordsetPtr data = config->DataSet;
+    const auto redraw = qScopeGuard([this] { fpSpd_Grid->setRedraw(true); });
+    if (data && data->State() == ado::adStateOpen && !data->Bof() && !data->Eof()) {
+        gSQLAction->ReGetCurrRow(data, ado::adAffectCurrent);
+        const QVariant bookmark = data->Bookmark();
+        RefreshActiveRow();
+        data->setBookmark(bookmark);
+    } else {
+        config->InputWhere.clear();
+        ShowData();
+    }
+}
+
+void Frm_Grid::reloadIndexTree()
+{
+    gVMFieldCol.reset();
+    LoadVMFieldDrive();
+    ImgCob_Click();
+}
+
+void Frm_Grid::SplitGrid()
+{
+    const QString answer = PublicFunction_Bas::InputText(QStringLiteral("请输入拆分列的位置(数字格式):"),
+                                                         QStringLiteral("拆分设置"),
+                                                         QString::number(fpSpd_Grid->activeCol()));
+    bool numeric = false;
+    const double number = answer.toDouble(&numeric);
+    if (!numeric)
+        return;
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const int frozen = sheet->settings().frozenCols;
+    // Redrawing the old split line in the grid's own colour takes it away.
+    if (frozen > 0)
+        sheet->setBorder(spread::SheetRange(frozen, 0, frozen, sheet->maxRows()), spread::BorderRight,
+                         spread::BorderStyle::Solid, gridLineColour(*fpSpd_Grid));
+    const int cols = qRound(number);
+    sheet->setFrozenCols(cols);
+    sheet->setBorder(spread::SheetRange(cols, 0, cols, sheet->maxRows()), spread::BorderRight, spread::BorderStyle::Solid,
+                     kSplitLineColour);
+}
+
+bool Frm_Grid::MayDelete()
+{
+    if (m_readOnly || !gCurrUser)
+        return false;
+    return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kDeleteRight);
+}
+
+bool Frm_Grid::MaySaveChanges()
+{
+    if (m_readOnly || !gCurrUser)
+        return false;
+    if (gCurrUser->IsSupMan())
+        return true;
+    const qint32 changes = pendingChanges(FormConfig()->DataSet);
+    const qint32 level = gCurrUser->GetUserLevelByKey(rightKey());
+    return (!(changes & ado::adRecModified) || (level & kModifyRight)) && (!(changes & ado::adRecNew) || (level & kAddRight));
+}
+
+void Frm_Grid::CmdBars_Execute(xtp::CommandControl *control)
+{
+    if (!control)
+        return;
+    const QString caption = control->Caption();
+    if (gCurrUser)
+        gCurrUser->WriteCurrLog(QStringLiteral("执行按钮【") + caption + QStringLiteral("】命令,在【") + windowTitle()
+                                    + QStringLiteral("】"),
+                                6);
+    const QPointer<xtp::CommandControl> guarded(control);
+    control->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ImgInfo->hide();
+    const auto done = qScopeGuard([guarded] {
+        QApplication::restoreOverrideCursor();
+        if (guarded)
+            guarded->setEnabled(true);
+    });
+    if (control->Id() != 131) {
+        ActionaFunbyID(static_cast<qint16>(control->Id()), true);
+        return;
+    }
+    if (FormConfig()->ViewMode == FunForm_cls::ViewModeGrouped) {
+        showGroupedViewTip();
+        return;
+    }
+    LastButtonCaption = caption;
+    const std::shared_ptr<Commands_cls> buttons = PositionEntry ? PositionEntry->Commands() : nullptr;
+    if (!buttons)
+        return;
+    std::shared_ptr<Command_Cls> button;
+    try {
+        button = buttons->Item(control->Parameter());
+    } catch (const TrappedError &) {
+        // A bar older than the button list finds no button under its key: nothing runs.
+        return;
+    }
+    try {
+        RunCmdOrder(button);
+    } catch (const TrappedError &e) {
+        // A script that does not parse: the bar's event must not end in an exception.
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:CmdBars_Execute]"), 1);
+    }
+}
+
+bool Frm_Grid::RunCmdOrder(const std::shared_ptr<Command_Cls> &command)
+{
+    const std::shared_ptr<Order_cls> script = command ? command->MOrder() : nullptr;
+    if (!script)
+        return false;
+    script->SetVars(GetRunVar());
+    script->RunTrain(nullptr, this, QString());
+    return true;
+}
+
+void Frm_Grid::GrideExportExcel()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("CmDlg1"));
+    PublicFunction_Bas::ExportSheetToExcelFile(dialog, *fpSpd_Grid);
+}
+
+// Members of later parts of the window: their failure answers until those parts fill them.
+
+void Frm_Grid::ExportGridToFile()
+{
+}
+
+void Frm_Grid::ChooseGridFont()
+{
+}
+
+void Frm_Grid::BuildSubViews()
+{
+}
+
+QString Frm_Grid::GetShowSubTable()
+{
+    return QString();
+}
+
+QString Frm_Grid::GetSubViewSQL(const QString &pTable)
+{
+    return QStringLiteral("Select * from ") + pTable;
+}
+
+bool Frm_Grid::EditIndexItem()
 {
     return false;
 }
 
-void Frm_Grid::CmdBars_Execute(xtp::CommandControl *)
+void Frm_Grid::DeleteIndexItem()
+{
+}
+
+void Frm_Grid::ImgCob_Click()
+{
+}
+
+void Frm_Grid::ShowReport(const std::shared_ptr<Report_Cls> &, const QString &, const QString &)
 {
 }

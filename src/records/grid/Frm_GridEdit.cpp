@@ -1,5 +1,5 @@
 // Editing on the record window's grid: the edit view's cell steps (read-only columns, computed
-// fields, column commands, the drop-down list below a cell) and new rows.
+// fields, column commands, the drop-down list below a cell).
 
 #include "records/grid/Frm_Grid.h"
 
@@ -346,8 +346,4 @@ bool Frm_Grid::OpenInputList(QWidget *host, int x, int y, int offset, qint16 mod
     const auto unhook = qScopeGuard([] { PublicAPI_Bas::RemoveMouseHook(); });
     list->SetMode(mode, data, host, gCurrUser && gCurrUser->IsSupMan());
     return true;
-}
-
-void Frm_Grid::GDAddNewRow()
-{
 }

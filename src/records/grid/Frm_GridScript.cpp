@@ -25,11 +25,6 @@ void Frm_Grid::ActionOrder(const QString &, const QString &, const QString &)
 {
 }
 
-bool Frm_Grid::RunCmdOrder(const std::shared_ptr<Command_Cls> &)
-{
-    return false;
-}
-
 std::shared_ptr<RunVars_Cls> Frm_Grid::GetRunVar()
 {
     return std::make_shared<RunVars_Cls>();

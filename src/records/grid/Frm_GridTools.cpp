@@ -13,10 +13,6 @@ bool Frm_Grid::ReplaceWord(const QString &, const QString &, int, bool)
     return false;
 }
 
-void Frm_Grid::GrideExportExcel()
-{
-}
-
 qint16 Frm_Grid::ChangColFieldName(int)
 {
     return 0;

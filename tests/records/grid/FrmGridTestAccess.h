@@ -86,4 +86,12 @@ public:
     static qint32 &uiFontState(Frm_Grid *w) { return w->UIFontState; }
     static void formUnload(Frm_Grid *w) { w->Form_Unload(); }
     static bool holdsFormConfig(Frm_Grid *w) { return w->m_formConfig != nullptr; }
+
+    // --- commands and single rows ---
+    static bool &busyFlag(Frm_Grid *w) { return w->BusyFlag; }
+    static qint32 printCount(Frm_Grid *w) { return w->PrintCount; }
+    static QString lastButtonCaption(Frm_Grid *w) { return w->LastButtonCaption; }
+    static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
+    static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
+    static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
 };

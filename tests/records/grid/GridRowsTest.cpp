@@ -1,0 +1,209 @@
+// Single rows of the record window's grid: the new row, the deleted record and the refreshed row,
+// on both engines.
+
+#include "FrmGridTestAccess.h"
+#include "RecordWindowTest.h"
+
+#include "db/BlobStore.h"
+#include "db/SQLAction_Cls.h"
+#include "ledger/TRows.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "query/FunForm_cls.h"
+#include "support/globals/TestMessageHandler.h"
+
+#include <optional>
+
+namespace {
+
+class GridRowsTest : public RecordWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        MessageBoxService::clear();
+        messages.emplace();
+    }
+    void TearDown() override
+    {
+        messages.reset();
+        MessageBoxService::clear();
+        RecordWindowTest::TearDown();
+    }
+
+    // The window's data set stands on the record of the grid's active row, as after a click.
+    static void standOnRow(Frm_Grid *window, int row)
+    {
+        window->fpSpd_Grid->setActiveCell(2, row);
+        ASSERT_TRUE(window->ShowCurrData());
+    }
+
+    static QStringList prompts()
+    {
+        QStringList texts;
+        for (const MessageBoxService::Request &request : MessageBoxService::requests())
+            texts << request.prompt;
+        return texts;
+    }
+
+    QStringList storedNames() { return column("SELECT MC FROM USE1 ORDER BY ID_XH"); }
+    QStringList column(const QString &sql)
+    {
+        QStringList values;
+        for (ado::RecordsetPtr rs = open(sql, ado::adLockReadOnly); !rs->Eof(); rs->MoveNext())
+            values << rs->Field(0).Value().toString();
+        return values;
+    }
+
+    std::optional<TestMessageHandler> messages;
+};
+
+TEST_P(GridRowsTest, ANewRowStartsARecordAtTheEndAndEntersEditWhereTheModeAllows)
+{
+    struct Case
+    {
+        qint32 from;
+        qint32 modeAfter;
+        QString notice;
+    };
+    const QList<Case> cases = {
+        {FunForm_cls::ViewModeBrowse, FunForm_cls::ViewModeEdit, "当前状态【编辑】，可以在网格修改数据"},
+        {FunForm_cls::ViewModeGrouped, FunForm_cls::ViewModeGrouped, "分组状态下不允许编辑，请点击右上方双箭头按钮。"},
+        {FunForm_cls::ViewModeSelect, FunForm_cls::ViewModeSelect,
+         "请您先通过刷新来取消选择状态，请点击下方【刷新】按钮。"},
+    };
+    insertRows(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.from);
+        Frm_Grid *window = openLedger();
+        window->FormConfig()->ViewMode = c.from;
+        messages->notices.clear();
+        window->GDAddNewRow();
+
+        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        EXPECT_TRUE(sheet->settings().editModePermanent);
+        EXPECT_EQ(sheet->maxRows(), 4);
+        EXPECT_EQ(window->fpSpd_Grid->activeCol(), 1);
+        EXPECT_EQ(window->fpSpd_Grid->activeRow(), 4);
+        const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+        EXPECT_EQ(data->EditMode(), ado::adEditAdd);
+        EXPECT_EQ(window->FormConfig()->ViewMode, c.modeAfter);
+        ASSERT_FALSE(messages->notices.isEmpty());
+        EXPECT_EQ(messages->notices.last().text, c.notice);
+        // Nothing is written until the window saves.
+        EXPECT_EQ(storedNames().size(), 3);
+    }
+}
+
+TEST_P(GridRowsTest, DeleteRefusesWithoutARowOrPastTheEnd)
+{
+    insertRows(2);
+    Frm_Grid *window = openLedger();
+
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    window->fpSpd_Grid->setCurrentIndex(QModelIndex());
+    ASSERT_EQ(window->fpSpd_Grid->activeRow(), 0);
+    EXPECT_FALSE(FrmGridTestAccess::deleteCurrentRecord(window));
+    standOnRow(window, 1);
+    window->FormConfig()->DataSet->MoveLast();
+    window->FormConfig()->DataSet->MoveNext();
+    EXPECT_FALSE(FrmGridTestAccess::deleteCurrentRecord(window));
+
+    EXPECT_EQ(prompts(), (QStringList{"请选择需要修改的记录.", "已到最后一条记录."}));
+    EXPECT_EQ(MessageBoxService::requests().last().buttons(), 0);
+    EXPECT_EQ(storedNames(), (QStringList{"名称1", "名称2"}));
+}
+
+TEST_P(GridRowsTest, DeleteRemovesTheRecordFromTableDataSetAndGrid)
+{
+    struct Case
+    {
+        int rows;
+        int deleteRow;
+        QStringList remaining;
+        QString currentAfter; // MC of the data set's record afterwards; empty: past the end
+        int selectedRow;      // the grid's selected row afterwards
+    };
+    const QList<Case> cases = {
+        {3, 2, {"名称1", "名称3"}, "名称3", 2},
+        {3, 3, {"名称1", "名称2"}, "名称1", 1},
+        {1, 1, {}, "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.deleteRow);
+        exec("DELETE FROM USE1");
+        insertRows(c.rows);
+        Frm_Grid *window = openLedger();
+        standOnRow(window, c.deleteRow);
+
+        EXPECT_TRUE(FrmGridTestAccess::deleteCurrentRecord(window));
+
+        EXPECT_EQ(storedNames(), c.remaining);
+        const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+        EXPECT_EQ(data->RecordCount(), c.remaining.size());
+        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        EXPECT_EQ(sheet->maxRows(), c.remaining.size());
+        EXPECT_EQ(sheet->lastDataRow(), c.remaining.size());
+        if (c.currentAfter.isEmpty()) {
+            EXPECT_TRUE(data->Eof());
+        } else {
+            ASSERT_FALSE(data->Eof());
+            EXPECT_EQ(data->Field("MC").Value().toString(), c.currentAfter);
+            EXPECT_EQ(window->fpSpd_Grid->activeRow(), c.selectedRow);
+        }
+        EXPECT_TRUE(prompts().isEmpty()) << "no confirmation is asked";
+        const TRows &rows = window->FormConfig()->SelTable->Rows_();
+        EXPECT_EQ(window->FormConfig()->ActionRow, rows.Count());
+    }
+}
+
+TEST_P(GridRowsTest, DeleteTakesTheRecordsStoredPictureWithIt)
+{
+    insertRows(2);
+    Frm_Grid *window = openLedger();
+    standOnRow(window, 1);
+    const QString key = window->FormConfig()->DataSet->Field("ID_XH").Value().toString();
+    const QByteArray picture(200, 'p');
+    ASSERT_TRUE(PublicFunction_Bas::SaveFileObject("USE1TP" + key, picture, false));
+    ASSERT_TRUE(PublicFunction_Bas::SaveFileObject("USE1TP" + key + "0", picture, false));
+
+    EXPECT_TRUE(FrmGridTestAccess::deleteCurrentRecord(window));
+
+    EXPECT_EQ(storedNames(), QStringList{"名称2"});
+    EXPECT_EQ(PublicFunction_Bas::GetFileObject("USE1TP" + key, false), QByteArray(1, '\0'));
+    EXPECT_EQ(PublicFunction_Bas::GetFileObject("USE1TP" + key + "0", false), picture) << "another record's file";
+}
+
+TEST_P(GridRowsTest, RefreshingTheActiveRowRewritesBoundCellsOnly)
+{
+    insertRows(3);
+    Frm_Grid *window = openLedger();
+    spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+    const int unbound = sheet->maxCols() + 1;
+    sheet->setMaxCols(unbound);
+    sheet->setText(unbound, 2, "标记");
+    standOnRow(window, 2);
+    exec("UPDATE USE1 SET MC = '新名', SL = 20 WHERE MC = '名称2'");
+    ASSERT_TRUE(gSQLAction->ReGetCurrRow(window->FormConfig()->DataSet, ado::adAffectCurrent));
+
+    FrmGridTestAccess::refreshActiveRow(window);
+
+    QStringList shown;
+    for (int col = 1; col < unbound; ++col)
+        shown << sheet->colDataField(col) + "=" + sheet->text(col, 2);
+    EXPECT_TRUE(shown.contains("MC=新名")) << shown.join(',').toStdString();
+    EXPECT_TRUE(shown.contains("SL=20")) << shown.join(',').toStdString();
+    EXPECT_EQ(sheet->text(unbound, 2), "标记");
+    EXPECT_NE(sheet->text(2, 1), "新名");
+    const QList<spread::SheetRange> blocks = window->fpSpd_Grid->selectedBlocks();
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_EQ(blocks.first().row, 2);
+    EXPECT_EQ(blocks.first().lastRow(), 2);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(GridRowsTest);
+
+} // namespace
