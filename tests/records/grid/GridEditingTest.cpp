@@ -118,17 +118,6 @@ protected:
         return gDBBase->UserTable->Item(QStringLiteral("USE1"))->Fields_().Item(field)->FieldInputt();
     }
 
-    // The grid column bound to the data field.
-    static int colOf(Frm_Grid *window, const QString &field)
-    {
-        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        for (int col = 1; col <= sheet->maxCols(); ++col)
-            if (sheet->colDataField(col).compare(field, Qt::CaseInsensitive) == 0)
-                return col;
-        ADD_FAILURE() << "no column bound to " << field.toStdString();
-        return -1;
-    }
-
     // The data set's value of the field in the record whose SL is `sl`.
     static QVariant dataValue(Frm_Grid *window, int sl, const QString &field)
     {
