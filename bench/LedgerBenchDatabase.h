@@ -36,6 +36,29 @@ inline const char *engineName(Engine engine)
     return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
 }
 
+// `insertSelect` ("INSERT INTO t (...) SELECT <expressions of x> ") run for x = 1..rows in one
+// native statement of the engine.
+inline QString numberedRowsStatement(Engine engine, qint64 rows, const QString &insertSelect)
+{
+    if (engine == Engine::Sqlite)
+        return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ")
+                   .arg(rows)
+               + insertSelect + QStringLiteral("FROM n");
+    return insertSelect + QStringLiteral("FROM generate_series(1, %1) AS x").arg(rows);
+}
+
+// The database of the engine and size kept in `current`, built anew when it holds another one (the
+// globals of the previous one go first).
+template <typename Database>
+Database &databaseFor(std::unique_ptr<Database> &current, Engine engine, qint64 rows)
+{
+    if (!current || !current->is(engine, rows)) {
+        current.reset();
+        current = std::make_unique<Database>(engine, rows);
+    }
+    return *current;
+}
+
 using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 rows);
 
 // Registers the benchmarks as "<name>/<engine>/<rows>" on ledgers of 10,000, 100,000 and 1,000,000

@@ -74,11 +74,7 @@ std::shared_ptr<TTable_Cls> ledgerModel()
 QString fillStatement(Engine engine, qint64 rows)
 {
     const QString values = QStringLiteral("INSERT INTO USE1 (MC, SL, DJ, BZ) SELECT 'r' || x, x % 100, x * 0.5, 'b' ");
-    if (engine == Engine::Sqlite)
-        return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ")
-                   .arg(rows)
-               + values + QStringLiteral("FROM n");
-    return values + QStringLiteral("FROM generate_series(1, %1) AS x").arg(rows);
+    return bench::numberedRowsStatement(engine, rows, values);
 }
 
 // A function object set up as the ledger's record window sets it up.
@@ -152,21 +148,11 @@ private:
 
 std::unique_ptr<LedgerDatabase> g_database;
 
-// The database of the engine and size, built when the previous benchmark used another one.
-LedgerDatabase &databaseFor(Engine engine, qint64 rows)
-{
-    if (!g_database || !g_database->is(engine, rows)) {
-        g_database.reset(); // the globals of the previous one go first
-        g_database = std::make_unique<LedgerDatabase>(engine, rows);
-    }
-    return *g_database;
-}
-
 // Each iteration opens the ledger as a new window does: the stored view, the clerk's cut and
 // conditions, the reading setting, then page 1 with the key columns.
 void FirstPage(benchmark::State &state, Engine engine, qint64 rows)
 {
-    const LedgerDatabase &database = databaseFor(engine, rows);
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (!database.error().isEmpty()) {
         state.SkipWithError(database.error().toStdString().c_str());
         return;
@@ -188,7 +174,7 @@ void FirstPage(benchmark::State &state, Engine engine, qint64 rows)
 // The count a new window of the ledger shows, under the clerk's row filter.
 void Count(benchmark::State &state, Engine engine, qint64 rows)
 {
-    const LedgerDatabase &database = databaseFor(engine, rows);
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (!database.error().isEmpty()) {
         state.SkipWithError(database.error().toStdString().c_str());
         return;

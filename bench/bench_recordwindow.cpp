@@ -77,11 +77,7 @@ QString fillStatement(Engine engine, qint64 rows)
         values << (c % 2 == 1 ? QStringLiteral("x * %1.5").arg(c) : QStringLiteral("'t%1-' || x").arg(c));
     }
     const QString insert = QStringLiteral("INSERT INTO USE1 (%1) SELECT %2 ").arg(columns.join(','), values.join(','));
-    if (engine == Engine::Sqlite)
-        return QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) ")
-                   .arg(rows)
-               + insert + QStringLiteral("FROM n");
-    return insert + QStringLiteral("FROM generate_series(1, %1) AS x").arg(rows);
+    return bench::numberedRowsStatement(engine, rows, insert);
 }
 
 // One database with the program's globals on it and the ledger of `rows` rows; a user signed in.
@@ -109,14 +105,6 @@ private:
 
 std::unique_ptr<LedgerDatabase> g_database;
 
-LedgerDatabase &databaseFor(Engine engine, qint64 rows)
-{
-    if (!g_database || !g_database->is(engine, rows)) {
-        g_database.reset();
-        g_database = std::make_unique<LedgerDatabase>(engine, rows);
-    }
-    return *g_database;
-}
 
 // A ledger window as the dispatcher opens it, shown offscreen and activated: its first page read,
 // bound and painted.
@@ -154,7 +142,7 @@ bool skipOnError(benchmark::State &state, const LedgerDatabase &database)
 // Creation to the first page on screen; the count arrives afterwards, outside the timing.
 void OpenFirstPage(benchmark::State &state, Engine engine, qint64 rows)
 {
-    const LedgerDatabase &database = databaseFor(engine, rows);
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (skipOnError(state, database))
         return;
     int shown = 0;
@@ -173,7 +161,7 @@ void OpenFirstPage(benchmark::State &state, Engine engine, qint64 rows)
 // The turn from page 1 to page 2 and its paint (the count of the open is reused).
 void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
 {
-    const LedgerDatabase &database = databaseFor(engine, rows);
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (skipOnError(state, database))
         return;
     std::unique_ptr<Frm_Grid> window = openWindow();
@@ -195,7 +183,7 @@ void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
 // The count the window's page labels wait for.
 void Count(benchmark::State &state, Engine engine, qint64 rows)
 {
-    const LedgerDatabase &database = databaseFor(engine, rows);
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (skipOnError(state, database))
         return;
     qint32 counted = 0;

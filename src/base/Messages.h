@@ -38,6 +38,8 @@ void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 bu
 // The standard message box: Windows style codes in (0 OK, 1 OK/Cancel, 4 Yes/No, +16 stop, +32
 // question, +48 exclamation, +64 information), answer codes out (1 OK, 2 Cancel, 6 Yes, 7 No). An
 // empty title becomes the system name, buttons 0 become 64.
+constexpr qint32 MsgYesNo = 4;
+constexpr qint32 MsgInformation = 64;
 int ShowMsg(const QString &prompt, qint32 buttons = 0, const QString &title = QString(),
             const QString &helpFile = QString(), qint32 context = 0);
 

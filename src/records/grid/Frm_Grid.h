@@ -254,6 +254,9 @@ protected:
 
     // --- view modes (Frm_GridModes.cpp) ----------------------------------------------------------------------
     qint16 SetViewMode(qint32 &mode);
+    // A change of the current record still pending: one being made, or one ended and kept in the
+    // set until it is saved. A new record is not one: it stays pending as it is.
+    bool currentRecordChanged() const;
     void setModeButtons(QvButton *coloured);
 
     // --- filter panel (Frm_GridFilter.cpp) --------------------------------------------------------------

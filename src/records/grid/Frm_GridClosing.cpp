@@ -3,6 +3,8 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "base/MessageHandler.h"
+
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "common/UIFont_Cls.h"
@@ -98,8 +100,9 @@ void Frm_Grid::Form_Unload()
             if (!gCurrUser || !gCurrUser->IsSupMan() || !m_events.ColumnsMoved)
                 return;
             const int answer = PublicFunction_Bas::ShowMsg(
-                QStringLiteral("栏目的顺序被改变,以后是否使用现在的栏目顺序?"), 4 + 64);
-            if (answer != 6)
+                QStringLiteral("栏目的顺序被改变,以后是否使用现在的栏目顺序?"),
+                PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation);
+            if (answer != MessageHandler::IdYes)
                 return;
             QStringList names;
             for (int col = 1; col <= columns; ++col) {

@@ -36,11 +36,6 @@
 
 namespace {
 
-// Message-box styles and answers.
-constexpr qint32 kYesNo = 4;
-constexpr qint32 kInformation = 64;
-constexpr int kYes = 6;
-
 // Rights bits of a user's level on the window's right key.
 constexpr qint32 kModifyRight = 2;
 constexpr qint32 kDeleteRight = 4;
@@ -248,7 +243,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
         case 135: {
             const QString table = GetShowSubTable();
             if (table.isEmpty()) {
-                PublicFunction_Bas::ShowMsg(QStringLiteral("没有可显示的设置"), kInformation);
+                PublicFunction_Bas::ShowMsg(QStringLiteral("没有可显示的设置"), PublicFunction_Bas::MsgInformation);
                 break;
             }
             if (QWidget *chooser = commandWindow(QStringLiteral("Frm_ShowHidtField"), false)) {
@@ -262,7 +257,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             const QString table = GetShowSubTable();
             if (table.isEmpty())
                 break;
-            if (PublicFunction_Bas::ShowMsg(QStringLiteral("确定删除，当前显示的栏目设置？"), kYesNo) == kYes)
+            if (PublicFunction_Bas::ShowMsg(QStringLiteral("确定删除，当前显示的栏目设置？"), PublicFunction_Bas::MsgYesNo) == MessageHandler::IdYes)
                 gSQLAction->SQLNotBakBound(QStringLiteral("Delete From TSysSetting where SETKEy=?1"),
                                            {config->KeyStr + config->MainTable() + table + QStringLiteral("SubViewOption")},
                                            true);
@@ -373,16 +368,13 @@ void Frm_Grid::switchGroupedView()
         SetViewMode(mode);
         break;
     case FunForm_cls::ViewModeSelect:
-        if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), kYesNo + kInformation) != kYes)
+        if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation) != MessageHandler::IdYes)
             return;
         SetViewMode(mode);
         break;
     case FunForm_cls::ViewModeEdit: {
-        const ado::RecordsetPtr data = config->DataSet;
-        const bool modified = data && data->State() == ado::adStateOpen && !data->Bof() && !data->Eof()
-                              && (data->Status() & ado::adRecModified);
-        if (modified
-            && PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消修改？"), kYesNo + kInformation) != kYes)
+        if (currentRecordChanged()
+            && PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消修改？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation) != MessageHandler::IdYes)
             return;
         // The re-read below drops the change.
         SetViewMode(mode);

@@ -23,10 +23,6 @@
 
 namespace {
 
-// Message-box styles: Yes and No buttons, the information icon.
-constexpr qint32 kYesNo = 4;
-constexpr qint32 kInformation = 64;
-
 // The pointer over a grouped-view cell that opens its group, and the grid's usual one.
 constexpr Qt::CursorShape kGroupCellPointer = Qt::PointingHandCursor;
 constexpr Qt::CursorShape kUsualPointer = Qt::ArrowCursor;
@@ -60,7 +56,7 @@ void Frm_Grid::fpSpd_Grid_Click(int col, int row)
 
         spread::SheetModel *sheet = fpSpd_Grid->sheet();
         if (row == 0 && col != 0 && config->ViewMode == FunForm_cls::ViewModeSelect) {
-            if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), kYesNo + kInformation)
+            if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消选择？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation)
                 == MessageHandler::IdNo)
                 return;
             SpreadAddSelCol();
@@ -193,7 +189,7 @@ bool Frm_Grid::ShowCurrData()
     try {
         const int row = fpSpd_Grid->activeRow();
         if (row <= 0) {
-            PublicFunction_Bas::ShowMsg(QStringLiteral("请选择需要修改的记录."), kInformation);
+            PublicFunction_Bas::ShowMsg(QStringLiteral("请选择需要修改的记录."), PublicFunction_Bas::MsgInformation);
             return false;
         }
         const std::shared_ptr<FunForm_cls> config = FormConfig();
@@ -213,7 +209,7 @@ bool Frm_Grid::ShowCurrData()
     } catch (const TrappedError &e) {
         if (e.Number == 91)
             PublicFunction_Bas::ShowMsg(QStringLiteral("没有找到标记栏目，请在[栏目设定]将[序号]栏目选入显示."),
-                                        kInformation);
+                                        PublicFunction_Bas::MsgInformation);
         return false;
     }
 }

@@ -23,18 +23,6 @@ void setCellsEditable(spread::SheetView *grid, bool editable)
     sheet->setProtect(!editable);
 }
 
-// A change of the current record that is still pending: one being made, or one ended and kept in
-// the set until it is saved. A new record is not one of them: it stays pending as it is.
-bool hasPendingChange(const ado::RecordsetPtr &data)
-{
-    if (!data || data->State() != ado::adStateOpen || data->Bof() || data->Eof())
-        return false;
-    const qint32 status = data->Status();
-    if ((status & ado::adRecNew) || data->EditMode() == ado::adEditAdd)
-        return false;
-    return data->EditMode() == ado::adEditInProgress || (status & ado::adRecModified);
-}
-
 // Drops the pending change of the current record and shows the record's values again in its row.
 void dropPendingChange(Frm_Grid *window, spread::SheetView *grid, const ado::RecordsetPtr &data)
 {
@@ -71,10 +59,11 @@ qint16 Frm_Grid::SetViewMode(qint32 &mode)
         if (config->ViewMode == FunForm_cls::ViewModeEdit) {
             // What is being typed into a cell belongs to the record before it is asked about.
             fpSpd_Grid->setEditMode(false);
-            if (hasPendingChange(config->DataSet)) {
-                if (PublicFunction_Bas::ShowMsg(QStringLiteral("内容被修改是否【取消】保存？ "), 4 + 64,
+            if (currentRecordChanged()) {
+                if (PublicFunction_Bas::ShowMsg(QStringLiteral("内容被修改是否【取消】保存？ "),
+                                                PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation,
                                                 QStringLiteral("修改提示"))
-                    != 6)
+                    != MessageHandler::IdYes)
                     break;
                 dropPendingChange(this, fpSpd_Grid, config->DataSet);
             }
@@ -118,4 +107,15 @@ void Frm_Grid::setModeButtons(QvButton *coloured)
 {
     for (QvButton *button : {QvBut_View, QvBut_Edit, QvBut_Seling})
         button->setUseGreyscale(button != coloured);
+}
+
+bool Frm_Grid::currentRecordChanged() const
+{
+    const ado::RecordsetPtr data = m_formConfig ? m_formConfig->DataSet : nullptr;
+    if (!data || data->State() != ado::adStateOpen || data->Bof() || data->Eof())
+        return false;
+    const qint32 status = data->Status();
+    if ((status & ado::adRecNew) || data->EditMode() == ado::adEditAdd)
+        return false;
+    return data->EditMode() == ado::adEditInProgress || (status & ado::adRecModified);
 }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr qint32 kInformation = 64;
 constexpr qint32 kDeleteState = 7; // tRow::State of a row to delete
 
 } // namespace
@@ -44,7 +43,7 @@ bool Frm_Grid::DeleteCurrentRecord()
 {
     const int activeRow = fpSpd_Grid->activeRow();
     if (activeRow <= 0) {
-        PublicFunction_Bas::ShowMsg(QStringLiteral("请选择需要修改的记录."), kInformation);
+        PublicFunction_Bas::ShowMsg(QStringLiteral("请选择需要修改的记录."), PublicFunction_Bas::MsgInformation);
         return false;
     }
     const std::shared_ptr<FunForm_cls> config = FormConfig();

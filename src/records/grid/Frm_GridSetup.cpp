@@ -101,7 +101,7 @@ bool Frm_Grid::IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig)
             const QString caption = pConfig ? pConfig->Caption() : QString();
             PublicFunction_Bas::ShowMsg(QStringLiteral("[") + caption
                                             + QStringLiteral("]  相关的台账被删除，该查询已不能启用，请删除"),
-                                        64, QString());
+                                        PublicFunction_Bas::MsgInformation, QString());
         } else {
             PublicFunction_Bas::LogError(e, QStringLiteral("[in  IniConfigByFunconfig]"), 1);
         }
