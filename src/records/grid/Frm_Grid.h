@@ -270,7 +270,12 @@ protected:
 
     // --- index tree (Frm_GridTree.cpp) -----------------------------------------------------------------
     void InitIndexCombo();
+    // Takes the window's virtual-field set from the program-wide sets (reading them once).
     void LoadVMFieldDrive();
+    // The key of the window's data among the virtual-field sets: "R" + the saved query's number,
+    // the main table of a ledger, else empty.
+    QString VMFieldDataKey();
+    std::shared_ptr<class VMFieldDrive_cls> VMFieldDrive; // null until a set was found
 
     // --- bars and panels (Frm_GridBars.cpp, Frm_GridPanels.cpp) ----------------------------------------
     void InitCommandBars();

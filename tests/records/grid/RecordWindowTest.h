@@ -28,6 +28,8 @@ protected:
             return;
         // The window reads its value-colour rule from the settings store at every first read.
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Setting());
+        // ...and its virtual classification fields at its load.
+        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysVMField());
         auto items = newKeyAndNameLedger("USE1", "物品");
         items->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
                              "USE1");
