@@ -487,6 +487,37 @@ int SheetModel::lastDataCol() const
     return last;
 }
 
+namespace {
+
+// The first position after `start` up to `end` (-1: `last`) whose cell text holds the word.
+int searchLine(int start, int end, int last, const QString &word, const std::function<QString(int)> &textAt)
+{
+    if (word.isEmpty())
+        return -1;
+    if (end < 0 || end > last)
+        end = last;
+    for (int i = std::max(start, 0) + 1; i <= end; ++i)
+        if (textAt(i).contains(word, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+int SheetModel::searchRow(int row, int colStart, int colEnd, const QString &word) const
+{
+    if (row < 0 || row > maxRows())
+        return -1;
+    return searchLine(colStart, colEnd, maxCols(), word, [&](int col) { return text(col, row); });
+}
+
+int SheetModel::searchCol(int col, int rowStart, int rowEnd, const QString &word) const
+{
+    if (col < 0 || col > maxCols())
+        return -1;
+    return searchLine(rowStart, rowEnd, maxRows(), word, [&](int row) { return text(col, row); });
+}
+
 // --- format ---
 
 QVariant SheetModel::defaultProperty(SheetProp prop)

@@ -99,6 +99,11 @@ public:
     // The last row / column that holds a value (0 when none).
     int lastDataRow() const;
     int lastDataCol() const;
+    // Text searches: the first cell after the start (0: from the first one) up to the end (-1: the
+    // last one) whose text contains the word, without regard to case; its column (searchRow) or
+    // row (searchCol), -1 when none does. An empty word is in no cell.
+    int searchRow(int row, int colStart, int colEnd, const QString &word) const;
+    int searchCol(int col, int rowStart, int rowEnd, const QString &word) const;
 
     // --- format (effective values; setters set the addressed cells) ---
     CellType cellType(int col, int row) const;
