@@ -100,8 +100,13 @@ public:
     Q_INVOKABLE virtual void SetFieldsValue(const QString &pFieldName, const QVariant &pValue);
     Q_INVOKABLE virtual bool SaveSelectSQL(const QString &pSelect, const QString &pTables, bool pReread = true);
     Q_INVOKABLE bool SaveSUBView(const QString &pSelect, const QString &pSubTable);
-    Q_INVOKABLE bool FindWord(const QString &pWord, int pCol = 0);
-    Q_INVOKABLE bool ReplaceWord(const QString &pOld, const QString &pNew, int pCol = 0, bool pAll = false);
+    // Find and replace (Frm_GridTools.cpp). An index above 0 is the position of a column among the
+    // shown ones (FindwCOlIndex); 0 or less searches the whole grid. Find moves the active cell to the
+    // next cell after it whose text holds the word (any case), round past the end; false when none.
+    Q_INVOKABLE bool FindWord(const QString &pWord, int pInCol = -1);
+    // Replaces the word in the next found cell, or in every such cell once (isAll), saving each cell
+    // at once; false when nothing was found or a cell could not be saved.
+    Q_INVOKABLE bool ReplaceWord(const QString &pOldWord, const QString &pNewWord, int pInCol = -1, bool isAll = false);
     Q_INVOKABLE void ShowCartList(const ado::RecordsetPtr &pData);
     Q_INVOKABLE QString GetGroupWhere();
     Q_INVOKABLE void GrideExportExcel();
@@ -323,6 +328,24 @@ protected:
         QVariant value;
     } m_cellBeforeChange;
     QWidget *InputList = nullptr; // the pop-up list control, made on first use
+
+    // --- find and replace (Frm_GridTools.cpp) --------------------------------------------------------------
+public:
+    // The grid column of the n-th column that is not hidden (from 1); 0 when there are fewer.
+    Q_INVOKABLE qint32 FindwCOlIndex(qint32 n);
+    // Writes the text into the active cell's field of the current record, in the main table and in
+    // the data set; always answers "".
+    Q_INVOKABLE QString SaveActiveCelltoDB(const QString &pNewText);
+
+protected:
+    // SaveActiveCelltoDB's work: false, with the user told why, when the cell may not be written
+    // (no key field, another table's column, a read-only window, no modify right); throws when the
+    // database does not take it.
+    bool SaveActiveCell(const QString &pNewText);
+    // Whether the user may change the window's records, and the notice of a refused change
+    // (Frm_GridCommands.cpp, beside the other rights).
+    bool MayModify();
+    void ShowRefusedNotice();
 
     // --- script host members filled by the script-host part; until then failure answers -----------------
     virtual std::shared_ptr<class RunVars_Cls> GetRunVar();                       // an empty root

@@ -449,6 +449,18 @@ bool Frm_Grid::MaySaveChanges()
     return (!(changes & ado::adRecModified) || (level & kModifyRight)) && (!(changes & ado::adRecNew) || (level & kAddRight));
 }
 
+bool Frm_Grid::MayModify()
+{
+    if (m_readOnly || !gCurrUser)
+        return false;
+    return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kModifyRight);
+}
+
+void Frm_Grid::ShowRefusedNotice()
+{
+    showRefusedNotice();
+}
+
 void Frm_Grid::CmdBars_Execute(xtp::CommandControl *control)
 {
     if (!control)
