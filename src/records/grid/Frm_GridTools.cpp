@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The cell's text with every occurrence of the word, in any case, replaced.
