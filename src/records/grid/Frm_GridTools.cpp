@@ -157,7 +157,7 @@ bool Frm_Grid::SaveActiveCell(const QString &pNewText)
     cell->setFieldState_(6);
     record->State = 6;
     if (!selTable->SaveRowToDB1(*record, config->MainTable(), true, data))
-        throw TrappedError::runtime(5, QStringLiteral("The cell could not be saved"));
+        throw TrappedError::runtime(5, QStringLiteral("保存失败."));
     ShowCellValue(col, row, data->Field(fieldName).Value());
     return true;
 }
