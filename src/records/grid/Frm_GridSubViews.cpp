@@ -30,15 +30,18 @@ const QString kSubViewOption = QStringLiteral("SubViewOption");
 void Frm_Grid::BuildSubViews()
 {
     if (!m_subViewTabHook) {
-        const auto takeClick = [this](QEvent *e) {
-            if (e->type() == QEvent::MouseButtonRelease) {
-                const auto *mouse = static_cast<QMouseEvent *>(e);
+        // Clicks on the tabs and on the strip's own free area; a list's clicks are its own.
+        const auto takeClick = [this](QEvent *e, bool onTabs) {
+            if (e->type() != QEvent::MouseButtonRelease)
+                return false;
+            const auto *mouse = static_cast<QMouseEvent *>(e);
+            if (onTabs || !TabControl->childAt(mouse->position().toPoint()))
                 TabControl_Click(mouse->button(), mouse->globalPosition().toPoint());
-            }
             return false;
         };
-        m_subViewTabHook = GridEventHook::install(TabControl->tabBar(), takeClick);
-        GridEventHook::install(TabControl, takeClick);
+        m_subViewTabHook =
+            GridEventHook::install(TabControl->tabBar(), [takeClick](QEvent *e) { return takeClick(e, true); });
+        GridEventHook::install(TabControl, [takeClick](QEvent *e) { return takeClick(e, false); });
     }
     if (!SubViewLists.isEmpty())
         return;

@@ -284,6 +284,20 @@ TEST_P(GridSubViewsTest, TabClicks)
     EXPECT_TRUE(callsOf(0).isEmpty());
     EXPECT_EQ(callsOf(1).mid(1),
               (QStringList{"ReSetConfigKeyValue(" + keyOf("名称3") + ")", "RefalseDB1(Select * from USE2)"}));
+
+    // A click inside the list is the list's own; one on the strip beside the tabs reloads it.
+    const auto release = [](QWidget *target, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    callsOf(1).clear();
+    release(SubViewListStandIn::made.at(1), QPoint(5, 5));
+    EXPECT_TRUE(callsOf(1).isEmpty());
+    const QRect tabs = window->TabControl->tabBar()->geometry();
+    ASSERT_LT(tabs.right() + 5, window->TabControl->width());
+    release(window->TabControl, QPoint(window->TabControl->width() - 5, tabs.center().y()));
+    EXPECT_EQ(callsOf(1).size(), 2);
 }
 
 TEST_P(GridSubViewsTest, TheStoredChoiceGivesTheSelect)
