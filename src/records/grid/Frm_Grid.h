@@ -295,6 +295,38 @@ protected:
     // The edit view's cell steps (the editing part of the window).
     virtual void editViewClick(int col, int row);
 
+    // --- related data, sub-views and the palette ---------------------------------------------------
+    // (Frm_GridRelated.cpp, Frm_GridSubViews.cpp, Frm_GridPalette.cpp)
+public:
+    // Draws one swatch of the colour at the next place of the palette's rows.
+    Q_INVOKABLE void PaintBackGround(QWidget *picture, const QColor &colour);
+
+protected:
+    // Takes the clicks of a related-table button (once per button).
+    void watchRelatedButton(QvButton *button);
+    // Opens the related data window on the other table of the button's relation, filtered to the
+    // current record, modally.
+    void QvButRale_Click(int index);
+    // A mouse release on the sub-view tabs: the right button opens their popup at `globalPos`,
+    // another reloads the shown sub-view.
+    void TabControl_Click(Qt::MouseButton button, const QPoint &globalPos);
+    // The stored column choice of the sub-view of the table.
+    std::shared_ptr<DefuleValue_Cls> ReadSubViewOption(const QString &pTable);
+    // The first sub-view list that is not hidden (the one on the selected tab); null when none.
+    QWidget *shownSubViewList() const;
+    // The value in the current record of the field as text ("" for null); throws when there is no
+    // current record or no such field.
+    QString currentRecordText(const QString &field);
+    void QvBut_Option_GotFocus(QvButton *button);
+    void PicColor_MouseUp(const QPoint &pos);
+
+    QList<QPointer<QWidget>> SubViewLists; // the sub-view lists in relation order, each tagged with its table
+    QObject *m_subViewTabHook = nullptr;   // takes the tab strip's mouse releases once wired
+    QRgb PaletteColors[40] = {};           // 0 until filled
+    qint32 SwatchLeft = 0;                 // twips, of the swatch drawn last
+    qint32 SwatchTop = 0;
+    QPixmap PalettePicture;                // what PicColor shows
+
     // --- in-place editing (Frm_GridEdit.cpp) -------------------------------------------------------
     void setupEditing(); // takes the grid's change, edit-mode and leave-cell events
     void fpSpd_Grid_Change(int col, int row);

@@ -10,11 +10,3 @@ QString Frm_Grid::GetGroupWhere()
 {
     return QString();
 }
-
-void Frm_Grid::InitColorPic()
-{
-}
-
-void Frm_Grid::InitColorTools()
-{
-}

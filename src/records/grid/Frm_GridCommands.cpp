@@ -533,20 +533,6 @@ void Frm_Grid::ChooseGridFont()
 {
 }
 
-void Frm_Grid::BuildSubViews()
-{
-}
-
-QString Frm_Grid::GetShowSubTable()
-{
-    return QString();
-}
-
-QString Frm_Grid::GetSubViewSQL(const QString &pTable)
-{
-    return QStringLiteral("Select * from ") + pTable;
-}
-
 bool Frm_Grid::EditIndexItem()
 {
     return false;

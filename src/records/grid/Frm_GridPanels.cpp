@@ -25,10 +25,6 @@ void Frm_Grid::SetupInputSettingBox()
 {
 }
 
-void Frm_Grid::RefreshShownSubView()
-{
-}
-
 void Frm_Grid::PlaceViewButtons()
 {
     Picture1->move(QvCopt->x() + QvCopt->width() + tw(200), 0);
@@ -95,6 +91,7 @@ void Frm_Grid::buildRelatedButtons()
         button->setToolTip(ledger ? ledger->TableCaption() : QString());
         button->setPictureNormal(
             Imglist.value(parentTable ? GridPictures::ParentTable : GridPictures::ChildTable).pixmap(20, 20));
+        watchRelatedButton(button);
         button->show();
     }
 }

@@ -166,8 +166,3 @@ qint16 Frm_Grid::ChangColFieldName(int)
 {
     return 0;
 }
-
-bool Frm_Grid::SaveSUBView(const QString &, const QString &)
-{
-    return false;
-}

@@ -94,4 +94,12 @@ public:
     static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
     static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
     static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
+
+    // --- related data, sub-views and the palette ---
+    static void buildSubViews(Frm_Grid *w) { w->BuildSubViews(); }
+    static void refreshShownSubView(Frm_Grid *w) { w->RefreshShownSubView(); }
+    static QString shownSubTable(Frm_Grid *w) { return w->GetShowSubTable(); }
+    static QString subViewSQL(Frm_Grid *w, const QString &table) { return w->GetSubViewSQL(table); }
+    static QList<QPointer<QWidget>> subViewLists(Frm_Grid *w) { return w->SubViewLists; }
+    static const QPixmap &palettePicture(Frm_Grid *w) { return w->PalettePicture; }
 };
