@@ -230,7 +230,8 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 showRefusedNotice();
             break;
         case 134:
-            if (TabControl->isVisible()) {
+            // Shown or hidden by this window, whether or not the window itself is on screen yet.
+            if (!TabControl->isHidden()) {
                 TabControl->hide();
                 SubViewTabsShown = false;
             } else {
