@@ -94,4 +94,10 @@ public:
     static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
     static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
     static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
+
+    // --- grouped cards and layout settings ---
+    static QString getUIFrmStr(Frm_Grid *w) { return w->GetUIFrmStr(); }
+    static void applyUIFrmStr(Frm_Grid *w, const QString &value) { w->ApplyUIFrmStr(value); }
+    static bool &subViewTabsShown(Frm_Grid *w) { return w->SubViewTabsShown; }
+    static void readColorSet(Frm_Grid *w) { w->ReadColorSet(); }
 };
