@@ -1,4 +1,5 @@
-// The main window with a ledger open on page 2 of 9,000 records, saved as a picture.
+// The main window with a ledger open on page 2 of 9,000 records, and with a saved query grouped into
+// cards, saved as pictures.
 
 #include "query/QueryTablesTest.h"
 #include "support/globals/CatalogueTables.h"
@@ -7,6 +8,9 @@
 #include "base/Messages.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetView.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
 #include "records/grid/Frm_Grid.h"
 #include "shell/MDIMain.h"
 #include "shell/Main_bas.h"
@@ -82,6 +86,58 @@ TEST_P(RecordWindowScreenshotTest, ALedgerOnItsSecondPage)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/Frm_Grid.png")));
+    gCurrUser = &user;
+}
+
+TEST_P(RecordWindowScreenshotTest, ASavedQueryGroupedIntoCards)
+{
+    auto goods = newKeyAndNameLedger("USE1", "物品台帐");
+    goods->Fields_().Add("LB", "类别", -2, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    goods->Fields_().Add("GG", "规格", -2, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    goods->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    ASSERT_TRUE(goods->SaveFieldsToDB());
+    reloadCatalogues();
+    exec("INSERT INTO USE1 (MC, LB, GG, SL) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+         "WHERE i < 40) SELECT '螺丝钉' || i, CASE i % 3 WHEN 0 THEN '五金' WHEN 1 THEN '电料' ELSE '工具' END, "
+         "CASE WHEN i % 7 = 0 THEN NULL WHEN i % 2 = 0 THEN '大号' ELSE '小号' END, i FROM n");
+
+    Main_bas::UpgradeSystemTables();
+    reloadCatalogues();
+    RightsUser admin({}, true);
+    admin.uName = "admin";
+    gCurrUser = &admin;
+    QSettings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR")).remove(QStringLiteral("Settings"));
+    Main_bas::RegisterAllWindows();
+    m_before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
+    watcher.onErrorWindow = [](Frm_MsgBox *w) { ADD_FAILURE() << w->Txt_Exp->text().toStdString(); };
+    ASSERT_TRUE(Main_bas::ShowMainWindow());
+    auto *main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    m_main = main;
+    main->setGeometry(0, 0, 1280, 800);
+
+    auto query = std::make_shared<RemindSub_Cls>();
+    query->RemindName = "物品分类汇总";
+    query->RSQLTxt = "USE1.MC,USE1.LB,USE1.GG,USE1.SL";
+    query->rMainTable = "USE1";
+    query->GroupStr = "LB,GG";
+    ASSERT_TRUE(query->SavetoDB());
+    ASSERT_TRUE(gReminds);
+    gReminds->AddItem(query);
+    main->ActionFunRun(82, query->RemindID, false, "查询,Sel" + query->RemindID);
+    QApplication::processEvents();
+    auto *window = main->findChild<Frm_Grid *>();
+    ASSERT_TRUE(window);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->QvCopt->text().endsWith("[9]")) << window->QvCopt->text().toStdString();
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->text(2, 2), "类别");
+
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(main->grab().save(folder + QStringLiteral("/Frm_Grid-cards.png")));
     gCurrUser = &user;
 }
 
