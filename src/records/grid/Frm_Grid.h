@@ -273,6 +273,12 @@ protected:
     void BuildFilterPanel(const QString &inputFields);
     std::shared_ptr<class TTable_Cls> FilterFields; // the filter panel's fields by column name
 
+    // --- grouped cards and layout settings (Frm_GridCards.cpp, Frm_GridLayout.cpp) -------------------
+public:
+    // Draws the card of the data set's current group row with its top-left cell at (pCol, pRow).
+    Q_INVOKABLE void InsertCart(int pRow, int pCol, const ado::RecordsetPtr &pData);
+
+protected:
     // --- index tree (Frm_GridTree.cpp) -----------------------------------------------------------------
     void InitIndexCombo();
     // Takes the window's virtual-field set from the program-wide sets (reading them once).

@@ -295,12 +295,3 @@ void Frm_Grid::InitPopuRala()
     for (const PopupItem &item : indexItems)
         IndexPopup->Add(xtp::ControlButton, item.id, QString::fromUtf8(item.caption));
 }
-
-QString Frm_Grid::GetUIFrmStr()
-{
-    return QString();
-}
-
-void Frm_Grid::ApplyUIFrmStr(const QString &)
-{
-}

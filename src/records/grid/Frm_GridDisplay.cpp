@@ -4,6 +4,7 @@
 
 #include "base/Messages.h"
 #include "common/Correspond_Cls.h"
+#include "common/PublicFunction_Bas.h"
 #include "controls/QvPressBar.h"
 #include "core/TrappedError.h"
 #include "core/VbColor.h"
@@ -177,17 +178,20 @@ void Frm_Grid::ApplyRowValueColor(const QString &value, int row)
 
 void Frm_Grid::ReadColorSet()
 {
+    // Read once for the window's life: a rule saved later reaches only windows opened afterwards.
+    if (m_display.colorRuleRead)
+        return;
     m_display.colorRuleRead = true;
+    m_display.ColorRuleOn = false;
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     auto rule = std::make_shared<DefuleValue_Cls>();
+    m_display.ColorRule = rule;
     try {
         rule->ReadByKey(config->KeyStr, config->MainTable(), QStringLiteral("Colorset"));
     } catch (const TrappedError &) {
         // A malformed rule keeps the pairs read before the fault.
     }
-    m_display.ColorRule = rule;
-    const bool switchedOn = rule->ElseStr == QStringLiteral("是") || rule->ElseStr == QLatin1String("1");
-    m_display.ColorRuleOn = switchedOn && !rule->DefuleStr.isEmpty();
+    m_display.ColorRuleOn = PublicFunction_Bas::IsYes(rule->ElseStr) && !rule->DefuleStr.isEmpty();
 }
 
 void Frm_Grid::ShowCellValue(int col, int row, const QVariant &value)

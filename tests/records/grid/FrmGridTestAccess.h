@@ -102,4 +102,10 @@ public:
     static QString subViewSQL(Frm_Grid *w, const QString &table) { return w->GetSubViewSQL(table); }
     static QList<QPointer<QWidget>> subViewLists(Frm_Grid *w) { return w->SubViewLists; }
     static const QPixmap &palettePicture(Frm_Grid *w) { return w->PalettePicture; }
+
+    // --- grouped cards and layout settings ---
+    static QString getUIFrmStr(Frm_Grid *w) { return w->GetUIFrmStr(); }
+    static void applyUIFrmStr(Frm_Grid *w, const QString &value) { w->ApplyUIFrmStr(value); }
+    static bool &subViewTabsShown(Frm_Grid *w) { return w->SubViewTabsShown; }
+    static void readColorSet(Frm_Grid *w) { w->ReadColorSet(); }
 };
