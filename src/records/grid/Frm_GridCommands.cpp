@@ -86,17 +86,6 @@ QColor gridLineColour(const spread::SheetView &grid)
         static_cast<QRgb>(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
 }
 
-// The header texts of the grid's shown columns, in column order.
-QStringList visibleColumnCaptions(const spread::SheetModel &sheet)
-{
-    QStringList captions;
-    for (int col = 1; col <= sheet.maxCols(); ++col) {
-        if (!sheet.isColHidden(col))
-            captions << sheet.text(col, 0);
-    }
-    return captions;
-}
-
 // The pending changes of a data set, as RecordStatus bits: adRecNew and adRecModified.
 qint32 pendingChanges(const ado::RecordsetPtr &data)
 {
@@ -171,7 +160,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 m_replaceWindow = commandWindow(QStringLiteral("Frm_ReplaceWord"), true);
             if (m_replaceWindow) {
                 CallByName(m_replaceWindow, "SetShowMode",
-                           {m_readOnly ? 3 : 1, visibleColumnCaptions(*fpSpd_Grid->sheet())});
+                           {m_readOnly ? 3 : 1, VisibleColumnCaptions()});
                 showModeless(m_replaceWindow);
             }
             break;
@@ -513,14 +502,6 @@ void Frm_Grid::GrideExportExcel()
 
 // Members of later parts of the window: their failure answers until those parts fill them.
 
-void Frm_Grid::ExportGridToFile()
-{
-}
-
-void Frm_Grid::ChooseGridFont()
-{
-}
-
 void Frm_Grid::BuildSubViews()
 {
 }
@@ -533,15 +514,6 @@ QString Frm_Grid::GetShowSubTable()
 QString Frm_Grid::GetSubViewSQL(const QString &pTable)
 {
     return QStringLiteral("Select * from ") + pTable;
-}
-
-bool Frm_Grid::EditIndexItem()
-{
-    return false;
-}
-
-void Frm_Grid::DeleteIndexItem()
-{
 }
 
 void Frm_Grid::ImgCob_Click()

@@ -13,11 +13,6 @@ bool Frm_Grid::ReplaceWord(const QString &, const QString &, int, bool)
     return false;
 }
 
-qint16 Frm_Grid::ChangColFieldName(int)
-{
-    return 0;
-}
-
 bool Frm_Grid::SaveSUBView(const QString &, const QString &)
 {
     return false;

@@ -94,4 +94,9 @@ public:
     static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
     static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
     static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
+
+    // --- columns, export, font and index items ---
+    static QStringList visibleColumnCaptions(Frm_Grid *w) { return w->VisibleColumnCaptions(); }
+    static qint16 funKeyDataType(const QString &key) { return Frm_Grid::FunKeyDataType(key); }
+    static std::shared_ptr<VMFieldDrive_cls> &vmFieldDrive(Frm_Grid *w) { return w->VMFieldDrive; }
 };
