@@ -140,11 +140,15 @@ void setBackColor(QWidget *widget, const QColor &colour)
 
 namespace {
 
-// Ends a local event loop when the watched window hides.
+// Ends a local event loop when the watched window hides or goes.
 class HideWatcher : public QObject
 {
 public:
-    HideWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop) { window->installEventFilter(this); }
+    HideWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -170,7 +174,6 @@ void execModal(QWidget *window)
     }
     QPointer<QWidget> guard(window);
     QEventLoop loop;
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     HideWatcher watcher(window, loop);
     window->setWindowModality(Qt::ApplicationModal);
     window->show();

@@ -58,14 +58,7 @@ void showRefusedNotice()
 // Shows a window modally and returns once it is closed.
 void showModal(QWidget *window)
 {
-    if (!window)
-        return;
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    execModal(window);
 }
 
 void showModeless(QWidget *window)

@@ -3,18 +3,13 @@
 
 #include "FrmGridTestAccess.h"
 #include "InputBoxAnswer.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
-#include "support/globals/TestMessageHandler.h"
-#include "widgets/WindowRegistry.h"
 
 #include <QWidget>
-
-#include <optional>
 
 namespace {
 
@@ -34,25 +29,9 @@ public:
     static inline QStringList shownCaptions;
 };
 
-class GridColumnsTest : public RecordWindowTest
+class GridColumnsTest : public RecordWindowMessagesTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        MessageBoxService::clear();
-        messages.emplace();
-    }
-    void TearDown() override
-    {
-        WindowRegistry::Clear();
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
-    }
-
     // The header texts and bound fields of the grid's columns.
     static QStringList columns(Frm_Grid *window)
     {
@@ -85,16 +64,6 @@ protected:
         window->ActionaFunbyID(150, true);
         return shown;
     }
-
-    QStringList notices() const
-    {
-        QStringList texts;
-        for (const auto &notice : messages->notices)
-            texts << QString::number(notice.kind) + "|" + notice.text;
-        return texts;
-    }
-
-    std::optional<TestMessageHandler> messages;
 };
 
 TEST_P(GridColumnsTest, TheSelectColumnComesAndGoesAgain)
@@ -192,12 +161,12 @@ TEST_P(GridColumnsTest, ARenameIsStoredAndShownOnlyWhenGivenForABoundColumn)
             EXPECT_EQ(sheet->text(col, 0), c.answer);
             EXPECT_EQ(storedCaption("MC"), c.answer);
             EXPECT_EQ(catalogueCaption("MC"), c.answer);
-            EXPECT_EQ(notices(), QStringList{"2|栏目名称【" + c.answer + "】，已经保存！"});
+            EXPECT_EQ(messages->noticeLines(), QStringList{"2|栏目名称【" + c.answer + "】，已经保存！"});
         } else {
             EXPECT_EQ(sheet->text(col, 0), header);
             EXPECT_EQ(storedCaption("MC"), "旧");
             EXPECT_EQ(catalogueCaption("MC"), "名称");
-            EXPECT_EQ(notices(), QStringList());
+            EXPECT_EQ(messages->noticeLines(), QStringList());
         }
     }
 }

@@ -3,15 +3,13 @@
 // window of the same ledger opens with, on both engines.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
 
 #include "base/Globals.h"
 #include "common/Gbk.h"
 #include "core/VbColor.h"
 #include "platform/excel/WorkbookReader.h"
-#include "platform/msgbox/MessageBoxService.h"
-#include "support/globals/TestMessageHandler.h"
 #include "widgets/CommonDialogs.h"
 
 #include <QDesktopServices>
@@ -58,16 +56,14 @@ private:
     QString m_before;
 };
 
-class GridExportTest : public RecordWindowTest
+class GridExportTest : public RecordWindowMessagesTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowTest::SetUp();
+        RecordWindowMessagesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        messages.emplace();
         m_previousChooser = CommonDialogs::setSaveFileChooser([this](const SaveFileRequest &request) {
             requests << request;
             return answer;
@@ -78,9 +74,7 @@ protected:
         CommonDialogs::setSaveFileChooser(m_previousChooser);
         CommonDialogs::setFontChooser(nullptr);
         gCurrUser = &user;
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
+        RecordWindowMessagesTest::TearDown();
     }
 
     // Exports through the window's command, the dialog answering `choice`.
@@ -103,7 +97,6 @@ protected:
         return "36|数据导出|文件已经导出到[" + file + "].\r\n是否查看？";
     }
 
-    std::optional<TestMessageHandler> messages;
     QTemporaryDir folder;
     QList<SaveFileRequest> requests;
     FileChoice answer;

@@ -3,23 +3,18 @@
 // node's item with everything under it, on both engines.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "base/Globals.h"
 #include "ledger/VMFieldCol.h"
 #include "ledger/VMFieldDriveCol_cls.h"
 #include "ledger/VMFieldDrive_cls.h"
-#include "platform/msgbox/MessageBoxService.h"
-#include "support/globals/TestMessageHandler.h"
-#include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <optional>
 
 namespace {
 
@@ -60,16 +55,14 @@ protected:
     void ImgCob_Click() override { ++rebuilds; }
 };
 
-class GridIndexItemsTest : public RecordWindowTest
+class GridIndexItemsTest : public RecordWindowMessagesTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowTest::SetUp();
+        RecordWindowMessagesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        messages.emplace();
         resetVirtualFields();
         DesignerStandIn::opened.clear();
         DesignerStandIn::saves = true;
@@ -77,11 +70,8 @@ protected:
     }
     void TearDown() override
     {
-        WindowRegistry::Clear();
         resetVirtualFields();
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
+        RecordWindowMessagesTest::TearDown();
     }
 
     static void resetVirtualFields()
@@ -158,16 +148,6 @@ protected:
         return node;
     }
 
-    QStringList notices() const
-    {
-        QStringList texts;
-        for (const auto &notice : messages->notices)
-            texts << QString::number(notice.kind) + "|" + notice.text;
-        return texts;
-    }
-
-    std::optional<TestMessageHandler> messages;
-
 private:
     std::vector<std::unique_ptr<Frm_Grid>> m_owned;
 };
@@ -223,7 +203,7 @@ TEST_P(GridIndexItemsTest, AddingOpensTheDesignerForTheNodesItemAndRebuildsAfter
 
         EXPECT_EQ(DesignerStandIn::opened, c.designer.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.designer});
         EXPECT_EQ(window->rebuilds, c.designer.isEmpty() ? 0 : 1);
-        EXPECT_EQ(notices(), QStringList());
+        EXPECT_EQ(messages->noticeLines(), QStringList());
     }
 }
 
@@ -271,7 +251,7 @@ TEST_P(GridIndexItemsTest, WithoutAVirtualFieldSetTheCommandsSaySo)
 
         window->ActionaFunbyID(qint16(c.id), true);
 
-        EXPECT_EQ(notices(), QStringList{"2|" + MissingSet});
+        EXPECT_EQ(messages->noticeLines(), QStringList{"2|" + MissingSet});
         EXPECT_TRUE(DesignerStandIn::opened.isEmpty());
         EXPECT_EQ(window->TreeV->currentItem(), node);
         EXPECT_EQ(window->rebuilds, 0);
@@ -323,7 +303,7 @@ TEST_P(GridIndexItemsTest, DeletingRemovesTheItemWithEverythingUnderItAfterAYes)
         ASSERT_TRUE(set);
         for (const QString &key : all)
             EXPECT_EQ(set->HasFieldItem(key), c.stored.contains(key)) << key.toStdString();
-        EXPECT_EQ(notices(), QStringList());
+        EXPECT_EQ(messages->noticeLines(), QStringList());
     }
 }
 
