@@ -146,8 +146,9 @@ TEST(ExecModal, ReturnsOnlyOnceTheWindowIsClosedOrGone)
         EXPECT_TRUE(shownWhileWaiting);
         if (window) {
             EXPECT_FALSE(window->isVisible());
-            if (!qobject_cast<QDialog *>(window))
+            if (!qobject_cast<QDialog *>(window)) {
                 EXPECT_EQ(window->windowModality(), Qt::NonModal);
+            }
             delete window;
         }
     }

@@ -296,8 +296,9 @@ TEST_P(GridIndexItemsTest, DeletingRemovesTheItemWithEverythingUnderItAfterAYes)
         EXPECT_EQ(storedKeys(), c.stored);
         const bool deleted = c.stored != all;
         EXPECT_EQ(window->TreeV->topLevelItem(0)->childCount(), deleted ? nodes - 1 : nodes);
-        if (!deleted)
+        if (!deleted) {
             EXPECT_EQ(window->TreeV->currentItem(), node);
+        }
         EXPECT_EQ(window->rebuilds, deleted ? 1 : 0);
         const std::shared_ptr<VMFieldDrive_cls> set = FrmGridTestAccess::vmFieldDrive(window);
         ASSERT_TRUE(set);
