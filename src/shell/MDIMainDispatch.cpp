@@ -21,11 +21,10 @@
 #include "stats/AnlySumData.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
+#include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QEventLoop>
 
 #include <exception>
 #include <memory>
@@ -161,28 +160,6 @@ const WindowCommand kWindowCommands[] = {
     {25, "frm_FileManage", Show::Modeless, true, [](QObject *window, const QString &sfKey) { CallByName(window, "LetsfKey", {sfKey}); }},
 };
 
-// Ends a local event loop when the watched window hides or goes.
-class CloseWatcher : public QObject
-{
-public:
-    CloseWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop)
-    {
-        window->installEventFilter(this);
-        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide)
-            m_loop.quit();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop &m_loop;
-};
-
 // Shows the window modally and returns when it has closed. A window that is open already (a
 // command from a modeless window while it runs) is only brought to the front.
 void showModal(QWidget *window)
@@ -192,19 +169,7 @@ void showModal(QWidget *window)
         window->activateWindow();
         return;
     }
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    QPointer<QWidget> guard(window);
-    QEventLoop loop;
-    CloseWatcher watcher(window, loop);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    if (window->isVisible())
-        loop.exec();
-    if (guard)
-        guard->setWindowModality(Qt::NonModal);
+    execModal(window);
 }
 
 void showModeless(QWidget *window)

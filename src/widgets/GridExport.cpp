@@ -256,7 +256,7 @@ private:
 
 } // namespace
 
-QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &path)
+QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &path, const QString &logFile)
 {
     path = exportPath(path, kind);
     const SheetModel &sheet = *grid.sheet();
@@ -277,6 +277,8 @@ QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &
     default:
         break;
     }
+    if (!logFile.isEmpty())
+        writeExportLog(logFile, path, exported ? QStringLiteral("OK") : QStringLiteral("failed"));
     if (exported)
         return path;
     ShowMsg(QStringLiteral("导出文件出错."), 48, QStringLiteral("Save File Error"));

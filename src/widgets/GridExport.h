@@ -37,8 +37,10 @@ enum GridExportKind : qint16 {
 // folder; a folder path (ending with a separator) gets the 14-digit time stamp as its name; a path
 // without an extension (judged from its first ".") gets the kind's. The final path is written back
 // into path and returned; on failure, or for another kind, the message "导出文件出错." is shown and
-// the empty text returned.
-QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &path);
+// the empty text returned. With a log file, one line (time, path, "OK" or the failure) is appended
+// to it.
+QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &path,
+                           const QString &logFile = QString());
 
 // Writes the record set to a workbook (sheet "Sheet1"): a header row on the classic palette's
 // colour 24 with the field names, or with the captions of the table's fields of those names when

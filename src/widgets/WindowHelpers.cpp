@@ -4,10 +4,13 @@
 
 #include "core/Twips.h"
 
+#include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -133,4 +136,49 @@ void setBackColor(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
+}
+
+namespace {
+
+// Ends a local event loop when the watched window hides or goes.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QWidget *window, QEventLoop &loop) : m_loop(loop)
+    {
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_loop.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+} // namespace
+
+void execModal(QWidget *window)
+{
+    if (!window)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
+        return;
+    }
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    HideWatcher watcher(window, loop);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (window->isVisible())
+        loop.exec();
+    if (guard)
+        guard->setWindowModality(Qt::NonModal);
 }

@@ -34,3 +34,5 @@ QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const
 void keepFilling(QWidget *window, QWidget *control, int offsetTwips = 0, int growTwips = 0);
 // Fills the widget's background with the colour.
 void setBackColor(QWidget *widget, const QColor &colour);
+// Shows the window modally and returns once it is hidden or gone (a dialog through its exec).
+void execModal(QWidget *window);

@@ -117,7 +117,14 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             *it = fn(*it);
     };
     int c1, r1, c2, r2;
-    if (!resolve(range, &c1, &r1, &c2, &r2) && !(range.allCols() && range.allRows()))
+    resolve(range, &c1, &r1, &c2, &r2);
+    // Whole columns need only columns and whole rows only rows: a sheet without rows still keeps
+    // the format of its columns for the rows it gets later, and the other way round.
+    const bool empty = range.allCols() && range.allRows() ? false
+                       : range.allRows()                  ? c1 > c2
+                       : range.allCols()                  ? r1 > r2
+                                                          : c1 > c2 || r1 > r2;
+    if (empty)
         return;
     if (range.allCols() && range.allRows()) {
         sheet.insert(prop, fn(layerEffective(nullptr, prop)));

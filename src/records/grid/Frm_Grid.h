@@ -288,6 +288,20 @@ protected:
     QString VMFieldDataKey();
     std::shared_ptr<class VMFieldDrive_cls> VMFieldDrive; // null until a set was found
 
+    // --- columns, export, font and index items (Frm_GridColumns.cpp, Frm_GridExport.cpp,
+    // Frm_GridIndexItems.cpp) ---------------------------------------------------------------------------
+    // The header texts of the columns that are not hidden, in column order.
+    QStringList VisibleColumnCaptions();
+    // 2 for a ledger's function key (holding "use"), 3 for a saved query's ("sel"), else 0.
+    static qint16 FunKeyDataType(const QString &funKey);
+    // Loads the window's virtual-field set when it has none; false, after the notice, when it still
+    // has none.
+    bool haveVMFieldDrive();
+    // Opens the multi-level filter designer modally to add under the item; true when it added or
+    // saved one.
+    bool openSortGroupDesigner(const QString &key, const QString &name, qint32 type, const QString &topKey,
+                               qint32 topType);
+
     // --- bars and panels (Frm_GridBars.cpp, Frm_GridPanels.cpp) ----------------------------------------
     void InitCommandBars();
     void ApplyUIFrmStr(const QString &value);

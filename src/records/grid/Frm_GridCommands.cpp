@@ -58,14 +58,7 @@ void showRefusedNotice()
 // Shows a window modally and returns once it is closed.
 void showModal(QWidget *window)
 {
-    if (!window)
-        return;
-    if (auto *dialog = qobject_cast<QDialog *>(window)) {
-        dialog->exec();
-        return;
-    }
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
+    execModal(window);
 }
 
 void showModeless(QWidget *window)
@@ -84,17 +77,6 @@ QColor gridLineColour(const spread::SheetView &grid)
     option.initFrom(&grid);
     return QColor::fromRgba(
         static_cast<QRgb>(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
-}
-
-// The header texts of the grid's shown columns, in column order.
-QStringList visibleColumnCaptions(const spread::SheetModel &sheet)
-{
-    QStringList captions;
-    for (int col = 1; col <= sheet.maxCols(); ++col) {
-        if (!sheet.isColHidden(col))
-            captions << sheet.text(col, 0);
-    }
-    return captions;
 }
 
 // The pending changes of a data set, as RecordStatus bits: adRecNew and adRecModified.
@@ -171,7 +153,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 m_replaceWindow = commandWindow(QStringLiteral("Frm_ReplaceWord"), true);
             if (m_replaceWindow) {
                 CallByName(m_replaceWindow, "SetShowMode",
-                           {m_readOnly ? 3 : 1, visibleColumnCaptions(*fpSpd_Grid->sheet())});
+                           {m_readOnly ? 3 : 1, VisibleColumnCaptions()});
                 showModeless(m_replaceWindow);
             }
             break;
@@ -525,23 +507,6 @@ void Frm_Grid::GrideExportExcel()
 }
 
 // Members of later parts of the window: their failure answers until those parts fill them.
-
-void Frm_Grid::ExportGridToFile()
-{
-}
-
-void Frm_Grid::ChooseGridFont()
-{
-}
-
-bool Frm_Grid::EditIndexItem()
-{
-    return false;
-}
-
-void Frm_Grid::DeleteIndexItem()
-{
-}
 
 void Frm_Grid::ImgCob_Click()
 {

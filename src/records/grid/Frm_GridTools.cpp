@@ -161,8 +161,3 @@ bool Frm_Grid::SaveActiveCell(const QString &pNewText)
     ShowCellValue(col, row, data->Field(fieldName).Value());
     return true;
 }
-
-qint16 Frm_Grid::ChangColFieldName(int)
-{
-    return 0;
-}

@@ -125,6 +125,30 @@ TEST_F(SheetModelTest, WholeColumnFormatReachesRowsAddedLater)
     EXPECT_TRUE(m.isLocked(1, 50));
 }
 
+TEST(SheetModelEmpty, WholeColumnAndRowFormatsOfAnEmptySheetReachWhatComesLater)
+{
+    const struct
+    {
+        const char *name;
+        int cols, rows;
+        SheetRange range;
+    } cases[] = {
+        {"columns of a sheet without rows", 4, 0, {2, -1}},
+        {"rows of a sheet without columns", 0, 4, {-1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetModel m;
+        m.setMaxCols(c.cols);
+        m.setMaxRows(c.rows);
+        m.setCellType(c.range, CellType::CheckBox);
+        m.setMaxCols(4);
+        m.setMaxRows(4);
+        EXPECT_EQ(m.cellType(2, 2), CellType::CheckBox);
+        EXPECT_EQ(m.cellType(3, 3), CellType::Edit);
+    }
+}
+
 TEST_F(SheetModelTest, BoldKeepsTheRestOfEachCellsFont)
 {
     QFont f("Serif");

@@ -108,4 +108,9 @@ public:
     static void applyUIFrmStr(Frm_Grid *w, const QString &value) { w->ApplyUIFrmStr(value); }
     static bool &subViewTabsShown(Frm_Grid *w) { return w->SubViewTabsShown; }
     static void readColorSet(Frm_Grid *w) { w->ReadColorSet(); }
+
+    // --- columns, export, font and index items ---
+    static QStringList visibleColumnCaptions(Frm_Grid *w) { return w->VisibleColumnCaptions(); }
+    static qint16 funKeyDataType(const QString &key) { return Frm_Grid::FunKeyDataType(key); }
+    static std::shared_ptr<VMFieldDrive_cls> &vmFieldDrive(Frm_Grid *w) { return w->VMFieldDrive; }
 };

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 // Stands in for the program's message handler while it lives: answers the data layer's questions
 // from a queue (the default button when the queue is empty) and records every question, error and
@@ -65,6 +66,14 @@ public:
     };
     QList<Tip> tips;
     QList<Tip> notices;
+    // The notices as "<kind>|<text>", oldest first.
+    QStringList noticeLines() const
+    {
+        QStringList lines;
+        for (const Tip &notice : notices)
+            lines << QString::number(notice.kind) + QLatin1Char('|') + notice.text;
+        return lines;
+    }
     int quitRequests = 0;
 
 private:

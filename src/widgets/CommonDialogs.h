@@ -1,0 +1,49 @@
+#pragma once
+
+// The common dialogs a window asks through: a file name to save to, and a font. Each goes through a
+// chooser that tests (and later windows' tests) install in place of the real dialog.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace CommonDialogs {
+
+// What a save dialog is shown with. Filters are in the dialog's form "Text (*.txt)"; indexes count
+// from 1.
+struct SaveFileRequest
+{
+    QWidget *owner = nullptr;
+    QString title;
+    QStringList filters;
+    int filterIndex = 1;
+    QString fileName;
+    bool confirmOverwrite = true; // ask before an existing file is replaced
+};
+
+// The answer: the file chosen and the filter it was chosen under; an empty name when cancelled.
+struct FileChoice
+{
+    QString fileName;
+    int filterIndex = 0;
+    bool cancelled() const { return fileName.isEmpty(); }
+};
+
+using SaveFileChooser = std::function<FileChoice(const SaveFileRequest &request)>;
+// Asks for a file to save to, through the installed chooser or the file dialog.
+FileChoice chooseSaveFile(const SaveFileRequest &request);
+// Installs the chooser (null: the file dialog) and returns the one installed before.
+SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
+
+// The font chosen, starting from `initial`; none when cancelled.
+using FontChooser = std::function<std::optional<QFont>(QWidget *owner, const QFont &initial)>;
+std::optional<QFont> chooseFont(QWidget *owner, const QFont &initial);
+// Installs the chooser (null: the font dialog) and returns the one installed before.
+FontChooser setFontChooser(FontChooser chooser);
+
+} // namespace CommonDialogs
