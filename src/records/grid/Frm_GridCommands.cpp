@@ -544,10 +544,6 @@ void Frm_Grid::DeleteIndexItem()
 {
 }
 
-void Frm_Grid::ImgCob_Click()
-{
-}
-
 void Frm_Grid::ShowReport(const std::shared_ptr<Report_Cls> &, const QString &, const QString &)
 {
 }

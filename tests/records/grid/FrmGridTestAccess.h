@@ -94,4 +94,26 @@ public:
     static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
     static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
     static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
+
+    // --- index tree ---
+    static void initIndexCombo(Frm_Grid *w) { w->InitIndexCombo(); }
+    static void imgCobClick(Frm_Grid *w) { w->ImgCob_Click(); }
+    static std::shared_ptr<VMFieldDrive_cls> &vmFieldDrive(Frm_Grid *w) { return w->VMFieldDrive; }
+    static void showDataByFieldValue(Frm_Grid *w, const QString &field, const QString &value)
+    {
+        w->ShowDataByFieldValue(field, value);
+    }
+    static QHash<QString, QString> &nodeTexts(Frm_Grid *w) { return w->NodeTexts; }
+    static QString parentWhere(Frm_Grid *w, QTreeWidgetItem *node) { return w->GetParentWhere(node); }
+    static QString replaceTopText(Frm_Grid *w, QTreeWidgetItem *node, const QString &text)
+    {
+        return w->ReplaceTopText(node, text);
+    }
+    static QString replaceCurrText(Frm_Grid *w, QString text, const QString &value)
+    {
+        w->ReplaceCurrText(text, value);
+        return text;
+    }
+    static QString lastNodeKey(Frm_Grid *w) { return w->LastNodeKey; }
+    static bool vmFieldNodeSelected(Frm_Grid *w) { return w->VMFieldNodeSelected; }
 };
