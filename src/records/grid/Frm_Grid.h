@@ -294,6 +294,13 @@ protected:
     QTreeWidgetItem *addTreeNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image,
                                  const QVariant &tag);
     QString pickerKey() const; // the key of the picker's selected item, empty when none
+    // The query that lists the distinct values of the column expression in the tables, newest text first.
+    static QString valueQuery(const QString &column, const QString &tables);
+    // A child per row under the parent, keyed keyBase + the row's position, the first column as its
+    // text ("[无]" for Null); with an item, the row's relation value (the second column when
+    // valueInSecond) is kept under the new key. Answers the last node added, null when none.
+    QTreeWidgetItem *addValueNodes(QTreeWidgetItem *parent, const ado::RecordsetPtr &rows, const QString &keyBase,
+                                   int image, int tag, class VMFieldItem_Cls *item = nullptr, bool valueInSecond = false);
     // Virtual classification items in the tree (Frm_GridTreeItems.cpp).
     void AddVMFieldsToCombo();
     void ExpandVMFieldNode(const QString &pKey);

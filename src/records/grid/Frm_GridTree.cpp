@@ -29,7 +29,6 @@
 namespace {
 
 const QString RootKey = QStringLiteral("AllData");
-const QString ValueQuery = QStringLiteral("Select Distinct {1} from {2}  Order By {1} DESC");
 
 // Runs one step of filling the picker; a failed step leaves its part undone.
 template <typename Step>
@@ -78,6 +77,32 @@ QTreeWidgetItem *Frm_Grid::addTreeNode(QTreeWidgetItem *parent, const QString &k
     node->setData(0, Qt::UserRole, key);
     node->setData(0, Qt::UserRole + 1, tag);
     return node;
+}
+
+QString Frm_Grid::valueQuery(const QString &column, const QString &tables)
+{
+    return PublicFunction_Bas::FormatPlaceholdersFlat(QStringLiteral("Select Distinct {1} from {2}  Order By {1} DESC"),
+                                                      {column, tables});
+}
+
+QTreeWidgetItem *Frm_Grid::addValueNodes(QTreeWidgetItem *parent, const ado::RecordsetPtr &rows, const QString &keyBase,
+                                         int image, int tag, VMFieldItem_Cls *item, bool valueInSecond)
+{
+    QTreeWidgetItem *last = nullptr;
+    while (!rows->Bof() && !rows->Eof()) {
+        const QString key = keyBase + QString::number(rows->AbsolutePosition());
+        last = addTreeNode(parent, key, PublicFunction_Bas::NzValue(rows->Field(0).Value(), m_emptyValueLabel).toString(),
+                           image, tag);
+        if (item) {
+            // A value kept earlier under the key belongs to a node of an earlier tree.
+            if (item->HasFieldValue(key))
+                item->VMFieldValueCol()->Remove(key);
+            item->AddFieldValue(
+                PublicFunction_Bas::NzValue(rows->Field(valueInSecond ? 1 : 0).Value(), m_emptyValueLabel).toString(), key);
+        }
+        rows->MoveNext();
+    }
+    return last;
 }
 
 QString Frm_Grid::YearMonthExpr(const QString &column)
@@ -191,19 +216,12 @@ void Frm_Grid::ImgCob_Click()
     const std::shared_ptr<TField> field = fieldNamed(config->SelTable, key);
     const QString column = field && field->Type_int() == -5 ? YearMonthExpr(key) : key;
     const QString table = ImgCob->currentData(Qt::UserRole + 1).toString();
-    QString sql = PublicFunction_Bas::FormatPlaceholdersFlat(ValueQuery, {column, table});
+    QString sql = valueQuery(column, table);
     if (table == config->MainTable() && !config->SQLHasWhere.isEmpty())
         sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + config->SQLHasWhere);
     ResetIndexTree();
-    const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true);
-    if (!rows)
-        return;
-    QTreeWidgetItem *root = TreeV->topLevelItem(0);
-    while (!rows->Bof() && !rows->Eof()) {
-        const QString text = PublicFunction_Bas::NzValue(rows->Field(0).Value(), m_emptyValueLabel).toString();
-        addTreeNode(root, QStringLiteral("Row_") + QString::number(rows->AbsolutePosition()), text, 8, 10);
-        rows->MoveNext();
-    }
+    if (const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true))
+        addValueNodes(TreeV->topLevelItem(0), rows, QStringLiteral("Row_"), 8, 10);
 }
 
 void Frm_Grid::ResetIndexTree()

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString ValueQuery = QStringLiteral("Select Distinct {1} from {2}  Order By {1} DESC");
 const QString NoticeTitle = QStringLiteral("提示说明");
 
 // A text from the data inside a template's own quotes.
@@ -53,14 +52,6 @@ QString valueNodeItemKey(const QString &nodeKey, const QString &pickerKey)
 {
     const QString item = PublicFunction_Bas::GetAfterLast(nodeKey, QStringLiteral(",")).section(QLatin1Char('_'), 0, 0);
     return item.compare(QStringLiteral("row"), Qt::CaseInsensitive) == 0 ? pickerKey : item;
-}
-
-// Keeps the relation value of a new node, replacing one kept under its key before.
-void recordValue(VMFieldItem_Cls &item, const QString &nodeKey, const QString &value)
-{
-    if (item.HasFieldValue(nodeKey))
-        item.VMFieldValueCol()->Remove(nodeKey);
-    item.AddFieldValue(value, nodeKey);
 }
 
 struct ValueColumns
@@ -131,25 +122,15 @@ bool Frm_Grid::showVMFieldTopValues(const std::shared_ptr<VMFieldItem_Cls> &item
     const QString valuePart = columns.withValue ? QLatin1Char(',') + columns.value : QString();
     const QString expression = (itemDataType(*item) == -5 ? YearMonthExpr(columns.display) : columns.display) + valuePart;
     const std::shared_ptr<FunForm_cls> config = FormConfig();
-    QString sql = PublicFunction_Bas::FormatPlaceholdersFlat(ValueQuery, {expression, columns.tables});
+    QString sql = valueQuery(expression, columns.tables);
     if (columns.tables == config->MainTable() && !config->SQLHasWhere.isEmpty())
         sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + config->SQLHasWhere);
     if (const QString extra = afterWhere(item->VMFieldSubSQL()); !extra.isEmpty())
         sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + extra);
     ResetIndexTree();
-    const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true);
-    if (!rows)
-        return true;
-    QTreeWidgetItem *root = TreeV->topLevelItem(0);
-    while (!rows->Bof() && !rows->Eof()) {
-        const QString key = QStringLiteral("Row_") + QString::number(rows->AbsolutePosition());
-        addTreeNode(root, key, PublicFunction_Bas::NzValue(rows->Field(0).Value(), m_emptyValueLabel).toString(), 8, 9);
-        if (!columns.value.isEmpty())
-            recordValue(*item, key,
-                        PublicFunction_Bas::NzValue(rows->Field(columns.withValue ? 1 : 0).Value(), m_emptyValueLabel)
-                            .toString());
-        rows->MoveNext();
-    }
+    if (const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true))
+        addValueNodes(TreeV->topLevelItem(0), rows, QStringLiteral("Row_"), 8, 9,
+                      columns.value.isEmpty() ? nullptr : item.get(), columns.withValue);
     return true;
 }
 
@@ -230,7 +211,7 @@ void Frm_Grid::BuildVMFieldValue(const QString &pKey, const std::shared_ptr<VMFi
         }
         const QString expression = (itemDataType(*item) == -5 ? YearMonthExpr(columns.display) : columns.display)
                                    + (columns.withValue ? QLatin1Char(',') + columns.value : QString());
-        QString sql = PublicFunction_Bas::FormatPlaceholdersFlat(ValueQuery, {expression, columns.tables});
+        QString sql = valueQuery(expression, columns.tables);
         QString where = afterWhere(QString(item->VMFieldSubSQL()).replace(QStringLiteral("'Up_1'"), up));
         if (!item->VMFieldSubSupSql().isEmpty()) {
             QString extra = ReplaceTopText(node, item->VMFieldSubSupSql());
@@ -263,17 +244,8 @@ void Frm_Grid::BuildVMFieldValue(const QString &pKey, const std::shared_ptr<VMFi
         const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true);
         if (!node || node->childCount() > 0 || !rows)
             return;
-        QTreeWidgetItem *last = nullptr;
-        while (!rows->Bof() && !rows->Eof()) {
-            const QString key = base + QLatin1Char('_') + QString::number(rows->AbsolutePosition());
-            last = addTreeNode(node, key, PublicFunction_Bas::NzValue(rows->Field(0).Value(), m_emptyValueLabel).toString(),
-                               38, 9);
-            if (!columns.value.isEmpty())
-                recordValue(*item, key,
-                            PublicFunction_Bas::NzValue(rows->Field(columns.withValue ? 1 : 0).Value(), m_emptyValueLabel)
-                                .toString());
-            rows->MoveNext();
-        }
+        QTreeWidgetItem *last = addValueNodes(node, rows, base + QLatin1Char('_'), 38, 9,
+                                              columns.value.isEmpty() ? nullptr : item.get(), columns.withValue);
         if (last) {
             if (last->text(0).isEmpty())
                 last->setText(0, m_emptyValueLabel);

@@ -49,6 +49,16 @@ protected:
         ADD_FAILURE() << "no node " << text.toStdString();
         return QString();
     }
+
+    // An opened window on the top item K1 after a left click on its value 甲; answers that node's key.
+    QString clickJia(Frm_Grid *&window)
+    {
+        window = openTree();
+        choose(window, "K1");
+        const QString jia = valueKey(window, "甲");
+        click(window, jia);
+        return jia;
+    }
 };
 
 TEST_P(GridTreeItemsTest, TopItemListsItsValuesAndEachValueSelectsItsRecords)
@@ -97,10 +107,8 @@ TEST_P(GridTreeItemsTest, OneSubItemHangsItsValuesUnderTheClickedValueWithinItsC
     addRows();
     addItem("K1", "名称分类", "select MC from USE1");
     std::shared_ptr<VMFieldItem_Cls> sub = addItem("K2", "数量", "select SL from USE1", "K1", "SL");
-    Frm_Grid *window = openTree();
-    choose(window, "K1");
-    const QString jia = valueKey(window, "甲");
-    click(window, jia);
+    Frm_Grid *window = nullptr;
+    const QString jia = clickJia(window);
     QTreeWidgetItem *clicked = node(window, jia);
     EXPECT_EQ(childKeys(clicked), QStringList({jia + ",K2_1", jia + ",K2_2"}));
     EXPECT_EQ(sorted(childTexts(clicked)), QStringList({"1", "2"}));
@@ -128,10 +136,8 @@ TEST_P(GridTreeItemsTest, SeveralSubItemsBecomeItemNodesWhoseClickListsWithoutRe
     addItem("K1", "名称分类", "select MC from USE1");
     addItem("K2", "数量", "select SL from USE1", "K1", "SL");
     addItem("K3", "名称", "select MC from USE1", "K1");
-    Frm_Grid *window = openTree();
-    choose(window, "K1");
-    const QString jia = valueKey(window, "甲");
-    click(window, jia);
+    Frm_Grid *window = nullptr;
+    const QString jia = clickJia(window);
     QTreeWidgetItem *clicked = node(window, jia);
     EXPECT_EQ(childKeys(clicked), QStringList({jia + ",K2", jia + ",K3"}));
     EXPECT_EQ(childTexts(clicked), QStringList({"数量", "名称"}));
@@ -156,10 +162,8 @@ TEST_P(GridTreeItemsTest, AncestorsConditionsOnlyWhenTheItemClassifiesItsLastTab
     addItem("K1", "名称分类", "select MC from USE1");
     std::shared_ptr<VMFieldItem_Cls> sub = addItem("K2", "数量", "select SL from USE1", "K1", "SL");
     sub->setVMFieldMTableKey("USE2");
-    Frm_Grid *window = openTree();
-    choose(window, "K1");
-    const QString jia = valueKey(window, "甲");
-    click(window, jia);
+    Frm_Grid *window = nullptr;
+    const QString jia = clickJia(window);
     EXPECT_EQ(node(window, jia)->childCount(), 5); // every number, not only 甲's
 }
 
