@@ -167,6 +167,21 @@ TEST_P(GridTreeItemsTest, AncestorsConditionsOnlyWhenTheItemClassifiesItsLastTab
     EXPECT_EQ(node(window, jia)->childCount(), 5); // every number, not only 甲's
 }
 
+TEST_P(GridTreeItemsTest, UpPlaceholderTakesTheParentsCachedCondition)
+{
+    addRows();
+    addItem("K1", "名称分类", "select MC from USE1");
+    std::shared_ptr<VMFieldItem_Cls> sub =
+        addItem("K2", "数量", "select SL from USE1 where SL IN (select SL from USE1 where 'Up_1')", "K1", "SL");
+    sub->setVMFieldMTableKey("USE2"); // only the sub-select narrows the values
+    addItem("K3", "名称", "select MC from USE1", "K1");
+    Frm_Grid *window = nullptr;
+    const QString jia = clickJia(window);
+    click(window, jia + ",K2");
+    EXPECT_EQ(sorted(childTexts(node(window, jia + ",K2"))), QStringList({"1", "2"}));
+    EXPECT_TRUE(messages->questions.isEmpty());
+}
+
 TEST_P(GridTreeItemsTest, DataValuesInPlaceholdersKeepTheirQuotesInside)
 {
     addRows();
