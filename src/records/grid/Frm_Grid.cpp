@@ -95,6 +95,7 @@ void Frm_Grid::buildControls()
     TreeV = new QTreeWidget(Pic_Left);
     TreeV->setObjectName(QStringLiteral("TreeV"));
     TreeV->setHeaderHidden(true);
+    setupIndexTree();
     Pic_Left->installEventFilter(this);
 
     pic_Slider = placed(new QWidget(this), "pic_Slider", 2355, 0, 120, 8000);

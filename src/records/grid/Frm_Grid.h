@@ -42,6 +42,7 @@ class QLabel;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QvButton;
 class QvPressBar;
 class UIFont_Cls;
@@ -287,6 +288,57 @@ protected:
     // the main table of a ledger, else empty.
     QString VMFieldDataKey();
     std::shared_ptr<class VMFieldDrive_cls> VMFieldDrive; // null until a set was found
+    // The tree's root, its value nodes by field or date (year and month), and their bookkeeping.
+    void ResetIndexTree();
+    void ShowAllIndexData();
+    void ShowDataByFieldValue(const QString &pFieldName, const QString &pValue);
+    void AddCountToNode(QTreeWidgetItem *node);
+    void SaveNodeText(QTreeWidgetItem *node);
+    bool HasNodeText(const QString &key);
+    QString GetNodeText(const QString &key);
+    bool HasNodeWhere(const QString &key);
+    // The cached conditions of the node's ancestors, nearest first, ANDed.
+    QString GetParentWhere(QTreeWidgetItem *node);
+    // The column's year-and-month text ("2008年5月") in the connected engine's SQL.
+    QString YearMonthExpr(const QString &column);
+    QTreeWidgetItem *treeNode(const QString &key) const; // null when no node has the key
+    QTreeWidgetItem *addTreeNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image,
+                                 const QVariant &tag);
+    QString pickerKey() const; // the key of the picker's selected item, empty when none
+    // The query that lists the distinct values of the column expression in the tables, newest text first.
+    static QString valueQuery(const QString &column, const QString &tables);
+    // A child per row under the parent, keyed keyBase + the row's position, the first column as its
+    // text ("[无]" for Null); with an item, the row's relation value (the second column when
+    // valueInSecond) is kept under the new key. Answers the last node added, null when none.
+    QTreeWidgetItem *addValueNodes(QTreeWidgetItem *parent, const ado::RecordsetPtr &rows, const QString &keyBase,
+                                   int image, int tag, class VMFieldItem_Cls *item = nullptr, bool valueInSecond = false);
+    // Virtual classification items in the tree (Frm_GridTreeItems.cpp).
+    void AddVMFieldsToCombo();
+    void ExpandVMFieldNode(const QString &pKey);
+    void ExpandVMValueNode(const QString &pKey, const QString &pPickerKey);
+    void ExpandFieldValueNode(const QString &pFieldName, const QString &pKey);
+    void BuildVMFields(const QString &pKey, const std::shared_ptr<class VMFieldCol> &items);
+    void BuildVMFieldValue(const QString &pKey, const std::shared_ptr<class VMFieldItem_Cls> &item);
+    void ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPickerKey);
+    QString ReplaceTopText(QTreeWidgetItem *node, const QString &text);
+    QString GetTopText(QTreeWidgetItem *node, const QString &text);
+    void ReplaceCurrText(QString &text, const QString &value);
+    // The value query of a top item chosen in the picker; false when the item lacks its columns.
+    bool showVMFieldTopValues(const std::shared_ptr<VMFieldItem_Cls> &item);
+    bool hasVMFieldDrive(); // finds the driver when missing; tells the user when there is none
+    // Unfolds under the node the items whose parent is the field or item (one: its values directly).
+    void unfoldVMSubItems(const QString &pKey, const QString &parentKey);
+    // Tree events (Frm_GridTreeEvents.cpp): the press comes from the tree's viewport.
+    void TreeV_MouseDown(qint16 button, qint16 shift, int x, int y);
+    void TreeV_MouseUp(qint16 button, qint16 shift, int x, int y);
+    void TreeV_Click();
+    void TreeV_NodeClick(QTreeWidgetItem *node);
+    void setupIndexTree(); // takes the tree's presses, releases and node clicks
+    bool treeViewportEvent(QEvent *e);
+    QHash<QString, QString> NodeTexts; // node key -> its text at its first click
+    QString LastNodeKey;
+    qint16 TreeMouseButton = 0; // 1 left, 2 right, 4 middle
+    bool VMFieldNodeSelected = false;
 
     // --- columns, export, font and index items (Frm_GridColumns.cpp, Frm_GridExport.cpp,
     // Frm_GridIndexItems.cpp) ---------------------------------------------------------------------------

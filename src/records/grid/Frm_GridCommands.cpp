@@ -508,10 +508,6 @@ void Frm_Grid::GrideExportExcel()
 
 // Members of later parts of the window: their failure answers until those parts fill them.
 
-void Frm_Grid::ImgCob_Click()
-{
-}
-
 void Frm_Grid::ShowReport(const std::shared_ptr<Report_Cls> &, const QString &, const QString &)
 {
 }

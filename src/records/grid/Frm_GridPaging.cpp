@@ -127,6 +127,7 @@ void Frm_Grid::showGroupedData()
     m_paging.lastDisplay = 2;
     config->GetGroupData(false);
     ShowCartList(config->DataSet);
+    m_paging.totalCount = config->DataSet ? config->DataSet->RecordCount() : -1;
     fpSpd_Grid->sheet()->setMaxRows(fpSpd_Grid->sheet()->lastDataRow() + 2);
     QvCopt->setText(config->Caption() + QLatin1Char('[')
                     + QString::number(config->DataSet ? config->DataSet->RecordCount() : 0) + QLatin1Char(']'));

@@ -113,4 +113,25 @@ public:
     static QStringList visibleColumnCaptions(Frm_Grid *w) { return w->VisibleColumnCaptions(); }
     static qint16 funKeyDataType(const QString &key) { return Frm_Grid::FunKeyDataType(key); }
     static std::shared_ptr<VMFieldDrive_cls> &vmFieldDrive(Frm_Grid *w) { return w->VMFieldDrive; }
+
+    // --- index tree ---
+    static void initIndexCombo(Frm_Grid *w) { w->InitIndexCombo(); }
+    static void imgCobClick(Frm_Grid *w) { w->ImgCob_Click(); }
+    static void showDataByFieldValue(Frm_Grid *w, const QString &field, const QString &value)
+    {
+        w->ShowDataByFieldValue(field, value);
+    }
+    static QHash<QString, QString> &nodeTexts(Frm_Grid *w) { return w->NodeTexts; }
+    static QString parentWhere(Frm_Grid *w, QTreeWidgetItem *node) { return w->GetParentWhere(node); }
+    static QString replaceTopText(Frm_Grid *w, QTreeWidgetItem *node, const QString &text)
+    {
+        return w->ReplaceTopText(node, text);
+    }
+    static QString replaceCurrText(Frm_Grid *w, QString text, const QString &value)
+    {
+        w->ReplaceCurrText(text, value);
+        return text;
+    }
+    static QString lastNodeKey(Frm_Grid *w) { return w->LastNodeKey; }
+    static bool vmFieldNodeSelected(Frm_Grid *w) { return w->VMFieldNodeSelected; }
 };

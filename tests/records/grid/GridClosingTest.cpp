@@ -226,6 +226,7 @@ TEST_P(GridClosingTest, EveryUserStoresTheChosenIndexFieldAndAChangedFont)
         SCOPED_TRACE(c.name);
         who.settings.clear();
         OrderRecordingWindow *window = boundWindow();
+        window->ImgCob->clear(); // the activation offered the fields already
         window->ImgCob->addItem("数量", "SL");
         window->ImgCob->addItem("名称", "MC");
         window->ImgCob->setCurrentIndex(1);
@@ -294,6 +295,7 @@ TEST_P(GridClosingTest, AFailingStepIsSkippedAndTheClosingRunsOnce)
     window->failSave = true;
     FrmGridTestAccess::events(window).ColumnsMoved = true;
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    window->ImgCob->clear(); // the activation offered the fields already
     window->ImgCob->addItem("数量", "SL");
 
     closeWindow(window);

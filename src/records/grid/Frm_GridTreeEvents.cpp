@@ -1,0 +1,155 @@
+// Mouse events of the index tree: the press remembers its button (taken on the tree's viewport, so
+// it is known before the node click), a right release opens the index popup, and a node click runs
+// the action of the node's kind.
+
+#include "records/grid/Frm_Grid.h"
+
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandControl.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+qint16 vbButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+qint16 vbShift(Qt::KeyboardModifiers modifiers)
+{
+    return qint16((modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+                  | (modifiers & Qt::AltModifier ? 4 : 0));
+}
+
+// Hands the presses and releases on the tree's viewport to the window before the tree sees them.
+class TreePressFilter : public QObject
+{
+public:
+    TreePressFilter(QObject *parent, std::function<void(QEvent *)> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        m_handler(e);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void(QEvent *)> m_handler;
+};
+
+} // namespace
+
+void Frm_Grid::setupIndexTree()
+{
+    TreeV->viewport()->installEventFilter(new TreePressFilter(TreeV, [this](QEvent *e) { treeViewportEvent(e); }));
+    // The actions report their own failures; anything else is logged, never carried into the event loop.
+    connect(TreeV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        try {
+            TreeV_Click();
+            TreeV_NodeClick(node);
+        } catch (const TrappedError &e) {
+            PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:TreeV_NodeClick]"), 1);
+        }
+    });
+    connect(ImgCob, &QComboBox::activated, this, [this] {
+        try {
+            ImgCob_Click();
+        } catch (const TrappedError &e) {
+            PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:ImgCob_Click]"), 1);
+        }
+    });
+}
+
+bool Frm_Grid::treeViewportEvent(QEvent *e)
+{
+    if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(e);
+    const QPoint at = mouse->position().toPoint();
+    if (e->type() == QEvent::MouseButtonPress)
+        TreeV_MouseDown(vbButton(mouse->button()), vbShift(mouse->modifiers()), at.x(), at.y());
+    else
+        TreeV_MouseUp(vbButton(mouse->button()), vbShift(mouse->modifiers()), at.x(), at.y());
+    return false; // the tree selects and clicks as usual
+}
+
+void Frm_Grid::TreeV_MouseDown(qint16 button, qint16, int, int)
+{
+    TreeMouseButton = button;
+}
+
+void Frm_Grid::TreeV_MouseUp(qint16 button, qint16, int, int)
+{
+    if (button != 2)
+        return;
+    if (!IndexPopup)
+        InitPopuRala();
+    if (xtp::CommandControl *remove = IndexPopup->FindControl(402))
+        remove->setEnabled(VMFieldNodeSelected);
+    IndexPopup->ShowPopup(QCursor::pos());
+}
+
+void Frm_Grid::TreeV_Click()
+{
+}
+
+void Frm_Grid::TreeV_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    const QString key = node->data(0, Qt::UserRole).toString();
+    if (key == LastNodeKey)
+        return;
+    LastNodeKey = key;
+    if (TreeMouseButton != 1)
+        return;
+    node = TreeV->currentItem();
+    if (!node)
+        return;
+    SaveNodeText(node);
+    if (key == QStringLiteral("AllData")) {
+        node->setExpanded(true);
+        SortChanged = true; // the reload keeps the column widths
+        ShowAllIndexData();
+        AddCountToNode(node);
+        return;
+    }
+    VMFieldNodeSelected = false;
+    if (ImgCob->currentIndex() < 0) {
+        MessageHandler::current().showTip(QStringLiteral("请选择分类依据栏目"), 2, QString());
+        return;
+    }
+    const QString picker = ImgCob->currentData(Qt::UserRole).toString();
+    const bool pickerIsItem = ImgCob->currentData(Qt::UserRole + 1).toString() == QStringLiteral("1");
+    const QVariant tag = node->data(0, Qt::UserRole + 1);
+    const int kind = tag.isValid() ? tag.toInt() : 0;
+    if (kind == 1) {
+        VMFieldNodeSelected = true;
+        ExpandVMFieldNode(key);
+    } else if (kind == 9) {
+        ShowDateByVMFieldValue(node, picker);
+        AddCountToNode(node);
+        ExpandVMValueNode(key, picker);
+    } else if (kind == 10 && !pickerIsItem) {
+        ShowDataByFieldValue(picker, GetNodeText(key));
+        AddCountToNode(node);
+        ExpandFieldValueNode(picker, key);
+    } else {
+        MessageHandler::current().showNotice(QStringLiteral("未知状态！"), 2, QStringLiteral("提示说明"), false, QString());
+    }
+}
