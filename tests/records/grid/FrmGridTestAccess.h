@@ -94,4 +94,14 @@ public:
     static void execute(Frm_Grid *w, xtp::CommandControl *control) { w->CmdBars_Execute(control); }
     static bool deleteCurrentRecord(Frm_Grid *w) { return w->DeleteCurrentRecord(); }
     static void refreshActiveRow(Frm_Grid *w) { w->RefreshActiveRow(); }
+
+    // --- filter panel, panel layout and view buttons ---
+    static void buildFilterPanel(Frm_Grid *w, const QString &fields) { w->BuildFilterPanel(fields); }
+    static void arrangeFilterInputs(Frm_Grid *w) { w->ArrangeFilterInputs(); }
+    static QString buildFilterCondition(Frm_Grid *w) { return w->BuildFilterCondition(); }
+    static void layoutGridPanel(Frm_Grid *w) { w->Pic_right_Resize(); }
+    static bool &subViewTabsShown(Frm_Grid *w) { return w->SubViewTabsShown; }
+    static void setupInputSettingBox(Frm_Grid *w) { w->SetupInputSettingBox(); }
+    static void placeInputSettingBox(Frm_Grid *w, int col) { w->PlaceInputSettingBox(col); }
+    static void switchGroupedView(Frm_Grid *w) { w->ActionaFunbyID(141, false); }
 };
