@@ -45,7 +45,7 @@ W *element(W *widget, const char *name, int n, int left, int top, int width, int
 
 QDateEdit *datePicker(QWidget *block, const char *name, int n, int left)
 {
-    auto *picker = element(new QDateEdit(block), name, n, left, 45, 1400, 345);
+    auto *picker = element(new QDateEdit(block), name, n, left, 45, 1600, 345);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return picker;
@@ -183,10 +183,10 @@ void Frm_Grid::makeDateRangeBlock(int n)
     if (n > 0)
         block->setGeometry(Pic_Date1.first()->geometry());
     Pic_Date1.append(block);
-    Lab_Date1.append(element(new QLabel(block), "Lab_Date1", n, 0, 75, 1000, 285));
-    DTPK_Star.append(datePicker(block, "DTPK_Star", n, 1000));
-    Label4.append(element(new QLabel(QStringLiteral("至"), block), "Label4", n, 2430, 75, 240, 285));
-    DTPk_End.append(datePicker(block, "DTPk_End", n, 2670));
+    Lab_Date1.append(element(new QLabel(block), "Lab_Date1", n, 0, 75, 600, 285));
+    DTPK_Star.append(datePicker(block, "DTPK_Star", n, 620));
+    Label4.append(element(new QLabel(QStringLiteral("至"), block), "Label4", n, 2250, 75, 200, 285));
+    DTPk_End.append(datePicker(block, "DTPk_End", n, 2470));
     block->hide();
 }
 
@@ -196,8 +196,8 @@ void Frm_Grid::makeValueListBlock(int n)
     if (n > 0)
         block->setGeometry(Pic_Field.first()->geometry());
     Pic_Field.append(block);
-    Lab_Caption.append(element(new QLabel(block), "Lab_Caption", n, 0, 75, 1000, 285));
-    auto *list = element(new FilterValueList(block), "CMBList", n, 1000, 45, 3050, 345);
+    Lab_Caption.append(element(new QLabel(block), "Lab_Caption", n, 0, 75, 600, 285));
+    auto *list = element(new FilterValueList(block), "CMBList", n, 620, 45, 3450, 345);
     CMBList.append(list);
     watchValueList(list);
     block->hide();
