@@ -6,3 +6,9 @@ constexpr int tw(int twips)
 {
     return (twips >= 0 ? twips + 7 : twips - 7) / 15;
 }
+
+// A place or size in pixels, in twips.
+constexpr int twipsOf(int pixels)
+{
+    return pixels * 15;
+}

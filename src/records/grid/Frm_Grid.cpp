@@ -18,7 +18,7 @@
 #include "query/FunForm_cls.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
-#include "records/grid/Frm_GridFilter.h"
+#include "records/grid/GridControls.h"
 #include "records/grid/GridPictures.h"
 #include "rights/CUser_cls.h"
 #include "rights/UserSetting_Cls.h"
@@ -35,14 +35,8 @@
 
 namespace {
 
-// A child placed in twips.
-template <typename W>
-W *placed(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
+using GridControls::placed;
+using GridControls::tolerant;
 
 QvButton *squareButton(QWidget *parent, const char *name, int left, const QString &tip)
 {
@@ -50,17 +44,6 @@ QvButton *squareButton(QWidget *parent, const char *name, int left, const QStrin
     button->setCaption(QString()); // picture buttons
     button->setToolTip(tip);
     return button;
-}
-
-// Runs a layout step; a failing step leaves its part as it was and the next one runs.
-template <typename F>
-void tolerant(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
 }
 
 } // namespace
@@ -121,14 +104,7 @@ void Frm_Grid::buildControls()
     QvBut_Option.first()->hide();
     QvButRale.append(squareButton(QvCt1, "QvButRale", 8000, QString()));
     QvButRale.first()->hide();
-    Fr1 = placed(new QGroupBox(QStringLiteral("----筛选-----"), QvCt1), "Fr1", 5, 380, 9390, 800);
-    Pic_Field.append(placed(new QWidget(Fr1), "Pic_Field", 60, 240, 2700, 300));
-    auto *valueList = placed(new FilterValueList(Pic_Field.first()), "CMBList", 1000, 0, 1700, 300);
-    CMBList.append(valueList);
-    Pic_Field.first()->hide();
-    QvBut_AcSel = placed(new QvButton(Fr1), "QvBut_AcSel", 8400, 240, 800, 300);
-    QvBut_AcSel->setCaption(QStringLiteral("筛选"));
-    Fr1->hide();
+    buildFilterFrame();
     PicColor = placed(new QWidget(QvCt1), "PicColor", 5000, 360, 2400, 1200);
     PicColor->hide();
     PicSort = placed(new QLabel(QvCt1), "PicSort", 300, 60, 240, 240);
@@ -170,8 +146,8 @@ void Frm_Grid::buildControls()
     connect(fpSpd_Grid, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { fpSpd_Grid_MouseMove(pos); });
     connect(fpSpd_Grid, &spread::SheetView::columnMoved, this, [this](int, int) { m_events.ColumnsMoved = true; });
-    watchValueList(valueList);
     setupEditing();
+    buildPanelControls();
 }
 
 QLabel *Frm_Grid::makePageLabel(int index)

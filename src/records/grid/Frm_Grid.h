@@ -22,6 +22,7 @@
 #include "records/grid/Frm_GridEvents.h"
 #include "records/grid/Frm_GridPaging.h"
 
+#include <QDate>
 #include <QIcon>
 #include <QHash>
 #include <QList>
@@ -271,8 +272,57 @@ protected:
     // Takes a value list's drop-down and key-up into the two handlers above (every CMBList element).
     void watchValueList(class FilterValueList *list);
     virtual void QvBut_AcSel_Click();
+    // Makes the frame's controls: the apply button and element 0 of each kind of input block.
+    void buildFilterFrame();
+    // Block n of each kind, hidden, placed as element 0 (element 0 in the frame's first place).
+    void makeDateRangeBlock(int n);
+    void makeValueListBlock(int n);
+    // Made once by the timer: one input block per field of the comma list that resolves.
     void BuildFilterPanel(const QString &inputFields);
+    // One block: a date range for a date field, else a value list.
+    bool AddFilterInput(const std::shared_ptr<class TField> &field);
+    // The remembered start or end date of a date range, else five years back or today.
+    QDate GetFilterDefaultDate(const QString &column, bool start);
+    // Flows the shown blocks in rows inside the frame and keeps the apply button at its right.
+    void ArrangeFilterInputs();
+    // The condition of what the blocks show; empty when they ask for nothing.
+    QString BuildFilterCondition();
     std::shared_ptr<class TTable_Cls> FilterFields; // the filter panel's fields by column name
+    QList<QWidget *> Pic_Date1;      // date-range blocks (element 0 a template)
+    QList<QLabel *> Lab_Date1;
+    QList<class QDateEdit *> DTPK_Star; // Tag: the field's column name
+    QList<QLabel *> Label4;          // "至"
+    QList<QDateEdit *> DTPk_End;     // Tag: the field's column name
+    QList<QLabel *> Lab_Caption;     // captions of the value lists
+    qint16 DateRangeCount = 0;       // blocks of each kind in use
+    qint16 ValueListCount = 0;
+    // The field each block conditions, by block number: one column name may stand in two tables.
+    QList<std::shared_ptr<TField>> DateRangeFields;
+    QList<std::shared_ptr<TField>> ValueListFields;
+
+    // --- panel layout and view buttons (Frm_GridPanels.cpp) ---------------------------------------------
+    // Makes the view-button, input-setting, collapse and splitter wiring and the box's controls.
+    void buildPanelControls();
+    void QvBut_View_Click();
+    void QvBut_Edit_Click();
+    void QvBut_Seling_Click();
+    // Whether the user may change the view: a level above 1 on the window's right key, or supervisor.
+    bool MayChangeView();
+    // Places the input-setting box beside the active cell of the column, for the kinds it serves.
+    void PlaceInputSettingBox(qint32 col);
+    void ImgInfo_Click();
+    void Lab_InpuExp_Click();
+    void BuildInputSettingButtons();
+    void QvBut_InputSetting_Click(int index);
+    void QvBut_Option_Click(int index);
+    void QvButTL_Click();
+    // A pointer move over the splitter at a screen position: dragging with the left button sizes the panels.
+    void pic_Slider_MouseMove(Qt::MouseButtons buttons, const QPoint &globalPos);
+    // Sets the index panel's width (twips) and gives the grid panel the rest; the splitter follows.
+    void setLeftPanelWidth(int twips);
+    QLabel *Lab_InpuExp = nullptr;             // ">" folded, "<" opened
+    QList<QvButton *> QvBut_InputSetting;      // element 0 in the layout
+    bool LeftPanelCollapsed = false;
 
     // --- grouped cards and layout settings (Frm_GridCards.cpp, Frm_GridLayout.cpp) -------------------
 public:

@@ -191,8 +191,7 @@ void Frm_Grid::InitCommandBars()
                 QvButton *button = QvBut_Option.at(n);
                 if (!button->property("ClickWired").toBool()) {
                     button->setProperty("ClickWired", true);
-                    connect(button, &QvButton::Click, this,
-                            [this, button] { ActionaFunbyID(qint16(button->property("Tag").toInt()), false); });
+                    connect(button, &QvButton::Click, this, [this, n] { QvBut_Option_Click(n); });
                 }
                 button->setToolTip(node->bCaption);
                 const int picture = pictureNumber(node->bPic);

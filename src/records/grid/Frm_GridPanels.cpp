@@ -1,68 +1,391 @@
-// The record window's panels: the grid-panel layout, the view-mode strip and the related-table
-// buttons.
+// The record window's panels: the index panel, the splitter and the grid panel with its layout, the
+// view-mode strip, the input-setting box of the edit view, the function buttons and the related-table
+// buttons. Layouts work in twips and convert to pixels once, when they place a control.
 
 #include "records/grid/Frm_Grid.h"
 
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/UserLog.h"
 #include "controls/QvButton.h"
+#include "core/CallByName.h"
 #include "core/Twips.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/DB_TbaleKey.h"
 #include "ledger/DB_TbaleKeys.h"
+#include "ledger/TField.h"
+#include "ledger/TFieldUIProper.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
+#include "records/grid/GridControls.h"
 #include "records/grid/GridPictures.h"
+#include "rights/CUser_cls.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using GridControls::tolerant;
+
+// Hands the events of a control to a handler; true from the handler ends the event there.
+class EventHook : public QObject
+{
+public:
+    EventHook(QObject *target, std::function<bool(QEvent *)> handler)
+        : QObject(target)
+        , m_handler(std::move(handler))
+    {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override { return m_handler(e); }
+
+private:
+    std::function<bool(QEvent *)> m_handler;
+};
+
+// Runs `click` for a left click on the control, which keeps the click from its parent.
+void onClick(QWidget *control, std::function<void()> click)
+{
+    new EventHook(control, [click = std::move(click)](QEvent *e) {
+        if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
+            return false;
+        if (e->type() == QEvent::MouseButtonRelease)
+            click();
+        return true;
+    });
+}
+
+void showRefusedNotice()
+{
+    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
+                                         QString());
+}
+
+} // namespace
+
+void Frm_Grid::buildPanelControls()
+{
+    connect(QvBut_View, &QvButton::Click, this, &Frm_Grid::QvBut_View_Click);
+    connect(QvBut_Edit, &QvButton::Click, this, &Frm_Grid::QvBut_Edit_Click);
+    connect(QvBut_Seling, &QvButton::Click, this, &Frm_Grid::QvBut_Seling_Click);
+    connect(QvButTL, &QvButton::Click, this, &Frm_Grid::QvButTL_Click);
+    new EventHook(pic_Slider, [this](QEvent *e) {
+        if (e->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(e);
+            pic_Slider_MouseMove(move->buttons(), move->globalPosition().toPoint());
+        }
+        return false;
+    });
+
+    Lab_InpuExp = GridControls::placed(new QLabel(QStringLiteral(">"), ImgInfo), "Lab_InpuExp", 265, 0, 120, 255);
+    Lab_InpuExp->setCursor(Qt::PointingHandCursor);
+    Lab_InpuExp->hide();
+    auto *settings = GridControls::placed(new QvButton(ImgInfo), "QvBut_InputSetting", 240, 0, 255, 255);
+    settings->setCaption(QString());
+    settings->hide();
+    QvBut_InputSetting.append(settings);
+    connect(settings, &QvButton::Click, this, [this] { QvBut_InputSetting_Click(0); });
+    onClick(Lab_InpuExp, [this] { Lab_InpuExp_Click(); });
+    onClick(ImgInfo, [this] { ImgInfo_Click(); });
+}
+
 void Frm_Grid::SetupInputSettingBox()
 {
+    // Only the supervisor can open the input-setting buttons.
+    const bool supervisor = gCurrUser && gCurrUser->IsSupMan();
+    if (supervisor)
+        Lab_InpuExp->move(tw(265), Lab_InpuExp->y());
+    Lab_InpuExp->setVisible(supervisor);
+    ImgInfo->resize(tw(supervisor ? 400 : 255), ImgInfo->height());
 }
 
 void Frm_Grid::PlaceViewButtons()
 {
-    Picture1->move(QvCopt->x() + QvCopt->width() + tw(200), 0);
+    Picture1->move(tw(twipsOf(QvCopt->x()) + twipsOf(QvCopt->width()) + 200), 0);
     Picture1->show();
 }
 
 void Frm_Grid::Pic_Left_Resize()
 {
-    ImgCob->setGeometry(0, 0, Pic_Left->width(), ImgCob->sizeHint().height());
-    TreeV->setGeometry(0, ImgCob->height(), Pic_Left->width(), std::max(0, Pic_Left->height() - ImgCob->height()));
+    tolerant([this] { ImgCob->setGeometry(0, 0, Pic_Left->width(), ImgCob->sizeHint().height()); });
+    tolerant([this] {
+        TreeV->setGeometry(0, ImgCob->height(), Pic_Left->width(), std::max(0, Pic_Left->height() - ImgCob->height()));
+    });
 }
 
 void Frm_Grid::Pic_right_Resize()
 {
-    const int width = Pic_right->width();
-    int h = Pic_right->height() - Pic_Bottom->height() - tw(100);
-    if (TabControl->isVisible()) {
-        h -= TabControl->height();
-        TabControl->setGeometry(tw(10), h + tw(550), width - tw(30), TabControl->height());
+    const int width = twipsOf(Pic_right->width());
+    int h = twipsOf(Pic_right->height()) - twipsOf(Pic_Bottom->height()) - 100;
+    if (SubViewTabsShown) {
+        h -= twipsOf(TabControl->height());
+        tolerant([&] { TabControl->setGeometry(tw(10), tw(h + 550), tw(std::max(0, width - 30)), TabControl->height()); });
     }
-    QvCt1->setGeometry(0, 0, width, std::max(0, h));
-    const int filterHeight = FilterFields ? Fr1->height() : 0;
-    fpSpd_Grid->setGeometry(tw(5), filterHeight + tw(360), std::max(0, width - tw(10)),
-                            std::max(0, QvCt1->height() - tw(400) - filterHeight));
-    Pic_Bottom->setGeometry(0, h + tw(50), width, Pic_Bottom->height());
-    int last = QvCt1->width() - tw(500);
+    tolerant([&] { QvCt1->setGeometry(0, 0, tw(width), tw(std::max(0, h))); });
+    tolerant([&] {
+        // The filter frame, once made, stands above the grid.
+        const int filter = FilterFields ? twipsOf(Fr1->height()) : 0;
+        fpSpd_Grid->setGeometry(tw(5), tw(filter + 360), tw(std::max(0, width - 10)),
+                                tw(std::max(0, twipsOf(QvCt1->height()) - 400 - filter)));
+    });
+    tolerant([&] { Pic_Bottom->setGeometry(0, tw(h + 50), tw(width), Pic_Bottom->height()); });
+
+    // The function buttons from the right edge leftwards, then the related-table buttons.
+    const int container = twipsOf(QvCt1->width());
+    int last = container - 500;
     for (int i = 0; i < QvBut_Option.size(); ++i) {
         QvButton *button = QvBut_Option.at(i);
-        button->move(i == 0 ? QvCt1->width() - tw(500) : QvCt1->width() - button->width() * i - tw(500), button->y());
-        last = button->x();
+        last = i == 0 ? container - 500 : container - twipsOf(button->width()) * i - 500;
+        tolerant([&] { button->move(tw(last), button->y()); });
     }
     for (int i = 0; i < QvButRale.size(); ++i) {
         QvButton *button = QvButRale.at(i);
-        button->move(i == 0 ? last - tw(500) : last - button->width() * i - tw(500), button->y());
+        const int left = i == 0 ? last - 500 : last - twipsOf(button->width()) * i - 500;
+        tolerant([&] { button->move(tw(left), button->y()); });
     }
-    Fr1->setGeometry(fpSpd_Grid->x() + tw(5), tw(380), std::max(0, QvCt1->width() - tw(10)), Fr1->height());
-    if (PicPage->isVisible())
-        PicPage->setGeometry(0, Pic_Bottom->y() - tw(128), Pic_Bottom->width(), PicPage->height());
+
+    tolerant([&] {
+        Fr1->setGeometry(tw(twipsOf(fpSpd_Grid->x()) + 5), tw(380), tw(std::max(0, container - 10)), Fr1->height());
+    });
+    tolerant([this] { ArrangeFilterInputs(); });
+    if (!PicPage->isHidden()) {
+        tolerant([this] {
+            PicPage->setGeometry(0, tw(twipsOf(Pic_Bottom->y()) - 128), Pic_Bottom->width(), PicPage->height());
+        });
+    }
+}
+
+// --- view buttons -------------------------------------------------------------------------------------
+
+bool Frm_Grid::MayChangeView()
+{
+    return gCurrUser && (gCurrUser->GetUserLevelByKey(rightKey()) > 1 || gCurrUser->IsSupMan());
+}
+
+void Frm_Grid::QvBut_Edit_Click()
+{
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    if (config->ViewMode == FunForm_cls::ViewModeGrouped) {
+        MessageHandler::current().showNotice(QStringLiteral("分组状态下不允许编辑，请点击右上方双箭头按钮。"), 2,
+                                             QString(), false, QString());
+        return;
+    }
+    // A read-only window is never edited, whatever the user's rights.
+    if (m_readOnly) {
+        showRefusedNotice();
+        return;
+    }
+    if (config->ViewMode == FunForm_cls::ViewModeSelect)
+        SpreadAddSelCol();
+    if (MayChangeView()) {
+        qint32 mode = FunForm_cls::ViewModeEdit;
+        SetViewMode(mode);
+    }
+}
+
+void Frm_Grid::QvBut_View_Click()
+{
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    if (config->ViewMode == FunForm_cls::ViewModeGrouped)
+        ActionaFunbyID(141, false);
+    else if (config->ViewMode == FunForm_cls::ViewModeSelect)
+        SpreadAddSelCol();
+    qint32 mode = FunForm_cls::ViewModeBrowse;
+    SetViewMode(mode);
+}
+
+void Frm_Grid::QvBut_Seling_Click()
+{
+    const qint32 mode = FormConfig()->ViewMode;
+    if (mode == FunForm_cls::ViewModeSelect || mode == FunForm_cls::ViewModeGrouped)
+        return;
+    if (MayChangeView())
+        SpreadAddSelCol();
+}
+
+// --- input-setting box ----------------------------------------------------------------------------------
+
+void Frm_Grid::PlaceInputSettingBox(qint32 col)
+{
+    const std::shared_ptr<TTable_Cls> table = FormConfig()->SelTable;
+    const QString name = GetColumnFieldName(col);
+    if (!table || !table->HasFields(name))
+        return;
+    QString kind;
+    switch (table->Fields_().Item(name)->Type_int()) {
+    case -2:
+        kind = QStringLiteral("-2");
+        break;
+    case -5:
+        kind = QStringLiteral("-5");
+        break;
+    case -1:
+    case 0:
+        kind = QStringLiteral("-1");
+        break;
+    default:
+        return;
+    }
+    const int top = twipsOf(fpSpd_Grid->y()) + twipsOf(QvCt1->y()) + ActiveCellRect.top();
+    const int left =
+        twipsOf(QvCt1->x()) + ActiveCellRect.left() + ActiveCellRect.width() + 150 + twipsOf(pic_Slider->x());
+    ImgInfo->move(tw(left), tw(top));
+    ImgInfo->setProperty("Tag", kind);
+    ImgInfo->show();
+    ImgInfo->raise();
+}
+
+void Frm_Grid::ImgInfo_Click()
+{
+    ShowCellDropDown(fpSpd_Grid->activeCol());
+}
+
+void Frm_Grid::Lab_InpuExp_Click()
+{
+    if (Lab_InpuExp->text() == QLatin1String(">")) {
+        Lab_InpuExp->setText(QStringLiteral("<"));
+        ImgInfo->resize(tw(1150), ImgInfo->height());
+        if (QvBut_InputSetting.size() == 1) {
+            BuildInputSettingButtons();
+        } else {
+            for (QvButton *button : QvBut_InputSetting)
+                button->show();
+        }
+        Lab_InpuExp->move(tw(1050), Lab_InpuExp->y());
+    } else {
+        Lab_InpuExp->setText(QStringLiteral(">"));
+        if (QvBut_InputSetting.size() > 1) {
+            for (QvButton *button : QvBut_InputSetting)
+                button->hide();
+        }
+        Lab_InpuExp->move(tw(265), Lab_InpuExp->y());
+        ImgInfo->resize(tw(400), ImgInfo->height());
+    }
+}
+
+void Frm_Grid::BuildInputSettingButtons()
+{
+    const struct
+    {
+        int picture;
+        const char *tip;
+    } buttons[] = {{10, "属性"}, {8, "下拉设置"}, {40, "事件处理"}};
+    QvButton *first = QvBut_InputSetting.first();
+    int left = 260;
+    for (int i = 0; i < 3; ++i) {
+        if (i >= QvBut_InputSetting.size()) {
+            auto *copy = new QvButton(first->parentWidget());
+            copy->setObjectName(QStringLiteral("QvBut_InputSetting_%1").arg(i));
+            copy->setGeometry(first->geometry());
+            copy->setCaption(QString());
+            connect(copy, &QvButton::Click, this, [this, i] { QvBut_InputSetting_Click(i); });
+            QvBut_InputSetting.append(copy);
+        }
+        QvButton *button = QvBut_InputSetting.at(i);
+        if (i > 0) {
+            const QvButton *before = QvBut_InputSetting.at(i - 1);
+            left = twipsOf(before->x()) + twipsOf(before->width()) + 10;
+        }
+        button->setPictureNormal(Imglist.value(buttons[i].picture).pixmap(16, 16));
+        button->setToolTip(QString::fromUtf8(buttons[i].tip));
+        button->move(tw(left), button->y());
+        button->show();
+    }
+}
+
+void Frm_Grid::QvBut_InputSetting_Click(int index)
+{
+    try {
+        const std::shared_ptr<TField> field = GetColumnField(fpSpd_Grid->activeCol());
+        if (!field)
+            return;
+        std::shared_ptr<TFieldUIProper> pro = columnCellPro(*field);
+        if (!pro) {
+            pro = NewColumnInputPro(*field);
+            DefaultCellPros.insert(pro->Name_, pro);
+        }
+        CurrentCellPro = pro;
+        QWidget *window = commandWindow(QStringLiteral("Frm_InputConfig"), false);
+        if (!window)
+            return;
+        // The window lives as long as this setting; a window that is not a dialog goes at its closing.
+        std::unique_ptr<QWidget> owned(window);
+        CallByName(window, "LoadInputBySheetCell",
+                   {0, QVariant::fromValue(pro), pro->FatherKey, QVariant::fromValue(FormConfig()->GetRunValueIndex()),
+                    index});
+        window->setProperty("GridTableVyr", true);
+        if (auto *dialog = qobject_cast<QDialog *>(window)) {
+            dialog->exec();
+        } else {
+            window->setWindowModality(Qt::ApplicationModal);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            owned.release()->show();
+        }
+    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+    }
+}
+
+// --- function buttons -----------------------------------------------------------------------------------
+
+void Frm_Grid::QvBut_Option_Click(int index)
+{
+    const QvButton *button = QvBut_Option.value(index);
+    if (!button)
+        return;
+    const QVariant tag = button->property("Tag");
+    if (!vb::IsNumeric(tag) || std::floor(vb::CDbl(tag)) == 0)
+        return;
+    WriteCurrLog(QStringLiteral("执行【") + button->toolTip() + QStringLiteral("】在表单【") + FormConfig()->Caption()
+                     + QStringLiteral("】"),
+                 6);
+    ActionaFunbyID(vb::CInt(tag), false);
+}
+
+// --- index panel and splitter ------------------------------------------------------------------------------
+
+void Frm_Grid::QvButTL_Click()
+{
+    // The state alternates from the first click on, whatever width the panel has.
+    setLeftPanelWidth(LeftPanelCollapsed ? 2000 : 20);
+    LeftPanelCollapsed = !LeftPanelCollapsed;
+}
+
+void Frm_Grid::pic_Slider_MouseMove(Qt::MouseButtons buttons, const QPoint &globalPos)
+{
+    if (buttons != Qt::LeftButton)
+        return;
+    setLeftPanelWidth(twipsOf(mapFromGlobal(globalPos).x()));
+}
+
+void Frm_Grid::setLeftPanelWidth(int twips)
+{
+    // A width below 0 is refused and the panel keeps its width; the grid panel takes the rest.
+    if (twips >= 0)
+        tolerant([&] { Pic_Left->resize(tw(twips), Pic_Left->height()); });
+    tolerant([this] { pic_Slider->move(Pic_Left->x() + Pic_Left->width(), pic_Slider->y()); });
+    const int rest = twipsOf(width()) - twipsOf(Pic_Left->width()) - twipsOf(pic_Slider->width()) - 120;
+    tolerant([&] {
+        Pic_right->move(pic_Slider->x() + pic_Slider->width(), Pic_right->y());
+        if (rest >= 0)
+            Pic_right->resize(tw(rest), Pic_right->height());
+    });
 }
 
 void Frm_Grid::buildRelatedButtons()

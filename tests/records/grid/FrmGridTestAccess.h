@@ -134,4 +134,13 @@ public:
     }
     static QString lastNodeKey(Frm_Grid *w) { return w->LastNodeKey; }
     static bool vmFieldNodeSelected(Frm_Grid *w) { return w->VMFieldNodeSelected; }
+
+    // --- filter panel, panel layout and view buttons ---
+    static void buildFilterPanel(Frm_Grid *w, const QString &fields) { w->BuildFilterPanel(fields); }
+    static void arrangeFilterInputs(Frm_Grid *w) { w->ArrangeFilterInputs(); }
+    static QString buildFilterCondition(Frm_Grid *w) { return w->BuildFilterCondition(); }
+    static void layoutGridPanel(Frm_Grid *w) { w->Pic_right_Resize(); }
+    static void setupInputSettingBox(Frm_Grid *w) { w->SetupInputSettingBox(); }
+    static void placeInputSettingBox(Frm_Grid *w, int col) { w->PlaceInputSettingBox(col); }
+    static void switchGroupedView(Frm_Grid *w) { w->ActionaFunbyID(141, false); }
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the record window's area files share to make and lay out its controls.
+
+#include "core/TrappedError.h"
+#include "core/Twips.h"
+
+#include <QLatin1String>
+#include <QWidget>
+
+#include <exception>
+
+namespace GridControls {
+
+// A child placed in twips.
+template <typename W>
+W *placed(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
+    return widget;
+}
+
+// Runs a layout step; a failing step leaves its part as it was and the next one runs.
+template <typename F>
+void tolerant(F &&step)
+{
+    try {
+        step();
+    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace GridControls
