@@ -40,9 +40,13 @@ const QColor kCardOutline(192, 192, 192);
 // text matching both empty texts and Nulls.
 QString groupCondition(TField &field, const QString &value)
 {
-    if (!value.isEmpty() || field.Type_int() != kTextFieldType)
+    if (!value.isEmpty())
         return QStringLiteral(" And ") + field.GetWhereSQL(true, value);
     const QString name = field.Name_Str();
+    // A number or date group without a value is the group of Nulls: an empty literal of the type
+    // would find nothing, or fail on a server that checks types.
+    if (field.Type_int() != kTextFieldType)
+        return QStringLiteral(" And ") + field.FatherTable + QLatin1Char('.') + name + QStringLiteral(" is null");
     return QStringLiteral(" And (") + name + QStringLiteral("='' OR ") + name + QStringLiteral("  is null) ");
 }
 

@@ -86,6 +86,7 @@ void Frm_Grid::setupEditing()
 void Frm_Grid::editViewClick(int col, int row)
 {
     ActiveCellRect = GetCellRect(col, row);
+    PlaceInputSettingBox(col);
     fpSpd_Grid->setActiveCell(col, row);
     ActiveCellOldValue = fpSpd_Grid->sheet()->value(col, row);
     m_cellBeforeChange = {col, row, ActiveCellOldValue};

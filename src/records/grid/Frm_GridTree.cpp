@@ -2,6 +2,7 @@
 // values under the root, the conditions of value nodes and the per-node texts, conditions and counts.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridPictures.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -170,7 +171,7 @@ void Frm_Grid::InitIndexCombo()
         for (const std::shared_ptr<TField> &field : config->SelTable->Fields_()) {
             if (field->NotView || field->FatherTable.isEmpty() || field->Type_int() == -3 || field->Type_int() == -4)
                 continue;
-            ImgCob->addItem(Imglist.value(9), field->cViewName_str());
+            ImgCob->addItem(Imglist.value(GridPictures::TreeField), field->cViewName_str());
             ImgCob->setItemData(ImgCob->count() - 1, field->Name_Str(), Qt::UserRole);
             ImgCob->setItemData(ImgCob->count() - 1, field->FatherTable, Qt::UserRole + 1);
         }

@@ -4,6 +4,7 @@
 // templates supply the quotes around them.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridPictures.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -104,7 +105,7 @@ void Frm_Grid::AddVMFieldsToCombo()
         const qint16 type = item->VMFieldDataType() != 0 ? item->VMFieldDataType() : itemDataType(*item);
         if (item->VMFieldTopKey().isEmpty() || type == -3 || type == -4)
             continue;
-        ImgCob->addItem(Imglist.value(39), item->VMFieldName());
+        ImgCob->addItem(Imglist.value(GridPictures::VirtualField), item->VMFieldName());
         ImgCob->setItemData(ImgCob->count() - 1, item->VMFieldKey(), Qt::UserRole);
         ImgCob->setItemData(ImgCob->count() - 1, 1, Qt::UserRole + 1);
     }

@@ -64,7 +64,17 @@ QList<QIcon> imageList()
     });
     list[GroupClosed] = tile(QColor(120, 120, 130), [](QPainter &p) { triangle(p, false); });
     list[GroupOpen] = tile(QColor(120, 120, 130), [](QPainter &p) { triangle(p, true); });
+    list[TreeRoot] = tile(QColor(50, 110, 160), [](QPainter &p) {
+        p.drawRect(QRectF(5, 5, 10, 10));
+        p.drawLine(QPointF(5, 10), QPointF(15, 10));
+        p.drawLine(QPointF(10, 5), QPointF(10, 15));
+    });
     list[TreeValue] = tile(QColor(70, 140, 190), rows);
+    list[TreeField] = tile(QColor(70, 140, 190), [](QPainter &p) {
+        p.drawLine(QPointF(6, 5), QPointF(6, 15));
+        p.drawLine(QPointF(6, 5), QPointF(14, 5));
+        p.drawLine(QPointF(6, 10), QPointF(12, 10));
+    });
     list[ColumnProperty] = tile(QColor(90, 90, 160), [](QPainter &p) {
         p.drawLine(QPointF(10, 5), QPointF(10, 15));
         p.drawLine(QPointF(5, 10), QPointF(15, 10));
@@ -79,7 +89,7 @@ QList<QIcon> imageList()
     });
     list[VirtualItem] = tile(QColor(110, 70, 170), rows);
     list[VirtualValue] = tile(QColor(150, 110, 200), [](QPainter &p) { p.drawEllipse(QRectF(6, 6, 8, 8)); });
-    list[VirtualDate] = tile(QColor(150, 110, 200), [](QPainter &p) {
+    list[VirtualField] = tile(QColor(150, 110, 200), [](QPainter &p) {
         p.drawRect(QRectF(5, 6, 10, 9));
         p.drawLine(QPointF(5, 9), QPointF(15, 9));
     });

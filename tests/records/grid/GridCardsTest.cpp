@@ -228,6 +228,25 @@ TEST_P(GridCardsTest, TheDrillDownFindsTheGroupsRecords)
     }
 }
 
+TEST_P(GridCardsTest, ANumberGroupWithoutValueFindsItsNulls)
+{
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('甲', NULL)");
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('乙', NULL)");
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('丙', 3)");
+    Frm_Grid *window = groupedWindow("SL");
+    window->resize(1200, 800);
+    window->show();
+    QCoreApplication::processEvents();
+    const spread::SheetPos cell = pictureOf(window, QString());
+    EXPECT_EQ(sheetOf(window)->tag(cell.col, cell.row), " USE1.SL is null");
+
+    FrmGridTestAccess::mouseUp(window, Qt::LeftButton, window->fpSpd_Grid->cellRect(cell.col, cell.row).center());
+    window->waitForCount();
+
+    ASSERT_NE(window->FormConfig()->DataSet, nullptr);
+    EXPECT_EQ(window->FormConfig()->DataSet->RecordCount(), 2);
+}
+
 TEST_P(GridCardsTest, TheProgressAdvancesByEightyOverTheGroups)
 {
     const struct

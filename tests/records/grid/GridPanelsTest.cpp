@@ -208,7 +208,6 @@ TEST_P(GridPanelsTest, TheBoxFollowsTheActiveCellForTheKindsItServes)
         window->ImgInfo->move(0, 0);
         const int col = colOf(window, c.field);
         FrmGridTestAccess::click(window, col, 2);
-        FrmGridTestAccess::placeInputSettingBox(window, col);
 
         if (c.kind.isEmpty()) {
             EXPECT_TRUE(window->ImgInfo->isHidden());
