@@ -182,3 +182,10 @@ void execModal(QWidget *window)
     if (guard)
         guard->setWindowModality(Qt::NonModal);
 }
+
+void execModalOnce(std::unique_ptr<QWidget> window)
+{
+    const QPointer<QWidget> guard(window.release());
+    execModal(guard);
+    delete guard.data();
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QColor;
 class QLabel;
 class QRect;
@@ -36,3 +38,5 @@ void keepFilling(QWidget *window, QWidget *control, int offsetTwips = 0, int gro
 void setBackColor(QWidget *widget, const QColor &colour);
 // Shows the window modally and returns once it is hidden or gone (a dialog through its exec).
 void execModal(QWidget *window);
+// The same for a window made for this one showing, which is deleted afterwards unless it has gone.
+void execModalOnce(std::unique_ptr<QWidget> window);

@@ -155,3 +155,28 @@ TEST(ExecModal, ReturnsOnlyOnceTheWindowIsClosedOrGone)
 }
 
 } // namespace
+
+TEST(ExecModal, AWindowMadeForOneShowingIsGoneAfterwards)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *)> end;
+    } cases[] = {
+        {"closed", [](QWidget *w) { w->close(); }},
+        {"closed, deleting itself", [](QWidget *w) {
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->close();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> window = new QWidget;
+        QTimer::singleShot(0, [&] { c.end(window); });
+
+        execModalOnce(std::unique_ptr<QWidget>(window.data()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_TRUE(window.isNull());
+    }
+}

@@ -9,13 +9,18 @@
 // the command bar and the filter panel. Scripts, dialogs and the main window reach its members by
 // name, so those are Q_INVOKABLE.
 //
-// One class in several files, one pair per area: Frm_Grid.cpp (controls and life cycle),
-// Frm_GridSetup (set-up and the saved-query opener), Frm_GridPaging (reading, pages, progress),
-// Frm_GridDisplay (what the grid shows while it binds), Frm_GridEvents (clicks, keys, sort, the
-// current record), Frm_GridModes (view modes), Frm_GridFilter (the filter panel), Frm_GridTree
-// (the index tree), Frm_GridCards (the grouped cards and colour rules), Frm_GridBars (command bar
-// and buttons), Frm_GridClosing (what the closing stores), Frm_GridPanels (panel layout, related
-// buttons, sub-views).
+// One class in several files, one per area: Frm_Grid.cpp (controls and life cycle), Frm_GridSetup
+// (set-up and the saved-query opener), Frm_GridPaging (reading, pages, progress), Frm_GridDisplay
+// (what the grid shows while it binds), Frm_GridEvents (clicks, keys, sort, the current record),
+// Frm_GridModes (view modes), Frm_GridEdit and Frm_GridRows (editing in the grid), Frm_GridFilter
+// (the filter panel), Frm_GridTree, Frm_GridTreeItems and Frm_GridTreeEvents (the index tree and its
+// virtual classification items), Frm_GridIndexItems (adding and deleting index items),
+// Frm_GridCards (the grouped cards), Frm_GridBars (command bar and buttons), Frm_GridCommands (the
+// command dispatcher), Frm_GridPanels (panel layout, view buttons, input-setting box),
+// Frm_GridLayout (the stored panel layout), Frm_GridRelated and Frm_GridSubViews (related data and
+// sub-views), Frm_GridPalette (row colours), Frm_GridColumns (selection column, column names),
+// Frm_GridExport (file export and font), Frm_GridTools (find and replace), Frm_GridClosing (what
+// the closing stores) and Frm_GridScript (members for scripts).
 
 #include "platform/ado/Recordset.h"
 #include "records/grid/Frm_GridDisplay.h"
@@ -467,6 +472,8 @@ protected:
     std::shared_ptr<class TFieldUIProper> NewColumnInputPro(const TField &field);
     // The field's column property: the stored one, else a default one made by a drop-down.
     std::shared_ptr<TFieldUIProper> columnCellPro(const TField &field);
+    // The column's property, making and keeping the default one when it has none.
+    std::shared_ptr<TFieldUIProper> columnCellProOrDefault(const TField &field);
     void undoReadOnlyChange(int col, int row);
 
     std::shared_ptr<TFieldUIProper> CurrentCellPro; // the property last changed or dropped down

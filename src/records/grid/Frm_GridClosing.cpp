@@ -2,6 +2,7 @@
 // all users, and the window lets go of what it holds. The closing never cancels.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridControls.h"
 
 #include "base/MessageHandler.h"
 
@@ -22,17 +23,6 @@
 #include <QDateEdit>
 
 namespace {
-
-// Runs one closing step; a failing step is left undone and the next one runs.
-template <typename F>
-void ignoringErrors(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
-}
 
 // The field of the window's table that grid column `col` is bound to; null for a column without
 // a data field or one that is not a field of the table.
@@ -77,11 +67,11 @@ void Frm_Grid::Form_Unload()
     const std::shared_ptr<FunForm_cls> config = FormConfig();
 
     // The next window that needs the virtual fields reads them again.
-    ignoringErrors([] {
+    GridControls::tolerant([] {
         gVMFieldDriveCol.reset();
         gVMFieldCol.reset();
     });
-    ignoringErrors([this] {
+    GridControls::tolerant([this] {
         m_events.SortField.clear();
         m_events.SortDirection.clear();
         SortChanged = false;
@@ -90,13 +80,13 @@ void Frm_Grid::Form_Unload()
     if (fpSpd_Grid->dataSource()) {
         const TTable_Cls *table = config->SelTable.get();
         const int columns = fpSpd_Grid->sheet()->maxCols();
-        ignoringErrors([&] {
+        GridControls::tolerant([&] {
             for (int col = 1; col <= columns; ++col) {
                 if (const std::shared_ptr<TField> field = boundField(*fpSpd_Grid, table, col))
                     field->setWidth(qint32(vb::RoundBankers(fpSpd_Grid->sheet()->colWidth(col))));
             }
         });
-        ignoringErrors([&] {
+        GridControls::tolerant([&] {
             if (!gCurrUser || !gCurrUser->IsSupMan() || !m_events.ColumnsMoved)
                 return;
             const int answer = PublicFunction_Bas::ShowMsg(
@@ -113,18 +103,18 @@ void Frm_Grid::Form_Unload()
                 SaveSelectSQL(names.join(QLatin1Char(',')), config->ElseTables, false);
         });
         // Every user's closing stores the index-tree field of the last choice, for all users.
-        ignoringErrors([&] {
+        GridControls::tolerant([&] {
             if (ImgCob->currentIndex() >= 0)
                 config->SelSortIndex = ImgCob->currentData(Qt::UserRole).toString();
             config->WriteIndexSortSQL();
         });
-        ignoringErrors([&] {
+        GridControls::tolerant([&] {
             if (UIFontState == 6 && config->SelTable)
                 config->SelTable->setTableFont(*UIFont);
         });
     }
 
-    ignoringErrors([&] {
+    GridControls::tolerant([&] {
         const QList<QWidget *> rows = dateFilterRows(this);
         if (rows.isEmpty() || rows.first()->isHidden() || !gCurrUser)
             return;
@@ -138,11 +128,11 @@ void Frm_Grid::Form_Unload()
             }
         }
     });
-    ignoringErrors([&] {
+    GridControls::tolerant([&] {
         if (gCurrUser)
             gCurrUser->SetPameStr(config->KeyStr, QStringLiteral("UIFRM"), GetUIFrmStr());
     });
-    ignoringErrors([&] { PublicFunction_Bas::SavePrintSettings(*fpSpd_Grid, config->Caption()); });
+    GridControls::tolerant([&] { PublicFunction_Bas::SavePrintSettings(*fpSpd_Grid, config->Caption()); });
 
     // Windows still shown stay open until their own closing; only the references go.
     TabPopup = nullptr;

@@ -1,6 +1,7 @@
 // What the record window's grid shows while it binds to the data set, and single cell values.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridControls.h"
 
 #include "base/Messages.h"
 #include "common/Correspond_Cls.h"
@@ -59,16 +60,6 @@ void markContent(const GridDisplay &display, spread::SheetModel &sheet, int col,
     }
 }
 
-// Runs one step of the column set-up; a failing step is skipped and the next one runs.
-template <typename F>
-void skippable(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    }
-}
-
 } // namespace
 
 void Frm_Grid::fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, int)
@@ -77,7 +68,7 @@ void Frm_Grid::fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, in
         return;
     spread::SheetModel *sheet = fpSpd_Grid->sheet();
     std::shared_ptr<TField> field;
-    skippable([&] {
+    GridControls::tolerant([&] {
         const std::shared_ptr<FunForm_cls> config = FormConfig();
         if (!config->SelTable)
             throw TrappedError::objectNotSet();

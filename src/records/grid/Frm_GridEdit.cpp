@@ -134,6 +134,16 @@ std::shared_ptr<TFieldUIProper> Frm_Grid::columnCellPro(const TField &field)
     return DefaultCellPros.value(FormConfig()->MainTable() + QLatin1Char('.') + field.Name_Str());
 }
 
+std::shared_ptr<TFieldUIProper> Frm_Grid::columnCellProOrDefault(const TField &field)
+{
+    std::shared_ptr<TFieldUIProper> pro = columnCellPro(field);
+    if (!pro) {
+        pro = NewColumnInputPro(field);
+        DefaultCellPros.insert(pro->Name_, pro);
+    }
+    return pro;
+}
+
 void Frm_Grid::fpSpd_Grid_Change(int col, int row)
 {
     if (FormConfig()->ViewMode != FunForm_cls::ViewModeEdit)
@@ -299,11 +309,7 @@ void Frm_Grid::ShowCellDropDown(int col)
         const std::shared_ptr<TField> field = GetColumnField(col);
         if (!field)
             return;
-        CurrentCellPro = columnCellPro(*field);
-        if (!CurrentCellPro) {
-            CurrentCellPro = NewColumnInputPro(*field);
-            DefaultCellPros.insert(CurrentCellPro->Name_, CurrentCellPro);
-        }
+        CurrentCellPro = columnCellProOrDefault(*field);
         if (!CurrentCellPro->SelDBToInput_) {
             MessageHandler::current().showNotice(QStringLiteral("不允许下拉操作,该操作被限制！"), 1, QString(), false,
                                                  QString());

@@ -23,9 +23,9 @@
 #include "records/grid/GridControls.h"
 #include "records/grid/GridPictures.h"
 #include "rights/CUser_cls.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -315,28 +315,17 @@ void Frm_Grid::QvBut_InputSetting_Click(int index)
         const std::shared_ptr<TField> field = GetColumnField(fpSpd_Grid->activeCol());
         if (!field)
             return;
-        std::shared_ptr<TFieldUIProper> pro = columnCellPro(*field);
-        if (!pro) {
-            pro = NewColumnInputPro(*field);
-            DefaultCellPros.insert(pro->Name_, pro);
-        }
+        const std::shared_ptr<TFieldUIProper> pro = columnCellProOrDefault(*field);
         CurrentCellPro = pro;
         QWidget *window = commandWindow(QStringLiteral("Frm_InputConfig"), false);
         if (!window)
             return;
-        // The window lives as long as this setting; a window that is not a dialog goes at its closing.
         std::unique_ptr<QWidget> owned(window);
         CallByName(window, "LoadInputBySheetCell",
                    {0, QVariant::fromValue(pro), pro->FatherKey, QVariant::fromValue(FormConfig()->GetRunValueIndex()),
                     index});
         window->setProperty("GridTableVyr", true);
-        if (auto *dialog = qobject_cast<QDialog *>(window)) {
-            dialog->exec();
-        } else {
-            window->setWindowModality(Qt::ApplicationModal);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            owned.release()->show();
-        }
+        execModalOnce(std::move(owned));
     } catch (const TrappedError &) {
     } catch (const std::exception &) {
     }

@@ -15,8 +15,8 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "query/FunForm_cls.h"
+#include "widgets/WindowHelpers.h"
 
-#include <QDialog>
 
 #include <memory>
 
@@ -86,13 +86,7 @@ void Frm_Grid::QvButRale_Click(int index)
         if (!related)
             throw TrappedError::objectNotSet();
         related->setFixedSize(related->size());
-        if (auto *dialog = qobject_cast<QDialog *>(related.get())) {
-            dialog->exec();
-            return;
-        }
-        related->setAttribute(Qt::WA_DeleteOnClose);
-        related->setWindowModality(Qt::ApplicationModal);
-        related.release()->show();
+        execModalOnce(std::move(related));
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_Grid:QvButRale_Click]"), 1);
     }

@@ -1,5 +1,4 @@
-// The record window's tools: find and replace in the grid (the find/replace dialog calls them by
-// name), and the column names and sub-view columns, which still give their failure answers.
+// Find and replace in the record window's grid; the find/replace dialog calls them by name.
 //
 // A replacement is written at once, cell by cell, under the record's key, into the main table and
 // the data set; it does not wait for the window's save command.

@@ -2,6 +2,7 @@
 // values under the root, the conditions of value nodes and the per-node texts, conditions and counts.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridControls.h"
 #include "records/grid/GridPictures.h"
 
 #include "base/Globals.h"
@@ -30,16 +31,6 @@
 namespace {
 
 const QString RootKey = QStringLiteral("AllData");
-
-// Runs one step of filling the picker; a failed step leaves its part undone.
-template <typename Step>
-void ignoringErrors(Step step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    }
-}
 
 // The field of the window's field list with that column name (letter case ignored); null when none.
 std::shared_ptr<TField> fieldNamed(const std::shared_ptr<TTable_Cls> &fields, const QString &name)
@@ -158,14 +149,14 @@ void Frm_Grid::LoadVMFieldDrive()
 void Frm_Grid::InitIndexCombo()
 {
     const std::shared_ptr<FunForm_cls> config = FormConfig();
-    ignoringErrors([&] {
+    GridControls::tolerant([&] {
         if (!config->SelTable)
             config->GetData(true, m_pageSize, 1, m_windowKey);
     });
     const QString remembered = pickerKey();
     ImgCob->blockSignals(true);
     ImgCob->clear();
-    ignoringErrors([&] {
+    GridControls::tolerant([&] {
         if (!config->SelTable)
             return;
         for (const std::shared_ptr<TField> &field : config->SelTable->Fields_()) {
@@ -176,7 +167,7 @@ void Frm_Grid::InitIndexCombo()
             ImgCob->setItemData(ImgCob->count() - 1, field->FatherTable, Qt::UserRole + 1);
         }
     });
-    ignoringErrors([&] { AddVMFieldsToCombo(); });
+    GridControls::tolerant([&] { AddVMFieldsToCombo(); });
     const auto select = [this](const QString &key) {
         ImgCob->setCurrentIndex(key.isEmpty() ? -1 : ImgCob->findData(key, Qt::UserRole, Qt::MatchFixedString));
     };
@@ -186,7 +177,7 @@ void Frm_Grid::InitIndexCombo()
     } else if (!config->SelSortIndex.isEmpty()) {
         select(config->SelSortIndex);
         ImgCob->blockSignals(false);
-        ignoringErrors([&] { ImgCob_Click(); });
+        GridControls::tolerant([&] { ImgCob_Click(); });
     } else {
         select(remembered);
         ImgCob->blockSignals(false);

@@ -21,7 +21,8 @@ W *placed(W *widget, const char *name, int left, int top, int width, int height)
     return widget;
 }
 
-// Runs a layout step; a failing step leaves its part as it was and the next one runs.
+// Runs one step of a sequence whose steps ignore their own errors: a failing step leaves its part
+// as it was and the next one runs.
 template <typename F>
 void tolerant(F &&step)
 {

@@ -3,7 +3,7 @@
 // save, and the user buttons' scripts, on both engines.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
@@ -31,7 +31,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -108,16 +107,14 @@ void answerSplit(const QString &text)
     });
 }
 
-class GridCommandsTest : public RecordWindowTest
+class GridCommandsTest : public RecordWindowMessagesTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowTest::SetUp();
+        RecordWindowMessagesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        messages.emplace();
         EditorStandIn::shown = 0;
         EditorStandIn::onShow = nullptr;
         WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new EditorStandIn(parent); });
@@ -125,10 +122,7 @@ protected:
     void TearDown() override
     {
         EditorStandIn::onShow = nullptr;
-        WindowRegistry::Clear();
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
+        RecordWindowMessagesTest::TearDown();
     }
 
     // A window of the test's kind on the rows, opened as the dispatcher opens it.
@@ -191,7 +185,6 @@ protected:
         return rows;
     }
 
-    std::optional<TestMessageHandler> messages;
     QMainWindow mainWindow;
     std::unique_ptr<xtp::CommandBars> bars;
     CommandsWindow *m_lastWindow = nullptr;

@@ -3,15 +3,13 @@
 // engines.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "ledger/TFields.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "query/FunForm_cls.h"
-#include "support/globals/TestMessageHandler.h"
 
 #include <functional>
-#include <optional>
 
 namespace {
 
@@ -31,23 +29,15 @@ std::ostream &operator<<(std::ostream &os, const Cell &c)
     return os << "(" << c.col << "," << c.row << ")";
 }
 
-class GridFindReplaceTest : public RecordWindowTest
+class GridFindReplaceTest : public RecordWindowMessagesTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowTest::SetUp();
+        RecordWindowMessagesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        messages.emplace();
         user.AddSelfRightByControlKey("USE1", 2);
-    }
-    void TearDown() override
-    {
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
     }
 
     // A ledger window on rows named as given, every column shown, the active cell in column 1 of
@@ -105,8 +95,6 @@ protected:
             texts << request.prompt;
         return texts;
     }
-
-    std::optional<TestMessageHandler> messages;
 };
 
 // The grid's own search, on texts written into it: a 3-row grid whose first three columns hold

@@ -2,7 +2,7 @@
 // on both engines.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "db/BlobStore.h"
 #include "db/SQLAction_Cls.h"
@@ -11,28 +11,12 @@
 #include "query/FunForm_cls.h"
 #include "support/globals/TestMessageHandler.h"
 
-#include <optional>
 
 namespace {
 
-class GridRowsTest : public RecordWindowTest
+class GridRowsTest : public RecordWindowMessagesTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        MessageBoxService::clear();
-        messages.emplace();
-    }
-    void TearDown() override
-    {
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
-    }
-
     // The window's data set stands on the record of the grid's active row, as after a click.
     static void standOnRow(Frm_Grid *window, int row)
     {
@@ -57,7 +41,6 @@ protected:
         return values;
     }
 
-    std::optional<TestMessageHandler> messages;
 };
 
 TEST_P(GridRowsTest, ANewRowStartsARecordAtTheEndAndEntersEditWhereTheModeAllows)

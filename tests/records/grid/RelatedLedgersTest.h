@@ -5,36 +5,24 @@
 // record window opens by name are the tests' stand-ins; message boxes and balloons are recorded.
 
 #include "FrmGridTestAccess.h"
-#include "RecordWindowTest.h"
+#include "RecordWindowMessagesTest.h"
 
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "support/globals/TestMessageHandler.h"
 #include "widgets/WindowRegistry.h"
 
-#include <optional>
 
-class RelatedLedgersTest : public RecordWindowTest
+class RelatedLedgersTest : public RecordWindowMessagesTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowTest::SetUp();
+        RecordWindowMessagesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        MessageBoxService::clear();
-        messages.emplace();
         for (const auto &[name, caption] : {std::pair("USE2", "明细"), std::pair("USE3", "仓库")})
             ASSERT_TRUE(newKeyAndNameLedger(name, caption)->SaveFieldsToDB());
         reloadCatalogues();
-    }
-
-    void TearDown() override
-    {
-        WindowRegistry::Clear();
-        messages.reset();
-        MessageBoxService::clear();
-        RecordWindowTest::TearDown();
     }
 
     // A relation: the parent's field matched by the child's.
@@ -64,6 +52,4 @@ protected:
     {
         return scalar(QStringLiteral("SELECT ID_XH FROM USE1 WHERE MC = '%1'").arg(name)).toString();
     }
-
-    std::optional<TestMessageHandler> messages;
 };
