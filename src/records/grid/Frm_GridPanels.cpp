@@ -392,6 +392,7 @@ void Frm_Grid::buildRelatedButtons()
             QvButton *copy = new QvButton(QvCt1);
             copy->setObjectName(QStringLiteral("QvButRale_%1").arg(i));
             copy->setGeometry(QvButRale.first()->geometry());
+            copy->setCaption(QString()); // picture buttons, like the first
             QvButRale.append(copy);
         }
         QvButton *button = QvButRale.at(i);
