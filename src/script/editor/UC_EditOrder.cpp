@@ -259,7 +259,7 @@ QvButton *UC_EditOrder::loadHoverButton(int index)
     button->setButtonType(QvFormControl::ButtonTypes::OfficeXP);
     button->setFont(designFont(QStringLiteral("宋体"), 9, true));
     place(button, 0, 0, 300, 300);
-    connect(button, &QvButton::clicked, this, [this, button] { QvBut_Option_Click(button); });
+    connect(button, &QvButton::Click, this, [this, button] { QvBut_Option_Click(button); });
     QvBut_Option << button;
     return button;
 }
@@ -438,6 +438,7 @@ void UC_EditOrder::DeleteRows(qint32 index, qint32 count)
         Rows->at(index - 1)->ClearAll();
         Rows->removeAt(index - 1);
     }
+    forgetUnloaded();
     const double shift = double(count) * RowHeight;
     for (qint32 i = std::max(index, 1); i <= Rows->size(); ++i) {
         EditRow &row = *Rows->at(i - 1);
@@ -459,7 +460,6 @@ EditLabel *UC_EditOrder::makeLabel(LabelKind kind, const QString &item, qint16 p
     lab->setObjectName(QStringLiteral("LabObject"));
     lab->Index = ++m_labCount;
     m_labels.insert(lab->Index, lab);
-    connect(lab, &QObject::destroyed, this, [this, index = lab->Index] { m_labels.remove(index); });
     lab->setMouseTracking(true);
     lab->installEventFilter(this);
 
@@ -544,7 +544,14 @@ bool UC_EditOrder::ClealAll()
             row->ClearAll();
         Rows = std::make_unique<QList<std::shared_ptr<EditRow>>>();
     }
+    forgetUnloaded();
     return true;
+}
+
+void UC_EditOrder::forgetUnloaded()
+{
+    m_labels.removeIf([](const auto &entry) { return entry.value().isNull(); });
+    m_rowLines.removeIf([](const QPointer<EditRowLine> &line) { return line.isNull(); });
 }
 
 void UC_EditOrder::RunHoverCommand(qint32 code, qint32 line)

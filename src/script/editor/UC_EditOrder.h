@@ -149,6 +149,8 @@ private:
     EditLabel *makeLabel(LabelKind kind, const QString &item, qint16 position);
     std::shared_ptr<EditRow> rowAtTop(double top) const;
     QvButton *loadHoverButton(int index);
+    // Drops the entries of labels and rules that have been unloaded.
+    void forgetUnloaded();
 
     QList<RowNumberMark> m_rowNumbers;
     QPixmap m_rowPicture;
