@@ -405,21 +405,25 @@ std::shared_ptr<EditRow> UC_EditOrder::InsertRow(qint32 p, qint32 starLeft, qint
     return AddRow(p, starLeft);
 }
 
+void UC_EditOrder::shiftRow(EditRow &row, qint32 rows)
+{
+    const double shift = double(rows) * RowHeight;
+    row.Row += rows;
+    if (row.RowLine) {
+        row.RowLine->Y += shift;
+        row.RowLine->place();
+    }
+    for (const auto &entry : row.LabListS) {
+        if (entry->lab)
+            entry->lab->setTop(entry->lab->Top() + shift);
+    }
+}
+
 void UC_EditOrder::MoveRows(qint32 first, qint32 n)
 {
-    const double shift = double(n) * RowHeight;
     bool moved = false;
     for (qint32 i = std::max(first, 1); i <= Rows->size(); ++i) {
-        EditRow &row = *Rows->at(i - 1);
-        row.Row += n;
-        if (row.RowLine) {
-            row.RowLine->Y += shift;
-            row.RowLine->place();
-        }
-        for (const auto &entry : row.LabListS) {
-            if (entry->lab)
-                entry->lab->setTop(entry->lab->Top() + shift);
-        }
+        shiftRow(*Rows->at(i - 1), n);
         moved = true;
     }
     if (!moved)
@@ -439,18 +443,8 @@ void UC_EditOrder::DeleteRows(qint32 index, qint32 count)
         Rows->removeAt(index - 1);
     }
     forgetUnloaded();
-    const double shift = double(count) * RowHeight;
     for (qint32 i = std::max(index, 1); i <= Rows->size(); ++i) {
-        EditRow &row = *Rows->at(i - 1);
-        row.Row -= count;
-        if (row.RowLine) {
-            row.RowLine->Y -= shift;
-            row.RowLine->place();
-        }
-        for (const auto &entry : row.LabListS) {
-            if (entry->lab)
-                entry->lab->setTop(entry->lab->Top() - shift);
-        }
+        shiftRow(*Rows->at(i - 1), -count);
     }
 }
 

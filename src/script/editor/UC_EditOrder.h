@@ -151,6 +151,8 @@ private:
     QvButton *loadHoverButton(int index);
     // Drops the entries of labels and rules that have been unloaded.
     void forgetUnloaded();
+    // Moves a line down (or up, negative) by whole rows: its number, its rule and its labels.
+    void shiftRow(EditRow &row, qint32 rows);
 
     QList<RowNumberMark> m_rowNumbers;
     QPixmap m_rowPicture;
