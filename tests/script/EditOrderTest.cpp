@@ -12,7 +12,9 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include <QDragEnterEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -324,6 +326,13 @@ TEST_P(EditOrderTest, ScrollingMovesOnlyTheSurface)
          {300, 360}},
         {"horizontal thumb dragged at 0", [](UC_EditOrder &e) { e.FHScroll_Scroll(0); }, {500, 360}},
         {"horizontal value 1", [](UC_EditOrder &e) { e.FHScroll->setValue(1); }, {498.5, 360}},
+        {"something dragged over the horizontal bar at 0",
+         [](UC_EditOrder &e) {
+             QMimeData data;
+             QDragEnterEvent drag(QPoint(1, 1), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(e.FHScroll, &drag);
+         },
+         {500, 360}},
         {"horizontal value 200", [](UC_EditOrder &e) { e.FHScroll->setValue(200); }, {200, 360}},
         {"vertical value 300", [](UC_EditOrder &e) { e.FVScroll->setValue(300); }, {300, 70}},
     };

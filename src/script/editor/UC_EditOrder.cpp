@@ -194,6 +194,9 @@ void UC_EditOrder::buildControls()
     place(FHScroll, 60, 6240, 8835, 255);
     connect(FHScroll, &QScrollBar::valueChanged, this, [this](int value) { FHScroll_Change(value); });
     connect(FHScroll, &QScrollBar::sliderMoved, this, [this](int value) { FHScroll_Scroll(value); });
+    // Anything dragged over the horizontal bar moves the surface as its thumb does.
+    FHScroll->setAcceptDrops(true);
+    FHScroll->installEventFilter(this);
     connect(FVScroll, &QScrollBar::valueChanged, this, [this](int value) { FVScroll_Change(value); });
 
     PicBut = new QWidget(this);
@@ -735,11 +738,16 @@ void UC_EditOrder::QvBut_Option_Click(QvButton *button)
     const double buttonLeft = twipsRect(button).left();
     RunHoverCommand(code, CurrRow->Row);
     if (TrV)
-        TrV->move(tw(int(vb::roundBankers(buttonLeft + bar.left()))), tw(int(vb::roundBankers(bar.bottom()))));
+        TrV->move(tw(int(vb::roundBankers(buttonLeft + bar.left() + TrVOffset.x()))),
+                  tw(int(vb::roundBankers(bar.bottom() + TrVOffset.y()))));
 }
 
 bool UC_EditOrder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FHScroll && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+        FHScroll_Scroll(FHScroll->value());
+        return false;
+    }
     auto *lab = dynamic_cast<EditLabel *>(watched);
     if (lab && lab->parent() == PicEdit) {
         if (event->type() == QEvent::MouseMove)

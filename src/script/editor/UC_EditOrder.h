@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
@@ -67,6 +68,8 @@ public:
     QLabel *Img_State = nullptr;
     // The host's choice tree; hidden when it loses the focus.
     QPointer<QTreeWidget> TrV;
+    // The editor's place in the host window (twips), added wherever the choice tree is shown.
+    QPointF TrVOffset;
     // Pictures by number: 1 the pointer of choosable labels, 3 and 4 the hover buttons.
     QHash<int, QPixmap> Imgs;
 
