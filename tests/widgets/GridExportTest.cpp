@@ -8,12 +8,12 @@
 #include "platform/excel/WorkbookReader.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
+#include "support/OpenedFiles.h"
 
 #include "support/globals/GlobalsTest.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -302,18 +302,6 @@ void answerFileDialog(const QString &file)
     });
 }
 
-// Records the files the desktop is asked to open instead of opening them.
-class OpenedFiles : public QObject
-{
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList files;
-public Q_SLOTS:
-    void open(const QUrl &url) { files << url.toLocalFile(); }
-};
-
 TEST_P(GridExportTest, TheSaveDialogExportOffersToOpenTheFile)
 {
     // the program folder, where the export log goes
@@ -368,4 +356,3 @@ KORVANE_INSTANTIATE_ON_SQLITE(GridExportTest);
 
 } // namespace
 
-#include "GridExportTest.moc"

@@ -5,6 +5,7 @@
 #include "FrmGridTestAccess.h"
 #include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
+#include "support/OpenedFiles.h"
 
 #include "base/Globals.h"
 #include "common/Gbk.h"
@@ -12,7 +13,6 @@
 #include "platform/excel/WorkbookReader.h"
 #include "widgets/CommonDialogs.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,18 +32,6 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Records the files the desktop is asked to open instead of opening them.
-class OpenedFiles : public QObject
-{
-    Q_OBJECT
-public:
-    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QStringList files;
-public Q_SLOTS:
-    void open(const QUrl &url) { files << url.toLocalFile(); }
-};
 
 // Runs in another current folder while it lives.
 class CurrentFolder
@@ -322,4 +310,3 @@ TEST_P(GridExportTest, ACancelledFontDialogChangesNothing)
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridExportTest);
 
-#include "GridExportTest.moc"
