@@ -145,15 +145,6 @@ protected:
         ASSERT_TRUE(window->ShowCurrData());
     }
 
-    QStringList storedNames()
-    {
-        QStringList values;
-        for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1 ORDER BY ID_XH", ado::adLockReadOnly); !rs->Eof();
-             rs->MoveNext())
-            values << rs->Field(0).Value().toString();
-        return values;
-    }
-
     // A bar control as the command bar build makes one.
     xtp::CommandControl *barControl(int id, const QString &caption, const QString &key = QString())
     {

@@ -58,15 +58,6 @@ protected:
 
     static Cell active(Frm_Grid *window) { return {window->fpSpd_Grid->activeCol(), window->fpSpd_Grid->activeRow()}; }
 
-    QStringList storedNames()
-    {
-        QStringList values;
-        for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1 ORDER BY ID_XH", ado::adLockReadOnly); !rs->Eof();
-             rs->MoveNext())
-            values << rs->Field(0).Value().toString();
-        return values;
-    }
-
     static QStringList gridNames(Frm_Grid *window)
     {
         const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
@@ -88,13 +79,6 @@ protected:
         return values;
     }
 
-    static QStringList prompts()
-    {
-        QStringList texts;
-        for (const MessageBoxService::Request &request : MessageBoxService::requests())
-            texts << request.prompt;
-        return texts;
-    }
 };
 
 // The grid's own search, on texts written into it: a 3-row grid whose first three columns hold

@@ -24,23 +24,6 @@ protected:
         ASSERT_TRUE(window->ShowCurrData());
     }
 
-    static QStringList prompts()
-    {
-        QStringList texts;
-        for (const MessageBoxService::Request &request : MessageBoxService::requests())
-            texts << request.prompt;
-        return texts;
-    }
-
-    QStringList storedNames() { return column("SELECT MC FROM USE1 ORDER BY ID_XH"); }
-    QStringList column(const QString &sql)
-    {
-        QStringList values;
-        for (ado::RecordsetPtr rs = open(sql, ado::adLockReadOnly); !rs->Eof(); rs->MoveNext())
-            values << rs->Field(0).Value().toString();
-        return values;
-    }
-
 };
 
 TEST_P(GridRowsTest, ANewRowStartsARecordAtTheEndAndEntersEditWhereTheModeAllows)

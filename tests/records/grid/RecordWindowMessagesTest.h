@@ -30,5 +30,24 @@ protected:
         RecordWindowTest::TearDown();
     }
 
+    // The prompts of the message boxes asked so far, in order.
+    static QStringList prompts()
+    {
+        QStringList texts;
+        for (const MessageBoxService::Request &request : MessageBoxService::requests())
+            texts << request.prompt;
+        return texts;
+    }
+
+    // The names of USE1's rows as stored, in key order.
+    QStringList storedNames()
+    {
+        QStringList values;
+        for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1 ORDER BY ID_XH", ado::adLockReadOnly); !rs->Eof();
+             rs->MoveNext())
+            values << rs->Field(0).Value().toString();
+        return values;
+    }
+
     std::optional<TestMessageHandler> messages;
 };
