@@ -49,18 +49,6 @@ void showGroupedViewTip()
     MessageHandler::current().showTip(QStringLiteral("请通过右上角双箭头按钮,切换网格窗口再操作。"), 2, QString());
 }
 
-void showRefusedNotice()
-{
-    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
-                                         QString());
-}
-
-// Shows a window modally and returns once it is closed.
-void showModal(QWidget *window)
-{
-    execModal(window);
-}
-
 void showModeless(QWidget *window)
 {
     if (!window)
@@ -120,7 +108,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             if (MayDelete())
                 DeleteCurrentRecord();
             else
-                showRefusedNotice();
+                ShowRefusedNotice();
             break;
         case 53:
             if (fromBar) {
@@ -171,9 +159,9 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             break;
         case 60:
             if (QWidget *mail = commandWindow(QStringLiteral("Frm_SendMail"), false)) {
-                const std::unique_ptr<QWidget> owned(mail);
+                std::unique_ptr<QWidget> owned(mail);
                 CallByName(mail, "SetData", {QVariant::fromValue<QObject *>(fpSpd_Grid)});
-                showModal(mail);
+                execModalOnce(std::move(owned));
             }
             break;
         case 111:
@@ -197,10 +185,10 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             if (PositionEntry) {
                 PositionEntry->SetDubClickvenCmd();
                 if (QWidget *editor = commandWindow(QStringLiteral("Frm_OrderEdit"), false)) {
-                    const std::unique_ptr<QWidget> owned(editor);
+                    std::unique_ptr<QWidget> owned(editor);
                     CallByName(editor, "InitValue", {QVariant::fromValue(GetRunVar()), QVariant()});
                     CallByName(editor, "InitPos", {PositionEntry->FrmKEY, false});
-                    showModal(editor);
+                    execModalOnce(std::move(owned));
                 }
                 ReLoadUserButtons();
             }
@@ -209,7 +197,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             if (MaySaveChanges())
                 config->SaveAll();
             else
-                showRefusedNotice();
+                ShowRefusedNotice();
             break;
         case 134:
             // Shown or hidden by this window, whether or not the window itself is on screen yet.
@@ -230,9 +218,9 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 break;
             }
             if (QWidget *chooser = commandWindow(QStringLiteral("Frm_ShowHidtField"), false)) {
-                const std::unique_ptr<QWidget> owned(chooser);
+                std::unique_ptr<QWidget> owned(chooser);
                 CallByName(chooser, "SetViewField1", {table, GetSubViewSQL(table)});
-                showModal(chooser);
+                execModalOnce(std::move(owned));
             }
             break;
         }
@@ -248,20 +236,20 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
         }
         case 137:
             if (QWidget *colours = commandWindow(QStringLiteral("Frm_SelValueColor"), false)) {
-                const std::unique_ptr<QWidget> owned(colours);
+                std::unique_ptr<QWidget> owned(colours);
                 CallByName(colours, "SetTable",
                            {QVariant::fromValue(config->SelTable),
                             config->KeyStr + config->MainTable() + QStringLiteral("Colorset")});
-                showModal(colours);
+                execModalOnce(std::move(owned));
             }
             break;
         case 138:
         case 139:
             if (QWidget *settings = commandWindow(id == 138 ? QStringLiteral("Frm_InputWhere") : QStringLiteral("Frm_Sort"),
                                                   false)) {
-                const std::unique_ptr<QWidget> owned(settings);
+                std::unique_ptr<QWidget> owned(settings);
                 CallByName(settings, "GetRemindByKEy", {config->KeyStr});
-                showModal(settings);
+                execModalOnce(std::move(owned));
             }
             break;
         case 140:
@@ -273,7 +261,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 m_whereWindow = commandWindow(QStringLiteral("Frm_SelWhere"), false);
             if (m_whereWindow) {
                 CallByName(m_whereWindow, "SetMode", {QVariant::fromValue(config)});
-                showModal(m_whereWindow);
+                execModal(m_whereWindow);
             }
             break;
         case 141:
@@ -304,9 +292,9 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             break;
         case 404:
             if (QWidget *settings = commandWindow(QStringLiteral("Frm_SetSortGroup"), false)) {
-                const std::unique_ptr<QWidget> owned(settings);
+                std::unique_ptr<QWidget> owned(settings);
                 CallByName(settings, "SetStatic", {QString(), QString(), 0, QString(), 0, false});
-                showModal(settings);
+                execModalOnce(std::move(owned));
             }
             reloadIndexTree();
             break;
@@ -441,7 +429,8 @@ bool Frm_Grid::MayModify()
 
 void Frm_Grid::ShowRefusedNotice()
 {
-    showRefusedNotice();
+    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
+                                         QString());
 }
 
 void Frm_Grid::CmdBars_Execute(xtp::CommandControl *control)

@@ -194,8 +194,7 @@ void Frm_Grid::undoReadOnlyChange(int col, int row)
     sheet->setValue(col, row, before);
     fpSpd_Grid->setActiveCell(col, row);
     sheet->setNote(col, row, QStringLiteral("不允许更该内容,该属性设置为只读。"));
-    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
-                                         QString());
+    ShowRefusedNotice();
 }
 
 void Frm_Grid::fpSpd_Grid_EditMode(int col, int row, bool entered)

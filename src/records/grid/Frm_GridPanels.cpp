@@ -71,12 +71,6 @@ void onClick(QWidget *control, std::function<void()> click)
     });
 }
 
-void showRefusedNotice()
-{
-    MessageHandler::current().showNotice(QStringLiteral("不允许更该内容,该操作被限制。"), 1, QString(), false,
-                                         QString());
-}
-
 } // namespace
 
 void Frm_Grid::buildPanelControls()
@@ -188,7 +182,7 @@ void Frm_Grid::QvBut_Edit_Click()
     }
     // A read-only window is never edited, whatever the user's rights.
     if (m_readOnly) {
-        showRefusedNotice();
+        ShowRefusedNotice();
         return;
     }
     if (config->ViewMode == FunForm_cls::ViewModeSelect)
