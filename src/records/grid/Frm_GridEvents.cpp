@@ -1,6 +1,7 @@
 // The user's clicks, keys and mouse on the record window's grid, and its current record.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridControls.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -31,16 +32,6 @@ bool isGroupMark(const spread::SheetModel &sheet, int col, int row)
 {
     return sheet.cellType(col, row) == spread::CellType::Picture
            && sheet.picture(col, row).cacheKey() == Main_bas::GroupMarkPicture().cacheKey();
-}
-
-// The schema editor that writes literals for the connected database.
-DB_Edit_Infa_Cls &schemaEditor()
-{
-    if (gDBEdit)
-        return *gDBEdit;
-    if (gDBBase && gDBBase->DB_Edit)
-        return *gDBBase->DB_Edit;
-    throw TrappedError::runtime(5, QStringLiteral("No schema editor for the connection"));
 }
 
 } // namespace
@@ -201,7 +192,7 @@ bool Frm_Grid::ShowCurrData()
             throw TrappedError::objectNotSet();
         const QString keyText = GetKeyCellText(keyField->Name_Str());
         if (!keyText.isEmpty()) {
-            const QString literal = schemaEditor().toSQLstrByType(keyText, keyField->Type_int());
+            const QString literal = GridControls::schemaEditor().toSQLstrByType(keyText, keyField->Type_int());
             data->MoveFirst();
             data->Find(keyField->Name_Str() + QLatin1Char('=') + literal);
         }

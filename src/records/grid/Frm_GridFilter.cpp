@@ -62,13 +62,6 @@ std::shared_ptr<TField> blockField(const QList<std::shared_ptr<TField>> &fields,
     return panelFields->Fields_().Item(tag);
 }
 
-DB_Edit_Infa_Cls &schemaEditor()
-{
-    if (!gDBEdit)
-        throw TrappedError::objectNotSet();
-    return *gDBEdit;
-}
-
 // The piece a value list adds for the typed text; empty when the text does not suit the field.
 // Texts are matched as typed (quotes, wildcards and the escape character taken literally), numbers
 // stand only as numbers, and other types go through the schema editor's literal.
@@ -91,7 +84,7 @@ QString valueListPiece(const TField &field, const QString &text)
     default:
         break;
     }
-    const QString literal = schemaEditor().toSQLstrByType(text, field.Type_int());
+    const QString literal = GridControls::schemaEditor().toSQLstrByType(text, field.Type_int());
     if (literal.isEmpty())
         return QString();
     return QStringLiteral("  ( ") + name + QLatin1Char('=') + literal + QStringLiteral(") ") + QStringLiteral(" and ");
@@ -314,9 +307,10 @@ QString Frm_Grid::BuildFilterCondition()
         // The range ends with the last second of its end day, so times on that day stay in.
         const QString start = DTPK_Star.at(i)->date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString end = DTPk_End.at(i)->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+        DB_Edit_Infa_Cls &editor = GridControls::schemaEditor();
         condition += QStringLiteral("  (") + field->FatherTable + QLatin1Char('.') + field->Name_Str()
-                     + QStringLiteral(" Between ") + schemaEditor().toSQLstrByType(start, -5) + QStringLiteral("  and ")
-                     + schemaEditor().toSQLstrByType(end, -5) + QStringLiteral(") and ");
+                     + QStringLiteral(" Between ") + editor.toSQLstrByType(start, -5) + QStringLiteral("  and ")
+                     + editor.toSQLstrByType(end, -5) + QStringLiteral(") and ");
     }
     for (int i = 0; i < Pic_Field.size() && i < CMBList.size(); ++i) {
         if (Pic_Field.at(i)->isHidden())

@@ -21,6 +21,7 @@
 #include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
 #include "records/grid/GridControls.h"
+#include "records/grid/GridEventHook.h"
 #include "records/grid/GridPictures.h"
 #include "rights/CUser_cls.h"
 #include "widgets/WindowHelpers.h"
@@ -39,28 +40,10 @@ namespace {
 
 using GridControls::tolerant;
 
-// Hands the events of a control to a handler; true from the handler ends the event there.
-class EventHook : public QObject
-{
-public:
-    EventHook(QObject *target, std::function<bool(QEvent *)> handler)
-        : QObject(target)
-        , m_handler(std::move(handler))
-    {
-        target->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override { return m_handler(e); }
-
-private:
-    std::function<bool(QEvent *)> m_handler;
-};
-
 // Runs `click` for a left click on the control, which keeps the click from its parent.
 void onClick(QWidget *control, std::function<void()> click)
 {
-    new EventHook(control, [click = std::move(click)](QEvent *e) {
+    GridEventHook::install(control, [click = std::move(click)](QEvent *e) {
         if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease)
             return false;
         if (static_cast<QMouseEvent *>(e)->button() != Qt::LeftButton)
@@ -79,7 +62,7 @@ void Frm_Grid::buildPanelControls()
     connect(QvBut_Edit, &QvButton::Click, this, &Frm_Grid::QvBut_Edit_Click);
     connect(QvBut_Seling, &QvButton::Click, this, &Frm_Grid::QvBut_Seling_Click);
     connect(QvButTL, &QvButton::Click, this, &Frm_Grid::QvButTL_Click);
-    new EventHook(pic_Slider, [this](QEvent *e) {
+    GridEventHook::install(pic_Slider, [this](QEvent *e) {
         if (e->type() == QEvent::MouseMove) {
             const auto *move = static_cast<QMouseEvent *>(e);
             pic_Slider_MouseMove(move->buttons(), move->globalPosition().toPoint());

@@ -270,10 +270,8 @@ void Frm_Grid::ShowDataByFieldValue(const QString &pFieldName, const QString &pV
         config->IndexWhere = name + QStringLiteral(" Between ") + quote + first.toString(QStringLiteral("yyyy-MM-dd"))
                              + quote + QStringLiteral(" and ") + quote + last + quote;
     } else {
-        DB_Edit_Infa_Cls *editor = gDBEdit ? gDBEdit.get() : (gDBBase ? gDBBase->DB_Edit.get() : nullptr);
-        if (!editor)
-            throw TrappedError::objectNotSet();
-        config->IndexWhere = name + QLatin1Char('=') + editor->toSQLstrByType(pValue, field->Type_int());
+        config->IndexWhere =
+            name + QLatin1Char('=') + GridControls::schemaEditor().toSQLstrByType(pValue, field->Type_int());
     }
     ShowData();
 }

@@ -3,6 +3,7 @@
 // the action of the node's kind.
 
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/GridEventHook.h"
 
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -35,28 +36,15 @@ qint16 vbShift(Qt::KeyboardModifiers modifiers)
                   | (modifiers & Qt::AltModifier ? 4 : 0));
 }
 
-// Hands the presses and releases on the tree's viewport to the window before the tree sees them.
-class TreePressFilter : public QObject
-{
-public:
-    TreePressFilter(QObject *parent, std::function<void(QEvent *)> handler) : QObject(parent), m_handler(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        m_handler(e);
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void(QEvent *)> m_handler;
-};
-
 } // namespace
 
 void Frm_Grid::setupIndexTree()
 {
-    TreeV->viewport()->installEventFilter(new TreePressFilter(TreeV, [this](QEvent *e) { treeViewportEvent(e); }));
+    // The window sees the presses and releases on the tree's viewport before the tree does.
+    GridEventHook::install(TreeV->viewport(), [this](QEvent *e) {
+        treeViewportEvent(e);
+        return false;
+    });
     // The actions report their own failures; anything else is logged, never carried into the event loop.
     connect(TreeV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
         try {

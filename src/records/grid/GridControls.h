@@ -2,7 +2,10 @@
 
 // What the record window's area files share to make and lay out its controls.
 
+#include "base/Globals.h"
 #include "core/TrappedError.h"
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
 #include "core/Twips.h"
 
 #include <QLatin1String>
@@ -31,6 +34,16 @@ void tolerant(F &&step)
     } catch (const TrappedError &) {
     } catch (const std::exception &) {
     }
+}
+
+// The schema editor that writes literals for the connected database.
+inline DB_Edit_Infa_Cls &schemaEditor()
+{
+    if (gDBEdit)
+        return *gDBEdit;
+    if (gDBBase && gDBBase->DB_Edit)
+        return *gDBBase->DB_Edit;
+    throw TrappedError::objectNotSet();
 }
 
 } // namespace GridControls
