@@ -338,8 +338,12 @@ TEST_P(RecordWindowScreenshotTest, ASavedQueryWithItsPanels)
     window->Timer1->start(0);
     QApplication::processEvents();
     QApplication::processEvents();
-    ASSERT_NE(window->findChild<QWidget *>("Pic_Date1"), nullptr);
-    ASSERT_NE(window->findChild<QWidget *>("Pic_Field"), nullptr);
+    // The first block of each kind is the template, shown once the panel holds an input of its kind.
+    for (const char *block : {"Pic_Date1", "Pic_Field"}) {
+        const auto *first = window->findChild<QWidget *>(block);
+        ASSERT_NE(first, nullptr) << block;
+        EXPECT_FALSE(first->isHidden()) << block;
+    }
 
     // The related-table buttons are pictures only, like the function buttons beside them.
     ASSERT_EQ(window->QvButRale.size(), 2);

@@ -84,7 +84,7 @@ void Frm_Grid::PaintBackGround(QWidget *picture, const QColor &colour)
     if (!picture)
         return;
     // The room test uses the left of the swatch drawn last, so a row holds eight swatches.
-    if (picture->width() * 15 >= SwatchLeft + kRowStep) {
+    if (twipsOf(picture->width()) >= SwatchLeft + kRowStep) {
         if (SwatchLeft == 0) {
             SwatchLeft = 50;
             SwatchTop = 20;

@@ -35,13 +35,7 @@ const QString RootKey = QStringLiteral("AllData");
 // The field of the window's field list with that column name (letter case ignored); null when none.
 std::shared_ptr<TField> fieldNamed(const std::shared_ptr<TTable_Cls> &fields, const QString &name)
 {
-    if (!fields)
-        return nullptr;
-    for (const std::shared_ptr<TField> &field : fields->Fields_()) {
-        if (field->Name_Str().compare(name, Qt::CaseInsensitive) == 0)
-            return field;
-    }
-    return nullptr;
+    return fields && fields->HasFields(name) ? fields->Fields_().Item(name) : nullptr;
 }
 
 } // namespace

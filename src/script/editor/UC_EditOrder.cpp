@@ -8,6 +8,7 @@
 #include "core/VbColor.h"
 #include "core/VbRound.h"
 #include "widgets/SysButtons.h"
+#include "widgets/WindowHelpers.h"
 #include "widgets/WindowFonts.h"
 
 #include <QComboBox>
@@ -42,14 +43,6 @@ void place(QWidget *part, double left, double top, double width, double height)
     part->setProperty(kHeight, height);
     part->setGeometry(tw(int(vb::roundBankers(left))), tw(int(vb::roundBankers(top))),
                       tw(int(vb::roundBankers(width))), tw(int(vb::roundBankers(height))));
-}
-
-void setBackColor(QWidget *part, const QColor &colour)
-{
-    QPalette palette = part->palette();
-    palette.setColor(part->backgroundRole(), colour);
-    part->setPalette(palette);
-    part->setAutoFillBackground(true);
 }
 
 void setForeColor(QWidget *part, const QColor &colour)
@@ -386,7 +379,7 @@ std::shared_ptr<EditRow> UC_EditOrder::AddRow(qint32 p, qint32 starLeft)
     m_rowLines << line;
     row->RowLine = line;
 
-    DrawRowNo(QString::number(row->Row), int(vb::roundBankers((y - 200) / 15.0)));
+    DrawRowNo(QString::number(row->Row), tw(int(y) - 200));
 
     if (p <= 0 || p > Rows->size())
         Rows->append(row);
@@ -436,7 +429,7 @@ void UC_EditOrder::MoveRows(qint32 first, qint32 n)
         setEditHeight(twipsRect(PicEdit).height() + 5000);
     const qint32 count = Rows->size();
     for (qint32 k = count + 1; k <= count + n; ++k)
-        DrawRowNo(QString::number(k), int(vb::roundBankers((double(RowHeight) * k - 200) / 15.0)));
+        DrawRowNo(QString::number(k), tw(RowHeight * k - 200));
 }
 
 void UC_EditOrder::DeleteRows(qint32 index, qint32 count)
