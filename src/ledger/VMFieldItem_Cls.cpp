@@ -321,18 +321,21 @@ QString VMFieldItem_Cls::GetValueSQLStr(const TField &column, const QString &lab
     return col;
 }
 
-QString VMFieldItem_Cls::GetDateSQLStr(const QString &column, const QString &label, const QString &value) const
+std::pair<QString, QString> VMFieldItem_Cls::MonthRangeLiterals(const QString &yearMonth)
 {
-    QString firstText = vb::Trim(value);
+    QString firstText = vb::Trim(yearMonth);
     firstText.replace(QStringLiteral("年"), QStringLiteral("-")).replace(QStringLiteral("月"), QStringLiteral("-"));
     const QDate first = vb::CDate(firstText + QLatin1Char('1')).date();
-    // The month ends with the last second of its last day, so that times on that day belong to it.
     const QString last = first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     if (!gDBBase)
         objectNotSet();
     const QString delimiter = gDBBase->DB_ISType_ == 1 ? QStringLiteral("#") : QStringLiteral("'");
-    const QString S = delimiter + first.toString(QStringLiteral("yyyy-MM-dd")) + delimiter;
-    const QString E = delimiter + last + delimiter;
+    return {delimiter + first.toString(QStringLiteral("yyyy-MM-dd")) + delimiter, delimiter + last + delimiter};
+}
+
+QString VMFieldItem_Cls::GetDateSQLStr(const QString &column, const QString &label, const QString &value) const
+{
+    const auto [S, E] = MonthRangeLiterals(value);
 
     if (label == QStringLiteral(" = (等于)"))
         return column + QStringLiteral("  Between ") + S + QStringLiteral(" and  ") + E;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class TField;
 
@@ -93,6 +94,10 @@ public:
     QString VMFieldFKey() const { return m_fKey; } // VMF_fKey
     void setVMFieldName(const QString &value) { m_name = value; }
     QString VMFieldName() const { return m_name; } // VMF_Name
+
+    // The first day and the last second of the month written "2008年5月", as the connected
+    // database's date literals; the last second keeps times on the last day inside the month.
+    static std::pair<QString, QString> MonthRangeLiterals(const QString &yearMonth);
 
 private:
     QString GetValueSQLStr(const TField &column, const QString &label, const QString &value) const;

@@ -19,6 +19,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "ledger/VMFieldCol.h"
+#include "ledger/VMFieldItem_Cls.h"
 #include "ledger/VMFieldDriveCol_cls.h"
 #include "platform/ado/Connection.h"
 #include "query/FunForm_cls.h"
@@ -254,15 +255,8 @@ void Frm_Grid::ShowDataByFieldValue(const QString &pFieldName, const QString &pV
     if (pValue == m_emptyValueLabel) {
         config->IndexWhere = name + QStringLiteral(" is null ");
     } else if (field->Type_int() == -5) {
-        QString firstText = pValue;
-        firstText.replace(m_treeTexts.value(1), QStringLiteral("-")).replace(m_treeTexts.value(2), QStringLiteral("-"));
-        const QDate first = vb::CDate(firstText + QLatin1Char('1')).date();
-        // The month ends with the last second of its last day, so that times on that day belong to it.
-        const QString last = first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))
-                             + QStringLiteral(" 23:59:59");
-        const QString quote = gDBBase && gDBBase->DB_ISType_ == 1 ? QStringLiteral("#") : QStringLiteral("'");
-        config->IndexWhere = name + QStringLiteral(" Between ") + quote + first.toString(QStringLiteral("yyyy-MM-dd"))
-                             + quote + QStringLiteral(" and ") + quote + last + quote;
+        const auto [first, last] = VMFieldItem_Cls::MonthRangeLiterals(pValue);
+        config->IndexWhere = name + QStringLiteral(" Between ") + first + QStringLiteral(" and ") + last;
     } else {
         config->IndexWhere =
             name + QLatin1Char('=') + GridControls::schemaEditor().toSQLstrByType(pValue, field->Type_int());
