@@ -209,6 +209,7 @@ void UC_EditOrder::buildControls()
     Imgs.insert(4, picture(rgb(200, 0, 0)));
 
     buildFormulaBox();
+    connectInputBoxes();
     PicEdit_Resize();
     resize(tw(9210), tw(6555));
 }
@@ -266,7 +267,8 @@ void UC_EditOrder::UserControl_Initialize()
         return;
     RowHeight = 300;
     Rows = std::make_unique<QList<std::shared_ptr<EditRow>>>();
-    // The choice lists and the palette are built by a later step.
+    BuildChoiceLists();
+    BuildPalette();
 }
 
 void UC_EditOrder::resizeEvent(QResizeEvent *event)
@@ -558,18 +560,6 @@ void UC_EditOrder::RunHoverCommand(qint32 code, qint32 line)
     }
 }
 
-void UC_EditOrder::AppendPaletteTemplate(const QString &)
-{
-}
-
-void UC_EditOrder::ShowPalette(qint32)
-{
-}
-
-void UC_EditOrder::FillChoices(EditLabel *)
-{
-}
-
 void UC_EditOrder::RemoveLabsFrom(qint32 position, EditRow &row)
 {
     try {
@@ -709,16 +699,6 @@ void UC_EditOrder::LabObject_MouseMove(EditLabel *lab)
         BuildHoverCommands();
     if (PicBut->property(kTag).toString() != kAllTop)
         SetButtons(kAllTop);
-}
-
-void UC_EditOrder::LabObject_MouseUp(EditLabel *lab)
-{
-    if (!lab->font().underline())
-        return;
-    CurrLab = lab;
-    if (auto row = rowAtTop(lab->Top()))
-        CurrRow = row;
-    FillChoices(lab);
 }
 
 void UC_EditOrder::QvBut_Option_Click(QvButton *button)

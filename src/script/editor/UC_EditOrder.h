@@ -1,8 +1,10 @@
 #pragma once
 
 #include "script/editor/EditRow.h"
+#include "script/editor/ScriptChoiceList.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
@@ -21,14 +23,21 @@ class QScrollBar;
 class QTextEdit;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QvButton;
+class Order_cls;
+class Orders_Cls;
+class RunVar_cls;
 class SysButtons;
+class TTable_Cls;
 
 // The graphical editor of a command script: numbered lines of labels on a scrolling surface, built
 // by clicking. Places and sizes of its parts are kept in twips (twipsRect); the widgets' pixels
 // follow from them.
 class UC_EditOrder : public QWidget
 {
+    Q_OBJECT
+
 public:
     // The kinds of label; only the choosable ones (all but keyword labels) answer a mouse release.
     enum class LabelKind { Keyword, Choice, Operator, Value, Add };
@@ -135,11 +144,89 @@ public:
     void setEditWidth(double width);
     void setEditHeight(double height);
 
-    // Later steps: the palette's templates for the top bar and the hover bar, and the choices of a
-    // released label. Nothing happens here yet.
+    // The script text: writing the lines, reading a text into lines, the host's set-up.
+    void SetSelList(std::shared_ptr<ScriptSelLists> pIndexAndValue);
+    ScriptChoiceList GetIndexAndValueByKey(const QString &pKey) const;
+    Q_INVOKABLE void AddRale();
+    void InitRunVar(std::shared_ptr<RunVar_cls> pVar, bool pShowTopButton = true);
+    Q_INVOKABLE QString GetViewStr() const;
+    Q_INVOKABLE void SetViewStr1(const QString &pstr);
+    // pleft and pTop: the editor's place in the host window (twips), kept as TrVOffset.
+    void IniViewOrder(std::shared_ptr<Order_cls> pOrder, QTreeWidget *pTrV, double pleft, double pTop);
+    void ViewOrder(const std::shared_ptr<Order_cls> &pOrder);
+    Q_INVOKABLE void AddStrView1(const QString &pformat, qint32 pinRow, qint32 pleft, qint32 pSertPos = 0);
+    Q_INVOKABLE void AddStrView(const QString &pformat, qint32 pinRow, qint32 pleft, qint32 pSertPos = 0);
+    // A top-bar button: the palette template under the key, appended as new lines at level 0.
     void AppendPaletteTemplate(const QString &paletteKey);
-    void ShowPalette(qint32 line);
-    void FillChoices(EditLabel *lab);
+
+    // The script vocabulary: the fixed choice lists and the palette of command templates, built once
+    // at creation; the palette and the field choices of a condition's report, query or form.
+    void BuildChoiceLists();
+    void BuildPalette();
+    void ShowPalette(qint32 lineNo);
+    void ShowFormFields(const QString &formKey);
+    void ShowQueryFields(const QString &text);
+    void ShowReportFields(const QString &text);
+
+    // Choice lists of a released label.
+    void ShowValueList(bool pIsList, bool SetMode, const QString &pSELTable, bool pLastSEL, bool NotVar,
+                       bool pWithPrompt, bool pWithFind);
+    void ShowArrayList(qint32 lineNo, const ScriptChoiceList &list, const QString &prefix, int image);
+    // Tables a line names; line indexes count from 1.
+    QString RowObjectTable(qint32 k) const;
+    QString RowListTable(qint32 k) const;
+    QString RowLabTag(qint32 k, qint32 position) const;
+    QString LoopTable(qint32 k) const;
+    // The table named by a label's Tag: the text after "_Tab", else from its fourth character.
+    static QString NamedTable(const QString &tag);
+    // The token of a Tag: up to and including its first "_"; empty without one.
+    static QString TokenOf(const QString &tag);
+
+    // Applying the selected node of the choice tree to the current label and line.
+    void TrV_DblClick();
+
+    // The formula box and the value input box.
+    void FillElements();
+    void BuildOperatorButtons();
+    void InsertAtCaret(const QString &text, qint32 position);
+    void OpenFormulaBox();
+    void OpenValueInput();
+    void ImgComb_Fields_Click();
+    void QvBut_Aut_Click(QvButton *button);
+    void QvButAtuOK_Click();
+    void QvButInputOK_Click();
+    void Txt_Input_KeyUp(int keyCode);
+    void PicEdit_Click();
+
+    // The choice tree's node data: the node's key (its kind letter and argument) and its picture
+    // number in the tree's image list.
+    static constexpr int NodeKeyRole = Qt::UserRole + 1;
+    static constexpr int NodeImageRole = Qt::UserRole + 2;
+    // Adds a node to the choice tree (under parent, or at the top when null).
+    QTreeWidgetItem *AddChoiceNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
+    // The picture of an image number of the choice tree (3 to 11).
+    static QIcon ChoiceImage(int image);
+    // The user table of the name from the database's catalogue, letter case ignored; null when none.
+    static std::shared_ptr<TTable_Cls> CatalogueTable(const QString &name);
+
+    // The fixed lists; a list without rows was never filled.
+    ScriptChoiceList CompareList;
+    ScriptChoiceList ActionList;
+    ScriptChoiceList TableList;
+    ScriptChoiceList ReportList;
+    ScriptChoiceList QueryList;
+    ScriptChoiceList FormList;
+    ScriptChoiceList JoinList;
+    ScriptChoiceList YesNoList;
+    ScriptChoiceList ModeList;
+    // The palette of command templates, keyed "O" + type; null until built.
+    std::shared_ptr<Orders_Cls> Palette;
+    // The host's selection lists; the array under "ActSelSave_" serves the save-area labels.
+    std::shared_ptr<ScriptSelLists> SelList;
+    // The root whose sub-variables are offered as values.
+    std::shared_ptr<RunVar_cls> RunVar;
+    // The script node the editor shows.
+    std::shared_ptr<Order_cls> Order;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -149,6 +236,8 @@ private:
     void UserControl_Initialize();
     void buildControls();
     void buildFormulaBox();
+    // Wires the formula box and the value input box to their handlers.
+    void connectInputBoxes();
     EditLabel *makeLabel(LabelKind kind, const QString &item, qint16 position);
     std::shared_ptr<EditRow> rowAtTop(double top) const;
     QvButton *loadHoverButton(int index);
