@@ -190,6 +190,8 @@ void UC_EditOrder::buildControls()
     // Anything dragged over the horizontal bar moves the surface as its thumb does.
     FHScroll->setAcceptDrops(true);
     FHScroll->installEventFilter(this);
+    // Dragging the vertical thumb moves nothing until it is let go.
+    FVScroll->setTracking(false);
     connect(FVScroll, &QScrollBar::valueChanged, this, [this](int value) { FVScroll_Change(value); });
 
     PicBut = new QWidget(this);
@@ -253,6 +255,8 @@ QvButton *UC_EditOrder::loadHoverButton(int index)
     auto *button = new QvButton(PicBut);
     button->setObjectName(QStringLiteral("QvBut_Option"));
     button->setProperty("Index", index);
+    // The hover buttons show their picture alone; their caption is the tool tip.
+    button->setCaption(QString());
     button->setButtonType(QvFormControl::ButtonTypes::OfficeXP);
     button->setFont(designFont(QStringLiteral("宋体"), 9, true));
     place(button, 0, 0, 300, 300);
@@ -448,6 +452,9 @@ void UC_EditOrder::DeleteRows(qint32 index, qint32 count)
 
 EditLabel *UC_EditOrder::makeLabel(LabelKind kind, const QString &item, qint16 position)
 {
+    // Labels go on the current line; without one there is nowhere to put them.
+    if (!CurrRow || !CurrRow->RowLine)
+        return nullptr;
     auto *lab = new EditLabel(PicEdit);
     lab->setObjectName(QStringLiteral("LabObject"));
     lab->Index = ++m_labCount;

@@ -202,6 +202,8 @@ public:
     // number in the tree's image list.
     static constexpr int NodeKeyRole = Qt::UserRole + 1;
     static constexpr int NodeImageRole = Qt::UserRole + 2;
+    // Set on a group node of run variables, which carries no kind letter.
+    static constexpr int NodeGroupRole = Qt::UserRole + 3;
     // Adds a node to the choice tree (under parent, or at the top when null).
     QTreeWidgetItem *AddChoiceNode(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
     // The picture of an image number of the choice tree (3 to 11).
@@ -245,6 +247,12 @@ private:
     void forgetUnloaded();
     // Moves a line down (or up, negative) by whole rows: its number, its rule and its labels.
     void shiftRow(EditRow &row, qint32 rows);
+
+    // Applying choices.
+    qint32 currentRowPosition() const;
+    qint32 currentLabPosition() const;
+    void insertBlockTemplate(const QString &paletteKey, const QString &startToken);
+    void addConditionAfterConnector();
 
     QList<RowNumberMark> m_rowNumbers;
     QPixmap m_rowPicture;

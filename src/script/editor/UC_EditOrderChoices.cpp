@@ -183,6 +183,8 @@ void UC_EditOrder::ShowValueList(bool pIsList, bool SetMode, const QString &pSEL
             if (SetMode && var->Vkey == QLatin1String("SysVar"))
                 continue;
             QTreeWidgetItem *group = AddChoiceNode(nullptr, var->Vkey, var->VName, 4);
+            if (group)
+                group->setData(0, NodeGroupRole, true);
             for (const auto &child : *var->RunVars()) {
                 if (child)
                     AddChoiceNode(group, QStringLiteral("V") + child->Vkey, child->VName, 3);
