@@ -4,6 +4,7 @@
 #include "ledger/windows/LedgerWindows.h"
 #include "records/RecordsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
+#include "script/editor/ScriptWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
@@ -45,6 +46,7 @@ void RegisterAllWindows()
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();
     records::RegisterWindows();
+    scriptwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
