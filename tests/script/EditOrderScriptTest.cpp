@@ -14,6 +14,7 @@
 #include "support/globals/GlobalsTest.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ protected:
         QTreeWidgetItem *node = findNode(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
         tree->setCurrentItem(node);
-        editor->TrV_DblClick();
+        emit tree->itemDoubleClicked(node, 0);
     }
 
     std::unique_ptr<QWidget> host;
@@ -209,6 +210,34 @@ TEST_P(EditOrderScriptTest, TemplatesMakeTheirLinesAtTheInsertionLevel)
     // Without a line index the items go to the end of the current line.
     editor->AddStrView1(QStringLiteral("#KAID_DBDel_\\view:删除"), -1, 50);
     EXPECT_EQ(captions(5).last(), QStringLiteral("删除"));
+}
+
+TEST_P(EditOrderScriptTest, TopBarButtonsAppendTheirStatements)
+{
+    editor->ClealAll();
+    editor->Cmd_addCyc->click();
+    EXPECT_EQ(editor->GetViewStr(), kLoopScript);
+    EXPECT_EQ(lab(1, 1)->Left(), 100);
+    EXPECT_EQ(lab(2, 1)->Left(), 600);
+    EXPECT_EQ(editor->Label1->text(), QStringLiteral("3"));
+    QStringList numbers;
+    for (const auto &mark : editor->RowNumbers())
+        numbers << mark.text;
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    editor->ClealAll();
+    editor->Cmd_IF->click();
+    editor->Cmd_Updata->click();
+    editor->Cmd_Act->click();
+    EXPECT_EQ(editor->GetViewStr(),
+              QStringLiteral("0#KIStart_\\view:假如#KR_\\view:选择内容#KS_\\view:比较符号#KV_\\view:参照值"
+                             "#KVirADD_\\view:.增加.#KO_\\view: 就-R-1#KVir_\\view:.编辑.-R-0#KIEnd_\\view:假如结束-R-"
+                             "0#KUp_\\view:修改#KR_\\view:选择内容#KO_\\view:=#KV_\\view:参照值#KVir_\\view:.增加.-R-"
+                             "0#KAct_\\view:执行#KAID_\\view:选择命令-R-"));
+    editor->AddRale();
+    EXPECT_TRUE(editor->GetViewStr().endsWith(
+        QStringLiteral("0#KWhere_\\view:条件#KR_\\view:选择内容#KS_\\view:比较符号#KV_\\view:参照值"
+                       "#KVirADD_\\view:.增加.#KO_\\view:-R-")));
 }
 
 TEST_P(EditOrderScriptTest, HostSetUp)

@@ -216,12 +216,6 @@ void Frm_OrderEdit::buildControls()
     TrV->setHeaderHidden(true);
     TrV->resize(tw(3000), tw(3000));
     TrV->hide();
-    // The choice tree hides when it loses the focus; a double click applies the choice.
-    connect(TrV, &QTreeWidget::itemDoubleClicked, this, [this] { EditView->TrV_DblClick(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
-        if (old == TrV)
-            EditView->TrV_LostFocus();
-    });
 }
 
 void Frm_OrderEdit::resizeEvent(QResizeEvent *event)

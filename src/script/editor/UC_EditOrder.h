@@ -258,6 +258,7 @@ private:
     QPixmap m_rowPicture;
     QHash<qint32, QPointer<EditLabel>> m_labels;
     QList<QPointer<EditRowLine>> m_rowLines;
+    QList<QMetaObject::Connection> m_treeConnections;
     qint32 m_labCount = 0;
     qint32 m_rowLineCount = 0;
     int m_tick = 0;

@@ -8,7 +8,7 @@
 #include "script/Order_cls.h"
 #include "script/Orders_Cls.h"
 
-#include <QRegularExpression>
+#include <QApplication>
 #include <QTreeWidget>
 
 namespace {
@@ -130,6 +130,19 @@ void UC_EditOrder::SetViewStr1(const QString &pstr)
 
 void UC_EditOrder::IniViewOrder(std::shared_ptr<Order_cls> pOrder, QTreeWidget *pTrV, double pleft, double pTop)
 {
+    if (TrV != pTrV) {
+        for (const auto &connection : m_treeConnections)
+            disconnect(connection);
+        m_treeConnections.clear();
+        if (pTrV) {
+            // A double click applies the choice; the tree hides when it loses the focus.
+            m_treeConnections << connect(pTrV, &QTreeWidget::itemDoubleClicked, this, [this] { TrV_DblClick(); });
+            m_treeConnections << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+                if (old && old == TrV)
+                    TrV_LostFocus();
+            });
+        }
+    }
     TrV = pTrV;
     TrVOffset = QPointF(pleft, pTop);
     Order = pOrder ? std::move(pOrder) : std::make_shared<Order_cls>();
