@@ -131,6 +131,10 @@ TEST_P(EditOrderTest, PartsStandAtTheirDesignedPlacesUnderTheirNames)
     for (const char *name : {"Txt_Input", "QvButInputOK", "FrA", "Txt_account", "ImgComb_Fields", "PicButtom",
                              "QvBut_Aut", "QvButAtuOK", "Lab_Check", "Img_State", "Timer1"})
         EXPECT_NE(editor->findChild<QObject *>(QLatin1String(name)), nullptr) << name;
+    // The label template: element 0, hidden.
+    ASSERT_NE(editor->LabObject(0), nullptr);
+    EXPECT_TRUE(editor->LabObject(0)->isHidden());
+    EXPECT_EQ(editor->LabObject(0)->text(), "对象table");
     EXPECT_EQ(editor->Timer1->interval(), 300);
     EXPECT_EQ(editor->RowHeight, 300);
     EXPECT_EQ(editor->QvBut_Option.first()->ButtonType(), QvFormControl::ButtonTypes::OfficeXP);

@@ -165,6 +165,17 @@ void UC_EditOrder::buildControls()
     place(PicEdit, 300, 360, 16000, 5895);
     setBackColor(PicEdit, rgb(244, 244, 240));
 
+    // The label template, element 0 of the label array: never shown.
+    auto *labelTemplate = new EditLabel(PicEdit);
+    labelTemplate->setObjectName(QStringLiteral("LabObject"));
+    QFont templateFont = designFont(QStringLiteral("宋体"), 9);
+    templateFont.setUnderline(true);
+    labelTemplate->setFont(templateFont);
+    setForeColor(labelTemplate, rgb(192, 192, 192));
+    labelTemplate->setCaption(QStringLiteral("对象table"));
+    labelTemplate->hide();
+    m_labels.insert(0, labelTemplate);
+
     PicInput = new QWidget(PicEdit);
     PicInput->setObjectName(QStringLiteral("PicInput"));
     place(PicInput, 0, 0, 4035, 315);
