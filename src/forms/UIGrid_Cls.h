@@ -5,8 +5,15 @@
 #include <QDateTime>
 #include <QString>
 
-// A designed input form as the form list keeps it: the fields of its TSysUIMode row. The layout,
-// data sets and cell properties of a form are not read here.
+#include <memory>
+
+class DBRESets_Cls;
+class DBRaleNodes;
+class RemindSub_Cls;
+
+// A designed input form as the form list keeps it: the fields of its TSysUIMode row, its data sets
+// and its related-data rules. The layout and cell properties of a form are not read here.
+// The data-set members are defined with the data sets (src/query), which the callers link.
 class UIGrid_Cls
 {
 public:
@@ -32,8 +39,19 @@ public:
     // Fills the form from the current row of a TSysUIMode record set; State_ becomes 0.
     UIGrid_Cls &LoadByGridReset(const ado::RecordsetPtr &reset);
 
+    // The form's data sets, read by FatherKey_ on first use; null while FatherKey_ is empty.
+    std::shared_ptr<DBRESets_Cls> DBSets();
+    // The form's related-data rules, read from the setting text on first use. A rule that cannot
+    // be read is reported; the rules before it stay.
+    DBRaleNodes &DbRale();
+    // The selection of the main data set: the one of the first rule read at start, else the first
+    // selection. Raises an error when the form has no such selection.
+    std::shared_ptr<RemindSub_Cls> GetMainSel();
+
 private:
     QString m_id;
     QString m_name;
     QString m_setting;
+    std::shared_ptr<DBRESets_Cls> m_dbSets;
+    std::shared_ptr<DBRaleNodes> m_dbRale;
 };

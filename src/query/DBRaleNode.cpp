@@ -3,11 +3,13 @@
 #include "base/Globals.h"
 #include "common/Correspond_Cls.h"
 #include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/DefuleValue_Cls.h"
 #include "ledger/TField.h"
 #include "query/DBRESets_Cls.h"
 
+#include <QDomElement>
 #include <QStringList>
 
 namespace {
@@ -19,7 +21,25 @@ bool isTextType(qint16 type)
     return type == -2 || type == -3;
 }
 
+QString childText(const QDomElement &element, const QString &name)
+{
+    const QDomElement child = element.firstChildElement(name);
+    if (child.isNull())
+        throw TrappedError::objectNotSet();
+    return child.text();
+}
+
 } // namespace
+
+DBRaleNode &DBRaleNode::SetSettingByXML(const QDomElement &pXMLNode)
+{
+    m_selKey = childText(pXMLNode, QStringLiteral("DBSelKey"));
+    ReadDBINStar = vb::CBool(childText(pXMLNode, QStringLiteral("ReadDBINStar")));
+    m_rule = childText(pXMLNode, QStringLiteral("DBRule"));
+    m_updateText = childText(pXMLNode, QStringLiteral("DataUpdateStr"));
+    m_tag = childText(pXMLNode, QStringLiteral("tag"));
+    return *this;
+}
 
 QString DBRaleNode::GetDefValeWhere(DBRESets_Cls &PDBSet) const
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class DBRESets_Cls;
+class QDomElement;
 
 class DBRaleNode
 {
@@ -22,6 +23,10 @@ public:
     void setDataUpdateStr(const QString &value) { m_updateText = value; }
     QString Tag() const { return m_tag; }
     void setTag(const QString &value) { m_tag = value; }
+
+    // Reads the rule from its stored element (SubDataRale): the child elements DBSelKey,
+    // ReadDBINStar, DBRule, DataUpdateStr and tag, found by name; a missing one raises an error.
+    DBRaleNode &SetSettingByXML(const QDomElement &pXMLNode);
 
     // The child condition of the pair form: for each pair, the child column equal to the parent's
     // current value, or empty (Null, and '' for texts) when the parent has none; joined by " And ".

@@ -6,8 +6,12 @@
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "query/DBRESets_Cls.h"
+#include "query/DBRaleNodes.h"
+#include "query/RemindSub_Cls.h"
 #include "shell/Main_bas.h"
 #include "support/globals/GlobalsTest.h"
+#include "support/globals/TestMessageHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -178,5 +182,109 @@ TEST_P(UIGridsReadTest, TheChooserGivesAFormOnlyWhenAChoiceWasConfirmed)
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridsReadTest);
+
+// A saved form's data sets read from the database by its GUID, its rules from its setting text.
+class UIGridMainSelTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(Main_bas::OpenConnection());
+        exec("CREATE TABLE TSysVDBSelect (VTC_XH INTEGER PRIMARY KEY AUTOINCREMENT, VTC_MTablename VarWChar(255), "
+             "VTC_ViewName VarWChar(255), VTC_InputField VarWChar(255), VTC_TableType Integer, VTC_ACtSQL MEMO, "
+             "VTC_ACTWhere MEMO, VTC_GRoup MEMO, VTC_Sort VarWChar(255), VTC_User VarWChar(255), VTC_Apply Integer, "
+             "VTC_Tag VarWChar(255), VTC_ExpTxt MEMO, VTC_CDate Date)");
+    }
+
+    // A selection of the ledger stored under the GUID at the read position; answers its key.
+    QString store(const QString &name, qint16 position, const QString &guid = QStringLiteral("G1"))
+    {
+        auto sel = RemindSub_Cls::make(0, name, QString(), "T.MC", "admin", QDateTime(QDate(2024, 1, 2), QTime()),
+                                       QString(), QString(), QString(), position, "T_" + name, QString(), false,
+                                       QString());
+        sel->RemindID.clear();
+        EXPECT_TRUE(sel->SavetoDBVSel(guid, false, true));
+        return sel->RemindKey();
+    }
+
+    static QString rule(const QString &key, const char *readAtStart)
+    {
+        return "<SubDataRale><DBSelKey>" + key + "</DBSelKey><ReadDBINStar>" + readAtStart
+               + "</ReadDBINStar><DBRule></DBRule><DataUpdateStr></DataUpdateStr><tag></tag></SubDataRale>";
+    }
+
+    static std::shared_ptr<UIGrid_Cls> savedForm(const QString &rules, const QString &guid = QStringLiteral("G1"))
+    {
+        auto grid = std::make_shared<UIGrid_Cls>();
+        grid->FatherKey_ = guid;
+        grid->setSettingStr("<UIGridSetting><DataRaleList>" + rules + "</DataRaleList>\r\n<GridArears></GridArears>"
+                            "<GridUnlockArears></GridUnlockArears></UIGridSetting>");
+        return grid;
+    }
+};
+
+TEST_P(UIGridMainSelTest, TheMainSelectionIsTheFirstOneReadAtStartElseTheFirst)
+{
+    const QString first = store("甲", 2);
+    const QString second = store("乙", 1); // read first: the list's first selection
+    const QString third = store("丙", 3);
+    const struct
+    {
+        const char *what;
+        QString rules;
+        QString main;
+    } cases[] = {
+        {"no rules", QString(), second},
+        {"none read at start", rule(first, "False") + rule(third, "0"), second},
+        {"one read at start", rule(first, "False") + rule(third, "True"), third},
+        {"two read at start", rule(first, "true") + rule(third, "-1"), first},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto grid = savedForm(c.rules);
+        ASSERT_TRUE(grid->DBSets());
+        EXPECT_EQ(grid->DBSets()->DBSelectS_().Count(), 3);
+        EXPECT_EQ(grid->GetMainSel()->RemindKey(), c.main);
+        EXPECT_EQ(grid->DbRale().Count(), c.rules.count("<SubDataRale>"));
+    }
+    EXPECT_EQ(savedForm(rule(third, "True"))->GetMainSel()->rMainTable, "T_丙");
+    // The setting text without its root still gives its rules.
+    auto bare = std::make_shared<UIGrid_Cls>();
+    bare->FatherKey_ = "G1";
+    bare->setSettingStr("<DataRaleList>" + rule(first, "True") + "</DataRaleList>\r\n<GridArears></GridArears>");
+    EXPECT_EQ(bare->GetMainSel()->RemindKey(), first);
+}
+
+TEST_P(UIGridMainSelTest, AFormWithoutItsMainSelectionRaises)
+{
+    store("甲", 1);
+    TestMessageHandler messages;
+    const struct
+    {
+        const char *what;
+        std::shared_ptr<UIGrid_Cls> grid;
+    } cases[] = {
+        {"no data sets", savedForm(QString(), "G2")},
+        {"the marked selection is gone", savedForm(rule("R999", "True"))},
+        {"never saved", std::make_shared<UIGrid_Cls>()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.grid->GetMainSel(), TrappedError);
+    }
+    EXPECT_EQ(std::make_shared<UIGrid_Cls>()->DBSets(), nullptr);
+
+    // A rule missing one of its elements is reported; the rules before it stay.
+    const auto broken = savedForm(rule("R1", "True") + "<SubDataRale><DBSelKey>R2</DBSelKey></SubDataRale>"
+                                  + rule("R3", "False"));
+    EXPECT_EQ(broken->DbRale().Count(), 1);
+    EXPECT_EQ(broken->DbRale().GetMainSelKey(), "R1");
+    EXPECT_FALSE(errorLogRows().filter("RefalshDBRaleByXML").isEmpty());
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainSelTest);
 
 } // namespace

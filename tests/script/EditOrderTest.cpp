@@ -6,6 +6,7 @@
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 #include "core/VbRound.h"
+#include "forms/UIGrids_Cls.h"
 #include "widgets/SysButtons.h"
 
 #include "support/WidgetEvents.h"
@@ -35,11 +36,14 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The editor offers the designed forms; this database has none to read.
+        gUIGrids = std::make_shared<UIGrids_Cls>();
         editor = std::make_unique<UC_EditOrder>();
     }
     void TearDown() override
     {
         editor.reset();
+        gUIGrids.reset();
         GlobalsTest::TearDown();
     }
 

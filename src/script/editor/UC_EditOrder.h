@@ -262,6 +262,11 @@ private:
     qint32 m_labCount = 0;
     qint32 m_rowLineCount = 0;
     int m_tick = 0;
+
+    // Vocabulary helpers.
+    // One node per field of the table, in field order ("VTmpField_" + table + "." + field, image 10);
+    // nothing for a null table.
+    void AddTableFieldChoices(const std::shared_ptr<TTable_Cls> &table);
 };
 
 // Tag and caption of an item text: split at the first "\view:" (any case), else after the first "_",

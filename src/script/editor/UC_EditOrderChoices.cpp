@@ -165,13 +165,8 @@ void UC_EditOrder::ShowValueList(bool pIsList, bool SetMode, const QString &pSEL
         return;
     }
     const std::shared_ptr<TTable_Cls> table = pSELTable.isEmpty() ? nullptr : CatalogueTable(pSELTable);
-    if (table && !pLastSEL) {
-        for (const auto &field : table->Fields_()) {
-            AddChoiceNode(nullptr,
-                          QStringLiteral("VTmpField_") + field->GetTableName() + QLatin1Char('.') + field->Name_Str(),
-                          field->cViewName_str(), 10);
-        }
-    }
+    if (!pLastSEL)
+        AddTableFieldChoices(table);
     if (!NotVar && vars) {
         for (const auto &var : *vars) {
             if (!var || var->vType == RunVarType::DataSet)
