@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "EmptyFormList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,7 @@ protected:
         EXPECT_TRUE(host->grab().save(folder + QLatin1Char('/') + fileName));
     }
 
+    EmptyFormList forms;
     std::unique_ptr<QWidget> host;
     UC_EditOrder *editor = nullptr;
     QTreeWidget *tree = nullptr;

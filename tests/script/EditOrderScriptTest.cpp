@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "EmptyFormList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,7 @@ protected:
         emit tree->itemDoubleClicked(node, 0);
     }
 
+    EmptyFormList forms;
     std::unique_ptr<QWidget> host;
     QTreeWidget *tree = nullptr;
     UC_EditOrder *editor = nullptr;
@@ -514,7 +517,7 @@ TEST_P(EditOrderScriptTest, BlockActionsOpenTheirBlockOnce)
 
     // A line inserted above the action line: the line after it, where it now stands, already opens the block.
     load(QStringLiteral("0#KCStart_\\view:浏览-R-") + action + block + end);
-    editor->AddStrView1(QStringLiteral("#KAct_\\view:执行"), 1, 550);
+    editor->AddStrView(QStringLiteral("#KAct_\\view:执行"), 1, 550);
     choose(3, 2, QStringLiteral("KKeyVyrAddRowAndCoyp_"));
     EXPECT_EQ(editor->GetViewStr(), QStringLiteral("0#KCStart_\\view:浏览-R-1#KAct_\\view:执行-R-") + chosen + block + end);
 }

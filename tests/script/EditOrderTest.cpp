@@ -6,7 +6,6 @@
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 #include "core/VbRound.h"
-#include "forms/UIGrids_Cls.h"
 #include "widgets/SysButtons.h"
 
 #include "support/WidgetEvents.h"
@@ -22,6 +21,8 @@
 
 #include <functional>
 
+#include "EmptyFormList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,14 +37,11 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The editor offers the designed forms; this database has none to read.
-        gUIGrids = std::make_shared<UIGrids_Cls>();
         editor = std::make_unique<UC_EditOrder>();
     }
     void TearDown() override
     {
         editor.reset();
-        gUIGrids.reset();
         GlobalsTest::TearDown();
     }
 
@@ -86,6 +84,7 @@ protected:
         return buttons;
     }
 
+    EmptyFormList forms;
     std::unique_ptr<UC_EditOrder> editor;
 };
 

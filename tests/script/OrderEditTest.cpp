@@ -29,6 +29,8 @@
 
 #include <functional>
 
+#include "EmptyFormList.h"
+
 namespace {
 
 const QString kPosition = QStringLiteral("12G");
@@ -126,6 +128,7 @@ protected:
         return {window->QvButAdd->isEnabled(), window->QvButSave->isEnabled(), window->QvButDel->isEnabled()};
     }
 
+    EmptyFormList forms;
     std::unique_ptr<Frm_OrderEdit> window;
     std::unique_ptr<TestMessageHandler> messages;
     QStringList userLog;

@@ -215,8 +215,9 @@ void UC_EditOrder::AddTableFieldChoices(const std::shared_ptr<TTable_Cls> &table
 {
     if (!table)
         return;
+    // The key names the table by its name, as the statements that read it expect.
     for (const auto &field : table->Fields_()) {
-        AddChoiceNode(nullptr, QStringLiteral("VTmpField_") + field->GetTableName() + QLatin1Char('.') + field->Name_Str(),
+        AddChoiceNode(nullptr, QStringLiteral("VTmpField_") + table->TableName_str + QLatin1Char('.') + field->Name_Str(),
                       field->cViewName_str(), 10);
     }
 }
