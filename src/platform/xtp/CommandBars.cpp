@@ -55,9 +55,15 @@ CommandBar *CommandBars::ActiveMenuBar()
 
 CommandBar *CommandBars::AddToolBar(const QString &title)
 {
+    return addToolBar(title, Qt::TopToolBarArea);
+}
+
+CommandBar *CommandBars::addToolBar(const QString &title, Qt::ToolBarArea area)
+{
     QToolBar *toolBar = nullptr;
     if (m_window) {
-        toolBar = m_window->addToolBar(title);
+        toolBar = new QToolBar(title, m_window);
+        m_window->addToolBar(area, toolBar);
     } else {
         toolBar = new QToolBar(title, m_host);
         toolBar->setMovable(false);
@@ -77,6 +83,29 @@ CommandBar *CommandBars::AddPopupBar(const QString &title)
     auto *bar = new CommandBar(this, title, menu, true, this);
     m_popupBars.append(bar);
     return bar;
+}
+
+CommandBar *CommandBars::Add(const QString &title, int position)
+{
+    switch (position) {
+    case BarPopup:
+        return AddPopupBar(title);
+    case BarBottom:
+        return addToolBar(title, Qt::BottomToolBarArea);
+    case BarLeft:
+        return addToolBar(title, Qt::LeftToolBarArea);
+    case BarRight:
+        return addToolBar(title, Qt::RightToolBarArea);
+    default:
+        return addToolBar(title, Qt::TopToolBarArea);
+    }
+}
+
+void CommandBars::DeletePopupBars()
+{
+    const QList<CommandBar *> bars = m_popupBars;
+    m_popupBars.clear();
+    qDeleteAll(bars);
 }
 
 void CommandBars::DeleteAll()

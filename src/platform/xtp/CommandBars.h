@@ -15,6 +15,9 @@ class CommandBar;
 class StatusBar;
 class TabWorkspace;
 
+// Where Add puts a bar: a side of the main window for a tool bar, or a popup bar.
+enum BarPosition { BarTop = 0, BarBottom = 1, BarLeft = 2, BarRight = 3, BarFloating = 4, BarPopup = 5 };
+
 // The bars of a main window: its menu bar, tool bars and named popup bars, one image list for all
 // their icons, the status bar and the tabbed workspace. Every button of every bar reports through
 // the one Execute signal (and Executed, which hands over the control itself).
@@ -39,11 +42,16 @@ public:
     CommandBar *AddToolBar(const QString &title);
     // A new bar shown only on demand (ShowPopup); a second bar of the same title is another bar.
     CommandBar *AddPopupBar(const QString &title);
+    // A popup bar for BarPopup, else a tool bar on that side of the main window (the top for
+    // BarFloating or an unknown position; over a plain widget the tool bars stack as ever).
+    CommandBar *Add(const QString &title, int position);
 
     // Tool bars and popup bars, in the order they were added (not the menu bar).
     int Count() const { return int(m_toolBars.size() + m_popupBars.size()); }
     // Deletes every tool bar and popup bar with their controls.
     void DeleteAll();
+    // Deletes the popup bars with their controls; the menu bar and tool bars stay.
+    void DeletePopupBars();
 
     // The first control with the id on the menu bar, then the tool bars, then the popup bars.
     CommandControl *FindControl(int id) const;
@@ -61,6 +69,8 @@ signals:
     void Executed(xtp::CommandControl *control);
 
 private:
+    CommandBar *addToolBar(const QString &title, Qt::ToolBarArea area);
+
     QMainWindow *m_window = nullptr; // the parent, or null over a plain widget
     QWidget *m_host;                 // the parent
     CommandBar *m_menuBar = nullptr;

@@ -227,6 +227,54 @@ TEST_F(CommandBarsTest, TheBarsSitOnTheirWindow)
     EXPECT_EQ(toolBar->parentWidget(), &window);
 }
 
+TEST_F(CommandBarsTest, AddPutsTheBarAtItsPosition)
+{
+    const struct
+    {
+        int position;
+        bool popup;
+        Qt::ToolBarArea area;
+    } cases[] = {
+        {BarTop, false, Qt::TopToolBarArea},     {BarBottom, false, Qt::BottomToolBarArea},
+        {BarLeft, false, Qt::LeftToolBarArea},   {BarRight, false, Qt::RightToolBarArea},
+        {BarFloating, false, Qt::TopToolBarArea}, {BarPopup, true, Qt::TopToolBarArea},
+        {42, false, Qt::TopToolBarArea},
+    };
+    for (const auto &c : cases) {
+        CommandBar *bar = bars->Add(QStringLiteral("Bar%1").arg(c.position), c.position);
+        ASSERT_NE(bar, nullptr) << c.position;
+        EXPECT_EQ(bar->Title(), QStringLiteral("Bar%1").arg(c.position));
+        if (c.popup) {
+            EXPECT_NE(qobject_cast<QMenu *>(bar->widget()), nullptr) << c.position;
+        } else {
+            auto *toolBar = qobject_cast<QToolBar *>(bar->widget());
+            ASSERT_NE(toolBar, nullptr) << c.position;
+            EXPECT_EQ(window.toolBarArea(toolBar), c.area) << c.position;
+        }
+    }
+    EXPECT_EQ(bars->Count(), 7);
+}
+
+TEST_F(CommandBarsTest, DeletePopupBarsKeepsTheMenuAndToolBars)
+{
+    bars->ActiveMenuBar()->Add(ControlButton, 1, "系统");
+    bars->AddToolBar("Button")->Add(ControlButton, 2, "刷新");
+    QPointer<QWidget> first = bars->AddPopupBar("Popu")->widget();
+    QPointer<QWidget> second = bars->AddPopupBar("Popu")->widget();
+    bars->AddPopupBar("Popu")->Add(ControlButton, 3, "删除");
+
+    bars->DeletePopupBars();
+
+    EXPECT_EQ(bars->Count(), 1);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_NE(bars->FindControl(1), nullptr);
+    EXPECT_NE(bars->FindControl(2), nullptr);
+    EXPECT_EQ(bars->FindControl(3), nullptr);
+    bars->DeletePopupBars(); // none left: nothing happens
+    EXPECT_EQ(bars->Count(), 1);
+}
+
 TEST(ImageListTest, PicturesForTheNumbersInUseOnly)
 {
     const ImageList images = ImageList::menuImages();
