@@ -257,6 +257,8 @@ TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
     editor->Txt_Input->setText(QStringLiteral("  12.5 "));
     for (int key : {int(Qt::Key_A), int(Qt::Key_Space), int(Qt::Key_Escape)})
         pressKey(editor->Txt_Input, key);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(editor->Txt_Input, &repeated);
     EXPECT_FALSE(editor->PicInput->isHidden());
     EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
 

@@ -147,8 +147,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_editor->Txt_Input && event->type() == QEvent::KeyRelease) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            m_editor->Txt_Input_KeyUp(key == Qt::Key_Return || key == Qt::Key_Enter ? kEnterKey : key);
+            // A held key's repeats are not releases of it.
+            const auto *keyEvent = static_cast<QKeyEvent *>(event);
+            const int key = keyEvent->key();
+            if (!keyEvent->isAutoRepeat())
+                m_editor->Txt_Input_KeyUp(key == Qt::Key_Return || key == Qt::Key_Enter ? kEnterKey : key);
         } else if (watched == m_editor->PicEdit && event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // A release that a label or the input box passed on is not a click on the surface.
