@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbRound.h"
+#include "script/editor/EditorLayout.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowFonts.h"
@@ -26,24 +27,14 @@
 
 namespace {
 
-const char *const kLeft = "twLeft";
-const char *const kTop = "twTop";
-const char *const kWidth = "twWidth";
-const char *const kHeight = "twHeight";
+using editor_layout::kHeight;
+using editor_layout::kLeft;
+using editor_layout::kTop;
+using editor_layout::kWidth;
+using editor_layout::place;
 const char *const kTag = "Tag";
 const QString kAllTop = QStringLiteral("AllTop");
 const QString kAddToken = QStringLiteral("#KVir_");
-
-// Places a part in twips, keeping the twips for later layout.
-void place(QWidget *part, double left, double top, double width, double height)
-{
-    part->setProperty(kLeft, left);
-    part->setProperty(kTop, top);
-    part->setProperty(kWidth, width);
-    part->setProperty(kHeight, height);
-    part->setGeometry(tw(int(vb::roundBankers(left))), tw(int(vb::roundBankers(top))),
-                      tw(int(vb::roundBankers(width))), tw(int(vb::roundBankers(height))));
-}
 
 void setForeColor(QWidget *part, const QColor &colour)
 {

@@ -1,0 +1,369 @@
+// The script editor's formula box and value input box: opening them over a value label, the
+// elements and operator buttons, confirming into the label, refusing script marks and cancelling.
+
+#include "script/editor/UC_EditOrder.h"
+
+#include "base/Globals.h"
+#include "controls/QvButton.h"
+#include "core/TrappedError.h"
+#include "core/Twips.h"
+#include "db/DB_Base_cls.h"
+#include "ledger/TTables_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "script/RunVar_cls.h"
+#include "script/RunVars_Cls.h"
+
+#include "support/WidgetEvents.h"
+#include "support/globals/CatalogueTables.h"
+#include "support/globals/GlobalsTest.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRefused = QStringLiteral("输入内容不能包含 -R-、#K 或 \\view:");
+
+class EditOrderFormulaTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The loop line names the ledger USE1 (ID_XH 序号, MC 名称); the line below it, one level in,
+        // holds the value label.
+        gDBBase->UserTable = std::make_shared<TTables_cls>();
+        gDBBase->UserTable->AddItem(newKeyAndNameLedger(QStringLiteral("USE1"), QStringLiteral("台帐")));
+        editor = std::make_unique<UC_EditOrder>();
+        editor->AddRow(0, 50);
+        editor->AddKeyLab(QStringLiteral("#KCStart_浏览"));
+        editor->AddObjLab(QStringLiteral("#KR_全部"));
+        editor->AddObjLab(QStringLiteral("#KT_TabUSE1\\view:台帐"));
+        editor->AddRow(1, 550);
+        editor->AddKeyLab(QStringLiteral("#KUp_修改"));
+        value = editor->AddValueLab(QStringLiteral("#KV_参照值"), -1, -1);
+        follower = editor->AddVirLab(QStringLiteral("#KVirADD_.增加."), -1, -1);
+        editor->CurrLab = value;
+
+        auto root = std::make_shared<RunVar_cls>();
+        root->RunVars()->AddItem(RunVar_cls::NewSystemValues());
+        root->RunVars()->Add(QStringLiteral("Var_Price"), QStringLiteral("Price"), 0);
+        root->RunVars()->Add(QStringLiteral("Rs"), QStringLiteral("数据集"), RunVarType::DataSet);
+        editor->RunVar = root;
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        GlobalsTest::TearDown();
+    }
+
+    QStringList elements() const
+    {
+        QStringList items;
+        for (int i = 0; i < editor->ImgComb_Fields->count(); ++i)
+            items << editor->ImgComb_Fields->itemData(i, UC_EditOrder::NodeKeyRole).toString() + QLatin1Char('|')
+                         + editor->ImgComb_Fields->itemText(i) + QLatin1Char('|')
+                         + editor->ImgComb_Fields->itemData(i, UC_EditOrder::NodeImageRole).toString();
+        return items;
+    }
+
+    // The formula text with the caret at the position.
+    void typeFormula(const QString &text, int caret)
+    {
+        editor->Txt_account->setPlainText(text);
+        QTextCursor cursor = editor->Txt_account->textCursor();
+        cursor.setPosition(caret);
+        editor->Txt_account->setTextCursor(cursor);
+    }
+
+    // The label as "Tag|Caption".
+    static QString labelText(const EditLabel *lab) { return lab->Tag + QLatin1Char('|') + lab->text(); }
+
+    std::unique_ptr<UC_EditOrder> editor;
+    EditLabel *value = nullptr;
+    EditLabel *follower = nullptr;
+};
+
+TEST_P(EditOrderFormulaTest, TheFormulaBoxStandsAtItsDesignedPlaceAndOpensOverTheLabel)
+{
+    EXPECT_EQ(UC_EditOrder::twipsRect(editor->FrA), QRectF(600, 1380, 6615, 2535));
+    EXPECT_TRUE(editor->FrA->isHidden());
+    for (const char *text : {"计算公式", "计算元素:", "运算符号："}) {
+        bool found = false;
+        for (const QLabel *label : editor->FrA->findChildren<QLabel *>())
+            found = found || label->text() == QString::fromUtf8(text);
+        EXPECT_TRUE(found) << text;
+    }
+
+    editor->OpenFormulaBox();
+    EXPECT_FALSE(editor->FrA->isHidden());
+    EXPECT_EQ(UC_EditOrder::twipsRect(editor->FrA), QRectF(value->Left(), value->Top() - 80, 6615, 2535));
+    EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("参照值"));
+    EXPECT_EQ(editor->Txt_account->property("Tag").toString(), QStringLiteral("#KV_VAut_"));
+    EXPECT_EQ(editor->ImgComb_Fields->currentIndex(), -1);
+}
+
+TEST_P(EditOrderFormulaTest, ElementsFollowTheRunVariableWithTheLoopTablesFieldsAfterTheSystemValues)
+{
+    editor->OpenFormulaBox();
+    EXPECT_EQ(elements(), (QStringList{"Sys_Now|[当天]|3", "Sys_CurrMonth|[当月]|3", "Sys_CurrYear|[本年]|3",
+                                       "Sys_CurrYearMonth|[本年当月]|3", "Sys_CurrUserID|[当前用户ID]|3",
+                                       "Sys_CurrUserName|[当前用户名称]|3", "TmpField_ID_XH|序号|10",
+                                       "TmpField_MC|名称|10", "Var_Price|Price|3"}));
+
+    // Without a system-value group there are no fields either; the list is refilled at each opening.
+    editor->RunVar->RunVars()->Remove(QStringLiteral("SysVar"));
+    editor->OpenFormulaBox();
+    EXPECT_EQ(elements(), QStringList{"Var_Price|Price|3"});
+}
+
+TEST_P(EditOrderFormulaTest, ARepeatedElementKeyMakesOpeningFail)
+{
+    editor->RunVar->RunVars()->Add(QStringLiteral("TmpField_MC"), QStringLiteral("另一个"), 0);
+    const TrappedError error = trappedErrorOf([&] { editor->OpenFormulaBox(); });
+    EXPECT_EQ(error.Number, 35602);
+    EXPECT_TRUE(editor->FrA->isHidden());
+}
+
+TEST_P(EditOrderFormulaTest, OperatorButtonsAreBuiltOnceInARow)
+{
+    editor->OpenFormulaBox();
+    editor->OpenFormulaBox();
+    ASSERT_EQ(editor->QvBut_Aut.size(), 10);
+    EXPECT_TRUE(editor->QvBut_Aut.first()->isHidden());
+    const QStringList captions{"+", "-", "ⅹ", "÷", "和", "   ", "年", "月", "日"};
+    for (int i = 1; i < editor->QvBut_Aut.size(); ++i) {
+        const QvButton *button = editor->QvBut_Aut.at(i);
+        EXPECT_EQ(button->Caption(), captions.at(i - 1));
+        EXPECT_EQ(button->toolTip(), captions.at(i - 1));
+        EXPECT_FALSE(button->isHidden());
+        EXPECT_EQ(UC_EditOrder::twipsRect(button), QRectF(10 + 310 * (i - 1), 0, 300, 300));
+    }
+    EXPECT_EQ(UC_EditOrder::twipsRect(editor->PicButtom).width(), 2820);
+}
+
+TEST_P(EditOrderFormulaTest, OperatorClicksInsertAtTheCaret)
+{
+    editor->OpenFormulaBox();
+    const QStringList expected{"A + B", "A - B", "A ⅹ B", "A ÷ B", "A & B", "A     B", "A年B", "A月B", "A日B"};
+    for (int i = 1; i < editor->QvBut_Aut.size(); ++i) {
+        SCOPED_TRACE(i);
+        typeFormula(QStringLiteral("AB"), 1);
+        clickWidget(editor->QvBut_Aut.at(i));
+        EXPECT_EQ(editor->Txt_account->toPlainText(), expected.at(i - 1));
+        EXPECT_EQ(editor->Txt_account->textCursor().position(), expected.at(i - 1).size() - 1);
+    }
+}
+
+TEST_P(EditOrderFormulaTest, InsertingAtAPositionOrTheCaret)
+{
+    editor->OpenFormulaBox();
+    const struct
+    {
+        int caret;
+        int position;
+        const char *result;
+    } cases[] = {
+        {0, 0, "ABCZ"},  // the caret at the start appends
+        {2, 0, "ABZC"},  // at the caret
+        {3, 0, "ABCZ"},  // the caret at the end
+        {0, 1, "AZBC"},  // a given position wins over the caret
+        {1, 10, "ABCZ"}, // past the end: at the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.result);
+        typeFormula(QStringLiteral("ABC"), c.caret);
+        editor->InsertAtCaret(QStringLiteral("Z"), c.position);
+        EXPECT_EQ(editor->Txt_account->toPlainText(), QString::fromUtf8(c.result));
+    }
+}
+
+TEST_P(EditOrderFormulaTest, AnElementClickInsertsItsTextAndNothingWithoutASelection)
+{
+    editor->OpenFormulaBox();
+    typeFormula(QStringLiteral("1 + "), 0);
+    emit editor->ImgComb_Fields->activated(-1);
+    EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("1 + "));
+    editor->ImgComb_Fields->setCurrentIndex(7);
+    emit editor->ImgComb_Fields->activated(7);
+    EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("1 + 名称"));
+}
+
+TEST_P(EditOrderFormulaTest, ElementsPickedAndAnOperatorConfirmIntoTheLabel)
+{
+    editor->OpenFormulaBox();
+    typeFormula(QString(), 0);
+    for (int element : {0, -1, 7}) {
+        if (element < 0) {
+            clickWidget(editor->QvBut_Aut.at(3));
+            continue;
+        }
+        editor->ImgComb_Fields->setCurrentIndex(element);
+        emit editor->ImgComb_Fields->activated(element);
+    }
+    clickWidget(editor->QvButAtuOK);
+    EXPECT_TRUE(editor->FrA->isHidden());
+    EXPECT_EQ(labelText(value), QStringLiteral("#KV_VAut_Sys_Now ⅹ TmpField_MC|[当天] ⅹ 名称"));
+    EXPECT_EQ(follower->Left(), value->Left() + value->Width() + 50);
+}
+
+TEST_P(EditOrderFormulaTest, ConfirmingReplacesEveryElementTextBoundBySeparators)
+{
+    const struct
+    {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"名称+名称", "TmpField_MC+TmpField_MC"},                  // every occurrence
+        {"名称 & 名称x", "TmpField_MC & 名称x"},                   // a letter right after keeps the text
+        {"名称x + 1", "名称x + 1"},                                 // even when a separator comes second after
+        {"a名称 + 1", "a名称 + 1"},                                 // a letter right before keeps the text
+        {"名称名称", "名称名称"},                                   // no separator between them
+        {"1÷[当天]", "1÷Sys_Now"},                                  // at the end
+        {"PRICE-price", "Var_Price-Var_Price"},                      // letters compared without case
+        {"  序号 ⅹ [本年当月]  ", "TmpField_ID_XH ⅹ Sys_CurrYearMonth"}, // outer blanks trimmed
+        {"[当天]年[当月]", "[当天]年[当月]"},                       // 年 is not a separator
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        editor->OpenFormulaBox();
+        editor->Txt_account->setPlainText(QString::fromUtf8(c.typed));
+        editor->QvButAtuOK_Click();
+        EXPECT_TRUE(editor->FrA->isHidden());
+        EXPECT_EQ(labelText(value), QStringLiteral("#KV_VAut_") + QString::fromUtf8(c.stored) + QLatin1Char('|')
+                                        + QString::fromUtf8(c.typed).trimmed());
+    }
+}
+
+TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
+{
+    editor->OpenValueInput();
+    EXPECT_FALSE(editor->PicInput->isHidden());
+    EXPECT_EQ(UC_EditOrder::twipsRect(editor->PicInput), QRectF(value->Left(), value->Top() - 80, 4035, 315));
+    EXPECT_EQ(editor->Txt_Input->text(), QStringLiteral("参照值"));
+    EXPECT_EQ(editor->Txt_Input->property("Tag").toString(), QStringLiteral("#KV_VInput_"));
+
+    editor->Txt_Input->setText(QStringLiteral("  12.5 "));
+    for (int key : {int(Qt::Key_A), int(Qt::Key_Space), int(Qt::Key_Escape)})
+        pressKey(editor->Txt_Input, key);
+    QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(editor->Txt_Input, &repeated);
+    EXPECT_FALSE(editor->PicInput->isHidden());
+    EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
+
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        SCOPED_TRACE(key);
+        editor->OpenValueInput();
+        editor->Txt_Input->setText(QStringLiteral("  12.5 "));
+        pressKey(editor->Txt_Input, key);
+        EXPECT_TRUE(editor->PicInput->isHidden());
+        EXPECT_EQ(labelText(value), QStringLiteral("#KV_VInput_12.5|12.5"));
+        EXPECT_EQ(follower->Left(), value->Left() + value->Width() + 50);
+    }
+}
+
+TEST_P(EditOrderFormulaTest, AnEmptyValueLeavesAnEmptyCaption)
+{
+    editor->OpenValueInput();
+    editor->Txt_Input->setText(QStringLiteral("   "));
+    clickWidget(editor->QvButInputOK);
+    EXPECT_TRUE(editor->PicInput->isHidden());
+    EXPECT_EQ(labelText(value), QStringLiteral("#KV_VInput_|"));
+}
+
+TEST_P(EditOrderFormulaTest, ClickingTheSurfaceCancelsBothBoxesButALabelReleaseRetargetsThem)
+{
+    EditLabel *other = editor->AddValueLab(QStringLiteral("#KV_另一个"), -1, -1);
+    editor->OpenFormulaBox();
+    editor->OpenValueInput();
+    editor->Txt_Input->setText(QStringLiteral("7"));
+
+    // A release on another value label makes it the target and leaves the boxes open.
+    sendMouse(other, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(other, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(editor->CurrLab, other);
+    EXPECT_FALSE(editor->FrA->isHidden());
+    EXPECT_FALSE(editor->PicInput->isHidden());
+
+    const QPoint empty(editor->PicEdit->width() - 10, editor->PicEdit->height() - 10);
+    ASSERT_EQ(editor->PicEdit->childAt(empty), nullptr);
+    sendMouse(editor->PicEdit, QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(editor->PicEdit, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(editor->FrA->isHidden());
+    EXPECT_TRUE(editor->PicInput->isHidden());
+    EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
+    EXPECT_EQ(labelText(other), QStringLiteral("#KV_|另一个"));
+
+    // Confirming later writes into the label that is current now.
+    editor->OpenValueInput();
+    editor->Txt_Input->setText(QStringLiteral("7"));
+    editor->QvButInputOK_Click();
+    EXPECT_EQ(labelText(other), QStringLiteral("#KV_VInput_7|7"));
+    EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
+}
+
+TEST_P(EditOrderFormulaTest, TextsHoldingScriptMarksAreRefusedAndTheBoxStaysOpen)
+{
+    for (const char *typed : {"a-R-b", "1 + #kV_x", "x\\VIEW:y", "-r-"}) {
+        SCOPED_TRACE(typed);
+        const struct
+        {
+            QWidget *box;
+            std::function<void()> open;
+            std::function<void()> confirm;
+        } boxes[] = {
+            {editor->FrA,
+             [&] {
+                 editor->OpenFormulaBox();
+                 editor->Txt_account->setPlainText(QString::fromUtf8(typed));
+             },
+             [&] { editor->QvButAtuOK_Click(); }},
+            {editor->PicInput,
+             [&] {
+                 editor->OpenValueInput();
+                 editor->Txt_Input->setText(QString::fromUtf8(typed));
+             },
+             [&] { editor->QvButInputOK_Click(); }},
+        };
+        for (const auto &box : boxes) {
+            MessageBoxService::clear();
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+            box.open();
+            box.confirm();
+            ASSERT_EQ(MessageBoxService::requests().size(), 1);
+            EXPECT_EQ(MessageBoxService::requests().first().prompt, kRefused);
+            EXPECT_FALSE(box.box->isHidden());
+            EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
+            editor->PicEdit_Click();
+        }
+    }
+}
+
+TEST_P(EditOrderFormulaTest, ConfirmingAfterTheEditorWasClearedOnlyClosesTheBox)
+{
+    editor->OpenFormulaBox();
+    editor->OpenValueInput();
+    editor->Txt_account->setPlainText(QStringLiteral("名称 + 1"));
+    editor->Txt_Input->setText(QStringLiteral("5"));
+    editor->ClealAll();
+    editor->QvButAtuOK_Click();
+    editor->QvButInputOK_Click();
+    EXPECT_TRUE(editor->FrA->isHidden());
+    EXPECT_TRUE(editor->PicInput->isHidden());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+} // namespace
+
+KORVANE_INSTANTIATE_ON_SQLITE(EditOrderFormulaTest);
