@@ -26,6 +26,8 @@
 
 #include <functional>
 
+#include "EmptyFormList.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,7 @@ protected:
     // The label as "Tag|Caption".
     static QString labelText(const EditLabel *lab) { return lab->Tag + QLatin1Char('|') + lab->text(); }
 
+    EmptyFormList forms;
     std::unique_ptr<UC_EditOrder> editor;
     EditLabel *value = nullptr;
     EditLabel *follower = nullptr;

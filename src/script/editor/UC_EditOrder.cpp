@@ -248,8 +248,11 @@ void UC_EditOrder::buildFormulaBox()
     place(QvButAtuOK, 4800, 120, 1215, 375);
     Lab_Check = new QLabel(QStringLiteral("验证: "), FrA);
     Lab_Check->setObjectName(QStringLiteral("Lab_Check"));
+    place(Lab_Check, 4200, 2145, 600, 255);
     Img_State = new QLabel(FrA);
     Img_State->setObjectName(QStringLiteral("Img_State"));
+    place(Img_State, 4800, 2100, 330, 330);
+    Img_State->setPixmap(picture(rgb(0, 160, 0)));
 }
 
 QvButton *UC_EditOrder::loadHoverButton(int index)
