@@ -17,7 +17,10 @@
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +117,28 @@ TEST_P(EditOrderFormulaTest, TheFormulaBoxStandsAtItsDesignedPlaceAndOpensOverTh
     EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("参照值"));
     EXPECT_EQ(editor->Txt_account->property("Tag").toString(), QStringLiteral("#KV_VAut_"));
     EXPECT_EQ(editor->ImgComb_Fields->currentIndex(), -1);
+}
+
+TEST_P(EditOrderFormulaTest, TypingStopsAtTwoThousandCharacters)
+{
+    editor->OpenFormulaBox();
+    editor->Txt_account->setPlainText(QString(1999, QLatin1Char('x')));
+    editor->Txt_account->moveCursor(QTextCursor::End);
+    for (const char *typed : {"a", "b"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(typed));
+        QApplication::sendEvent(editor->Txt_account, &press);
+    }
+    EXPECT_EQ(editor->Txt_account->toPlainText().size(), 2000);
+    EXPECT_TRUE(editor->Txt_account->toPlainText().endsWith(QLatin1String("xa")));
+
+    // A paste takes what still fits; text set from code is not cut.
+    editor->Txt_account->setPlainText(QString(1998, QLatin1Char('x')));
+    editor->Txt_account->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("yz!"));
+    editor->Txt_account->paste();
+    EXPECT_TRUE(editor->Txt_account->toPlainText().endsWith(QLatin1String("xyz")));
+    editor->InsertAtCaret(QStringLiteral(" + "), 0);
+    EXPECT_EQ(editor->Txt_account->toPlainText().size(), 2003);
 }
 
 TEST_P(EditOrderFormulaTest, ElementsFollowTheRunVariableWithTheLoopTablesFieldsAfterTheSystemValues)

@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbRound.h"
+#include "script/editor/LimitedTextEdit.h"
 #include "script/editor/EditorLayout.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowHelpers.h"
@@ -223,7 +224,8 @@ void UC_EditOrder::buildFormulaBox()
     FrA = new QFrame(this);
     FrA->setObjectName(QStringLiteral("FrA"));
     FrA->hide();
-    Txt_account = new QTextEdit(FrA);
+    // At most 2000 typed characters.
+    Txt_account = new LimitedTextEdit(2000, FrA);
     Txt_account->setObjectName(QStringLiteral("Txt_account"));
     Txt_account->setFont(designFont(QStringLiteral("宋体"), 12));
     Txt_account->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

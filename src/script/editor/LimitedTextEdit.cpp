@@ -1,0 +1,36 @@
+#include "script/editor/LimitedTextEdit.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+
+LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget *parent) : QTextEdit(parent), m_maxLength(maxLength)
+{
+    setAcceptRichText(false);
+}
+
+int LimitedTextEdit::room() const
+{
+    return m_maxLength - int(toPlainText().size()) + int(textCursor().selectedText().size());
+}
+
+void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool typesCharacter = !text.isEmpty()
+                                && (text.at(0).isPrint() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (typesCharacter && room() < int(text.size())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    const int free = room();
+    if (free <= 0)
+        return;
+    textCursor().insertText(source->text().left(free));
+}
