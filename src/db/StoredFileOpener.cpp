@@ -33,7 +33,7 @@ const char *const kProgramTypes[] = {
 };
 
 const char *const kDocumentTypes[] = {
-    "text/plain", "application/pdf", "application/postscript", "application/rtf", "application/msword",
+    "text/plain", "application/pdf", "application/rtf", "application/msword",
     "application/vnd.ms-excel", "application/vnd.ms-powerpoint", "application/vnd.ms-word",
     "application/vnd.ms-works", "application/zip", "application/x-7z-compressed", "application/vnd.rar",
     "application/x-rar", "application/x-tar", "application/gzip", "application/x-bzip", "application/x-bzip2",

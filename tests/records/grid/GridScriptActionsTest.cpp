@@ -400,7 +400,8 @@ TEST_P(GridScriptActionsTest, TheBatchChangePaneIsMadeOnceBroughtForwardAndTaken
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(ActionWindowStandIn::calls.isEmpty());
 
-    // A second record window takes the pane and its batch change window over.
+    // A second record window takes the pane and its batch change window over and docks it again.
+    main.addDockWidget(Qt::LeftDockWidgetArea, pane);
     second->ActionOrder("DBAllEdit", "", "");
     EXPECT_EQ(panes->FindPane(7004), pane);
     EXPECT_EQ(FrmGridTestAccess::batchEditPane(second), pane);
