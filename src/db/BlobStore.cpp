@@ -266,7 +266,9 @@ QString SaveBufferWithExtToTempFile(const QString &name, const QByteArray &data)
     QFile file(path);
     try {
         // The tail names the file's type only; the written file is the stored file as it was.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        // Readable by this user only and never executable, whatever the stored bytes are.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+            !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
             file.write(data.constData(), contentSize) != contentSize)
             throw FileError(file);
     } catch (const TrappedError &e) {

@@ -49,7 +49,8 @@ QByteArray GetFieldBuffer(const ado::RecordsetPtr &rs, const QString &fieldName,
 // The file's bytes followed by its extension tail. False after logging, data emptied.
 bool ReadFileBytesWithExt(const QString &path, QByteArray &data);
 // Writes the file's own bytes (without the tail) to the program's temporary folder as name +
-// "." + extension and answers that path. Every failure is logged and the next step still runs.
+// "." + extension, readable and writable by this user only, and answers that path. Every failure is
+// logged and the next step still runs.
 QString SaveBufferWithExtToTempFile(const QString &name, const QByteArray &data);
 
 // The FieldTypeCode of a record-set field, through the schema editor (gDBEdit).

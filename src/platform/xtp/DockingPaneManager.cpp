@@ -68,23 +68,32 @@ DockingPaneManager::DockingPaneManager(QMainWindow *window)
             [this](QWidget *, QWidget *now) { focusMoved(now); });
 }
 
-DockingPane *DockingPaneManager::CreatePane(int id, int width, int height, int side)
+DockingPane *DockingPaneManager::CreatePane(int id, int width, int height, int side, QWidget *window)
 {
     if (DockingPane *pane = FindPane(id))
         return pane;
     auto *pane = new DockingPane(id, this, m_window);
+    if (window)
+        pane->Attach(window);
+    m_panes.insert(id, pane);
+    DockPane(pane, width, height, side);
+    pane->show(); // asks for its window once it is on screen
+    return pane;
+}
+
+void DockingPaneManager::DockPane(DockingPane *pane, int width, int height, int side)
+{
     const Qt::DockWidgetArea area = areaOfSide(side);
     pane->resize(width, height);
     // Placing it is no docking action of the user: watch location changes only afterwards.
     {
         const QSignalBlocker blocker(pane);
+        if (pane->isFloating())
+            pane->setFloating(false);
         m_window->addDockWidget(area, pane);
     }
-    m_panes.insert(id, pane);
     const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
     m_window->resizeDocks({pane}, {across ? width : height}, across ? Qt::Horizontal : Qt::Vertical);
-    pane->show(); // asks for its window once it is on screen
-    return pane;
 }
 
 void DockingPaneManager::ClosePane(int id)

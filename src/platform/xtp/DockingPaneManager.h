@@ -56,8 +56,10 @@ public:
     explicit DockingPaneManager(QMainWindow *window);
 
     // A pane of the given pixel size docked on a side; an existing pane of the id is returned as
-    // it is.
-    DockingPane *CreatePane(int id, int width, int height, int side);
+    // it is. A window given is attached before the pane shows, so AttachPane is not asked for one.
+    DockingPane *CreatePane(int id, int width, int height, int side, QWidget *window = nullptr);
+    // Docks the pane again on the side at the pixel size.
+    void DockPane(DockingPane *pane, int width, int height, int side);
     DockingPane *FindPane(int id) const { return m_panes.value(id); }
     bool Exists(int id) const { return m_panes.contains(id); }
     // Removes the pane; its window is kept (hidden, on the main window) for its owner.

@@ -61,6 +61,7 @@ namespace xtp {
 class CommandBar;
 class CommandBars;
 class CommandControl;
+class DockingPane;
 }
 
 class Frm_Grid : public QWidget
@@ -558,6 +559,26 @@ protected:
     GridEvents m_events;
     std::shared_ptr<Command_Cls> PositionEntry; // the window's button position entry
     QPointer<QWidget> m_recordEditor;            // Frm_EditRecord, made on first use
+
+    // Script actions.
+public:
+    // Opens the designed form under the condition in a new form entry window, modally, at the user's
+    // level on the window's right key.
+    Q_INVOKABLE void ShowGridSheet(const QString &pFormId, const QString &pWhere);
+    // Opens the file stored in the field of the current record (nothing for a field the window
+    // lacks or without a current record).
+    Q_INVOKABLE void ShowFieldFile(const QString &pFieldName);
+    // Opens the related data of the table under the condition, modally.
+    Q_INVOKABLE void ShowSubList(const QString &pTable, const QString &pWhere);
+    // Shows the main window's batch change pane for this window: made on first use, taken over from
+    // the record window that had it, brought forward when this window has it already.
+    Q_INVOKABLE void DBALLEdit();
+
+protected:
+    // Sees each command before the dispatcher runs it; answering true takes it. Tests watch the
+    // commands here.
+    virtual bool TakeCommand(qint16 id, bool fromBar);
+    QPointer<xtp::DockingPane> BatchEditPane; // the main window's pane 7004 once this window had it
 
 private:
     void buildControls();

@@ -87,6 +87,8 @@ qint32 pendingChanges(const ado::RecordsetPtr &data)
 
 bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
 {
+    if (TakeCommand(id, fromBar))
+        return false;
     if (BusyFlag)
         return false;
     BusyFlag = true;

@@ -21,10 +21,6 @@ bool Frm_Grid::SaveSelectSQL(const QString &, const QString &, bool)
     return false;
 }
 
-void Frm_Grid::ActionOrder(const QString &, const QString &, const QString &)
-{
-}
-
 std::shared_ptr<RunVars_Cls> Frm_Grid::GetRunVar()
 {
     return std::make_shared<RunVars_Cls>();

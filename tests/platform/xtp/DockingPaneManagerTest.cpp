@@ -142,3 +142,22 @@ TEST_F(DockingPaneManagerTest, DockingAndFloatingAreActionsOnThePane)
 }
 
 } // namespace
+
+TEST_F(DockingPaneManagerTest, AWindowGivenAtCreationIsAttachedWithoutAskingAndAPaneDocksAgain)
+{
+    auto *label = new QLabel("batch", &window);
+    DockingPane *pane = panes->CreatePane(7004, 200, 120, DockBottom, label);
+    EXPECT_EQ(pane->AttachedWindow(), label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(attachAsked.empty());
+
+    // Moved away (floating, then another side), it docks again where it is told; no user action.
+    pane->setFloating(true);
+    window.addDockWidget(Qt::LeftDockWidgetArea, pane);
+    actions.clear();
+    panes->DockPane(pane, 200, 90, DockBottom);
+    EXPECT_FALSE(pane->isFloating());
+    EXPECT_EQ(window.dockWidgetArea(pane), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(pane->AttachedWindow(), label);
+    EXPECT_TRUE(actions.empty());
+}

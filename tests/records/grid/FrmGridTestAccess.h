@@ -143,4 +143,8 @@ public:
     static void setupInputSettingBox(Frm_Grid *w) { w->SetupInputSettingBox(); }
     static void placeInputSettingBox(Frm_Grid *w, int col) { w->PlaceInputSettingBox(col); }
     static void switchGroupedView(Frm_Grid *w) { w->ActionaFunbyID(141, false); }
+
+    // --- script actions ---
+    static void setLastButtonCaption(Frm_Grid *w, const QString &caption) { w->LastButtonCaption = caption; }
+    static QPointer<xtp::DockingPane> batchEditPane(Frm_Grid *w) { return w->BatchEditPane; }
 };
