@@ -143,4 +143,7 @@ public:
     static void setupInputSettingBox(Frm_Grid *w) { w->SetupInputSettingBox(); }
     static void placeInputSettingBox(Frm_Grid *w, int col) { w->PlaceInputSettingBox(col); }
     static void switchGroupedView(Frm_Grid *w) { w->ActionaFunbyID(141, false); }
+
+    // --- script field access ---
+    static std::shared_ptr<TFieldUIProper> fieldPro(Frm_Grid *w, const QString &field) { return w->GetFieldPro(field); }
 };
