@@ -95,13 +95,9 @@ std::shared_ptr<RunVars_Cls> Frm_Grid::GetRunVar()
     if (gRunVar)
         vars->AddItem(gRunVar);
     vars->AddReset(config->DataSet, QStringLiteral("RESET_") + config->KeyStr);
+    // Without a value: a script reads fields through GetFieldValue and walks the run record set.
     const auto addChild = [&](const QString &key, const QString &name, qint32 type) {
-        auto var = std::make_shared<RunVar_cls>();
-        var->Vkey = key;
-        var->VName = name;
-        var->vType = type;
-        var->FatherVar = RunVarRoot;
-        vars->AddItem(var);
+        vars->Add(key, name, type)->FatherVar = RunVarRoot;
     };
     addChild(QStringLiteral("Reset_") + config->KeyStr, config->Caption(), RunVarType::DataSet);
     if (config->SelTable) {
