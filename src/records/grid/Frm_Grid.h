@@ -105,7 +105,7 @@ public:
 
     // --- members that later parts of the window fill; until then they answer failure ---------------
     Q_INVOKABLE virtual QString GetFieldValue(const QString &pFieldName);
-    Q_INVOKABLE virtual void SetFieldsValue(const QString &pFieldName, const QVariant &pValue);
+    Q_INVOKABLE virtual bool SetFieldsValue(const QString &pFieldName, const QVariant &pValue);
     Q_INVOKABLE virtual bool SaveSelectSQL(const QString &pSelect, const QString &pTables, bool pReread = true);
     Q_INVOKABLE bool SaveSUBView(const QString &pSelect, const QString &pSubTable);
     // Find and replace (Frm_GridTools.cpp). An index above 0 is the position of a column among the
@@ -509,9 +509,10 @@ protected:
     bool MayModify();
     void ShowRefusedNotice();
 
-    // --- script host members filled by the script-host part; until then failure answers -----------------
-    virtual std::shared_ptr<class RunVars_Cls> GetRunVar();                       // an empty root
-    virtual std::shared_ptr<class TFieldUIProper> GetFieldPro(const QString &field); // none
+    // --- script host members (Frm_GridScript.cpp) -----------------------------------------------------
+    // The stored cell property of the field, named "<right key>.<field>" among the properties of the
+    // window's view (read once per window); null when it has none.
+    virtual std::shared_ptr<class TFieldUIProper> GetFieldPro(const QString &field);
 
     // --- command bar (Frm_GridBars.cpp) and its execute event (Frm_GridCommands.cpp) -------------------
     xtp::CommandBars *CmdBars = nullptr;
@@ -579,6 +580,22 @@ protected:
     // commands here.
     virtual bool TakeCommand(qint16 id, bool fromBar);
     QPointer<xtp::DockingPane> BatchEditPane; // the main window's pane 7004 once this window had it
+
+    // Script field access.
+public:
+    // A new run-variable root, kept as RunVarRoot: the system values (gRunVar itself), the data-set
+    // variable "Reset_" + KeyStr, then one variable per field of SelTable; DataSet is its run record
+    // set "RESET_" + KeyStr. Answers the root's variable list. Errors reach the caller.
+    Q_INVOKABLE virtual std::shared_ptr<class RunVars_Cls> GetRunVar();
+    // RunVarRoot, built by GetRunVar when there is none.
+    Q_INVOKABLE std::shared_ptr<class RunVar_cls> BackRunVar();
+
+private:
+    // The first grid column, hidden ones included, bound to the field (any case); 0 when none.
+    qint32 FindColByDataField(const QString &pFieldName) const;
+
+    std::shared_ptr<RunVar_cls> RunVarRoot;        // replaced by every GetRunVar
+    std::shared_ptr<class TFieldUIProS> FieldPros; // the view's cell properties, read on first use
 
 private:
     void buildControls();

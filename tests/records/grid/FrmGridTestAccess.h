@@ -147,4 +147,7 @@ public:
     // --- script actions ---
     static void setLastButtonCaption(Frm_Grid *w, const QString &caption) { w->LastButtonCaption = caption; }
     static QPointer<xtp::DockingPane> batchEditPane(Frm_Grid *w) { return w->BatchEditPane; }
+
+    // --- script field access ---
+    static std::shared_ptr<TFieldUIProper> fieldPro(Frm_Grid *w, const QString &field) { return w->GetFieldPro(field); }
 };

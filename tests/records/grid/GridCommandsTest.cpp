@@ -54,9 +54,10 @@ protected:
         ++runVarBuilds;
         return Frm_Grid::GetRunVar();
     }
-    void SetFieldsValue(const QString &field, const QVariant &value) override
+    bool SetFieldsValue(const QString &field, const QVariant &value) override
     {
         setFields << field + "=" + value.toString();
+        return false;
     }
 };
 

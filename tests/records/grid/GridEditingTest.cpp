@@ -46,11 +46,12 @@ public:
         formulaRunningAtRead << FrmGridTestAccess::formulaRunning(this);
         return values.value(pFieldName);
     }
-    void SetFieldsValue(const QString &, const QVariant &) override
+    bool SetFieldsValue(const QString &, const QVariant &) override
     {
         formulaRunningAtSet << FrmGridTestAccess::formulaRunning(this);
         if (failSet)
             throw TrappedError::runtime(5, QStringLiteral("refused"));
+        return false;
     }
 
 protected:
