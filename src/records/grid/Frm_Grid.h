@@ -20,7 +20,8 @@
 // Frm_GridLayout (the stored panel layout), Frm_GridRelated and Frm_GridSubViews (related data and
 // sub-views), Frm_GridPalette (row colours), Frm_GridColumns (selection column, column names),
 // Frm_GridExport (file export and font), Frm_GridTools (find and replace), Frm_GridClosing (what
-// the closing stores) and Frm_GridScript (members for scripts).
+// the closing stores), Frm_GridScript (field and variable access for scripts) and Frm_GridActions
+// (the actions scripts ask for).
 
 #include "platform/ado/Recordset.h"
 #include "records/grid/Frm_GridDisplay.h"
