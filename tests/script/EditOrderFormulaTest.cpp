@@ -29,7 +29,7 @@
 
 #include <functional>
 
-#include "EmptyFormList.h"
+#include "EditorGlobalsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +37,15 @@ namespace {
 
 const QString kRefused = QStringLiteral("输入内容不能包含 -R-、#K 或 \\view:");
 
-class EditOrderFormulaTest : public GlobalsTest
+class EditOrderFormulaTest : public EditorGlobalsTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         // The loop line names the ledger USE1 (ID_XH 序号, MC 名称); the line below it, one level in,
         // holds the value label.
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->UserTable->AddItem(newKeyAndNameLedger(QStringLiteral("USE1"), QStringLiteral("台帐")));
+        if (!setUpWithLedgers({{QStringLiteral("USE1"), QStringLiteral("台帐")}}))
+            return;
         editor = std::make_unique<UC_EditOrder>();
         editor->AddRow(0, 50);
         editor->AddKeyLab(QStringLiteral("#KCStart_浏览"));
@@ -94,7 +91,6 @@ protected:
     // The label as "Tag|Caption".
     static QString labelText(const EditLabel *lab) { return lab->Tag + QLatin1Char('|') + lab->text(); }
 
-    EmptyFormList forms;
     std::unique_ptr<UC_EditOrder> editor;
     EditLabel *value = nullptr;
     EditLabel *follower = nullptr;

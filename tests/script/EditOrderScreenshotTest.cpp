@@ -19,22 +19,19 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
-#include "EmptyFormList.h"
+#include "EditorGlobalsTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class EditOrderScreenshotTest : public GlobalsTest
+class EditOrderScreenshotTest : public EditorGlobalsTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!setUpWithLedgers({{QStringLiteral("XSTZ"), QStringLiteral("销售台帐")}}))
             return;
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->UserTable->AddItem(newKeyAndNameLedger(QStringLiteral("XSTZ"), QStringLiteral("销售台帐")));
         host = std::make_unique<QWidget>();
         host->resize(620, 440);
         editor = new UC_EditOrder(host.get());
@@ -71,7 +68,6 @@ protected:
         EXPECT_TRUE(host->grab().save(folder + QLatin1Char('/') + fileName));
     }
 
-    EmptyFormList forms;
     std::unique_ptr<QWidget> host;
     UC_EditOrder *editor = nullptr;
     QTreeWidget *tree = nullptr;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "EmptyFormList.h"
+#include "EditorGlobalsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +35,14 @@ const QString kLookupLoop = QStringLiteral(
     "0#KCStart_\\view:浏览#KSel_\\view:查找#KT_TabXSTZ\\view:销售台帐#KWhere_\\view:当#KR_\\view:选择内容"
     "#KS_\\view:比较符号#KV_\\view:参照值#KVirADD_\\view:.增加.-R-");
 
-class EditOrderScriptTest : public GlobalsTest
+class EditOrderScriptTest : public EditorGlobalsTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!setUpWithLedgers({{QStringLiteral("XSTZ"), QStringLiteral("销售台帐")},
+                               {QStringLiteral("KHTZ"), QStringLiteral("客户台帐")}}))
             return;
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->UserTable->AddItem(newKeyAndNameLedger(QStringLiteral("XSTZ"), QStringLiteral("销售台帐")));
-        gDBBase->UserTable->AddItem(newKeyAndNameLedger(QStringLiteral("KHTZ"), QStringLiteral("客户台帐")));
 
         host = std::make_unique<QWidget>();
         host->resize(900, 600);
@@ -121,7 +118,6 @@ protected:
         emit tree->itemDoubleClicked(node, 0);
     }
 
-    EmptyFormList forms;
     std::unique_ptr<QWidget> host;
     QTreeWidget *tree = nullptr;
     UC_EditOrder *editor = nullptr;

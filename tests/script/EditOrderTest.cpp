@@ -21,7 +21,7 @@
 
 #include <functional>
 
-#include "EmptyFormList.h"
+#include "EditorGlobalsTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,12 @@ namespace {
 
 using Kind = UC_EditOrder::LabelKind;
 
-class EditOrderTest : public GlobalsTest
+class EditOrderTest : public EditorGlobalsTest
 {
 protected:
     void SetUp() override
     {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        if (!setUpWithLedgers({}))
             return;
         editor = std::make_unique<UC_EditOrder>();
     }
@@ -84,7 +83,6 @@ protected:
         return buttons;
     }
 
-    EmptyFormList forms;
     std::unique_ptr<UC_EditOrder> editor;
 };
 

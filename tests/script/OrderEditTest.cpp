@@ -29,7 +29,7 @@
 
 #include <functional>
 
-#include "EmptyFormList.h"
+#include "EditorGlobalsTest.h"
 
 namespace {
 
