@@ -6,15 +6,12 @@
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
 #include "controls/QvCheck.h"
-#include "db/buildsysTable_Cls.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 #include "script/RunVar_cls.h"
 #include "script/RunVars_Cls.h"
 #include "script/editor/UC_EditOrder.h"
-#include "shell/SystemTablesFixture.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "support/globals/TestMessageHandler.h"
 #include "widgets/Frm_INputC.h"
 
 #include <QApplication>
@@ -30,6 +27,7 @@
 #include <functional>
 
 #include "EditorGlobalsTest.h"
+#include "StoredButtonsFixture.h"
 
 namespace {
 
@@ -40,19 +38,15 @@ const QString kDeleteScript = QStringLiteral(
 
 using State = QvFormControl::State;
 
-class OrderEditTest : public SystemTablesTest
+class OrderEditTest : public StoredButtonsFixture
 {
 protected:
     void SetUp() override
     {
-        SystemTablesTest::SetUp();
+        StoredButtonsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Orders());
-        reloadCatalogues();
-        messages = std::make_unique<TestMessageHandler>();
         MessageBoxService::clear();
-        gCommandPositions.reset();
         m_previousLog = SetCurrLogWriter([this](const QString &text, qint32 type) {
             userLog << text + QLatin1Char('|') + QString::number(type);
         });
@@ -64,10 +58,8 @@ protected:
         window.reset();
         gCurrUser = nullptr;
         SetCurrLogWriter(m_previousLog);
-        gCommandPositions.reset();
-        messages.reset();
         MessageBoxService::clear();
-        SystemTablesTest::TearDown();
+        StoredButtonsFixture::TearDown();
     }
 
     qint32 addRow(const QString &name, const QString &body = QString(), qint32 ver = 0, qint32 type = 14)
@@ -76,11 +68,6 @@ protected:
                            "VALUES (?1, ?1, ?2, ?3, ?4, ?5)",
                            {kPosition, name, body, ver, type});
         return scalar("SELECT Max(Ord_XH) FROM TSysOrder").toInt();
-    }
-
-    int rows(const QString &where = QStringLiteral("1=1"))
-    {
-        return scalar(QStringLiteral("SELECT Count(*) FROM TSysOrder WHERE ") + where).toInt();
     }
 
     void open()
@@ -130,7 +117,6 @@ protected:
 
     EmptyFormList forms;
     std::unique_ptr<Frm_OrderEdit> window;
-    std::unique_ptr<TestMessageHandler> messages;
     QStringList userLog;
 
 private:

@@ -7,33 +7,13 @@
 #include "script/Order_cls.h"
 
 #include "core/VbValue.h"
-#include "db/buildsysTable_Cls.h"
-#include "shell/SystemTablesFixture.h"
-#include "support/globals/TestMessageHandler.h"
+#include "StoredButtonsFixture.h"
 
 namespace {
 
-class StoredButtonsTest : public SystemTablesTest
+class StoredButtonsTest : public StoredButtonsFixture
 {
 protected:
-    void SetUp() override
-    {
-        SystemTablesTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Orders());
-        reloadCatalogues();
-        messages = std::make_unique<TestMessageHandler>();
-        gCommandPositions.reset();
-    }
-
-    void TearDown() override
-    {
-        gCommandPositions.reset();
-        messages.reset();
-        SystemTablesTest::TearDown();
-    }
-
     // A row of the position with only a key, a name and a script; answers its number.
     qint32 addRow(const QString &position, const QString &key, const QString &name = QString(),
                   const QString &body = QString())
@@ -59,9 +39,6 @@ protected:
         return found;
     }
 
-    int rows(const QString &where = "1=1") { return scalar("SELECT Count(*) FROM TSysOrder WHERE " + where).toInt(); }
-
-    std::unique_ptr<TestMessageHandler> messages;
 };
 
 TEST_P(StoredButtonsTest, PositionEntriesReadTheirButtonsOnceInRowOrder)
