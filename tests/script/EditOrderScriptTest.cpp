@@ -13,6 +13,7 @@
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -381,6 +382,43 @@ TEST_P(EditOrderScriptTest, ChoosingValuesAndOperators)
     tree->setCurrentItem(nullptr);
     editor->TrV_DblClick();
     EXPECT_EQ(lab(1, 4)->Tag, QStringLiteral("#KV_Sys_Now"));
+}
+
+TEST_P(EditOrderScriptTest, OperatorsAnswersAndModesReplaceTheirLabel)
+{
+    const struct
+    {
+        const char *name;
+        QString script;
+        int position;
+        QString key;
+        QString tag;
+        QString caption;
+    } cases[] = {
+        {"an operator", QStringLiteral("0#KIStart_\\view:假如#KR_\\view:选择内容#KS_\\view:比较符号-R-"), 3,
+         QStringLiteral("S<>"), QStringLiteral("#KS_<>"), QStringLiteral(" <> (不等于)")},
+        {"an answer", QStringLiteral("0#KIStart_\\view:假如#KR_\\view:用户提示#KMsgbox_VAut_q\\view:q#KS_=\\view:="
+                                     "#KV_\\view:参照值#KO_\\view: 就-R-"),
+         5, QStringLiteral("YNo"), QStringLiteral("#KV_No"), QStringLiteral("否")},
+        {"a mode with its blank", QStringLiteral("0#KIStart_\\view:假如#KR_DBSelect_\\view:查找{#KT_\\view: XX台帐 "
+                                                 "#KMode_\\view:选择模式: -R-"),
+         4, QStringLiteral("YMax "), QStringLiteral("#KMode_Max "), QStringLiteral("最大")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.script);
+        choose(1, c.position, c.key);
+        EXPECT_EQ(lab(1, c.position)->Tag, c.tag);
+        EXPECT_EQ(lab(1, c.position)->text(), c.caption);
+    }
+
+    // The entry modes open their box over the label instead.
+    load(QStringLiteral("0#KUp_\\view:修改#KR_\\view:选择内容#KO_\\view:=#KV_\\view:参照值-R-"));
+    choose(1, 4, QStringLiteral("EVInput_"));
+    EXPECT_FALSE(editor->PicInput->isHidden());
+    choose(1, 4, QStringLiteral("EVAut_"));
+    EXPECT_FALSE(editor->FrA->isHidden());
+    EXPECT_EQ(lab(1, 4)->Tag, QStringLiteral("#KV_"));
 }
 
 TEST_P(EditOrderScriptTest, ChoosingAPromptOrALookupOnAConditionLine)
