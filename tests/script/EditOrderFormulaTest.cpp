@@ -283,6 +283,9 @@ TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
         pressKey(editor->Txt_Input, key);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(editor->Txt_Input, &repeated);
+    // An Enter pressed elsewhere (on a message box that closed) and released here confirms nothing.
+    QKeyEvent releasedOnly(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor->Txt_Input, &releasedOnly);
     EXPECT_FALSE(editor->PicInput->isHidden());
     EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
 

@@ -560,12 +560,16 @@ TEST_P(EditOrderScriptTest, PaletteCommandsInsertAfterTheirLine)
 {
     load(kLoopScript);
     editor->CurrRow = editor->Rows->at(1);
+    tree->hide();
     editor->RunHoverCommand(126, 2);
+    EXPECT_FALSE(tree->isHidden());
     EXPECT_EQ(tree->property("Tag").toString(), QStringLiteral("2"));
     QTreeWidgetItem *node = findNode(QStringLiteral("O3"));
     ASSERT_NE(node, nullptr);
+    const std::shared_ptr<EditRow> current = editor->CurrRow;
     tree->setCurrentItem(node);
     editor->TrV_DblClick();
+    EXPECT_EQ(editor->CurrRow, current);
     EXPECT_EQ(editor->GetViewStr(),
               QStringLiteral("0#KCStart_\\view:浏览#KList_\\view:列表-R-1#KVir_\\view:.编辑.-R-"
                              "1#KUp_\\view:修改#KR_\\view:选择内容#KO_\\view:=#KV_\\view:参照值#KVir_\\view:.增加.-R-"

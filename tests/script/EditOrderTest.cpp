@@ -262,6 +262,13 @@ TEST_P(EditOrderTest, DeletedLineLetsItsSuccessorsMoveUpAndAnswerForThemselves)
     EXPECT_TRUE(editor->PicBut->isHidden());
 }
 
+TEST_P(EditOrderTest, TheNumberStripKeepsNumbersBelowItsDesignedHeight)
+{
+    for (int i = 0; i < 25; ++i)
+        line(0, QStringLiteral("#KUp_\\view:x"));
+    EXPECT_GT(editor->RowNumberPicture().height(), editor->RowNumbers().last().y);
+}
+
 TEST_P(EditOrderTest, OnlyAddLabelsWidenTheSurface)
 {
     const struct

@@ -12,6 +12,7 @@
 #include "script/RunVars_Cls.h"
 #include "script/editor/UC_EditOrder.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "support/WidgetEvents.h"
 #include "widgets/Frm_INputC.h"
 
 #include <QApplication>
@@ -156,6 +157,13 @@ TEST_P(OrderEditTest, OpensOnThePositionsButtons)
     conn->ExecuteBound("UPDATE TSysOrder SET OrdName = 'x'", {});
     window->QvButSave_Click();
     EXPECT_EQ(rows(QStringLiteral("OrdName = 'x'")), 2);
+
+    // Moving to another node with the keys shows its button.
+    window->TrCmds->setFocus();
+    window->TrCmds->setCurrentItem(root->child(0));
+    pressKey(window->TrCmds, Qt::Key_Down);
+    EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("双击"));
+    EXPECT_EQ(window->currentButton->ViewName, QStringLiteral("双击"));
 }
 
 TEST_P(OrderEditTest, AddingStoresANamedButtonAtOnce)

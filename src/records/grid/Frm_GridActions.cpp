@@ -12,7 +12,7 @@
 #include "db/DB_Base_cls.h"
 #include "db/StoredFileOpener.h"
 #include "ledger/TTable_Cls.h"
-#include "platform/ado/TransactionGuard.h"
+#include "db/SQLAction_Cls.h"
 #include "platform/xtp/DockingPaneManager.h"
 #include "query/FunForm_cls.h"
 #include "reports/Reports_cls.h"
@@ -102,20 +102,18 @@ void Frm_Grid::ActionOrder(const QString &pAction, const QString &pArgument, con
             else
                 ShowReport(report, pWhere, QString());
         } else if (action == QLatin1String("RunSQL_")) {
-            // The statement is the designer's own, run as written; it lands whole or not at all.
-            if (!pArgument.isEmpty()) {
-                const ado::ConnectionPtr conn = OpenedProgramConnection();
-                if (!conn)
-                    throw TrappedError::objectNotSet();
-                ado::TransactionGuard transaction(*conn);
-                conn->Execute(pArgument, nullptr, ado::adCmdText);
-                transaction.commit();
-            }
+            // The statement is the designer's own, run as written once; its count is not used and
+            // a failure is logged and shown where it ran.
+            if (!pArgument.isEmpty() && gSQLAction)
+                gSQLAction->SQLBakRowNum(pArgument, false);
         } else if (action == QLatin1String("DBAllEdit_")) {
             DBALLEdit();
         }
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("In RunChanses Scrtip !"), 1);
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromUtf8(e.what())),
+                                     QStringLiteral("In RunChanses Scrtip !"), 1);
     }
 }
 
@@ -140,6 +138,7 @@ void Frm_Grid::ShowFieldFile(const QString &pFieldName)
         PublicFunction_Bas::OpenStoredFile(config->GetBuffe(pFieldName));
     } catch (const TrappedError &) {
         // Any other failure ends the opening without a word.
+    } catch (const std::exception &) {
     }
 }
 

@@ -188,7 +188,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 PositionEntry->SetDubClickvenCmd();
                 if (QWidget *editor = commandWindow(QStringLiteral("Frm_OrderEdit"), false)) {
                     std::unique_ptr<QWidget> owned(editor);
-                    CallByName(editor, "InitValue", {QVariant::fromValue(GetRunVar()), QVariant()});
+                    CallByName(editor, "InitValue", {QVariant::fromValue(BackRunVar()), QVariant()});
                     CallByName(editor, "InitPos", {PositionEntry->FrmKEY, false});
                     execModalOnce(std::move(owned));
                 }

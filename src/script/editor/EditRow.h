@@ -15,7 +15,8 @@
 class EditLabel : public QLabel
 {
 public:
-    explicit EditLabel(QWidget *surface) : QLabel(surface) {}
+    // Captions are shown as typed, never as markup.
+    explicit EditLabel(QWidget *surface) : QLabel(surface) { setTextFormat(Qt::PlainText); }
 
     qint32 Index = 0; // its index in the editor's label array; never reused
     QString Tag;      // the token and argument of the item; the caption is the label's text

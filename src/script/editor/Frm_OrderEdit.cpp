@@ -7,6 +7,7 @@
 #include "controls/QvCheck.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
+#include "core/VbValue.h"
 #include "base/MessageHandler.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
@@ -18,11 +19,13 @@
 #include "widgets/WindowHelpers.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -135,7 +138,14 @@ void Frm_OrderEdit::buildControls()
     TrCmds->setObjectName(QStringLiteral("TrCmds"));
     TrCmds->setHeaderHidden(true);
     TrCmds->setGeometry(0, 0, tw(2715), tw(8055));
-    connect(TrCmds, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TrCmds_NodeClick(node); });
+    // A node chosen by the mouse or the keys shows its button; a click on the chosen node shows it again.
+    connect(TrCmds, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *node) { TrCmds_NodeClick(node); });
+    TrCmds->viewport()->installEventFilter(this);
+    connect(TrCmds, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+        if (node == m_nodeBeforePress)
+            TrCmds_NodeClick(node);
+    });
 
     QvButAdd = barButton(this, "QvButAdd", QStringLiteral("增加"), 9120, 60);
     QvButSave = barButton(this, "QvButSave", QStringLiteral("保存"), 9120, 420);
@@ -310,6 +320,13 @@ void Frm_OrderEdit::checkLevelBoxes(qint32 level)
         setChecked(Chk_view.at(i), (level & kLevelBits[i]) != 0);
 }
 
+bool Frm_OrderEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TrCmds->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_nodeBeforePress = TrCmds->currentItem();
+    return QDialog::eventFilter(watched, event);
+}
+
 void Frm_OrderEdit::TrCmds_NodeClick(QTreeWidgetItem *node)
 {
     if (!node || !positionEntry)
@@ -367,9 +384,7 @@ void Frm_OrderEdit::QvButAdd_Click()
     if (!positionEntry)
         return;
     const QString name = PublicFunction_Bas::InputText(QString(), QStringLiteral("输入按钮名称"), QStringLiteral("名称")).trimmed();
-    bool numeric = false;
-    name.toDouble(&numeric);
-    if (name.isEmpty() || numeric)
+    if (name.isEmpty() || vb::IsNumeric(name))
         return;
     currentButton = std::make_shared<Command_Cls>();
     currentButton->ViewName = name;
@@ -399,7 +414,11 @@ void Frm_OrderEdit::QvButSave_Click()
     if (buttonEditState == Adding) {
         QTreeWidgetItem *node = addNode(rootNode(), QStringLiteral("O") + QString::number(currentButton->cID),
                                         currentButton->ViewName, ButtonImage(currentButton->CmdType));
-        TrCmds->setCurrentItem(node);
+        {
+            // Selected before the button joins the position's list: shown below, once it has.
+            const QSignalBlocker quiet(TrCmds);
+            TrCmds->setCurrentItem(node);
+        }
         setButtonEditState(Chosen);
         positionEntry->Commands()->AddItem(currentButton, currentButton->GetKeyIndex());
         WriteCurrLog(QStringLiteral("增加按钮【") + currentButton->ViewName + QStringLiteral("】"), 3);
@@ -436,6 +455,8 @@ void Frm_OrderEdit::QvButDel_Click()
             return;
     }
     const QString key = currentButton->GetKeyIndex();
+    // The node's neighbour becomes current without showing its button: the fields stay empty.
+    const QSignalBlocker quiet(TrCmds);
     if (QTreeWidgetItem *root = rootNode()) {
         for (int i = 0; i < root->childCount(); ++i) {
             if (root->child(i)->data(0, kKeyRole).toString().compare(key, Qt::CaseInsensitive) == 0) {

@@ -87,6 +87,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -95,4 +96,8 @@ private:
     QTreeWidgetItem *rootNode() const;
     bool rootOrNothingSelected() const;
     void checkLevelBoxes(qint32 level);
+
+    // The chosen node when the mouse went down on the tree: a click that does not change the
+    // chosen node shows its button again.
+    QTreeWidgetItem *m_nodeBeforePress = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "script/editor/LimitedTextEdit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+
+#include <algorithm>
 #include <QMimeData>
 
 LimitedTextEdit::LimitedTextEdit(int maxLength, QWidget *parent) : QTextEdit(parent), m_maxLength(maxLength)
@@ -23,6 +26,20 @@ void LimitedTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void LimitedTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text an input method commits counts as typed.
+    const int free = room();
+    if (event->commitString().size() > free) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(event->commitString().left(std::max(free, 0)), event->replacementStart(),
+                            event->replacementLength());
+        QTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
 }
 
 void LimitedTextEdit::insertFromMimeData(const QMimeData *source)

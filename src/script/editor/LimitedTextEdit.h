@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QMimeData;
 
@@ -17,6 +18,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     // Characters still free, counting the selection that typing would replace.

@@ -188,6 +188,8 @@ void UC_EditOrder::buildControls()
     FHScroll = new QScrollBar(Qt::Horizontal, this);
     FHScroll->setObjectName(QStringLiteral("FHScroll"));
     place(FHScroll, 60, 6240, 8835, 255);
+    // While the thumb is dragged the surface follows sliderMoved; the value changes when it is let go.
+    FHScroll->setTracking(false);
     connect(FHScroll, &QScrollBar::valueChanged, this, [this](int value) { FHScroll_Change(value); });
     connect(FHScroll, &QScrollBar::sliderMoved, this, [this](int value) { FHScroll_Scroll(value); });
     // Anything dragged over the horizontal bar moves the surface as its thumb does.
@@ -365,6 +367,16 @@ void UC_EditOrder::FVScroll_Change(int value)
 void UC_EditOrder::DrawRowNo(const QString &text, int y)
 {
     m_rowNumbers << RowNumberMark{text, y};
+    // The kept drawing grows with the strip and with the rows, keeping what it holds.
+    const int height = std::max({m_rowPicture.height(), PicRow->height(), y + 2 * PicRow->fontMetrics().height()});
+    if (height > m_rowPicture.height()) {
+        QPixmap larger(m_rowPicture.width(), height);
+        larger.fill(Qt::transparent);
+        QPainter copy(&larger);
+        copy.drawPixmap(0, 0, m_rowPicture);
+        copy.end();
+        m_rowPicture = larger;
+    }
     QPainter painter(&m_rowPicture);
     painter.setPen(PicRow->palette().color(QPalette::WindowText));
     painter.setFont(PicRow->font());
@@ -565,6 +577,10 @@ void UC_EditOrder::RunHoverCommand(qint32 code, qint32 line)
     switch (code) {
     case 126:
         ShowPalette(line);
+        if (TrV) {
+            TrV->show();
+            TrV->raise();
+        }
         break;
     case 127:
         DeleteRows(line, 1);

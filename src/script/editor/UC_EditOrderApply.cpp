@@ -133,7 +133,10 @@ void UC_EditOrder::TrV_DblClick()
         if (kind == QLatin1String("O")) {
             if (!Palette || !CurrRow)
                 return;
+            // The new lines go after the tree's line; the current line stays the one it was.
+            const std::shared_ptr<EditRow> current = CurrRow;
             AddStrView(Palette->Item(nodeKey)->FormatStr, TrV->property("Tag").toInt(), CurrRow->StarLeft);
+            CurrRow = current;
             return;
         }
         if (!CurrLab || !CurrRow)
@@ -161,7 +164,9 @@ void UC_EditOrder::TrV_DblClick()
                 append(actionItems().value(argument));
             } else if (blockActions().contains(argument) && labArgument != argument) {
                 const BlockAction block = blockActions().value(argument);
+                const std::shared_ptr<EditRow> current = CurrRow;
                 insertBlockTemplate(QLatin1String(block.palette), QLatin1String(block.startToken));
+                CurrRow = current;
             }
             replaceLabel();
         } else if (kind == QLatin1String("T") || kind == QLatin1String("S") || kind == QLatin1String("Y")) {
@@ -173,6 +178,8 @@ void UC_EditOrder::TrV_DblClick()
         } else if (kind == QLatin1String("L")) {
             if (token == QLatin1String("#KSel_"))
                 RemoveLabsFrom(3, *CurrRow);
+            if (!CurrLab)
+                throw TrappedError::objectNotSet();
             const QString first = CurrRow->GetFirstKey();
             if (first == QLatin1String("#KIStart_")) {
                 CurrLab->Tag = QStringLiteral("#KR_DBSelect_");
@@ -198,6 +205,8 @@ void UC_EditOrder::TrV_DblClick()
                 OpenFormulaBox();
         } else if (kind == QLatin1String("M")) {
             RemoveLabsFrom(3, *CurrRow);
+            if (!CurrLab)
+                throw TrappedError::objectNotSet();
             CurrLab->setCaption(text);
             append(QStringLiteral("#KMsgbox_提示内容#KS_比较符号#KV_参照值#KO_ 就"));
             ArrangeRowLabs(*CurrRow);

@@ -55,6 +55,18 @@ struct Element
     QString text;
 };
 
+// The text without its leading and trailing blanks (other white space stays).
+QString trimSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 // Whether the place counts as a separator: before the start and past the end do.
 bool separatorAt(const QString &text, qsizetype at)
 {
@@ -146,12 +158,23 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_editor->Txt_Input && event->type() == QEvent::KeyRelease) {
-            // A held key's repeats are not releases of it.
+        if (watched == m_editor->Txt_Input
+            && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
             const auto *keyEvent = static_cast<QKeyEvent *>(event);
             const int key = keyEvent->key();
-            if (!keyEvent->isAutoRepeat())
-                m_editor->Txt_Input_KeyUp(key == Qt::Key_Return || key == Qt::Key_Enter ? kEnterKey : key);
+            const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (event->type() == QEvent::KeyPress) {
+                // Enter belongs to the box: it goes no further, to the host window's buttons.
+                if (enter && !keyEvent->isAutoRepeat())
+                    m_enterDown = true;
+                return enter;
+            }
+            // A held key's repeats are not releases of it; an Enter released here after being pressed
+            // elsewhere (on a message box shown meanwhile) confirms nothing.
+            if (keyEvent->isAutoRepeat() || (enter && !m_enterDown))
+                return false;
+            m_enterDown = false;
+            m_editor->Txt_Input_KeyUp(enter ? kEnterKey : key);
         } else if (watched == m_editor->PicEdit && event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             // A release that a label or the input box passed on is not a click on the surface.
@@ -164,6 +187,7 @@ protected:
 
 private:
     UC_EditOrder *m_editor;
+    bool m_enterDown = false;
 };
 
 QLabel *boxLabel(QWidget *box, const char *name, const QString &text, double left, double top, double width)
@@ -323,13 +347,13 @@ void UC_EditOrder::QvButAtuOK_Click()
     QList<Element> elements;
     for (int i = 0; i < ImgComb_Fields->count(); ++i)
         elements << Element{ImgComb_Fields->itemData(i, NodeKeyRole).toString(), ImgComb_Fields->itemText(i)};
-    const QString typed = Txt_account->toPlainText().trimmed();
+    const QString typed = trimSpaces(Txt_account->toPlainText());
     confirmEntry(*this, FrA, Txt_account, typed, withElementKeys(typed, elements));
 }
 
 void UC_EditOrder::QvButInputOK_Click()
 {
-    const QString typed = Txt_Input->text().trimmed();
+    const QString typed = trimSpaces(Txt_Input->text());
     confirmEntry(*this, PicInput, Txt_Input, typed, typed);
 }
 

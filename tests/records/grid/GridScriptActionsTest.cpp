@@ -300,7 +300,9 @@ TEST_P(GridScriptActionsTest, AStatementRunsOnceAndTheGridKeepsItsValuesUntilARe
     window->ActionOrder("RunSQL", "UPDATE NoSuchTable SET X = 1", "");
     EXPECT_EQ(storedNames(), (QStringList{"changed", "名称2"}));
     EXPECT_EQ(messages->questions.size() + messages->errors.size(), 1) << "the user is told once";
-    EXPECT_EQ(loggedPositions(), QStringList{"In RunChanses Scrtip !|1"});
+    ASSERT_EQ(loggedPositions().size(), 1);
+    EXPECT_TRUE(loggedPositions().first().startsWith("in [SQLAction_Cls:SQLBakRowNum],pmSQL=[UPDATE NoSuchTable"));
+    EXPECT_TRUE(loggedPositions().first().endsWith("|5"));
 }
 
 TEST_P(GridScriptActionsTest, AddRowAppendsARowInEditMode)
