@@ -1,0 +1,162 @@
+// The embedded editor's related tables over its life: the user's default related table chosen, missing
+// or stale; loading on activation; an empty link value; the parent of a child ledger; the link value
+// as a literal; and the widths and choice stored at unload.
+
+#include "RecordEditorTest.h"
+
+#include "base/SignedInUser.h"
+#include "db/DB_Base_cls.h"
+#include "ledger/TTables_cls.h"
+#include "query/DB_TableData.h"
+
+#include <QComboBox>
+
+class EditorLifecycleTest : public RecordEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("INSERT INTO CK (MC) VALUES ('一号库')");
+        exec("INSERT INTO CK (MC) VALUES ('二号库')");
+        const QString second = scalar("SELECT ID_XH FROM CK WHERE MC = '二号库'").toString();
+        exec(QStringLiteral("INSERT INTO JZ (MC, CK) VALUES ('甲', %1)").arg(second));
+        const QString key = scalar("SELECT ID_XH FROM JZ").toString();
+        exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('明细一', %1)").arg(key));
+        exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('明细二', %1)").arg(key));
+        exec("INSERT INTO MX (MC, P_ID) VALUES ('别的', 0)");
+        relateBothWays();
+    }
+
+    static void storeChoice(const QString &caption) { gDBBase->UserTable->Item("JZ")->setRaleTableDefule(caption); }
+    static QString storedChoice()
+    {
+        SignedInUser *user = CurrentSignedInUser();
+        return user ? user->GetRaleTable("JZ") : QString();
+    }
+
+    // The names of the rows the lower sheet shows.
+    static QStringList subNames(Frm_EditGrid *editor)
+    {
+        QStringList names;
+        const ado::RecordsetPtr rows = editor->fpSprSubEdit->dataSource();
+        if (!rows)
+            return names;
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+            names << rows->Field("MC").Value().toString();
+        names.sort();
+        return names;
+    }
+
+    static void choose(Frm_EditGrid *editor, const QString &caption)
+    {
+        const int index = editor->ComSubTable->findText(caption);
+        ASSERT_GE(index, 0);
+        editor->ComSubTable->setCurrentIndex(index);
+        emit editor->ComSubTable->activated(index);
+    }
+};
+
+TEST_P(EditorLifecycleTest, TheUsersDefaultRelatedTableLoadsAtActivation)
+{
+    const struct
+    {
+        const char *stored;
+        QString selected;
+        QStringList rows;
+    } cases[] = {
+        {"明细", "明细", {"明细一", "明细二"}},
+        {"", "", {}},
+        {"旧的明细", "", {}}, // the table's caption changed since
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeChoice(c.stored);
+        Frm_EditGrid *editor = openEditor(6);
+        EXPECT_EQ(editor->ComSubTable->currentIndex() >= 0 ? editor->ComSubTable->currentText() : QString(),
+                  c.selected);
+        EXPECT_EQ(editor->subLoadCount(), 0) << "nothing loads before the window is activated";
+        editor->show();
+        EXPECT_EQ(subNames(editor), c.rows);
+        EXPECT_EQ(editor->subLoadCount(), c.rows.isEmpty() ? 0 : 1);
+        closeEditor(editor);
+    }
+}
+
+TEST_P(EditorLifecycleTest, AChildLedgerShowsItsParentRecord)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    choose(editor, "仓库");
+    EXPECT_EQ(subNames(editor), QStringList({"二号库"}));
+    EXPECT_EQ(editor->dataTable()->MainTable(), "CK");
+    EXPECT_EQ(editor->dataTable()->Coption(), "仓库");
+    choose(editor, "明细");
+    EXPECT_EQ(subNames(editor), QStringList({"明细一", "明细二"}));
+    EXPECT_TRUE(messages->tips.isEmpty());
+}
+
+TEST_P(EditorLifecycleTest, AnEmptyLinkValueAsksForItAndLoadsNothing)
+{
+    exec("UPDATE JZ SET CK = NULL");
+    Frm_EditGrid *editor = openEditor(6);
+    choose(editor, "仓库");
+    EXPECT_FALSE(editor->fpSprSubEdit->dataSource());
+    EXPECT_EQ(editor->subLoadCount(), 0);
+    ASSERT_EQ(messages->tips.size(), 1);
+    EXPECT_EQ(messages->tips.at(0).text, "请确认有效的[序号]值");
+    EXPECT_EQ(messages->tips.at(0).kind, 2);
+    EXPECT_EQ(messages->tips.at(0).title, QString());
+}
+
+TEST_P(EditorLifecycleTest, TheTypedLinkValueIsOnlyEverALiteral)
+{
+    relate("JZ", "MC", "MX", "MC");
+    for (const char *name : {"%", "甲' OR '1'='1", "甲%"})
+        exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('%1', 0)").arg(QString(name).replace("'", "''")));
+    Frm_EditGrid *editor = openEditor(0);
+    const int row = editor->boundCells().at(0).row;
+    const int col = editor->boundCells().at(0).col;
+    ASSERT_EQ(editor->boundCells().at(0).fieldName, "MC");
+    // The typed name of the record is the link value of the relation through the name.
+    editor->fpSpd_Edit->sheet()->setCellType(col, row, spread::CellType::Edit);
+    for (const QString &typed : {QStringLiteral("%"), QStringLiteral("甲' OR '1'='1")}) {
+        SCOPED_TRACE(typed.toStdString());
+        editor->writeCellText(row, col, typed);
+        const int byName = editor->ComSubTable->findData("JZ_MX_MC");
+        ASSERT_GE(byName, 0);
+        editor->ComSubTable->setCurrentIndex(byName);
+        emit editor->ComSubTable->activated(byName);
+        EXPECT_EQ(subNames(editor), QStringList({typed}));
+    }
+}
+
+TEST_P(EditorLifecycleTest, WidthsAndChoiceAreStoredAtUnloadAndUsedAgain)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    choose(editor, "明细");
+    spread::SheetModel &sub = *editor->fpSprSubEdit->sheet();
+    int nameCol = 0;
+    for (int col = 1; col <= sub.maxCols(); ++col)
+        if (sub.colDataField(col).compare("MC", Qt::CaseInsensitive) == 0)
+            nameCol = col;
+    ASSERT_GT(nameCol, 0);
+    sub.setColWidth(nameCol, 31.4);
+    closeEditor(editor);
+    EXPECT_EQ(storedChoice(), "明细");
+    EXPECT_EQ(CurrentSignedInUser()->GetUIGWidth("MXMC"), 31);
+
+    Frm_EditGrid *again = openEditor(6);
+    EXPECT_EQ(again->ComSubTable->currentText(), "明细");
+}
+
+TEST_P(EditorLifecycleTest, NothingIsStoredWhenTheRelatedRecordsNeverLoaded)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    editor->ComSubTable->setCurrentIndex(editor->ComSubTable->findText("明细"));
+    closeEditor(editor);
+    EXPECT_EQ(storedChoice(), QString());
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(EditorLifecycleTest);
