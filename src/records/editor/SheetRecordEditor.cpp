@@ -1,6 +1,7 @@
 #include "records/editor/SheetRecordEditor.h"
 
 #include "controls/QvButton.h"
+#include "base/Messages.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbValue.h"
@@ -82,7 +83,15 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
         palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0xFF));
         Label1->setPalette(palette);
         ComSubTable = placed(new QComboBox(Fr2), "ComSubTable", 4920, 0, 2415, 315);
-        connect(ComSubTable, &QComboBox::activated, this, [this] { subTableClicked(); });
+        connect(ComSubTable, &QComboBox::activated, this, [this] {
+            // A relation whose table or field left the catalogue is reported, not left to end the program.
+            try {
+                subTableClicked();
+            } catch (const TrappedError &e) {
+                PublicFunction_Bas::LogError(
+                    e, QStringLiteral("In[") + objectName() + QStringLiteral(":ComSubTable_Click]"), 5);
+            }
+        });
     }
     fpSprSubEdit = placed(new spread::SheetView(subParent), "fpSprSubEdit", d.subSheet.left, d.subSheet.top,
                           d.subSheet.width, d.subSheet.height);

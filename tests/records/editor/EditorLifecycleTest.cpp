@@ -7,9 +7,24 @@
 #include "base/SignedInUser.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
+#include "core/Twips.h"
 #include "query/DB_TableData.h"
 
 #include <QComboBox>
+
+namespace {
+
+// The record entry window as the editor sees it: it fits itself to the heights it is given.
+class HostStandIn : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void SetHeight(int twips) { heights << twips; }
+    QList<int> heights;
+};
+
+} // namespace
 
 class EditorLifecycleTest : public RecordEditorTest
 {
@@ -159,4 +174,68 @@ TEST_P(EditorLifecycleTest, NothingIsStoredWhenTheRelatedRecordsNeverLoaded)
     EXPECT_EQ(storedChoice(), QString());
 }
 
+TEST_P(EditorLifecycleTest, AnotherMainRecordReloadsTheRelatedRecords)
+{
+    exec("INSERT INTO JZ (MC) VALUES ('乙')");
+    const QString second = scalar("SELECT ID_XH FROM JZ WHERE MC = '乙'").toString();
+    exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('乙的明细', %1)").arg(second));
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    Frm_EditGrid *editor = openEditor(6, config);
+    choose(editor, "明细");
+    const QStringList first = subNames(editor);
+    ado::RecordsetPtr records = config->DataSet;
+    records->MoveNext();
+    ASSERT_FALSE(records->Eof());
+    const QString name = records->Field("MC").Value().toString();
+    editor->fillBoundCells(records);
+    EXPECT_EQ(editor->resolveValueSource("MC"), name);
+    EXPECT_EQ(subNames(editor), name == "乙" ? QStringList({"乙的明细"}) : QStringList({"明细一", "明细二"}));
+    EXPECT_NE(subNames(editor), first);
+}
+
+TEST_P(EditorLifecycleTest, AResizeFitsTheAreasAndTellsTheHost)
+{
+    for (bool related : {false, true}) {
+        SCOPED_TRACE(related);
+        if (!related)
+            exec("DELETE FROM TSysTableRelation");
+        else
+            relateBothWays();
+        HostStandIn host;
+        host.resize(900, 900);
+        host.show();
+        auto *editor = new Frm_EditGrid(&host);
+        ASSERT_TRUE(editor->SetFields(ledgerConfig(), 6, &host));
+        editor->show();
+        const int frameHeight = editor->Fr2->height();
+        editor->resize(640, editor->height());
+
+        EXPECT_EQ(editor->fpSpd_Edit->width(), 640);
+        EXPECT_EQ(editor->Fr2->y(), editor->fpSpd_Edit->height());
+        EXPECT_EQ(editor->Fr2->width(), 640);
+        EXPECT_EQ(editor->height(), related ? editor->Fr2->y() + frameHeight : editor->fpSpd_Edit->height());
+        ASSERT_FALSE(host.heights.isEmpty());
+        EXPECT_EQ(host.heights.last(), twipsOf(editor->height()));
+        if (related) {
+            EXPECT_EQ(editor->fpSprSubEdit->height(), tw(2000));
+            EXPECT_EQ(editor->Fr2->height(), editor->fpSprSubEdit->y() + tw(2000) + tw(100));
+            EXPECT_EQ(editor->fpSprSubEdit->width(), 640 - tw(200));
+            EXPECT_EQ(editor->PicButtom->x() + editor->PicButtom->width(),
+                      editor->fpSprSubEdit->x() + editor->fpSprSubEdit->width());
+        }
+        delete editor;
+    }
+}
+
+TEST_P(EditorLifecycleTest, ARelatedTableGoneFromTheCatalogueIsReported)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    gDBBase->UserTable->Remove("MX");
+    choose(editor, "明细");
+    EXPECT_FALSE(editor->fpSprSubEdit->dataSource());
+    EXPECT_EQ(messages->questions.size() + messages->errors.size() + messages->notices.size(), 1u);
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(EditorLifecycleTest);
+
+#include "EditorLifecycleTest.moc"

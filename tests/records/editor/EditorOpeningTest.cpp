@@ -122,8 +122,8 @@ TEST_P(EditorOpeningTest, RelatedTablesAreOfferedForAShownRecord)
 TEST_P(EditorOpeningTest, TheQueryEditorTakesItsCaptionFromTheCaller)
 {
     insertRecord();
-    gReminds->AddItem(RemindSub_Cls::make(41, "记账查询", QString(), "JZ.MC, JZ.ZS", "admin", QDateTime(), QString(),
-                                          QString(), QString(), 0, "JZ", QString(), true, QString()));
+    gReminds->AddItem(RemindSub_Cls::make(41, "记账查询", QString(), "JZ.MC, JZ.ZS", "admin", QDateTime(),
+                                          QString(), QString(), QString(), 0, "JZ", QString(), true, QString()));
     for (const QString &title : {QString(), QStringLiteral("录入记账")}) {
         SCOPED_TRACE(title.toStdString());
         std::unique_ptr<Frm_DBEdit> editor(new Frm_DBEdit);
@@ -139,8 +139,13 @@ TEST_P(EditorOpeningTest, TheQueryEditorTakesItsCaptionFromTheCaller)
         EXPECT_EQ(editor->height(),
                   editor->fpSpd_Edit->height() + editor->fpSprSubEdit->height() + tw(1500));
         EXPECT_EQ(editor->callerKey(), "Sel41");
+        // Without a current row the list leaves the record's cells empty.
+        editor->fillBoundCells(nullptr);
+        for (const BoundCell &cell : editor->boundCells())
+            EXPECT_EQ(editor->readCellText(cell.row, cell.col), QString()) << cell.fieldName.toStdString();
     }
-    EXPECT_THROW(Frm_DBEdit().SetViewInput("99", QString(), 0, QString(), "JZ", QString(), QVariant()), TrappedError)
+    Frm_DBEdit unknown;
+    EXPECT_THROW(unknown.SetViewInput("99", QString(), 0, QString(), "JZ", QString(), QVariant()), TrappedError)
         << "an unknown query reaches the caller";
 }
 
