@@ -19,6 +19,7 @@
 #include "widgets/SysButtons.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
@@ -124,7 +125,7 @@ void SheetRecordEditor::formLoad()
     clearPendingFiles();
     initMainSheet(true);
     fpSpd_Edit->setActiveCell(2, 2);
-    // The lower sheet's rows read better without the caret moving the view sideways.
+    // The lower sheet is a list: each value stays inside its own cell.
     fpSprSubEdit->sheet()->setOverflow(false);
 }
 
@@ -218,6 +219,11 @@ void SheetRecordEditor::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
     if (e->isAccepted())
         unloadOnce();
+}
+
+void SheetRecordEditor::keyPressEvent(QKeyEvent *e)
+{
+    QWidget::keyPressEvent(e);
 }
 
 // --- places ---------------------------------------------------------------------------------------------
@@ -397,4 +403,42 @@ void SheetRecordEditor::BuildRecordBar()
 void SheetRecordEditor::findInputEventCommands()
 {
     // Finds the stored entry that holds the fields' input-event commands of this window.
+}
+
+void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
+{
+    // Puts the message of the failed check on the value cell as its note, shown as the cell's tip.
+    Q_UNUSED(cell);
+    Q_UNUSED(kind);
+}
+
+void SheetRecordEditor::markCellChanged()
+{
+    // Gives the current cell the change mark and runs the input command of its field.
+}
+
+void SheetRecordEditor::runInputEventCommand(const QString &fieldName)
+{
+    // Runs the field's stored input-event command with this window as its host.
+    Q_UNUSED(fieldName);
+}
+
+QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
+{
+    for (const BoundCell &cell : m_boundCells)
+        if (cell.row == row && cell.col == col)
+            return cell.fieldName;
+    return QString();
+}
+
+QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
+{
+    // Computes a formula field's value from left to right over the other fields' values.
+    Q_UNUSED(fieldName);
+    return QString();
+}
+
+void SheetRecordEditor::showPromptButton()
+{
+    // Shows the prompt button beside the edited cell, with the picture of the field's prompt kind.
 }

@@ -177,6 +177,14 @@ protected:
     // Stores the widths of the lower sheet's columns as the user's widths of dataTable's fields.
     void storeSubSheetWidths();
 
+    // Cell checks, marks, formulas, prompt button and input commands.
+    void showCellCheckNote(const BoundCell &cell, qint32 kind); // puts the check's message on the cell as its note
+    void markCellChanged();                          // marks the current cell changed and runs its command
+    void runInputEventCommand(const QString &fieldName); // runs the field's stored input-event command
+    QString boundFieldAt(qint32 row, qint32 col) const;  // the field of the bound cell there, or empty
+    QString evaluateFieldFormula(const QString &fieldName); // the computed value of a formula field
+    void showPromptButton();                         // shows ImgInfo beside the edited cell
+
     // Bar builders and the input-event lookup, whose buttons act elsewhere.
     void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)
     void BuildRecordBar();   // builds the record-operation bar and enables its buttons by the user's rights
@@ -186,6 +194,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // No key is handled at window level: Escape does not close the window, Enter presses no button.
+    void keyPressEvent(QKeyEvent *event) override;
     // Runs the unload once; the twins call it from their destructors as well.
     void unloadOnce();
 

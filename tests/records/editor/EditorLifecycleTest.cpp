@@ -11,6 +11,7 @@
 #include "query/DB_TableData.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
         exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('明细一', %1)").arg(key));
         exec(QStringLiteral("INSERT INTO MX (MC, P_ID) VALUES ('明细二', %1)").arg(key));
         exec("INSERT INTO MX (MC, P_ID) VALUES ('别的', 0)");
-        relateBothWays();
+        relateEntries();
     }
 
     static void storeChoice(const QString &caption) { gDBBase->UserTable->Item("JZ")->setRaleTableDefule(caption); }
@@ -200,7 +201,7 @@ TEST_P(EditorLifecycleTest, AResizeFitsTheAreasAndTellsTheHost)
         if (!related)
             exec("DELETE FROM TSysTableRelation");
         else
-            relateBothWays();
+            relateEntries();
         HostStandIn host;
         host.resize(900, 900);
         host.show();
@@ -224,6 +225,21 @@ TEST_P(EditorLifecycleTest, AResizeFitsTheAreasAndTellsTheHost)
                       editor->fpSprSubEdit->x() + editor->fpSprSubEdit->width());
         }
         delete editor;
+    }
+}
+
+TEST_P(EditorLifecycleTest, EscapeLeavesBothEditorsOpen)
+{
+    QWidget host;
+    host.show();
+    auto *embedded = new Frm_EditGrid(&host);
+    Frm_DBEdit query;
+    for (QWidget *editor : {static_cast<QWidget *>(embedded), static_cast<QWidget *>(&query)}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        editor->show();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &escape);
+        EXPECT_TRUE(editor->isVisible());
     }
 }
 

@@ -9,6 +9,8 @@
 #include "query/DB_TableData.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "records/RecordsWindows.h"
+#include "widgets/WindowRegistry.h"
 #include "widgets/SharedPictures.h"
 
 #include <QComboBox>
@@ -96,7 +98,7 @@ TEST_P(EditorOpeningTest, TheLayoutFollowsTheEditState)
 TEST_P(EditorOpeningTest, RelatedTablesAreOfferedForAShownRecord)
 {
     insertRecord();
-    relateBothWays();
+    relateEntries();
     for (qint32 state : {0, 6, 5, 19}) {
         SCOPED_TRACE(state);
         Frm_EditGrid *editor = openEditor(state);
@@ -147,6 +149,22 @@ TEST_P(EditorOpeningTest, TheQueryEditorTakesItsCaptionFromTheCaller)
     Frm_DBEdit unknown;
     EXPECT_THROW(unknown.SetViewInput("99", QString(), 0, QString(), "JZ", QString(), QVariant()), TrappedError)
         << "an unknown query reaches the caller";
+}
+
+TEST_P(EditorOpeningTest, TheRecordWindowsReachTheEditorsByName)
+{
+    records::RegisterWindows();
+    std::unique_ptr<QWidget> embedded(WindowRegistry::Create("Frm_EditGrid"));
+    EXPECT_TRUE(qobject_cast<Frm_EditGrid *>(embedded.get()));
+    EXPECT_EQ(embedded->windowTitle(), "Form1");
+    EXPECT_EQ(embedded->size(), QSize(tw(11040), tw(7710)));
+    std::unique_ptr<QWidget> query(WindowRegistry::Create("Frm_DBEdit"));
+    EXPECT_TRUE(qobject_cast<Frm_DBEdit *>(query.get()));
+    EXPECT_EQ(query->windowTitle(), "数据编辑");
+    EXPECT_EQ(WindowRegistry::Create("Frm_DBEdit"), query.get()) << "one query editor while it is open";
+    query.reset();
+    std::unique_ptr<QWidget> next(WindowRegistry::Create("Frm_DBEdit"));
+    EXPECT_TRUE(next);
 }
 
 TEST_P(EditorOpeningTest, QueryEditorScreenshot)

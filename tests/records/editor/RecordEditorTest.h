@@ -3,7 +3,7 @@
 // The record editors on a ledger 记账 (JZ) with a field of every type, the child of 仓库 (CK) through
 // its CK column and the parent of 明细 (MX) through MX's P_ID; message boxes and balloons recorded.
 
-#include "records/grid/RecordWindowMessagesTest.h"
+#include "records/grid/RelatedLedgersTest.h"
 
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -15,12 +15,12 @@
 
 #include <memory>
 
-class RecordEditorTest : public RecordWindowMessagesTest
+class RecordEditorTest : public RelatedLedgersTest
 {
 protected:
     void SetUp() override
     {
-        RecordWindowMessagesTest::SetUp();
+        RelatedLedgersTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         auto ledger = newKeyAndNameLedger("JZ", "记账");
@@ -47,13 +47,8 @@ protected:
         reloadCatalogues();
     }
 
-    void relate(const QString &parent, const QString &parentField, const QString &child, const QString &childField)
-    {
-        conn->ExecuteBound("INSERT INTO TSysTableRelation (MainTable, MainField, SubTable, SubField, RKey) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5)",
-                           {parent, parentField, child, childField, parent + "_" + child + "_" + childField});
-    }
-    void relateBothWays()
+    // JZ the child of CK and the parent of MX.
+    void relateEntries()
     {
         relate("CK", "ID_XH", "JZ", "CK");
         relate("JZ", "ID_XH", "MX", "P_ID");
@@ -107,7 +102,7 @@ protected:
     void TearDown() override
     {
         m_editors.clear();
-        RecordWindowMessagesTest::TearDown();
+        RelatedLedgersTest::TearDown();
     }
 
 private:
