@@ -128,14 +128,10 @@ ado::RecordsetPtr Frm_DBEdit::openingRecord() const
 
 bool Frm_DBEdit::loadDataTable()
 {
-    ++m_subLoadCount;
-    if (!m_dataTable)
-        return false;
     try {
-        const ado::RecordsetPtr records = m_dataTable->GetData(QString(), false, true, QString());
+        const ado::RecordsetPtr records = bindSubRows(true);
         if (!records)
             return false;
-        fpSprSubEdit->setDataSource(records);
         fillBoundCells(records);
         if (PicButtom->isHidden())
             BuildRecordBar();

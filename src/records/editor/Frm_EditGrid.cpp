@@ -198,14 +198,9 @@ void Frm_EditGrid::subTableClicked()
 
 bool Frm_EditGrid::loadDataTable()
 {
-    ++m_subLoadCount;
-    if (!m_dataTable)
-        return false;
     try {
-        const ado::RecordsetPtr records = m_dataTable->GetData(QString(), false, false, QString());
-        if (!records)
+        if (!bindSubRows(false))
             return false;
-        fpSprSubEdit->setDataSource(records);
         if (PicButtom->isHidden())
             BuildRecordBar();
         return true;

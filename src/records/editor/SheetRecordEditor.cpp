@@ -226,6 +226,17 @@ void SheetRecordEditor::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+ado::RecordsetPtr SheetRecordEditor::bindSubRows(bool addKey)
+{
+    ++m_subLoadCount;
+    if (!m_dataTable)
+        return nullptr;
+    const ado::RecordsetPtr records = m_dataTable->GetData(QString(), false, addKey, QString());
+    if (records)
+        fpSprSubEdit->setDataSource(records);
+    return records;
+}
+
 // --- places ---------------------------------------------------------------------------------------------
 
 void SheetRecordEditor::placeScrollBar()

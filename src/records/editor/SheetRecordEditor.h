@@ -185,6 +185,10 @@ protected:
     QString evaluateFieldFormula(const QString &fieldName); // the computed value of a formula field
     void showPromptButton();                         // shows ImgInfo beside the edited cell
 
+    // Counts the load, opens dataTable (with its key column when addKey) and binds its rows to the
+    // lower sheet; null, and the sheet as it was, when there is no data table or the read failed.
+    ado::RecordsetPtr bindSubRows(bool addKey);
+
     // Bar builders and the input-event lookup, whose buttons act elsewhere.
     void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)
     void BuildRecordBar();   // builds the record-operation bar and enables its buttons by the user's rights
