@@ -1,6 +1,8 @@
 #include "records/RecordsWindows.h"
 
 #include "records/Uc_InputList.h"
+#include "records/editor/Frm_DBEdit.h"
+#include "records/editor/Frm_EditGrid.h"
 #include "records/grid/Frm_Grid.h"
 #include "widgets/WindowRegistry.h"
 
@@ -10,6 +12,8 @@ void RegisterWindows()
 {
     WindowRegistry::Register(QStringLiteral("Uc_InputList"), [](QWidget *parent) { return new Uc_InputList(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Grid"), [](QWidget *parent) { return new Frm_Grid(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_EditGrid"), [](QWidget *parent) { return new Frm_EditGrid(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_DBEdit"), [](QWidget *parent) { return Frm_DBEdit::instance(parent); });
 }
 
 } // namespace records

@@ -1,5 +1,7 @@
 #include "widgets/SharedPictures.h"
 
+#include "widgets/FieldSheet.h"
+
 #include <QPainter>
 
 namespace {
@@ -247,3 +249,13 @@ const QPixmap &GroupMarkPicture()
 }
 
 } // namespace Main_bas
+
+const QPixmap &gFileCellPicture()
+{
+    return gFileIcon();
+}
+
+const QPixmap &gFileStoredPicture()
+{
+    return Main_bas::ContentMarkPicture();
+}

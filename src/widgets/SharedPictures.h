@@ -19,6 +19,11 @@ const QPixmap &gPicPicture(); // picture frame, 17 x 17
 const QPixmap &gPicInput();   // keyboard and hand, 32 x 32
 const QPixmap &gPicEdit();    // notepad and pencil, 32 x 32
 
+// The picture of a binary field's value cell on the record editors' sheets.
+const QPixmap &gFileCellPicture();
+// The picture of a grid cell whose record holds a stored file.
+const QPixmap &gFileStoredPicture();
+
 namespace Main_bas {
 // The marker a grid shows in a binary cell that holds content (gPicPicture).
 const QPixmap &ContentMarkPicture();

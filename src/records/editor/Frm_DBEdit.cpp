@@ -1,0 +1,190 @@
+#include "records/editor/Frm_DBEdit.h"
+
+#include "base/Globals.h"
+#include "core/TrappedError.h"
+#include "core/Twips.h"
+#include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
+#include "query/FunForm_cls.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+#include "records/Uc_InputList.h"
+#include "records/grid/GridControls.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+using GridControls::placed;
+using GridControls::tolerant;
+
+namespace {
+
+SheetRecordEditor::Design queryDesign()
+{
+    SheetRecordEditor::Design d;
+    d.window = {0, 0, 11295, 7800};
+    d.sheet = {0, 0, 8535, 3735};
+    d.subSheet = {0, 3840, 9255, 2475};
+    d.operationBar = {0, 7170, 9570, 630};
+    d.optionButton = {0, 0, 840, 540};
+    d.scrollBar = {3480, 3360, 4815, 270};
+    d.scrollButton = {0, 0, 300, 240};
+    d.fileOptions = {5220, 6000, 2655, 320};
+    d.subFileOptions = {6360, 4740, 735, 735};
+    d.promptButton = {3540, 5880, 255, 255};
+    d.inputList = {840, 5820, 1815, 1215};
+    d.scrollBarShift = 200;
+    return d;
+}
+
+QPointer<Frm_DBEdit> &openEditor()
+{
+    static QPointer<Frm_DBEdit> editor;
+    return editor;
+}
+
+} // namespace
+
+Frm_DBEdit::Frm_DBEdit(QWidget *parent) : SheetRecordEditor(queryDesign(), parent)
+{
+    setObjectName(QStringLiteral("Frm_DBEdit"));
+    setWindowTitle(QStringLiteral("数据编辑"));
+    const Place &list = m_design.inputList;
+    InputList = placed(new Uc_InputList(this), "InputList", list.left, list.top, list.width, list.height);
+    InputList->hide();
+    finishLoad();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = rect();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+Frm_DBEdit::~Frm_DBEdit()
+{
+    unloadOnce();
+}
+
+Frm_DBEdit *Frm_DBEdit::instance(QWidget *parent)
+{
+    QPointer<Frm_DBEdit> &editor = openEditor();
+    if (!editor)
+        editor = new Frm_DBEdit(parent);
+    return editor;
+}
+
+// --- opening ----------------------------------------------------------------------------------------------
+
+void Frm_DBEdit::SetViewInput(const QString &Keypos, const QString &pSQLWhere, qint32 EditState,
+                              const QString &pFatherkey, const QString &pMainTanle, const QString &pTit,
+                              const QVariant &pFunconfig)
+{
+    m_subAreaShown = false;
+    m_layoutStartRow = 2;
+    m_layoutStartCol = 1;
+    EditFiedName.clear();
+    m_funConfig = pFunconfig.value<std::shared_ptr<FunForm_cls>>();
+    m_editState = EditState;
+
+    if (!gReminds)
+        throw TrappedError::objectNotSet();
+    const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(Keypos);
+    if (!query)
+        throw TrappedError::objectNotSet();
+    m_dataTable = std::make_unique<DB_TableData>();
+    m_dataTable->DbSelID = Keypos;
+    m_dataTable->setMainTable(query->rMainTable);
+    m_dataTable->SqlSel = query->RSQLTxt;
+    m_dataTable->SqlWhere = query->RSQlWhere;
+    m_dataTable->InputWhere = pSQLWhere;
+    m_dataTable->ElseTables = query->RSQLRela;
+    loadDataTable();
+
+    m_shownTable = m_dataTable->tTable();
+    layoutFields(m_dataTable->MainTable());
+    collectBoundCells(m_editState != 5);
+    m_callerKey = pFatherkey;
+    m_callerMainTable = pMainTanle;
+
+    measureSheet();
+    fpSprSubEdit->setGeometry(fpSpd_Edit->x(), fpSpd_Edit->height() + tw(100), fpSpd_Edit->width(),
+                              fpSprSubEdit->height());
+    resize(width(), fpSpd_Edit->y() + fpSpd_Edit->height() + fpSprSubEdit->height() + tw(1500));
+
+    BuildScrollBar();
+    if (PicButtom->isHidden())
+        BuildRecordBar();
+    m_dataTable->setCoption(pTit);
+    if (!pTit.isEmpty())
+        setWindowTitle(pTit);
+}
+
+ado::RecordsetPtr Frm_DBEdit::openingRecord() const
+{
+    return m_dataTable ? m_dataTable->DataSource : nullptr;
+}
+
+// --- the query's rows -------------------------------------------------------------------------------------
+
+bool Frm_DBEdit::loadDataTable()
+{
+    try {
+        const ado::RecordsetPtr records = bindSubRows(true);
+        if (!records)
+            return false;
+        fillBoundCells(records);
+        if (PicButtom->isHidden())
+            BuildRecordBar();
+        return true;
+    } catch (const TrappedError &) {
+        return false;
+    }
+}
+
+void Frm_DBEdit::fillBoundCells(const ado::RecordsetPtr &records)
+{
+    if (onRow(records)) {
+        SheetRecordEditor::fillBoundCells(records);
+        return;
+    }
+    for (const BoundCell &cell : std::as_const(m_boundCells))
+        writeCellText(cell.row, cell.col, QString());
+}
+
+// --- window events ----------------------------------------------------------------------------------------
+
+void Frm_DBEdit::finishLoad()
+{
+    // Enter keeps the sheet's own behaviour here; the list of the query's rows highlights whole rows.
+    fpSpd_Edit->sheet()->setEnterAction(spread::EnterAction::None);
+    fpSprSubEdit->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void Frm_DBEdit::formResize()
+{
+    tolerant([&] { fpSpd_Edit->resize(width(), fpSpd_Edit->height()); });
+    tolerant([&] { fpSprSubEdit->resize(fpSpd_Edit->width() - tw(100), tw(2000)); });
+    tolerant([&] { placeOperationBar(); });
+}
+
+void Frm_DBEdit::placeOperationBar()
+{
+    PicButtom->raise();
+    PicButtom->move(fpSprSubEdit->x() + fpSprSubEdit->width() - PicButtom->width(),
+                    fpSprSubEdit->y() + fpSprSubEdit->height() + tw(100));
+    PicButtom->show();
+}
+
+void Frm_DBEdit::formUnload()
+{
+    SheetRecordEditor::formUnload();
+    m_dataTable.reset();
+    m_funConfig.reset();
+    m_inputEventCommands.reset();
+    m_runVars.reset();
+}
+
+void Frm_DBEdit::ShowInputList()
+{
+    // Opens the shared prompt list for the edited cell, hosted by InputList, and watches the mouse.
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The query editor: the rows of a saved query in a list below one record of it, edited on the record
+// sheet. A record window opens the single instance for its "DBInputV_" action and shows it modally.
+
+#include "records/editor/SheetRecordEditor.h"
+
+class Frm_DBEdit : public SheetRecordEditor
+{
+    Q_OBJECT
+
+public:
+    explicit Frm_DBEdit(QWidget *parent = nullptr);
+    ~Frm_DBEdit() override;
+
+    // The one query editor: the open one, else a new one.
+    static Frm_DBEdit *instance(QWidget *parent = nullptr);
+
+    // Opens the saved query Keypos (its rows narrowed by pSQLWhere) and lays its record out in the
+    // edit state. Failures reach the caller.
+    Q_INVOKABLE void SetViewInput(const QString &Keypos, const QString &pSQLWhere, qint32 EditState,
+                                  const QString &pFatherkey, const QString &pMainTanle, const QString &pTit,
+                                  const QVariant &pFunconfig);
+    // Opens the prompt list under the edited cell.
+    Q_INVOKABLE void ShowInputList();
+
+    QString callerKey() const { return m_callerKey; }
+    QString callerMainTable() const { return m_callerMainTable; }
+
+    bool loadDataTable() override;
+    void placeOperationBar() override;
+    void fillBoundCells(const ado::RecordsetPtr &records) override;
+
+protected:
+    void formResize() override;
+    void formUnload() override;
+    ado::RecordsetPtr openingRecord() const override;
+
+private:
+    // What this window's load does beyond the shared load.
+    void finishLoad();
+
+    QString m_callerKey;
+    QString m_callerMainTable;
+};

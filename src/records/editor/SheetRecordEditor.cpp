@@ -1,0 +1,455 @@
+#include "records/editor/SheetRecordEditor.h"
+
+#include "controls/QvButton.h"
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "core/Twips.h"
+#include "core/VbValue.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
+#include "query/FunForm_cls.h"
+#include "records/grid/GridControls.h"
+#include "script/Command_Cls.h"
+#include "script/RunVar_cls.h"
+#include "widgets/FieldSheet.h"
+#include "widgets/SysButtons.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+
+#include <cmath>
+
+using GridControls::placed;
+using GridControls::tolerant;
+using spread::CellType;
+
+namespace {
+
+constexpr int kBarBackground = 0xE0E0E0;
+
+QWidget *panel(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    QWidget *widget = placed(new QWidget(parent), name, left, top, width, height);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(QRgb(kBarBackground)));
+    widget->setPalette(palette);
+    widget->hide();
+    return widget;
+}
+
+QvButton *button(QWidget *parent, const char *name, const QString &caption, int left, int top, int width, int height)
+{
+    QvButton *b = placed(new QvButton(parent), name, left, top, width, height);
+    b->setCaption(caption);
+    return b;
+}
+
+// The hidden element 0 of a bar's button array, in bold.
+QvButton *templateButton(QWidget *parent, const char *name, int width, int height)
+{
+    QvButton *b = placed(new QvButton(parent), name, 0, 0, width, height);
+    QFont font = b->font();
+    font.setBold(true);
+    b->setFont(font);
+    b->hide();
+    return b;
+}
+
+} // namespace
+
+SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QDialog(parent), m_design(design)
+{
+    resize(tw(design.window.width), tw(design.window.height));
+    const Design &d = design;
+    fpSpd_Edit = placed(new spread::SheetView(this), "fpSpd_Edit", d.sheet.left, d.sheet.top, d.sheet.width,
+                        d.sheet.height);
+
+    QWidget *subParent = this;
+    if (d.relatedArea) {
+        Fr2 = placed(new QFrame(this), "Fr2", d.frame.left, d.frame.top, d.frame.width, d.frame.height);
+        Fr2->hide();
+        subParent = Fr2;
+        QvButShowHide = button(Fr2, "QvButShowHide", QStringLiteral(">>>>↓"), 120, 120, 735, 255);
+        Label1 = placed(new QLabel(QStringLiteral("选择相关信息->"), Fr2), "Label1", 3600, 120, 1335, 255);
+        QPalette palette = Label1->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0xFF));
+        Label1->setPalette(palette);
+        ComSubTable = placed(new QComboBox(Fr2), "ComSubTable", 4920, 0, 2415, 315);
+        connect(ComSubTable, &QComboBox::activated, this, [this] {
+            // A relation whose table or field left the catalogue is reported, not left to end the program.
+            try {
+                subTableClicked();
+            } catch (const TrappedError &e) {
+                PublicFunction_Bas::LogError(
+                    e, QStringLiteral("In[") + objectName() + QStringLiteral(":ComSubTable_Click]"), 5);
+            }
+        });
+    }
+    fpSprSubEdit = placed(new spread::SheetView(subParent), "fpSprSubEdit", d.subSheet.left, d.subSheet.top,
+                          d.subSheet.width, d.subSheet.height);
+    PicButtom = panel(subParent, "PicButtom", d.operationBar.left, d.operationBar.top, d.operationBar.width,
+                      d.operationBar.height);
+    QvBut_Option << templateButton(PicButtom, "QvBut_Option", d.optionButton.width, d.optionButton.height);
+    PicScroll = panel(this, "PicScroll", d.scrollBar.left, d.scrollBar.top, d.scrollBar.width, d.scrollBar.height);
+    QvBut_Scroll << templateButton(PicScroll, "QvBut_Scroll", d.scrollButton.width, d.scrollButton.height);
+
+    Pic_Option = panel(this, "Pic_Option", d.fileOptions.left, d.fileOptions.top, 2655, 320);
+    QvBut_Look = button(Pic_Option, "QvBut_Look", QStringLiteral("查看"), 0, 0, 885, 320);
+    QvBut_Input = button(Pic_Option, "QvBut_Input", QStringLiteral("导入"), 885, 0, 885, 320);
+    QvBut_Clear = button(Pic_Option, "QvBut_Clear", QStringLiteral("清除"), 1770, 0, 885, 320);
+    Pic_OPt = panel(this, "Pic_OPt", d.subFileOptions.left, d.subFileOptions.top, 735, 735);
+    QvBut_lFile = button(Pic_OPt, "QvBut_lFile", QStringLiteral("查看"), 0, 0, 735, 245);
+    QvBut_PFile = button(Pic_OPt, "QvBut_PFile", QStringLiteral("导入"), 0, 245, 735, 245);
+    QvBut_CFile = button(Pic_OPt, "QvBut_CFile", QStringLiteral("清除"), 0, 490, 735, 245);
+    ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
+    ImgInfo->setCursor(Qt::PointingHandCursor);
+    ImgInfo->hide();
+    formLoad();
+}
+
+SheetRecordEditor::~SheetRecordEditor() = default;
+
+// --- load, activate, resize, unload -------------------------------------------------------------------
+
+void SheetRecordEditor::formLoad()
+{
+    clearPendingFiles();
+    initMainSheet(true);
+    fpSpd_Edit->setActiveCell(2, 2);
+    // The lower sheet is a list: each value stays inside its own cell.
+    fpSprSubEdit->sheet()->setOverflow(false);
+}
+
+void SheetRecordEditor::initMainSheet(bool enterMoves)
+{
+    spread::SheetModel &sheet = *fpSpd_Edit->sheet();
+    sheet.setMaxCols(5);
+    sheet.setMaxRows(30);
+    sheet.setLocked(spread::SheetRange(-1, -1), true);
+    sheet.setProtect(true);
+    fpSpd_Edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fpSpd_Edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheet.setGridShown(false);
+    sheet.setRowHeadersShown(false);
+    sheet.setColHeadersShown(false);
+    sheet.setOverflow(true);
+    sheet.setEditModePermanent(true);
+    sheet.setArrowsExitEditMode(false);
+    sheet.setTabMovesCells(true);
+    if (enterMoves)
+        sheet.setEnterAction(spread::EnterAction::Next);
+}
+
+void SheetRecordEditor::formActivate()
+{
+    fpSpd_Edit->setFocus();
+}
+
+void SheetRecordEditor::formUnload()
+{
+    m_subLoadCount = 0;
+    m_boundCells.clear();
+    m_shownTable.reset();
+    FartherForm.clear();
+    m_barButtons.reset();
+    m_subAreaShown = false;
+    if (fpSprSubEdit->dataSource())
+        tolerant([this] { storeSubSheetWidths(); });
+}
+
+void SheetRecordEditor::storeSubSheetWidths()
+{
+    if (!m_dataTable)
+        return;
+    const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
+    const spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+    for (int col = 1; col <= sheet.maxCols(); ++col) {
+        tolerant([&] {
+            const QString name = sheet.colDataField(col);
+            if (name.isEmpty() || !table->Fields_().Exists(name))
+                return;
+            table->Fields_().Item(name)->setWidth(qint32(std::lround(sheet.colWidth(col))));
+        });
+    }
+}
+
+void SheetRecordEditor::unloadOnce()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    formUnload();
+}
+
+bool SheetRecordEditor::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        formActivate();
+    return QDialog::event(e);
+}
+
+void SheetRecordEditor::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    formActivate();
+}
+
+void SheetRecordEditor::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (m_inResize)
+        return;
+    // The rules change the window's own height; that resize is not handled again.
+    m_inResize = true;
+    formResize();
+    m_inResize = false;
+}
+
+void SheetRecordEditor::closeEvent(QCloseEvent *e)
+{
+    QDialog::closeEvent(e);
+    if (e->isAccepted())
+        unloadOnce();
+}
+
+void SheetRecordEditor::keyPressEvent(QKeyEvent *e)
+{
+    QWidget::keyPressEvent(e);
+}
+
+ado::RecordsetPtr SheetRecordEditor::bindSubRows(bool addKey)
+{
+    ++m_subLoadCount;
+    if (!m_dataTable)
+        return nullptr;
+    const ado::RecordsetPtr records = m_dataTable->GetData(QString(), false, addKey, QString());
+    if (records)
+        fpSprSubEdit->setDataSource(records);
+    return records;
+}
+
+// --- places ---------------------------------------------------------------------------------------------
+
+void SheetRecordEditor::placeScrollBar()
+{
+    PicScroll->raise();
+    const int top = twipsOf(fpSpd_Edit->y() + fpSpd_Edit->height()) - 400;
+    const int left = twipsOf(fpSpd_Edit->x() + fpSpd_Edit->width() - PicScroll->width()) - m_design.scrollBarShift;
+    PicScroll->move(tw(left), tw(top));
+}
+
+// --- the layout and the bound cells --------------------------------------------------------------------
+
+void SheetRecordEditor::layoutFields(const QString &mainTable)
+{
+    // A new or changed record shows the main table's own fields only.
+    const QString shownMainTable = m_editState == 5 || m_editState == 6 ? mainTable : QString();
+    fpSpd_Edit->setRedraw(false);
+    PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpd_Edit, *m_shownTable, 5, m_layoutStartRow, m_layoutStartCol,
+                                               shownMainTable);
+    fpSpd_Edit->setRedraw(true);
+    fpSpd_Edit->sheet()->setMaxRows(fpSpd_Edit->sheet()->lastDataRow() + 1);
+}
+
+void SheetRecordEditor::collectBoundCells(bool fill)
+{
+    m_layoutStartRow = 2;
+    m_layoutStartCol = 2;
+    const spread::SheetModel &sheet = *fpSpd_Edit->sheet();
+    const ado::RecordsetPtr record = fill ? openingRecord() : nullptr;
+    const bool filling = fill && onRow(record);
+    try {
+        for (int row = 2; row <= sheet.maxRows(); ++row) {
+            for (int col = 2; col <= sheet.maxCols(); ++col) {
+                const QString tag = sheet.tag(col, row);
+                if (tag.isEmpty() || sheet.cellType(col, row) != CellType::Edit)
+                    continue;
+                addBoundCell(row, col, tag);
+                if (!filling)
+                    continue;
+                fpSpd_Edit->sheet()->setText(col, row, fieldText(record, tag));
+                if (m_shownTable && m_shownTable->Fields_().Exists(tag) &&
+                    m_shownTable->Fields_().Item(tag)->IsKey_bol())
+                    fpSpd_Edit->sheet()->setCellType(col, row, CellType::StaticText);
+            }
+        }
+    } catch (const TrappedError &) {
+        // The cells met so far stay bound; the opening goes on.
+    }
+}
+
+void SheetRecordEditor::addBoundCell(qint32 row, qint32 col, const QString &fieldName)
+{
+    m_boundCells.append(BoundCell{row, col, fieldName});
+}
+
+void SheetRecordEditor::fillBoundCells(const ado::RecordsetPtr &records)
+{
+    if (!onRow(records))
+        return;
+    for (const BoundCell &cell : std::as_const(m_boundCells))
+        writeCellText(cell.row, cell.col, fieldText(records, cell.fieldName));
+}
+
+void SheetRecordEditor::measureSheet()
+{
+    const spread::SheetModel &sheet = *fpSpd_Edit->sheet();
+    int pixels = 0;
+    for (int row = 1; row <= sheet.maxRows(); ++row)
+        pixels += spread::SheetModel::pixelsFromRowHeight(sheet.rowHeight(row));
+    m_sheetHeight = twipsOf(pixels);
+    fpSpd_Edit->resize(fpSpd_Edit->width(), pixels);
+}
+
+QString SheetRecordEditor::readCellText(qint32 row, qint32 col) const
+{
+    return fpSpd_Edit->sheet()->text(col, row).trimmed();
+}
+
+bool SheetRecordEditor::writeCellText(qint32 row, qint32 col, const QString &text)
+{
+    fpSpd_Edit->sheet()->setText(col, row, text);
+    return true;
+}
+
+QString SheetRecordEditor::fieldText(const ado::RecordsetPtr &records, const QString &fieldName)
+{
+    return vb::CStr(records->Field(fieldName).Value());
+}
+
+bool SheetRecordEditor::onRow(const ado::RecordsetPtr &records)
+{
+    return records && !records->Eof() && !records->Bof();
+}
+
+QString SheetRecordEditor::resolveValueSource(const QString &fieldName)
+{
+    for (const BoundCell &cell : std::as_const(m_boundCells))
+        if (cell.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return readCellText(cell.row, cell.col);
+    const ado::RecordsetPtr record = openingRecord();
+    return onRow(record) ? fieldText(record, fieldName) : QString();
+}
+
+// --- pending files ------------------------------------------------------------------------------------
+
+void SheetRecordEditor::clearPendingFiles()
+{
+    m_pendingFiles = {qMakePair(QString(), QString())};
+}
+
+void SheetRecordEditor::addPendingFile(const QString &fieldName, const QString &path)
+{
+    m_pendingFiles.append(qMakePair(fieldName, path));
+}
+
+QString SheetRecordEditor::findPendingFile(const QString &fieldName) const
+{
+    for (qsizetype i = m_pendingFiles.size() - 1; i >= 0; --i)
+        if (m_pendingFiles.at(i).first == fieldName)
+            return m_pendingFiles.at(i).second;
+    return QString();
+}
+
+// --- members that later work fills in ------------------------------------------------------------------
+
+bool SheetRecordEditor::WriteInputToTable()
+{
+    // Checks each value cell, then writes the values (and chosen files) into the record set.
+    return false;
+}
+
+void SheetRecordEditor::InitCellCOlor()
+{
+    // Puts the plain background back on every value cell and removes the check notes.
+}
+
+bool SheetRecordEditor::BackFocus(const QVariant &value)
+{
+    // Writes the prompt list's choice into the edited field's cell and runs its input command.
+    Q_UNUSED(value);
+    ShowEditIng = false;
+    return false;
+}
+
+bool SheetRecordEditor::SetFieldsValue(const QString &fieldName, const QVariant &value)
+{
+    // Writes the value into the field's bound cell, marks it changed and runs its input command.
+    Q_UNUSED(fieldName);
+    Q_UNUSED(value);
+    return false;
+}
+
+void SheetRecordEditor::InitSubDefule()
+{
+    // Fills the bound cells of a new record with the fields' default values.
+}
+
+QVariant SheetRecordEditor::GetDefuleValue(const QString &fieldName)
+{
+    // Resolves the field's default: a literal, a placeholder, or the value of another field.
+    Q_UNUSED(fieldName);
+    return QVariant();
+}
+
+void SheetRecordEditor::BuildScrollBar()
+{
+    // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).
+}
+
+void SheetRecordEditor::BuildRecordBar()
+{
+    // Builds the record-operation bar's buttons and enables them by the user's rights.
+}
+
+void SheetRecordEditor::findInputEventCommands()
+{
+    // Finds the stored entry that holds the fields' input-event commands of this window.
+}
+
+void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
+{
+    // Puts the message of the failed check on the value cell as its note, shown as the cell's tip.
+    Q_UNUSED(cell);
+    Q_UNUSED(kind);
+}
+
+void SheetRecordEditor::markCellChanged()
+{
+    // Gives the current cell the change mark and runs the input command of its field.
+}
+
+void SheetRecordEditor::runInputEventCommand(const QString &fieldName)
+{
+    // Runs the field's stored input-event command with this window as its host.
+    Q_UNUSED(fieldName);
+}
+
+QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
+{
+    for (const BoundCell &cell : m_boundCells)
+        if (cell.row == row && cell.col == col)
+            return cell.fieldName;
+    return QString();
+}
+
+QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
+{
+    // Computes a formula field's value from left to right over the other fields' values.
+    Q_UNUSED(fieldName);
+    return QString();
+}
+
+void SheetRecordEditor::showPromptButton()
+{
+    // Shows the prompt button beside the edited cell, with the picture of the field's prompt kind.
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+// What the two sheet record editors share: one record on a sheet (a caption cell and a value cell per
+// field, two fields to a row), the cells bound to fields, the lower sheet, the bars and panels, and
+// the window's life from loading to unloading. Frm_EditGrid is the record entry window's embedded
+// editor (related tables below the record); Frm_DBEdit edits the rows of a saved query (the query's
+// rows below the record). Each twin overrides only where its behaviour differs.
+//
+// Members that scripts, the prompt list and the host window reach by name are Q_INVOKABLE or
+// properties.
+
+#include "platform/ado/Recordset.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class Command_Cls;
+class DB_TableData;
+class FunForm_cls;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QvButton;
+class RunVar_cls;
+class SysButtons;
+class TTable_Cls;
+
+namespace spread {
+class SheetView;
+}
+
+// A value cell bound to a field: its place on the record sheet and the field's name (its cell tag).
+struct BoundCell
+{
+    qint32 row = 0;
+    qint32 col = 0;
+    QString fieldName;
+};
+
+class SheetRecordEditor : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString EditFiedName MEMBER EditFiedName)
+    Q_PROPERTY(bool ShowEditIng MEMBER ShowEditIng)
+    Q_PROPERTY(QObject *FartherForm READ fartherForm)
+
+public:
+    // A control's place and size, in twips.
+    struct Place
+    {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // The designed places of one twin; the frame's places are used only when it has the frame.
+    struct Design
+    {
+        Place window, sheet, frame, subSheet, operationBar, optionButton, scrollBar, scrollButton, fileOptions,
+            subFileOptions, promptButton, inputList;
+        bool relatedArea = false; // the related-records frame with its table list
+        int scrollBarShift = 0;   // how much further left the scroll bar sits
+    };
+
+    ~SheetRecordEditor() override;
+
+    // --- members reached by name ------------------------------------------------------------------
+    // Checks the typed values and writes them into the record set.
+    Q_INVOKABLE bool WriteInputToTable();
+    // Gives every value cell its plain colours again.
+    Q_INVOKABLE void InitCellCOlor();
+    // Takes the value chosen in the prompt list into the edited cell.
+    Q_INVOKABLE bool BackFocus(const QVariant &value);
+    // Kept for the record windows' common interface: does nothing.
+    Q_INVOKABLE bool showScrollData() { return false; }
+    // Writes a value into the field's cell (scripts).
+    Q_INVOKABLE bool SetFieldsValue(const QString &fieldName, const QVariant &value);
+    // Fills the cells of a new record with the fields' defaults.
+    Q_INVOKABLE void InitSubDefule();
+    // The default value of a field for a new record.
+    Q_INVOKABLE QVariant GetDefuleValue(const QString &fieldName);
+
+    QString EditFiedName; // field of the value cell being edited
+    bool ShowEditIng = false; // a prompt list is shown for the edited cell
+    QPointer<QWidget> FartherForm; // the host window (embedded editor only)
+
+    // --- controls --------------------------------------------------------------------------------
+    spread::SheetView *fpSpd_Edit = nullptr;   // the record
+    spread::SheetView *fpSprSubEdit = nullptr; // related records, or the saved query's rows
+    QFrame *Fr2 = nullptr;                     // related-records area (embedded editor)
+    QComboBox *ComSubTable = nullptr;          // related tables (embedded editor)
+    QvButton *QvButShowHide = nullptr;
+    QLabel *Label1 = nullptr;
+    QWidget *PicButtom = nullptr;              // record-operation bar
+    QList<QvButton *> QvBut_Option;            // its buttons; element 0 the hidden template
+    QWidget *PicScroll = nullptr;              // record scroll bar
+    QList<QvButton *> QvBut_Scroll;            // its buttons; element 0 the hidden template
+    QWidget *Pic_Option = nullptr;             // file actions over a binary cell of the record
+    QvButton *QvBut_Look = nullptr;
+    QvButton *QvBut_Input = nullptr;
+    QvButton *QvBut_Clear = nullptr;
+    QWidget *Pic_OPt = nullptr;                // file actions over a binary cell of the lower sheet
+    QvButton *QvBut_lFile = nullptr;
+    QvButton *QvBut_PFile = nullptr;
+    QvButton *QvBut_CFile = nullptr;
+    QLabel *ImgInfo = nullptr;                 // prompt button beside the edited cell
+    QWidget *InputList = nullptr;              // prompt-list host (query editor)
+
+    // --- the bound cells and single cells ----------------------------------------------------------
+    const QList<BoundCell> &boundCells() const { return m_boundCells; }
+    // The cell's text without leading and trailing blanks.
+    QString readCellText(qint32 row, qint32 col) const;
+    bool writeCellText(qint32 row, qint32 col, const QString &text);
+    // Writes the record set's current row into the bound cells.
+    virtual void fillBoundCells(const ado::RecordsetPtr &records);
+
+    // The value a field gives the editor: the text of its bound cell when the record sheet has one,
+    // else the record's stored value as text.
+    QString resolveValueSource(const QString &fieldName);
+
+    // --- state others read --------------------------------------------------------------------------
+    qint32 editState() const { return m_editState; }
+    bool subAreaShown() const { return m_subAreaShown; }
+    qint32 subLoadCount() const { return m_subLoadCount; }
+    qint32 sheetHeight() const { return m_sheetHeight; }
+    DB_TableData *dataTable() const { return m_dataTable.get(); }
+    std::shared_ptr<TTable_Cls> shownTable() const { return m_shownTable; }
+    std::shared_ptr<FunForm_cls> funConfig() const { return m_funConfig; }
+    QObject *fartherForm() const { return FartherForm.data(); }
+
+    // Files chosen for binary fields and not stored yet; the newest choice of a field wins.
+    void clearPendingFiles();
+    void addPendingFile(const QString &fieldName, const QString &path);
+    QString findPendingFile(const QString &fieldName) const;
+
+    // Opens the sub-record data set and shows it on the lower sheet; false on any error.
+    virtual bool loadDataTable() = 0;
+    void placeScrollBar();
+    virtual void placeOperationBar() = 0;
+
+protected:
+    SheetRecordEditor(const Design &design, QWidget *parent);
+
+    // The window's events; each twin overrides what differs.
+    // The shared load (run by the constructor).
+    void formLoad();
+    virtual void formActivate();
+    virtual void formResize() = 0;
+    virtual void formUnload();
+    // First settings of the record sheet; enterMoves: Enter goes to the next cell.
+    void initMainSheet(bool enterMoves);
+
+    // Lays the fields of shownTable out (layout 5; in states 5 and 6 those of mainTable only) and sets
+    // the row count after the last used row.
+    void layoutFields(const QString &mainTable);
+    // The user picked a related table (embedded editor).
+    virtual void subTableClicked() {}
+    // Builds the bound cells from the laid-out sheet; with fill, also writes the record's values and
+    // makes the cells of key fields static.
+    void collectBoundCells(bool fill);
+    void addBoundCell(qint32 row, qint32 col, const QString &fieldName);
+    // The record whose values the opening shows (null or off its rows: none).
+    virtual ado::RecordsetPtr openingRecord() const = 0;
+    // Sums the row heights of the record sheet into sheetHeight and gives the sheet that height.
+    void measureSheet();
+    // The text of a record's field: empty for Null.
+    static QString fieldText(const ado::RecordsetPtr &records, const QString &fieldName);
+    // A record set that stands on a row.
+    static bool onRow(const ado::RecordsetPtr &records);
+    // Stores the widths of the lower sheet's columns as the user's widths of dataTable's fields.
+    void storeSubSheetWidths();
+
+    // Cell checks, marks, formulas, prompt button and input commands.
+    void showCellCheckNote(const BoundCell &cell, qint32 kind); // puts the check's message on the cell as its note
+    void markCellChanged();                          // marks the current cell changed and runs its command
+    void runInputEventCommand(const QString &fieldName); // runs the field's stored input-event command
+    QString boundFieldAt(qint32 row, qint32 col) const;  // the field of the bound cell there, or empty
+    QString evaluateFieldFormula(const QString &fieldName); // the computed value of a formula field
+    void showPromptButton();                         // shows ImgInfo beside the edited cell
+
+    // Counts the load, opens dataTable (with its key column when addKey) and binds its rows to the
+    // lower sheet; null, and the sheet as it was, when there is no data table or the read failed.
+    ado::RecordsetPtr bindSubRows(bool addKey);
+
+    // Bar builders and the input-event lookup, whose buttons act elsewhere.
+    void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)
+    void BuildRecordBar();   // builds the record-operation bar and enables its buttons by the user's rights
+    void findInputEventCommands(); // looks up the window's input-event command entry
+
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    // No key is handled at window level: Escape does not close the window, Enter presses no button.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Runs the unload once; the twins call it from their destructors as well.
+    void unloadOnce();
+
+    const Design m_design;
+    std::shared_ptr<FunForm_cls> m_funConfig;
+    std::shared_ptr<TTable_Cls> m_shownTable;
+    std::unique_ptr<DB_TableData> m_dataTable;
+    QList<BoundCell> m_boundCells;
+    QList<QPair<QString, QString>> m_pendingFiles;
+    std::shared_ptr<SysButtons> m_barButtons;
+    std::shared_ptr<Command_Cls> m_inputEventCommands;
+    std::shared_ptr<RunVar_cls> m_runVars;
+    qint32 m_editState = 0;
+    qint32 m_layoutStartRow = 2;
+    qint32 m_layoutStartCol = 1;
+    qint32 m_sheetHeight = 0;
+    qint32 m_subLoadCount = 0;
+    bool m_subAreaShown = false;
+    bool m_fillingSubTables = false;
+
+private:
+    bool m_unloaded = false;
+    bool m_inResize = false;
+};
