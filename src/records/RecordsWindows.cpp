@@ -1,6 +1,8 @@
 #include "records/RecordsWindows.h"
 
 #include "records/Uc_InputList.h"
+#include "records/excel/ExcelOptions.h"
+#include "records/excel/Frm_DataInput.h"
 #include "records/grid/Frm_Grid.h"
 #include "widgets/WindowRegistry.h"
 
@@ -10,6 +12,8 @@ void RegisterWindows()
 {
     WindowRegistry::Register(QStringLiteral("Uc_InputList"), [](QWidget *parent) { return new Uc_InputList(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Grid"), [](QWidget *parent) { return new Frm_Grid(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_DataInput"), [](QWidget *parent) { return new Frm_DataInput(parent); });
+    WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 
 } // namespace records

@@ -15,6 +15,12 @@ SaveFileChooser &saveFileChooser()
     return chooser;
 }
 
+OpenFileChooser &openFileChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 FontChooser &fontChooser()
 {
     static FontChooser chooser;
@@ -37,7 +43,34 @@ FileChoice saveFileDialog(const SaveFileRequest &request)
     return {dialog.selectedFiles().constFirst(), int(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
+FileChoice openFileDialog(const OpenFileRequest &request)
+{
+    QFileDialog dialog(request.owner, request.title);
+    dialog.setObjectName(QStringLiteral("CmDlg1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setNameFilters(request.filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
+        dialog.selectNameFilter(request.filters.at(request.filterIndex - 1));
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), int(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
 } // namespace
+
+FileChoice chooseOpenFile(const OpenFileRequest &request)
+{
+    return openFileChooser() ? openFileChooser()(request) : openFileDialog(request);
+}
+
+OpenFileChooser setOpenFileChooser(OpenFileChooser chooser)
+{
+    return std::exchange(openFileChooser(), std::move(chooser));
+}
 
 FileChoice chooseSaveFile(const SaveFileRequest &request)
 {
