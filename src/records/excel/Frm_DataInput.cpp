@@ -152,6 +152,26 @@ void Frm_DataInput::resizeEvent(QResizeEvent *event)
     Form_Resize();
 }
 
+void Frm_DataInput::done(int result)
+{
+    fpSp_Excel->sheet()->reset(fpSp_Excel->sheet()->maxCols(), fpSp_Excel->sheet()->maxRows());
+    fpSp_exmple->sheet()->reset(fpSp_exmple->sheet()->maxCols(), fpSp_exmple->sheet()->maxRows());
+    fpSp_exmple->hide();
+    fpSp_Excel->show();
+    QvBut_Excel->setUseGreyscale(true);
+    QvBut_Exmple->setUseGreyscale(true);
+    fphandle = nullptr;
+    m_workbook.reset();
+    m_openedFile.clear();
+    m_messages.clear();
+    TxtMsg->clear();
+    m_matched.clear();
+    m_unmatched.clear();
+    m_required.clear();
+    m_importAllowed = false;
+    QDialog::done(result);
+}
+
 void Frm_DataInput::Form_Load()
 {
     OpenImportHelp(true);

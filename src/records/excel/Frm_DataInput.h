@@ -116,6 +116,9 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Closing ends the window's work: the sheets, the workbook, the messages and the last check go,
+    // as the window is kept for its next opening.
+    void done(int result) override;
 
 private:
     void OpenImportHelp(bool ask);

@@ -40,6 +40,13 @@ TEST_P(DataInputCheckTest, HeadersMatchByCaptionWithoutCase)
     EXPECT_EQ(newestMessage(), " 检测成功，未发现错误。");
     EXPECT_TRUE(window->PgBar->isHidden());
     EXPECT_EQ(window->PgBar->Value(), 100);
+
+    // the header drop-downs keep their texts: a second check matches the same columns
+    window->But_check_Click();
+    QStringList again;
+    for (const Frm_DataInput::MatchedColumn &m : window->matchedColumns())
+        again << QStringLiteral("%1:%2:%3").arg(m.header).arg(m.column).arg(m.fieldPosition);
+    EXPECT_EQ(again, matched);
 }
 
 TEST_P(DataInputCheckTest, AMissingRequiredColumnStopsTheCheck)
@@ -173,9 +180,7 @@ TEST_P(DataInputCheckTest, ScreenshotOfACheckedSheet)
     TestMessageHandler handler;
     window->resize(tw(9450), tw(7860));
     window->But_check_Click();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_DataInput.png")));
+    EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("Frm_DataInput.png")));
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(DataInputCheckTest);

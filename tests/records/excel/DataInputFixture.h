@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -113,6 +115,14 @@ protected:
             table->Fields_().Add(f.name, f.caption, f.type, 0, false, QString(), false, true, false, f.required,
                                  QString(), 1, QString(), name);
         gDBBase->UserTable->AddItem(table);
+    }
+
+    // Saves a picture of the widget into the screenshot folder beside the test program.
+    static bool saveScreenshot(QWidget *widget, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        return widget->grab().save(folder + QLatin1Char('/') + name);
     }
 
     QString at(const QString &name) const { return dir.filePath(name); }

@@ -109,6 +109,18 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
     EXPECT_EQ(excelSheet().text(1, 2), "苹果");
     EXPECT_EQ(excelSheet().text(2, 2), "12");
     EXPECT_EQ(excelSheet().text(4, 2), "2024-05-01");
+
+    // closing ends the work; the next opening starts afresh
+    window->AddMessage(QStringLiteral("x"));
+    window->close();
+    EXPECT_EQ(window->fphandle, nullptr);
+    EXPECT_EQ(excelSheet().lastDataRow(), 0);
+    EXPECT_TRUE(window->messageText().isEmpty());
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    window->show();
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(window->ImgCom_Table->currentIndex(), -1);
 }
 
 TEST_P(DataInputTest, AFileThatIsNoWorkbookIsRefusedWithoutThePicker)

@@ -72,9 +72,7 @@ TEST_P(ExcelOptionsTest, Screenshot)
     ExcelOptions picker(window.get());
     picker.Combo1->addItems({"", "数据", "Summary"});
     picker.show();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picker.grab().save(folder + QStringLiteral("/ExcelOptions.png")));
+    EXPECT_TRUE(saveScreenshot(&picker, QStringLiteral("ExcelOptions.png")));
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(ExcelOptionsTest);
