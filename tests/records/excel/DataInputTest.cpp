@@ -4,6 +4,7 @@
 #include "DataInputFixture.h"
 
 #include "support/OpenedFiles.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QDate>
 #include <QDir>
@@ -34,6 +35,12 @@ TEST_P(DataInputTest, OpeningAsksAboutTheHelpPageAndTheHelpButtonOpensIt)
     window.reset();
     openWindow(MessageBoxService::IdYes);
     EXPECT_EQ(opened.files, (QStringList{help, help}));
+
+    // the dispatcher's window of that name, and the picker, come from the registry
+    const std::unique_ptr<QWidget> made(WindowRegistry::Create(QStringLiteral("Frm_DataInput")));
+    EXPECT_NE(qobject_cast<Frm_DataInput *>(made.get()), nullptr);
+    const std::unique_ptr<QWidget> picker(WindowRegistry::Create(QStringLiteral("ExcelOptions")));
+    EXPECT_NE(qobject_cast<ExcelOptions *>(picker.get()), nullptr);
 }
 
 TEST_P(DataInputTest, TheExampleSheetFollowsTheLedgersFields)
