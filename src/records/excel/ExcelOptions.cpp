@@ -21,7 +21,7 @@ ExcelOptions::ExcelOptions(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Select Sheet Name"));
     setModal(true);
     setBackColor(this, Qt::white);
-    resize(tw(4680), tw(1740));
+    resize(tw(4920), tw(1740));
     Label1 = twipsLabel(this, "Label1", QString(), QRect(120, 240, 1200, 300));
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Combo1 = new QComboBox(this);
@@ -29,7 +29,7 @@ ExcelOptions::ExcelOptions(QWidget *parent) : QDialog(parent)
     Combo1->setEditable(false);
     Combo1->setGeometry(tw(1440), tw(200), tw(3000), tw(330));
     Combo1->hide();
-    Label2 = twipsLabel(this, "Label2", QStringLiteral("* Leave blank for entire workbook"), QRect(1440, 600, 3000, 300));
+    Label2 = twipsLabel(this, "Label2", QStringLiteral("* Leave blank for entire workbook"), QRect(1440, 600, 3400, 300));
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(tw(3240), tw(1080), tw(1200), tw(400));
