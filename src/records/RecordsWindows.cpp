@@ -3,6 +3,8 @@
 #include "records/Uc_InputList.h"
 #include "records/editor/Frm_DBEdit.h"
 #include "records/editor/Frm_EditGrid.h"
+#include "records/excel/ExcelOptions.h"
+#include "records/excel/Frm_DataInput.h"
 #include "records/grid/Frm_Grid.h"
 #include "widgets/WindowRegistry.h"
 
@@ -14,6 +16,8 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_Grid"), [](QWidget *parent) { return new Frm_Grid(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditGrid"), [](QWidget *parent) { return new Frm_EditGrid(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DBEdit"), [](QWidget *parent) { return Frm_DBEdit::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_DataInput"), [](QWidget *parent) { return new Frm_DataInput(parent); });
+    WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 
 } // namespace records

@@ -15,29 +15,59 @@ SaveFileChooser &saveFileChooser()
     return chooser;
 }
 
+OpenFileChooser &openFileChooser()
+{
+    static OpenFileChooser chooser;
+    return chooser;
+}
+
 FontChooser &fontChooser()
 {
     static FontChooser chooser;
     return chooser;
 }
 
+// Shows the prepared dialog with the filters, the one chosen first and the proposed name.
+FileChoice runFileDialog(QFileDialog &dialog, const QStringList &filters, int filterIndex, const QString &fileName)
+{
+    dialog.setObjectName(QStringLiteral("CmDlg1"));
+    dialog.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        dialog.selectNameFilter(filters.at(filterIndex - 1));
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().constFirst(), int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
 FileChoice saveFileDialog(const SaveFileRequest &request)
 {
     QFileDialog dialog(request.owner, request.title);
-    dialog.setObjectName(QStringLiteral("CmDlg1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    dialog.setNameFilters(request.filters);
-    if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
-        dialog.selectNameFilter(request.filters.at(request.filterIndex - 1));
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return {dialog.selectedFiles().constFirst(), int(request.filters.indexOf(dialog.selectedNameFilter())) + 1};
+    return runFileDialog(dialog, request.filters, request.filterIndex, request.fileName);
+}
+
+FileChoice openFileDialog(const OpenFileRequest &request)
+{
+    QFileDialog dialog(request.owner, request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog, request.filters, request.filterIndex, request.fileName);
 }
 
 } // namespace
+
+FileChoice chooseOpenFile(const OpenFileRequest &request)
+{
+    return openFileChooser() ? openFileChooser()(request) : openFileDialog(request);
+}
+
+OpenFileChooser setOpenFileChooser(OpenFileChooser chooser)
+{
+    return std::exchange(openFileChooser(), std::move(chooser));
+}
 
 FileChoice chooseSaveFile(const SaveFileRequest &request)
 {

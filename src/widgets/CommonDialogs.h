@@ -1,6 +1,6 @@
 #pragma once
 
-// The common dialogs a window asks through: a file name to save to, and a font. Each goes through a
+// The common dialogs a window asks through: a file name to save to or to open, and a font. Each goes through a
 // chooser that tests (and later windows' tests) install in place of the real dialog.
 
 #include <QFont>
@@ -39,6 +39,22 @@ using SaveFileChooser = std::function<FileChoice(const SaveFileRequest &request)
 FileChoice chooseSaveFile(const SaveFileRequest &request);
 // Installs the chooser (null: the file dialog) and returns the one installed before.
 SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
+
+// What an open dialog is shown with; filters and indexes as for saving.
+struct OpenFileRequest
+{
+    QWidget *owner = nullptr;
+    QString title;
+    QStringList filters;
+    int filterIndex = 1;
+    QString fileName;
+};
+
+using OpenFileChooser = std::function<FileChoice(const OpenFileRequest &request)>;
+// Asks for an existing file to open, through the installed chooser or the file dialog.
+FileChoice chooseOpenFile(const OpenFileRequest &request);
+// Installs the chooser (null: the file dialog) and returns the one installed before.
+OpenFileChooser setOpenFileChooser(OpenFileChooser chooser);
 
 // The font chosen, starting from `initial`; none when cancelled.
 using FontChooser = std::function<std::optional<QFont>(QWidget *owner, const QFont &initial)>;

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QPointer>
@@ -73,6 +74,44 @@ TEST(CommonDialogs, TheSaveDialogAnswersTheFileAndTheFilterItWasChosenUnder)
         EXPECT_EQ(choice.filterIndex, c.expected.filterIndex);
         EXPECT_EQ(choice.cancelled(), c.filter == 0);
     }
+}
+
+TEST(CommonDialogs, TheOpenDialogAnswersAnExistingFile)
+{
+    QTemporaryDir folder;
+    QFile existing(folder.filePath("book.xlsx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    OpenFileRequest request;
+    request.title = "打开";
+    request.filters = QStringList{"Excel (*.xls *.xlsx)"};
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted);
+        whenShown<QFileDialog>([&](QFileDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "打开");
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+            EXPECT_EQ(dialog->nameFilters(), request.filters);
+            if (!accepted) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(existing.fileName());
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        const FileChoice choice = chooseOpenFile(request);
+        EXPECT_EQ(choice.fileName, accepted ? existing.fileName() : QString());
+        EXPECT_EQ(choice.filterIndex, accepted ? 1 : 0);
+    }
+    OpenFileRequest asked;
+    EXPECT_FALSE(setOpenFileChooser([&asked](const OpenFileRequest &r) {
+        asked = r;
+        return FileChoice{"/data/in.xls", 1};
+    }));
+    request.fileName = "proposed";
+    EXPECT_EQ(chooseOpenFile(request).fileName, "/data/in.xls");
+    EXPECT_EQ(asked.fileName, "proposed");
+    EXPECT_TRUE(setOpenFileChooser(nullptr));
 }
 
 TEST(CommonDialogs, TheFontDialogStartsFromTheFontAndAnswersTheChosenOne)

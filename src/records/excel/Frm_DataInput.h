@@ -1,0 +1,153 @@
+#pragma once
+
+// The Excel import window: the user chooses a ledger, opens a workbook and picks one of its sheets,
+// checks the sheet's columns and values against the ledger's fields and imports its rows. Row 1 of
+// the sheet holds the column names, which are the ledger's field captions. An example sheet built
+// from the ledger's fields shows the expected form; the loaded sheet can be exported to a new
+// workbook; every step reports into the message box, newest message first.
+//
+// The check (Frm_DataInputCheck.cpp) matches the header row to the fields, refuses a sheet that
+// lacks a required column, turns the header row into drop-down lists of the field captions and
+// colours each value cell white (fits its field) or light red (does not).
+
+#include <QDialog>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QvButton;
+class QvPressBar;
+class TField;
+class TTable_Cls;
+
+namespace excel {
+class WorkbookReader;
+}
+Q_DECLARE_OPAQUE_POINTER(excel::WorkbookReader *)
+Q_DECLARE_METATYPE(excel::WorkbookReader *)
+
+namespace spread {
+class SheetView;
+}
+
+class Frm_DataInput : public QDialog
+{
+    Q_OBJECT
+    // The open workbook, for the sheet picker, which reaches it by name.
+    Q_PROPERTY(excel::WorkbookReader *fphandle MEMBER fphandle)
+public:
+    // One sheet column that goes into a ledger field: its header text, sheet column and the
+    // position (from 1, in field order) of the first field of that caption.
+    struct MatchedColumn
+    {
+        QString header;
+        int column = 0;
+        int fieldPosition = 0;
+    };
+
+    // The light grey of the header row, and the colours of a value cell that fits or does not.
+    static constexpr qint32 HeaderColor = 0xC0C0C0;
+    static constexpr qint32 GoodCellColor = 0xFFFFFF;
+    static constexpr qint32 BadCellColor = 0x8080FF;
+
+    explicit Frm_DataInput(QWidget *parent = nullptr);
+    ~Frm_DataInput() override;
+
+    // The back colour (&HBBGGRR) of the cell of fpSp_Excel that the cursors address.
+    void SetCurrCellColor(qint32 pmcolor);
+    // The back colour of the whole row of the row cursor; the column cursor is kept.
+    void SetRowColor(qint32 pmcolor);
+    // Puts a message in front of the message box's text under a dashed line with the time.
+    void AddMessage(const QString &text);
+    // The message box's text as written, with its CR LF line ends.
+    QString messageText() const { return m_messages; }
+
+    // The whole check of the loaded sheet against the chosen ledger.
+    void But_check_Click();
+    // Checks every value cell of the matched columns; true when none failed.
+    bool CheckCellType(const TTable_Cls &ledger);
+    // Whether the text fits the field; with correctDates a date written with ".", "\" or "/" is
+    // rewritten with "-" in the cell at the cursors (its old text kept as the cell's note).
+    bool CellValueFits(const TField &field, const QString &text, bool correctDates);
+
+    // The load steps, run again at every showing: the help question, the popup, the ledger list.
+    void Form_Load();
+
+    // The results of the last check.
+    const QList<MatchedColumn> &matchedColumns() const { return m_matched; }
+    const QStringList &unmatchedHeaders() const { return m_unmatched; }
+    bool importAllowed() const { return m_importAllowed; }
+
+    // The cursors of fpSp_Excel that SetCurrCellColor and SetRowColor address (-1: all).
+    int cursorCol = 1;
+    int cursorRow = 1;
+
+    // The open workbook; renewed by every opening of a workbook, null before the first.
+    excel::WorkbookReader *fphandle = nullptr;
+    // Table name of the ledger being imported.
+    QString MyTableName;
+
+    QGroupBox *Fr1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QComboBox *ImgCom_Table = nullptr;
+    QvButton *QvBut_openExcel = nullptr;
+    QvButton *QvButHelp = nullptr;
+    QGroupBox *Frm2_2 = nullptr;
+    QvButton *QvBut_Excel = nullptr;
+    QvButton *QvBut_Exmple = nullptr;
+    QLabel *Label2 = nullptr;
+    spread::SheetView *fpSp_Excel = nullptr;
+    spread::SheetView *fpSp_exmple = nullptr;
+    QvPressBar *PgBar = nullptr;
+    QGroupBox *Frm3 = nullptr;
+    QPlainTextEdit *TxtMsg = nullptr;
+    QWidget *Pic1 = nullptr;
+    QvButton *But_OutExcel = nullptr;
+    QvButton *But_check = nullptr;
+    QvButton *But_input = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Closing ends the window's work: the sheets, the workbook, the messages and the last check go,
+    // as the window is kept for its next opening.
+    void done(int result) override;
+
+private:
+    void OpenImportHelp(bool ask);
+    void BuildSheetPopup();
+    void FillLedgerList();
+    void ImgCom_Table_Click();
+    void QvBut_openExcel_Click();
+    void ShowExcelSheet(bool excel);
+    void ExportSheetToExcel();
+    void ClearExtraZeros();
+    void But_input_Click();
+    void Form_Resize();
+
+    // The steps of the check, in the order it runs them.
+    void CollectRequiredFields(const TTable_Cls &ledger);
+    QString JoinFieldViewNames(const TTable_Cls &ledger) const;
+    void MatchHeaderColumns(const TTable_Cls &ledger);
+    void MakeHeaderFieldLists(const TTable_Cls &ledger);
+    bool CheckRequiredColumns();
+    void ShowProgressBar();
+    std::shared_ptr<TTable_Cls> chosenLedger() const;
+
+    std::unique_ptr<excel::WorkbookReader> m_workbook;
+    QString m_messages;
+    QString m_openedFile; // the workbook last opened; the export starts from it
+    QList<MatchedColumn> m_matched;
+    QStringList m_unmatched;
+    QStringList m_required;
+    bool m_importAllowed = false;
+    enum class DateCorrection { NotAsked, Correct, DoNotCorrect };
+    DateCorrection m_dateCorrection = DateCorrection::NotAsked;
+};

@@ -1,0 +1,241 @@
+// The import check of the Excel import window: which sheet columns go into which ledger fields,
+// the required columns, the header drop-down lists and the check of every value cell.
+
+#include "records/excel/Frm_DataInput.h"
+
+#include "base/Messages.h"
+#include "base/MessageHandler.h"
+#include "controls/QvPressBar.h"
+#include "core/Twips.h"
+#include "core/VbColor.h"
+#include "core/VbValue.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A header cell's text: blanks at the ends removed, then every CR LF pair.
+QString headerText(const QString &cell)
+{
+    return vb::Trim(cell).remove(kCrLf);
+}
+
+} // namespace
+
+void Frm_DataInput::But_check_Click()
+{
+    try {
+        const std::shared_ptr<TTable_Cls> ledger = chosenLedger();
+        if (!ledger) {
+            MessageHandler::current().showTip(QStringLiteral("请选择台帐,"), 2, QString());
+            return;
+        }
+        CollectRequiredFields(*ledger);
+        MatchHeaderColumns(*ledger);
+        MakeHeaderFieldLists(*ledger);
+        if (!CheckRequiredColumns())
+            return;
+        if (!m_unmatched.isEmpty()) {
+            QString names;
+            for (const QString &header : m_unmatched)
+                names += QLatin1Char('[') + header + QLatin1Char(']');
+            AddMessage(QStringLiteral("存在数据库中不存在的信息栏目，建议先在[") + ledger->TableCaption() +
+                       QStringLiteral("]建立该信息栏目再导入 ") + names);
+        }
+        if (m_matched.isEmpty()) {
+            // Nothing to import from this sheet, whatever an earlier check allowed.
+            m_importAllowed = false;
+            AddMessage(QStringLiteral(
+                "表格中不存在匹配台帐的栏目，请从示例中第一行获得栏目名称,修正数据表格的栏目. "));
+            return;
+        }
+        m_importAllowed = true;
+        ShowProgressBar();
+        if (CheckCellType(*ledger)) {
+            AddMessage(QStringLiteral(" 检测成功，未发现错误。"));
+        } else {
+            const QString text = QStringLiteral(" 数据类型存在错误，请检查红色标记记录 ");
+            MessageHandler::current().showTip(text, 1, QString());
+            AddMessage(text);
+        }
+        PgBar->hide();
+    } catch (const TrappedError &e) {
+        PgBar->hide();
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_DataInput:But_check_Click]"), 1);
+    }
+}
+
+void Frm_DataInput::CollectRequiredFields(const TTable_Cls &ledger)
+{
+    m_required.clear();
+    for (const std::shared_ptr<TField> &field : ledger.Fields_()) {
+        if (field->cMustInput_bol() && field->Type_int() != -6)
+            m_required << field->cViewName_str();
+    }
+}
+
+QString Frm_DataInput::JoinFieldViewNames(const TTable_Cls &ledger) const
+{
+    QString list;
+    for (const std::shared_ptr<TField> &field : ledger.Fields_())
+        list += QLatin1Char('\t') + field->cViewName_str();
+    return list + QLatin1Char('\t');
+}
+
+void Frm_DataInput::MatchHeaderColumns(const TTable_Cls &ledger)
+{
+    m_matched.clear();
+    m_unmatched.clear();
+    spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    const TFields &fields = ledger.Fields_();
+    for (int col = 1; col <= sheet.maxCols(); ++col) {
+        const QString header = headerText(sheet.text(col, 1));
+        if (header.isEmpty())
+            continue;
+        int position = 0;
+        for (int i = 1; i <= fields.Count() && position == 0; ++i) {
+            if (fields.Item(i)->cViewName_str().compare(header, Qt::CaseInsensitive) == 0)
+                position = i;
+        }
+        if (position == 0) {
+            m_unmatched << header;
+            continue;
+        }
+        const bool repeated = std::any_of(m_matched.cbegin(), m_matched.cend(),
+                                          [&header](const MatchedColumn &m) { return m.header == header; });
+        if (!repeated)
+            m_matched << MatchedColumn{header, col, position};
+    }
+    sheet.setBackColor(spread::SheetRange(-1, 1), vb::colorFromVb(HeaderColor));
+}
+
+void Frm_DataInput::MakeHeaderFieldLists(const TTable_Cls &ledger)
+{
+    // The list text ends with a tab after its last name; the empty item before the first name
+    // lets the user clear a header.
+    QStringList items = JoinFieldViewNames(ledger).split(QLatin1Char('\t'));
+    items.removeLast();
+    spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    if (sheet.maxCols() < 1)
+        return;
+    const spread::SheetRange headers(1, 1, sheet.maxCols(), 1);
+    sheet.setCellType(headers, spread::CellType::ComboBox);
+    sheet.setComboList(headers, items);
+}
+
+bool Frm_DataInput::CheckRequiredColumns()
+{
+    QString all;
+    QString missing;
+    for (const QString &name : m_required) {
+        all += QLatin1Char('[') + name + QLatin1Char(']');
+        const bool present = std::any_of(m_matched.cbegin(), m_matched.cend(), [&name](const MatchedColumn &m) {
+            return m.header.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            missing += QLatin1Char(' ') + name;
+    }
+    if (missing.isEmpty())
+        return true;
+    AddMessage(QStringLiteral(" Excel中缺少必要的栏目，您必须添加该栏目才能通过检查。您可以在表格中第一行中添加必要的栏目。") +
+               kCrLf + QStringLiteral("必要的栏目: ") + all + QStringLiteral(" 需要添加的栏目: ") + missing);
+    m_importAllowed = false;
+    return false;
+}
+
+void Frm_DataInput::ShowProgressBar()
+{
+    PgBar->setMax(100);
+    const int frameWidth = twipsOf(Frm2_2->width());
+    const int frameHeight = twipsOf(Frm2_2->height());
+    PgBar->setGeometry(tw(100), tw(frameHeight / 3), tw(std::max(0, frameWidth - 200)), PgBar->height());
+    QApplication::processEvents();
+    PgBar->setValue(0);
+    PgBar->show();
+    PgBar->raise();
+}
+
+bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
+{
+    spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    const int rows = sheet.lastDataRow();
+    const int columns = int(m_matched.size());
+    fpSp_Excel->setRedraw(false);
+    m_dateCorrection = DateCorrection::NotAsked;
+    bool failed = false;
+    try {
+        for (int k = 1; k <= columns; ++k) {
+            const MatchedColumn &matched = m_matched.at(k - 1);
+            cursorCol = matched.column;
+            const TField &field = *ledger.Fields_().Item(matched.fieldPosition);
+            for (int j = 2; j <= rows; ++j) {
+                cursorRow = j;
+                const QString text = vb::Trim(sheet.text(cursorCol, j));
+                if (!text.isEmpty()) {
+                    bool fits = CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
+                    if (!fits && field.Type_int() == -5 && m_dateCorrection == DateCorrection::NotAsked) {
+                        if (PublicFunction_Bas::ShowMsg(QStringLiteral("发现日期格式不正确,是否系统修正?"), 1) == 1) {
+                            m_dateCorrection = DateCorrection::Correct;
+                            fits = CellValueFits(field, text, true);
+                        } else {
+                            m_dateCorrection = DateCorrection::DoNotCorrect;
+                        }
+                    }
+                    SetCurrCellColor(fits ? GoodCellColor : BadCellColor);
+                    failed = failed || !fits;
+                } else if (field.cMustInput_bol()) {
+                    SetCurrCellColor(BadCellColor);
+                    failed = true;
+                }
+                const double share = (double(k - 1) * rows + j) / (double(rows) * columns) * 100.0;
+                PgBar->setValue(qint32(std::lround(share)));
+            }
+            QApplication::processEvents();
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:CheckCellType]"), 1);
+        failed = true;
+    }
+    fpSp_Excel->setRedraw(true);
+    return !failed;
+}
+
+bool Frm_DataInput::CellValueFits(const TField &field, const QString &text, bool correctDates)
+{
+    switch (field.Type_int()) {
+    case -5: {
+        if (vb::IsDate(text))
+            return true;
+        if (!correctDates)
+            return false;
+        QString corrected = text;
+        corrected.replace(QLatin1Char('.'), QLatin1Char('-'))
+            .replace(QLatin1Char('\\'), QLatin1Char('-'))
+            .replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (!vb::IsDate(corrected))
+            return false;
+        spread::SheetModel &sheet = *fpSp_Excel->sheet();
+        sheet.setNote(cursorCol, cursorRow, QStringLiteral("原来的值: ") + sheet.text(cursorCol, cursorRow));
+        sheet.setText(cursorCol, cursorRow, corrected);
+        return true;
+    }
+    case 0:
+    case -1:
+        return vb::IsNumeric(text);
+    case -2:
+        return text.toUcs4().size() <= 254;
+    default:
+        return true;
+    }
+}

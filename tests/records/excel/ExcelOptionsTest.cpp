@@ -1,0 +1,80 @@
+// The sheet picker: the empty entry, the sheet an entry loads, a target that lasts one showing.
+
+#include "DataInputFixture.h"
+
+#include "core/Twips.h"
+#include "platform/excel/WorkbookReader.h"
+#include "support/globals/TestMessageHandler.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using ExcelOptionsTest = DataInputTest;
+
+TEST_P(ExcelOptionsTest, TheEntryChosenLoadsItsSheetIntoTheTarget)
+{
+    ASSERT_TRUE(writeWorkbook(at(QStringLiteral("three.xlsx")),
+                              {{"A", {{"first"}}}, {"B", {{"second"}}}, {"C", {{"third"}}}}));
+    openWindow();
+    openWorkbook(at(QStringLiteral("three.xlsx")), 1);
+    ASSERT_EQ(excelSheet().text(1, 1), "first");
+
+    TestMessageHandler handler;
+    excel::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(at(QStringLiteral("three.xlsx"))));
+    spread::SheetView other;
+    ExcelOptions picker(window.get());
+    picker.Combo1->addItems({"", "A", "B", "C"});
+    picker.show();
+    EXPECT_EQ(picker.windowTitle(), "Select Sheet Name to Import");
+    EXPECT_EQ(picker.Label1->text(), "Select Sheet:");
+    EXPECT_TRUE(picker.Text1->isHidden());
+    EXPECT_EQ(picker.Combo1->currentIndex(), 0);
+
+    picker.SetEditFpspd(&other, &reader);
+    picker.Command1->click(); // the empty entry: nothing, the window stays
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(other.sheet()->lastDataRow(), 0);
+
+    picker.Combo1->setCurrentIndex(2); // the third entry is the second sheet
+    picker.Command1->click();
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(other.sheet()->text(1, 1), "second");
+    EXPECT_EQ(excelSheet().text(1, 1), "first");
+    QApplication::restoreOverrideCursor();
+
+    // the target lasted one showing: now the import window's sheet takes it
+    picker.show();
+    picker.Combo1->setCurrentIndex(3);
+    picker.Command1->click();
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(excelSheet().text(1, 1), "third");
+    EXPECT_EQ(other.sheet()->text(1, 1), "second");
+
+    // the close box loads nothing
+    picker.show();
+    picker.Combo1->setCurrentIndex(1);
+    picker.close();
+    EXPECT_EQ(excelSheet().text(1, 1), "third");
+    for (const auto &tip : handler.tips)
+        ADD_FAILURE() << tip.text.toStdString();
+    for (const auto &error : handler.errors)
+        ADD_FAILURE() << error.explanation.toStdString();
+}
+
+TEST_P(ExcelOptionsTest, Screenshot)
+{
+    openWindow();
+    ExcelOptions picker(window.get());
+    picker.Combo1->addItems({"", "数据", "Summary"});
+    picker.show();
+    EXPECT_TRUE(saveScreenshot(&picker, QStringLiteral("ExcelOptions.png")));
+}
+
+KORVANE_INSTANTIATE_ON_SQLITE(ExcelOptionsTest);
+
+} // namespace
