@@ -124,6 +124,12 @@ ado::RecordsetPtr Frm_DBEdit::openingRecord() const
     return m_dataTable ? m_dataTable->DataSource : nullptr;
 }
 
+QStringList Frm_DBEdit::newRecordDefaultsKey() const
+{
+    return {m_callerKey, m_dataTable ? m_dataTable->MainTable() : QString(),
+            m_dataTable ? m_dataTable->DbSelID : QString()};
+}
+
 // --- the query's rows -------------------------------------------------------------------------------------
 
 bool Frm_DBEdit::loadDataTable()

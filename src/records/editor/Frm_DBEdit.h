@@ -39,6 +39,9 @@ protected:
 private:
     // What this window's load does beyond the shared load.
     void finishLoad();
+    // New-record defaults are kept per calling function, query table and saved query.
+    QStringList newRecordDefaultsKey() const override;
+    bool addsFirstRow() const override { return true; }
 
     QString m_callerKey;
     QString m_callerMainTable;

@@ -331,15 +331,6 @@ bool SheetRecordEditor::onRow(const ado::RecordsetPtr &records)
     return records && !records->Eof() && !records->Bof();
 }
 
-QString SheetRecordEditor::resolveValueSource(const QString &fieldName)
-{
-    for (const BoundCell &cell : std::as_const(m_boundCells))
-        if (cell.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return readCellText(cell.row, cell.col);
-    const ado::RecordsetPtr record = openingRecord();
-    return onRow(record) ? fieldText(record, fieldName) : QString();
-}
-
 // --- pending files ------------------------------------------------------------------------------------
 
 void SheetRecordEditor::clearPendingFiles()
@@ -362,17 +353,6 @@ QString SheetRecordEditor::findPendingFile(const QString &fieldName) const
 
 // --- members that later work fills in ------------------------------------------------------------------
 
-bool SheetRecordEditor::WriteInputToTable()
-{
-    // Checks each value cell, then writes the values (and chosen files) into the record set.
-    return false;
-}
-
-void SheetRecordEditor::InitCellCOlor()
-{
-    // Puts the plain background back on every value cell and removes the check notes.
-}
-
 bool SheetRecordEditor::BackFocus(const QVariant &value)
 {
     // Writes the prompt list's choice into the edited field's cell and runs its input command.
@@ -389,18 +369,6 @@ bool SheetRecordEditor::SetFieldsValue(const QString &fieldName, const QVariant 
     return false;
 }
 
-void SheetRecordEditor::InitSubDefule()
-{
-    // Fills the bound cells of a new record with the fields' default values.
-}
-
-QVariant SheetRecordEditor::GetDefuleValue(const QString &fieldName)
-{
-    // Resolves the field's default: a literal, a placeholder, or the value of another field.
-    Q_UNUSED(fieldName);
-    return QVariant();
-}
-
 void SheetRecordEditor::BuildScrollBar()
 {
     // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).
@@ -414,13 +382,6 @@ void SheetRecordEditor::BuildRecordBar()
 void SheetRecordEditor::findInputEventCommands()
 {
     // Finds the stored entry that holds the fields' input-event commands of this window.
-}
-
-void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
-{
-    // Puts the message of the failed check on the value cell as its note, shown as the cell's tip.
-    Q_UNUSED(cell);
-    Q_UNUSED(kind);
 }
 
 void SheetRecordEditor::markCellChanged()

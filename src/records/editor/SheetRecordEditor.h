@@ -22,6 +22,7 @@
 
 class Command_Cls;
 class DB_TableData;
+class DefuleValue_Cls;
 class FunForm_cls;
 class QComboBox;
 class QFileDialog;
@@ -30,6 +31,7 @@ class QLabel;
 class QvButton;
 class RunVar_cls;
 class SysButtons;
+class TField;
 class TTable_Cls;
 
 namespace spread {
@@ -82,10 +84,16 @@ public:
     Q_INVOKABLE bool showScrollData() { return false; }
     // Writes a value into the field's cell (scripts).
     Q_INVOKABLE bool SetFieldsValue(const QString &fieldName, const QVariant &value);
-    // Fills the cells of a new record with the fields' defaults.
+    // Loads the stored defaults of new lower-sheet records: read again only when their key changed;
+    // an empty setting is looked for by the key's ending every time.
     Q_INVOKABLE void InitSubDefule();
-    // The default value of a field for a new record.
-    Q_INVOKABLE QVariant GetDefuleValue(const QString &fieldName);
+    // Gives every pair of the loaded defaults its value; a binary field of the main record becomes an
+    // object pair, copied rather than written as text.
+    Q_INVOKABLE void GetDefuleValue();
+    // The loaded defaults (null before the first InitSubDefule).
+    DefuleValue_Cls *newRecordDefaults() const { return m_newRecordDefaults.get(); }
+    // A default copies a file of the main record into the new lower-sheet record.
+    bool subFilesPending() const { return m_subFilesPending; }
 
     QString EditFiedName; // field of the value cell being edited
     bool ShowEditIng = false; // a prompt list is shown for the edited cell
@@ -121,9 +129,10 @@ public:
     // Writes the record set's current row into the bound cells.
     virtual void fillBoundCells(const ado::RecordsetPtr &records);
 
-    // The value a field gives the editor: the text of its bound cell when the record sheet has one,
-    // else the record's stored value as text.
-    QString resolveValueSource(const QString &fieldName);
+    // The value of a source: the text of the bound cell of that field when the record sheet has one; a
+    // literal after "输入....."; a date or user placeholder after "系统....."; else the stored value of
+    // that field in the function object's current record. Empty when nothing can be read.
+    QString resolveValueSource(const QString &source);
 
     // --- state others read --------------------------------------------------------------------------
     qint32 editState() const { return m_editState; }
@@ -223,4 +232,17 @@ protected:
 private:
     bool m_unloaded = false;
     bool m_inResize = false;
+
+    // Input checks and defaults.
+    // The first failed check of the cell's text (0 when it passes); an eight-digit date is rewritten
+    // with "-" on the sheet first.
+    qint32 checkCell(const BoundCell &cell, const TField &field);
+    // Writes one cell's text into the field of the current record, or leaves it when unchanged.
+    void writeCell(const ado::RecordsetPtr &records, const BoundCell &cell, const TField &field, bool newRecord);
+    // The three parts of the key of the new-record defaults.
+    virtual QStringList newRecordDefaultsKey() const;
+    // The editor edits its own rows and starts the first of them when there is none.
+    virtual bool addsFirstRow() const { return false; }
+    std::shared_ptr<DefuleValue_Cls> m_newRecordDefaults;
+    bool m_subFilesPending = false;
 };

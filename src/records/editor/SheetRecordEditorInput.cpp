@@ -1,0 +1,250 @@
+// The record editors' input checks before a save, the writing of the checked values into the record
+// set, and the defaults of new lower-sheet records with the sources they are taken from.
+
+#include "records/editor/SheetRecordEditor.h"
+
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
+#include "db/DefuleValue_Cls.h"
+#include "db/PubLicReadDB_Bas.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
+#include "query/FunForm_cls.h"
+#include "records/grid/GridControls.h"
+
+using GridControls::tolerant;
+
+namespace {
+
+// The kinds of a failed input check.
+enum CellCheckKind : qint32
+{
+    kPassed = 0,
+    kNotANumber = 1,
+    kTooLong = 2,
+    kNotADate = 3,
+    kMissing = 4,
+};
+
+// Field type codes the checks tell apart.
+constexpr qint16 kInteger = 0;
+constexpr qint16 kDouble = -1;
+constexpr qint16 kText = -2;
+constexpr qint16 kBinary = -4;
+constexpr qint16 kDate = -5;
+constexpr qint16 kAutoNumber = -6;
+
+// A text field takes up to 254 characters.
+constexpr int kTextLimit = 255;
+
+// The markers that start a default's source: a literal text, or a date or user placeholder.
+const QString kLiteralMarker = QStringLiteral("输入.....");
+const QString kSystemMarker = QStringLiteral("系统.....");
+constexpr int kMarkerLength = 7;
+
+bool isNewRecordState(qint32 state)
+{
+    return state == 5 || state == 19;
+}
+
+} // namespace
+
+// --- checking and writing input ------------------------------------------------------------------------
+
+bool SheetRecordEditor::WriteInputToTable()
+{
+    try {
+        const auto fieldOf = [this](const BoundCell &cell) -> std::shared_ptr<TField> {
+            if (!m_shownTable)
+                throw TrappedError::objectNotSet();
+            return m_shownTable->Fields_().Item(cell.fieldName);
+        };
+        // Every cell is checked, so every failing cell shows its message after one save.
+        bool failed = false;
+        for (const BoundCell &cell : std::as_const(m_boundCells)) {
+            const qint32 kind = checkCell(cell, *fieldOf(cell));
+            if (kind == kPassed) {
+                // A corrected cell no longer shows the message of an earlier check.
+                fpSpd_Edit->sheet()->setNote(cell.col, cell.row, QString());
+                continue;
+            }
+            showCellCheckNote(cell, kind);
+            failed = true;
+        }
+        if (failed)
+            return false;
+
+        const bool newRecord = isNewRecordState(m_editState);
+        const ado::RecordsetPtr records = openingRecord();
+        if (newRecord || !m_boundCells.isEmpty()) {
+            if (!records)
+                throw TrappedError::objectNotSet();
+            if (newRecord || (addsFirstRow() && records->RecordCount() == 0))
+                records->AddNew();
+        }
+        for (const BoundCell &cell : std::as_const(m_boundCells))
+            writeCell(records, cell, *fieldOf(cell), newRecord);
+
+        // The save stores or removes the attached files by these tags.
+        if (m_shownTable) {
+            for (const std::shared_ptr<TField> &field : m_shownTable->Fields_()) {
+                if (field->Type_int() != kBinary)
+                    continue;
+                const QString pending = findPendingFile(field->Name_Str());
+                field->Tag = pending.compare(QStringLiteral("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("NULL")
+                                                                                              : pending;
+            }
+        }
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[IN WriteInputToTable]"), 1);
+        return false;
+    }
+}
+
+qint32 SheetRecordEditor::checkCell(const BoundCell &cell, const TField &field)
+{
+    QString text = readCellText(cell.row, cell.col);
+    if (text.isEmpty())
+        return field.cMustInput_bol() ? kMissing : kPassed;
+    switch (field.Type_int()) {
+    case kDate:
+        // Eight digits are a date typed without separators.
+        if (text.size() == 8 && vb::IsNumeric(text)) {
+            text = text.left(4) + QLatin1Char('-') + text.mid(4, 2) + QLatin1Char('-') + text.mid(6, 2);
+            writeCellText(cell.row, cell.col, text);
+        }
+        return vb::IsDate(text) ? kPassed : kNotADate;
+    case kInteger:
+    case kDouble:
+        return vb::IsNumeric(text) ? kPassed : kNotANumber;
+    case kText:
+        return text.size() >= kTextLimit ? kTooLong : kPassed;
+    default:
+        return kPassed;
+    }
+}
+
+void SheetRecordEditor::writeCell(const ado::RecordsetPtr &records, const BoundCell &cell, const TField &field,
+                                  bool newRecord)
+{
+    const QString text = readCellText(cell.row, cell.col);
+    ado::Field column = records->Field(cell.fieldName);
+    if (newRecord) {
+        // An empty cell leaves the record set's default.
+        if (!text.isEmpty())
+            column.setValue(text);
+        return;
+    }
+    const qint16 type = field.Type_int();
+    if (type == kAutoNumber || fieldText(records, cell.fieldName) == text)
+        return;
+    if (!text.isEmpty())
+        column.setValue(text);
+    else if (type == kDate || type == kInteger || type == kDouble)
+        column.setValue(QVariant());
+    else
+        column.setValue(QString());
+}
+
+void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
+{
+    QString ending;
+    switch (kind) {
+    case kNotANumber:
+        ending = QStringLiteral("]必须输入数字格式:[0-9],如 1234");
+        break;
+    case kTooLong:
+        ending = QStringLiteral("]输入的文字超过预计长度[255],请减少文字再尝试[保存]");
+        break;
+    case kNotADate:
+        ending = QStringLiteral("]输入的应该为日期格式,如[2006-08-08]");
+        break;
+    case kMissing:
+        ending = QStringLiteral("]输入不能为空,必须输入字符。");
+        break;
+    default:
+        return;
+    }
+    const QString caption =
+        m_shownTable && m_shownTable->Fields_().Exists(cell.fieldName)
+            ? m_shownTable->Fields_().Item(cell.fieldName)->cViewName_str()
+            : cell.fieldName;
+    fpSpd_Edit->sheet()->setNote(cell.col, cell.row, QStringLiteral("栏目[") + caption + ending);
+}
+
+void SheetRecordEditor::InitCellCOlor()
+{
+    for (const BoundCell &cell : std::as_const(m_boundCells))
+        fpSpd_Edit->sheet()->setBackColor(cell.col, cell.row, QColor(QRgb(0xFFFFFF)));
+}
+
+// --- defaults of new records ------------------------------------------------------------------------------
+
+QStringList SheetRecordEditor::newRecordDefaultsKey() const
+{
+    return {m_funConfig ? m_funConfig->KeyStr : QString(), m_funConfig ? m_funConfig->MainTable() : QString(),
+            m_dataTable ? m_dataTable->MainTable() : QString()};
+}
+
+void SheetRecordEditor::InitSubDefule()
+{
+    if (!m_newRecordDefaults)
+        m_newRecordDefaults = std::make_shared<DefuleValue_Cls>();
+    const QStringList parts = newRecordDefaultsKey();
+    // A setting once read is kept until the key changes; the dialog that edits it edits this object.
+    if (m_newRecordDefaults->KeyStr != parts.join(QString()))
+        m_newRecordDefaults->ReadByKey(parts.at(0), parts.at(1), parts.at(2));
+    // A setting made for the same tables under another function serves when this one has none.
+    if (m_newRecordDefaults->DefuleStr.isEmpty())
+        m_newRecordDefaults->ReadBylikeKey(parts.at(0), parts.at(1), parts.at(2));
+}
+
+void SheetRecordEditor::GetDefuleValue()
+{
+    if (!m_newRecordDefaults || !m_newRecordDefaults->ValuesEt)
+        return;
+    for (const std::shared_ptr<Correspond_Cls> &pair : *m_newRecordDefaults->ValuesEt) {
+        const QString source = pair->EResource();
+        tolerant([&] { pair->Value = resolveValueSource(source); });
+        pair->vISObject = false;
+        tolerant([&] {
+            const QString marker = source.left(kMarkerLength);
+            if (marker == kSystemMarker || marker == kLiteralMarker)
+                return;
+            const std::shared_ptr<TTable_Cls> table = m_funConfig ? m_funConfig->SelTable : nullptr;
+            if (!table || !table->Fields_().Exists(source) || table->Fields_().Item(source)->Type_int() != kBinary)
+                return;
+            // The main record's file is copied into the new record when it is saved.
+            m_subFilesPending = true;
+            pair->vISObject = true;
+            pair->Value = source;
+        });
+    }
+}
+
+QString SheetRecordEditor::resolveValueSource(const QString &source)
+{
+    try {
+        // A field on the record sheet gives what the user sees there, saved or not.
+        for (const BoundCell &cell : std::as_const(m_boundCells))
+            if (cell.fieldName.compare(source, Qt::CaseInsensitive) == 0)
+                return readCellText(cell.row, cell.col);
+        const QString marker = source.left(kMarkerLength);
+        if (marker == kLiteralMarker)
+            return source.mid(kMarkerLength);
+        if (marker == kSystemMarker)
+            return PubLicReadDB_Bas::ReplaceDateUserMacro(source.mid(kMarkerLength));
+        const ado::RecordsetPtr records = m_funConfig ? m_funConfig->DataSet : nullptr;
+        return onRow(records) ? fieldText(records, source) : QString();
+    } catch (const TrappedError &) {
+        return QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}

@@ -1,0 +1,319 @@
+// The record editors' input checks and the writing of the checked values into the record set, and the
+// defaults of new lower-sheet records with the sources they are taken from.
+
+#include "RecordEditorTest.h"
+
+#include "base/Globals.h"
+#include "core/VbValue.h"
+#include "db/DefuleValue_Cls.h"
+#include "ledger/TField.h"
+#include "query/DB_TableData.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+
+#include <QComboBox>
+#include <QDate>
+
+class EditorInputTest : public RecordEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("INSERT INTO JZ (MC, ZS, SL, BZ) VALUES ('甲', 3, 2.5, '备注一')");
+    }
+
+    static void type(SheetRecordEditor *editor, const QString &field, const QString &text)
+    {
+        const auto [col, row] = cellOf(editor, field);
+        ASSERT_GT(col, 0) << field.toStdString();
+        editor->writeCellText(row, col, text);
+    }
+    static QString shown(SheetRecordEditor *editor, const QString &field)
+    {
+        const auto [col, row] = cellOf(editor, field);
+        return sheetOf(editor).text(col, row);
+    }
+    static QString note(SheetRecordEditor *editor, const QString &field)
+    {
+        const auto [col, row] = cellOf(editor, field);
+        return sheetOf(editor).note(col, row);
+    }
+    // Ends the edit of the current record and saves the function object's rows.
+    static void save(const std::shared_ptr<FunForm_cls> &config)
+    {
+        config->DataSet->Update();
+        ASSERT_TRUE(config->SaveAll());
+    }
+};
+
+TEST_P(EditorInputTest, EachCellIsCheckedAgainstItsField)
+{
+    const QString date = QStringLiteral("栏目[日期]输入的应该为日期格式,如[2006-08-08]");
+    const QString number = QStringLiteral("栏目[整数]必须输入数字格式:[0-9],如 1234");
+    const struct
+    {
+        const char *field;
+        QString typed;
+        QString shown; // the cell's text after the check
+        QString note;  // empty: the cell passes
+    } cases[] = {
+        {"RQ", "20060808", "2006-08-08", {}},
+        {"RQ", "20061332", "2006-13-32", date},
+        {"RQ", "2006-8-8", "2006-8-8", {}},
+        {"RQ", "2006080", "2006080", date},
+        {"RQ", "200608081", "200608081", date},
+        {"RQ", "八月", "八月", date},
+        {"ZS", "12a", "12a", number},
+        {"ZS", "-12", "-12", {}},
+        {"SL", "+3.25", "+3.25", {}},
+        {"SL", "3.2.5", "3.2.5", QStringLiteral("栏目[数量]必须输入数字格式:[0-9],如 1234")},
+        {"ZS", "", "", {}},
+        {"MC", QString(254, QChar(u'字')), QString(254, QChar(u'字')), {}},
+        {"MC", QString(255, QChar(u'字')), QString(255, QChar(u'字')),
+         QStringLiteral("栏目[名称]输入的文字超过预计长度[255],请减少文字再尝试[保存]")},
+        {"MC", "", "", QStringLiteral("栏目[名称]输入不能为空,必须输入字符。")},
+        {"MC", "   ", "   ", QStringLiteral("栏目[名称]输入不能为空,必须输入字符。")},
+        {"BZ", QString(300, QChar(u'x')), QString(300, QChar(u'x')), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.field, c.typed.left(12)).toStdString());
+        Frm_EditGrid *editor = openEditor(6);
+        type(editor, c.field, c.typed);
+        EXPECT_EQ(editor->WriteInputToTable(), c.note.isEmpty());
+        EXPECT_EQ(shown(editor, c.field), c.shown);
+        EXPECT_EQ(note(editor, c.field), c.note);
+        closeEditor(editor);
+    }
+}
+
+TEST_P(EditorInputTest, EveryFailingCellGetsItsNoteAndNothingIsAdded)
+{
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    Frm_EditGrid *editor = openEditor(5, config);
+    type(editor, "ZS", "x");
+    EXPECT_FALSE(editor->WriteInputToTable());
+    EXPECT_EQ(note(editor, "MC"), QStringLiteral("栏目[名称]输入不能为空,必须输入字符。"));
+    EXPECT_EQ(note(editor, "ZS"), QStringLiteral("栏目[整数]必须输入数字格式:[0-9],如 1234"));
+    EXPECT_EQ(config->DataSet->EditMode(), ado::adEditNone);
+    EXPECT_EQ(config->DataSet->RecordCount(), 1);
+}
+
+TEST_P(EditorInputTest, ACorrectedCellNoLongerShowsItsNote)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    type(editor, "ZS", "x");
+    type(editor, "MC", "");
+    ASSERT_FALSE(editor->WriteInputToTable());
+    ASSERT_FALSE(note(editor, "ZS").isEmpty());
+    type(editor, "ZS", "5");
+    EXPECT_FALSE(editor->WriteInputToTable());
+    EXPECT_EQ(note(editor, "ZS"), QString());
+    EXPECT_FALSE(note(editor, "MC").isEmpty()) << "a cell still failing keeps its note";
+    type(editor, "MC", "乙");
+    EXPECT_TRUE(editor->WriteInputToTable());
+    EXPECT_EQ(note(editor, "MC"), QString());
+}
+
+TEST_P(EditorInputTest, AChangedRecordGetsOnlyItsChangedValues)
+{
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    Frm_EditGrid *editor = openEditor(6, config);
+    type(editor, "MC", "乙");
+    type(editor, "MC", "甲");
+    ASSERT_TRUE(editor->WriteInputToTable());
+    EXPECT_EQ(config->DataSet->EditMode(), ado::adEditNone) << "a value typed back is not written";
+
+    type(editor, "ZS", "");
+    type(editor, "BZ", "");
+    type(editor, "RQ", "20060808");
+    type(editor, "SL", "4.5");
+    ASSERT_TRUE(editor->WriteInputToTable());
+    save(config);
+    EXPECT_TRUE(scalar("SELECT ZS FROM JZ").isNull());
+    EXPECT_EQ(scalar("SELECT BZ FROM JZ"), QVariant(QString()));
+    EXPECT_TRUE(vb::CStr(scalar("SELECT RQ FROM JZ")).startsWith("2006-08-08"));
+    EXPECT_EQ(scalar("SELECT SL FROM JZ").toDouble(), 4.5);
+    EXPECT_EQ(scalar("SELECT MC FROM JZ"), QVariant("甲"));
+}
+
+TEST_P(EditorInputTest, ANewRecordGetsItsTypedValuesOnly)
+{
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    Frm_EditGrid *editor = openEditor(5, config);
+    type(editor, "MC", "新");
+    type(editor, "SL", "1.5");
+    ASSERT_TRUE(editor->WriteInputToTable());
+    const ado::RecordsetPtr records = config->DataSet;
+    EXPECT_EQ(records->EditMode(), ado::adEditAdd);
+    EXPECT_EQ(vb::CStr(records->Field("ZS").Value()), "7") << "an empty optional cell keeps the field's default";
+    save(config);
+    EXPECT_EQ(scalar("SELECT SL FROM JZ WHERE MC = '新'").toDouble(), 1.5);
+    EXPECT_EQ(scalar("SELECT ZS FROM JZ WHERE MC = '新'").toInt(), 7);
+}
+
+TEST_P(EditorInputTest, TheBinaryFieldsAreTaggedWithTheChosenFiles)
+{
+    const struct
+    {
+        QString pending;
+        QString tag;
+    } cases[] = {
+        {"Null", "NULL"},
+        {"/home/a/图.png", "/home/a/图.png"},
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pending.toStdString());
+        Frm_EditGrid *editor = openEditor(6);
+        if (!c.pending.isEmpty())
+            editor->addPendingFile("TP", c.pending);
+        ASSERT_TRUE(editor->WriteInputToTable());
+        EXPECT_EQ(editor->shownTable()->Fields_().Item("TP")->Tag, c.tag);
+        closeEditor(editor);
+    }
+}
+
+TEST_P(EditorInputTest, AValueTheRecordSetRefusesIsReported)
+{
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    Frm_EditGrid *editor = openEditor(6, config);
+    type(editor, "MC", "乙");
+    config->DataSet->Close();
+    EXPECT_FALSE(editor->WriteInputToTable());
+    EXPECT_EQ(messages->questions.size() + messages->errors.size(), 1);
+}
+
+TEST_P(EditorInputTest, TheCellColoursAreReset)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    const auto [col, row] = cellOf(editor, "MC");
+    sheetOf(editor).setBackColor(col, row, QColor(QRgb(0xD0FFFF)));
+    editor->InitCellCOlor();
+    for (const BoundCell &cell : editor->boundCells())
+        EXPECT_EQ(sheetOf(editor).backColor(cell.col, cell.row), QColor(Qt::white)) << cell.fieldName.toStdString();
+}
+
+TEST_P(EditorInputTest, TheQueryEditorStartsTheFirstRowOfAnEmptyQuery)
+{
+    exec("DELETE FROM JZ");
+    gReminds->AddItem(RemindSub_Cls::make(43, "记账查询", QString(), "JZ.MC, JZ.ZS", "admin", QDateTime(), QString(),
+                                          QString(), QString(), 0, "JZ", QString(), true, QString()));
+    Frm_DBEdit editor;
+    editor.SetViewInput("43", QString(), 0, "Sel43", "JZ", QString(), QVariant());
+    type(&editor, "MC", "头一个");
+    ASSERT_TRUE(editor.WriteInputToTable());
+    const ado::RecordsetPtr rows = editor.dataTable()->DataSource;
+    EXPECT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(rows->Field("MC").Value(), QVariant("头一个"));
+}
+
+// --- defaults of new records --------------------------------------------------------------------------------
+
+class EditorDefaultsTest : public EditorInputTest
+{
+protected:
+    // An embedded editor on JZ with 明细 chosen below it.
+    Frm_EditGrid *openWithDetails()
+    {
+        relateEntries();
+        Frm_EditGrid *editor = openEditor(6);
+        const int index = editor->ComSubTable->findText("明细");
+        editor->ComSubTable->setCurrentIndex(index);
+        emit editor->ComSubTable->activated(index);
+        return editor;
+    }
+    static QString ownKey(SheetRecordEditor *editor) { return editor->funConfig()->KeyStr + "JZMX"; }
+    static void store(const QString &key, const QString &pairs) { ASSERT_TRUE(DefuleValue_Cls().WriteSetting(key, pairs, {})); }
+};
+
+TEST_P(EditorDefaultsTest, EverySourceGivesItsValue)
+{
+    Frm_EditGrid *editor = openWithDetails();
+    type(editor, "MC", "改过未存");
+    const struct
+    {
+        QString source;
+        QString value;
+        bool object;
+    } cases[] = {
+        {"输入.....已审核", "已审核", false},
+        {"输入..... 两边空 ", " 两边空 ", false},
+        {"系统.....[当天]", QDate::currentDate().toString("yyyy-MM-dd"), false},
+        {"系统.....不是占位", "不是占位", false},
+        {"mc", "改过未存", false}, // the sheet before the stored record, in any letter case
+        {"TP", "TP", true},
+        {"无此栏", "", false},
+    };
+    QStringList pairs;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        pairs << QStringLiteral("T%1=%2").arg(i).arg(cases[i].source);
+    store(ownKey(editor), pairs.join(';'));
+    editor->InitSubDefule();
+    ASSERT_TRUE(editor->newRecordDefaults());
+    editor->GetDefuleValue();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].source.toStdString());
+        const std::shared_ptr<Correspond_Cls> pair = editor->newRecordDefaults()->ValuesEt->Item(QStringLiteral("T%1").arg(i));
+        EXPECT_EQ(pair->Value, cases[i].value);
+        EXPECT_EQ(pair->vISObject, cases[i].object);
+    }
+    EXPECT_TRUE(editor->subFilesPending());
+}
+
+TEST_P(EditorDefaultsTest, TheQueryEditorReadsOtherFieldsFromTheCallersRecord)
+{
+    exec("UPDATE JZ SET RQ = NULL");
+    gReminds->AddItem(RemindSub_Cls::make(44, "记账查询", QString(), "JZ.MC", "admin", QDateTime(), QString(),
+                                          QString(), QString(), 0, "JZ", QString(), true, QString()));
+    Frm_DBEdit editor;
+    editor.SetViewInput("44", QString(), 0, "Sel44", "JZ", QString(), QVariant::fromValue(ledgerConfig()));
+    type(&editor, "MC", "查询里改的");
+    const struct
+    {
+        QString source;
+        QString value;
+    } cases[] = {{"MC", "查询里改的"}, {"SL", "2.5"}, {"RQ", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(editor.resolveValueSource(c.source), c.value) << c.source.toStdString();
+
+    store("Sel44JZ44", "MC=输入.....查询的");
+    editor.InitSubDefule();
+    EXPECT_EQ(editor.newRecordDefaults()->DefuleStr, "MC=输入.....查询的");
+}
+
+TEST_P(EditorDefaultsTest, TheSettingIsReadOnceAndSearchedByItsEndingWhenMissing)
+{
+    Frm_EditGrid *editor = openWithDetails();
+    const QString key = ownKey(editor);
+    editor->InitSubDefule();
+    EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, QString());
+
+    // Another function's setting for the same tables serves while this one has none.
+    store("别的功能JZMX", "MC=输入.....别处的");
+    editor->InitSubDefule();
+    EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, "MC=输入.....别处的");
+    EXPECT_EQ(editor->newRecordDefaults()->KeyStr, key);
+
+    store(key, "MC=输入.....一");
+    store("别的功能JZMX", "MC=输入.....改了");
+    editor->InitSubDefule();
+    EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, "MC=输入.....别处的") << "the same key is not read again";
+
+    // Another related table is another key.
+    const int parent = editor->ComSubTable->findText("仓库");
+    editor->ComSubTable->setCurrentIndex(parent);
+    emit editor->ComSubTable->activated(parent);
+    editor->InitSubDefule();
+    EXPECT_EQ(editor->newRecordDefaults()->KeyStr, editor->funConfig()->KeyStr + "JZCK");
+    EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, QString());
+    editor->ComSubTable->setCurrentIndex(editor->ComSubTable->findText("明细"));
+    emit editor->ComSubTable->activated(editor->ComSubTable->currentIndex());
+    editor->InitSubDefule();
+    EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, "MC=输入.....一");
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(EditorInputTest);
+KORVANE_INSTANTIATE_ON_ENGINES(EditorDefaultsTest);
