@@ -113,6 +113,7 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
+    ImgInfo->installEventFilter(this);
     formLoad();
 }
 
@@ -373,22 +374,6 @@ void SheetRecordEditor::InitCellCOlor()
     // Puts the plain background back on every value cell and removes the check notes.
 }
 
-bool SheetRecordEditor::BackFocus(const QVariant &value)
-{
-    // Writes the prompt list's choice into the edited field's cell and runs its input command.
-    Q_UNUSED(value);
-    ShowEditIng = false;
-    return false;
-}
-
-bool SheetRecordEditor::SetFieldsValue(const QString &fieldName, const QVariant &value)
-{
-    // Writes the value into the field's bound cell, marks it changed and runs its input command.
-    Q_UNUSED(fieldName);
-    Q_UNUSED(value);
-    return false;
-}
-
 void SheetRecordEditor::InitSubDefule()
 {
     // Fills the bound cells of a new record with the fields' default values.
@@ -411,27 +396,11 @@ void SheetRecordEditor::BuildRecordBar()
     // Builds the record-operation bar's buttons and enables them by the user's rights.
 }
 
-void SheetRecordEditor::findInputEventCommands()
-{
-    // Finds the stored entry that holds the fields' input-event commands of this window.
-}
-
 void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
 {
     // Puts the message of the failed check on the value cell as its note, shown as the cell's tip.
     Q_UNUSED(cell);
     Q_UNUSED(kind);
-}
-
-void SheetRecordEditor::markCellChanged()
-{
-    // Gives the current cell the change mark and runs the input command of its field.
-}
-
-void SheetRecordEditor::runInputEventCommand(const QString &fieldName)
-{
-    // Runs the field's stored input-event command with this window as its host.
-    Q_UNUSED(fieldName);
 }
 
 QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
@@ -447,9 +416,4 @@ QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
     // Computes a formula field's value from left to right over the other fields' values.
     Q_UNUSED(fieldName);
     return QString();
-}
-
-void SheetRecordEditor::showPromptButton()
-{
-    // Shows the prompt button beside the edited cell, with the picture of the field's prompt kind.
 }
