@@ -1,5 +1,8 @@
 #include "script/RunVar_cls.h"
 
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "script/RunVars_Cls.h"
 
 std::shared_ptr<RunVar_cls> gRunVar;
@@ -27,6 +30,27 @@ std::shared_ptr<RunVar_cls> RunVar_cls::NewSystemValues()
     for (const SystemValue &value : kValues)
         group->RunVars()->Add(QString::fromUtf8(value.key), QString::fromUtf8(value.name), RunVarType::SystemValue);
     return group;
+}
+
+std::shared_ptr<RunVar_cls> RunVar_cls::NewHostRoot(const ado::RecordsetPtr &dataSet, const QString &windowKey,
+                                                    const QString &caption, const std::shared_ptr<TTable_Cls> &table)
+{
+    auto root = std::make_shared<RunVar_cls>();
+    const std::shared_ptr<RunVars_Cls> vars = root->RunVars();
+    if (gRunVar)
+        vars->AddItem(gRunVar);
+    vars->AddReset(dataSet, QStringLiteral("RESET_") + windowKey);
+    // Without a value: a script reads fields through the host's GetFieldValue and walks the run record set.
+    const auto addChild = [&](const QString &key, const QString &name, qint32 type) {
+        vars->Add(key, name, type)->FatherVar = root;
+    };
+    addChild(QStringLiteral("Reset_") + windowKey, caption, RunVarType::DataSet);
+    if (table) {
+        for (const std::shared_ptr<TField> &field : table->Fields_())
+            addChild(QStringLiteral("Field_") + field->FatherTable + QLatin1Char('.') + field->Name_Str(),
+                     QLatin1Char('[') + field->cViewName_str() + QLatin1Char(']'), field->Type_int());
+    }
+    return root;
 }
 
 std::shared_ptr<RunVars_Cls> RunVar_cls::RunVars()

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/ado/Recordset.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
 class RunVars_Cls;
+class TTable_Cls;
 
 // The kinds of run variable (vType) besides a field's own type code (0 to -7).
 namespace RunVarType {
@@ -24,6 +27,12 @@ public:
     // value; the interpreter works their values out when a script reads them. Start-up keeps it as
     // gRunVar.
     static std::shared_ptr<RunVar_cls> NewSystemValues();
+    // A host window's root for one run: the system values (when start-up made them), the window's
+    // data set as run record set "RESET_" + windowKey, the data-set variable "Reset_" + windowKey
+    // named by the caption, and one variable per field of the table ("Field_" + its owning table +
+    // "." + its name), without values.
+    static std::shared_ptr<RunVar_cls> NewHostRoot(const ado::RecordsetPtr &dataSet, const QString &windowKey,
+                                                   const QString &caption, const std::shared_ptr<TTable_Cls> &table);
 
     QString Vkey;  // the key it lies under among its parent's children unless another was given
     QString VName; // the name shown in the script editor

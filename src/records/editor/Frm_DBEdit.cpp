@@ -10,8 +10,11 @@
 #include "query/reminds_cls.h"
 #include "records/Uc_InputList.h"
 #include "records/grid/GridControls.h"
+#include "rights/CUser_cls.h"
+#include "widgets/PublicAPI_Bas.h"
 
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 
 using GridControls::placed;
@@ -190,7 +193,27 @@ void Frm_DBEdit::formUnload()
     m_runVars.reset();
 }
 
-void Frm_DBEdit::ShowInputList()
+// --- input-event commands and the prompt list ---------------------------------------------------------------
+
+SheetRecordEditor::InputEventHost Frm_DBEdit::inputEventHost()
 {
-    // Opens the shared prompt list for the edited cell, hosted by InputList, and watches the mouse.
+    if (!m_dataTable)
+        throw TrappedError::objectNotSet();
+    return {m_callerKey + m_dataTable->DbSelID + QLatin1Char('I'), m_dataTable->DbSelID, m_dataTable->DataSource,
+            m_dataTable->Coption(), m_dataTable->tTable()};
+}
+
+bool Frm_DBEdit::ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qint32 pHeight, qint16 pMode,
+                               const QVariant &pReset, const QVariant &pField)
+{
+    Q_UNUSED(pHeight);
+    Q_UNUSED(pField);
+    auto *list = qobject_cast<Uc_InputList *>(InputList);
+    list->move(tw(pleft), tw(pTop));
+    PublicAPI_Bas::gMouseHook = PublicAPI_Bas::SetMouseHook(&Frm_UCInputList::InputListMouseCheck);
+    const auto unhook = qScopeGuard([] { PublicAPI_Bas::RemoveMouseHook(); });
+    const bool mayChangeSettings = gCurrUser && gCurrUser->uName.toUpper() == QStringLiteral("ADMIN");
+    list->SetMode(pMode, pReset.value<ado::RecordsetPtr>(), pFrom, mayChangeSettings);
+    tolerant([&] { fpSpd_Edit->setFocus(); });
+    return true;
 }

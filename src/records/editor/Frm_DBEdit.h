@@ -21,8 +21,11 @@ public:
     Q_INVOKABLE void SetViewInput(const QString &Keypos, const QString &pSQLWhere, qint32 EditState,
                                   const QString &pFatherkey, const QString &pMainTanle, const QString &pTit,
                                   const QVariant &pFunconfig);
-    // Opens the prompt list under the edited cell.
-    Q_INVOKABLE void ShowInputList();
+    // Shows the prompt list of pField at (pleft, pTop) in this window, as a choice grid of pReset
+    // (pMode 1) or a calendar (2), and returns once it is closed; only an "ADMIN" may change its
+    // settings. Always true.
+    Q_INVOKABLE bool ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qint32 pHeight, qint16 pMode,
+                                   const QVariant &pReset, const QVariant &pField);
 
     QString callerKey() const { return m_callerKey; }
     QString callerMainTable() const { return m_callerMainTable; }
@@ -42,6 +45,9 @@ private:
     // New-record defaults are kept per calling function, query table and saved query.
     QStringList newRecordDefaultsKey() const override;
     bool addsFirstRow() const override { return true; }
+    InputEventHost inputEventHost() override;
+    QObject *promptListHost() override { return this; }
+    qint32 promptListTop() const override { return editCellTop + editCellHeight; }
 
     QString m_callerKey;
     QString m_callerMainTable;

@@ -15,7 +15,10 @@
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
 #include "records/grid/GridControls.h"
+#include "script/Command_Cls.h"
 #include "widgets/SharedPictures.h"
+#include "widgets/WindowHelpers.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -274,11 +277,32 @@ void Frm_EditGrid::formUnload()
     m_dataTable.reset();
 }
 
+// --- input-event commands ------------------------------------------------------------------------------------
+
+SheetRecordEditor::InputEventHost Frm_EditGrid::inputEventHost()
+{
+    if (!m_funConfig)
+        throw TrappedError::objectNotSet();
+    return {m_funConfig->KeyStr + QLatin1Char('I'), m_funConfig->KeyStr, m_funConfig->DataSet, m_funConfig->Caption(),
+            m_funConfig->SelTable};
+}
+
 // --- members that later work fills in ------------------------------------------------------------------------
 
 void Frm_EditGrid::ShowEventEdit()
 {
-    // Opens the command editor on the edited field's input-event command.
+    if (!m_inputEventCommands)
+        throw TrappedError::objectNotSet();
+    if (!m_runVars)
+        rebuildRunVars();
+    QWidget *editor = WindowRegistry::Create(QStringLiteral("Frm_OrderEdit"), this);
+    if (!editor)
+        return;
+    std::unique_ptr<QWidget> owned(editor);
+    editor->setWindowFlag(Qt::Window, true);
+    CallByName(editor, "InitValue", {QVariant::fromValue(m_runVars), QVariant()});
+    CallByName(editor, "InitPos", {m_inputEventCommands->FrmKEY, false});
+    execModalOnce(std::move(owned));
 }
 
 QString Frm_EditGrid::GetFieldValue(const QString &fieldName)

@@ -38,4 +38,7 @@ protected:
 
 private:
     void offerRelatedTables();
+    InputEventHost inputEventHost() override;
+    QObject *promptListHost() override { return FartherForm.data(); }
+    qint32 promptListTop() const override { return editCellTop; }
 };

@@ -113,6 +113,7 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
+    ImgInfo->installEventFilter(this);
     formLoad();
 }
 
@@ -353,22 +354,6 @@ QString SheetRecordEditor::findPendingFile(const QString &fieldName) const
 
 // --- members that later work fills in ------------------------------------------------------------------
 
-bool SheetRecordEditor::BackFocus(const QVariant &value)
-{
-    // Writes the prompt list's choice into the edited field's cell and runs its input command.
-    Q_UNUSED(value);
-    ShowEditIng = false;
-    return false;
-}
-
-bool SheetRecordEditor::SetFieldsValue(const QString &fieldName, const QVariant &value)
-{
-    // Writes the value into the field's bound cell, marks it changed and runs its input command.
-    Q_UNUSED(fieldName);
-    Q_UNUSED(value);
-    return false;
-}
-
 void SheetRecordEditor::BuildScrollBar()
 {
     // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).
@@ -377,22 +362,6 @@ void SheetRecordEditor::BuildScrollBar()
 void SheetRecordEditor::BuildRecordBar()
 {
     // Builds the record-operation bar's buttons and enables them by the user's rights.
-}
-
-void SheetRecordEditor::findInputEventCommands()
-{
-    // Finds the stored entry that holds the fields' input-event commands of this window.
-}
-
-void SheetRecordEditor::markCellChanged()
-{
-    // Gives the current cell the change mark and runs the input command of its field.
-}
-
-void SheetRecordEditor::runInputEventCommand(const QString &fieldName)
-{
-    // Runs the field's stored input-event command with this window as its host.
-    Q_UNUSED(fieldName);
 }
 
 QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
@@ -408,9 +377,4 @@ QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
     // Computes a formula field's value from left to right over the other fields' values.
     Q_UNUSED(fieldName);
     return QString();
-}
-
-void SheetRecordEditor::showPromptButton()
-{
-    // Shows the prompt button beside the edited cell, with the picture of the field's prompt kind.
 }

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -245,4 +246,43 @@ private:
     virtual bool addsFirstRow() const { return false; }
     std::shared_ptr<DefuleValue_Cls> m_newRecordDefaults;
     bool m_subFilesPending = false;
+
+    // After-input commands and prompt list.
+public:
+    // The edited cell's place in twips from the sheet's top left corner (set by the before-edit event).
+    qint32 editCellLeft = 0;
+    qint32 editCellTop = 0;
+    qint32 editCellWidth = 0;
+    qint32 editCellHeight = 0;
+    bool listOpenedByButton = false; // the prompt list was opened by ImgInfo; the next edit-mode event skips
+
+protected:
+    // What a twin's input-event commands and their scripts see of it.
+    struct InputEventHost
+    {
+        QString posKey;    // position key of the input-event commands
+        QString windowKey; // key of the run record set and the data-set variable
+        ado::RecordsetPtr records;
+        QString caption;
+        std::shared_ptr<TTable_Cls> table; // its fields become the scripts' field variables
+    };
+    // Builds the variables handed to an input-event script anew.
+    void rebuildRunVars();
+
+private:
+    // The ImgInfo click: opens the prompt list of the edited field under its cell.
+    void promptButtonClicked();
+    // Raises when the window has nothing open.
+    virtual InputEventHost inputEventHost() = 0;
+    // Who shows the prompt list (null: nobody, the click does nothing more) and the top it is given.
+    virtual QObject *promptListHost() = 0;
+    virtual qint32 promptListTop() const = 0;
+    // The field of that name in the catalogue's table that owns shownTable's field; null when any is missing.
+    std::shared_ptr<TField> catalogueField(const QString &fieldName) const;
+    void markCellChangedAt(qint32 row, qint32 col);
+    // The window's input-event command entry under the position key, made when the command list has none.
+    static std::shared_ptr<Command_Cls> inputEventEntry(const QString &posKey, const QString &name);
+    const BoundCell *findBoundCell(const QString &fieldName, Qt::CaseSensitivity sensitivity) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QSet<QString> m_runningInputFields; // upper-case fields whose input-event command is running
 };

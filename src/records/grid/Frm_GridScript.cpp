@@ -85,23 +85,8 @@ bool Frm_Grid::SaveSelectSQL(const QString &pSelect, const QString &pTables, boo
 std::shared_ptr<RunVars_Cls> Frm_Grid::GetRunVar()
 {
     const std::shared_ptr<FunForm_cls> config = FormConfig();
-    RunVarRoot = std::make_shared<RunVar_cls>();
-    const std::shared_ptr<RunVars_Cls> vars = RunVarRoot->RunVars();
-    // Start-up makes the system values; a window made without it offers none.
-    if (gRunVar)
-        vars->AddItem(gRunVar);
-    vars->AddReset(config->DataSet, QStringLiteral("RESET_") + config->KeyStr);
-    // Without a value: a script reads fields through GetFieldValue and walks the run record set.
-    const auto addChild = [&](const QString &key, const QString &name, qint32 type) {
-        vars->Add(key, name, type)->FatherVar = RunVarRoot;
-    };
-    addChild(QStringLiteral("Reset_") + config->KeyStr, config->Caption(), RunVarType::DataSet);
-    if (config->SelTable) {
-        for (const std::shared_ptr<TField> &field : config->SelTable->Fields_())
-            addChild(QStringLiteral("Field_") + field->FatherTable + QLatin1Char('.') + field->Name_Str(),
-                     QLatin1Char('[') + field->cViewName_str() + QLatin1Char(']'), field->Type_int());
-    }
-    return vars;
+    RunVarRoot = RunVar_cls::NewHostRoot(config->DataSet, config->KeyStr, config->Caption(), config->SelTable);
+    return RunVarRoot->RunVars();
 }
 
 std::shared_ptr<RunVar_cls> Frm_Grid::BackRunVar()
