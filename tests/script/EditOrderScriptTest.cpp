@@ -177,6 +177,11 @@ TEST_P(EditOrderScriptTest, ItemsBecomeLabelsOfTheirKind)
     EXPECT_EQ(lab(2, 1)->Left(), 600);
     EXPECT_EQ(lab(4, 1)->Left(), 100);
 
+    // A caption is shown as typed, never as markup.
+    load(QStringLiteral("0#KUp_\\view:修改#KV_VInput_<b>5\\view:<b>5-R-"));
+    EXPECT_EQ(lab(1, 2)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(lab(1, 2)->text(), QStringLiteral("<b>5"));
+
     load(QStringLiteral("12#KAct_\\view:执行-R-"));
     EXPECT_EQ(editor->Rows->first()->StarLeft, 6050);
     EXPECT_EQ(lab(1, 1)->Left(), 6100);
@@ -509,6 +514,11 @@ TEST_P(EditOrderScriptTest, ChoosingAnActionReplacesTheItemsOfTheLastOne)
               QStringLiteral("0#KAct_\\view:执行#KAID_DBFile_\\view:显示文件#KR_\\view:选择文件栏目-R-"));
     choose(1, 2, QStringLiteral("KDBDel_"));
     EXPECT_EQ(editor->GetViewStr(), QStringLiteral("0#KAct_\\view:执行#KAID_DBDel_\\view:删除-R-"));
+
+    // An action label standing past the second place goes with the line's tail: nothing is written.
+    load(QStringLiteral("0#KAct_\\view:执行#KR_\\view:x#KAID_\\view:选择命令-R-"));
+    choose(1, 3, QStringLiteral("KDBDel_"));
+    EXPECT_EQ(editor->GetViewStr(), QStringLiteral("0#KAct_\\view:执行#KR_\\view:x-R-"));
 
     // 与显示相同 after 当 keeps the first five labels.
     load(QStringLiteral("0#KAct_\\view:执行#KAID_DBReport_\\view:显示报表#KReport_Rep1\\view:月报#KWhere_\\view:当"

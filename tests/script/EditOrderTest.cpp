@@ -523,6 +523,8 @@ TEST_P(EditOrderTest, ClearingKeepsNumbersCountersAndSurface)
     EXPECT_EQ(editor->RowNumbers().last().text, "1");
     EXPECT_EQ(editor->Label1->text(), "1");
     EXPECT_TRUE(editor->ClealAll());
+    // With no current line a label has nowhere to go.
+    EXPECT_EQ(editor->AddKeyLab(QStringLiteral("#KAct_\\view:执行")), nullptr);
 }
 
 TEST_P(EditOrderTest, LabelsAndRulesBeyondSixteenBitIndexes)
