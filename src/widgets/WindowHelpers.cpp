@@ -189,3 +189,19 @@ void execModalOnce(std::unique_ptr<QWidget> window)
     execModal(guard);
     delete guard.data();
 }
+
+void ResetMousePointer()
+{
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+WaitPointer::WaitPointer()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitPointer::~WaitPointer()
+{
+    QGuiApplication::restoreOverrideCursor();
+}

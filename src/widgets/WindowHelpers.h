@@ -40,3 +40,14 @@ void setBackColor(QWidget *widget, const QColor &colour);
 void execModal(QWidget *window);
 // The same for a window made for this one showing, which is deleted afterwards unless it has gone.
 void execModalOnce(std::unique_ptr<QWidget> window);
+// Puts the mouse pointer back to the default, whoever set another on the way.
+void ResetMousePointer();
+// Shows the hourglass pointer while it lives.
+class WaitPointer
+{
+public:
+    WaitPointer();
+    ~WaitPointer();
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};

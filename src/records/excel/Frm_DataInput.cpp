@@ -67,13 +67,6 @@ void setTwipsGeometry(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
 }
 
-// Puts the mouse pointer back to the default, whoever set it on the way.
-void resetMousePointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
 Frm_DataInput::Frm_DataInput(QWidget *parent) : QDialog(parent)
@@ -260,7 +253,7 @@ void Frm_DataInput::QvBut_openExcel_Click()
     request.filters = QStringList{QStringLiteral("Excel 文件 (*.xls *.xlsx)")};
     const QString fileName = CommonDialogs::chooseOpenFile(request).fileName;
     if (fileName.isEmpty()) {
-        resetMousePointer();
+        ResetMousePointer();
         return;
     }
     m_workbook = std::make_unique<excel::WorkbookReader>();
@@ -270,7 +263,7 @@ void Frm_DataInput::QvBut_openExcel_Click()
         PublicFunction_Bas::ShowMsg(
             QStringLiteral("Error: This file is not a valid Excel 2000/2003 file or is password protected."), 48,
             QStringLiteral("Import Error"));
-        resetMousePointer();
+        ResetMousePointer();
         return;
     }
     m_openedFile = fileName;
@@ -287,7 +280,7 @@ void Frm_DataInput::QvBut_openExcel_Click()
     // Row numbers on, so that rows named in messages are found at a glance.
     sheet.setRowHeadersShown(true);
     ShowExcelSheet(true);
-    resetMousePointer();
+    ResetMousePointer();
 }
 
 void Frm_DataInput::ClearExtraZeros()

@@ -20,7 +20,6 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 namespace {
@@ -32,12 +31,6 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kBatchEditPaneOption = xtp::PaneNoFloatable;
 // The record window the batch change window works for, kept on the pane.
 const char *const kBatchEditOwner = "BatchEditOwner";
-
-void restoreDefaultPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 // The docking panes of the main window the record window belongs to.
 xtp::DockingPaneManager *dockingPanes(QWidget *mainWindow)
@@ -73,7 +66,7 @@ void Frm_Grid::ActionOrder(const QString &pAction, const QString &pArgument, con
         } else if (action == QLatin1String("GAddNew_")) {
             ActionaFunbyID(91, false);
         } else if (action == QLatin1String("KeyElseJHZQ_") || action == QLatin1String("KeyElseGLFY_")) {
-            restoreDefaultPointer();
+            ResetMousePointer();
             execModalOnce(std::unique_ptr<QWidget>(commandWindow(
                 action == QLatin1String("KeyElseJHZQ_") ? QStringLiteral("mFrm_JHXD") : QStringLiteral("mFrm_GLFY"),
                 false)));

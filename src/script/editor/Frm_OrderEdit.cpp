@@ -18,7 +18,6 @@
 #include "script/editor/UC_EditOrder.h"
 #include "widgets/WindowHelpers.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -106,13 +105,6 @@ struct DisplayPlace
 };
 constexpr DisplayPlace kDisplayPlaces[] = {{0, true, false}, {1, false, true}, {2, true, true}, {-1, false, false}};
 
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 Frm_OrderEdit::Frm_OrderEdit(QWidget *parent) : QDialog(parent)
@@ -122,7 +114,7 @@ Frm_OrderEdit::Frm_OrderEdit(QWidget *parent) : QDialog(parent)
     buildControls();
     resize(tw(11220), tw(8100));
     // Loading: nothing chosen yet.
-    WaitCursor wait;
+    WaitPointer wait;
     Fr2->setEnabled(false);
     setButtonEditState(NothingChosen);
 }
@@ -300,7 +292,7 @@ bool Frm_OrderEdit::rootOrNothingSelected() const
 
 void Frm_OrderEdit::InitPos(const QString &pPos, bool pAddDBOptBut)
 {
-    WaitCursor wait;
+    WaitPointer wait;
     const std::shared_ptr<Commands_cls> positions = Commands_cls::positions();
     if (!positions->HasFrmKey(pPos, QString(), true))
         return;

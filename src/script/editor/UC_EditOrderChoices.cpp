@@ -84,13 +84,10 @@ QString UC_EditOrder::LoopTable(qint32 k) const
 
 std::shared_ptr<TTable_Cls> UC_EditOrder::CatalogueTable(const QString &name)
 {
+    // The catalogue files its tables by name, letter case ignored.
     if (name.isEmpty() || !gDBBase || !gDBBase->UserTable)
         return nullptr;
-    for (const auto &table : *gDBBase->UserTable) {
-        if (table && table->TableName_str.compare(name, Qt::CaseInsensitive) == 0)
-            return table;
-    }
-    return nullptr;
+    return gDBBase->UserTable->Item(name);
 }
 
 QIcon UC_EditOrder::ChoiceImage(int image)

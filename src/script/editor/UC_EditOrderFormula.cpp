@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "controls/QvButton.h"
 #include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "script/RunVar_cls.h"
@@ -54,18 +55,6 @@ struct Element
     QString key;
     QString text;
 };
-
-// The text without its leading and trailing blanks (other white space stays).
-QString trimSpaces(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Whether the place counts as a separator: before the start and past the end do.
 bool separatorAt(const QString &text, qsizetype at)
@@ -347,13 +336,13 @@ void UC_EditOrder::QvButAtuOK_Click()
     QList<Element> elements;
     for (int i = 0; i < ImgComb_Fields->count(); ++i)
         elements << Element{ImgComb_Fields->itemData(i, NodeKeyRole).toString(), ImgComb_Fields->itemText(i)};
-    const QString typed = trimSpaces(Txt_account->toPlainText());
+    const QString typed = vb::Trim(Txt_account->toPlainText());
     confirmEntry(*this, FrA, Txt_account, typed, withElementKeys(typed, elements));
 }
 
 void UC_EditOrder::QvButInputOK_Click()
 {
-    const QString typed = trimSpaces(Txt_Input->text());
+    const QString typed = vb::Trim(Txt_Input->text());
     confirmEntry(*this, PicInput, Txt_Input, typed, typed);
 }
 

@@ -160,7 +160,9 @@ protected:
 
     void TearDown() override
     {
-        forgetCommands();
+        // A skipped test has no database to clean.
+        if (conn)
+            forgetCommands();
         gCommandPositions.reset();
         gCurrUser = &user;
         RecordEditorTest::TearDown();
