@@ -13,7 +13,6 @@
 #include "script/Commands_cls.h"
 #include "script/Order_cls.h"
 #include "script/RunVar_cls.h"
-#include "script/RunVars_Cls.h"
 #include "script/editor/ScriptChoiceList.h"
 #include "script/editor/UC_EditOrder.h"
 #include "widgets/WindowHelpers.h"
@@ -249,15 +248,7 @@ void Frm_OrderEdit::setButtonEditState(qint32 state)
 
 void Frm_OrderEdit::InitValue(const QVariant &pVar, const QVariant &pSelList)
 {
-    if (pVar.canConvert<std::shared_ptr<RunVar_cls>>()) {
-        scriptRunVar = pVar.value<std::shared_ptr<RunVar_cls>>();
-    } else if (pVar.canConvert<std::shared_ptr<RunVars_Cls>>()) {
-        // A host that hands its variables alone: they become the children of a root.
-        scriptRunVar = std::make_shared<RunVar_cls>();
-        scriptRunVar->setRunVars(pVar.value<std::shared_ptr<RunVars_Cls>>());
-    } else {
-        scriptRunVar.reset();
-    }
+    scriptRunVar = pVar.value<std::shared_ptr<RunVar_cls>>();
     if (pSelList.canConvert<std::shared_ptr<ScriptSelLists>>()) {
         if (auto lists = pSelList.value<std::shared_ptr<ScriptSelLists>>())
             EditView->SetSelList(lists);

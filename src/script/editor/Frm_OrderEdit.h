@@ -33,8 +33,8 @@ public:
     explicit Frm_OrderEdit(QWidget *parent = nullptr);
     ~Frm_OrderEdit() override;
 
-    // pVar: the run variable (or the run variables) the script editor offers; pSelList: the host's
-    // selection lists (a ScriptSelLists), or nothing.
+    // pVar: the run variable whose children the script editor offers; pSelList: the host's selection
+    // lists (a ScriptSelLists), or nothing.
     Q_INVOKABLE void InitValue(const QVariant &pVar, const QVariant &pSelList);
     Q_INVOKABLE void InitPos(const QString &pPos, bool pAddDBOptBut);
 
