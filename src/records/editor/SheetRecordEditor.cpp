@@ -354,6 +354,18 @@ QString SheetRecordEditor::findPendingFile(const QString &fieldName) const
 
 // --- members that later work fills in ------------------------------------------------------------------
 
+bool SheetRecordEditor::StoreSubSheetFiles()
+{
+    // Turns the lower sheet's file marks into stored values.
+    return false;
+}
+
+bool SheetRecordEditor::storeMainRecordFiles()
+{
+    // Turns the main record's file choices into stored values.
+    return false;
+}
+
 void SheetRecordEditor::BuildScrollBar()
 {
     // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).

@@ -149,6 +149,12 @@ public:
     void clearPendingFiles();
     void addPendingFile(const QString &fieldName, const QString &path);
     QString findPendingFile(const QString &fieldName) const;
+    // Stores the file marks of the lower sheet's picture cells, each into the record of its own row, and
+    // empties the handled marks; true when a field was written.
+    bool StoreSubSheetFiles();
+    // Stores the files chosen for the main record's binary fields into dataTable's current row; true when
+    // a field was written.
+    bool storeMainRecordFiles();
 
     // Opens the sub-record data set and shows it on the lower sheet; false on any error.
     virtual bool loadDataTable() = 0;
