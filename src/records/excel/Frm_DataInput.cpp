@@ -179,12 +179,6 @@ void Frm_DataInput::OpenImportHelp(bool ask)
     PublicFunction_Bas::OpenPathOrUrl(SysInfo_cls::AppPath() + QStringLiteral("/ExcelInputHelp.mht"));
 }
 
-void Frm_DataInput::BuildSheetPopup()
-{
-    // The popup of the two sheets (tidy-up and clipboard commands) is built here once those
-    // commands exist.
-}
-
 void Frm_DataInput::FillLedgerList()
 {
     ImgCom_Table->clear();
@@ -281,12 +275,6 @@ void Frm_DataInput::QvBut_openExcel_Click()
     sheet.setRowHeadersShown(true);
     ShowExcelSheet(true);
     ResetMousePointer();
-}
-
-void Frm_DataInput::ClearExtraZeros()
-{
-    // Trims the zeros after the decimal point of every number in fpSp_Excel once the sheet
-    // tidy-up commands exist.
 }
 
 void Frm_DataInput::But_input_Click()

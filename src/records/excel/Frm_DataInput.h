@@ -80,6 +80,12 @@ public:
     // The load steps, run again at every showing: the help question, the popup, the ledger list.
     void Form_Load();
 
+    // Sheet tidy-up.
+    // Runs a command of the sheets' popup by its id: copy 76, paste 77, cut 78, delete row 79 and insert
+    // row 80 on the target sheet; the tidy-up 87 and the date fix 88 on fpSp_Excel, whichever sheet is
+    // the target, and only while fpSp_Excel has an active column. Other ids, or no target, do nothing.
+    void RunSheetCommand(qint32 id, spread::SheetView *target);
+
     // The results of the last check.
     const QList<MatchedColumn> &matchedColumns() const { return m_matched; }
     const QStringList &unmatchedHeaders() const { return m_unmatched; }
@@ -131,6 +137,11 @@ private:
     void ClearExtraZeros();
     void But_input_Click();
     void Form_Resize();
+
+    // Sheet tidy-up.
+    // Rewrites every date text of the column of fpSp_Excel as "YYYY-MM-DD", the old text kept as the
+    // cell's note; the cell types stay.
+    void FitDatesInColumn(int col);
 
     // The steps of the check, in the order it runs them.
     void CollectRequiredFields(const TTable_Cls &ledger);

@@ -14,9 +14,8 @@
 #include "rights/CUser_cls.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
+#include "widgets/CommandTile.h"
 #include "widgets/SysButtons.h"
-
-#include <QPainter>
 
 namespace {
 
@@ -82,25 +81,6 @@ int pictureNumber(const QString &text)
     bool numeric = false;
     const int number = text.trimmed().toInt(&numeric);
     return numeric && number > 0 ? number : 0;
-}
-
-// Our own pictures for the command numbers, drawn as a coloured tile with a short glyph.
-QIcon commandTile(const QColor &colour, const QString &glyph)
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(140), 1));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 17, 17), 4, 4);
-    QFont font = p.font();
-    font.setPixelSize(11);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
 }
 
 // Fills the command numbers the window asks for where the image list has no picture yet.

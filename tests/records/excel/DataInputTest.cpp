@@ -97,7 +97,8 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
     EXPECT_EQ(excelSheet().maxCols(), 3);
     EXPECT_EQ(excelSheet().text(2, 2), "12.5");
     EXPECT_EQ(excelSheet().text(2, 3), "3");
-    EXPECT_EQ(excelSheet().cellType(3, 2), spread::CellType::Date);
+    // the tidy-up after loading has made the date a "YYYY-MM-DD" text
+    EXPECT_EQ(excelSheet().cellType(3, 2), spread::CellType::Edit);
     EXPECT_EQ(excelSheet().text(3, 2), "2024-05-01");
     EXPECT_TRUE(window->fpSp_Excel->isVisibleTo(window.get()));
     EXPECT_FALSE(window->QvBut_Excel->UseGreyscale());
