@@ -114,6 +114,7 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
     ImgInfo->installEventFilter(this);
+    connectCellEvents();
     formLoad();
 }
 
@@ -374,19 +375,4 @@ void SheetRecordEditor::BuildScrollBar()
 void SheetRecordEditor::BuildRecordBar()
 {
     // Builds the record-operation bar's buttons and enables them by the user's rights.
-}
-
-QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
-{
-    for (const BoundCell &cell : m_boundCells)
-        if (cell.row == row && cell.col == col)
-            return cell.fieldName;
-    return QString();
-}
-
-QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
-{
-    // Computes a formula field's value from left to right over the other fields' values.
-    Q_UNUSED(fieldName);
-    return QString();
 }
