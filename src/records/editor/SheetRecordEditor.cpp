@@ -16,6 +16,7 @@
 #include "script/Command_Cls.h"
 #include "script/RunVar_cls.h"
 #include "widgets/FieldSheet.h"
+#include "widgets/SharedPictures.h"
 #include "widgets/SysButtons.h"
 
 #include <QCloseEvent>
@@ -111,6 +112,7 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     QvBut_PFile = button(Pic_OPt, "QvBut_PFile", QStringLiteral("导入"), 0, 245, 735, 245);
     QvBut_CFile = button(Pic_OPt, "QvBut_CFile", QStringLiteral("清除"), 0, 490, 735, 245);
     ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
+    ImgInfo->setPixmap(gPicView()); // the prompt list's sign
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
     ImgInfo->installEventFilter(this);

@@ -408,7 +408,8 @@ TEST_P(EditorCellEventsTest, EmbeddedEditorScreenshot)
     note.setFrameShape(QFrame::Box);
     note.adjustSize();
     const QRect rect = editor.fpSpd_Edit->cellRect(col, row);
-    note.move(editor.fpSpd_Edit->mapTo(&editor, rect.bottomLeft() + QPoint(8, 4)));
+    const QPoint at = editor.fpSpd_Edit->mapTo(&editor, rect.bottomLeft() + QPoint(8, 4));
+    note.move(std::min(at.x(), editor.width() - note.width() - 4), at.y());
     note.show();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
