@@ -14,12 +14,14 @@
 #include "ledger/TTables_cls.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "records/Frm_UCInputList.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -214,6 +216,32 @@ TEST_P(EditorCellEventsTest, AltAFocusesTheHostsUpdateButtonWithoutPressingIt)
     query.ShowEditIng = true;
     sendKey(query.fpSpd_Edit, QEvent::KeyRelease, Qt::Key_A, Qt::AltModifier);
     EXPECT_FALSE(query.ShowEditIng);
+}
+
+TEST_P(EditorCellEventsTest, EscapeClosesTheQueryEditorsPromptList)
+{
+    gReminds->AddItem(RemindSub_Cls::make(44, "记账查询", QString(), "JZ.MC, JZ.ZS", "admin", QDateTime(), QString(),
+                                          QString(), QString(), 0, "JZ", QString(), true, QString()));
+    Frm_DBEdit query;
+    query.SetViewInput("44", QString(), 0, "Sel44", "JZ", QString(), QVariant());
+    query.show();
+    const struct
+    {
+        qint16 key;
+        bool closes;
+    } cases[] = {{27, true}, {13, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        bool shownAfterKey = true;
+        QTimer::singleShot(0, [&] {
+            Frm_UCInputList *list = Frm_UCInputList::shared();
+            emit list->KeyUp(c.key);
+            shownAfterKey = list->isVisible();
+            list->hideForm(); // whatever the key did, so that the test goes on
+        });
+        query.ShowInputList(&query, 600, 570, 270, Frm_UCInputList::CalendarMode, QVariant(), QVariant());
+        EXPECT_EQ(shownAfterKey, !c.closes);
+    }
 }
 
 TEST_P(EditorCellEventsTest, FormulaFieldsAreComputedWhenTheirCellIsEntered)
