@@ -22,6 +22,8 @@ using GridControls::tolerant;
 
 namespace {
 
+constexpr qint16 kEscapeKey = 27;
+
 SheetRecordEditor::Design queryDesign()
 {
     SheetRecordEditor::Design d;
@@ -53,8 +55,14 @@ Frm_DBEdit::Frm_DBEdit(QWidget *parent) : SheetRecordEditor(queryDesign(), paren
     setObjectName(QStringLiteral("Frm_DBEdit"));
     setWindowTitle(QStringLiteral("数据编辑"));
     const Place &list = m_design.inputList;
-    InputList = placed(new Uc_InputList(this), "InputList", list.left, list.top, list.width, list.height);
+    auto *inputList = placed(new Uc_InputList(this), "InputList", list.left, list.top, list.width, list.height);
+    InputList = inputList;
     InputList->hide();
+    // Escape in the prompt list closes it; its chosen value comes back through BackFocus.
+    connect(inputList, &Uc_InputList::KeyUp, this, [inputList](qint16 keyCode) {
+        if (keyCode == kEscapeKey)
+            inputList->HietMe();
+    });
     finishLoad();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = rect();

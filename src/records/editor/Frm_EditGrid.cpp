@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QFrame>
 
+#include <exception>
+
 using GridControls::tolerant;
 
 namespace {
@@ -305,9 +307,20 @@ void Frm_EditGrid::ShowEventEdit()
     execModalOnce(std::move(owned));
 }
 
+// --- values for scripts ---------------------------------------------------------------------------------------
+
 QString Frm_EditGrid::GetFieldValue(const QString &fieldName)
 {
-    // The text of the field's bound cell.
-    Q_UNUSED(fieldName);
-    return QString();
+    try {
+        // What the user sees on the sheet, saved or not; else the stored value of the current record.
+        for (const BoundCell &cell : boundCells())
+            if (cell.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+                return readCellText(cell.row, cell.col);
+        const ado::RecordsetPtr records = m_funConfig ? m_funConfig->DataSet : nullptr;
+        return onRow(records) ? fieldText(records, fieldName) : QString();
+    } catch (const TrappedError &) {
+        return QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
 }

@@ -16,6 +16,7 @@
 #include "script/Command_Cls.h"
 #include "script/RunVar_cls.h"
 #include "widgets/FieldSheet.h"
+#include "widgets/SharedPictures.h"
 #include "widgets/SysButtons.h"
 
 #include <QCloseEvent>
@@ -111,9 +112,11 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     QvBut_PFile = button(Pic_OPt, "QvBut_PFile", QStringLiteral("导入"), 0, 245, 735, 245);
     QvBut_CFile = button(Pic_OPt, "QvBut_CFile", QStringLiteral("清除"), 0, 490, 735, 245);
     ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
+    ImgInfo->setPixmap(gPicView()); // the prompt list's sign
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
     ImgInfo->installEventFilter(this);
+    connectCellEvents();
     formLoad();
 }
 
@@ -374,19 +377,4 @@ void SheetRecordEditor::BuildScrollBar()
 void SheetRecordEditor::BuildRecordBar()
 {
     // Builds the record-operation bar's buttons and enables them by the user's rights.
-}
-
-QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
-{
-    for (const BoundCell &cell : m_boundCells)
-        if (cell.row == row && cell.col == col)
-            return cell.fieldName;
-    return QString();
-}
-
-QString SheetRecordEditor::evaluateFieldFormula(const QString &fieldName)
-{
-    // Computes a formula field's value from left to right over the other fields' values.
-    Q_UNUSED(fieldName);
-    return QString();
 }

@@ -198,8 +198,24 @@ protected:
     void markCellChanged();                          // marks the current cell changed and runs its command
     void runInputEventCommand(const QString &fieldName); // runs the field's stored input-event command
     QString boundFieldAt(qint32 row, qint32 col) const;  // the field of the bound cell there, or empty
-    QString evaluateFieldFormula(const QString &fieldName); // the computed value of a formula field
+    QString evaluateFieldFormula(const QString &formula); // a formula field's value; "[ErrTag]" keeps the cell
     void showPromptButton();                         // shows ImgInfo beside the edited cell
+    // Cell events.
+    // Before a cell is edited: refused once while a prompt list is asked for; else the edited field,
+    // its cell's place and its prompt button.
+    void beforeCellEdit(qint32 col, qint32 row, bool *cancel);
+    // Entering a formula field's cell computes its value.
+    void cellEditModeChanged(qint32 col, qint32 row, bool entering);
+    void cellContentChanged(qint32 col, qint32 row);
+    void sheetClicked();
+    // Down never moves the active cell: it asks for the prompt list, which its release opens.
+    void sheetKeyDown(int key, bool *swallow);
+    // Alt+A gives the host's update button the focus; Down opens the prompt list of the edited cell.
+    void sheetKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Over a binary field's cell, the file panel moves there with the buttons the record allows.
+    void sheetMouseMoved(const QPoint &pos);
+    // Only a cell's note shows as a tip.
+    void cellTextTip(qint32 col, qint32 row, QString *tip, bool *show);
 
     // Counts the load, opens dataTable (with its key column when addKey) and binds its rows to the
     // lower sheet; null, and the sheet as it was, when there is no data table or the read failed.
@@ -291,4 +307,13 @@ private:
     const BoundCell *findBoundCell(const QString &fieldName, Qt::CaseSensitivity sensitivity) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QSet<QString> m_runningInputFields; // upper-case fields whose input-event command is running
+
+    // Cell events.
+    void connectCellEvents();
+    // A binary field's cell: a picture cell showing the shared file picture.
+    bool isFileCell(qint32 col, qint32 row) const;
+    void enableFileButtons(const QString &fieldName);
+    // Replaces a "[field]text" operand by the field's value and the text; false for a field the shown
+    // table lacks and for a "[" without "]".
+    bool resolveFormulaOperand(QString &operand);
 };
