@@ -226,8 +226,6 @@ protected:
                 break;
         return openEditor(6, config);
     }
-
-    TestMessageHandler messages;
 };
 
 TEST_P(EditorCommandsTest, ScriptsSetFieldsAndRunTheirCommands)
@@ -271,7 +269,7 @@ TEST_P(EditorCommandsTest, ScriptsSetFieldsAndRunTheirCommands)
         EXPECT_EQ(marks, c.marks);
         closeEditor(editor);
     }
-    EXPECT_TRUE(messages.notices.isEmpty());
+    EXPECT_TRUE(messages->notices.isEmpty());
 }
 
 TEST_P(EditorCommandsTest, TheFlagOfTheOwningFieldDecides)
@@ -439,7 +437,7 @@ TEST_P(EditorCommandsTest, ThePromptButtonAsksTheHostForTheList)
         ASSERT_TRUE(host.field);
         EXPECT_EQ(host.field, catalogueField(c.field)) << "the owning ledger's field, with its input settings";
     }
-    EXPECT_TRUE(messages.notices.isEmpty());
+    EXPECT_TRUE(messages->notices.isEmpty());
 
     // Without a host the click only notes that the list was asked for.
     PromptEditor alone;
@@ -520,7 +518,7 @@ TEST_P(EditorCommandsTest, TheQueryEditorShowsItsOwnList)
             EXPECT_FALSE(probe.rows.isEmpty());
         }
     }
-    EXPECT_TRUE(messages.notices.isEmpty());
+    EXPECT_TRUE(messages->notices.isEmpty());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(EditorCommandsTest);
