@@ -33,11 +33,23 @@ public:
     bool loadDataTable() override;
     void placeOperationBar() override;
     void fillBoundCells(const ado::RecordsetPtr &records) override;
+    // Checks the record sheet's input, writes it into the current row and saves that row with its
+    // chosen files, all of it or nothing; a refused row loses its pending changes. False when nothing
+    // was saved.
+    bool SaveQueryRecord();
 
 protected:
     void formResize() override;
     void formUnload() override;
     ado::RecordsetPtr openingRecord() const override;
+    bool barCaptions() const override { return true; }
+    qint32 addRightLevel() const override { return 3; }
+    bool saveEditedRow(bool &written) override;
+    bool newRowValuesAlways() const override { return true; }
+    void showAddedRow() override;
+    void deleteRecord() override;
+    ado::RecordsetPtr movedRecords() const override;
+    bool moveRecord(qint32 code) override;
 
 private:
     // What this window's load does beyond the shared load.

@@ -366,16 +366,6 @@ bool SheetRecordEditor::storeMainRecordFiles()
     return false;
 }
 
-void SheetRecordEditor::BuildScrollBar()
-{
-    // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).
-}
-
-void SheetRecordEditor::BuildRecordBar()
-{
-    // Builds the record-operation bar's buttons and enables them by the user's rights.
-}
-
 QString SheetRecordEditor::boundFieldAt(qint32 row, qint32 col) const
 {
     for (const BoundCell &cell : m_boundCells)
