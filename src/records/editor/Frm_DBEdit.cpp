@@ -230,8 +230,20 @@ bool Frm_DBEdit::SaveQueryRecord()
 {
     if (!m_dataTable || !m_dataTable->DataSource)
         throw TrappedError::objectNotSet();
+    bool taken = false;
     if (!WriteInputToTable())
         return false;
+    if (saveCurrentRow(taken))
+        return true;
+    // A row the set took as saved was taken back: the list shows what the database holds.
+    if (taken)
+        loadDataTable();
+    return false;
+}
+
+bool Frm_DBEdit::saveCurrentRow(bool &taken)
+{
+    taken = false;
     const ado::ConnectionPtr conn = OpenedProgramConnection();
     if (!conn)
         throw TrappedError::objectNotSet();
@@ -245,6 +257,7 @@ bool Frm_DBEdit::SaveQueryRecord()
         m_dataTable->DataSource->CancelBatch(ado::adAffectCurrent);
         return false;
     }
+    taken = true;
     InitCellCOlor();
     if (!storeRecordFiles())
         return false;
@@ -254,8 +267,13 @@ bool Frm_DBEdit::SaveQueryRecord()
 
 bool Frm_DBEdit::saveEditedRow(bool &written)
 {
-    written = SaveQueryRecord();
-    return written;
+    written = false;
+    if (!m_dataTable || !m_dataTable->DataSource)
+        throw TrappedError::objectNotSet();
+    // Input that fails its checks writes nothing; the list's pending rows are saved all the same.
+    if (!WriteInputToTable())
+        return true;
+    return saveCurrentRow(written);
 }
 
 void Frm_DBEdit::showAddedRow()

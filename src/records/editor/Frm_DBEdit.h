@@ -54,6 +54,9 @@ protected:
 private:
     // What this window's load does beyond the shared load.
     void finishLoad();
+    // Saves the current row and its chosen files in one transaction; a refused row's changes are cancelled.
+    // taken: the record set took the row as saved.
+    bool saveCurrentRow(bool &taken);
     // New-record defaults are kept per calling function, query table and saved query.
     QStringList newRecordDefaultsKey() const override;
     bool addsFirstRow() const override { return true; }
