@@ -158,8 +158,12 @@ bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode)
         pReset->setActiveConnection(nullptr);
         return true;
     } catch (const TrappedError &e) {
-        // The set stays attached and its changes stay pending.
+        // The set stays attached and its changes stay pending. The error is kept as the last one as well,
+        // so that the caller can tell the user why the save failed.
         LogError(e, resetPosition("SaveReset", pReset), 1);
+        gLastError.Number = e.Number;
+        gLastError.HelpContext = e.HelpContext;
+        gLastError.Description = e.Description;
         return false;
     }
 }

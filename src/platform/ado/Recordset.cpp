@@ -507,7 +507,9 @@ void Recordset::setCurrentValue(int column, const QVariant &value)
         m_editMode = adEditInProgress;
     }
     m_store->rows.value(row, column) = converted;
-    if (m_editMode == adEditAdd)
+    // A new row not written yet takes the value into its insert, whether it is still being added or
+    // was ended with Update and changed again.
+    if (m_editMode == adEditAdd || (m_store->status(row) & adRecNew))
         m_store->edits[row].assigned.setBit(column);
 }
 

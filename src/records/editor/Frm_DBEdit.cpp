@@ -1,6 +1,10 @@
 #include "records/editor/Frm_DBEdit.h"
 
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "db/DB_Base_cls.h"
+#include "platform/ado/TransactionGuard.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
@@ -152,6 +156,8 @@ bool Frm_DBEdit::loadDataTable()
         fillBoundCells(records);
         if (PicButtom->isHidden())
             BuildRecordBar();
+        else
+            ApplyRecordBarRights();
         return true;
     } catch (const TrappedError &) {
         return false;
@@ -224,4 +230,109 @@ bool Frm_DBEdit::ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qint32
     list->SetMode(pMode, pReset.value<ado::RecordsetPtr>(), pFrom, mayChangeSettings);
     tolerant([&] { fpSpd_Edit->setFocus(); });
     return true;
+}
+
+// --- the record bar and the moves ---------------------------------------------------------------------------
+
+bool Frm_DBEdit::SaveQueryRecord()
+{
+    if (!m_dataTable || !m_dataTable->DataSource)
+        throw TrappedError::objectNotSet();
+    bool taken = false;
+    if (!WriteInputToTable())
+        return false;
+    if (saveCurrentRow(taken))
+        return true;
+    // A row the set took as saved was taken back: the list shows what the database holds.
+    if (taken)
+        loadDataTable();
+    return false;
+}
+
+bool Frm_DBEdit::saveCurrentRow(bool &taken)
+{
+    taken = false;
+    const ado::ConnectionPtr conn = OpenedProgramConnection();
+    if (!conn)
+        throw TrappedError::objectNotSet();
+    ado::TransactionGuard transaction(*conn);
+    PublicFunction_Bas::ClearLastError();
+    if (!m_dataTable->ResetSave(ado::adAffectCurrent)) {
+        const bool duplicate = gLastError.Number == qint32(0x80004005u) && gLastError.HelpContext == 5003022;
+        MessageHandler::current().showTip(duplicate ? QStringLiteral("指定为唯一值的栏目,输入时产生重复的值,请您修改该值")
+                                                    : QStringLiteral("保存记录时发生错误，失败"),
+                                          0, QString());
+        m_dataTable->DataSource->CancelBatch(ado::adAffectCurrent);
+        return false;
+    }
+    taken = true;
+    InitCellCOlor();
+    if (!storeRecordFiles())
+        return false;
+    transaction.commit();
+    return true;
+}
+
+bool Frm_DBEdit::saveEditedRow(bool &written)
+{
+    written = false;
+    if (!m_dataTable || !m_dataTable->DataSource)
+        throw TrappedError::objectNotSet();
+    // Input that fails its checks writes nothing; the list's pending rows are saved all the same.
+    if (!WriteInputToTable())
+        return true;
+    return saveCurrentRow(written);
+}
+
+void Frm_DBEdit::showAddedRow()
+{
+    fillBoundCells(m_dataTable->DataSource);
+    clearPendingFiles();
+}
+
+void Frm_DBEdit::deleteRecord()
+{
+    const ado::RecordsetPtr records = m_dataTable ? m_dataTable->DataSource : nullptr;
+    const qint32 count = records ? records->RecordCount() : 0;
+    if (!m_dataTable || !m_dataTable->DelCurr()) {
+        MessageHandler::current().showTip(QStringLiteral("删除失败！"), 2, QString());
+        return;
+    }
+    if (count == 1) {
+        // The last row leaves the database only when the user agrees; otherwise with the next save.
+        if (PublicFunction_Bas::ShowMsg(QStringLiteral("该记录数据量为[1],是否清除数据！"), 1, QStringLiteral("清空")) == 1) {
+            m_dataTable->Updata();
+            fillBoundCells(nullptr);
+        }
+        return;
+    }
+    redrawSubSheet();
+    if (onRow(records) || records->RecordCount() == 0) {
+        fillBoundCells(nullptr);
+        return;
+    }
+    records->MoveFirst();
+    fillBoundCells(records);
+    clearPendingFiles();
+}
+
+ado::RecordsetPtr Frm_DBEdit::movedRecords() const
+{
+    return m_dataTable ? m_dataTable->DataSource : nullptr;
+}
+
+bool Frm_DBEdit::moveRecord(qint32 code)
+{
+    switch (code) {
+    case 101:
+        m_dataTable->FirstRow();
+        return m_dataTable->DataSource != nullptr;
+    case 102:
+        return m_dataTable->PrvRow();
+    case 103:
+        return m_dataTable->NextRow();
+    default:
+        m_dataTable->LastRow();
+        return m_dataTable->DataSource != nullptr;
+    }
 }

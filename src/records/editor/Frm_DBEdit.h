@@ -33,15 +33,30 @@ public:
     bool loadDataTable() override;
     void placeOperationBar() override;
     void fillBoundCells(const ado::RecordsetPtr &records) override;
+    // Checks the record sheet's input, writes it into the current row and saves that row with its
+    // chosen files, all of it or nothing; a refused row loses its pending changes. False when nothing
+    // was saved.
+    bool SaveQueryRecord();
 
 protected:
     void formResize() override;
     void formUnload() override;
     ado::RecordsetPtr openingRecord() const override;
+    bool barCaptions() const override { return true; }
+    qint32 addRightLevel() const override { return 3; }
+    bool saveEditedRow(bool &written) override;
+    bool newRowValuesAlways() const override { return true; }
+    void showAddedRow() override;
+    void deleteRecord() override;
+    ado::RecordsetPtr movedRecords() const override;
+    bool moveRecord(qint32 code) override;
 
 private:
     // What this window's load does beyond the shared load.
     void finishLoad();
+    // Saves the current row and its chosen files in one transaction; a refused row's changes are cancelled.
+    // taken: the record set took the row as saved.
+    bool saveCurrentRow(bool &taken);
     // New-record defaults are kept per calling function, query table and saved query.
     QStringList newRecordDefaultsKey() const override;
     bool addsFirstRow() const override { return true; }

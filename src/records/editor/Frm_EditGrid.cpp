@@ -1,6 +1,7 @@
 #include "records/editor/Frm_EditGrid.h"
 
 #include "base/MessageHandler.h"
+#include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
@@ -80,6 +81,7 @@ Frm_EditGrid::Frm_EditGrid(QWidget *parent) : SheetRecordEditor(embeddedDesign()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(palette);
+    connect(QvButShowHide, &QvButton::Click, this, &Frm_EditGrid::QvButShowHide_Click);
 }
 
 Frm_EditGrid::~Frm_EditGrid()
@@ -208,6 +210,8 @@ bool Frm_EditGrid::loadDataTable()
             return false;
         if (PicButtom->isHidden())
             BuildRecordBar();
+        else
+            ApplyRecordBarRights();
         return true;
     } catch (const TrappedError &) {
         return false;
@@ -322,5 +326,36 @@ QString Frm_EditGrid::GetFieldValue(const QString &fieldName)
         return QString();
     } catch (const std::exception &) {
         return QString();
+    }
+}
+
+// --- the record bar and the moves ---------------------------------------------------------------------------
+
+void Frm_EditGrid::deleteRecord()
+{
+    // No confirmation: the deletion reaches the database with the next save.
+    if (!m_dataTable || !m_dataTable->DelCurr()) {
+        MessageHandler::current().showTip(QStringLiteral("删除失败！"), 2, QString());
+        return;
+    }
+    redrawSubSheet();
+}
+
+ado::RecordsetPtr Frm_EditGrid::movedRecords() const
+{
+    return m_funConfig ? m_funConfig->DataSet : nullptr;
+}
+
+bool Frm_EditGrid::moveRecord(qint32 code)
+{
+    switch (code) {
+    case 101:
+        return m_funConfig->FirstRow();
+    case 102:
+        return m_funConfig->PrvRow();
+    case 103:
+        return m_funConfig->NextRow();
+    default:
+        return m_funConfig->LastRow();
     }
 }

@@ -35,6 +35,12 @@ protected:
     void formUnload() override;
     ado::RecordsetPtr openingRecord() const override;
     void subTableClicked() override;
+    bool barCaptions() const override { return false; }
+    qint32 addRightLevel() const override { return 4; }
+    bool newRowValuesAlways() const override { return false; }
+    void deleteRecord() override;
+    ado::RecordsetPtr movedRecords() const override;
+    bool moveRecord(qint32 code) override;
 
 private:
     void offerRelatedTables();

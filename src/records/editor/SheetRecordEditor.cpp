@@ -368,13 +368,3 @@ bool SheetRecordEditor::storeMainRecordFiles()
     // Turns the main record's file choices into stored values.
     return false;
 }
-
-void SheetRecordEditor::BuildScrollBar()
-{
-    // Builds the record scroll bar's buttons from the window's stored bar (none for a new record).
-}
-
-void SheetRecordEditor::BuildRecordBar()
-{
-    // Builds the record-operation bar's buttons and enables them by the user's rights.
-}

@@ -225,6 +225,35 @@ protected:
     void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)
     void BuildRecordBar();   // builds the record-operation bar and enables its buttons by the user's rights
     void findInputEventCommands(); // looks up the window's input-event command entry
+    // Record bar and moves.
+    void LayOutBarButtons();      // places both bars' created buttons and sizes their panels
+    void ApplyRecordBarRights();  // shows the record bar and enables its buttons by the user's level
+    void QvBut_Option_Click(qint16 index); // runs the operation of the clicked bar button
+    void QvBut_Scroll_Click(qint16 index); // moves to another record and shows it
+    void QvButShowHide_Click();   // hides or shows the lower sheet and fits the window's height
+    // The record bar's operations.
+    void refreshRecords();
+    void saveRecords();
+    void addRecord();
+    void setAddValues();
+    // Stores the main record's chosen files and saves the row again; inside the caller's transaction.
+    bool storeRecordFiles();
+    // What differs between the twins.
+    virtual bool barCaptions() const = 0;     // the record bar's buttons show their captions
+    virtual qint32 addRightLevel() const = 0; // the lowest level that may add
+    // What the save writes before the batch (written: something went into the record set); false stops it.
+    virtual bool saveEditedRow(bool &written)
+    {
+        written = false;
+        return true;
+    }
+    virtual bool newRowValuesAlways() const = 0; // the add writes default values without condition fields
+    virtual void showAddedRow() {}            // the add shows the new row on the record sheet
+    virtual void deleteRecord() = 0;
+    virtual ado::RecordsetPtr movedRecords() const = 0; // the data set the scroll bar moves through
+    virtual bool moveRecord(qint32 code) = 0; // false at an end
+    // The list shows the record set again, its active row on the current record.
+    void redrawSubSheet();
 
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -255,6 +284,11 @@ protected:
 private:
     bool m_unloaded = false;
     bool m_inResize = false;
+
+    // Record bar and moves.
+    // Adds one run-time button per child of the bar's group node to the array on the panel.
+    void buildBarButtons(const QString &group, QList<QvButton *> &array, QWidget *panel, bool captions,
+                         void (SheetRecordEditor::*click)(qint16));
 
     // Input checks and defaults.
     // The first failed check of the cell's text (0 when it passes); an eight-digit date is rewritten

@@ -80,6 +80,25 @@ TEST_P(EditingTest, AddedRowsArePendingUntilTheBatchSaveAndGetTheirAutonumber)
     EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3", "d4:4", "e5:"}));
 }
 
+TEST_P(EditingTest, ANewRowChangedAfterItsUpdateIsInsertedWithTheLaterValues)
+{
+    RecordsetPtr rs = open("SELECT * FROM Items WHERE 1=2");
+    rs->AddNew();
+    rs->Field("Code").setValue("d4");
+    rs->Update();
+    rs->AddNew();
+    rs->Field("Code").setValue("e5");
+    rs->Update();
+    // Back on the first new row, before the batch save: the row is still to be inserted.
+    rs->MoveFirst();
+    rs->Field("Qty").setValue(4);
+    rs->Update();
+    rs->MoveLast();
+    rs->Field("Code").setValue("f6");
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3", "d4:4", "f6:"}));
+}
+
 // New rows come back as stored (autonumber and defaults filled in), whichever columns each row
 // assigned, also when a column's name is one an engine gives its own row numbers.
 TEST_P(EditingTest, NewRowsOfOneBatchReadBackTheirOwnStoredRow)
