@@ -148,7 +148,7 @@ ado::RecordsetPtr SQLAction_Cls::OpenReset(const ado::RecordsetPtr &pReset)
     }
 }
 
-bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode)
+bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode, bool keepQuiet)
 {
     try {
         const ado::ConnectionPtr conn = openA();
@@ -159,7 +159,7 @@ bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode)
         return true;
     } catch (const TrappedError &e) {
         // The set stays attached and its changes stay pending.
-        LogError(e, resetPosition("SaveReset", pReset), 1);
+        LogError(e, resetPosition("SaveReset", pReset), 1, keepQuiet);
         return false;
     }
 }
