@@ -99,7 +99,7 @@ Frm_EditRecord::Frm_EditRecord(QWidget *parent) : QDialog(parent)
     InputList->hide();
     connect(InputList, &Uc_InputList::ActionBack, this, [this](const QString &) { InputList->HietMe(); });
     connect(InputList, &Uc_InputList::KeyUp, this, [this](qint16 key) {
-        if (key == Qt::Key_Escape || key == 27)
+        if (key == 27) // Esc
             InputList->HietMe();
     });
     connect(InputList, &Uc_InputList::OptionalSetting, this, [this](const QString &tag) { optionalSetting(tag); });

@@ -16,6 +16,7 @@
 #include "script/RunVar_cls.h"
 #include "widgets/PublicAPI_Bas.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -465,6 +466,42 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
         EXPECT_EQ(tipTexts(), c.tip ? QStringList({c.tip}) : QStringList());
     }
     ASSERT_TRUE(window->entryRunVars());
+}
+
+TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnlessReadOnly)
+{
+    insertRecords();
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    const struct
+    {
+        bool readOnly;
+        qint32 state;
+        bool enabled;
+        const char *caption;
+    } cases[] = {{false, 0, true, "更新(&A)"}, {true, 6, false, "修改(&A)"}, {false, 19, true, "增加(&A)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        Frm_Grid *grid = openLedger("JZ", c.readOnly);
+        grid->fpSpd_Grid->setActiveCell(2, 1);
+        QList<QPointer<Frm_EditRecord>> seen;
+        bool enabled = false;
+        QString caption;
+        for (int time = 0; time < 2; ++time) {
+            QTimer::singleShot(0, [&] {
+                auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(window);
+                seen << window;
+                enabled = window->QvBut_Update->isEnabled();
+                caption = window->QvBut_Update->Caption();
+                emit window->QvBut_close->Click();
+            });
+            FrmGridTestAccess::openRecordEditor(grid, c.state);
+        }
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen.at(0), seen.at(1)) << "one entry window per record window";
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(caption, c.caption);
+    }
 }
 
 TEST_P(EntryWindowTest, Screenshot)
