@@ -148,7 +148,7 @@ ado::RecordsetPtr SQLAction_Cls::OpenReset(const ado::RecordsetPtr &pReset)
     }
 }
 
-bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode)
+bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode, bool keepQuiet)
 {
     try {
         const ado::ConnectionPtr conn = openA();
@@ -160,7 +160,7 @@ bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode)
     } catch (const TrappedError &e) {
         // The set stays attached and its changes stay pending. The error is kept as the last one as well,
         // so that the caller can tell the user why the save failed.
-        LogError(e, resetPosition("SaveReset", pReset), 1);
+        LogError(e, resetPosition("SaveReset", pReset), 1, keepQuiet);
         gLastError.Number = e.Number;
         gLastError.HelpContext = e.HelpContext;
         gLastError.Description = e.Description;

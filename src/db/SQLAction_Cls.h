@@ -18,7 +18,8 @@ public:
     bool ReGetCurrRow(const ado::RecordsetPtr &pReset, qint32 mode);
     ado::RecordsetPtr OpenReset(const ado::RecordsetPtr &pReset);
     bool SaveReset2(const ado::RecordsetPtr &pReset, qint32 mode);
-    bool SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode);
+    // keepQuiet: the failure is only kept in gLastError, for a caller that tells the user itself.
+    bool SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode, bool keepQuiet = false);
     bool ReFlashReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode);
     QString ReadTableRaleTion(const QString &pMaintable);
     qint32 ReadRowCount(const QString &ExeSQL);

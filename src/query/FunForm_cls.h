@@ -141,8 +141,8 @@ public:
     QByteArray GetBuffe(const QString &Pname);
     // The relation that names the table, or null.
     std::shared_ptr<DB_TbaleKey> FindRale(const QString &Ptable);
-    // Saves DataSet.
-    bool ResetSave();
+    // Saves DataSet; keepQuiet: a failure is only kept in gLastError.
+    bool ResetSave(bool keepQuiet = false);
     bool NextRow();
     bool PrvRow();
     bool LastRow();

@@ -252,11 +252,11 @@ std::shared_ptr<DB_TbaleKey> FunForm_cls::FindRale(const QString &Ptable)
     return nullptr;
 }
 
-bool FunForm_cls::ResetSave()
+bool FunForm_cls::ResetSave(bool keepQuiet)
 {
     if (!DataSet)
         return false;
-    return gSQLAction->SaveReset(DataSet, kSaveAllRows);
+    return gSQLAction->SaveReset(DataSet, kSaveAllRows, keepQuiet);
 }
 
 bool FunForm_cls::NextRow()

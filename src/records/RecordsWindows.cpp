@@ -3,6 +3,7 @@
 #include "records/Uc_InputList.h"
 #include "records/editor/Frm_DBEdit.h"
 #include "records/editor/Frm_EditGrid.h"
+#include "records/entry/Frm_EditRecord.h"
 #include "records/excel/ExcelOptions.h"
 #include "records/excel/Frm_DataInput.h"
 #include "records/grid/Frm_Grid.h"
@@ -15,6 +16,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Uc_InputList"), [](QWidget *parent) { return new Uc_InputList(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Grid"), [](QWidget *parent) { return new Frm_Grid(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditGrid"), [](QWidget *parent) { return new Frm_EditGrid(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_EditRecord"), [](QWidget *parent) { return new Frm_EditRecord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DBEdit"), [](QWidget *parent) { return Frm_DBEdit::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DataInput"), [](QWidget *parent) { return new Frm_DataInput(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });

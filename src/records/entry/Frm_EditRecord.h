@@ -1,0 +1,123 @@
+#pragma once
+
+// The record entry window: one record of a record window's function object in the embedded sheet
+// editor on the first tab, the records of each related ledger in a list on a further tab, and the
+// print, update and close buttons below. The record window opens it modally for its add, change and
+// view commands; the embedded editor calls ResetBEMove, ShowInputList and SetHeight by name.
+
+#include "platform/ado/Recordset.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+
+class DB_TbaleKey;
+class Frm_EditGrid;
+class FunForm_cls;
+class QTabWidget;
+class QvButton;
+class QvCheck;
+class Report_Cls;
+class RunVar_cls;
+class TField;
+class Uc_InputList;
+
+class Frm_EditRecord : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Frm_EditRecord(QWidget *parent = nullptr);
+    ~Frm_EditRecord() override;
+
+    // The embedded editor moved to another record: every related list takes its new key value.
+    Q_INVOKABLE void ResetBEMove();
+    // Shows the prompt list under the edited cell of pFrom (places in twips) and returns once it is
+    // gone; the logged-in "ADMIN" (any letter case) is offered the settings buttons. Always true.
+    Q_INVOKABLE bool ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qint32 pHeight, qint16 pMode,
+                                   const QVariant &pReset, const QVariant &pField);
+    // Opens the function object's current record (or a new one) in the state: 5 and 19 add, 6 change,
+    // 0 view only.
+    Q_INVOKABLE void SetTable(const QVariant &pTableConfig, qint32 pState);
+    void SetTable(const std::shared_ptr<FunForm_cls> &pTableConfig, qint32 pState);
+    // The embedded editor's new height (twips): the tabs and the window follow it.
+    Q_INVOKABLE void SetHeight(qint32 pHeight);
+
+    // --- controls ----------------------------------------------------------------------------------
+    QTabWidget *TabControl = nullptr;
+    QWidget *Pic_But = nullptr;
+    QvButton *QvBut_Report = nullptr;
+    QvCheck *QvOpt_NotClose = nullptr;
+    QvButton *QvBut_Update = nullptr;
+    QvButton *QvBut_close = nullptr;
+    Uc_InputList *InputList = nullptr;
+
+    // --- state others read -------------------------------------------------------------------------
+    Frm_EditGrid *editor() const { return m_editor.data(); }
+    qint32 entryState() const { return m_entryState; }
+    // The related list of the relation of that name; null when there is none.
+    QWidget *relatedList(const QString &relationName) const { return m_relatedLists.value(relationName).list; }
+    std::shared_ptr<RunVar_cls> entryRunVars() const { return m_entryRunVars; }
+
+    // The button clicks.
+    void QvBut_Update_Click();
+    void QvBut_close_Click();
+    void QvBut_Report_Click();
+
+protected:
+    // The record report: printed at once, or previewed in mode "V". The report windows come with the
+    // reports; until then nothing is shown.
+    virtual void PrintReport(const std::shared_ptr<Report_Cls> &report, const QString &where);
+    virtual void ShowReport(const std::shared_ptr<Report_Cls> &report, const QString &mode, const QString &where,
+                            const QString &order);
+
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // A related tab's list and the relation it shows, under the relation's name (a ledger may be
+    // related twice, through different columns).
+    struct RelatedList
+    {
+        QPointer<QWidget> list;
+        std::shared_ptr<DB_TbaleKey> relation;
+    };
+
+    void formActivate();
+    void buildTabs();
+    void addRelatedTab(const std::shared_ptr<DB_TbaleKey> &relation);
+    void tabSelected(int index);
+    void tabControlFocused();
+    // The record tab shown: the tabs as high as the editor and 350 twips more.
+    void fitTabsToEditor();
+    // The current record's text of the related list's key (the field on this ledger's side).
+    QString relatedKeyValue(const DB_TbaleKey &relation, bool checkColumn) const;
+    void optionalSetting(const QString &tag);
+    void buildEntryRunVars();
+    // Writes the record and its files in one transaction; false when nothing was kept.
+    bool saveRecord();
+    // After a failed save: the data set as the database holds it, its pending change cancelled.
+    void restoreAfterFailedSave(bool savedInTransaction);
+    // Stores or removes the files marked on the shown table's binary fields; true when a field was
+    // written, failed set when one could not be stored.
+    bool storeBinaryFields(bool &failed);
+    void applyReportFieldChanges();
+    void unloadOnce();
+
+    QPointer<Frm_EditGrid> m_editor;
+    std::shared_ptr<FunForm_cls> m_entryConfig;
+    qint32 m_entryState = 0;
+    QPointer<QWidget> m_recordTabItem;
+    QMap<QString, RelatedList> m_relatedLists;
+    bool m_tabsBuilt = false;
+    bool m_printingRecord = false;
+    bool m_unloaded = false;
+    std::shared_ptr<TField> m_currentField;
+    std::shared_ptr<RunVar_cls> m_entryRunVars;
+};

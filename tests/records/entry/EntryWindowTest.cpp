@@ -1,0 +1,520 @@
+// The record entry window: its buttons by edit state, the related tabs and the lists that follow the
+// record, writing the record with its files in one transaction, closing, printing and the prompt list
+// with its settings buttons; on both engines.
+
+#include "RecordEntryTest.h"
+
+#include "base/Globals.h"
+#include "controls/QvButton.h"
+#include "controls/QvCheck.h"
+#include "core/Twips.h"
+#include "db/BlobStore.h"
+#include "ledger/DB_TbaleKey.h"
+#include "ledger/FieldInput.h"
+#include "records/Frm_UCInputList.h"
+#include "records/Uc_InputList.h"
+#include "script/RunVar_cls.h"
+#include "widgets/PublicAPI_Bas.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The input settings dialog: records how it was loaded, then closes.
+class InputSettingStandIn : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+    static inline QStringList loads;
+
+    Q_INVOKABLE void LoadInput(int mode, const QString &table, const QString &field, const QString &pOPos,
+                               const QVariant &pVar)
+    {
+        loads << QStringLiteral("%1|%2|%3|%4|%5")
+                     .arg(mode)
+                     .arg(table, field, pOPos, pVar.value<std::shared_ptr<RunVar_cls>>() ? "vars" : "none");
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+};
+
+// Notes what the shared prompt list offers once it is on screen, then hides it.
+struct ListProbe
+{
+    ListProbe()
+    {
+        QTimer::singleShot(0, [this] {
+            Frm_UCInputList *list = Frm_UCInputList::shared();
+            opened = true;
+            hooked = PublicAPI_Bas::gMouseHook != 0;
+            settings = !list->PicButtom->isHidden();
+            list->hide();
+        });
+    }
+    bool opened = false;
+    bool hooked = false;
+    bool settings = false;
+};
+
+} // namespace
+
+class EntryWindowTest : public RecordEntryTest
+{
+protected:
+    static void press(QvButton *button) { emit button->Click(); }
+
+    // Types the text into the field's cell of the embedded editor.
+    static void type(Frm_EditRecord *window, const QString &field, const QString &text)
+    {
+        const auto [col, row] = cellOf(window->editor(), field);
+        ASSERT_GT(col, 0) << field.toStdString();
+        window->editor()->writeCellText(row, col, text);
+    }
+
+    QStringList tipTexts() const
+    {
+        QStringList texts;
+        for (const auto &tip : messages->tips)
+            texts << QString::number(tip.kind) + "|" + tip.text;
+        return texts;
+    }
+
+    QStringList storedJz(const QString &columns = "MC")
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT " + columns + " FROM JZ ORDER BY ID_XH", ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                values << rs->Field(i).Value().toString();
+            rows << values.join(",");
+        }
+        return rows;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+private:
+    QTemporaryDir m_files;
+};
+
+TEST_P(EntryWindowTest, TheUpdateButtonAndTheReportButtonFollowTheOpening)
+{
+    insertRecords();
+    const struct
+    {
+        qint32 state;
+        const char *caption;
+        bool enabled;
+    } states[] = {{0, "更新(&A)", false}, {5, "增加(&A)", true}, {19, "增加(&A)", true}, {6, "修改(&A)", true}};
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.state);
+        ReportingEntryWindow *window = openEntry(c.state);
+        EXPECT_EQ(window->windowTitle(), "数据录入");
+        EXPECT_EQ(window->QvBut_Update->Caption(), c.caption);
+        EXPECT_EQ(window->QvBut_Update->isEnabled(), c.enabled);
+        EXPECT_EQ(window->entryState(), c.state);
+        EXPECT_EQ(window->editor()->editState(), c.state) << "the embedded editor opened in the same state";
+    }
+
+    const struct
+    {
+        const char *name;
+        bool attached;
+        QString text;
+        bool shown;
+        const char *caption;
+    } reports[] = {
+        {"no record report", false, {}, false, ""},
+        {"its own caption", true, "打印单据", true, "打印单据(&P)"},
+        {"an empty caption", true, "", true, "打印(&P)"},
+    };
+    for (const auto &c : reports) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<FunForm_cls> config = ledgerConfig();
+        if (c.attached)
+            config->ReportInfo = recordReport({{"RReporttxt", c.text}});
+        ReportingEntryWindow *window = openEntry(6, config);
+        EXPECT_EQ(!window->QvBut_Report->isHidden(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(window->QvBut_Report->Caption(), c.caption);
+        }
+    }
+}
+
+TEST_P(EntryWindowTest, TheRelatedTabsFollowTheRelationsAndTheState)
+{
+    insertRecords();
+    relateEntries(); // JZ the child of CK (first), the parent of MX (second)
+    const QString first = keyOfJz("甲");
+    const struct
+    {
+        const char *name;
+        qint32 state;
+        bool listWindow;
+        QStringList tabs;
+    } cases[] = {
+        {"change", 6, true, {"记录编辑|", "明细(子)|JZ_MX_P_ID", "仓库(父)|CK_JZ_CK"}},
+        {"view", 0, true, {"记录编辑|", "明细(子)|JZ_MX_P_ID", "仓库(父)|CK_JZ_CK"}},
+        {"second add", 19, true, {"记录编辑|", "明细(子)|JZ_MX_P_ID", "仓库(父)|CK_JZ_CK"}},
+        {"add", 5, true, {"记录编辑|"}},
+        {"no list window", 6, false, {"记录编辑|"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.listWindow)
+            WindowRegistry::Clear();
+        RelatedListStandIn::made.clear();
+        ReportingEntryWindow *window = openEntry(c.state);
+        EXPECT_EQ(tabTexts(window), c.tabs);
+        EXPECT_EQ(window->TabControl->currentIndex(), 0) << "the record tab is selected";
+        EXPECT_EQ(window->TabControl->widget(0), window->editor());
+        if (c.tabs.size() == 3) {
+            ASSERT_EQ(RelatedListStandIn::made.size(), 2);
+            EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({"SetConfig(CK,ID_XH,1,CK_JZ_CK,0)"}));
+            EXPECT_EQ(RelatedListStandIn::made.at(1)->calls,
+                      QStringList({"SetConfig(MX,P_ID," + first + ",JZ_MX_P_ID,0)"}));
+        } else {
+            EXPECT_TRUE(RelatedListStandIn::made.isEmpty());
+        }
+    }
+}
+
+TEST_P(EntryWindowTest, AKeyColumnMissingFromTheShownTableGivesAnEmptyKey)
+{
+    insertRecords();
+    relate("CK", "ID_XH", "JZ", "GONE");
+    openEntry(6);
+    ASSERT_EQ(RelatedListStandIn::made.size(), 1);
+    EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({"SetConfig(CK,ID_XH,,CK_JZ_GONE,0)"}));
+}
+
+TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSelected)
+{
+    insertRecords();
+    relateEntries();
+    relate("JZ", "ZS", "MX", "ID_XH"); // a second relation to 明细
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    ReportingEntryWindow *window = openEntry(6, config);
+    ASSERT_EQ(tabTexts(window), QStringList({"记录编辑|", "明细(子)|JZ_MX_ID_XH", "明细(子)|JZ_MX_P_ID",
+                                             "仓库(父)|CK_JZ_CK"}));
+    ASSERT_EQ(RelatedListStandIn::made.size(), 3);
+    for (RelatedListStandIn *list : RelatedListStandIn::made)
+        list->calls.clear();
+
+    // The embedded editor moved to 乙 and tells its host by name.
+    config->DataSet->MoveNext();
+    CallByName(window, "ResetBEMove", {});
+    const struct
+    {
+        const char *relation;
+        QString key;
+    } follows[] = {{"CK_JZ_CK", "2"}, {"JZ_MX_P_ID", keyOfJz("乙")}, {"JZ_MX_ID_XH", "4"}};
+    for (const auto &c : follows) {
+        SCOPED_TRACE(c.relation);
+        auto *list = static_cast<RelatedListStandIn *>(window->relatedList(c.relation));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->relationName, c.relation);
+        EXPECT_EQ(list->calls, QStringList({"ReSetConfigKeyValue(" + c.key + ")"}));
+        list->calls.clear();
+    }
+
+    // Each tab loads its own list, each time it is selected.
+    for (int index : {1, 2, 1}) {
+        window->TabControl->setCurrentIndex(index);
+        auto *list = static_cast<RelatedListStandIn *>(window->TabControl->widget(index));
+        EXPECT_EQ(list->calls.takeLast(), "GetData");
+    }
+    // Off the data set's rows nothing moves.
+    config->DataSet->MoveLast();
+    config->DataSet->MoveNext();
+    CallByName(window, "ResetBEMove", {});
+    for (RelatedListStandIn *list : RelatedListStandIn::made)
+        EXPECT_FALSE(list->calls.contains("ReSetConfigKeyValue(2)"));
+}
+
+TEST_P(EntryWindowTest, ASuccessfulUpdateClosesUnlessTheWindowIsKeptOpen)
+{
+    insertRecords();
+    const struct
+    {
+        bool keepOpen;
+        const char *name;
+    } cases[] = {{false, "丙"}, {true, "丁"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportingEntryWindow *window = openEntry(6);
+        window->QvOpt_NotClose->setValue(c.keepOpen ? QvFormControl::State::Checked : QvFormControl::State::Unchecked);
+        type(window, "MC", c.name);
+        press(window->QvBut_Update);
+        EXPECT_EQ(storedJz().first(), c.name);
+        EXPECT_EQ(window->isVisible(), c.keepOpen);
+    }
+    EXPECT_TRUE(messages->tips.isEmpty());
+    EXPECT_TRUE(messages->questions.isEmpty());
+}
+
+TEST_P(EntryWindowTest, ADuplicateUniqueValueIsToldAndNothingIsStored)
+{
+    insertRecords();
+    exec("CREATE UNIQUE INDEX JZ_MC_UNIQUE ON JZ (MC)");
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    const int rows = config->DataSet->RecordCount();
+    ReportingEntryWindow *window = openEntry(5, config);
+    type(window, "MC", "甲");
+    press(window->QvBut_Update);
+    EXPECT_EQ(tipTexts(), QStringList({"0|指定为唯一值的栏目,输入时产生重复的值,请您修改该值"}));
+    EXPECT_TRUE(messages->errors.isEmpty()) << "the balloon is the one message";
+    EXPECT_TRUE(messages->questions.isEmpty());
+    EXPECT_EQ(storedJz(), QStringList({"甲", "乙"}));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(config->DataSet->RecordCount(), rows) << "the new record was cancelled";
+
+    // A changed record that collides keeps its stored value and shows it again.
+    config->DataSet->MoveFirst();
+    ReportingEntryWindow *change = openEntry(6, config);
+    type(change, "MC", "乙");
+    messages->tips.clear();
+    press(change->QvBut_Update);
+    EXPECT_EQ(tipTexts(), QStringList({"0|指定为唯一值的栏目,输入时产生重复的值,请您修改该值"}));
+    EXPECT_EQ(storedJz(), QStringList({"甲", "乙"}));
+    EXPECT_EQ(config->DataSet->Field("MC").Value().toString(), "甲");
+    EXPECT_TRUE(change->isVisible());
+}
+
+TEST_P(EntryWindowTest, AFileThatCannotBeStoredLeavesTheRecordAsItWas)
+{
+    insertRecords();
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    const int rows = config->DataSet->RecordCount();
+    const QString path = writeFile("a.png", QByteArray(200, 'p'));
+    // The file store is gone: no file can be written.
+    exec("ALTER TABLE TSysFiles RENAME TO TSysFilesAway");
+    const struct
+    {
+        const char *name;
+        qint32 state;
+    } cases[] = {{"a changed record", 6}, {"a new record", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->tips.clear();
+        config->DataSet->MoveFirst();
+        ReportingEntryWindow *window = openEntry(c.state, config);
+        type(window, "MC", "丙");
+        window->editor()->addPendingFile("TP", path);
+        press(window->QvBut_Update);
+        EXPECT_EQ(storedJz("MC, TP"), QStringList({"甲,", "乙,"}));
+        EXPECT_TRUE(tipTexts().contains("2|文件保存失败！"));
+        EXPECT_TRUE(window->isVisible());
+        config->DataSet->MoveFirst();
+        EXPECT_EQ(config->DataSet->RecordCount(), rows) << "the set holds what is stored";
+        EXPECT_EQ(config->DataSet->Field("MC").Value().toString(), "甲");
+    }
+}
+
+TEST_P(EntryWindowTest, AFileIsStoredWithTheRecordAndRemovedByItsNullMark)
+{
+    insertRecords();
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    const QByteArray picture(200, 'p');
+    const struct
+    {
+        const char *name;
+        bool file;
+        QByteArray stored;
+    } cases[] = {{"a file", true, picture + '\0' + QByteArray("png").leftJustified(10, '\0')},
+                 {"null in lower case", false, QByteArray(1, '\0')}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        config->DataSet->MoveFirst();
+        ReportingEntryWindow *window = openEntry(6, config);
+        window->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+        window->editor()->addPendingFile("TP", c.file ? writeFile("a.png", picture) : QStringLiteral("null"));
+        press(window->QvBut_Update);
+        EXPECT_TRUE(messages->tips.isEmpty());
+        EXPECT_EQ(config->GetBuffe("TP"), c.stored);
+        EXPECT_TRUE(config->SelTable->Fields_().Item("TP")->Tag.isEmpty()) << "the mark is used once";
+    }
+}
+
+TEST_P(EntryWindowTest, CloseCancelsThePendingChange)
+{
+    insertRecords();
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    ReportingEntryWindow *window = openEntry(6, config);
+    config->DataSet->Field("MC").setValue("未存");
+    press(window->QvBut_close);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(config->DataSet->Field("MC").Value().toString(), "甲");
+    EXPECT_EQ(storedJz(), QStringList({"甲", "乙"}));
+    EXPECT_FALSE(window->editor()) << "the editor went with the window";
+}
+
+TEST_P(EntryWindowTest, PrintingWritesTheReportsFieldChangesAndPrintsOrPreviews)
+{
+    insertRecords();
+    const QString key = keyOfJz("甲");
+    const struct
+    {
+        const char *immediately;
+        QString report;
+    } cases[] = {{"1", "print R7|JZ.ID_XH=" + key}, {"0", "show R7|V|JZ.ID_XH=" + key + "|"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.immediately);
+        exec("UPDATE JZ SET MC = '甲', BZ = NULL");
+        std::shared_ptr<FunForm_cls> config = ledgerConfig();
+        config->ReportInfo = recordReport(
+            {{"RReportImdy", c.immediately}, {"RReportChangeField", "MC:已打印\\|\\SL:\\|\\BZ:[当天]\\|\\没有冒号"}});
+        ReportingEntryWindow *window = openEntry(6, config);
+        press(window->QvBut_Report);
+        EXPECT_EQ(window->reports, QStringList({c.report}));
+        EXPECT_EQ(storedJz("MC, SL, BZ").first(),
+                  "已打印,2.5," + QDate::currentDate().toString("yyyy-MM-dd")) << "the empty value is skipped";
+        EXPECT_TRUE(window->isVisible()) << "printing keeps the window open";
+    }
+}
+
+TEST_P(EntryWindowTest, ThePromptListOffersItsSettingsToAnyAdmin)
+{
+    insertRecords();
+    ReportingEntryWindow *window = openEntry(6);
+    const std::shared_ptr<TField> field = gDBBase->UserTable->Item("JZ")->Fields_().Item("RQ");
+    const struct
+    {
+        const char *user;
+        bool settings;
+    } cases[] = {{"ADMIN", true}, {"aDmIn", true}, {"admin2", false}, {"tester", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        user.uName = c.user;
+        ListProbe probe;
+        EXPECT_TRUE(window->ShowInputList(window->editor(), 600, 300, 270, Frm_UCInputList::CalendarMode, QVariant(),
+                                          QVariant::fromValue(field)));
+        EXPECT_TRUE(probe.opened);
+        EXPECT_TRUE(probe.hooked);
+        EXPECT_EQ(PublicAPI_Bas::gMouseHook, 0);
+        EXPECT_EQ(probe.settings, c.settings);
+        const QPoint editorAt = window->editor()->pos();
+        EXPECT_EQ(window->InputList->pos(), window->TabControl->pos() + editorAt + QPoint(tw(600), tw(300 + 270)));
+    }
+}
+
+TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
+{
+    insertRecords();
+    WindowRegistry::Register("Frm_InputSetting", [](QWidget *parent) { return new InputSettingStandIn(parent); });
+    InputSettingStandIn::loads.clear();
+    const std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    ReportingEntryWindow *window = openEntry(6, config);
+
+    // Without a field nothing is done.
+    emit window->InputList->OptionalSetting("89");
+    EXPECT_EQ(tipTexts(), QStringList({"2|无效的字段或操作."}));
+
+    const std::shared_ptr<TField> field = gDBBase->UserTable->Item("JZ")->Fields_().Item("MC");
+    user.uName = "admin";
+    QTimer::singleShot(0, [] { Frm_UCInputList::shared()->hide(); });
+    window->ShowInputList(window->editor(), 0, 0, 270, Frm_UCInputList::CalendarMode, QVariant(),
+                          QVariant::fromValue(field));
+    const struct
+    {
+        const char *tag;
+        int answer; // of the cancel question; 0: none asked
+        QStringList loads;
+        bool cleared;
+        const char *tip;
+    } cases[] = {
+        {"abc", 0, {}, false, "2|无效的字段或操作."},
+        {"89", 0, {"0|JZ|MC|" + config->KeyStr + "I|vars"}, false, nullptr},
+        {"90", MessageBoxService::IdNo, {}, false, nullptr},
+        {"90", MessageBoxService::IdYes, {}, true, nullptr},
+        {"77", 0, {}, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.answer));
+        field->FieldInputt().setCanRUpdata(true);
+        InputSettingStandIn::loads.clear();
+        messages->tips.clear();
+        MessageBoxService::clear();
+        if (c.answer)
+            MessageBoxService::queueAnswer(c.answer);
+        emit window->InputList->OptionalSetting(c.tag);
+        EXPECT_EQ(InputSettingStandIn::loads, c.loads);
+        EXPECT_EQ(prompts(), c.answer ? QStringList({"是否取消输入设置"}) : QStringList());
+        if (c.answer) {
+            EXPECT_EQ(MessageBoxService::requests().first().style, 68);
+        }
+        EXPECT_EQ(field->FieldInputt().CanRUpdata(), !c.cleared);
+        EXPECT_EQ(tipTexts(), c.tip ? QStringList({c.tip}) : QStringList());
+    }
+    ASSERT_TRUE(window->entryRunVars());
+}
+
+TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnlessReadOnly)
+{
+    insertRecords();
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    const struct
+    {
+        bool readOnly;
+        qint32 state;
+        bool enabled;
+        const char *caption;
+    } cases[] = {{false, 0, true, "更新(&A)"}, {true, 6, false, "修改(&A)"}, {false, 19, true, "增加(&A)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state);
+        Frm_Grid *grid = openLedger("JZ", c.readOnly);
+        grid->fpSpd_Grid->setActiveCell(2, 1);
+        QList<QPointer<Frm_EditRecord>> seen;
+        bool enabled = false;
+        QString caption;
+        for (int time = 0; time < 2; ++time) {
+            QTimer::singleShot(0, [&] {
+                auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(window);
+                seen << window;
+                enabled = window->QvBut_Update->isEnabled();
+                caption = window->QvBut_Update->Caption();
+                emit window->QvBut_close->Click();
+            });
+            FrmGridTestAccess::openRecordEditor(grid, c.state);
+        }
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen.at(0), seen.at(1)) << "one entry window per record window";
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST_P(EntryWindowTest, Screenshot)
+{
+    insertRecords();
+    relateEntries();
+    ReportingEntryWindow *window = openEntry(6);
+    ASSERT_EQ(window->TabControl->count(), 3);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_EditRecord.png")));
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(EntryWindowTest);
+
+#include "EntryWindowTest.moc"
