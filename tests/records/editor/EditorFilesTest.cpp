@@ -131,6 +131,14 @@ protected:
         emit editor->fpSprSubEdit->mouseReleased(Qt::RightButton, {}, QPoint());
     }
 
+    // The user opens the file panel on the row's file cell and imports the file there.
+    static void importOnRow(SheetRecordEditor *editor, int row, const QString &path)
+    {
+        rightClick(editor, "WJ", row);
+        answerDialog(path);
+        emit editor->QvBut_PFile->Click();
+    }
+
     // The next file dialog answers with the name (empty: cancelled).
     static void answerDialog(const QString &name)
     {
@@ -408,12 +416,8 @@ TEST_P(EditorFilesTest, ViewingShowsTheStoredFileOnly)
     const QString eleven = makeFile("eleven.txt", "0123456789A"); // 22 bytes stored
     Frm_EditGrid *editor = openWith("附件");
     const int file = subCol(editor, "WJ");
-    rightClick(editor, "WJ", 1);
-    answerDialog(ten);
-    emit editor->QvBut_PFile->Click();
-    rightClick(editor, "WJ", 2);
-    answerDialog(eleven);
-    emit editor->QvBut_PFile->Click();
+    importOnRow(editor, 1, ten);
+    importOnRow(editor, 2, eleven);
 
     // Before the save the chosen files are not stored yet.
     emit editor->QvBut_lFile->Click();
@@ -456,9 +460,7 @@ TEST_P(EditorFilesTest, AViewedSheetGoesToTheViewerWithItsFileKey)
 
     // A lower-sheet record's file.
     const QString path = makeFile("list.VYR", QByteArray(200, 'l'));
-    rightClick(editor, "WJ", rowOf(editor, "附二"));
-    answerDialog(path);
-    emit editor->QvBut_PFile->Click();
+    importOnRow(editor, rowOf(editor, "附二"), path);
     ASSERT_TRUE(saveSubRows(editor));
     viewedSheets.clear();
     rightClick(editor, "WJ", rowOf(editor, "附二"));
@@ -487,12 +489,8 @@ TEST_P(EditorFilesTest, EachRowsFileIsStoredIntoItsOwnRecord)
     const QString second = makeFile("second.pdf", QByteArray(130, '2'));
     Frm_EditGrid *editor = openWith("附件");
     const int file = subCol(editor, "WJ");
-    rightClick(editor, "WJ", 1);
-    answerDialog(first);
-    emit editor->QvBut_PFile->Click();
-    rightClick(editor, "WJ", 3);
-    answerDialog(second);
-    emit editor->QvBut_PFile->Click();
+    importOnRow(editor, 1, first);
+    importOnRow(editor, 3, second);
     editor->fpSprSubEdit->sheet()->setTag(file, 2, "ab"); // too short to name a file
     editor->fpSprSubEdit->setActiveCell(file, 2);
 
@@ -530,9 +528,7 @@ TEST_P(EditorFilesTest, AFileThatCannotBeStoredKeepsEveryMarkForTheNextSave)
     const QString path = makeFile("kept.txt", QByteArray(150, 'k'));
     Frm_EditGrid *editor = openWith("附件");
     const int file = subCol(editor, "WJ");
-    rightClick(editor, "WJ", 1);
-    answerDialog(path);
-    emit editor->QvBut_PFile->Click();
+    importOnRow(editor, 1, path);
     const ado::RecordsetPtr records = editor->dataTable()->DataSource;
     const QVariant before = records->Field("WJ").Value();
 
