@@ -97,7 +97,7 @@ StoredFileKind JudgeStoredFile(const QString &path, QString *typeName)
     return decide(byContent, kindOf(byContent));
 }
 
-StoredFileOutcome OpenStoredFile(const QByteArray &data)
+StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey)
 {
     if (data.size() <= kNoFileSize) {
         MessageHandler::current().showTip(QStringLiteral("没有保存的文件。"), 2, QString());
@@ -124,7 +124,7 @@ StoredFileOutcome OpenStoredFile(const QByteArray &data)
     case StoredFileKind::Document:
         break;
     }
-    OpenPathOrUrl(path);
+    OpenPathOrUrl(path, fileKey);
     return StoredFileOutcome::Opened;
 }
 

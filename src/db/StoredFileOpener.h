@@ -23,7 +23,8 @@ enum class StoredFileOutcome { Opened, NoFile, NotWritten, Refused, Declined };
 
 // Opens the stored file: 21 bytes or fewer hold no file ("没有保存的文件。"); the file is written to the
 // private temporary folder under the time stamp and its stored extension; a document opens at once, a
-// program never ("该文件可能是程序，系统不会打开它。"), any other type after the user said Yes.
-StoredFileOutcome OpenStoredFile(const QByteArray &data);
+// program never ("该文件可能是程序，系统不会打开它。"), any other type after the user said Yes. The file key
+// goes with the file to the program's sheet viewer (a saved sheet names the record it came from).
+StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey = QString());
 
 } // namespace PublicFunction_Bas

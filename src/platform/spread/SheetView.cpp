@@ -621,6 +621,18 @@ void SheetView::setDataFillEvent(bool on) { d->fillEvent = on; }
 bool SheetView::dataFillEvent() const { return d->fillEvent; }
 void SheetView::reloadData() { d->load(true); }
 
+bool SheetView::showRowRecord(int row)
+{
+    if (!d->recordset || row < 1 || row > d->bookmarks.size())
+        return false;
+    try {
+        d->recordset->setBookmark(d->bookmarks.at(row - 1));
+        return true;
+    } catch (const TrappedError &) {
+        return false;
+    }
+}
+
 // --- events ---
 
 void SheetView::keyPressEvent(QKeyEvent *event)

@@ -83,6 +83,9 @@ public:
     // as they are: each field goes into the column bound to it, and columns that the program
     // inserted or the user moved keep their places (a fresh layout when a field has no column).
     void reloadData();
+    // Makes the record shown on the row the record set's current one; false (the position kept) when
+    // the row shows no record or its record has left the set.
+    bool showRowRecord(int row);
 
 signals:
     void cellClicked(int col, int row);

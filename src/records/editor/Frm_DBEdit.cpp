@@ -106,6 +106,7 @@ void Frm_DBEdit::SetViewInput(const QString &Keypos, const QString &pSQLWhere, q
     const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(Keypos);
     if (!query)
         throw TrappedError::objectNotSet();
+    m_lastListRow = 0;
     m_dataTable = std::make_unique<DB_TableData>();
     m_dataTable->DbSelID = Keypos;
     m_dataTable->setMainTable(query->rMainTable);
@@ -172,6 +173,24 @@ void Frm_DBEdit::fillBoundCells(const ado::RecordsetPtr &records)
     }
     for (const BoundCell &cell : std::as_const(m_boundCells))
         writeCellText(cell.row, cell.col, QString());
+}
+
+void Frm_DBEdit::subSheetClicked(int col, int row)
+{
+    SheetRecordEditor::subSheetClicked(col, row);
+    if (row == m_lastListRow || !m_dataTable)
+        return;
+    showSubRowRecord(row);
+    fillBoundCells(m_dataTable->DataSource);
+    clearPendingFiles();
+    m_lastListRow = row;
+}
+
+QByteArray Frm_DBEdit::recordFileBytes(const QString &fieldName, QString &fileKey)
+{
+    if (!m_dataTable)
+        throw TrappedError::objectNotSet();
+    return m_dataTable->GetBuffe(fieldName, fileKey);
 }
 
 // --- window events ----------------------------------------------------------------------------------------

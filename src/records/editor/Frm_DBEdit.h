@@ -28,6 +28,8 @@ public:
                                    const QVariant &pReset, const QVariant &pField);
 
     QString callerKey() const { return m_callerKey; }
+    // The list row whose record a click last put on the record sheet (0 until the first such click).
+    qint32 lastListRow() const { return m_lastListRow; }
     QString callerMainTable() const { return m_callerMainTable; }
 
     bool loadDataTable() override;
@@ -50,6 +52,11 @@ protected:
     void deleteRecord() override;
     ado::RecordsetPtr movedRecords() const override;
     bool moveRecord(qint32 code) override;
+    // A click on another row of the list shows that row's record.
+    void subSheetClicked(int col, int row) override;
+    // The record's files are the list's current row's; a viewed file goes without its key.
+    QByteArray recordFileBytes(const QString &fieldName, QString &fileKey) override;
+    QString viewedFileKey(const QString &) const override { return QString(); }
 
 private:
     // What this window's load does beyond the shared load.
@@ -66,4 +73,5 @@ private:
 
     QString m_callerKey;
     QString m_callerMainTable;
+    qint32 m_lastListRow = 0;
 };

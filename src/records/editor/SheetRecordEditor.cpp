@@ -104,19 +104,20 @@ SheetRecordEditor::SheetRecordEditor(const Design &design, QWidget *parent) : QD
     QvBut_Scroll << templateButton(PicScroll, "QvBut_Scroll", d.scrollButton.width, d.scrollButton.height);
 
     Pic_Option = panel(this, "Pic_Option", d.fileOptions.left, d.fileOptions.top, 2655, 320);
-    QvBut_Look = button(Pic_Option, "QvBut_Look", QStringLiteral("查看"), 0, 0, 885, 320);
-    QvBut_Input = button(Pic_Option, "QvBut_Input", QStringLiteral("导入"), 885, 0, 885, 320);
-    QvBut_Clear = button(Pic_Option, "QvBut_Clear", QStringLiteral("清除"), 1770, 0, 885, 320);
+    QvBut_Look = button(Pic_Option, "QvBut_Look", QStringLiteral("查看"), 120, 0, 705, 300);
+    QvBut_Input = button(Pic_Option, "QvBut_Input", QStringLiteral("导入"), 840, 0, 795, 300);
+    QvBut_Clear = button(Pic_Option, "QvBut_Clear", QStringLiteral("清除"), 1650, 0, 855, 300);
     Pic_OPt = panel(this, "Pic_OPt", d.subFileOptions.left, d.subFileOptions.top, 735, 735);
-    QvBut_lFile = button(Pic_OPt, "QvBut_lFile", QStringLiteral("查看"), 0, 0, 735, 245);
-    QvBut_PFile = button(Pic_OPt, "QvBut_PFile", QStringLiteral("导入"), 0, 245, 735, 245);
-    QvBut_CFile = button(Pic_OPt, "QvBut_CFile", QStringLiteral("清除"), 0, 490, 735, 245);
+    QvBut_lFile = button(Pic_OPt, "QvBut_lFile", QStringLiteral("查看"), 0, 0, 705, 225);
+    QvBut_PFile = button(Pic_OPt, "QvBut_PFile", QStringLiteral("导入"), 0, 240, 705, 225);
+    QvBut_CFile = button(Pic_OPt, "QvBut_CFile", QStringLiteral("清除"), 0, 480, 705, 225);
     ImgInfo = placed(new QLabel(this), "ImgInfo", d.promptButton.left, d.promptButton.top, 255, 255);
     ImgInfo->setPixmap(gPicView()); // the prompt list's sign
     ImgInfo->setCursor(Qt::PointingHandCursor);
     ImgInfo->hide();
     ImgInfo->installEventFilter(this);
     connectCellEvents();
+    connectSubSheetAndFiles();
     formLoad();
 }
 
@@ -353,18 +354,4 @@ QString SheetRecordEditor::findPendingFile(const QString &fieldName) const
         if (m_pendingFiles.at(i).first == fieldName)
             return m_pendingFiles.at(i).second;
     return QString();
-}
-
-// --- members that later work fills in ------------------------------------------------------------------
-
-bool SheetRecordEditor::StoreSubSheetFiles()
-{
-    // Turns the lower sheet's file marks into stored values.
-    return false;
-}
-
-bool SheetRecordEditor::storeMainRecordFiles()
-{
-    // Turns the main record's file choices into stored values.
-    return false;
 }

@@ -221,6 +221,26 @@ protected:
     // lower sheet; null, and the sheet as it was, when there is no data table or the read failed.
     ado::RecordsetPtr bindSubRows(bool addKey);
 
+    // Lower sheet and attached files.
+    // Connects the lower sheet's events and the file panels' buttons (run by the constructor).
+    void connectSubSheetAndFiles();
+    // The lower sheet's events: a column bound, the rows loaded, a mouse button released, a click.
+    void subSheetColumnConfigured(int col, const QString &fieldName);
+    void subSheetLoaded();
+    void subSheetMouseUp(Qt::MouseButton button);
+    virtual void subSheetClicked(int col, int row);
+    // Makes the record of the lower sheet's row the current one of dataTable; false when it shows none.
+    bool showSubRowRecord(int row);
+    // The file buttons: choose a file, mark the stored file to be cleared, view the stored file; subSheet:
+    // the lower sheet's panel (its active cell), else the record's panel (its field).
+    void chooseAttachedFile(bool subSheet);
+    void clearAttachedFile(bool subSheet);
+    void viewAttachedFile(bool subSheet);
+    // The stored bytes of the record's binary field and the key the file is stored under.
+    virtual QByteArray recordFileBytes(const QString &fieldName, QString &fileKey);
+    // The key handed with a viewed file to the viewer.
+    virtual QString viewedFileKey(const QString &fileKey) const { return fileKey; }
+
     // Bar builders and the input-event lookup, whose buttons act elsewhere.
     void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)
     void BuildRecordBar();   // builds the record-operation bar and enables its buttons by the user's rights
@@ -302,6 +322,8 @@ private:
     virtual bool addsFirstRow() const { return false; }
     std::shared_ptr<DefuleValue_Cls> m_newRecordDefaults;
     bool m_subFilesPending = false;
+    // Lower sheet and attached files: the picture columns of the last load (column, bound field).
+    QList<QPair<int, QString>> m_pictureColumns;
 
     // After-input commands and prompt list.
 public:

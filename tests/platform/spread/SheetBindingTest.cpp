@@ -142,6 +142,34 @@ TEST_P(SheetBindingTest, ARefusedValueLeavesTheRecordAndShowsItAgain)
     EXPECT_EQ(rs->Field("Qty").Value().toInt(), 1);
 }
 
+TEST_P(SheetBindingTest, ARowsRecordIsMadeCurrentOnRequest)
+{
+    ado::RecordsetPtr rs = open("SELECT ID, Code FROM Items ORDER BY ID");
+    view.setDataSource(rs);
+    rs->MoveLast();
+    rs->MoveNext(); // a walk over the rows left the set after its last record
+    const struct
+    {
+        int row;
+        bool shown;
+        QString code; // the current record's afterwards
+    } cases[] = {
+        {2, true, "b2"}, {1, true, "a1"}, {0, false, "a1"}, {4, false, "a1"}, {3, true, "c3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(view.showRowRecord(c.row), c.shown);
+        EXPECT_EQ(rs->Field("Code").Value().toString(), c.code);
+    }
+    // The record of a row that a filter took away cannot be made current.
+    rs->setFilter("Code <> 'b2'");
+    EXPECT_FALSE(view.showRowRecord(2));
+    EXPECT_EQ(rs->Field("Code").Value().toString(), "a1");
+
+    view.setDataSource(nullptr);
+    EXPECT_FALSE(view.showRowRecord(1));
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(SheetBindingTest);
 
 } // namespace

@@ -1,0 +1,242 @@
+// Files attached to binary fields: the buttons of the two file panels (choose, clear, view) and the
+// storing of the chosen files when the records are saved. Choosing and clearing only leave a mark; a
+// save turns the marks into stored values, inside the transaction of the save that calls it.
+
+#include "records/editor/SheetRecordEditor.h"
+
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "core/TrappedError.h"
+#include "core/VbValue.h"
+#include "db/BlobStore.h"
+#include "db/StoredFileOpener.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
+#include "query/FunForm_cls.h"
+#include "widgets/CommonDialogs.h"
+
+#include <QFileInfo>
+
+using spread::CellType;
+
+namespace {
+
+// A chosen file this large or larger is refused.
+constexpr qint64 kLargestFile = 10 * 1024 * 1024;
+// A mark shorter than this names no file.
+constexpr qsizetype kShortestPath = 3;
+const QString kClearMark = QStringLiteral("NULL");
+const QString kCopyMark = QStringLiteral("ObjectField=");
+
+bool isClearMark(const QString &mark)
+{
+    return mark.compare(kClearMark, Qt::CaseInsensitive) == 0;
+}
+
+// What a field of a record held before a file was stored into it.
+struct StoredBefore
+{
+    QVariant bookmark;
+    QString fieldName;
+    QVariant value;
+};
+
+// Stores the bytes into the field of the data set's current record and notes what the field held. A
+// failure is told and raised, so that the caller's save takes every stored file back.
+void storeBytes(DB_TableData &data, const QString &fieldName, const QByteArray &bytes, QList<StoredBefore> &stored)
+{
+    const ado::RecordsetPtr records = data.DataSource;
+    if (!records)
+        throw TrappedError::objectNotSet();
+    const StoredBefore before{records->Bookmark(), fieldName, records->Field(fieldName).Value()};
+    if (!data.SetBuffe(fieldName, bytes, false)) {
+        MessageHandler::current().showTip(QStringLiteral("文件保存失败！"), 2, QString());
+        throw TrappedError::runtime(75, QStringLiteral("文件保存失败！"));
+    }
+    stored.append(before);
+}
+
+// Puts back what the fields held, so that no record names a file that the rolled-back save did not keep.
+void restoreFields(const ado::RecordsetPtr &records, const QList<StoredBefore> &stored)
+{
+    for (qsizetype i = stored.size() - 1; i >= 0; --i) {
+        try {
+            records->setBookmark(stored.at(i).bookmark);
+            records->Field(stored.at(i).fieldName).setValue(stored.at(i).value);
+            records->Update();
+        } catch (const TrappedError &) {
+            // The record has left the set: nothing of it is saved.
+        }
+    }
+}
+
+// Ends the edit that storing started, so that the record's new values wait in the set for its save.
+void endEdit(const ado::RecordsetPtr &records)
+{
+    if (records && records->EditMode() != ado::adEditNone)
+        records->Update();
+}
+
+} // namespace
+
+// --- the file panels' buttons ---------------------------------------------------------------------------
+
+void SheetRecordEditor::chooseAttachedFile(bool subSheet)
+{
+    try {
+        CommonDialogs::OpenFileRequest request;
+        request.owner = this;
+        // Every file: on this system a name need not have a point.
+        request.filters = {QStringLiteral("所有文件 (*)")};
+        const CommonDialogs::FileChoice choice = CommonDialogs::chooseOpenFile(request);
+        if (choice.cancelled())
+            return;
+        const QFileInfo file(choice.fileName);
+        if (!file.isFile() || !file.isReadable())
+            throw TrappedError::runtime(53, QStringLiteral("File not found: ") + choice.fileName);
+        if (file.size() >= kLargestFile) {
+            PublicFunction_Bas::ShowMsg(QStringLiteral("文件不能大于10M!"), PublicFunction_Bas::MsgInformation);
+            return;
+        }
+        if (!subSheet) {
+            addPendingFile(Pic_Option->property("Tag").toString(), choice.fileName);
+            return;
+        }
+        spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+        const int col = fpSprSubEdit->activeCol();
+        const int row = fpSprSubEdit->activeRow();
+        if (sheet.cellType(col, row) == CellType::Picture)
+            sheet.setTag(col, row, choice.fileName);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("QvBut_Input_Click"), 1);
+    }
+}
+
+void SheetRecordEditor::clearAttachedFile(bool subSheet)
+{
+    if (!subSheet) {
+        addPendingFile(Pic_Option->property("Tag").toString(), QStringLiteral("Null"));
+        return;
+    }
+    spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+    const int col = fpSprSubEdit->activeCol();
+    const int row = fpSprSubEdit->activeRow();
+    if (sheet.cellType(col, row) == CellType::Picture)
+        sheet.setTag(col, row, QStringLiteral("Null"));
+}
+
+void SheetRecordEditor::viewAttachedFile(bool subSheet)
+{
+    try {
+        QString fileKey;
+        QByteArray bytes;
+        if (subSheet) {
+            if (!m_dataTable)
+                throw TrappedError::objectNotSet();
+            showSubRowRecord(fpSprSubEdit->activeRow());
+            bytes = m_dataTable->GetBuffe(Pic_OPt->property("Tag").toString(), fileKey);
+        } else {
+            bytes = recordFileBytes(Pic_Option->property("Tag").toString(), fileKey);
+        }
+        PublicFunction_Bas::OpenStoredFile(bytes, viewedFileKey(fileKey));
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in Look File ]"), 1);
+    }
+}
+
+QByteArray SheetRecordEditor::recordFileBytes(const QString &fieldName, QString &fileKey)
+{
+    if (!m_funConfig || !m_funConfig->SelTable || !m_funConfig->DataSet)
+        throw TrappedError::objectNotSet();
+    const std::shared_ptr<TField> key = m_funConfig->SelTable->TKeyField();
+    if (!key)
+        throw TrappedError::objectNotSet();
+    fileKey = m_funConfig->MainTable() + fieldName + vb::CStr(m_funConfig->DataSet->Field(key->Name_Str()).Value());
+    return m_funConfig->GetBuffe(fieldName);
+}
+
+// --- storing at a save -----------------------------------------------------------------------------------
+
+bool SheetRecordEditor::StoreSubSheetFiles()
+{
+    if (!m_subFilesPending)
+        return false;
+    if (!m_dataTable)
+        throw TrappedError::objectNotSet();
+    spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+    const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
+    QList<StoredBefore> stored;
+    QList<QPair<int, int>> handled; // cells whose marks are emptied once every file is kept
+    try {
+        for (int col = 1; col <= sheet.maxCols(); ++col) {
+            if (sheet.cellType(col, 1) != CellType::Picture)
+                continue;
+            // A picture column of a field the data set does not have ends the storing.
+            const QString fieldName = table->Fields_().Item(sheet.colDataField(col))->Name_Str();
+            for (int row = 1; row <= sheet.maxRows(); ++row) {
+                const QString mark = sheet.tag(col, row);
+                const bool clear = isClearMark(mark);
+                const bool copy = mark.startsWith(kCopyMark);
+                if (!clear && !copy && mark.size() < kShortestPath)
+                    continue;
+                // Each mark goes into the record of its own row.
+                if (!showSubRowRecord(row))
+                    continue;
+                QByteArray bytes;
+                if (clear) {
+                    bytes = QByteArray(1, '\0');
+                } else if (copy) {
+                    if (!m_funConfig)
+                        throw TrappedError::objectNotSet();
+                    bytes = m_funConfig->GetBuffe(mark.mid(kCopyMark.size()));
+                } else if (!PublicFunction_Bas::ReadFileBytesWithExt(mark, bytes)) {
+                    sheet.setTag(col, row, QString()); // the reader told why; the mark is dropped
+                    continue;
+                }
+                storeBytes(*m_dataTable, fieldName, bytes, stored);
+                handled.append(qMakePair(col, row));
+            }
+        }
+        endEdit(m_dataTable->DataSource);
+    } catch (const TrappedError &) {
+        // The marks stay for the next save.
+        restoreFields(m_dataTable->DataSource, stored);
+        throw;
+    }
+    for (const auto &[col, row] : std::as_const(handled))
+        sheet.setTag(col, row, QString());
+    m_subFilesPending = false;
+    return !stored.isEmpty();
+}
+
+bool SheetRecordEditor::storeMainRecordFiles()
+{
+    if (!m_dataTable)
+        throw TrappedError::objectNotSet();
+    const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
+    QList<StoredBefore> stored;
+    try {
+        for (const std::shared_ptr<TField> &field : table->Fields_()) {
+            if (field->Type_int() != -4 || field->Tag.isEmpty())
+                continue;
+            const QString mark = field->Tag;
+            field->Tag.clear();
+            QByteArray bytes;
+            if (isClearMark(mark))
+                bytes = QByteArray(1, '\0');
+            else if (!PublicFunction_Bas::ReadFileBytesWithExt(mark, bytes))
+                continue;
+            storeBytes(*m_dataTable, field->Name_Str(), bytes, stored);
+        }
+        endEdit(m_dataTable->DataSource);
+    } catch (const TrappedError &) {
+        restoreFields(m_dataTable->DataSource, stored);
+        throw;
+    }
+    InitCellCOlor();
+    return !stored.isEmpty();
+}
