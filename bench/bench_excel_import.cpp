@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -69,11 +68,11 @@ excel::SheetData sheetData()
     return data;
 }
 
-// The program's globals on a new database with the empty ledger, in the table catalogue as well.
+// The program's globals on a new database holding the empty ledger, which the table catalogue lists.
 class ImportDatabase : public bench::LedgerBenchDatabase
 {
 public:
-    explicit ImportDatabase(Engine engine) : LedgerBenchDatabase(engine, kRows)
+    ImportDatabase(Engine engine, qint64 rows) : LedgerBenchDatabase(engine, rows)
     {
         open(QStringLiteral("import.db"), [this] { build(); });
     }
@@ -95,6 +94,7 @@ private:
         }
         connection()->Execute(QStringLiteral("CREATE TABLE TIMP (") + declarations.join(QStringLiteral(", ")) +
                               QLatin1Char(')'));
+        reloadCatalogues();
         gDBBase->UserTable->AddItem(table);
         m_user.uName = QStringLiteral("clerk");
         gCurrUser = &m_user;
@@ -124,11 +124,20 @@ qint64 ledgerRows()
     return OpenedProgramConnection()->Execute(QStringLiteral("SELECT COUNT(*) FROM TIMP"))->Field(0).Value().toLongLong();
 }
 
-void BM_Check(benchmark::State &state, Engine engine)
+// The database of the engine, or null after skipping the benchmark when it could not be built.
+ImportDatabase *database(benchmark::State &state, Engine engine)
 {
     ImportDatabase &db = bench::databaseFor(g_database, engine, kRows);
-    if (!db.error().isEmpty())
-        return state.SkipWithError(db.error().toStdString());
+    if (db.error().isEmpty())
+        return &db;
+    state.SkipWithError(db.error().toStdString().c_str());
+    return nullptr;
+}
+
+void BM_Check(benchmark::State &state, Engine engine)
+{
+    if (!database(state, engine))
+        return;
     const excel::SheetData data = sheetData();
     for (auto _ : state) {
         state.PauseTiming();
@@ -146,9 +155,8 @@ void BM_Check(benchmark::State &state, Engine engine)
 
 void BM_Import(benchmark::State &state, Engine engine)
 {
-    ImportDatabase &db = bench::databaseFor(g_database, engine, kRows);
-    if (!db.error().isEmpty())
-        return state.SkipWithError(db.error().toStdString());
+    if (!database(state, engine))
+        return;
     const excel::SheetData data = sheetData();
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,9 +183,11 @@ void registerBenchmarks()
         const std::string suffix = std::string("/") + bench::engineName(engine);
         benchmark::RegisterBenchmark(("Check" + suffix).c_str(), BM_Check, engine)
             ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
             ->Iterations(3);
         benchmark::RegisterBenchmark(("Import" + suffix).c_str(), BM_Import, engine)
             ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
             ->Iterations(3);
     }
 }
@@ -190,10 +200,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The program folder, where the import writes its log.
-    QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", home.path().toLocal8Bit());
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
     benchmark::Initialize(&argc, argv);
     registerBenchmarks();
     benchmark::RunSpecifiedBenchmarks();

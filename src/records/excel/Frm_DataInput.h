@@ -86,8 +86,7 @@ public:
     bool importAllowed() const { return m_importAllowed; }
 
     // Import.
-    // The back colours of a row written to the ledger and of a row that failed.
-    static constexpr qint32 ImportedRowColor = 0xFF8080;
+    // The back colour of a row that failed to import.
     static constexpr qint32 FailedRowColor = 0x80;
     // Writes every data row of fpSp_Excel into the chosen ledger, or none when any cell cannot be
     // stored or the database refuses a row; writes inLog.Txt and reports the counts.

@@ -42,8 +42,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString cellValueText(const QString &cell)
 {
     QString text = vb::Trim(cell);
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
+    // Most cells hold no line break: they are not copied.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        text.remove(QLatin1Char('\n'));
+        text.remove(QLatin1Char('\r'));
+    }
     return text;
 }
 
@@ -206,12 +209,10 @@ void Frm_DataInput::InsetDBFromExcel()
     if (run.insertSet)
         run.insertSet->Close();
 
+    // The written rows are not coloured: the clean-up removes them by their numbers right after.
     QString written;
-    for (auto row = m_importedRows.crbegin(); row != m_importedRows.crend(); ++row) {
-        cursorRow = *row;
-        SetRowColor(ImportedRowColor);
+    for (auto row = m_importedRows.crbegin(); row != m_importedRows.crend(); ++row)
         written += QStringLiteral("[已插入数据] 行号 ") + QString::number(*row) + kCrLf + kCrLf;
-    }
     QString failed;
     for (auto entry = run.errors.crbegin(); entry != run.errors.crend(); ++entry)
         failed += *entry;
