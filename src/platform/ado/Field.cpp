@@ -2,6 +2,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
+#include "platform/ado/FieldValue_p.h"
 #include "platform/ado/Recordset.h"
 
 namespace ado {
@@ -32,6 +33,10 @@ quint8 Field::NumericScale() const { return info(recordset(), m_index).numericSc
 
 QVariant Field::Value() const { return recordset().currentValue(m_index); }
 void Field::setValue(const QVariant &value) { recordset().setCurrentValue(m_index, value); }
+QVariant Field::converted(const QVariant &value) const
+{
+    return detail::toColumnValue(info(recordset(), m_index), value);
+}
 
 QVariant Field::OriginalValue() const { return recordset().currentOriginalValue(m_index); }
 QVariant Field::UnderlyingValue() const { return recordset().currentUnderlyingValue(m_index); }

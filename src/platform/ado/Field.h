@@ -27,6 +27,9 @@ public:
     QVariant Value() const;
     // Assigns a value to the current record, converted to the field's type.
     void setValue(const QVariant &value);
+    // The value as an assignment would store it, without a current record: converted to the
+    // field's type, raising what the assignment would raise for a value the type cannot hold.
+    QVariant converted(const QVariant &value) const;
     // The value as it was read from the database, before any change in this record set.
     QVariant OriginalValue() const;
     // The value in the database as last read or re-read.

@@ -147,6 +147,8 @@ void Frm_DataInput::resizeEvent(QResizeEvent *event)
 
 void Frm_DataInput::done(int result)
 {
+    if (m_importRunning)
+        return;
     fpSp_Excel->sheet()->reset(fpSp_Excel->sheet()->maxCols(), fpSp_Excel->sheet()->maxRows());
     fpSp_exmple->sheet()->reset(fpSp_exmple->sheet()->maxCols(), fpSp_exmple->sheet()->maxRows());
     fpSp_exmple->hide();
@@ -277,11 +279,6 @@ void Frm_DataInput::QvBut_openExcel_Click()
     ResetMousePointer();
 }
 
-void Frm_DataInput::But_input_Click()
-{
-    // Checks the sheet, writes its rows into the chosen ledger and removes the imported rows once
-    // the import exists.
-}
 
 void Frm_DataInput::ShowExcelSheet(bool excel)
 {

@@ -91,6 +91,15 @@ public:
     const QStringList &unmatchedHeaders() const { return m_unmatched; }
     bool importAllowed() const { return m_importAllowed; }
 
+    // Import.
+    // The back colour of a row that failed to import.
+    static constexpr qint32 FailedRowColor = 0x80;
+    // Writes every data row of fpSp_Excel into the chosen ledger, or none when any cell cannot be
+    // stored or the database refuses a row; writes inLog.Txt and reports the counts.
+    void InsetDBFromExcel();
+    // Removes the rows the last import wrote and notes the import in the user log.
+    void RemoveImportedRows();
+
     // The cursors of fpSp_Excel that SetCurrCellColor and SetRowColor address (-1: all).
     int cursorCol = 1;
     int cursorRow = 1;
@@ -151,6 +160,16 @@ private:
     bool CheckRequiredColumns();
     void ShowProgressBar();
     std::shared_ptr<TTable_Cls> chosenLedger() const;
+
+    // Import.
+    struct ImportRun; // the ledger's columns, the converted rows and the error entries of one import
+    bool ConvertImportRows(ImportRun &run);
+    bool WriteImportRows(ImportRun &run);
+    QString ImportColumnPlace(const ImportRun &run, const QString &failure, qint32 row) const;
+    void StepImportProgress(const ImportRun &run, qint64 done);
+    QList<qint32> m_importedRows; // the sheet rows the last import wrote, ascending
+    bool m_importRunning = false; // the window stays open until the import ends
+    int m_importPercent = -1;
 
     std::unique_ptr<excel::WorkbookReader> m_workbook;
     QString m_messages;

@@ -32,6 +32,7 @@ TEST(FieldHandleTest, HandlesThatOutliveTheirRecordSetFailAsClosed)
     const std::pair<const char *, std::function<void()>> uses[] = {
         {"Field::Value", [&] { field->Value(); }},
         {"Field::setValue", [&] { field->setValue("late"); }},
+        {"Field::converted", [&] { field->converted("late"); }},
         {"Field::Name", [&] { field->Name(); }},
         {"Field::ActualSize", [&] { field->ActualSize(); }},
         {"Field::Property", [&] { field->Property("BASETABLENAME"); }},
@@ -47,6 +48,41 @@ TEST(FieldHandleTest, HandlesThatOutliveTheirRecordSetFailAsClosed)
         EXPECT_EQ(e.Number, 3704);
         EXPECT_EQ(e.Source, QString(name).startsWith("Fields") ? recordsetSource() : fieldSource());
     }
+}
+
+// A value converted for a field without a current record: as an assignment would store it, or the
+// assignment's error.
+TEST(FieldHandleTest, ConvertedValuesAreTheAssignedOnesWithoutARecord)
+{
+    RecordsetPtr rs = Recordset::create();
+    rs->Fields().Append("N", adInteger);
+    rs->Fields().Append("D", adDouble);
+    rs->Fields().Append("T", adVarWChar, 3);
+    rs->Open();
+    struct Case
+    {
+        const char *field;
+        QVariant value;
+        QVariant stored; // invalid: refused
+    };
+    const Case cases[] = {
+        {"N", "12", 12},   {"N", "2.5", 2},    {"N", "x", QVariant()}, {"D", "-0.25", -0.25},
+        {"D", "", QVariant()}, {"T", "abc", "abc"}, {"T", "abcd", QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        if (c.stored.isValid()) {
+            EXPECT_EQ(rs->Field(c.field).converted(c.value), c.stored);
+            rs->AddNew();
+            rs->Field(c.field).setValue(c.value);
+            EXPECT_EQ(rs->Field(c.field).Value(), c.stored);
+            rs->CancelUpdate();
+        } else {
+            EXPECT_EQ(trappedErrorOf([&] { rs->Field(c.field).converted(c.value); }).Number,
+                      qint32(0x80040E21u));
+        }
+    }
+    EXPECT_TRUE(rs->Bof() && rs->Eof());
 }
 
 // A handle of a set that is still alive keeps working after the caller's own pointer is gone.

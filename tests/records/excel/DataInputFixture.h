@@ -182,5 +182,28 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<Frm_DataInput> window;
+
+    // Import: the goods ledger's table in the test database, with its names unique, and its rows.
+    void createGoodsTable()
+    {
+        exec("CREATE TABLE TGoods (ID_XH INTEGER PRIMARY KEY AUTOINCREMENT, MC VarWChar(255) NOT NULL UNIQUE, "
+             "SL Integer, DJ Double, RQ Date, BZ Memo, ZP LongBinary, YF Bit)");
+    }
+    // The goods rows in the order written, each "MC|SL|DJ|RQ|BZ" (dates as YYYY-MM-DD, Null empty).
+    QStringList goodsRows()
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT MC, SL, DJ, RQ, BZ FROM TGoods ORDER BY ID_XH", ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext()) {
+            QStringList values;
+            for (int i = 0; i < 5; ++i) {
+                const QVariant v = rs->Field(i).Value();
+                values << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd"))
+                                                              : v.toString());
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
 };
 

@@ -1,0 +1,390 @@
+// The import of the Excel import window: the checked sheet's rows go into the chosen ledger, every
+// row or none. All values are converted for their columns before anything is written, so a bad cell
+// anywhere stops the import before the database is touched; the rows are then written in one
+// transaction, so a row the database refuses takes the others back with it.
+
+#include "records/excel/Frm_DataInput.h"
+
+#include "base/Globals.h"
+#include "base/MessageHandler.h"
+#include "base/Messages.h"
+#include "base/SysInfo_cls.h"
+#include "base/UserLog.h"
+#include "common/Gbk.h"
+#include "common/PublicFunction_Bas.h"
+#include "controls/QvButton.h"
+#include "controls/QvPressBar.h"
+#include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
+#include "ledger/TField.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/TransactionGuard.h"
+#include "platform/spread/SheetView.h"
+
+#include <QApplication>
+#include <QBitArray>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QGroupBox>
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The value a cell gives its field: blanks at the ends removed, then every line break.
+QString cellValueText(const QString &cell)
+{
+    QString text = vb::Trim(cell);
+    // Most cells hold no line break: they are not copied.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        text.remove(QLatin1Char('\n'));
+        text.remove(QLatin1Char('\r'));
+    }
+    return text;
+}
+
+QString errorEntry(qint32 row, const QString &lines)
+{
+    return QStringLiteral("[插入数据错误]: 行号 [") + QString::number(row) + QStringLiteral("]") + kCrLf + lines;
+}
+
+// One line of an error entry: the number directly followed by the description, then the place.
+QString errorLine(const TrappedError &error, const QString &place)
+{
+    return QString::number(error.Number) + error.Description + place + kCrLf;
+}
+
+// Where `name` first stands in `text` as a whole name (no letter, digit or "_" beside it), or -1.
+qsizetype namePosition(const QString &text, const QString &name)
+{
+    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !isNameChar(text.at(at - 1))) && (end >= text.size() || !isNameChar(text.at(end))))
+            return at;
+    }
+    return -1;
+}
+
+// Keeps the window's controls disabled and the window open while the import runs; events are
+// processed meanwhile so that the progress bar moves.
+class ImportRunning
+{
+public:
+    ImportRunning(bool &running, const QList<QWidget *> &controls) : m_running(running), m_was(running)
+    {
+        m_running = true;
+        for (QWidget *control : controls) {
+            if (control->isEnabled()) {
+                control->setEnabled(false);
+                m_disabled << control;
+            }
+        }
+    }
+    ~ImportRunning()
+    {
+        for (QWidget *control : std::as_const(m_disabled))
+            control->setEnabled(true);
+        m_running = m_was;
+    }
+    ImportRunning(const ImportRunning &) = delete;
+    ImportRunning &operator=(const ImportRunning &) = delete;
+
+private:
+    bool &m_running;
+    bool m_was;
+    QList<QWidget *> m_disabled;
+};
+
+// The controls that stay disabled while an import runs: every button, the ledger list and the sheets.
+QList<QWidget *> importControls(const Frm_DataInput &window)
+{
+    return {window.Fr1,        window.QvBut_Excel, window.QvBut_Exmple,
+            window.fpSp_Excel, window.fpSp_exmple, window.Pic1};
+}
+
+} // namespace
+
+struct Frm_DataInput::ImportRun
+{
+    // One ledger column that the sheet fills, with the sheet columns that fill it in sheet order.
+    struct Target
+    {
+        QString name;
+        ado::Field field;
+        QList<int> columns;
+    };
+    // A data row to write: its sheet row and the converted value of each target (invalid: no value).
+    struct Row
+    {
+        qint32 sheetRow = 0;
+        QVariantList values;
+    };
+
+    std::shared_ptr<TTable_Cls> ledger;
+    ado::ConnectionPtr conn;
+    ado::RecordsetPtr insertSet;
+    QList<Target> targets;
+    QList<int> targetOfMatched; // for each matched column, its target
+    QList<Row> rows;
+    QStringList errors;         // error entries in ascending row order
+    qint32 failedRows = 0;
+    qint32 lastRow = 0;
+    qint64 steps = 1;           // conversion and writing of every data row
+};
+
+void Frm_DataInput::But_input_Click()
+{
+    try {
+        ImportRunning running(m_importRunning, importControls(*this));
+        But_check_Click();
+        if (m_importAllowed) {
+            InsetDBFromExcel();
+            RemoveImportedRows();
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral(" in [ Frm_DataInput:But_input ] "), 1);
+    }
+}
+
+void Frm_DataInput::InsetDBFromExcel()
+{
+    m_importedRows.clear();
+    if (m_matched.isEmpty()) {
+        MessageHandler::current().showTip(QStringLiteral("没有相同的栏目，请增加。"), 2, QString());
+        return;
+    }
+    ImportRunning running(m_importRunning, importControls(*this));
+    ImportRun run;
+    try {
+        run.ledger = chosenLedger();
+        if (!run.ledger)
+            throw TrappedError::objectNotSet();
+        MyTableName = run.ledger->TableName_str;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:InsetDBFromExcel]"), 1);
+        return;
+    }
+    ShowProgressBar();
+    m_importPercent = 0;
+    try {
+        run.conn = OpenedProgramConnection();
+        if (!run.conn)
+            throw TrappedError::objectNotSet();
+        // Opened without rows: it only tells each column's type, for the conversion.
+        run.insertSet = ado::Recordset::create();
+        run.insertSet->Open(QStringLiteral("SELECT * FROM ") + ado::SqlDialect::programName(MyTableName) +
+                                QStringLiteral(" WHERE 1=0"),
+                            run.conn, ado::adOpenStatic, ado::adLockReadOnly);
+        for (const MatchedColumn &matched : std::as_const(m_matched)) {
+            const QString name = run.ledger->Fields_().Item(matched.fieldPosition)->Name_Str();
+            auto target = std::find_if(run.targets.begin(), run.targets.end(), [&name](const ImportRun::Target &t) {
+                return t.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (target == run.targets.end()) {
+                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}});
+                target = run.targets.end() - 1;
+            }
+            target->columns << matched.column;
+            run.targetOfMatched << int(target - run.targets.begin());
+        }
+        run.lastRow = fpSp_Excel->sheet()->maxRows();
+        run.steps = std::max<qint64>(1, 2 * qint64(run.lastRow - 1));
+        if (ConvertImportRows(run) && WriteImportRows(run)) {
+            for (const ImportRun::Row &row : std::as_const(run.rows))
+                m_importedRows << row.sheetRow;
+        }
+    } catch (const TrappedError &e) {
+        m_importedRows.clear();
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:InsetDBFromExcel]"), 1);
+    }
+    if (run.insertSet)
+        run.insertSet->Close();
+
+    // The written rows are not coloured: the clean-up removes them by their numbers right after.
+    QString written;
+    for (auto row = m_importedRows.crbegin(); row != m_importedRows.crend(); ++row)
+        written += QStringLiteral("[已插入数据] 行号 ") + QString::number(*row) + kCrLf + kCrLf;
+    QString failed;
+    for (auto entry = run.errors.crbegin(); entry != run.errors.crend(); ++entry)
+        failed += *entry;
+    const QString logPath = SysInfo_cls::AppPath() + QStringLiteral("/inLog.Txt");
+    try {
+        const QString log = kCrLf + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                            kCrLf + QStringLiteral("#|") + kCrLf + failed + kCrLf + QStringLiteral("#|") + kCrLf +
+                            written + kCrLf;
+        const QByteArray bytes = unicodeToGbk(log);
+        QFile file(logPath);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    } catch (const TrappedError &e) {
+        // The import stands without its log.
+        PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:InsetDBFromExcel]"), 1);
+    }
+
+    AddMessage(QStringLiteral("导入数据[") + QString::number(m_importedRows.size()) + QStringLiteral("]条，出错数据[") +
+               QString::number(run.failedRows) + QStringLiteral("]条。"));
+    PgBar->hide();
+    if (!failed.isEmpty()) {
+        const QString question = QStringLiteral("导入数据时有") + QString::number(run.failedRows) +
+                                 QStringLiteral("条记录产生错误。") + QStringLiteral("\r\r\n") +
+                                 QStringLiteral("是否查看日志？");
+        if (PublicFunction_Bas::ShowMsg(question, PublicFunction_Bas::MsgYesNo + 32, QStringLiteral("错误提示")) == 6)
+            PublicFunction_Bas::OpenPathOrUrl(logPath);
+    }
+    if (gDBBase)
+        gDBBase->CloseConnection();
+}
+
+bool Frm_DataInput::ConvertImportRows(ImportRun &run)
+{
+    const spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    const int targets = int(run.targets.size());
+    for (qint32 sheetRow = 2; sheetRow <= run.lastRow; ++sheetRow) {
+        ImportRun::Row row{sheetRow, QVariantList(targets)};
+        bool filled = false;
+        QString bad;
+        for (int k = 0; k < m_matched.size(); ++k) {
+            const int column = m_matched.at(k).column;
+            const QString text = cellValueText(sheet.text(column, sheetRow));
+            if (text.isEmpty())
+                continue;
+            filled = true;
+            ImportRun::Target &target = run.targets[run.targetOfMatched.at(k)];
+            try {
+                row.values[run.targetOfMatched.at(k)] = target.field.converted(text);
+            } catch (const TrappedError &e) {
+                bad += errorLine(e, QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
+                                        QStringLiteral("] 栏目 [") + m_matched.at(k).header + QStringLiteral("]"));
+            }
+        }
+        if (!bad.isEmpty()) {
+            cursorRow = sheetRow;
+            SetRowColor(FailedRowColor);
+            run.errors << errorEntry(sheetRow, bad);
+            ++run.failedRows;
+        } else if (filled) {
+            run.rows << row;
+        }
+        StepImportProgress(run, sheetRow - 1);
+    }
+    return run.failedRows == 0;
+}
+
+bool Frm_DataInput::WriteImportRows(ImportRun &run)
+{
+    ado::Connection &conn = *run.conn;
+    const ado::SqlDialect &dialect = conn.dialect();
+    // Each row names only the columns it fills, so that an empty cell leaves its column's default;
+    // rows that fill the same columns share one statement, which the engine prepares once.
+    QHash<QBitArray, QString> statements;
+    QVariantList values;
+    ado::TransactionGuard transaction(conn);
+    for (qsizetype i = 0; i < run.rows.size(); ++i) {
+        const ImportRun::Row &row = run.rows.at(i);
+        QBitArray filled(int(row.values.size()));
+        values.clear();
+        for (int k = 0; k < row.values.size(); ++k) {
+            if (row.values.at(k).isValid()) {
+                filled.setBit(k);
+                values << row.values.at(k);
+            }
+        }
+        QString &sql = statements[filled];
+        if (sql.isEmpty()) {
+            QStringList names;
+            QStringList markers;
+            for (int k = 0; k < filled.size(); ++k) {
+                if (filled.testBit(k)) {
+                    names << dialect.quoteName(run.targets.at(k).name);
+                    markers << QLatin1Char('?') + QString::number(markers.size() + 1);
+                }
+            }
+            sql = QStringLiteral("INSERT INTO ") + dialect.quoteName(MyTableName) + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + markers.join(QStringLiteral(", ")) +
+                  QLatin1Char(')');
+        }
+        try {
+            conn.ExecuteBound(sql, values);
+        } catch (const TrappedError &e) {
+            cursorRow = row.sheetRow;
+            SetRowColor(FailedRowColor);
+            run.errors << errorEntry(row.sheetRow, errorLine(e, ImportColumnPlace(run, e.Description, row.sheetRow)));
+            run.failedRows = 1;
+            return false; // the guard takes back the rows written so far
+        }
+        StepImportProgress(run, run.steps / 2 + i + 1);
+    }
+    transaction.commit();
+    return true;
+}
+
+QString Frm_DataInput::ImportColumnPlace(const ImportRun &run, const QString &failure, qint32 row) const
+{
+    // The column the database names in its message, when it names one of the ledger's.
+    qsizetype first = -1;
+    std::shared_ptr<TField> named;
+    for (const std::shared_ptr<TField> &field : run.ledger->Fields_()) {
+        const qsizetype at = namePosition(failure, field->Name_Str());
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            named = field;
+        }
+    }
+    if (!named)
+        return QString();
+    for (const ImportRun::Target &target : run.targets) {
+        if (target.name.compare(named->Name_Str(), Qt::CaseInsensitive) != 0)
+            continue;
+        // The sheet column whose value stood: the last one of the row that is not empty.
+        int column = target.columns.first();
+        for (int c : target.columns) {
+            if (!cellValueText(fpSp_Excel->sheet()->text(c, row)).isEmpty())
+                column = c;
+        }
+        const auto matched = std::find_if(m_matched.cbegin(), m_matched.cend(),
+                                          [column](const MatchedColumn &m) { return m.column == column; });
+        return QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
+               QStringLiteral("] 栏目 [") + matched->header + QStringLiteral("]");
+    }
+    return QStringLiteral(" 栏目 [") + named->cViewName_str() + QStringLiteral("]");
+}
+
+void Frm_DataInput::StepImportProgress(const ImportRun &run, qint64 done)
+{
+    const int percent = int(std::lround(double(done) / double(run.steps) * 100.0));
+    if (percent == m_importPercent)
+        return;
+    m_importPercent = percent;
+    PgBar->setValue(percent);
+    QApplication::processEvents();
+}
+
+void Frm_DataInput::RemoveImportedRows()
+{
+    spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    const qint32 removed = qint32(m_importedRows.size());
+    sheet.beginUpdate();
+    // From the bottom, a run of neighbouring rows at a time, so that the numbers above stay valid.
+    for (qsizetype end = m_importedRows.size(); end > 0;) {
+        qsizetype start = end - 1;
+        while (start > 0 && m_importedRows.at(start - 1) == m_importedRows.at(start) - 1)
+            --start;
+        sheet.deleteRows(m_importedRows.at(start), int(end - start));
+        end = start;
+    }
+    sheet.endUpdate();
+    m_importedRows.clear();
+    WriteCurrLog(QStringLiteral("从Excel导入数据【") + QString::number(removed) + QStringLiteral("】行，到【") +
+                     ImgCom_Table->currentText() + QStringLiteral("】台帐"),
+                 3);
+    sheet.setMaxRows(sheet.lastDataRow());
+}

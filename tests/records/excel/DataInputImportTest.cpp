@@ -1,0 +1,235 @@
+// The import of the Excel import window into the goods ledger, on both engines: every row or none,
+// the import log's exact bytes, the counts, the clean-up of the sheet and the user-log entry.
+
+#include "DataInputFixture.h"
+
+#include "base/UserLog.h"
+#include "common/Gbk.h"
+#include "support/OpenedFiles.h"
+#include "support/globals/TestMessageHandler.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+using DataInputImportTest = DataInputTest;
+
+constexpr qint64 Failed = Frm_DataInput::FailedRowColor;
+
+// The entries written to the user log while it lives.
+struct UserLogEntries
+{
+    UserLogEntries()
+    {
+        previous = SetCurrLogWriter([this](const QString &text, qint32 type) {
+            entries << text + QLatin1Char('|') + QString::number(type);
+        });
+    }
+    ~UserLogEntries() { SetCurrLogWriter(previous); }
+    QStringList entries;
+    CurrLogWriter previous;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The log as the import writes it: its time line, then the two blocks between "#|" lines.
+QByteArray expectedLog(const QByteArray &written, const QString &errors, const QString &imported)
+{
+    const QString time = gbkToUnicode(written.mid(2, 19));
+    EXPECT_TRUE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid()) << time.toStdString();
+    return unicodeToGbk(QStringLiteral("\r\n") + time + QStringLiteral("\r\n#|\r\n") + errors +
+                        QStringLiteral("\r\n#|\r\n") + imported + QStringLiteral("\r\n"));
+}
+
+TEST_P(DataInputImportTest, ACleanSheetLandsWholeAndLeavesOnlyItsHeader)
+{
+    createGoodsTable();
+    // two blanks set no value; a value on two lines is joined
+    loadRows({{"名称", "数量", "单价", "日期", "备注"},
+              {"苹果", 3, 2.5, "2024-01-05", "  "},
+              {"梨", "12", "-0.25", QVariant(), "两\r\n行"},
+              {"桃", QVariant(), QVariant(), "2024-02-29", "x"}});
+    UserLogEntries userLog;
+    TestMessageHandler handler;
+    window->But_input->click();
+
+    EXPECT_EQ(goodsRows(), (QStringList{"苹果|3|2.5|2024-01-05|", "梨|12|-0.25||两行", "桃|||2024-02-29|x"}));
+    EXPECT_EQ(newestMessage(), "导入数据[3]条，出错数据[0]条。");
+    const QByteArray log = fileBytes(at(QStringLiteral("inLog.Txt")));
+    EXPECT_EQ(log, expectedLog(log, QString(),
+                               "[已插入数据] 行号 4\r\n\r\n[已插入数据] 行号 3\r\n\r\n[已插入数据] 行号 2\r\n\r\n"));
+    // no question after a clean import: only the help question was asked
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(excelSheet().maxRows(), 1);
+    EXPECT_EQ(excelSheet().text(1, 1), "名称");
+    EXPECT_EQ(userLog.entries, QStringList{"从Excel导入数据【3】行，到【货物】台帐|3"});
+    EXPECT_TRUE(window->PgBar->isHidden());
+    EXPECT_TRUE(window->But_input->isEnabled());
+    EXPECT_TRUE(window->fpSp_Excel->isEnabled());
+}
+
+TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
+{
+    struct Case
+    {
+        const char *what;
+        QVariantList row3;
+        QVariantList row4;
+        int failedRow;
+        QString place; // where the error block's entry names the cell
+    };
+    const Case cases[] = {
+        {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]\r\n"},
+        {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
+        {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
+    };
+    createGoodsTable();
+    exec("INSERT INTO TGoods (MC) VALUES ('旧')");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        MessageBoxService::clear();
+        loadRows({{"名称", "数量", "单价"}, {"苹果", "1", "1"}, c.row3, c.row4});
+        UserLogEntries userLog;
+        TestMessageHandler handler;
+        OpenedFiles opened;
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        window->But_input->click();
+
+        EXPECT_EQ(goodsRows(), QStringList{"旧||||"});
+        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[1]条。");
+        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const qsizetype entry = log.indexOf(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.failedRow));
+        ASSERT_GE(entry, 0) << log.toStdString();
+        EXPECT_GT(log.indexOf(c.place, entry), entry) << log.toStdString();
+        EXPECT_TRUE(log.endsWith("\r\n#|\r\n\r\n")) << log.toStdString();
+        ASSERT_EQ(MessageBoxService::requests().size(), 2);
+        const MessageBoxService::Request question = MessageBoxService::requests().last();
+        EXPECT_EQ(question.prompt, "导入数据时有1条记录产生错误。\r\r\n是否查看日志？");
+        EXPECT_EQ(question.title, "错误提示");
+        EXPECT_EQ(question.style, 4 + 32);
+        EXPECT_EQ(opened.files, QStringList{at(QStringLiteral("inLog.Txt"))});
+
+        // nothing removed, and only the named row marked
+        EXPECT_EQ(excelSheet().maxRows(), 4);
+        EXPECT_EQ(excelSheet().text(1, 2), "苹果");
+        for (int row = 2; row <= 4; ++row) {
+            if (row == c.failedRow)
+                EXPECT_EQ(backColor(3, row), Failed) << row;
+            else
+                EXPECT_NE(backColor(3, row), Failed) << row;
+        }
+        EXPECT_EQ(userLog.entries, QStringList{"从Excel导入数据【0】行，到【货物】台帐|3"});
+    }
+}
+
+TEST_P(DataInputImportTest, BlankRowsArePassedOver)
+{
+    createGoodsTable();
+    // row 3 blank, row 4 blanks only, row 5 filled outside the ledger's columns only
+    loadRows({{"名称", "数量", "其他"}, {"苹果", 1}, {}, {"  ", " "}, {QVariant(), QVariant(), "z"}, {"梨", 2}});
+    TestMessageHandler handler;
+    window->But_input->click();
+
+    EXPECT_EQ(goodsRows(), (QStringList{"苹果|1|||", "梨|2|||"}));
+    EXPECT_EQ(newestMessage(), "导入数据[2]条，出错数据[0]条。");
+    const QByteArray log = fileBytes(at(QStringLiteral("inLog.Txt")));
+    EXPECT_EQ(log, expectedLog(log, QString(), "[已插入数据] 行号 6\r\n\r\n[已插入数据] 行号 2\r\n\r\n"));
+    // the passed-over rows stay; the one with a value outside the ledger's columns ends the sheet
+    EXPECT_EQ(excelSheet().maxRows(), 4);
+    EXPECT_EQ(excelSheet().text(3, 4), "z");
+}
+
+TEST_P(DataInputImportTest, SheetsOfMoreThan32767RowsImport)
+{
+    createGoodsTable();
+    openWindow();
+    // Shown without modality: the harness takes a modal window open for over a second for one that
+    // nobody answers, and this import may well take that long.
+    window->hide();
+    window->setWindowModality(Qt::NonModal);
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    window->show();
+    chooseLedger(QStringLiteral("TGoods"));
+    constexpr int rows = 40000;
+    spread::SheetModel &sheet = excelSheet();
+    sheet.beginUpdate();
+    sheet.reset(2, rows + 1);
+    sheet.setValue(1, 1, QStringLiteral("名称"));
+    sheet.setValue(2, 1, QStringLiteral("数量"));
+    for (int row = 2; row <= rows + 1; ++row) {
+        sheet.setValue(1, row, QStringLiteral("货") + QString::number(row));
+        sheet.setValue(2, row, QString::number(row));
+    }
+    sheet.endUpdate();
+    UserLogEntries userLog;
+    TestMessageHandler handler;
+    window->But_input->click();
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGoods").toInt(), rows);
+    EXPECT_EQ(scalar("SELECT MAX(SL) FROM TGoods").toInt(), rows + 1);
+    EXPECT_EQ(newestMessage(), "导入数据[40000]条，出错数据[0]条。");
+    EXPECT_EQ(userLog.entries, QStringList{"从Excel导入数据【40000】行，到【货物】台帐|3"});
+    EXPECT_EQ(sheet.maxRows(), 1);
+}
+
+TEST_P(DataInputImportTest, WhileImportingTheBarMovesAndTheWindowCannotBeUsedOrClosed)
+{
+    createGoodsTable();
+    QList<QVariantList> rows{{"名称", "数量"}};
+    for (int i = 1; i <= 300; ++i)
+        rows << QVariantList{QStringLiteral("货%1").arg(i), i};
+    loadRows(rows);
+    TestMessageHandler handler;
+    QList<int> values;
+    bool anyControlEnabled = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (window->messageText().contains(QStringLiteral("检测成功"))) // the check has ended
+            values << window->PgBar->Value();
+        for (QWidget *control : std::initializer_list<QWidget *>{window->But_input, window->But_check,
+                                                                 window->But_OutExcel, window->QvBut_openExcel,
+                                                                 window->ImgCom_Table, window->fpSp_Excel})
+            anyControlEnabled = anyControlEnabled || control->isEnabled();
+        window->reject();
+    });
+    watcher.start(0);
+    window->But_input->click();
+    watcher.stop();
+
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGoods").toInt(), 300);
+    EXPECT_FALSE(anyControlEnabled);
+    // converting and writing each move the bar
+    EXPECT_TRUE(std::any_of(values.cbegin(), values.cend(), [](int v) { return v > 0 && v < 50; }));
+    EXPECT_TRUE(std::any_of(values.cbegin(), values.cend(), [](int v) { return v > 50; }));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->But_input->isEnabled());
+    EXPECT_TRUE(window->ImgCom_Table->isEnabled());
+    window->reject();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(DataInputImportTest, AnImportThatIsNotAllowedWritesNothing)
+{
+    createGoodsTable();
+    // the required 名称 column is missing
+    loadRows({{"数量"}, {1}});
+    UserLogEntries userLog;
+    window->But_input->click();
+    EXPECT_TRUE(goodsRows().isEmpty());
+    EXPECT_FALSE(QFile::exists(at(QStringLiteral("inLog.Txt"))));
+    EXPECT_TRUE(userLog.entries.isEmpty());
+    EXPECT_EQ(excelSheet().maxRows(), 2);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(DataInputImportTest);
+
+} // namespace
