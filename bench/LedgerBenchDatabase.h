@@ -15,9 +15,11 @@
 #include "db/buildsysTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Connection.h"
+#include "platform/runtime/ProcessSetup.h"
 #include "rights/CUser_cls.h"
 #include "shell/Main_bas.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -166,5 +168,27 @@ private:
     bool m_globals = false;
     QString m_error;
 };
+
+#ifdef KORVANE_RESOURCES_DIR
+// The whole run of a benchmark program over windows of a ledger: offscreen widgets unless a platform is
+// set, the build's definition file, the benchmarks that registerBenchmarks adds; the database goes before
+// the application does.
+template <typename Database>
+int runWindowBenchmarks(int argc, char **argv, void (*registerBenchmarks)(), std::unique_ptr<Database> &database)
+{
+    platform::prepareProcess();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
+        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+    benchmark::Initialize(&argc, argv);
+    registerBenchmarks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    database.reset();
+    return 0;
+}
+#endif
 
 } // namespace bench

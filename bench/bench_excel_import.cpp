@@ -15,12 +15,10 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "platform/runtime/ProcessSetup.h"
 #include "platform/spread/SheetView.h"
 #include "records/excel/Frm_DataInput.h"
 #include "widgets/SheetImport.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 
@@ -196,16 +194,5 @@ void registerBenchmarks()
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
-    benchmark::Initialize(&argc, argv);
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, registerBenchmarks, g_database);
 }

@@ -20,7 +20,6 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Connection.h"
-#include "platform/runtime/ProcessSetup.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "query/FunForm_cls.h"
@@ -28,7 +27,6 @@
 #include "rights/CUser_cls.h"
 #include "shell/Main_bas.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -207,16 +205,5 @@ void registerBenchmarks()
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
-    benchmark::Initialize(&argc, argv);
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, registerBenchmarks, g_database);
 }
