@@ -260,11 +260,19 @@ bool Frm_DBEdit::SaveQueryRecord()
     bool taken = false;
     if (!WriteInputToTable())
         return false;
-    if (saveCurrentRow(taken))
-        return true;
-    // A row the set took as saved was taken back: the list shows what the database holds.
-    if (taken)
-        loadDataTable();
+    // A row the set took as saved was taken back: the list shows what the database holds, its marks kept.
+    const auto undo = [&] {
+        if (taken)
+            keepSubSheetMarks([this] { loadDataTable(); });
+    };
+    try {
+        if (saveCurrentRow(taken))
+            return true;
+    } catch (const TrappedError &) {
+        undo();
+        throw;
+    }
+    undo();
     return false;
 }
 
@@ -282,6 +290,8 @@ bool Frm_DBEdit::saveCurrentRow(bool &taken)
                                                     : QStringLiteral("保存记录时发生错误，失败"),
                                           0, QString());
         m_dataTable->DataSource->CancelBatch(ado::adAffectCurrent);
+        // A refused new row has left the set: the list no longer shows it.
+        redrawSubSheet();
         return false;
     }
     taken = true;
@@ -325,8 +335,10 @@ void Frm_DBEdit::deleteRecord()
         }
         return;
     }
+    // Where the deletion left the set decides, not where the redrawn list puts it.
+    const bool onNextRow = onRow(records);
     redrawSubSheet();
-    if (onRow(records) || records->RecordCount() == 0) {
+    if (onNextRow || records->RecordCount() == 0) {
         fillBoundCells(nullptr);
         return;
     }
@@ -342,16 +354,29 @@ ado::RecordsetPtr Frm_DBEdit::movedRecords() const
 
 bool Frm_DBEdit::moveRecord(qint32 code)
 {
+    bool moved = false;
     switch (code) {
     case 101:
         m_dataTable->FirstRow();
-        return m_dataTable->DataSource != nullptr;
+        moved = m_dataTable->DataSource != nullptr;
+        break;
     case 102:
-        return m_dataTable->PrvRow();
+        moved = m_dataTable->PrvRow();
+        break;
     case 103:
-        return m_dataTable->NextRow();
+        moved = m_dataTable->NextRow();
+        break;
     default:
         m_dataTable->LastRow();
-        return m_dataTable->DataSource != nullptr;
+        moved = m_dataTable->DataSource != nullptr;
+        break;
     }
+    // The list's active row follows, so that what acts on the active row acts on the shown record.
+    const ado::RecordsetPtr records = m_dataTable->DataSource;
+    if (moved && onRow(records)) {
+        const int row = records->AbsolutePosition();
+        fpSprSubEdit->setActiveCell(std::max(1, fpSprSubEdit->activeCol()), row);
+        m_lastListRow = row;
+    }
+    return moved;
 }

@@ -19,7 +19,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <tuple>
 
 class Command_Cls;
 class DB_TableData;
@@ -150,7 +152,9 @@ public:
     void addPendingFile(const QString &fieldName, const QString &path);
     QString findPendingFile(const QString &fieldName) const;
     // Stores the file marks of the lower sheet's picture cells, each into the record of its own row, and
-    // empties the handled marks; true when a field was written.
+    // empties the handled marks; true when a field was written. Only the picture columns must be bound to
+    // fields of the data set (one that is not raises); the other columns are not looked at. The current
+    // record stays where it was. A failure puts the written fields back and keeps every mark.
     bool StoreSubSheetFiles();
     // Stores the files chosen for the main record's binary fields into dataTable's current row; true when
     // a field was written.
@@ -274,6 +278,33 @@ protected:
     virtual bool moveRecord(qint32 code) = 0; // false at an end
     // The list shows the record set again, its active row on the current record.
     void redrawSubSheet();
+
+    // Saving, the lower sheet's marks and the current row (record bar).
+    // A mark of the lower sheet and its record: the record's key value, or its bookmark while it has none.
+    struct SubSheetMark
+    {
+        QVariant key;
+        QVariant bookmark;
+        QString fieldName;
+        QString mark;
+    };
+    // What a save stored into the lower sheet's records: the cells whose marks it handled, emptied once the
+    // save is committed, and what each written field held before, put back when it is not.
+    struct StoredSubFiles
+    {
+        QList<QPair<int, int>> cells;
+        QList<std::tuple<QVariant, QString, QVariant>> before; // bookmark, field, value
+    };
+    // Runs reload (a re-read or a redraw of the lower sheet) and puts the sheet's marks back on the rows of
+    // their records; the current record stays where reload left it.
+    void keepSubSheetMarks(const std::function<void()> &reload);
+    // Stores the marks of the rows whose records have a key (keyedOnly) or of all rows, each into its own
+    // record, the current record kept; true when a field was written.
+    bool storeSubSheetMarks(StoredSubFiles &stored, bool keyedOnly);
+    void takeBackSubSheetFiles(const StoredSubFiles &stored);
+    void dropStoredSubSheetMarks(const StoredSubFiles &stored);
+    // The list's active row made the record set's current record, when the set stands on a row.
+    void currentFromActiveRow();
 
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -253,6 +253,7 @@ void SheetRecordEditor::QvBut_Option_Click(qint16 index)
             addRecord();
             break;
         case DeleteRecord:
+            currentFromActiveRow();
             deleteRecord();
             break;
         case SetAddValues:
@@ -281,28 +282,43 @@ void SheetRecordEditor::saveRecords()
     if (!conn)
         throw TrappedError::objectNotSet();
     // The edited row, the batch of pending rows, the stored files and the save after them land together
-    // or not at all.
+    // or not at all. The files of records that have a key go into the pending changes before the batch,
+    // so that a failure up to the batch leaves the set's pending changes as they were; a new record gets
+    // its key from the batch, and its files need the save after it.
+    StoredSubFiles files;
     bool taken = false; // the record set holds something as saved
     const auto save = [&] {
         ado::TransactionGuard transaction(*conn);
-        if (!saveEditedRow(taken) || !m_dataTable->Updata())
+        if (!saveEditedRow(taken))
+            return false;
+        storeSubSheetMarks(files, true);
+        if (!m_dataTable->Updata())
             return false;
         taken = true;
-        if (StoreSubSheetFiles() && !m_dataTable->Updata())
+        if (storeSubSheetMarks(files, false) && !m_dataTable->Updata())
             return false;
         transaction.commit();
         return true;
     };
-    // What the set took as saved was taken back with the rest: the list shows what the database holds.
-    try {
-        if (save() || !taken)
+    // The marks stay for the next save. What the set took as saved was taken back with the rest: the
+    // list is read again and shows what the database holds.
+    const auto undo = [&] {
+        if (!taken) {
+            takeBackSubSheetFiles(files);
             return;
+        }
+        keepSubSheetMarks([this] { loadDataTable(); });
+    };
+    try {
+        if (save()) {
+            dropStoredSubSheetMarks(files);
+            return;
+        }
     } catch (const TrappedError &) {
-        if (taken)
-            loadDataTable();
+        undo();
         throw;
     }
-    loadDataTable();
+    undo();
 }
 
 bool SheetRecordEditor::storeRecordFiles()
@@ -362,10 +378,12 @@ void SheetRecordEditor::redrawSubSheet()
     if (!records)
         return;
     const QVariant bookmark = onRow(records) ? records->Bookmark() : QVariant();
-    if (fpSprSubEdit->dataSource() == records)
-        fpSprSubEdit->reloadData();
-    else
-        fpSprSubEdit->setDataSource(records);
+    keepSubSheetMarks([&] {
+        if (fpSprSubEdit->dataSource() == records)
+            fpSprSubEdit->reloadData();
+        else
+            fpSprSubEdit->setDataSource(records);
+    });
     if (!bookmark.isValid())
         return;
     records->setBookmark(bookmark);

@@ -37,36 +37,34 @@ bool isClearMark(const QString &mark)
     return mark.compare(kClearMark, Qt::CaseInsensitive) == 0;
 }
 
-// What a field of a record held before a file was stored into it.
-struct StoredBefore
-{
-    QVariant bookmark;
-    QString fieldName;
-    QVariant value;
-};
+// What the written fields held before: bookmark, field, value.
+using FieldsBefore = QList<std::tuple<QVariant, QString, QVariant>>;
 
 // Stores the bytes into the field of the data set's current record and notes what the field held. A
 // failure is told and raised, so that the caller's save takes every stored file back.
-void storeBytes(DB_TableData &data, const QString &fieldName, const QByteArray &bytes, QList<StoredBefore> &stored)
+void storeBytes(DB_TableData &data, const QString &fieldName, const QByteArray &bytes, FieldsBefore &before)
 {
     const ado::RecordsetPtr records = data.DataSource;
     if (!records)
         throw TrappedError::objectNotSet();
-    const StoredBefore before{records->Bookmark(), fieldName, records->Field(fieldName).Value()};
+    const auto held = std::make_tuple(records->Bookmark(), fieldName, records->Field(fieldName).Value());
     if (!data.SetBuffe(fieldName, bytes, false)) {
         MessageHandler::current().showTip(QStringLiteral("文件保存失败！"), 2, QString());
         throw TrappedError::runtime(75, QStringLiteral("文件保存失败！"));
     }
-    stored.append(before);
+    before.append(held);
 }
 
 // Puts back what the fields held, so that no record names a file that the rolled-back save did not keep.
-void restoreFields(const ado::RecordsetPtr &records, const QList<StoredBefore> &stored)
+void restoreFields(const ado::RecordsetPtr &records, const FieldsBefore &before)
 {
-    for (qsizetype i = stored.size() - 1; i >= 0; --i) {
+    if (!records)
+        return;
+    for (qsizetype i = before.size() - 1; i >= 0; --i) {
+        const auto &[bookmark, fieldName, value] = before.at(i);
         try {
-            records->setBookmark(stored.at(i).bookmark);
-            records->Field(stored.at(i).fieldName).setValue(stored.at(i).value);
+            records->setBookmark(bookmark);
+            records->Field(fieldName).setValue(value);
             records->Update();
         } catch (const TrappedError &) {
             // The record has left the set: nothing of it is saved.
@@ -80,6 +78,50 @@ void endEdit(const ado::RecordsetPtr &records)
     if (records && records->EditMode() != ado::adEditNone)
         records->Update();
 }
+
+// Puts the record set back on the record it stood on, or off its rows at the same end, also when what
+// ran in between raised.
+class CurrentRecordKept
+{
+public:
+    explicit CurrentRecordKept(ado::RecordsetPtr records) : m_records(std::move(records))
+    {
+        if (!m_records)
+            return;
+        m_atEnd = m_records->Eof();
+        m_atStart = !m_atEnd && m_records->Bof();
+        if (!m_atEnd && !m_atStart)
+            m_bookmark = m_records->Bookmark();
+    }
+    ~CurrentRecordKept()
+    {
+        if (!m_records)
+            return;
+        try {
+            if (m_bookmark.isValid()) {
+                m_records->setBookmark(m_bookmark);
+            } else if (m_records->RecordCount() > 0) {
+                if (m_atEnd) {
+                    m_records->MoveLast();
+                    m_records->MoveNext();
+                } else if (m_atStart) {
+                    m_records->MoveFirst();
+                    m_records->MovePrevious();
+                }
+            }
+        } catch (const TrappedError &) {
+            // The record has left the set: the position stays where it is.
+        }
+    }
+    CurrentRecordKept(const CurrentRecordKept &) = delete;
+    CurrentRecordKept &operator=(const CurrentRecordKept &) = delete;
+
+private:
+    ado::RecordsetPtr m_records;
+    QVariant m_bookmark;
+    bool m_atEnd = false;
+    bool m_atStart = false;
+};
 
 } // namespace
 
@@ -137,6 +179,8 @@ void SheetRecordEditor::viewAttachedFile(bool subSheet)
         if (subSheet) {
             if (!m_dataTable)
                 throw TrappedError::objectNotSet();
+            // The active row's file; the record shown on the record sheet stays the current one.
+            const CurrentRecordKept kept(m_dataTable->DataSource);
             showSubRowRecord(fpSprSubEdit->activeRow());
             bytes = m_dataTable->GetBuffe(Pic_OPt->property("Tag").toString(), fileKey);
         } else {
@@ -163,54 +207,76 @@ QByteArray SheetRecordEditor::recordFileBytes(const QString &fieldName, QString 
 
 bool SheetRecordEditor::StoreSubSheetFiles()
 {
+    StoredSubFiles stored;
+    bool written = false;
+    try {
+        written = storeSubSheetMarks(stored, false);
+    } catch (const TrappedError &) {
+        takeBackSubSheetFiles(stored);
+        throw;
+    }
+    dropStoredSubSheetMarks(stored);
+    return written;
+}
+
+bool SheetRecordEditor::storeSubSheetMarks(StoredSubFiles &stored, bool keyedOnly)
+{
     if (!m_subFilesPending)
         return false;
     if (!m_dataTable)
         throw TrappedError::objectNotSet();
     spread::SheetModel &sheet = *fpSprSubEdit->sheet();
     const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
-    QList<StoredBefore> stored;
-    QList<QPair<int, int>> handled; // cells whose marks are emptied once every file is kept
-    try {
-        for (int col = 1; col <= sheet.maxCols(); ++col) {
-            if (sheet.cellType(col, 1) != CellType::Picture)
+    const ado::RecordsetPtr records = m_dataTable->DataSource;
+    const CurrentRecordKept kept(records);
+    const qsizetype writtenBefore = stored.before.size();
+    for (int col = 1; col <= sheet.maxCols(); ++col) {
+        if (sheet.cellType(col, 1) != CellType::Picture)
+            continue;
+        // A picture column of a field the data set does not have ends the storing.
+        const QString fieldName = table->Fields_().Item(sheet.colDataField(col))->Name_Str();
+        for (int row = 1; row <= sheet.maxRows(); ++row) {
+            const QString mark = sheet.tag(col, row);
+            const bool clear = isClearMark(mark);
+            const bool copy = mark.startsWith(kCopyMark);
+            if ((!clear && !copy && mark.size() < kShortestPath) || stored.cells.contains(qMakePair(col, row)))
                 continue;
-            // A picture column of a field the data set does not have ends the storing.
-            const QString fieldName = table->Fields_().Item(sheet.colDataField(col))->Name_Str();
-            for (int row = 1; row <= sheet.maxRows(); ++row) {
-                const QString mark = sheet.tag(col, row);
-                const bool clear = isClearMark(mark);
-                const bool copy = mark.startsWith(kCopyMark);
-                if (!clear && !copy && mark.size() < kShortestPath)
-                    continue;
-                // Each mark goes into the record of its own row.
-                if (!showSubRowRecord(row))
-                    continue;
-                QByteArray bytes;
-                if (clear) {
-                    bytes = QByteArray(1, '\0');
-                } else if (copy) {
-                    if (!m_funConfig)
-                        throw TrappedError::objectNotSet();
-                    bytes = m_funConfig->GetBuffe(mark.mid(kCopyMark.size()));
-                } else if (!PublicFunction_Bas::ReadFileBytesWithExt(mark, bytes)) {
-                    sheet.setTag(col, row, QString()); // the reader told why; the mark is dropped
-                    continue;
-                }
-                storeBytes(*m_dataTable, fieldName, bytes, stored);
-                handled.append(qMakePair(col, row));
+            // Each mark goes into the record of its own row; a new record is keyed by its first save.
+            if (!showSubRowRecord(row) || (keyedOnly && (records->Status() & ado::adRecNew)))
+                continue;
+            QByteArray bytes;
+            if (clear) {
+                bytes = QByteArray(1, '\0');
+            } else if (copy) {
+                if (!m_funConfig)
+                    throw TrappedError::objectNotSet();
+                bytes = m_funConfig->GetBuffe(mark.mid(kCopyMark.size()));
+            } else if (!PublicFunction_Bas::ReadFileBytesWithExt(mark, bytes)) {
+                sheet.setTag(col, row, QString()); // the reader told why; the mark is dropped
+                continue;
             }
+            storeBytes(*m_dataTable, fieldName, bytes, stored.before);
+            stored.cells.append(qMakePair(col, row));
         }
-        endEdit(m_dataTable->DataSource);
-    } catch (const TrappedError &) {
-        // The marks stay for the next save.
-        restoreFields(m_dataTable->DataSource, stored);
-        throw;
     }
-    for (const auto &[col, row] : std::as_const(handled))
+    endEdit(records);
+    return stored.before.size() > writtenBefore;
+}
+
+void SheetRecordEditor::takeBackSubSheetFiles(const StoredSubFiles &stored)
+{
+    if (!m_dataTable)
+        return;
+    const CurrentRecordKept kept(m_dataTable->DataSource);
+    restoreFields(m_dataTable->DataSource, stored.before);
+}
+
+void SheetRecordEditor::dropStoredSubSheetMarks(const StoredSubFiles &stored)
+{
+    spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+    for (const auto &[col, row] : stored.cells)
         sheet.setTag(col, row, QString());
     m_subFilesPending = false;
-    return !stored.isEmpty();
 }
 
 bool SheetRecordEditor::storeMainRecordFiles()
@@ -218,7 +284,7 @@ bool SheetRecordEditor::storeMainRecordFiles()
     if (!m_dataTable)
         throw TrappedError::objectNotSet();
     const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
-    QList<StoredBefore> stored;
+    FieldsBefore stored;
     try {
         for (const std::shared_ptr<TField> &field : table->Fields_()) {
             if (field->Type_int() != -4 || field->Tag.isEmpty())

@@ -100,13 +100,16 @@ void SheetRecordEditor::subSheetColumnConfigured(int col, const QString &fieldNa
 void SheetRecordEditor::subSheetLoaded()
 {
     spread::SheetModel &sheet = *fpSprSubEdit->sheet();
-    sheet.setMaxRows(sheet.lastDataRow());
+    const ado::RecordsetPtr records = fpSprSubEdit->dataSource();
+    // No empty rows after the records; a record without values yet (just added) keeps its row.
+    int recordRows = 0;
+    tolerant([&] { recordRows = records ? int(records->RecordCount()) : 0; });
+    sheet.setMaxRows(std::max(sheet.lastDataRow(), recordRows));
     m_pictureColumns.clear();
     for (int col = 1; col <= sheet.maxCols(); ++col)
         if (columnCellType(sheet, col) == CellType::Picture)
             m_pictureColumns.append(qMakePair(col, sheet.colDataField(col)));
 
-    const ado::RecordsetPtr records = fpSprSubEdit->dataSource();
     if (!records)
         return;
     try {
@@ -160,4 +163,66 @@ void SheetRecordEditor::subSheetClicked(int col, int row)
 bool SheetRecordEditor::showSubRowRecord(int row)
 {
     return fpSprSubEdit->showRowRecord(row);
+}
+
+namespace {
+
+// The record's key value; null when the table has no key field or the record none yet.
+QVariant recordKey(const std::shared_ptr<TTable_Cls> &table, const ado::RecordsetPtr &records)
+{
+    const std::shared_ptr<TField> key = table ? table->TKeyField() : nullptr;
+    if (!key || (records->Status() & ado::adRecNew))
+        return QVariant();
+    const QVariant value = records->Field(key->Name_Str()).Value();
+    return value.isNull() || value.toString().isEmpty() ? QVariant() : value;
+}
+
+} // namespace
+
+void SheetRecordEditor::keepSubSheetMarks(const std::function<void()> &reload)
+{
+    spread::SheetModel &sheet = *fpSprSubEdit->sheet();
+    const ado::RecordsetPtr before = fpSprSubEdit->dataSource();
+    const std::shared_ptr<TTable_Cls> table = m_dataTable ? m_dataTable->tTable() : nullptr;
+    // Walks the rows of the set the sheet shows; the record the set stood on is current again afterwards.
+    const auto eachRow = [&](const std::function<void(int, const QVariant &, const QVariant &)> &visit) {
+        const ado::RecordsetPtr records = fpSprSubEdit->dataSource();
+        if (!records)
+            return;
+        const QVariant current = onRow(records) ? records->Bookmark() : QVariant();
+        for (int row = 1; row <= sheet.maxRows(); ++row)
+            if (showSubRowRecord(row))
+                tolerant([&] { visit(row, recordKey(table, records), records->Bookmark()); });
+        if (current.isValid())
+            tolerant([&] { records->setBookmark(current); });
+    };
+
+    QList<SubSheetMark> marks;
+    eachRow([&](int row, const QVariant &key, const QVariant &bookmark) {
+        for (int col = 1; col <= sheet.maxCols(); ++col)
+            if (!sheet.tag(col, row).isEmpty() && sheet.cellType(col, row) == CellType::Picture)
+                marks.append({key, bookmark, sheet.colDataField(col), sheet.tag(col, row)});
+    });
+    reload();
+    if (marks.isEmpty())
+        return;
+    // A record without a key is found again only in the same set, by its bookmark.
+    const bool sameSet = fpSprSubEdit->dataSource() == before;
+    eachRow([&](int row, const QVariant &key, const QVariant &bookmark) {
+        for (const SubSheetMark &m : std::as_const(marks)) {
+            const bool same = key.isValid() ? m.key == key : sameSet && !m.key.isValid() && m.bookmark == bookmark;
+            if (!same)
+                continue;
+            for (int col = 1; col <= sheet.maxCols(); ++col)
+                if (sheet.colDataField(col) == m.fieldName && sheet.cellType(col, row) == CellType::Picture)
+                    sheet.setTag(col, row, m.mark);
+        }
+    });
+}
+
+void SheetRecordEditor::currentFromActiveRow()
+{
+    const ado::RecordsetPtr records = m_dataTable ? m_dataTable->DataSource : nullptr;
+    if (onRow(records))
+        showSubRowRecord(fpSprSubEdit->activeRow());
 }

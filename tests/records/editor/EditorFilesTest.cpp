@@ -11,7 +11,9 @@
 #include "db/BlobStore.h"
 #include "db/buildsysTable_Cls.h"
 #include "db/DB_Base_cls.h"
+#include "db/DefuleValue_Cls.h"
 #include "ledger/TField.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "platform/ado/TransactionGuard.h"
 #include "query/DB_TableData.h"
 #include "query/RemindSub_Cls.h"
@@ -21,6 +23,8 @@
 #include "widgets/SharedPictures.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -207,6 +211,38 @@ protected:
         for (const auto &tip : messages->tips)
             texts << tip.text;
         return texts;
+    }
+
+    // The user clicks a button of the record bar (2 save, 3 add, 4 delete) or the scroll bar (3 next).
+    static void clickBar(SheetRecordEditor *editor, const char *array, int index)
+    {
+        auto *button = editor->findChild<QvButton *>(QStringLiteral("%1_%2").arg(array).arg(index));
+        ASSERT_TRUE(button) << array << index;
+        emit button->Click();
+    }
+
+    // The user clicks a row of the query editor's list.
+    static void clickListRow(SheetRecordEditor *editor, int row)
+    {
+        editor->fpSprSubEdit->setActiveCell(1, row);
+        emit editor->fpSprSubEdit->cellClicked(1, row);
+    }
+
+    // The file store fails while the guard lives.
+    struct FileStoreAway
+    {
+        explicit FileStoreAway(EditorFilesTest &test) : test(test) { test.exec("ALTER TABLE TSysFiles RENAME TO TSysFilesAway"); }
+        ~FileStoreAway() { test.exec("ALTER TABLE TSysFilesAway RENAME TO TSysFiles"); }
+        EditorFilesTest &test;
+    };
+
+    QStringList storedNames() { return storedColumn("SELECT MC FROM FJ ORDER BY ID_XH"); }
+    QStringList storedColumn(const QString &sql)
+    {
+        QStringList values;
+        for (ado::RecordsetPtr rs = open(sql, ado::adLockReadOnly); !rs->Eof(); rs->MoveNext())
+            values << rs->Field(0).Value().toString();
+        return values;
     }
 
     QString key;
@@ -579,6 +615,192 @@ TEST_P(EditorFilesTest, TheQueryEditorStoresTheRecordsChosenFiles)
         else
             EXPECT_EQ(storedFile("附一"), QByteArray(1, '\0')) << "the cleared file of the case before";
     }
+}
+
+TEST_P(EditorFilesTest, AFailedSaveKeepsTheMarksAndThePendingChanges)
+{
+    const QString path = makeFile("kept.txt", QByteArray(150, 'k'));
+    const struct
+    {
+        bool query;
+        // The query editor's row save was taken before the file failed: its change is cancelled and the
+        // list read again; the embedded editor's pending change waits in the set.
+        QString pendingName;
+        QStringList storedAfterRetry;
+    } cases[] = {
+        {false, "附二改", {"附一", "附二改", "附三"}},
+        {true, "附一", {"附一", "附二", "附三"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.query ? "query editor" : "embedded editor");
+        exec("UPDATE FJ SET WJ = NULL");
+        exec("UPDATE FJ SET MC = '附二' WHERE MC = '附二改'");
+        messages->tips.clear();
+        std::unique_ptr<Frm_DBEdit> query;
+        SheetRecordEditor *editor = nullptr;
+        if (c.query) {
+            query = openQuery();
+            editor = query.get();
+        } else {
+            editor = openWith("附件");
+        }
+        const int file = subCol(editor, "WJ");
+        const int secondBefore = rowOf(editor, "附二");
+        importOnRow(editor, secondBefore, path);
+        const ado::RecordsetPtr records = editor->dataTable()->DataSource;
+        if (c.query) {
+            clickListRow(editor, rowOf(editor, "附一"));
+            const auto [col, row] = cellOf(editor, "MC");
+            editor->writeCellText(row, col, "附一改");
+        } else {
+            ASSERT_TRUE(editor->fpSprSubEdit->showRowRecord(secondBefore));
+            records->Field("MC").setValue("附二改");
+            records->Update();
+            editor->fpSprSubEdit->setActiveCell(file, rowOf(editor, "附一"));
+        }
+        {
+            const FileStoreAway away(*this);
+            MessageBoxService::queueAnswer(1);
+            clickBar(editor, "QvBut_Option", 2);
+            MessageBoxService::clear();
+        }
+        EXPECT_TRUE(tipTexts().contains("文件保存失败！"));
+        EXPECT_EQ(storedNames(), QStringList({"附一", "附二", "附三"})) << "nothing reached the database";
+        EXPECT_EQ(storedFile("附二"), QByteArray());
+        // The mark waits on the row of its record for the next save.
+        const int second = c.query ? rowOf(editor, "附二") : secondBefore;
+        EXPECT_EQ(editor->fpSprSubEdit->sheet()->tag(file, second), path);
+        EXPECT_TRUE(editor->subFilesPending());
+        ASSERT_TRUE(editor->fpSprSubEdit->showRowRecord(second));
+        const ado::RecordsetPtr now = editor->dataTable()->DataSource;
+        EXPECT_EQ(now->Field("MC").Value().toString(), c.query ? "附二" : "附二改");
+        EXPECT_EQ(now->Field("WJ").Value().toByteArray().size(), 0) << "no reference to a file that was not kept";
+        if (!c.query)
+            EXPECT_NE(now->Status() & ado::adRecModified, 0) << "the change is still pending";
+        if (c.query) {
+            const auto [col, row] = cellOf(editor, "MC");
+            EXPECT_EQ(editor->readCellText(row, col), c.pendingName);
+        }
+
+        // Back on the record the user stands on (the look above moved the set).
+        ASSERT_TRUE(editor->fpSprSubEdit->showRowRecord(rowOf(editor, "附一")));
+        clickBar(editor, "QvBut_Option", 2);
+        EXPECT_EQ(storedNames(), c.storedAfterRetry);
+        EXPECT_EQ(storedFile(c.query ? "附二" : "附二改"), storedForm(QByteArray(150, 'k'), "txt"));
+        EXPECT_FALSE(editor->subFilesPending());
+        if (!c.query)
+            closeEditor(static_cast<Frm_EditGrid *>(editor));
+    }
+}
+
+TEST_P(EditorFilesTest, PerRowActionsActOnTheUsersRow)
+{
+    const QString path = makeFile("second.txt", QByteArray(120, '2'));
+    Frm_EditGrid *editor = openWith("附件");
+    const spread::SheetModel &sheet = *editor->fpSprSubEdit->sheet();
+    const QString first = sheet.text(subCol(editor, "MC"), 1), second = sheet.text(subCol(editor, "MC"), 2);
+    importOnRow(editor, 2, path);
+    // The user stands on the first row: the save stores the second row's file, then 删除 deletes the first.
+    editor->fpSprSubEdit->setActiveCell(subCol(editor, "MC"), 1);
+    clickBar(editor, "QvBut_Option", 2);
+    EXPECT_EQ(storedFile(second), storedForm(QByteArray(120, '2'), "txt"));
+    EXPECT_EQ(editor->dataTable()->DataSource->Field("MC").Value().toString(), first);
+    clickBar(editor, "QvBut_Option", 4);
+    clickBar(editor, "QvBut_Option", 2);
+    EXPECT_FALSE(storedNames().contains(first));
+    EXPECT_TRUE(storedNames().contains(second));
+
+    // The query editor: a move, a look at the list's file, then the save writes the moved-to record and
+    // 删除 deletes it.
+    std::unique_ptr<Frm_DBEdit> query = openQuery();
+    const int fileCol = subCol(query.get(), "WJ");
+    query->fpSprSubEdit->setActiveCell(fileCol, 1);
+    clickBar(query.get(), "QvBut_Scroll", 3);
+    EXPECT_EQ(query->fpSprSubEdit->activeRow(), 2);
+    const QString moved = query->dataTable()->DataSource->Field("MC").Value().toString();
+    rightClick(query.get(), "WJ", query->fpSprSubEdit->activeRow());
+    emit query->QvBut_lFile->Click();
+    const auto [col, row] = cellOf(query.get(), "MC");
+    query->writeCellText(row, col, "移到的");
+    clickBar(query.get(), "QvBut_Option", 2);
+    QStringList expected = storedNames();
+    EXPECT_TRUE(expected.contains("移到的"));
+    EXPECT_FALSE(expected.contains(moved));
+    clickBar(query.get(), "QvBut_Option", 4);
+    clickBar(query.get(), "QvBut_Option", 2);
+    expected.removeAll("移到的");
+    EXPECT_EQ(storedNames(), expected);
+}
+
+TEST_P(EditorFilesTest, EveryAddedRowKeepsItsCopyOfTheRecordsFile)
+{
+    const QByteArray picture = storedForm(QByteArray(300, 'p'), "png");
+    storeRecordFile(picture);
+    user.uName = "admin";
+    Frm_EditGrid *editor = openWith("附件");
+    ASSERT_TRUE(DefuleValue_Cls().WriteSetting(editor->funConfig()->KeyStr + "JZFJ", "WJ=TP;P_ID=ID_XH;MC=输入.....新附", {}));
+    clickBar(editor, "QvBut_Option", 3);
+    clickBar(editor, "QvBut_Option", 3);
+    EXPECT_EQ(editor->fpSprSubEdit->sheet()->maxRows(), 5);
+    clickBar(editor, "QvBut_Option", 2);
+    const QStringList added = storedColumn("SELECT ID_XH FROM FJ WHERE MC = '新附'");
+    ASSERT_EQ(added.size(), 2);
+    for (const QString &id : added) {
+        SCOPED_TRACE(id.toStdString());
+        const QByteArray value = scalar("SELECT WJ FROM FJ WHERE ID_XH = " + id).toByteArray();
+        ASSERT_EQ(value.size(), PublicFunction_Bas::kLargeValueRefSize);
+        EXPECT_EQ(PublicFunction_Bas::GetFileObject(PublicFunction_Bas::LargeValueRefToKey(value), false), picture);
+    }
+    EXPECT_EQ(storedFile("附一"), QByteArray());
+}
+
+TEST_P(EditorFilesTest, TheQueryEditorsRowSaveTakesBackWhatTheFileStoreCouldNotKeep)
+{
+    const QString path = makeFile("main.txt", QByteArray(140, 'm'));
+    std::unique_ptr<Frm_DBEdit> query = openQuery();
+    const auto [col, row] = cellOf(query.get(), "MC");
+    query->writeCellText(row, col, "附一改");
+    query->addPendingFile("WJ", path);
+    {
+        const FileStoreAway away(*this);
+        EXPECT_THROW(query->SaveQueryRecord(), TrappedError);
+    }
+    EXPECT_EQ(storedNames(), QStringList({"附一", "附二", "附三"}));
+    // The list shows what the database holds, not a row taken as saved.
+    const ado::RecordsetPtr records = query->dataTable()->DataSource;
+    QStringList listed;
+    for (records->MoveFirst(); !records->Eof(); records->MoveNext()) {
+        listed << records->Field("MC").Value().toString();
+        EXPECT_EQ(records->Status() & ado::adRecModified, 0);
+    }
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"附一", "附三", "附二"}));
+}
+
+TEST_P(EditorFilesTest, EmbeddedEditorScreenshot)
+{
+    conn->ExecuteBound("UPDATE FJ SET WJ = ?1 WHERE MC = '附一'", {QByteArray(100, 'x')});
+    user.uName = "admin";
+    QWidget host;
+    host.resize(760, 560);
+    auto *editor = new Frm_EditGrid(&host);
+    ASSERT_TRUE(editor->SetFields(ledgerConfig(), 6, nullptr));
+    const int index = editor->ComSubTable->findText("附件");
+    ASSERT_GE(index, 0);
+    editor->ComSubTable->setCurrentIndex(index);
+    emit editor->ComSubTable->activated(index);
+    host.show();
+    editor->show();
+    const int file = subCol(editor, "WJ");
+    ASSERT_EQ(editor->fpSprSubEdit->sheet()->picture(file, rowOf(editor, "附一")).cacheKey(),
+              gFileStoredPicture().cacheKey());
+    rightClick(editor, "WJ", rowOf(editor, "附一"));
+    EXPECT_TRUE(editor->Pic_OPt->isVisible());
+    EXPECT_TRUE(editor->PicButtom->isVisible());
+    EXPECT_TRUE(editor->PicScroll->isVisible());
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(editor->grab().save(shots + QStringLiteral("/Frm_EditGrid-records.png")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(EditorFilesTest);

@@ -368,6 +368,52 @@ TEST_P(EditorRecordBarTest, TheQueryEditorDeletesOneOfSeveralRows)
     EXPECT_EQ(storedNames(), QStringList({"乙", "丙"}));
 }
 
+TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
+{
+    const struct
+    {
+        int row; // deleted
+        QString shown;
+    } cases[] = {
+        {1, QString()}, // the set stands on the next row: the cells are emptied
+        {3, "甲"},      // the last row: the set is past its end and the first row is shown
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        Frm_DBEdit *editor = openQuery();
+        editor->fpSprSubEdit->setActiveCell(1, c.row);
+        emit editor->fpSprSubEdit->cellClicked(1, c.row);
+        editor->addPendingFile("TP", "/tmp/a.png");
+        click(editor, "QvBut_Option", Delete);
+        EXPECT_EQ(shownName(editor), c.shown);
+        EXPECT_EQ(editor->findPendingFile("TP").isEmpty(), !c.shown.isEmpty());
+        EXPECT_EQ(editor->fpSprSubEdit->sheet()->maxRows(), 2);
+    }
+}
+
+TEST_P(EditorRecordBarTest, ARefusedNewRowLeavesTheList)
+{
+    exec("CREATE UNIQUE INDEX JZ_MC_ONLY ON JZ (MC)");
+    Frm_DBEdit *editor = openQuery();
+    click(editor, "QvBut_Option", Add);
+    type(editor, "MC", "乙");
+    click(editor, "QvBut_Option", Save);
+    EXPECT_EQ(tipTexts(), QStringList({"指定为唯一值的栏目,输入时产生重复的值,请您修改该值"}));
+    EXPECT_EQ(editor->dataTable()->DataSource->RecordCount(), 3);
+    const spread::SheetModel &list = *editor->fpSprSubEdit->sheet();
+    ASSERT_EQ(list.maxRows(), 3);
+    int nameCol = 0;
+    for (int col = 1; col <= list.maxCols(); ++col)
+        if (list.colDataField(col).compare("MC", Qt::CaseInsensitive) == 0)
+            nameCol = col;
+    ASSERT_GT(nameCol, 0);
+    QStringList listed;
+    for (int row = 1; row <= list.maxRows(); ++row)
+        listed << list.text(nameCol, row);
+    EXPECT_EQ(listed, QStringList({"甲", "乙", "丙"}));
+    EXPECT_EQ(storedNames(), QStringList({"甲", "乙", "丙"}));
+}
+
 TEST_P(EditorRecordBarTest, TheEmbeddedEditorAddsAndDeletesRelatedRecordsUntilTheSave)
 {
     signInAs("admin", 0, QString());
@@ -403,6 +449,7 @@ TEST_P(EditorRecordBarTest, TheQueryEditorShowsTheAddedRow)
     editor->addPendingFile("TP", "/tmp/a.png");
     click(editor, "QvBut_Option", Add);
     EXPECT_EQ(editor->dataTable()->DataSource->RecordCount(), 4);
+    EXPECT_EQ(editor->fpSprSubEdit->sheet()->maxRows(), 4) << "the new row without values is listed";
     EXPECT_EQ(shownName(editor), QString());
     EXPECT_EQ(editor->findPendingFile("TP"), QString());
     type(editor, "MC", "丁");
@@ -545,20 +592,6 @@ TEST_P(EditorRecordBarTest, ABlockSelectionInTheQueryEditorsListShowsNothing)
     emit editor->fpSprSubEdit->blockSelected(1, 1, 2, 2);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_TRUE(messages->tips.isEmpty());
-}
-
-TEST_P(EditorRecordBarTest, EmbeddedEditorScreenshot)
-{
-    signInAs("admin", 0, QString());
-    EntryHostStandIn host;
-    host.resize(760, 560);
-    Frm_EditGrid *editor = openWithDetails(&host);
-    const auto cleanUp = qScopeGuard([editor] { delete editor; });
-    host.show();
-    editor->show();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(editor->grab().save(folder + QStringLiteral("/Frm_EditGrid-records.png")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(EditorRecordBarTest);
