@@ -174,8 +174,9 @@ protected:
         gDBBase->OpenConnection(QString());
         ado::TransactionGuard transaction(*gDBBase->DB_Connection_ADO);
         const bool stored = editor->StoreSubSheetFiles();
-        if (stored)
+        if (stored) {
             EXPECT_TRUE(editor->dataTable()->Updata());
+        }
         transaction.commit();
         return stored;
     }
@@ -395,8 +396,9 @@ TEST_P(EditorFilesTest, AChosenFileIsMarkedUnlessItIsTooLarge)
             EXPECT_EQ(mark, c.marked ? c.chosen : QString());
             const QStringList boxes = prompts();
             EXPECT_EQ(boxes, c.box.isEmpty() ? QStringList() : QStringList{c.box});
-            if (!boxes.isEmpty())
+            if (!boxes.isEmpty()) {
                 EXPECT_EQ(MessageBoxService::requests().at(0).style, 64);
+            }
             EXPECT_EQ(loggedPositions(), c.position.isEmpty() ? QStringList() : QStringList{c.position});
             MessageBoxService::clear();
             closeEditor(editor);
@@ -675,8 +677,9 @@ TEST_P(EditorFilesTest, AFailedSaveKeepsTheMarksAndThePendingChanges)
         const ado::RecordsetPtr now = editor->dataTable()->DataSource;
         EXPECT_EQ(now->Field("MC").Value().toString(), c.query ? "附二" : "附二改");
         EXPECT_EQ(now->Field("WJ").Value().toByteArray().size(), 0) << "no reference to a file that was not kept";
-        if (!c.query)
+        if (!c.query) {
             EXPECT_NE(now->Status() & ado::adRecModified, 0) << "the change is still pending";
+        }
         if (c.query) {
             const auto [col, row] = cellOf(editor, "MC");
             EXPECT_EQ(editor->readCellText(row, col), c.pendingName);

@@ -210,8 +210,9 @@ TEST_P(EditorRecordBarTest, TheBarsButtonsFollowTheUsersLevel)
             tips << button->toolTip();
             captions << button->Caption();
             EXPECT_FALSE(button->PictureNormal().isNull());
-            if (i > 1)
+            if (i > 1) {
                 EXPECT_GT(button->x(), editor->QvBut_Option.at(i - 1)->x() + editor->QvBut_Option.at(i - 1)->width() - 1);
+            }
         }
         QStringList expectedTags({"53", "51", "50", "52"});
         QStringList expectedTips({"刷新", "保存", "增加", "删除"});
@@ -514,8 +515,9 @@ TEST_P(EditorRecordBarTest, TheEmbeddedEditorMovesWithinItsRecords)
         click(editor, "QvBut_Scroll", step.button);
         EXPECT_EQ(shownName(editor), step.shown);
         EXPECT_EQ(tipTexts(), step.tip ? QStringList({step.tip}) : QStringList());
-        if (step.tip)
+        if (step.tip) {
             EXPECT_EQ(messages->tips.at(0).kind, 2);
+        }
         EXPECT_EQ(host.moves, movesBefore + (step.tip ? 0 : 1));
         EXPECT_EQ(editor->findPendingFile("TP"), step.tip ? QString("/tmp/a.png") : QString())
             << "a move drops the chosen file";

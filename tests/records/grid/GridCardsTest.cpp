@@ -214,8 +214,9 @@ TEST_P(GridCardsTest, TheDrillDownFindsTheGroupsRecords)
         window->show();
         QCoreApplication::processEvents();
         const spread::SheetPos cell = pictureOf(window, QString::fromUtf8(c.value));
-        if (QString::fromUtf8(c.value).isEmpty())
+        if (QString::fromUtf8(c.value).isEmpty()) {
             EXPECT_EQ(sheetOf(window)->tag(cell.col, cell.row), " (MC='' OR MC  is null) ");
+        }
 
         FrmGridTestAccess::mouseUp(window, Qt::LeftButton, window->fpSpd_Grid->cellRect(cell.col, cell.row).center());
         window->waitForCount();

@@ -171,8 +171,9 @@ TEST_P(GridLayoutTest, TheLayoutIsKeptPerUserAndView)
         EXPECT_EQ(collapsed(window), c.restored);
         EXPECT_EQ(tabsShown(window), c.restored);
         EXPECT_EQ(window->built, c.restored ? 1 : 0);
-        if (!c.restored)
+        if (!c.restored) {
             EXPECT_EQ(window->Pic_Left->width(), leftWidth) << "the form's layout stays";
+        }
     }
 }
 

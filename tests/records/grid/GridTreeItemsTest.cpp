@@ -85,8 +85,9 @@ TEST_P(GridTreeItemsTest, TopItemListsItsValuesAndEachValueSelectsItsRecords)
         click(window, valueKey(window, c.text));
         window->waitForCount();
         EXPECT_EQ(window->TotalCount(), c.records);
-        if (c.text == "[无]")
+        if (c.text == "[无]") {
             EXPECT_TRUE(window->FormConfig()->IndexWhere.contains(" is null ")) << window->FormConfig()->IndexWhere.toStdString();
+        }
     }
 }
 
