@@ -127,7 +127,7 @@ bool SheetRecordEditor::filterSheetKeys(QObject *watched, QEvent *event)
         return false;
     // An editor keeps Down, or its release, from the sheet (a multi-line one moves its caret): the key
     // events get it first.
-    if (event->type() == QEvent::KeyPress) {
+    if (type == QEvent::KeyPress) {
         bool swallow = false;
         sheetKeyDown(key->key(), &swallow);
         return swallow;
