@@ -271,6 +271,8 @@ void SheetRecordEditor::collectBoundCells(bool fill)
     m_layoutStartCol = 2;
     const spread::SheetModel &sheet = *fpSpd_Edit->sheet();
     const ado::RecordsetPtr record = fill ? openingRecord() : nullptr;
+    // Off its rows the record has no values to show, yet every cell is bound (empty): stopping at the
+    // first failed read would leave the typed values of a new record with no field to go to.
     const bool filling = fill && onRow(record);
     try {
         for (int row = 2; row <= sheet.maxRows(); ++row) {

@@ -397,6 +397,12 @@ private:
 
     // Cell events.
     void connectCellEvents();
+    // Watches the record sheet and its cell editors: Alt+A is the sheet's, Down reaches the key-down
+    // event even in a multi-line editor. True when the event is used up.
+    bool filterSheetKeys(QObject *watched, QEvent *event);
+    static bool isAltA(int key, Qt::KeyboardModifiers modifiers);
+    // Writes the text of the open cell editor into its cell; the cell stays in edit mode.
+    void commitOpenEdit();
     // A binary field's cell: a picture cell showing the shared file picture.
     bool isFileCell(qint32 col, qint32 row) const;
     void enableFileButtons(const QString &fieldName);

@@ -20,6 +20,8 @@
 #include "script/Operation_Cls.h"
 #include "widgets/SharedPictures.h"
 
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <exception>
@@ -91,6 +93,47 @@ void SheetRecordEditor::connectCellEvents()
     connect(sheet, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { sheetMouseMoved(pos); });
     connect(sheet, &spread::SheetView::textTipFetch, this, &SheetRecordEditor::cellTextTip);
+    // The cell editors open on the sheet's viewport: each is watched from its start, before it takes a key.
+    sheet->installEventFilter(this);
+    sheet->viewport()->installEventFilter(this);
+}
+
+bool SheetRecordEditor::filterSheetKeys(QObject *watched, QEvent *event)
+{
+    if (watched == fpSpd_Edit->viewport()) {
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        return false;
+    }
+    const bool cellEditor = watched->parent() == fpSpd_Edit->viewport() && watched->isWidgetType();
+    if (watched != fpSpd_Edit && !cellEditor)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (isAltA(key->key(), key->modifiers())) {
+        // Alt+A belongs to the sheet, not to the host's button of that access key: the key-up event
+        // only moves the focus there. Nor is it a letter typed into the cell.
+        if (type == QEvent::KeyRelease) {
+            if (!cellEditor)
+                return false; // the sheet's own key-up event follows
+            sheetKeyUp(key->key(), key->modifiers());
+        }
+        key->accept();
+        return true;
+    }
+    if (!cellEditor || key->key() != Qt::Key_Down || type == QEvent::ShortcutOverride)
+        return false;
+    // An editor keeps Down, or its release, from the sheet (a multi-line one moves its caret): the key
+    // events get it first.
+    if (type == QEvent::KeyPress) {
+        bool swallow = false;
+        sheetKeyDown(key->key(), &swallow);
+        return swallow;
+    }
+    sheetKeyUp(key->key(), key->modifiers());
+    return true;
 }
 
 // --- editing a cell -----------------------------------------------------------------------------------------
@@ -204,6 +247,16 @@ void SheetRecordEditor::sheetClicked()
     Pic_OPt->hide();
 }
 
+void SheetRecordEditor::commitOpenEdit()
+{
+    if (!fpSpd_Edit->isEditing())
+        return;
+    // Closing the editor writes its text into the cell (marked as the user's change); the cell stays
+    // in edit mode, as the sheet always keeps it.
+    fpSpd_Edit->setEditMode(false);
+    fpSpd_Edit->setEditMode(true);
+}
+
 // --- keys -----------------------------------------------------------------------------------------------------
 
 void SheetRecordEditor::sheetKeyDown(int key, bool *swallow)
@@ -214,15 +267,23 @@ void SheetRecordEditor::sheetKeyDown(int key, bool *swallow)
     ShowEditIng = true;
 }
 
+bool SheetRecordEditor::isAltA(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers shift = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return key == Qt::Key_A && shift == Qt::AltModifier;
+}
+
 void SheetRecordEditor::sheetKeyUp(int key, Qt::KeyboardModifiers modifiers)
 {
     try {
-        const Qt::KeyboardModifiers shift = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        if (key == Qt::Key_A && shift == Qt::AltModifier && FartherForm) {
+        if (isAltA(key, modifiers) && FartherForm) {
             // The host's update button carries Alt+A; it takes the focus and is not pressed.
             QWidget *update = FartherForm->findChild<QWidget *>(QStringLiteral("QvBut_Update"));
             if (!update)
                 throw TrappedError::runtime(438, QStringLiteral("Object doesn't support this property or method"));
+            // A disabled or hidden button cannot take the focus.
+            if (!update->isEnabled() || !update->isVisibleTo(FartherForm))
+                throw TrappedError::invalidCall();
             update->setFocus();
         }
         if (key == Qt::Key_Down) {

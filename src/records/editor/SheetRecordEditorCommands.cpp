@@ -196,6 +196,8 @@ void SheetRecordEditor::promptButtonClicked()
         const bool choiceList = kind == QStringLiteral("Number") || kind == QStringLiteral("String");
         ado::RecordsetPtr choices;
         if (choiceList) {
+            // Text still being typed is in the cell's editor: it goes into the cell first and filters.
+            commitOpenEdit();
             // The typed text narrows the choices only as an escaped literal of the field's prompt query.
             const QString filter = fpSpd_Edit->sheet()->text(fpSpd_Edit->activeCol(), fpSpd_Edit->activeRow());
             choices = field->GetPromptData(filter.trimmed());
@@ -214,6 +216,8 @@ void SheetRecordEditor::promptButtonClicked()
 
 bool SheetRecordEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (filterSheetKeys(watched, event))
+        return true;
     // A click: the button released over the picture.
     if (watched == ImgInfo && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -3,6 +3,7 @@
 // their cell (and failing formulas keeping it), the file panel over a binary cell, the check notes as
 // tips, and the field values scripts read.
 
+#include "CellEditorKeys.h"
 #include "RecordEditorTest.h"
 
 #include "core/CallByName.h"
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -145,6 +148,44 @@ TEST_P(EditorCellEventsTest, DownAsksForThePromptListAndTheNextEditIsRefusedOnce
         EXPECT_EQ(editor.EditFiedName, "ZS");
     }
     EXPECT_TRUE(messages->questions.isEmpty());
+}
+
+TEST_P(EditorCellEventsTest, DownTypedInACellEditorAsksForThePromptList)
+{
+    const struct
+    {
+        const char *field;
+        bool opens;
+    } cases[] = {
+        {"MC", true},
+        {"BZ", false}, // a memo's multi-line editor: no prompt button, and its caret does not move either
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        EntryHostStandIn host;
+        Frm_EditGrid editor;
+        editor.SetFields(ledgerConfig(), 6, &host);
+        const auto [col, row] = cellOf(&editor, c.field);
+        if (!c.opens)
+            editor.writeCellText(row, col, QStringLiteral("第一行\n第二行")); // Down would go to the second line
+        cell_keys::activate(&editor);
+        QWidget *cell = cell_keys::enterCell(editor.fpSpd_Edit, col, row);
+        ASSERT_TRUE(cell && cell->parent() == editor.fpSpd_Edit->viewport()) << "a cell editor has the focus";
+        auto *memo = qobject_cast<QPlainTextEdit *>(cell);
+        EXPECT_EQ(memo != nullptr, !c.opens);
+        if (memo)
+            memo->moveCursor(QTextCursor::Start);
+
+        QTest::keyPress(cell, Qt::Key_Down);
+        EXPECT_TRUE(editor.ShowEditIng);
+        QTest::keyRelease(cell, Qt::Key_Down);
+        EXPECT_EQ(host.lists, c.opens ? 1 : 0);
+        EXPECT_EQ(editor.ShowEditIng, c.opens);
+        EXPECT_EQ(QPair(editor.fpSpd_Edit->activeCol(), editor.fpSpd_Edit->activeRow()), QPair(col, row));
+        if (memo) {
+            EXPECT_EQ(memo->textCursor().position(), 0);
+        }
+    }
 }
 
 TEST_P(EditorCellEventsTest, TheEditedCellsPlaceAndPromptButton)

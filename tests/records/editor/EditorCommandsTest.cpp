@@ -3,6 +3,7 @@
 // command entries' names, the prompt list's value coming back; and the prompt button with the list
 // it opens: kinds by type, the calendar, the typed text as filter, the settings for "ADMIN".
 
+#include "CellEditorKeys.h"
 #include "RecordEditorTest.h"
 
 #include "base/Globals.h"
@@ -30,6 +31,7 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -446,6 +448,42 @@ TEST_P(EditorCommandsTest, ThePromptButtonAsksTheHostForTheList)
     click(alone.ImgInfo);
     EXPECT_TRUE(alone.listOpenedByButton);
     EXPECT_EQ(host.calls, int(std::size(cases)));
+}
+
+TEST_P(EditorCommandsTest, TheTextBeingTypedFiltersThePromptList)
+{
+    const struct
+    {
+        const char *name;
+        bool byKey; // Down in the cell, else a click on the prompt button
+        const char *typed;
+        QStringList choices;
+    } cases[] = {
+        {"Down", true, "'s", {"乙's 50%"}},
+        {"the prompt button", false, "s 5", {"乙's 50%", "乙s 50"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListHostStandIn host;
+        Frm_EditGrid editor;
+        editor.SetFields(ledgerConfig(), 6, &host); // on 甲
+        cell_keys::activate(&editor);
+        const auto [col, row] = cellOf(&editor, "MC");
+        QWidget *cell = cell_keys::enterCell(editor.fpSpd_Edit, col, row);
+        ASSERT_TRUE(cell && cell->parent() == editor.fpSpd_Edit->viewport()) << "a cell editor has the focus";
+        ASSERT_FALSE(editor.ImgInfo->isHidden());
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier); // the typing replaces the whole text
+        QTest::keyClicks(cell, c.typed);
+        if (c.byKey)
+            QTest::keyClick(cell, Qt::Key_Down);
+        else
+            click(editor.ImgInfo);
+        ASSERT_EQ(host.calls, 1);
+        EXPECT_EQ(host.choices, c.choices);
+        EXPECT_EQ(textOf(&editor, "MC"), c.typed) << "the typed text went into the cell";
+        EXPECT_TRUE(marked(&editor, "MC"));
+        EXPECT_TRUE(editor.fpSpd_Edit->isEditing()) << "the cell stays in edit mode";
+    }
 }
 
 // Notes what the shared list shows once it is on screen, then closes it.
