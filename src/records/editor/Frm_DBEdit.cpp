@@ -168,6 +168,7 @@ bool Frm_DBEdit::loadDataTable()
 void Frm_DBEdit::fillBoundCells(const ado::RecordsetPtr &records)
 {
     if (onRow(records)) {
+        m_lastListRow = records->AbsolutePosition(); // the list shows one row per record
         SheetRecordEditor::fillBoundCells(records);
         return;
     }
@@ -307,6 +308,10 @@ bool Frm_DBEdit::saveEditedRow(bool &written)
     written = false;
     if (!m_dataTable || !m_dataTable->DataSource)
         throw TrappedError::objectNotSet();
+    // The record sheet shows the record of the list's last clicked row; moving the list's active cell by
+    // keys made another row current, and the input must not go into that one.
+    if (m_lastListRow > 0)
+        showSubRowRecord(m_lastListRow);
     // Input that fails its checks writes nothing; the list's pending rows are saved all the same.
     if (!WriteInputToTable())
         return true;

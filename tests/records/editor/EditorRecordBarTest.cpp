@@ -392,6 +392,19 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
     }
 }
 
+TEST_P(EditorRecordBarTest, TheQueryEditorSavesTheInputIntoTheRecordItShows)
+{
+    Frm_DBEdit *editor = openQuery();
+    editor->fpSprSubEdit->setActiveCell(1, 2);
+    emit editor->fpSprSubEdit->cellClicked(1, 2);
+    ASSERT_EQ(shownName(editor), "乙");
+    // The list's active cell moves by keys: its row becomes current, the record sheet still shows 乙.
+    editor->fpSprSubEdit->setActiveCell(1, 3);
+    type(editor, "MC", "乙二");
+    click(editor, "QvBut_Option", Save);
+    EXPECT_EQ(storedNames(), QStringList({"甲", "乙二", "丙"}));
+}
+
 TEST_P(EditorRecordBarTest, ARefusedNewRowLeavesTheList)
 {
     exec("CREATE UNIQUE INDEX JZ_MC_ONLY ON JZ (MC)");
