@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -18,7 +19,20 @@ struct Conversion
 
 enum class Faults { Stop, Replace };
 
-// With Faults::Replace, each byte that begins no character becomes "?" and the conversion goes on.
+// The bytes of the UTF-8 sequence that `lead` begins (1 for a byte that begins none).
+qsizetype utf8SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 3;
+    if (lead >= 0xC0 && lead < 0xE0)
+        return 2;
+    return 1;
+}
+
+// With Faults::Replace, each byte that begins no character becomes "?" and the conversion goes on;
+// from UTF-8, the whole character that cannot be converted becomes one "?".
 Conversion convert(const char *to, const char *from, const QByteArray &input, Faults faults = Faults::Stop)
 {
     iconv_t cd = iconv_open(to, from);
@@ -49,8 +63,11 @@ Conversion convert(const char *to, const char *from, const QByteArray &input, Fa
             if (written == result.output.size())
                 result.output.resize(written * 2);
             result.output[written++] = '?';
-            ++in;
-            --inLeft;
+            const qsizetype skip =
+                qstrcmp(from, "UTF-8") == 0 ? utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
+            const size_t skipped = std::min(static_cast<size_t>(skip), inLeft);
+            in += skipped;
+            inLeft -= skipped;
             continue;
         }
         if (converted == static_cast<size_t>(-1)) {
@@ -104,4 +121,11 @@ QByteArray unicodeToGbk(const QString &text)
                    .arg(at));
     }
     return c.output;
+}
+
+QByteArray unicodeToGbkReplacing(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    return convert("GBK", "UTF-8", text.toUtf8(), Faults::Replace).output;
 }

@@ -14,3 +14,6 @@ QString gbkToUnicode(const QByteArray &bytes);
 // "?" instead of failing, for bytes that may be no text at all.
 QString gbkToUnicodeReplacing(const QByteArray &bytes);
 QByteArray unicodeToGbk(const QString &text);
+// As unicodeToGbk, but a character that GBK cannot hold is written as one "?" instead of failing,
+// for text that must be written whatever it holds (a log).
+QByteArray unicodeToGbkReplacing(const QString &text);

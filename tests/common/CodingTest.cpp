@@ -1,4 +1,5 @@
 #include "common/Base64_Cls.h"
+#include "common/Gbk.h"
 #include "common/MD5_Cls.h"
 #include "common/MDXor_Cls.h"
 #include "common/Str2pingyin_cls.h"
@@ -10,6 +11,25 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(GbkText, WritingWithReplacementPutsOneQuestionMarkForEachCharacterGbkLacks)
+{
+    // Characters of two, three and four UTF-8 bytes that GBK lacks, beside ones it holds.
+    const struct
+    {
+        const char *text;
+        QByteArray gbk;
+    } cases[] = {
+        {"", QByteArray()},
+        {"a中\r\n€é", QByteArray::fromHex("61d6d00d0a80a8a6")},
+        {"aöb", QByteArray("a?b")},
+        {"กข中", QByteArray::fromHex("3f3fd6d0")},
+        {"😀x😀", QByteArray("?x?")},
+        {"中ö😀ก", QByteArray::fromHex("d6d03f3f3f")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(unicodeToGbkReplacing(QString::fromUtf8(c.text)), c.gbk) << c.text;
+}
 
 TEST(UIFont, TextRoundTripAndTolerantReading)
 {

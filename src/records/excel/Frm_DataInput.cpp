@@ -252,6 +252,8 @@ void Frm_DataInput::QvBut_openExcel_Click()
         ResetMousePointer();
         return;
     }
+    // The dialog keeps the name whatever the opening gives: the export starts from it.
+    m_openedFile = fileName;
     m_workbook = std::make_unique<excel::WorkbookReader>();
     fphandle = m_workbook.get();
     const QStringList names = m_workbook->open(fileName) ? m_workbook->sheetNames() : QStringList();
@@ -262,7 +264,6 @@ void Frm_DataInput::QvBut_openExcel_Click()
         ResetMousePointer();
         return;
     }
-    m_openedFile = fileName;
     {
         ExcelOptions picker(this);
         picker.Combo1->addItem(QString());

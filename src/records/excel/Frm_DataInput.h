@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QvButton;
 class QvPressBar;
 class TField;
+struct TrappedError;
 class TTable_Cls;
 
 namespace excel {
@@ -165,6 +166,8 @@ private:
     struct ImportRun; // the ledger's columns, the converted rows and the error entries of one import
     bool ConvertImportRows(ImportRun &run);
     bool WriteImportRows(ImportRun &run);
+    // Fails every data row that fills a matched column with the error, when none can be stored.
+    void FailEveryImportRow(ImportRun &run, const TrappedError &error);
     QString ImportColumnPlace(const ImportRun &run, const QString &failure, qint32 row) const;
     void StepImportProgress(const ImportRun &run, qint64 done);
     QList<qint32> m_importedRows; // the sheet rows the last import wrote, ascending
@@ -173,7 +176,7 @@ private:
 
     std::unique_ptr<excel::WorkbookReader> m_workbook;
     QString m_messages;
-    QString m_openedFile; // the workbook last opened; the export starts from it
+    QString m_openedFile; // the name the open dialog last returned; the export starts from it
     QList<MatchedColumn> m_matched;
     QStringList m_unmatched;
     QStringList m_required;

@@ -19,6 +19,7 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "platform/ado/AdoErrors.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TransactionGuard.h"
 #include "platform/spread/SheetView.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -61,17 +63,42 @@ QString errorLine(const TrappedError &error, const QString &place)
     return QString::number(error.Number) + error.Description + place + kCrLf;
 }
 
-// Where `name` first stands in `text` as a whole name (no letter, digit or "_" beside it), or -1.
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Whether `name` stands in `text` at `at` as a whole name (no letter, digit or "_" beside it).
+bool nameStandsAt(const QString &text, qsizetype at, const QString &name)
+{
+    const qsizetype end = at + name.size();
+    return !name.isEmpty() && end <= text.size() &&
+           QStringView(text).mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+           (at == 0 || !isNameChar(text.at(at - 1))) && (end >= text.size() || !isNameChar(text.at(end)));
+}
+
+// Where `name` first stands in `text` as a whole name, or -1.
 qsizetype namePosition(const QString &text, const QString &name)
 {
-    const auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
     for (qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
          at = text.indexOf(name, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + name.size();
-        if ((at == 0 || !isNameChar(text.at(at - 1))) && (end >= text.size() || !isNameChar(text.at(end))))
+        if (nameStandsAt(text, at, name))
             return at;
     }
     return -1;
+}
+
+// Where the engines' own messages name the column of a refused row: "UNIQUE constraint failed:
+// table.col" and "NOT NULL constraint failed: table.col" of the file database, "Key (col)=" and
+// 'column "col"' of the server database. Each position is where a column name begins.
+QList<qsizetype> engineColumnPositions(const QString &failure)
+{
+    static const QRegularExpression forms(
+        QStringLiteral(R"((?:UNIQUE|NOT NULL) constraint failed: [^.\s]+\.|Key \("?|column ")"));
+    QList<qsizetype> positions;
+    for (QRegularExpressionMatchIterator it = forms.globalMatch(failure); it.hasNext();)
+        positions << it.next().capturedEnd();
+    return positions;
 }
 
 // Keeps the window's controls disabled and the window open while the import runs; events are
@@ -121,6 +148,7 @@ struct Frm_DataInput::ImportRun
         QString name;
         ado::Field field;
         QList<int> columns;
+        bool autoNumber = false; // the database numbers it: a value from the sheet fails its row
     };
     // A data row to write: its sheet row and the converted value of each target (invalid: no value).
     struct Row
@@ -175,6 +203,8 @@ void Frm_DataInput::InsetDBFromExcel()
     }
     ShowProgressBar();
     m_importPercent = 0;
+    run.lastRow = fpSp_Excel->sheet()->maxRows();
+    run.steps = std::max<qint64>(1, 2 * qint64(run.lastRow - 1));
     try {
         run.conn = OpenedProgramConnection();
         if (!run.conn)
@@ -185,26 +215,27 @@ void Frm_DataInput::InsetDBFromExcel()
                                 QStringLiteral(" WHERE 1=0"),
                             run.conn, ado::adOpenStatic, ado::adLockReadOnly);
         for (const MatchedColumn &matched : std::as_const(m_matched)) {
-            const QString name = run.ledger->Fields_().Item(matched.fieldPosition)->Name_Str();
+            const TField &field = *run.ledger->Fields_().Item(matched.fieldPosition);
+            const QString name = field.Name_Str();
             auto target = std::find_if(run.targets.begin(), run.targets.end(), [&name](const ImportRun::Target &t) {
                 return t.name.compare(name, Qt::CaseInsensitive) == 0;
             });
             if (target == run.targets.end()) {
-                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}});
+                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6});
                 target = run.targets.end() - 1;
             }
             target->columns << matched.column;
             run.targetOfMatched << int(target - run.targets.begin());
         }
-        run.lastRow = fpSp_Excel->sheet()->maxRows();
-        run.steps = std::max<qint64>(1, 2 * qint64(run.lastRow - 1));
         if (ConvertImportRows(run) && WriteImportRows(run)) {
             for (const ImportRun::Row &row : std::as_const(run.rows))
                 m_importedRows << row.sheetRow;
         }
     } catch (const TrappedError &e) {
+        // The connection, the ledger's table or one of its columns failed: no row can be stored.
         m_importedRows.clear();
         PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:InsetDBFromExcel]"), 1);
+        FailEveryImportRow(run, e);
     }
     if (run.insertSet)
         run.insertSet->Close();
@@ -221,7 +252,8 @@ void Frm_DataInput::InsetDBFromExcel()
         const QString log = kCrLf + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                             kCrLf + QStringLiteral("#|") + kCrLf + failed + kCrLf + QStringLiteral("#|") + kCrLf +
                             written + kCrLf;
-        const QByteArray bytes = unicodeToGbk(log);
+        // A character the code page lacks is written as "?": the log is always written.
+        const QByteArray bytes = unicodeToGbkReplacing(log);
         QFile file(logPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(bytes);
@@ -260,6 +292,8 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
             filled = true;
             ImportRun::Target &target = run.targets[run.targetOfMatched.at(k)];
             try {
+                if (target.autoNumber)
+                    throw ado::objectError(ado::ObjectFault::ValueNotStorable, ado::cursorEngineSource());
                 row.values[run.targetOfMatched.at(k)] = target.field.converted(text);
             } catch (const TrappedError &e) {
                 bad += errorLine(e, QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
@@ -277,6 +311,24 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
         StepImportProgress(run, sheetRow - 1);
     }
     return run.failedRows == 0;
+}
+
+void Frm_DataInput::FailEveryImportRow(ImportRun &run, const TrappedError &error)
+{
+    run.errors.clear();
+    run.failedRows = 0;
+    const spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    for (qint32 sheetRow = 2; sheetRow <= run.lastRow; ++sheetRow) {
+        const bool filled = std::any_of(m_matched.cbegin(), m_matched.cend(), [&](const MatchedColumn &m) {
+            return !cellValueText(sheet.text(m.column, sheetRow)).isEmpty();
+        });
+        if (!filled)
+            continue;
+        cursorRow = sheetRow;
+        SetRowColor(FailedRowColor);
+        run.errors << errorEntry(sheetRow, errorLine(error, QString()));
+        ++run.failedRows;
+    }
 }
 
 bool Frm_DataInput::WriteImportRows(ImportRun &run)
@@ -329,11 +381,21 @@ bool Frm_DataInput::WriteImportRows(ImportRun &run)
 
 QString Frm_DataInput::ImportColumnPlace(const ImportRun &run, const QString &failure, qint32 row) const
 {
-    // The column the database names in its message, when it names one of the ledger's.
-    qsizetype first = -1;
+    // The column the database names in its message, when it names one of the ledger's: where the
+    // engine's own form names it, else the ledger column named first (a name such as "key" or
+    // "value" may stand in the engine's words before the column it means).
     std::shared_ptr<TField> named;
+    const QList<qsizetype> positions = engineColumnPositions(failure);
+    for (auto at = positions.cbegin(); at != positions.cend() && !named; ++at) {
+        for (const std::shared_ptr<TField> &field : run.ledger->Fields_()) {
+            if (!named && nameStandsAt(failure, *at, field->Name_Str()))
+                named = field;
+        }
+    }
+    const bool engineNamed = named != nullptr;
+    qsizetype first = -1;
     for (const std::shared_ptr<TField> &field : run.ledger->Fields_()) {
-        const qsizetype at = namePosition(failure, field->Name_Str());
+        const qsizetype at = engineNamed ? -1 : namePosition(failure, field->Name_Str());
         if (at >= 0 && (first < 0 || at < first)) {
             first = at;
             named = field;
@@ -370,6 +432,7 @@ void Frm_DataInput::StepImportProgress(const ImportRun &run, qint64 done)
 
 void Frm_DataInput::RemoveImportedRows()
 {
+    cursorCol = -1; // whole rows
     spread::SheetModel &sheet = *fpSp_Excel->sheet();
     const qint32 removed = qint32(m_importedRows.size());
     sheet.beginUpdate();

@@ -156,12 +156,12 @@ protected:
         window->QvBut_openExcel->click();
     }
 
-    // Loads a one-sheet workbook of these rows into the window with the goods ledger chosen.
-    void loadRows(const QList<QVariantList> &rows)
+    // Loads a one-sheet workbook of these rows into the window with the ledger (the goods) chosen.
+    void loadRows(const QList<QVariantList> &rows, const QString &ledger = QStringLiteral("TGoods"))
     {
         ASSERT_TRUE(writeWorkbook(at(QStringLiteral("book.xlsx")), {{QStringLiteral("S1"), rows}}));
         openWindow();
-        chooseLedger(QStringLiteral("TGoods"));
+        chooseLedger(ledger);
         openWorkbook(at(QStringLiteral("book.xlsx")), 1);
     }
 

@@ -10,9 +10,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -74,6 +76,8 @@ TEST_P(DataInputImportTest, ACleanSheetLandsWholeAndLeavesOnlyItsHeader)
     EXPECT_TRUE(window->PgBar->isHidden());
     EXPECT_TRUE(window->But_input->isEnabled());
     EXPECT_TRUE(window->fpSp_Excel->isEnabled());
+    // the clean-up addresses whole rows
+    EXPECT_EQ(window->cursorCol, -1);
 }
 
 TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
@@ -85,11 +89,15 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         QVariantList row4;
         int failedRow;
         QString place; // where the error block's entry names the cell
+        QVariantList header{"名称", "数量", "单价"};
     };
     const Case cases[] = {
         {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]\r\n"},
         {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
         {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
+        // the database numbers it; row 2 leaves it empty
+        {"a value for the autonumber column", {"梨", "1", "1", 7}, {"桃", "2", "1"}, 3, " 列 [D] 栏目 [序号]\r\n",
+         {"名称", "数量", "单价", "序号"}},
     };
     createGoodsTable();
     exec("INSERT INTO TGoods (MC) VALUES ('旧')");
@@ -97,7 +105,7 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         SCOPED_TRACE(c.what);
         window.reset();
         MessageBoxService::clear();
-        loadRows({{"名称", "数量", "单价"}, {"苹果", "1", "1"}, c.row3, c.row4});
+        loadRows({c.header, {"苹果", "1", "1"}, c.row3, c.row4});
         UserLogEntries userLog;
         TestMessageHandler handler;
         OpenedFiles opened;
@@ -128,6 +136,119 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
                 EXPECT_NE(backColor(3, row), Failed) << row;
         }
         EXPECT_EQ(userLog.entries, QStringList{"从Excel导入数据【0】行，到【货物】台帐|3"});
+    }
+}
+
+TEST_P(DataInputImportTest, ARefusedRowNamesTheColumnTheEngineNames)
+{
+    // Column names that are words of the engines' messages; a caption with a character GBK lacks.
+    addLedger(QStringLiteral("TWords"), QStringLiteral("词语"),
+              {{"Field", "栏", -2}, {"Key", "键", -2}, {"Value", "值", -2}, {"Qty", "数😀", 0}});
+    exec("CREATE TABLE TWords (Field VarWChar(50), Key VarWChar(50), Value VarWChar(50) NOT NULL UNIQUE, "
+         "Qty Integer)");
+    const struct
+    {
+        const char *what;
+        QVariantList row3;
+        QString place;
+    } cases[] = {
+        {"a value written before", {"c", "d", "x"}, " 列 [C] 栏目 [值]\r\n"},
+        {"a value the table requires left empty", {"c", "d"}, " 列 [C] 栏目 [值]\r\n"},
+        // the log is written all the same, "?" for the character
+        {"a number its column cannot hold", {"c", "d", "y", "many"}, " 列 [D] 栏目 [数?]\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        MessageBoxService::clear();
+        QFile::remove(at(QStringLiteral("inLog.Txt")));
+        loadRows({{"栏", "键", "值", "数😀"}, {"a", "b", "x", 1}, c.row3}, QStringLiteral("TWords"));
+        TestMessageHandler handler;
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        window->But_input->click();
+
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TWords").toInt(), 0);
+        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const qsizetype entry = log.indexOf(QStringLiteral("[插入数据错误]: 行号 [3]\r\n"));
+        ASSERT_GE(entry, 0) << log.toStdString();
+        EXPECT_GT(log.indexOf(c.place, entry), entry) << log.toStdString();
+    }
+}
+
+// The connection, the ledger's table or one of its columns failing stores no row: every filled row
+// fails with that error and is logged, and the user is asked as after failed rows.
+TEST_P(DataInputImportTest, AFailureOfTheLedgerItselfFailsEveryFilledRow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *table;           // the goods table as the case creates it
+        std::function<void()> before; // run after the workbook is loaded, before the import
+        bool tableLeft = true;
+    };
+    const char *withPrice = "CREATE TABLE TGoods (ID_XH INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "MC VarWChar(255) NOT NULL, SL Integer, DJ Double)";
+    const Case cases[] = {
+        {"the connection fails", withPrice,
+         [this] {
+             if (GetParam() == Engine::Sqlite) {
+                 gDBBase->setDB_Server_str(at(QStringLiteral("no such folder")));
+             } else {
+                 const QString text = connectionText() + QStringLiteral(" dbname=korvane_no_such_database");
+                 gDBBase->setConfigReader([text](DB_Base_cls &db) {
+                     db.DB_ISType_ = 2;
+                     return text;
+                 });
+             }
+         }},
+        {"the table is gone", withPrice, [this] { exec("DROP TABLE TGoods"); }, false},
+        {"a column of the ledger is missing from the table",
+         "CREATE TABLE TGoods (ID_XH INTEGER PRIMARY KEY AUTOINCREMENT, MC VarWChar(255) NOT NULL, SL Integer)",
+         [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        MessageBoxService::clear();
+        exec("DROP TABLE IF EXISTS TGoods");
+        exec(c.table);
+        gDBBase->CloseConnection();
+        configureDatabaseObject();
+        // row 3 is blank
+        loadRows({{"名称", "数量", "单价"}, {"苹果", "1", "1"}, {}, {"梨", "2", "2"}});
+        c.before();
+        UserLogEntries userLog;
+        TestMessageHandler handler;
+        handler.queueAnswer(MessageHandler::IdNo); // stay after a connection error
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        window->But_input->click();
+
+        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[2]条。");
+        // each filled row carries the error, newest first
+        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const QRegularExpression entry(QStringLiteral("\\[插入数据错误\\]: 行号 \\[(\\d+)\\]\r\n([^\r\n]+)\r\n"));
+        QStringList rows;
+        QStringList errors;
+        for (QRegularExpressionMatchIterator it = entry.globalMatch(log); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            rows << m.captured(1);
+            errors << m.captured(2);
+        }
+        EXPECT_EQ(rows, (QStringList{"4", "2"})) << log.toStdString();
+        EXPECT_EQ(errors.size(), 2);
+        EXPECT_EQ(errors.value(0), errors.value(1));
+        ASSERT_EQ(MessageBoxService::requests().size(), 2);
+        EXPECT_EQ(MessageBoxService::requests().last().prompt, "导入数据时有2条记录产生错误。\r\r\n是否查看日志？");
+        EXPECT_EQ(backColor(1, 2), Failed);
+        EXPECT_NE(backColor(1, 3), Failed);
+        EXPECT_EQ(backColor(1, 4), Failed);
+        EXPECT_EQ(excelSheet().maxRows(), 4);
+        EXPECT_EQ(userLog.entries, QStringList{"从Excel导入数据【0】行，到【货物】台帐|3"});
+        gDBBase->CloseConnection();
+        configureDatabaseObject();
+        if (c.tableLeft) {
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGoods").toInt(), 0);
+        }
     }
 }
 

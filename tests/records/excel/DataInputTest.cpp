@@ -146,6 +146,20 @@ TEST_P(DataInputTest, AFileThatIsNoWorkbookIsRefusedWithoutThePicker)
               "Error: This file is not a valid Excel 2000/2003 file or is password protected.");
     EXPECT_EQ(MessageBoxService::requests().first().title, "Import Error");
     EXPECT_EQ(MessageBoxService::requests().first().style, 48);
+
+    // the dialog holds the name: the export offers to save, starting from it
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            offered = dialog->selectedFiles().value(0);
+            static_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    MessageBoxService::clear();
+    window->But_OutExcel->click();
+    QApplication::processEvents(); // the answer runs here when no dialog was shown
+    EXPECT_TRUE(offered.endsWith("junk.xls")) << offered.toStdString();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
 TEST_P(DataInputTest, ExportWantsAnOpenedWorkbookAndStartsFromIt)
