@@ -19,8 +19,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -32,10 +37,13 @@ class InputSettingStandIn : public QDialog
 public:
     using QDialog::QDialog;
     static inline QStringList loads;
+    static inline bool failing = false; // loading fails with a plain library error
 
     Q_INVOKABLE void LoadInput(int mode, const QString &table, const QString &field, const QString &pOPos,
                                const QVariant &pVar)
     {
+        if (failing)
+            throw std::runtime_error("settings unreadable");
         loads << QStringLiteral("%1|%2|%3|%4|%5")
                      .arg(mode)
                      .arg(table, field, pOPos, pVar.value<std::shared_ptr<RunVar_cls>>() ? "vars" : "none");
@@ -66,6 +74,17 @@ struct ListProbe
     bool hooked = false;
     bool settings = false;
 };
+
+// A left click in the middle of the widget.
+void click(QWidget *widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
 
 } // namespace
 
@@ -198,13 +217,31 @@ TEST_P(EntryWindowTest, TheRelatedTabsFollowTheRelationsAndTheState)
     }
 }
 
-TEST_P(EntryWindowTest, AKeyColumnMissingFromTheShownTableGivesAnEmptyKey)
+TEST_P(EntryWindowTest, ARelatedTabIsBuiltWithoutItsKeyColumnOrItsLedgersCaption)
 {
     insertRecords();
-    relate("CK", "ID_XH", "JZ", "GONE");
-    openEntry(6);
-    ASSERT_EQ(RelatedListStandIn::made.size(), 1);
-    EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({"SetConfig(CK,ID_XH,,CK_JZ_GONE,0)"}));
+    const struct
+    {
+        const char *name;
+        QStringList relation; // parent, its field, child, its field
+        QStringList tabs;
+        QString setUp;
+    } cases[] = {
+        {"a key column missing from the shown table", {"CK", "ID_XH", "JZ", "GONE"},
+         {"记录编辑|", "仓库(父)|CK_JZ_GONE"}, "SetConfig(CK,ID_XH,,CK_JZ_GONE,0)"},
+        {"a ledger missing from the catalogue", {"GONE", "ID_XH", "JZ", "CK"}, {"记录编辑|", "(父)|GONE_JZ_CK"},
+         "SetConfig(GONE,ID_XH,1,GONE_JZ_CK,0)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysTableRelation");
+        relate(c.relation.at(0), c.relation.at(1), c.relation.at(2), c.relation.at(3));
+        RelatedListStandIn::made.clear();
+        ReportingEntryWindow *window = openEntry(6);
+        EXPECT_EQ(tabTexts(window), c.tabs);
+        ASSERT_EQ(RelatedListStandIn::made.size(), 1);
+        EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({c.setUp}));
+    }
 }
 
 TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSelected)
@@ -249,6 +286,13 @@ TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSele
     CallByName(window, "ResetBEMove", {});
     for (RelatedListStandIn *list : RelatedListStandIn::made)
         EXPECT_FALSE(list->calls.contains("ReSetConfigKeyValue(2)"));
+    EXPECT_TRUE(messages->tips.isEmpty());
+
+    // A list that fails ends the round with a balloon naming its ledger.
+    config->DataSet->MoveFirst();
+    RelatedListStandIn::failing = true;
+    CallByName(window, "ResetBEMove", {});
+    EXPECT_EQ(tipTexts(), QStringList({"2|获取 (明细) 数据失败！"}));
 }
 
 TEST_P(EntryWindowTest, ASuccessfulUpdateClosesUnlessTheWindowIsKeptOpen)
@@ -412,8 +456,8 @@ TEST_P(EntryWindowTest, ThePromptListOffersItsSettingsToAnyAdmin)
         EXPECT_TRUE(probe.hooked);
         EXPECT_EQ(PublicAPI_Bas::gMouseHook, 0);
         EXPECT_EQ(probe.settings, c.settings);
-        const QPoint editorAt = window->editor()->pos();
-        EXPECT_EQ(window->InputList->pos(), window->TabControl->pos() + editorAt + QPoint(tw(600), tw(300 + 270)));
+        EXPECT_EQ(window->InputList->pos(), window->editor()->mapTo(window, QPoint(tw(600), tw(300 + 270))))
+            << "the editor's place counts from the window, not from its tab page";
     }
 }
 
@@ -466,6 +510,15 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
         EXPECT_EQ(tipTexts(), c.tip ? QStringList({c.tip}) : QStringList());
     }
     ASSERT_TRUE(window->entryRunVars());
+
+    // A settings dialog that cannot load is logged and told.
+    InputSettingStandIn::failing = true;
+    const auto unfail = qScopeGuard([] { InputSettingStandIn::failing = false; });
+    messages->questions.clear();
+    emit window->InputList->OptionalSetting("89");
+    ASSERT_EQ(messages->questions.size(), 1);
+    EXPECT_TRUE(messages->questions.first().prompt.contains("settings unreadable"));
+    EXPECT_EQ(scalar("SELECT ErrPos FROM TSysErrlog").toString(), "[In InputList_OptionalSetting ]");
 }
 
 TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnlessReadOnly)
@@ -501,6 +554,158 @@ TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnless
         EXPECT_EQ(seen.at(0), seen.at(1)) << "one entry window per record window";
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
+{
+    insertRecords();
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    config->ReportInfo = recordReport({{"RReporttxt", "打印单据"}});
+
+    // Opened again without closing, each state sets its own caption.
+    ReportingEntryWindow *window = openEntry(5, config);
+    const struct
+    {
+        qint32 state;
+        const char *caption;
+    } states[] = {{0, "更新(&A)"}, {6, "修改(&A)"}, {7, "更新(&A)"}, {19, "增加(&A)"}};
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.state);
+        window->SetTable(config, c.state);
+        EXPECT_EQ(window->QvBut_Update->Caption(), c.caption);
+    }
+    // Closing puts the buttons and the check box back as designed.
+    window->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+    press(window->QvBut_close);
+    EXPECT_EQ(window->QvBut_Update->Caption(), "更新(&A)");
+    EXPECT_EQ(window->QvBut_Report->Caption(), "打印(&P)");
+    EXPECT_EQ(window->QvOpt_NotClose->Value(), QvFormControl::State::Unchecked);
+
+    // The record window's one entry window, opened in turn for an add, a view and a change.
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    Frm_Grid *grid = openLedger("JZ");
+    grid->fpSpd_Grid->setActiveCell(2, 1);
+    const struct
+    {
+        qint32 state;
+        const char *caption;
+    } openings[] = {{5, "增加(&A)"}, {0, "更新(&A)"}, {6, "修改(&A)"}, {0, "更新(&A)"}};
+    for (const auto &c : openings) {
+        SCOPED_TRACE(c.state);
+        QString caption;
+        bool ticked = true;
+        QStringList tabs;
+        QTimer::singleShot(0, [&] {
+            auto *entry = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(entry);
+            tabs = tabTexts(entry);
+            caption = entry->QvBut_Update->Caption();
+            ticked = entry->QvOpt_NotClose->Value() == QvFormControl::State::Checked;
+            entry->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+            emit entry->QvBut_close->Click();
+        });
+        FrmGridTestAccess::openRecordEditor(grid, c.state);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_FALSE(ticked) << "the box ticked at the last opening is clear again";
+        EXPECT_EQ(tabs, QStringList({"记录编辑|"})) << "every opening builds its tabs";
+    }
+}
+
+TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
+{
+    insertRecords();
+    relateEntries();
+    const struct
+    {
+        const char *name;
+        int tab;
+        bool toEditor;
+    } cases[] = {{"the record tab", 0, true}, {"a related tab", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportingEntryWindow *window = openEntry(6);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        window->TabControl->setCurrentIndex(c.tab);
+        const int away = window->TabControl->height() - 40;
+        window->TabControl->resize(window->TabControl->width(), away);
+        window->QvBut_close->setFocus();
+        window->TabControl->setFocus();
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused && (focused == window->editor() || window->editor()->isAncestorOf(focused)), c.toEditor);
+        // Fitted round the editor again (the editor answers with its own height, so only the growth is sure).
+        if (c.toEditor)
+            EXPECT_GT(window->TabControl->height(), away);
+        else
+            EXPECT_EQ(window->TabControl->height(), away);
+    }
+}
+
+TEST_P(EntryWindowTest, ThePromptButtonShowsTheListUnderItsCell)
+{
+    insertRecords();
+    ReportingEntryWindow *window = openEntry(6);
+    Frm_EditGrid *editor = window->editor();
+    const auto [col, row] = cellOf(editor, "RQ");
+    ASSERT_GT(col, 0);
+    // The cell being edited, as the editor's before-edit event notes it.
+    editor->fpSpd_Edit->setActiveCell(col, row);
+    const QRect cell = editor->fpSpd_Edit->cellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty());
+    editor->EditFiedName = "RQ";
+    editor->editCellLeft = twipsOf(cell.left());
+    editor->editCellTop = twipsOf(cell.top());
+    editor->editCellWidth = twipsOf(cell.width());
+    editor->editCellHeight = twipsOf(cell.height());
+    editor->ImgInfo->setProperty("Tag", "Date");
+    editor->ImgInfo->show();
+    ListProbe probe;
+    click(editor->ImgInfo);
+    ASSERT_TRUE(probe.opened);
+    const QRect inWindow(editor->fpSpd_Edit->mapTo(window, cell.topLeft()), cell.size());
+    EXPECT_EQ(window->InputList->pos(), QPoint(inWindow.left(), inWindow.top() + inWindow.height()));
+}
+
+TEST_P(EntryWindowTest, EscapeLeavesTheWindowOpenAndItsNextOpeningFresh)
+{
+    insertRecords();
+    relateEntries();
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    Frm_Grid *grid = openLedger("JZ");
+    grid->fpSpd_Grid->setActiveCell(2, 1);
+    const struct
+    {
+        qint32 state;
+        bool escape;
+        QStringList tabs;
+    } openings[] = {
+        {6, true, {"记录编辑|", "明细(子)|JZ_MX_P_ID", "仓库(父)|CK_JZ_CK"}},
+        {5, false, {"记录编辑|"}},
+    };
+    for (const auto &c : openings) {
+        SCOPED_TRACE(c.state);
+        bool open = false;
+        QStringList tabs;
+        QTimer::singleShot(0, [&] {
+            auto *entry = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(entry);
+            tabs = tabTexts(entry);
+            if (c.escape) {
+                entry->editor()->fpSpd_Edit->setFocus();
+                for (QWidget *target : {static_cast<QWidget *>(entry->editor()), static_cast<QWidget *>(entry)}) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(target, &escape);
+                }
+            }
+            open = entry->isVisible();
+            if (open)
+                emit entry->QvBut_close->Click();
+        });
+        FrmGridTestAccess::openRecordEditor(grid, c.state);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_TRUE(open);
     }
 }
 
