@@ -14,17 +14,17 @@
 #include "records/Frm_UCInputList.h"
 #include "records/Uc_InputList.h"
 #include "script/RunVar_cls.h"
+#include "support/WidgetEvents.h"
 #include "widgets/PublicAPI_Bas.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -75,16 +75,12 @@ struct ListProbe
     bool settings = false;
 };
 
-// A left click in the middle of the widget.
-void click(QWidget *widget)
+// The update button's caption in an edit state.
+struct StateCaption
 {
-    const QPointF at = QRectF(widget->rect()).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-}
+    qint32 state;
+    const char *caption;
+};
 
 } // namespace
 
@@ -92,6 +88,20 @@ class EntryWindowTest : public RecordEntryTest
 {
 protected:
     static void press(QvButton *button) { emit button->Click(); }
+
+    // The record window's entry window opened in the state through the record window; the inspection
+    // runs while it is on screen, then the close button closes it unless the inspection did.
+    static void openThroughGrid(Frm_Grid *grid, qint32 state, const std::function<void(Frm_EditRecord *)> &inspect)
+    {
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(window);
+            inspect(window);
+            if (window->isVisible())
+                emit window->QvBut_close->Click();
+        });
+        FrmGridTestAccess::openRecordEditor(grid, state);
+    }
 
     // Types the text into the field's cell of the embedded editor.
     static void type(Frm_EditRecord *window, const QString &field, const QString &text)
@@ -540,15 +550,11 @@ TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnless
         bool enabled = false;
         QString caption;
         for (int time = 0; time < 2; ++time) {
-            QTimer::singleShot(0, [&] {
-                auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
-                ASSERT_TRUE(window);
+            openThroughGrid(grid, c.state, [&](Frm_EditRecord *window) {
                 seen << window;
                 enabled = window->QvBut_Update->isEnabled();
                 caption = window->QvBut_Update->Caption();
-                emit window->QvBut_close->Click();
             });
-            FrmGridTestAccess::openRecordEditor(grid, c.state);
         }
         ASSERT_EQ(seen.size(), 2);
         EXPECT_EQ(seen.at(0), seen.at(1)) << "one entry window per record window";
@@ -565,11 +571,7 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
 
     // Opened again without closing, each state sets its own caption.
     ReportingEntryWindow *window = openEntry(5, config);
-    const struct
-    {
-        qint32 state;
-        const char *caption;
-    } states[] = {{0, "更新(&A)"}, {6, "修改(&A)"}, {7, "更新(&A)"}, {19, "增加(&A)"}};
+    const StateCaption states[] = {{0, "更新(&A)"}, {6, "修改(&A)"}, {7, "更新(&A)"}, {19, "增加(&A)"}};
     for (const auto &c : states) {
         SCOPED_TRACE(c.state);
         window->SetTable(config, c.state);
@@ -586,26 +588,18 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
     WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
     Frm_Grid *grid = openLedger("JZ");
     grid->fpSpd_Grid->setActiveCell(2, 1);
-    const struct
-    {
-        qint32 state;
-        const char *caption;
-    } openings[] = {{5, "增加(&A)"}, {0, "更新(&A)"}, {6, "修改(&A)"}, {0, "更新(&A)"}};
+    const StateCaption openings[] = {{5, "增加(&A)"}, {0, "更新(&A)"}, {6, "修改(&A)"}, {0, "更新(&A)"}};
     for (const auto &c : openings) {
         SCOPED_TRACE(c.state);
         QString caption;
         bool ticked = true;
         QStringList tabs;
-        QTimer::singleShot(0, [&] {
-            auto *entry = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(entry);
+        openThroughGrid(grid, c.state, [&](Frm_EditRecord *entry) {
             tabs = tabTexts(entry);
             caption = entry->QvBut_Update->Caption();
             ticked = entry->QvOpt_NotClose->Value() == QvFormControl::State::Checked;
             entry->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
-            emit entry->QvBut_close->Click();
         });
-        FrmGridTestAccess::openRecordEditor(grid, c.state);
         EXPECT_EQ(caption, c.caption);
         EXPECT_FALSE(ticked) << "the box ticked at the last opening is clear again";
         EXPECT_EQ(tabs, QStringList({"记录编辑|"})) << "every opening builds its tabs";
@@ -636,10 +630,11 @@ TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
         QWidget *focused = QApplication::focusWidget();
         EXPECT_EQ(focused && (focused == window->editor() || window->editor()->isAncestorOf(focused)), c.toEditor);
         // Fitted round the editor again (the editor answers with its own height, so only the growth is sure).
-        if (c.toEditor)
+        if (c.toEditor) {
             EXPECT_GT(window->TabControl->height(), away);
-        else
+        } else {
             EXPECT_EQ(window->TabControl->height(), away);
+        }
     }
 }
 
@@ -662,7 +657,7 @@ TEST_P(EntryWindowTest, ThePromptButtonShowsTheListUnderItsCell)
     editor->ImgInfo->setProperty("Tag", "Date");
     editor->ImgInfo->show();
     ListProbe probe;
-    click(editor->ImgInfo);
+    clickWidget(editor->ImgInfo);
     ASSERT_TRUE(probe.opened);
     const QRect inWindow(editor->fpSpd_Edit->mapTo(window, cell.topLeft()), cell.size());
     EXPECT_EQ(window->InputList->pos(), QPoint(inWindow.left(), inWindow.top() + inWindow.height()));
@@ -688,22 +683,15 @@ TEST_P(EntryWindowTest, EscapeLeavesTheWindowOpenAndItsNextOpeningFresh)
         SCOPED_TRACE(c.state);
         bool open = false;
         QStringList tabs;
-        QTimer::singleShot(0, [&] {
-            auto *entry = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(entry);
+        openThroughGrid(grid, c.state, [&](Frm_EditRecord *entry) {
             tabs = tabTexts(entry);
+            // Escape in the editor goes on to the window; pressed on the window itself as well.
             if (c.escape) {
-                entry->editor()->fpSpd_Edit->setFocus();
-                for (QWidget *target : {static_cast<QWidget *>(entry->editor()), static_cast<QWidget *>(entry)}) {
-                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                    QCoreApplication::sendEvent(target, &escape);
-                }
+                pressKey(entry->editor(), Qt::Key_Escape);
+                pressKey(entry, Qt::Key_Escape);
             }
             open = entry->isVisible();
-            if (open)
-                emit entry->QvBut_close->Click();
         });
-        FrmGridTestAccess::openRecordEditor(grid, c.state);
         EXPECT_EQ(tabs, c.tabs);
         EXPECT_TRUE(open);
     }
