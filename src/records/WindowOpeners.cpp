@@ -13,6 +13,7 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -84,8 +85,10 @@ void ShowReportDesigner(const QString &pKey, const QVariantList &pTables)
         if (const auto ledger = value.value<std::shared_ptr<TTable_Cls>>())
             ledgers->AddItem(ledger);
     }
-    // The designer is one shared window: it stays when it closes.
-    QWidget *designer = WindowRegistry::Create(QStringLiteral("Frm_ReportDseG"));
+    // The designer is one shared window: made at its first use, it stays when it closes.
+    static QPointer<QWidget> designer;
+    if (!designer)
+        designer = WindowRegistry::Create(QStringLiteral("Frm_ReportDseG"));
     if (!designer)
         return;
     CallByName(designer, "InitReportDes", {pKey, QVariant::fromValue(ledgers), QVariant()});

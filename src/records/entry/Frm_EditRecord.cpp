@@ -24,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -39,6 +40,10 @@ constexpr int kButtonPanelFromBottom = 800;
 
 // The name of the list window of a related ledger.
 const QString kRelatedListWindow = QStringLiteral("Frm_EditGridList");
+
+// The button captions as the window is designed; a reused window starts from them again.
+const QString kUpdateCaption = QStringLiteral("更新(&A)");
+const QString kReportCaption = QStringLiteral("打印(&P)");
 
 // The ledger of that name in the user-table catalogue; error 91 when it is not there.
 std::shared_ptr<TTable_Cls> catalogueTable(const QString &name)
@@ -80,15 +85,16 @@ Frm_EditRecord::Frm_EditRecord(QWidget *parent) : QDialog(parent)
     TabControl = placed(new QTabWidget(this), "TabControl", 0, 0, 11235, 5295);
     TabControl->setDocumentMode(true);
     connect(TabControl, &QTabWidget::currentChanged, this, [this](int index) { tabSelected(index); });
-    TabControl->installEventFilter(this);
+    // The tab widget hands its focus to its tab strip, which therefore sees it arrive.
+    TabControl->tabBar()->installEventFilter(this);
 
     Pic_But = placed(new QWidget(this), "Pic_But", 0, 0, 8415, 435);
     QvBut_Report = placed(new QvButton(Pic_But), "QvBut_Report", 1980, 60, 1215, 375);
-    QvBut_Report->setCaption(QStringLiteral("打印(&P)"));
+    QvBut_Report->setCaption(kReportCaption);
     QvOpt_NotClose = placed(new QvCheck(Pic_But), "QvOpt_NotClose", 3240, 120, 2295, 255);
     QvOpt_NotClose->setCaption(QStringLiteral("更新后 不关闭窗口"));
     QvBut_Update = placed(new QvButton(Pic_But), "QvBut_Update", 5700, 30, 1215, 375);
-    QvBut_Update->setCaption(QStringLiteral("更新(&A)"));
+    QvBut_Update->setCaption(kUpdateCaption);
     QvBut_close = placed(new QvButton(Pic_But), "QvBut_close", 7080, 30, 1215, 375);
     QvBut_close->setCaption(QStringLiteral("关闭(&C)"));
     connect(QvBut_Report, &QvButton::Click, this, [this] { QvBut_Report_Click(); });
@@ -129,20 +135,18 @@ void Frm_EditRecord::SetTable(const std::shared_ptr<FunForm_cls> &pTableConfig, 
     }
     m_editor->SetFields(m_entryConfig, m_entryState, this);
 
-    if (m_entryState != 0) {
-        QvBut_Update->setEnabled(true);
-        if (m_entryState == 5 || m_entryState == 19)
-            QvBut_Update->setCaption(QStringLiteral("增加(&A)"));
-        else if (m_entryState == 6)
-            QvBut_Update->setCaption(QStringLiteral("修改(&A)"));
-    } else {
-        QvBut_Update->setEnabled(false);
-    }
+    QvBut_Update->setEnabled(m_entryState != 0);
+    if (m_entryState == 5 || m_entryState == 19)
+        QvBut_Update->setCaption(QStringLiteral("增加(&A)"));
+    else if (m_entryState == 6)
+        QvBut_Update->setCaption(QStringLiteral("修改(&A)"));
+    else
+        QvBut_Update->setCaption(kUpdateCaption);
 
     const std::shared_ptr<ReportIni_Cls> reports = m_entryConfig ? m_entryConfig->ReportInfo : nullptr;
     if (reports && reports->RReport) {
         const QString caption = reports->GetPeportKey(QStringLiteral("RReporttxt"));
-        QvBut_Report->setCaption(caption.isEmpty() ? QStringLiteral("打印(&P)") : caption + QStringLiteral("(&P)"));
+        QvBut_Report->setCaption(caption.isEmpty() ? kReportCaption : caption + QStringLiteral("(&P)"));
         QvBut_Report->show();
     } else {
         QvBut_Report->hide();
@@ -167,6 +171,9 @@ void Frm_EditRecord::showEvent(QShowEvent *e)
 
 void Frm_EditRecord::formActivate()
 {
+    // An activation reaching the window after its unload, or before it is shown, is not its first one.
+    if (m_unloaded || !isVisible())
+        return;
     WaitPointer wait;
     if (!m_tabsBuilt) {
         m_tabsBuilt = true;
@@ -201,8 +208,10 @@ void Frm_EditRecord::buildTabs()
 void Frm_EditRecord::addRelatedTab(const std::shared_ptr<DB_TbaleKey> &relation)
 {
     const RelatedSide side = relatedSide(*relation);
-    const QString caption = catalogueTable(side.table)->TableCaption()
-                            + (side.parent ? QStringLiteral("(父)") : QStringLiteral("(子)"));
+    // A ledger missing from the catalogue still gets its tab, without its caption.
+    QString caption;
+    tolerant([&] { caption = catalogueTable(side.table)->TableCaption(); });
+    caption += side.parent ? QStringLiteral("(父)") : QStringLiteral("(子)");
     QWidget *list = WindowRegistry::Create(kRelatedListWindow, TabControl);
     if (!list)
         return;
@@ -267,7 +276,7 @@ void Frm_EditRecord::tabControlFocused()
 
 bool Frm_EditRecord::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == TabControl && e->type() == QEvent::FocusIn)
+    if (watched == TabControl->tabBar() && e->type() == QEvent::FocusIn)
         tabControlFocused();
     return QDialog::eventFilter(watched, e);
 }
@@ -317,7 +326,8 @@ void Frm_EditRecord::ResetBEMove()
             table = relatedSide(*related.relation).table;
             CallByName(related.list, "ReSetConfigKeyValue", {relatedKeyValue(*related.relation, false)});
         }
-    } catch (const TrappedError &) {
+    } catch (const std::exception &) {
+        // Any failure, of the database or of the list, ends the loop the same way.
         QString caption = table;
         tolerant([&] { caption = catalogueTable(table)->TableCaption(); });
         MessageHandler::current().showTip(QStringLiteral("获取 (") + caption + QStringLiteral(") 数据失败！"), 2,
@@ -335,6 +345,13 @@ void Frm_EditRecord::QvBut_close_Click()
             data->CancelUpdate();
     });
     close();
+}
+
+void Frm_EditRecord::keyPressEvent(QKeyEvent *e)
+{
+    // No key is handled at window level: Escape does not close the window; the close button does, and
+    // unloads it.
+    QWidget::keyPressEvent(e);
 }
 
 void Frm_EditRecord::closeEvent(QCloseEvent *e)
@@ -364,6 +381,10 @@ void Frm_EditRecord::unloadOnce()
         delete editor;
     }
     m_recordTabItem.clear();
+    // The window comes back as designed when it is opened again.
+    QvBut_Update->setCaption(kUpdateCaption);
+    QvBut_Report->setCaption(kReportCaption);
+    QvOpt_NotClose->setValue(QvFormControl::State::Unchecked);
     m_entryConfig.reset();
     m_relatedLists.clear();
     m_currentField.reset();

@@ -57,6 +57,12 @@ QString saveFailureText()
     return QStringLiteral("保存记录时发生错误，失败");
 }
 
+// A failure that is not one of the program's trapped errors, as the error logger takes it.
+TrappedError trapped(const std::exception &e)
+{
+    return TrappedError::runtime(5, QString::fromLocal8Bit(e.what()));
+}
+
 bool isNewRecordState(qint32 state)
 {
     return state == 5 || state == 19;
@@ -70,11 +76,12 @@ bool Frm_EditRecord::ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qi
                                    const QVariant &pReset, const QVariant &pField)
 {
     m_currentField = pField.value<std::shared_ptr<TField>>();
-    // Under the cell of the editor, in this window's places.
+    // Under the cell of the editor, in this window's places: the editor stands on a page inside the tabs.
     const auto *from = qobject_cast<QWidget *>(pFrom);
-    const int fromLeft = from ? twipsOf(from->x()) : 0;
-    const int fromTop = from ? twipsOf(from->y()) : 0;
-    InputList->move(TabControl->x() + tw(pleft + fromLeft), TabControl->y() + tw(pTop + fromTop + pHeight));
+    QPoint fromAt;
+    if (from)
+        fromAt = isAncestorOf(from) ? from->mapTo(this, QPoint()) : mapFromGlobal(from->mapToGlobal(QPoint()));
+    InputList->move(fromAt + QPoint(tw(pleft), tw(pTop + pHeight)));
     PublicAPI_Bas::gMouseHook = PublicAPI_Bas::SetMouseHook(&Frm_UCInputList::InputListMouseCheck);
     const auto unhook = qScopeGuard([] { PublicAPI_Bas::RemoveMouseHook(); });
     const bool mayChangeSettings =
@@ -117,6 +124,8 @@ void Frm_EditRecord::optionalSetting(const QString &tag)
         }
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[In InputList_OptionalSetting ]"), 1);
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(trapped(e), QStringLiteral("[In InputList_OptionalSetting ]"), 1);
     }
 }
 
@@ -172,6 +181,9 @@ bool Frm_EditRecord::saveRecord()
         }
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[In Frm_EditRecord:QvBut_Update_Click]"), 1, true);
+        failure = saveFailureText();
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(trapped(e), QStringLiteral("[In Frm_EditRecord:QvBut_Update_Click]"), 1, true);
         failure = saveFailureText();
     }
     balloon(failure, failureKind);

@@ -14,13 +14,18 @@
 #include "records/Frm_UCInputList.h"
 #include "records/Uc_InputList.h"
 #include "script/RunVar_cls.h"
+#include "support/WidgetEvents.h"
 #include "widgets/PublicAPI_Bas.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -32,10 +37,13 @@ class InputSettingStandIn : public QDialog
 public:
     using QDialog::QDialog;
     static inline QStringList loads;
+    static inline bool failing = false; // loading fails with a plain library error
 
     Q_INVOKABLE void LoadInput(int mode, const QString &table, const QString &field, const QString &pOPos,
                                const QVariant &pVar)
     {
+        if (failing)
+            throw std::runtime_error("settings unreadable");
         loads << QStringLiteral("%1|%2|%3|%4|%5")
                      .arg(mode)
                      .arg(table, field, pOPos, pVar.value<std::shared_ptr<RunVar_cls>>() ? "vars" : "none");
@@ -67,12 +75,33 @@ struct ListProbe
     bool settings = false;
 };
 
+// The update button's caption in an edit state.
+struct StateCaption
+{
+    qint32 state;
+    const char *caption;
+};
+
 } // namespace
 
 class EntryWindowTest : public RecordEntryTest
 {
 protected:
     static void press(QvButton *button) { emit button->Click(); }
+
+    // The record window's entry window opened in the state through the record window; the inspection
+    // runs while it is on screen, then the close button closes it unless the inspection did.
+    static void openThroughGrid(Frm_Grid *grid, qint32 state, const std::function<void(Frm_EditRecord *)> &inspect)
+    {
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(window);
+            inspect(window);
+            if (window->isVisible())
+                emit window->QvBut_close->Click();
+        });
+        FrmGridTestAccess::openRecordEditor(grid, state);
+    }
 
     // Types the text into the field's cell of the embedded editor.
     static void type(Frm_EditRecord *window, const QString &field, const QString &text)
@@ -198,13 +227,31 @@ TEST_P(EntryWindowTest, TheRelatedTabsFollowTheRelationsAndTheState)
     }
 }
 
-TEST_P(EntryWindowTest, AKeyColumnMissingFromTheShownTableGivesAnEmptyKey)
+TEST_P(EntryWindowTest, ARelatedTabIsBuiltWithoutItsKeyColumnOrItsLedgersCaption)
 {
     insertRecords();
-    relate("CK", "ID_XH", "JZ", "GONE");
-    openEntry(6);
-    ASSERT_EQ(RelatedListStandIn::made.size(), 1);
-    EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({"SetConfig(CK,ID_XH,,CK_JZ_GONE,0)"}));
+    const struct
+    {
+        const char *name;
+        QStringList relation; // parent, its field, child, its field
+        QStringList tabs;
+        QString setUp;
+    } cases[] = {
+        {"a key column missing from the shown table", {"CK", "ID_XH", "JZ", "GONE"},
+         {"记录编辑|", "仓库(父)|CK_JZ_GONE"}, "SetConfig(CK,ID_XH,,CK_JZ_GONE,0)"},
+        {"a ledger missing from the catalogue", {"GONE", "ID_XH", "JZ", "CK"}, {"记录编辑|", "(父)|GONE_JZ_CK"},
+         "SetConfig(GONE,ID_XH,1,GONE_JZ_CK,0)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysTableRelation");
+        relate(c.relation.at(0), c.relation.at(1), c.relation.at(2), c.relation.at(3));
+        RelatedListStandIn::made.clear();
+        ReportingEntryWindow *window = openEntry(6);
+        EXPECT_EQ(tabTexts(window), c.tabs);
+        ASSERT_EQ(RelatedListStandIn::made.size(), 1);
+        EXPECT_EQ(RelatedListStandIn::made.at(0)->calls, QStringList({c.setUp}));
+    }
 }
 
 TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSelected)
@@ -249,6 +296,13 @@ TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSele
     CallByName(window, "ResetBEMove", {});
     for (RelatedListStandIn *list : RelatedListStandIn::made)
         EXPECT_FALSE(list->calls.contains("ReSetConfigKeyValue(2)"));
+    EXPECT_TRUE(messages->tips.isEmpty());
+
+    // A list that fails ends the round with a balloon naming its ledger.
+    config->DataSet->MoveFirst();
+    RelatedListStandIn::failing = true;
+    CallByName(window, "ResetBEMove", {});
+    EXPECT_EQ(tipTexts(), QStringList({"2|获取 (明细) 数据失败！"}));
 }
 
 TEST_P(EntryWindowTest, ASuccessfulUpdateClosesUnlessTheWindowIsKeptOpen)
@@ -412,8 +466,8 @@ TEST_P(EntryWindowTest, ThePromptListOffersItsSettingsToAnyAdmin)
         EXPECT_TRUE(probe.hooked);
         EXPECT_EQ(PublicAPI_Bas::gMouseHook, 0);
         EXPECT_EQ(probe.settings, c.settings);
-        const QPoint editorAt = window->editor()->pos();
-        EXPECT_EQ(window->InputList->pos(), window->TabControl->pos() + editorAt + QPoint(tw(600), tw(300 + 270)));
+        EXPECT_EQ(window->InputList->pos(), window->editor()->mapTo(window, QPoint(tw(600), tw(300 + 270))))
+            << "the editor's place counts from the window, not from its tab page";
     }
 }
 
@@ -466,6 +520,15 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
         EXPECT_EQ(tipTexts(), c.tip ? QStringList({c.tip}) : QStringList());
     }
     ASSERT_TRUE(window->entryRunVars());
+
+    // A settings dialog that cannot load is logged and told.
+    InputSettingStandIn::failing = true;
+    const auto unfail = qScopeGuard([] { InputSettingStandIn::failing = false; });
+    messages->questions.clear();
+    emit window->InputList->OptionalSetting("89");
+    ASSERT_EQ(messages->questions.size(), 1);
+    EXPECT_TRUE(messages->questions.first().prompt.contains("settings unreadable"));
+    EXPECT_EQ(scalar("SELECT ErrPos FROM TSysErrlog").toString(), "[In InputList_OptionalSetting ]");
 }
 
 TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnlessReadOnly)
@@ -487,20 +550,150 @@ TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnless
         bool enabled = false;
         QString caption;
         for (int time = 0; time < 2; ++time) {
-            QTimer::singleShot(0, [&] {
-                auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
-                ASSERT_TRUE(window);
+            openThroughGrid(grid, c.state, [&](Frm_EditRecord *window) {
                 seen << window;
                 enabled = window->QvBut_Update->isEnabled();
                 caption = window->QvBut_Update->Caption();
-                emit window->QvBut_close->Click();
             });
-            FrmGridTestAccess::openRecordEditor(grid, c.state);
         }
         ASSERT_EQ(seen.size(), 2);
         EXPECT_EQ(seen.at(0), seen.at(1)) << "one entry window per record window";
         EXPECT_EQ(enabled, c.enabled);
         EXPECT_EQ(caption, c.caption);
+    }
+}
+
+TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
+{
+    insertRecords();
+    std::shared_ptr<FunForm_cls> config = ledgerConfig();
+    config->ReportInfo = recordReport({{"RReporttxt", "打印单据"}});
+
+    // Opened again without closing, each state sets its own caption.
+    ReportingEntryWindow *window = openEntry(5, config);
+    const StateCaption states[] = {{0, "更新(&A)"}, {6, "修改(&A)"}, {7, "更新(&A)"}, {19, "增加(&A)"}};
+    for (const auto &c : states) {
+        SCOPED_TRACE(c.state);
+        window->SetTable(config, c.state);
+        EXPECT_EQ(window->QvBut_Update->Caption(), c.caption);
+    }
+    // Closing puts the buttons and the check box back as designed.
+    window->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+    press(window->QvBut_close);
+    EXPECT_EQ(window->QvBut_Update->Caption(), "更新(&A)");
+    EXPECT_EQ(window->QvBut_Report->Caption(), "打印(&P)");
+    EXPECT_EQ(window->QvOpt_NotClose->Value(), QvFormControl::State::Unchecked);
+
+    // The record window's one entry window, opened in turn for an add, a view and a change.
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    Frm_Grid *grid = openLedger("JZ");
+    grid->fpSpd_Grid->setActiveCell(2, 1);
+    const StateCaption openings[] = {{5, "增加(&A)"}, {0, "更新(&A)"}, {6, "修改(&A)"}, {0, "更新(&A)"}};
+    for (const auto &c : openings) {
+        SCOPED_TRACE(c.state);
+        QString caption;
+        bool ticked = true;
+        QStringList tabs;
+        openThroughGrid(grid, c.state, [&](Frm_EditRecord *entry) {
+            tabs = tabTexts(entry);
+            caption = entry->QvBut_Update->Caption();
+            ticked = entry->QvOpt_NotClose->Value() == QvFormControl::State::Checked;
+            entry->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+        });
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_FALSE(ticked) << "the box ticked at the last opening is clear again";
+        EXPECT_EQ(tabs, QStringList({"记录编辑|"})) << "every opening builds its tabs";
+    }
+}
+
+TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
+{
+    insertRecords();
+    relateEntries();
+    const struct
+    {
+        const char *name;
+        int tab;
+        bool toEditor;
+    } cases[] = {{"the record tab", 0, true}, {"a related tab", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportingEntryWindow *window = openEntry(6);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        window->TabControl->setCurrentIndex(c.tab);
+        const int away = window->TabControl->height() - 40;
+        window->TabControl->resize(window->TabControl->width(), away);
+        window->QvBut_close->setFocus();
+        window->TabControl->setFocus();
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused && (focused == window->editor() || window->editor()->isAncestorOf(focused)), c.toEditor);
+        // Fitted round the editor again (the editor answers with its own height, so only the growth is sure).
+        if (c.toEditor) {
+            EXPECT_GT(window->TabControl->height(), away);
+        } else {
+            EXPECT_EQ(window->TabControl->height(), away);
+        }
+    }
+}
+
+TEST_P(EntryWindowTest, ThePromptButtonShowsTheListUnderItsCell)
+{
+    insertRecords();
+    ReportingEntryWindow *window = openEntry(6);
+    Frm_EditGrid *editor = window->editor();
+    const auto [col, row] = cellOf(editor, "RQ");
+    ASSERT_GT(col, 0);
+    // The cell being edited, as the editor's before-edit event notes it.
+    editor->fpSpd_Edit->setActiveCell(col, row);
+    const QRect cell = editor->fpSpd_Edit->cellRect(col, row);
+    ASSERT_FALSE(cell.isEmpty());
+    editor->EditFiedName = "RQ";
+    editor->editCellLeft = twipsOf(cell.left());
+    editor->editCellTop = twipsOf(cell.top());
+    editor->editCellWidth = twipsOf(cell.width());
+    editor->editCellHeight = twipsOf(cell.height());
+    editor->ImgInfo->setProperty("Tag", "Date");
+    editor->ImgInfo->show();
+    ListProbe probe;
+    clickWidget(editor->ImgInfo);
+    ASSERT_TRUE(probe.opened);
+    const QRect inWindow(editor->fpSpd_Edit->mapTo(window, cell.topLeft()), cell.size());
+    EXPECT_EQ(window->InputList->pos(), QPoint(inWindow.left(), inWindow.top() + inWindow.height()));
+}
+
+TEST_P(EntryWindowTest, EscapeLeavesTheWindowOpenAndItsNextOpeningFresh)
+{
+    insertRecords();
+    relateEntries();
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    Frm_Grid *grid = openLedger("JZ");
+    grid->fpSpd_Grid->setActiveCell(2, 1);
+    const struct
+    {
+        qint32 state;
+        bool escape;
+        QStringList tabs;
+    } openings[] = {
+        {6, true, {"记录编辑|", "明细(子)|JZ_MX_P_ID", "仓库(父)|CK_JZ_CK"}},
+        {5, false, {"记录编辑|"}},
+    };
+    for (const auto &c : openings) {
+        SCOPED_TRACE(c.state);
+        bool open = false;
+        QStringList tabs;
+        openThroughGrid(grid, c.state, [&](Frm_EditRecord *entry) {
+            tabs = tabTexts(entry);
+            // Escape in the editor goes on to the window; pressed on the window itself as well.
+            if (c.escape) {
+                pressKey(entry->editor(), Qt::Key_Escape);
+                pressKey(entry, Qt::Key_Escape);
+            }
+            open = entry->isVisible();
+        });
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_TRUE(open);
     }
 }
 

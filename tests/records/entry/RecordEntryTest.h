@@ -15,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <stdexcept>
+
 // A related list: records the calls made on it by name.
 class RelatedListStandIn : public QWidget
 {
@@ -23,6 +25,7 @@ class RelatedListStandIn : public QWidget
 public:
     using QWidget::QWidget;
     static inline QList<RelatedListStandIn *> made;
+    static inline bool failing = false; // its key value cannot be set: a plain library failure
     QStringList calls;
     QString relationName;
 
@@ -38,6 +41,8 @@ public:
     Q_INVOKABLE bool ReSetConfigKeyValue(const QString &key)
     {
         calls << "ReSetConfigKeyValue(" + key + ")";
+        if (failing)
+            throw std::runtime_error("list gone");
         return true;
     }
     Q_INVOKABLE void GetData() { calls << "GetData"; }
@@ -71,6 +76,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RelatedListStandIn::made.clear();
+        RelatedListStandIn::failing = false;
         WindowRegistry::Register("Frm_EditGridList", [](QWidget *parent) {
             auto *list = new RelatedListStandIn(parent);
             RelatedListStandIn::made << list;

@@ -25,6 +25,7 @@ public:
     explicit OpenedWindowStandIn(QWidget *parent = nullptr) : QDialog(parent) { made << this; }
     static inline QStringList calls;
     static inline QList<QPointer<OpenedWindowStandIn>> made;
+    static inline QList<QPointer<OpenedWindowStandIn>> reportDesigners; // the window of each report set-up
 
     Q_INVOKABLE void InitGridSheet(const QString &key, qint32 state, bool onlyFormat)
     {
@@ -37,6 +38,7 @@ public:
         if (const auto ledgers = tables.value<std::shared_ptr<TTables_cls>>())
             for (qint32 i = 1; i <= ledgers->Count(); ++i)
                 names << ledgers->Item(i)->TableName_str;
+        reportDesigners << this;
         calls << QStringLiteral("InitReportDes(%1,[%2],%3)").arg(key, names.join(','), report.isValid() ? "report" : "");
     }
 
@@ -61,6 +63,7 @@ protected:
             return;
         OpenedWindowStandIn::calls.clear();
         OpenedWindowStandIn::made.clear();
+        OpenedWindowStandIn::reportDesigners.clear();
         for (const char *name : {"Frm_GridDes", "frm_GridOpen", "Frm_ReportDseG"})
             WindowRegistry::Register(name, [](QWidget *parent) { return new OpenedWindowStandIn(parent); });
     }
@@ -184,11 +187,16 @@ TEST_P(WindowOpenersTest, TheDesignersAndTheChooserAreSetUpAndShownModally)
         c.open();
         EXPECT_EQ(OpenedWindowStandIn::calls, c.calls);
     }
-    // The form windows are released when they close; the report designer is one shared window.
+    // The form windows are released when they close; the report designer is one shared window, kept for
+    // the next report.
     int alive = 0;
     for (const QPointer<OpenedWindowStandIn> &window : std::as_const(OpenedWindowStandIn::made))
         alive += window ? 1 : 0;
-    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(alive, 1);
+    const QList<QPointer<OpenedWindowStandIn>> &designers = OpenedWindowStandIn::reportDesigners;
+    ASSERT_EQ(designers.size(), 2);
+    EXPECT_TRUE(designers.at(0));
+    EXPECT_EQ(designers.at(0), designers.at(1));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(WindowOpenersTest);
