@@ -168,10 +168,11 @@ bool Frm_DBEdit::loadDataTable()
 void Frm_DBEdit::fillBoundCells(const ado::RecordsetPtr &records)
 {
     if (onRow(records)) {
-        m_lastListRow = records->AbsolutePosition(); // the list shows one row per record
+        m_shownRow = records->AbsolutePosition(); // the list shows one row per record
         SheetRecordEditor::fillBoundCells(records);
         return;
     }
+    m_shownRow = 0;
     for (const BoundCell &cell : std::as_const(m_boundCells))
         writeCellText(cell.row, cell.col, QString());
 }
@@ -308,10 +309,10 @@ bool Frm_DBEdit::saveEditedRow(bool &written)
     written = false;
     if (!m_dataTable || !m_dataTable->DataSource)
         throw TrappedError::objectNotSet();
-    // The record sheet shows the record of the list's last clicked row; moving the list's active cell by
-    // keys made another row current, and the input must not go into that one.
-    if (m_lastListRow > 0)
-        showSubRowRecord(m_lastListRow);
+    // Moving the list's active cell by keys makes its row current without showing it: the input goes into
+    // the record the sheet shows.
+    if (m_shownRow > 0)
+        showSubRowRecord(m_shownRow);
     // Input that fails its checks writes nothing; the list's pending rows are saved all the same.
     if (!WriteInputToTable())
         return true;

@@ -74,4 +74,5 @@ private:
     QString m_callerKey;
     QString m_callerMainTable;
     qint32 m_lastListRow = 0;
+    qint32 m_shownRow = 0; // the list row of the record the record sheet shows; 0 when it shows none
 };
