@@ -293,7 +293,7 @@ SheetRecordEditor::InputEventHost Frm_EditGrid::inputEventHost()
             m_funConfig->SelTable};
 }
 
-// --- members that later work fills in ------------------------------------------------------------------------
+// --- the button editor, field values, deleting and moving -------------------------------------------------
 
 void Frm_EditGrid::ShowEventEdit()
 {
