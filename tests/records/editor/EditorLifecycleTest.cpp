@@ -165,6 +165,11 @@ TEST_P(EditorLifecycleTest, WidthsAndChoiceAreStoredAtUnloadAndUsedAgain)
 
     Frm_EditGrid *again = openEditor(6);
     EXPECT_EQ(again->ComSubTable->currentText(), "明细");
+    const spread::SheetModel &reloaded = *again->fpSprSubEdit->sheet();
+    for (int col = 1; col <= reloaded.maxCols(); ++col)
+        if (reloaded.colDataField(col).compare("MC", Qt::CaseInsensitive) == 0) {
+            EXPECT_DOUBLE_EQ(reloaded.colWidth(col), 31) << "the user's width is used again";
+        }
 }
 
 TEST_P(EditorLifecycleTest, NothingIsStoredWhenTheRelatedRecordsNeverLoaded)

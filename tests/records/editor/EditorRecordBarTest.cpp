@@ -501,6 +501,9 @@ TEST_P(EditorRecordBarTest, TheScrollBarIsBuiltForAnExistingRecordOnly)
             EXPECT_EQ(editor->QvBut_Scroll.at(2)->toolTip(), "向前");
             EXPECT_EQ(editor->QvBut_Scroll.at(2)->Caption(), QString());
             EXPECT_NEAR(twipsOf(editor->PicScroll->width()), 1270, 15);
+            const int lefts[] = {10, 320, 630, 940};
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_NEAR(twipsOf(editor->QvBut_Scroll.at(i)->x()), lefts[i - 1], 15) << i;
         }
         closeEditor(editor);
     }
