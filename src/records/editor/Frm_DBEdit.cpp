@@ -192,7 +192,26 @@ QByteArray Frm_DBEdit::recordFileBytes(const QString &fieldName, QString &fileKe
 {
     if (!m_dataTable)
         throw TrappedError::objectNotSet();
+    if (!showShownRecord())
+        return QByteArray(); // the shown record has left the set: nothing stored to show
     return m_dataTable->GetBuffe(fieldName, fileKey);
+}
+
+bool Frm_DBEdit::showShownRecord()
+{
+    if (m_shownRow <= 0)
+        return true;
+    if (!showSubRowRecord(m_shownRow))
+        return false;
+    const ado::RecordsetPtr records = m_dataTable->DataSource;
+    return records && !(records->Status() & ado::adRecDeleted);
+}
+
+void Frm_DBEdit::listFollowsShownRecord()
+{
+    m_lastListRow = m_shownRow;
+    if (m_shownRow > 0)
+        fpSprSubEdit->setActiveCell(std::max(1, fpSprSubEdit->activeCol()), m_shownRow);
 }
 
 // --- window events ----------------------------------------------------------------------------------------
@@ -260,7 +279,8 @@ bool Frm_DBEdit::SaveQueryRecord()
     if (!m_dataTable || !m_dataTable->DataSource)
         throw TrappedError::objectNotSet();
     bool taken = false;
-    if (!WriteInputToTable())
+    // The input belongs to the record the sheet shows; when that record has left the set it goes nowhere.
+    if (!showShownRecord() || !WriteInputToTable())
         return false;
     // A row the set took as saved was taken back: the list shows what the database holds, its marks kept.
     const auto undo = [&] {
@@ -286,14 +306,19 @@ bool Frm_DBEdit::saveCurrentRow(bool &taken)
         throw TrappedError::objectNotSet();
     ado::TransactionGuard transaction(*conn);
     PublicFunction_Bas::ClearLastError();
+    const bool newRow = m_dataTable->DataSource->Status() & ado::adRecNew;
     if (!m_dataTable->ResetSave(ado::adAffectCurrent)) {
         const bool duplicate = gLastError.Number == qint32(0x80004005u) && gLastError.HelpContext == 5003022;
         MessageHandler::current().showTip(duplicate ? QStringLiteral("指定为唯一值的栏目,输入时产生重复的值,请您修改该值")
                                                     : QStringLiteral("保存记录时发生错误，失败"),
                                           0, QString());
         m_dataTable->DataSource->CancelBatch(ado::adAffectCurrent);
-        // A refused new row has left the set: the list no longer shows it.
+        // A refused new row has left the set: neither the list nor the record sheet shows it any more.
         redrawSubSheet();
+        if (newRow) {
+            fillBoundCells(m_dataTable->DataSource);
+            clearPendingFiles();
+        }
         return false;
     }
     taken = true;
@@ -310,11 +335,9 @@ bool Frm_DBEdit::saveEditedRow(bool &written)
     if (!m_dataTable || !m_dataTable->DataSource)
         throw TrappedError::objectNotSet();
     // Moving the list's active cell by keys makes its row current without showing it: the input goes into
-    // the record the sheet shows.
-    if (m_shownRow > 0)
-        showSubRowRecord(m_shownRow);
-    // Input that fails its checks writes nothing; the list's pending rows are saved all the same.
-    if (!WriteInputToTable())
+    // the record the sheet shows. Input of a record that has left the set, or that fails its checks, writes
+    // nothing; the list's pending rows are saved all the same.
+    if (!showShownRecord() || !WriteInputToTable())
         return true;
     return saveCurrentRow(written);
 }
@@ -338,6 +361,7 @@ void Frm_DBEdit::deleteRecord()
         if (PublicFunction_Bas::ShowMsg(QStringLiteral("该记录数据量为[1],是否清除数据！"), 1, QStringLiteral("清空")) == 1) {
             m_dataTable->Updata();
             fillBoundCells(nullptr);
+            listFollowsShownRecord();
         }
         return;
     }
@@ -346,11 +370,13 @@ void Frm_DBEdit::deleteRecord()
     redrawSubSheet();
     if (onNextRow || records->RecordCount() == 0) {
         fillBoundCells(nullptr);
+        listFollowsShownRecord();
         return;
     }
     records->MoveFirst();
     fillBoundCells(records);
     clearPendingFiles();
+    listFollowsShownRecord();
 }
 
 ado::RecordsetPtr Frm_DBEdit::movedRecords() const
@@ -377,12 +403,13 @@ bool Frm_DBEdit::moveRecord(qint32 code)
         moved = m_dataTable->DataSource != nullptr;
         break;
     }
-    // The list's active row follows, so that what acts on the active row acts on the shown record.
+    // The list's active row follows, so that what acts on the active row acts on the shown record; past
+    // either end no row is shown, and a click on any row shows its record.
     const ado::RecordsetPtr records = m_dataTable->DataSource;
-    if (moved && onRow(records)) {
-        const int row = records->AbsolutePosition();
-        fpSprSubEdit->setActiveCell(std::max(1, fpSprSubEdit->activeCol()), row);
-        m_lastListRow = row;
+    if (moved) {
+        m_lastListRow = onRow(records) ? records->AbsolutePosition() : 0;
+        if (m_lastListRow > 0)
+            fpSprSubEdit->setActiveCell(std::max(1, fpSprSubEdit->activeCol()), m_lastListRow);
     }
     return moved;
 }

@@ -64,6 +64,11 @@ private:
     // Saves the current row and its chosen files in one transaction; a refused row's changes are cancelled.
     // taken: the record set took the row as saved.
     bool saveCurrentRow(bool &taken);
+    // Makes the record the sheet shows current; false when it has left the set (deleted, or a refused new
+    // row). True when the sheet shows no record.
+    bool showShownRecord();
+    // The list's active row and last clicked row follow the shown record (none: no row is clicked).
+    void listFollowsShownRecord();
     // New-record defaults are kept per calling function, query table and saved query.
     QStringList newRecordDefaultsKey() const override;
     bool addsFirstRow() const override { return true; }

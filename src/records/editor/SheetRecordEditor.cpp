@@ -236,10 +236,21 @@ ado::RecordsetPtr SheetRecordEditor::bindSubRows(bool addKey)
     ++m_subLoadCount;
     if (!m_dataTable)
         return nullptr;
+    const ado::RecordsetPtr previous = m_dataTable->DataSource;
     const ado::RecordsetPtr records = m_dataTable->GetData(QString(), false, addKey, QString());
-    if (records)
+    if (records) {
         fpSprSubEdit->setDataSource(records);
-    return records;
+        return records;
+    }
+    // A failed read leaves the data set on the rows the sheet still shows, with their pending changes
+    // and columns, so that a save after it still saves them.
+    if (previous) {
+        m_dataTable->DataSource = previous;
+        const std::shared_ptr<TTable_Cls> table = m_dataTable->tTable();
+        table->ClearFieldsAndRows();
+        table->LoadByReset(previous);
+    }
+    return nullptr;
 }
 
 // --- places ---------------------------------------------------------------------------------------------

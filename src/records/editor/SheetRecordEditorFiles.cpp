@@ -37,6 +37,12 @@ bool isClearMark(const QString &mark)
     return mark.compare(kClearMark, Qt::CaseInsensitive) == 0;
 }
 
+// A mark the storing acts on: a clear, a copy of the main record's file, or a path.
+bool isStorableMark(const QString &mark)
+{
+    return isClearMark(mark) || mark.startsWith(kCopyMark) || mark.size() >= kShortestPath;
+}
+
 // What the written fields held before: bookmark, field, value.
 using FieldsBefore = QList<std::tuple<QVariant, QString, QVariant>>;
 
@@ -184,6 +190,8 @@ void SheetRecordEditor::viewAttachedFile(bool subSheet)
             showSubRowRecord(fpSprSubEdit->activeRow());
             bytes = m_dataTable->GetBuffe(Pic_OPt->property("Tag").toString(), fileKey);
         } else {
+            // The query editor reads the record its sheet shows; the data set's current record stays.
+            const CurrentRecordKept kept(m_dataTable ? m_dataTable->DataSource : nullptr);
             bytes = recordFileBytes(Pic_Option->property("Tag").toString(), fileKey);
         }
         PublicFunction_Bas::OpenStoredFile(bytes, viewedFileKey(fileKey));
@@ -237,10 +245,10 @@ bool SheetRecordEditor::storeSubSheetMarks(StoredSubFiles &stored, bool keyedOnl
         const QString fieldName = table->Fields_().Item(sheet.colDataField(col))->Name_Str();
         for (int row = 1; row <= sheet.maxRows(); ++row) {
             const QString mark = sheet.tag(col, row);
+            if (!isStorableMark(mark) || stored.cells.contains(qMakePair(col, row)))
+                continue;
             const bool clear = isClearMark(mark);
             const bool copy = mark.startsWith(kCopyMark);
-            if ((!clear && !copy && mark.size() < kShortestPath) || stored.cells.contains(qMakePair(col, row)))
-                continue;
             // Each mark goes into the record of its own row; a new record is keyed by its first save.
             if (!showSubRowRecord(row) || (keyedOnly && (records->Status() & ado::adRecNew)))
                 continue;
@@ -276,7 +284,12 @@ void SheetRecordEditor::dropStoredSubSheetMarks(const StoredSubFiles &stored)
     spread::SheetModel &sheet = *fpSprSubEdit->sheet();
     for (const auto &[col, row] : stored.cells)
         sheet.setTag(col, row, QString());
-    m_subFilesPending = false;
+    // Marks on rows the storing could not reach wait for the next save.
+    bool left = false;
+    for (int col = 1; col <= sheet.maxCols() && !left; ++col)
+        for (int row = 1; row <= sheet.maxRows() && !left; ++row)
+            left = sheet.cellType(col, row) == CellType::Picture && isStorableMark(sheet.tag(col, row));
+    m_subFilesPending = left;
 }
 
 bool SheetRecordEditor::storeMainRecordFiles()

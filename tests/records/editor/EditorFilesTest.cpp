@@ -519,6 +519,35 @@ TEST_P(EditorFilesTest, AViewedSheetGoesToTheViewerWithItsFileKey)
     EXPECT_TRUE(messages->questions.isEmpty());
 }
 
+TEST_P(EditorFilesTest, TheQueryEditorActsOnTheRecordItShows)
+{
+    const QString first = scalar("SELECT ID_XH FROM FJ WHERE MC = '附一'").toString();
+    ASSERT_TRUE(PublicFunction_Bas::SaveFileObject("FJWJ" + first, storedForm("the first record's file", "txt"), false));
+    conn->ExecuteBound("UPDATE FJ SET WJ = ?1 WHERE MC = '附一'",
+                       {PublicFunction_Bas::KeyToLargeValueRef("FJWJ" + first)});
+    std::unique_ptr<Frm_DBEdit> query = openQuery();
+    clickListRow(query.get(), rowOf(query.get(), "附一"));
+    // The list's active cell moves by keys: its row is current, the record sheet still shows 附一.
+    const int other = rowOf(query.get(), "附二");
+    query->fpSprSubEdit->setActiveCell(1, other);
+    const ado::RecordsetPtr records = query->dataTable()->DataSource;
+    ASSERT_EQ(records->Field("MC").Value().toString(), "附二");
+
+    query->Pic_Option->setProperty("Tag", "WJ");
+    emit query->QvBut_Look->Click();
+    EXPECT_EQ(tipTexts(), QStringList());
+    ASSERT_EQ(opened.files.size(), 1);
+    QFile shown(opened.files.at(0));
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), "the first record's file");
+    EXPECT_EQ(records->Field("MC").Value().toString(), "附二") << "the view keeps the current record";
+
+    const auto [col, row] = cellOf(query.get(), "MC");
+    query->writeCellText(row, col, "附一改");
+    EXPECT_TRUE(query->SaveQueryRecord());
+    EXPECT_EQ(storedNames(), QStringList({"附一改", "附二", "附三"}));
+}
+
 // --- storing ------------------------------------------------------------------------------------------------
 
 TEST_P(EditorFilesTest, EachRowsFileIsStoredIntoItsOwnRecord)
@@ -541,6 +570,19 @@ TEST_P(EditorFilesTest, EachRowsFileIsStoredIntoItsOwnRecord)
     EXPECT_EQ(sheet.tag(file, 2), "ab");
     EXPECT_EQ(sheet.tag(file, 3), QString());
     EXPECT_FALSE(editor->subFilesPending());
+
+    // A mark on a row without a record stays, and so does the notice that marks wait.
+    spread::SheetModel &marks = *editor->fpSprSubEdit->sheet();
+    marks.setMaxRows(4);
+    marks.setCellType(file, 4, spread::CellType::Picture);
+    marks.setTag(file, 4, first);
+    importOnRow(editor, 1, first);
+    EXPECT_TRUE(saveSubRows(editor));
+    EXPECT_EQ(marks.tag(file, 1), QString());
+    EXPECT_EQ(marks.tag(file, 4), first);
+    EXPECT_TRUE(editor->subFilesPending());
+    marks.setTag(file, 4, QString());
+    marks.setMaxRows(3);
 
     // A second save finds no marks and stores nothing.
     const QVariant files = scalar("SELECT Count(*) FROM TSysFiles");

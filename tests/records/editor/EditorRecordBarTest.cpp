@@ -259,6 +259,14 @@ TEST_P(EditorRecordBarTest, AFailingRefreshKeepsTheShownRows)
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips.at(0).text, "数据操作有误！请更正。");
     EXPECT_EQ(messages->tips.at(0).kind, 2);
+    // The data set stays on the shown rows: a save after the failed refresh saves their pending changes.
+    ASSERT_EQ(editor->dataTable()->DataSource, shown);
+    shown->MoveLast();
+    shown->Field("MC").setValue("戊");
+    shown->Update();
+    click(editor, "QvBut_Option", Save);
+    EXPECT_EQ(storedNames(), QStringList({"甲", "乙", "戊"}));
+    ASSERT_EQ(messages->tips.size(), 1);
 
     // A refresh that reads shows the rows as stored.
     editor->dataTable()->InputWhere.clear();
@@ -334,7 +342,8 @@ TEST_P(EditorRecordBarTest, DeletingTheQueryEditorsLastRowAsks)
 {
     for (int answer : {2, 1}) {
         SCOPED_TRACE(answer);
-        exec("DELETE FROM JZ WHERE MC <> '甲'");
+        exec("DELETE FROM JZ");
+        exec("INSERT INTO JZ (MC, ZS) VALUES ('甲', 1)");
         MessageBoxService::clear();
         Frm_DBEdit *editor = openQuery();
         ASSERT_EQ(shownName(editor), "甲");
@@ -349,10 +358,10 @@ TEST_P(EditorRecordBarTest, DeletingTheQueryEditorsLastRowAsks)
         EXPECT_EQ(storedNames(), answer == 1 ? QStringList() : QStringList({"甲"}));
         EXPECT_EQ(shownName(editor), answer == 1 ? QString() : QString("甲"));
         if (answer == 2) {
-            // The deletion waits for the next save (which writes the record sheet's input as a new row).
-            const QString key = scalar("SELECT ID_XH FROM JZ").toString();
+            // The deletion waits for the next save; the record sheet's input of the deleted row goes nowhere.
             click(editor, "QvBut_Option", Save);
-            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM JZ WHERE ID_XH = %1").arg(key)).toInt(), 0);
+            EXPECT_EQ(storedNames(), QStringList());
+            EXPECT_EQ(editor->dataTable()->DataSource->RecordCount(), 0);
         }
     }
 }
@@ -375,9 +384,10 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
     {
         int row; // deleted
         QString shown;
+        int listRow; // the list's row of the shown record; a click on any other row shows its record
     } cases[] = {
-        {1, QString()}, // the set stands on the next row: the cells are emptied
-        {3, "甲"},      // the last row: the set is past its end and the first row is shown
+        {1, QString(), 0}, // the set stands on the next row: the cells are emptied
+        {3, "甲", 1},      // the last row: the set is past its end and the first row is shown
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
@@ -389,6 +399,11 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
         EXPECT_EQ(shownName(editor), c.shown);
         EXPECT_EQ(editor->findPendingFile("TP").isEmpty(), !c.shown.isEmpty());
         EXPECT_EQ(editor->fpSprSubEdit->sheet()->maxRows(), 2);
+        EXPECT_EQ(editor->lastListRow(), c.listRow);
+        if (c.listRow > 0)
+            EXPECT_EQ(editor->fpSprSubEdit->activeRow(), c.listRow);
+        emit editor->fpSprSubEdit->cellClicked(1, 1);
+        EXPECT_EQ(shownName(editor), c.row == 1 ? "乙" : "甲");
     }
 }
 
@@ -426,6 +441,11 @@ TEST_P(EditorRecordBarTest, ARefusedNewRowLeavesTheList)
         listed << list.text(nameCol, row);
     EXPECT_EQ(listed, QStringList({"甲", "乙", "丙"}));
     EXPECT_EQ(storedNames(), QStringList({"甲", "乙", "丙"}));
+    // The refused row's input went with it: the next save writes it into no other record.
+    messages->tips.clear();
+    click(editor, "QvBut_Option", Save);
+    EXPECT_EQ(storedNames(), QStringList({"甲", "乙", "丙"}));
+    EXPECT_TRUE(messages->tips.isEmpty());
 }
 
 TEST_P(EditorRecordBarTest, TheEmbeddedEditorAddsAndDeletesRelatedRecordsUntilTheSave)
@@ -561,6 +581,13 @@ TEST_P(EditorRecordBarTest, TheQueryEditorMovesPastItsEnds)
         EXPECT_EQ(shownName(editor), step.shown);
         EXPECT_EQ(tipTexts(), step.tip ? QStringList({step.tip}) : QStringList());
     }
+    // Past the end no row is shown: a click on the last row shows it.
+    click(editor, "QvBut_Scroll", Last);
+    click(editor, "QvBut_Scroll", Next);
+    EXPECT_EQ(editor->lastListRow(), 0);
+    editor->fpSprSubEdit->setActiveCell(1, 3);
+    emit editor->fpSprSubEdit->cellClicked(1, 3);
+    EXPECT_EQ(shownName(editor), "丙");
 }
 
 TEST_P(EditorRecordBarTest, OneRecordGoesNowhere)
