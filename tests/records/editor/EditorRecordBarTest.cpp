@@ -400,8 +400,9 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
         EXPECT_EQ(editor->findPendingFile("TP").isEmpty(), !c.shown.isEmpty());
         EXPECT_EQ(editor->fpSprSubEdit->sheet()->maxRows(), 2);
         EXPECT_EQ(editor->lastListRow(), c.listRow);
-        if (c.listRow > 0)
+        if (c.listRow > 0) {
             EXPECT_EQ(editor->fpSprSubEdit->activeRow(), c.listRow);
+        }
         emit editor->fpSprSubEdit->cellClicked(1, 1);
         EXPECT_EQ(shownName(editor), c.row == 1 ? "乙" : "甲");
     }
