@@ -155,10 +155,7 @@ bool Frm_DBEdit::loadDataTable()
         if (!records)
             return false;
         fillBoundCells(records);
-        if (PicButtom->isHidden())
-            BuildRecordBar();
-        else
-            ApplyRecordBarRights();
+        refreshRecordBar();
         return true;
     } catch (const TrappedError &) {
         return false;

@@ -208,10 +208,7 @@ bool Frm_EditGrid::loadDataTable()
     try {
         if (!bindSubRows(false))
             return false;
-        if (PicButtom->isHidden())
-            BuildRecordBar();
-        else
-            ApplyRecordBarRights();
+        refreshRecordBar();
         return true;
     } catch (const TrappedError &) {
         return false;

@@ -252,6 +252,7 @@ protected:
     // Record bar and moves.
     void LayOutBarButtons();      // places both bars' created buttons and sizes their panels
     void ApplyRecordBarRights();  // shows the record bar and enables its buttons by the user's level
+    void refreshRecordBar();      // after a load: builds the record bar once, then only enables it again
     void QvBut_Option_Click(qint16 index); // runs the operation of the clicked bar button
     void QvBut_Scroll_Click(qint16 index); // moves to another record and shows it
     void QvButShowHide_Click();   // hides or shows the lower sheet and fits the window's height

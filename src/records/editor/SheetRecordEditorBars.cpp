@@ -216,6 +216,14 @@ void SheetRecordEditor::LayOutBarButtons()
     layOut(QvBut_Scroll, PicScroll);
 }
 
+void SheetRecordEditor::refreshRecordBar()
+{
+    if (PicButtom->isHidden())
+        BuildRecordBar();
+    else
+        ApplyRecordBarRights();
+}
+
 void SheetRecordEditor::ApplyRecordBarRights()
 {
     PicButtom->show();
