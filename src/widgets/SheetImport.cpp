@@ -37,6 +37,8 @@ void ImportExcelSheet(spread::SheetModel &sheet, const excel::SheetData &data)
             default:
                 if (value.userType() == qMetaTypeId<excel::CellError>())
                     sheet.setValue(c + 1, r + 1, value.value<excel::CellError>().code);
+                else if (vb::IsNumberVariant(value))
+                    sheet.setValue(c + 1, r + 1, value); // shown as its text, kept exact
                 else
                     sheet.setValue(c + 1, r + 1, vb::CStr(value));
                 break;

@@ -46,6 +46,20 @@ TEST(SheetImport, EveryKindOfValueGivesItsCell)
     }
 }
 
+// A number cell shows the text it always showed, and keeps the double it holds for whoever reads
+// its value.
+TEST(SheetImport, NumbersKeepTheirExactValue)
+{
+    spread::SheetModel sheet;
+    excel::SheetData data;
+    data.rows = {{0.1 + 0.2, 434.99999999999994}};
+    PublicFunction_Bas::ImportExcelSheet(sheet, data);
+    EXPECT_EQ(sheet.text(1, 1), "0.3");
+    EXPECT_EQ(sheet.text(2, 1), "435");
+    EXPECT_EQ(sheet.storedValue(1, 1), QVariant(0.1 + 0.2));
+    EXPECT_EQ(sheet.storedValue(2, 1), QVariant(434.99999999999994));
+}
+
 TEST(SheetImport, AMissingSheetLeavesTheGridAsItWas)
 {
     spread::SheetModel sheet;

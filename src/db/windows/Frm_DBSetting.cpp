@@ -11,7 +11,9 @@
 #include "controls/QvCheck.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "db/DatabaseRestore.h"
 #include "db/SQLAction_Cls.h"
 #include "platform/ado/FileBackup.h"
 #include "platform/ado/Recordset.h"
@@ -33,9 +35,18 @@ const QString kRight = QStringLiteral("CTRDataBupRsume");
 const QString kPlanCaption = QStringLiteral("自动备份计划设置");
 const QString kSaveCaption = QStringLiteral("保存") + kPlanCaption;
 const QString kBusy = QStringLiteral("请关闭所有用户的连接，恢复程序只有在所有用户不在使用的情况下，才能进行。");
+const QString kRestoreQuestion = QStringLiteral("恢复将用所选文件替换当前数据库中的全部数据，是否继续？");
+const QString kDamagedSource = QStringLiteral("所选文件不是完整的数据库文件，可能已经损坏，数据没有恢复。");
+const QString kForeignSource = QStringLiteral("所选文件不是本系统的数据库，数据没有恢复。");
+const QString kNewerSource = QStringLiteral("所选数据库的版本（%1）高于本程序的版本（%2），请先升级程序，数据没有恢复。");
+const QString kPutBack = QStringLiteral("恢复后的数据库不能打开，已经放回原来的数据。");
+const QString kPreviousKept = QStringLiteral("恢复后的数据库不能打开，原来的数据没有能放回，保存在：");
 constexpr int kLockedContext = 5003260; // the database is in use by another connection
 constexpr qint32 kInformation = 64;
 constexpr qint32 kYesNoInformation = 68;
+constexpr qint32 kExclamation = 48;
+constexpr qint32 kCritical = 16;
+constexpr qint32 kOkCancel = 1;
 constexpr int kButtonWidth = 1215;
 constexpr int kSaveButtonWidth = 2500;
 constexpr int kButtonTop = 3360;
@@ -335,20 +346,55 @@ void Frm_DBSetting::BackupDatabase()
 }
 
 // The live database is replaced as a whole, so the program ends afterwards rather than run on
-// with what it read from the old one.
+// with what it read from the old one. Only a database of this program that this version runs is
+// put in its place, and only after the user has confirmed it.
 void Frm_DBSetting::RestoreDatabase()
 {
     const QString source = chooseFile(false, QStringLiteral("恢复数据台帐 请选择路径"), Txt_Path->text());
     if (source.isEmpty())
         return;
+    const double programVersion = SysInfo ? vb::Val(SysInfo->Appversion) : 0.0;
+    DatabaseRestore restore(databaseFile(), programVersion);
     try {
-        gDBBase->CloseConnection();
-        ado::RestoreFileDatabase(source, databaseFile());
+        const DatabaseRestore::Candidate candidate = restore.stage(source);
+        switch (candidate.verdict) {
+        case DatabaseRestore::Verdict::Sound:
+            break;
+        case DatabaseRestore::Verdict::Damaged:
+            PublicFunction_Bas::ShowMsg(kDamagedSource, kExclamation);
+            return;
+        case DatabaseRestore::Verdict::Foreign:
+            PublicFunction_Bas::ShowMsg(kForeignSource, kExclamation);
+            return;
+        case DatabaseRestore::Verdict::Newer:
+            PublicFunction_Bas::ShowMsg(
+                kNewerSource.arg(QString::number(candidate.version), QString::number(programVersion)), kExclamation);
+            return;
+        }
     } catch (const TrappedError &e) {
         reportCopyError(e);
         return;
     }
-    PublicFunction_Bas::ShowMsg(QStringLiteral("您的数据已经恢复成功，您必须重新运行系统。"), 48);
+    if (PublicFunction_Bas::ShowMsg(kRestoreQuestion, kOkCancel) != MessageHandler::IdOk)
+        return;
+    try {
+        gDBBase->CloseConnection();
+        if (!restore.replace()) {
+            PublicFunction_Bas::ShowMsg(kPutBack, kExclamation);
+            return;
+        }
+    } catch (const TrappedError &e) {
+        if (!restore.previousKept()) {
+            reportCopyError(e);
+            return;
+        }
+        // Neither database stands where the program looks for it: the program cannot go on.
+        PublicFunction_Bas::ShowMsg(kPreviousKept + QDir::toNativeSeparators(restore.keptFile()), kCritical);
+        reject();
+        MessageHandler::current().connectionFailedQuit();
+        return;
+    }
+    PublicFunction_Bas::ShowMsg(QStringLiteral("您的数据已经恢复成功，您必须重新运行系统。"), kExclamation);
     reject();
     MessageHandler::current().connectionFailedQuit();
 }

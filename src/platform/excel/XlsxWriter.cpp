@@ -1,6 +1,7 @@
 #include "XlsxWriter.h"
 
 #include "DisplayWidth_p.h"
+#include "ZipArchive_p.h"
 
 #include "core/VbValue.h"
 
@@ -8,13 +9,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QTime>
 
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +47,83 @@ QString textForCell(const QString &text)
     return text.left(length);
 }
 
+// The significant digits of a number text, without leading and trailing zeros: "0.0500E+02" gives
+// "5". Fills `digits` (of at least 40 characters) and answers how many.
+int significantDigits(const char *begin, const char *end, char *digits)
+{
+    int count = 0;
+    for (const char *p = begin; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p >= '0' && *p <= '9' && (count > 0 || *p != '0') && count < 40)
+            digits[count++] = *p;
+    }
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    return count;
+}
+
+// The library writes a number with 16 significant digits, which is too few for some doubles
+// (0.30000000000000004 comes back as 0.3) and more than needed for others. Answers the text the
+// cell must hold instead, its shortest exact form, or nothing when the library's text is that.
+QByteArray numberTextToMend(double number)
+{
+    char written[40];
+    const int length = std::snprintf(written, sizeof written, "%.16G", number); // as the library does
+    double back = 0;
+    // Read in the "C" locale: a text that a locale made with a decimal comma is mended too.
+    const std::from_chars_result read = std::from_chars(written, written + length, back);
+    char shortest[40];
+    const std::to_chars_result exact =
+        std::to_chars(shortest, shortest + sizeof shortest, number, std::chars_format::scientific);
+    char writtenDigits[40];
+    char exactDigits[40];
+    const int writtenCount = significantDigits(written, written + length, writtenDigits);
+    const int exactCount = significantDigits(shortest, exact.ptr, exactDigits);
+    if (read.ec == std::errc() && read.ptr == written + length && back == number && writtenCount == exactCount
+        && std::equal(writtenDigits, writtenDigits + writtenCount, exactDigits))
+        return QByteArray();
+    return QString::number(number, 'G', QLocale::FloatingPointShortest).toLatin1();
+}
+
+// The reference of a cell in the sheet's XML: "A1" for row 0, column 0.
+QByteArray cellReference(int row, int column)
+{
+    QByteArray letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(char('A' + (c - 1) % 26));
+    return letters + QByteArray::number(row + 1);
+}
+
+// Puts the mended number texts into a sheet's XML, where the library wrote each cell as
+// <c r="REF" ...><v>TEXT</v></c>.
+QByteArray mendNumberCells(const QByteArray &xml, const QHash<QByteArray, QByteArray> &texts)
+{
+    static const QByteArray cellStart("<c r=\"");
+    QByteArray mended;
+    mended.reserve(xml.size() + texts.size() * 4);
+    qsizetype copied = 0;
+    for (qsizetype at = xml.indexOf(cellStart); at >= 0; at = xml.indexOf(cellStart, at)) {
+        const qsizetype refStart = at + cellStart.size();
+        const qsizetype refEnd = xml.indexOf('"', refStart);
+        if (refEnd < 0)
+            break;
+        at = refEnd;
+        const auto text = texts.constFind(xml.mid(refStart, refEnd - refStart));
+        if (text == texts.cend())
+            continue;
+        const qsizetype cellEnd = xml.indexOf("</c>", refEnd);
+        const qsizetype valueStart = xml.indexOf("<v>", refEnd);
+        const qsizetype valueEnd = valueStart < 0 ? -1 : xml.indexOf("</v>", valueStart);
+        if (cellEnd < 0 || valueStart < 0 || valueEnd < 0 || valueEnd > cellEnd)
+            continue;
+        mended.append(xml.constData() + copied, valueStart + 3 - copied);
+        mended.append(*text);
+        copied = valueEnd;
+        at = valueEnd;
+    }
+    mended.append(xml.constData() + copied, xml.size() - copied);
+    return mended;
+}
+
 } // namespace
 
 struct XlsxWriter::Private
@@ -55,6 +136,9 @@ struct XlsxWriter::Private
     lxw_worksheet *sheet = nullptr;
     // Widest content per column, per sheet, in display units.
     QList<QPair<lxw_worksheet *, QMap<int, double>>> widths;
+    // Per sheet, in the order added: the number cells whose text is mended after the library has
+    // written the workbook, by cell reference.
+    QList<QHash<QByteArray, QByteArray>> numberTexts;
     lxw_format *dateFormat = nullptr;
     lxw_format *dateTimeFormat = nullptr;
     lxw_format *timeFormat = nullptr;
@@ -105,6 +189,7 @@ struct XlsxWriter::Private
             return fail(QStringLiteral("Could not add the sheet \"%1\"").arg(name));
         sheet = added;
         widths.append(qMakePair(added, QMap<int, double>()));
+        numberTexts.append(QHash<QByteArray, QByteArray>());
         currentRow = 0;
         return true;
     }
@@ -164,6 +249,9 @@ struct XlsxWriter::Private
     {
         if (row < 0 || column < 0 || row >= LXW_ROW_MAX || column >= LXW_COL_MAX)
             return fail(QStringLiteral("Cell %1, %2 lies outside the sheet").arg(row).arg(column));
+        QHash<QByteArray, QByteArray> &mends = numberTexts.last();
+        if (!mends.isEmpty())
+            mends.remove(cellReference(row, column)); // the cell is written anew
         if (value.isNull() || !value.isValid())
             return true;
         if (vb::IsNumberVariant(value)) {
@@ -171,6 +259,9 @@ struct XlsxWriter::Private
             if (!std::isfinite(number))
                 return writeText(row, column, value.toString(), nullptr);
             noteWidth(column, QString::number(number, 'g', 11).size());
+            const QByteArray mended = numberTextToMend(number);
+            if (!mended.isEmpty())
+                mends.insert(cellReference(row, column), mended);
             return check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), number, nullptr),
                          QStringLiteral("Writing a number"));
         }
@@ -222,6 +313,31 @@ struct XlsxWriter::Private
         }
     }
 
+    // Puts the exact texts of the numbers that the library wrote too short into the saved part.
+    bool mendNumbers(const QString &part)
+    {
+        QStringList names;
+        QHash<QString, int> sheetOf;
+        for (int i = 0; i < numberTexts.size(); ++i) {
+            if (numberTexts.at(i).isEmpty())
+                continue;
+            // The library names the sheets' parts by their order.
+            const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+            names << name;
+            sheetOf.insert(name, i);
+        }
+        if (names.isEmpty())
+            return true;
+        QString problem;
+        if (detail::rewriteZipEntries(part, names,
+                                      [&](const QString &name, const QByteArray &xml) {
+                                          return mendNumberCells(xml, numberTexts.at(sheetOf.value(name)));
+                                      },
+                                      &problem))
+            return true;
+        return fail(QStringLiteral("Writing the numbers: %1").arg(problem));
+    }
+
     void discardPart()
     {
         if (!partPath.isEmpty())
@@ -235,6 +351,7 @@ struct XlsxWriter::Private
         partPath.clear();
         sheet = nullptr;
         widths.clear();
+        numberTexts.clear();
         dateFormat = dateTimeFormat = timeFormat = nullptr;
         headerFormats.clear();
         currentRow = 0;
@@ -341,13 +458,16 @@ bool XlsxWriter::close()
     const lxw_error result = workbook_close(d->workbook);
     const bool written = result == LXW_NO_ERROR;
     const bool earlierFailure = d->failed;
-    if (!written || earlierFailure)
+    const bool mended = written && !earlierFailure && d->mendNumbers(part);
+    if (!written || earlierFailure || !mended)
         d->discardPart();
     d->reset();
     if (earlierFailure)
         return false; // keep the first error: it is the cause
     if (!written)
         return d->check(result, QStringLiteral("Saving \"%1\"").arg(target));
+    if (!mended)
+        return false; // the error says why
     std::error_code renameError;
     std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(),
                             renameError);

@@ -78,4 +78,52 @@ std::unique_ptr<QIODevice> ZipArchive::openEntry(const QString &name, QString *e
     return std::make_unique<ZipEntryDevice>(file);
 }
 
+bool rewriteZipEntries(const QString &path, const QStringList &names,
+                       const std::function<QByteArray(const QString &name, const QByteArray &content)> &edit,
+                       QString *error)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), 0, &code);
+    if (!archive) {
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, code);
+        *error = QString::fromUtf8(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        return false;
+    }
+    const auto fail = [&](const QString &message) {
+        *error = message + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        return false;
+    };
+    // The new contents must live until the archive is written.
+    QList<QByteArray> contents;
+    contents.reserve(names.size());
+    for (const QString &name : names) {
+        const QByteArray utf8 = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(archive, utf8.constData(), 0);
+        zip_stat_t stat;
+        if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return fail(QStringLiteral("the part \"%1\" is missing").arg(name));
+        QByteArray content(qsizetype(stat.size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        const zip_int64_t read = file ? zip_fread(file, content.data(), stat.size) : -1;
+        if (file)
+            zip_fclose(file);
+        if (read != zip_int64_t(stat.size))
+            return fail(QStringLiteral("the part \"%1\" cannot be read").arg(name));
+        contents << edit(name, content);
+        zip_source_t *source = zip_source_buffer(archive, contents.last().constData(), zip_uint64_t(contents.last().size()), 0);
+        if (!source)
+            return fail(QStringLiteral("the part \"%1\" cannot be written").arg(name));
+        if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+            zip_source_free(source);
+            return fail(QStringLiteral("the part \"%1\" cannot be written").arg(name));
+        }
+    }
+    if (zip_close(archive) != 0)
+        return fail(QStringLiteral("the workbook cannot be written"));
+    return true;
+}
+
 } // namespace excel::detail

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct zip;
@@ -29,5 +31,12 @@ public:
 private:
     struct zip *m_archive = nullptr;
 };
+
+// Rewrites entries of the zip archive at `path`: `edit` gets the named entry's content and returns
+// its new one. The archive is replaced only when every entry could be rewritten; false (with
+// error) leaves the file as it was.
+bool rewriteZipEntries(const QString &path, const QStringList &names,
+                       const std::function<QByteArray(const QString &name, const QByteArray &content)> &edit,
+                       QString *error);
 
 } // namespace excel::detail

@@ -160,6 +160,10 @@ private:
     void MakeHeaderFieldLists(const TTable_Cls &ledger);
     bool CheckRequiredColumns();
     void ShowProgressBar();
+    // A number column (integer or double) takes a number cell's double, not its shown text, which
+    // has only 15 digits: that double, or null for a cell that holds no number.
+    static bool IsNumberField(const TField &field);
+    QVariant HeldNumber(int col, int row) const;
     std::shared_ptr<TTable_Cls> chosenLedger() const;
 
     // Import.

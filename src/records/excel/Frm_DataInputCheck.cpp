@@ -183,7 +183,8 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
                 cursorRow = j;
                 const QString text = vb::Trim(sheet.text(cursorCol, j));
                 if (!text.isEmpty()) {
-                    bool fits = CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
+                    bool fits = (IsNumberField(field) && !HeldNumber(cursorCol, j).isNull())
+                                || CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
                     if (!fits && field.Type_int() == -5 && m_dateCorrection == DateCorrection::NotAsked) {
                         if (PublicFunction_Bas::ShowMsg(QStringLiteral("发现日期格式不正确,是否系统修正?"), 1) == 1) {
                             m_dateCorrection = DateCorrection::Correct;
@@ -209,6 +210,17 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
     }
     fpSp_Excel->setRedraw(true);
     return !failed;
+}
+
+bool Frm_DataInput::IsNumberField(const TField &field)
+{
+    return field.Type_int() == 0 || field.Type_int() == -1;
+}
+
+QVariant Frm_DataInput::HeldNumber(int col, int row) const
+{
+    const QVariant held = fpSp_Excel->sheet()->storedValue(col, row);
+    return vb::IsNumberVariant(held) ? held : QVariant();
 }
 
 bool Frm_DataInput::CellValueFits(const TField &field, const QString &text, bool correctDates)

@@ -149,6 +149,7 @@ struct Frm_DataInput::ImportRun
         ado::Field field;
         QList<int> columns;
         bool autoNumber = false; // the database numbers it: a value from the sheet fails its row
+        bool numeric = false;    // a number column: a number cell gives its double, not its text
     };
     // A data row to write: its sheet row and the converted value of each target (invalid: no value).
     struct Row
@@ -221,7 +222,8 @@ void Frm_DataInput::InsetDBFromExcel()
                 return t.name.compare(name, Qt::CaseInsensitive) == 0;
             });
             if (target == run.targets.end()) {
-                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6});
+                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6,
+                                                     IsNumberField(field)});
                 target = run.targets.end() - 1;
             }
             target->columns << matched.column;
@@ -294,7 +296,8 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
             try {
                 if (target.autoNumber)
                     throw ado::objectError(ado::ObjectFault::ValueNotStorable, ado::cursorEngineSource());
-                row.values[run.targetOfMatched.at(k)] = target.field.converted(text);
+                const QVariant held = target.numeric ? HeldNumber(column, sheetRow) : QVariant();
+                row.values[run.targetOfMatched.at(k)] = target.field.converted(held.isNull() ? QVariant(text) : held);
             } catch (const TrappedError &e) {
                 bad += errorLine(e, QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
                                         QStringLiteral("] 栏目 [") + m_matched.at(k).header + QStringLiteral("]"));

@@ -1,6 +1,7 @@
 // The backup window: the stored plan read and saved as one row, the question when closing with
-// an unsaved plan, backup and restore of the file database through the online backup, and the
-// refusals (no right, the server database).
+// an unsaved plan, backup and restore of the file database through the online backup, the
+// refusals (no right, the server database), and a restore that takes only a sound database of
+// this program, after a question, and leaves the live file as it was otherwise.
 
 #include "db/windows/Frm_DBSetting.h"
 
@@ -10,10 +11,12 @@
 #include "controls/QvCheck.h"
 #include "core/Twips.h"
 #include "db/DB_Base_cls.h"
+#include "db/DatabaseRestore.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "base/SysInfo_cls.h"
 #include "support/WidgetEvents.h"
 #include "support/globals/GlobalsTest.h"
+#include "support/globals/ProgramDatabaseFile.h"
 #include "support/globals/TestMessageHandler.h"
 #include "support/globals/TestSignedInUser.h"
 
@@ -30,6 +33,20 @@ using State = QvFormControl::State;
 
 const QString kRight = QStringLiteral("CTRDataBupRsume");
 const QString kBusy = QStringLiteral("请关闭所有用户的连接，恢复程序只有在所有用户不在使用的情况下，才能进行。");
+const QString kQuestion = QStringLiteral("恢复将用所选文件替换当前数据库中的全部数据，是否继续？");
+const QString kRestored = QStringLiteral("您的数据已经恢复成功，您必须重新运行系统。");
+
+QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 struct Choice
 {
@@ -67,6 +84,7 @@ protected:
 
     void TearDown() override
     {
+        DatabaseRestore::setAfterCopyHook(nullptr);
         window.reset();
         signedIn.reset();
         Frm_DBSetting::setFileChooser(previousChooser);
@@ -115,16 +133,18 @@ protected:
 
     QString liveFile() const { return gDBBase->DB_Server_str() + "/" + gDBBase->DB_Name_str(); }
 
-    // A database file beside the test's own, holding Items with one code.
-    QString makeBackup(const char *name, const QString &code)
+    // A backup of a database of this program, holding Items with one code.
+    QString makeBackup(const char *name, const QString &code, const QVariant &version = 4.04)
     {
-        const QString file = files.filePath(QLatin1String(name));
-        ado::CreateDatabaseFile(file);
-        ado::ConnectionPtr other = ado::Connection::create();
-        other->Open(file);
-        other->Execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))");
-        other->ExecuteBound("INSERT INTO Items (Code) VALUES (?1)", {code});
-        return file;
+        return makeProgramDatabase(files.filePath(QLatin1String(name)), {.version = version, .code = code});
+    }
+
+    // The files beside the live database other than itself.
+    QStringList besideLive() const
+    {
+        QStringList names = QDir(gDBBase->DB_Server_str()).entryList(QDir::Files);
+        names.removeAll(gDBBase->DB_Name_str());
+        return names;
     }
 
     std::unique_ptr<TestSignedInUser> signedIn;
@@ -311,7 +331,9 @@ TEST_P(BackupWindowTest, RestoreReplacesTheContentAndEndsTheProgram)
 {
     exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (1, 0, 0, '/plans', 'x')");
     openWindow();
+    const QStringList before = besideLive();
     answers << makeBackup("backup.db", "restored");
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     button("85")->click();
 
@@ -319,12 +341,18 @@ TEST_P(BackupWindowTest, RestoreReplacesTheContentAndEndsTheProgram)
     EXPECT_FALSE(choices.at(0).save);
     EXPECT_EQ(choices.at(0).proposal, "/plans");
     EXPECT_EQ(codes(liveFile()), QStringList{"restored"});
-    ASSERT_EQ(MessageBoxService::requests().size(), 1);
-    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, "您的数据已经恢复成功，您必须重新运行系统。");
+    ASSERT_EQ(MessageBoxService::requests().size(), 2);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kQuestion);
+    EXPECT_EQ(MessageBoxService::requests().at(0).buttons(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(1).prompt, kRestored);
     EXPECT_EQ(messages->quitRequests, 1);
     EXPECT_FALSE(window->isVisible());
+    // Neither the staged copy nor the previous database is left behind.
+    EXPECT_EQ(besideLive(), before);
 }
 
+// Refused before anything is replaced: the live file stays byte for byte as it was, and the user
+// is told why.
 TEST_P(BackupWindowTest, ARefusedRestoreLeavesTheDatabase)
 {
     QFile text(files.filePath("notes.db"));
@@ -332,13 +360,79 @@ TEST_P(BackupWindowTest, ARefusedRestoreLeavesTheDatabase)
     text.write(QByteArray("not a database\n").repeated(300));
     text.close();
     const QString backup = makeBackup("backup.db", "restored");
-    ado::ConnectionPtr other = ado::Connection::create();
+    const QByteArray whole = bytesOf(backup);
+    const QString truncated = files.filePath("truncated.db");
+    ASSERT_TRUE(writeBytes(truncated, whole.left(whole.size() / 2)));
+    const QString foreign = files.filePath("foreign.db");
+    ado::CreateDatabaseFile(foreign);
+    {
+        ado::ConnectionPtr other = ado::Connection::create();
+        other->Open(foreign);
+        other->Execute("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))");
+        other->Execute("INSERT INTO Items (Code) VALUES ('foreign')");
+    }
+    const QString newer = makeBackup("newer.db", "newer", 4.1);
+    const QString damaged = QStringLiteral("所选文件不是完整的数据库文件，可能已经损坏，数据没有恢复。");
     const struct
     {
         const char *name;
         QString source;
-        bool busy;
-    } cases[] = {{"not a database", text.fileName(), false}, {"database in use", backup, true}};
+        QString prompt;
+    } cases[] = {
+        {"not a database", text.fileName(), damaged},
+        {"a truncated copy", truncated, damaged},
+        {"another program's database", foreign, "所选文件不是本系统的数据库，数据没有恢复。"},
+        {"a database of a later version", newer, "所选数据库的版本（4.1）高于本程序的版本（4.04），请先升级程序，数据没有恢复。"},
+    };
+    const QStringList beside = besideLive();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        messages->errors.clear();
+        openWindow();
+        const QByteArray before = bytesOf(liveFile());
+        answers << c.source;
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        button("85")->click();
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().at(0).prompt, c.prompt);
+        EXPECT_EQ(MessageBoxService::requests().at(0).icon(), 48);
+        EXPECT_TRUE(messages->errors.isEmpty());
+        EXPECT_EQ(bytesOf(liveFile()), before);
+        EXPECT_EQ(besideLive(), beside);
+        EXPECT_EQ(messages->quitRequests, 0);
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+TEST_P(BackupWindowTest, RestoreWaitsForTheUsersConsent)
+{
+    openWindow();
+    const QByteArray before = bytesOf(liveFile());
+    answers << makeBackup("backup.db", "restored");
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+    button("85")->click();
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kQuestion);
+    EXPECT_EQ(bytesOf(liveFile()), before);
+    EXPECT_EQ(messages->quitRequests, 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_P(BackupWindowTest, ARestoreThatCannotBeDoneKeepsTheDatabase)
+{
+    const QString backup = makeBackup("backup.db", "restored");
+    const struct
+    {
+        const char *name;
+        bool busy;     // another connection holds the database
+        bool spoiled;  // the restored database fails its check where it stands
+        QString prompt;
+    } cases[] = {
+        {"database in use", true, false, kBusy},
+        {"restored database unusable", false, true, "恢复后的数据库不能打开，已经放回原来的数据。"},
+    };
+    ado::ConnectionPtr other = ado::Connection::create();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MessageBoxService::clear();
@@ -350,22 +444,54 @@ TEST_P(BackupWindowTest, ARefusedRestoreLeavesTheDatabase)
             other->BeginTrans();
             other->Execute("INSERT INTO Items (Code) VALUES ('pending')");
         }
-        answers << c.source;
-        if (c.busy)
-            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        DatabaseRestore::setAfterCopyHook([&c](const QString &file) {
+            if (!c.spoiled)
+                return;
+            ado::ConnectionPtr spoiler = ado::Connection::create();
+            spoiler->Open(file);
+            spoiler->Execute("DROP TABLE TSysFields");
+        });
+        answers << backup;
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         button("85")->click();
         if (c.busy) {
             other->RollbackTrans();
             other->Close();
-            ASSERT_EQ(MessageBoxService::requests().size(), 1);
-            EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kBusy);
-        } else {
-            EXPECT_EQ(messages->errors.size() + messages->questions.size(), 1);
         }
+        ASSERT_EQ(MessageBoxService::requests().size(), 2);
+        EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kQuestion);
+        EXPECT_EQ(MessageBoxService::requests().at(1).prompt, c.prompt);
         EXPECT_EQ(codes(liveFile()), QStringList{"live"});
         EXPECT_EQ(messages->quitRequests, 0);
         EXPECT_TRUE(window->isVisible());
     }
+}
+
+// Neither the restored nor the previous database can stand: the user is told where the previous
+// one is kept, and the program ends.
+TEST_P(BackupWindowTest, APreviousDatabaseThatCannotBePutBackIsNamed)
+{
+    openWindow();
+    const QString kept = liveFile() + ".previous";
+    DatabaseRestore::setAfterCopyHook([&](const QString &file) {
+        ado::ConnectionPtr spoiler = ado::Connection::create();
+        spoiler->Open(file);
+        spoiler->Execute("DROP TABLE TSysFields");
+        spoiler->Close();
+        ASSERT_TRUE(writeBytes(kept, QByteArray("spoilt\n").repeated(100)));
+    });
+    answers << makeBackup("backup.db", "restored");
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    button("85")->click();
+    ASSERT_EQ(MessageBoxService::requests().size(), 2);
+    EXPECT_EQ(MessageBoxService::requests().at(1).prompt,
+              "恢复后的数据库不能打开，原来的数据没有能放回，保存在：" + QDir::toNativeSeparators(kept));
+    EXPECT_EQ(MessageBoxService::requests().at(1).icon(), 16);
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_EQ(messages->quitRequests, 1);
+    EXPECT_FALSE(window->isVisible());
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(BackupWindowTest);

@@ -3,6 +3,7 @@
 
 #include "platform/excel/WorkbookReader.h"
 #include "platform/excel/XlsxWriter.h"
+#include "support/ExactDoubles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -91,6 +94,65 @@ TEST(XlsxWriterTest, WrittenWorkbookReadsBackWithSameValuesAndTypes)
     EXPECT_EQ(data.rowCount(), 3);
     EXPECT_EQ(data.columnCount(), 4);
     EXPECT_EQ(data.value(2, 3), QStringLiteral("far"));
+}
+
+// A number comes back as the very same double, and its cell holds the shortest text that gives it.
+TEST(XlsxWriterTest, NumbersReadBackAsTheSameDouble)
+{
+    struct Case
+    {
+        const char *name;
+        double value;
+        const char *text; // the cell's text; null: not looked at
+    };
+    QList<Case> cases = {
+        {"one decimal", 0.1, "0.1"},
+        {"an integer", 100, "100"},
+        {"the smallest above zero", 5e-324, "5E-324"},
+    };
+    for (const ExactDouble &d : doublesNeeding17Digits()) {
+        char sixteen[40];
+        std::snprintf(sixteen, sizeof sixteen, "%.16G", d.value);
+        ASSERT_NE(std::strtod(sixteen, nullptr), d.value) << d.name << " is given back by 16 digits";
+        cases.append({d.name, d.value, nullptr});
+    }
+    cases.append({"needs 17 digits", 0.1 + 0.2, "0.30000000000000004"});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.xlsx"));
+    XlsxWriter writer;
+    ASSERT_TRUE(writer.open(path));
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("First")));
+    // A cell written again keeps only its last value.
+    ASSERT_TRUE(writer.writeCell(0, 0, 0.1 + 0.2));
+    ASSERT_TRUE(writer.writeCell(0, 0, QStringLiteral("over")));
+    ASSERT_TRUE(writer.writeCell(1, 0, 0.1 + 0.2));
+    ASSERT_TRUE(writer.writeCell(1, 0, 2.5));
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("Numbers")));
+    for (int i = 0; i < cases.size(); ++i) {
+        // Columns past Z have references of two letters.
+        ASSERT_TRUE(writer.writeCell(i, 0, QString::fromLatin1(cases.at(i).name)));
+        ASSERT_TRUE(writer.writeCell(i, 27, cases.at(i).value));
+    }
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path)) << reader.errorString().toStdString();
+    SheetData data;
+    ASSERT_TRUE(reader.readSheet(0, &data));
+    EXPECT_EQ(data.value(0, 0), QStringLiteral("over"));
+    EXPECT_EQ(data.value(1, 0), QVariant(2.5));
+    ASSERT_TRUE(reader.readSheet(1, &data));
+    const QString xml = QString::fromUtf8(ziptest::readEntry(path, QStringLiteral("xl/worksheets/sheet2.xml")));
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases.at(i).name);
+        const QVariant read = data.value(i, 27);
+        ASSERT_EQ(read.typeId(), QMetaType::Double) << read;
+        EXPECT_EQ(read.toDouble(), cases.at(i).value);
+        if (cases.at(i).text)
+            EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"AB%1\"><v>%2</v></c>").arg(i + 1).arg(QLatin1String(cases.at(i).text))))
+                << xml.toStdString();
+    }
 }
 
 TEST(XlsxWriterTest, HeaderIsBoldOnItsFillAndColumnsFitTheirWidestText)

@@ -104,6 +104,8 @@ TEST_P(DataInputCheckTest, EveryValueCellIsColouredByItsFieldsRule)
         {"not a number", "数量", "12a", Red},
         {"empty, not required", "数量", QVariant(), Untouched},
         {"double", "单价", "-0.25", White},
+        // shown rounded to 15 digits, which lies above the largest double
+        {"the largest double", "单价", 1.7976931348623157e308, White},
         {"date", "日期", "2024-05-01", White},
         {"memo", "备注", QString(300, QChar(u'x')), White},
         {"flag", "已付", "maybe", White},

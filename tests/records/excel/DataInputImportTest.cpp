@@ -5,6 +5,8 @@
 
 #include "base/UserLog.h"
 #include "common/Gbk.h"
+#include "core/VbValue.h"
+#include "support/ExactDoubles.h"
 #include "support/OpenedFiles.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -78,6 +80,37 @@ TEST_P(DataInputImportTest, ACleanSheetLandsWholeAndLeavesOnlyItsHeader)
     EXPECT_TRUE(window->fpSp_Excel->isEnabled());
     // the clean-up addresses whole rows
     EXPECT_EQ(window->cursorCol, -1);
+}
+
+// A number column gets the double the workbook holds, not the 15 digits the sheet shows; a text
+// column gets the text as shown.
+TEST_P(DataInputImportTest, NumbersArriveAsTheWorkbookHoldsThem)
+{
+    createGoodsTable();
+    const QList<ExactDouble> &doubles = doublesNeeding17Digits();
+    QList<QVariantList> rows{{"名称", "单价", "备注"}};
+    for (const ExactDouble &d : doubles)
+        rows << QVariantList{QString::fromLatin1(d.name), d.value, d.value};
+    loadRows(rows);
+    TestMessageHandler handler;
+    window->But_input->click();
+    for (const auto &tip : handler.tips)
+        ADD_FAILURE() << tip.text.toStdString();
+    for (const auto &error : handler.errors)
+        ADD_FAILURE() << error.explanation.toStdString() << " " << error.detail.toStdString();
+    for (const auto &notice : handler.notices)
+        ADD_FAILURE() << notice.text.toStdString();
+
+    ado::RecordsetPtr rs = open("SELECT MC, DJ, BZ FROM TGoods ORDER BY ID_XH", ado::adLockReadOnly);
+    for (const ExactDouble &d : doubles) {
+        SCOPED_TRACE(d.name);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Field(0).Value().toString(), QString::fromLatin1(d.name));
+        EXPECT_EQ(rs->Field(1).Value().toDouble(), d.value);
+        EXPECT_EQ(rs->Field(2).Value().toString(), vb::CStr(d.value));
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
 }
 
 TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)

@@ -1,0 +1,48 @@
+#pragma once
+
+// A database file of the program as a backup of it holds one: the table and field catalogues, the
+// user table, the version row and a table Items with one code; for the tests of restoring a backup.
+
+#include "support/globals/AccountTables.h"
+#include "support/globals/CatalogueTables.h"
+
+#include "platform/ado/Connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+struct ProgramDatabaseSpec
+{
+    QVariant version = 4.04;  // DBVersion of the version row; a null value is stored as Null
+    bool versionRow = true;   // false: the version table holds no row
+    QString without;          // a system table left out
+    bool earlyNames = false;  // the system tables under their early names, without the leading "T"
+    QString code = QStringLiteral("restored");
+};
+
+inline QString makeProgramDatabase(const QString &file, const ProgramDatabaseSpec &spec = {})
+{
+    QStringList statements = catalogueTableStatements();
+    statements << QString::fromLatin1(kUserAccountTable)
+               << QStringLiteral("CREATE TABLE TSysAdmin (SysAdmin VarWChar(255), DBVersion Double, "
+                                 "BBSURL VarWChar(255), WebURL VarWChar(255), UserDes VarWChar(255))");
+    ado::CreateDatabaseFile(file);
+    ado::ConnectionPtr conn = ado::Connection::create();
+    conn->Open(file);
+    for (QString statement : std::as_const(statements)) {
+        if (!spec.without.isEmpty() && statement.contains(QStringLiteral("TABLE ") + spec.without + QLatin1Char(' ')))
+            continue;
+        if (spec.earlyNames)
+            statement.replace(QStringLiteral("TABLE TSys"), QStringLiteral("TABLE Sys"));
+        conn->Execute(statement);
+    }
+    const QString admin = spec.earlyNames ? QStringLiteral("SysAdmin") : QStringLiteral("TSysAdmin");
+    if (spec.versionRow && spec.without != QLatin1String("TSysAdmin"))
+        conn->ExecuteBound(QStringLiteral("INSERT INTO ") + admin + QStringLiteral(" (SysAdmin, DBVersion) VALUES ('x', ?1)"),
+                           {spec.version});
+    conn->Execute(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))"));
+    conn->ExecuteBound(QStringLiteral("INSERT INTO Items (Code) VALUES (?1)"), {spec.code});
+    conn->Close();
+    return file;
+}
