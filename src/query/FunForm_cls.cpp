@@ -144,7 +144,7 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
     if (!user->CU_UserRights)
         user->GetSelfRight();
     if (!user->CU_UserRoles)
-        user->GetAllStationRoles();
+        user->GetAllUserRoles();
     const QString right = PublicFunction_Bas::GetAfterLast(sfKey, QStringLiteral(","));
     const QString own = user->GetUserDataSQL(right, 3, 2);
     const QString roles = user->GetUserDataSQL(right, 5, 2);

@@ -110,6 +110,10 @@ public:
     void GetStationRoles(const QString &postKey);
     // GetStationRoles for every post of the user; nothing changes for a user without a post.
     void GetAllStationRoles();
+    // The roles the rights questions go by: adds those linked to the user directly (TSysUserRoles,
+    // whose role row exists) and those of the user's posts, each role once; a role already held is
+    // kept as it is, and without any role the holder stays as it was. A failure is logged.
+    void GetAllUserRoles();
 
     // --- rights: questions --------------------------------------------------------------------
     // Levels are numbers (1 view, 2 modify, 4 delete, 8 add, 16 operate), combined by maximum and
@@ -139,7 +143,7 @@ public:
     std::shared_ptr<KeyedCollection<QString>> GetRoleDataRightListCU() const;
     // Whether the user holds a right of class 1 (control) or 2 (data) on the key: a refused
     // control right outweighs everything, an own right grants whatever its level, else a role of
-    // the user's posts that grants it.
+    // the user (linked directly or through a post) that grants it.
     bool HasUserRight(const QString &key, qint32 rightClass);
     // The level one source gives a control right: 3 own, 4 refused, 5 the loaded roles.
     qint32 GetUserControlLevel(const QString &key, qint32 source);
@@ -148,7 +152,7 @@ public:
     qint32 GetUserLevelByKey(const QString &key) override;
     // Whether a loaded role has the key; loads nothing.
     bool HasUserRole(const QString &roleKey) const;
-    // The names of the user's roles joined by "\" (the post roles loaded first when none is).
+    // The names of the user's roles joined by "\" (the user's roles loaded first when none is).
     QString GetRoleStr();
 
     // --- rights: entry tests and holder lists ---------------------------------------------------
@@ -164,7 +168,7 @@ public:
     bool HasRefuseCTRight(const QString &rKey);
     bool HasRefuseDARight(const QString &rKey);
     // Whether the user holds the control right: no refused entry, and an own level above 0 or a
-    // post role that grants it.
+    // role of the user (linked directly or through a post) that grants it.
     bool HasKeybyRKey(const QString &rKey);
 
     // --- rights: hidden fields and row conditions -----------------------------------------------
@@ -265,6 +269,9 @@ private:
     // Loads the own and refused rights for a question. While edits not yet stored are held, a
     // holder already loaded is kept as it is (the edits survive) and only a missing one is read.
     void loadRightsForQuestion();
+    // Adds the roles linked to the user directly, with their rights, that are not held yet; with
+    // existingRolesOnly a link whose role row is gone is skipped. A failed query raises an error.
+    void addLinkedRoles(bool existingRolesOnly);
     // Edits of rights in memory not yet stored, as "source/class/key".
     static QString editKey(qint32 source, qint32 rightClass, const QString &key);
     void noteRightEdited(qint32 source, qint32 rightClass, const QString &key);

@@ -85,7 +85,7 @@ bool CUser_cls::HasUserFieldRight(const QString &table, const QString &field)
         }
     }
     if (!CU_UserRoles)
-        GetAllStationRoles();
+        GetAllUserRoles();
     if (!CU_UserRoles)
         return false;
     for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
@@ -140,7 +140,7 @@ QString CUser_cls::GetFieldSqlTex(const QString &table, const QString &list)
             continue;
         if (!CU_UserRights) {
             loadRightsForQuestion();
-            GetAllStationRoles();
+            GetAllUserRoles();
         }
         if (HasUserFieldRight(table, tail.left(close)))
             kept << item;
@@ -153,7 +153,7 @@ QString CUser_cls::GetDataSqlTex(const QString &table)
     if (!CU_UserRights)
         loadRightsForQuestion();
     if (!CU_UserRoles)
-        GetAllStationRoles();
+        GetAllUserRoles();
     QStringList hidden;
     const auto addItems = [&hidden, &table](const QString &list) {
         for (const QString &item : qualified(table, list)) {
@@ -199,7 +199,7 @@ QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
 
         // A field is hidden by the roles only when every role with a data right hides it.
         if (!CU_UserRoles)
-            GetAllStationRoles();
+            GetAllUserRoles();
         bool rolePresent = false;
         QSet<QString> roleHidden;
         if (CU_UserRoles) {

@@ -1,5 +1,5 @@
 // The question side of the user object: loading the user's own and refused rights and the roles
-// of the user's posts, and answering the level and holding questions of the windows.
+// linked to the user or to the user's posts, and answering the level and holding questions of the windows.
 
 #include "rights/CUser_cls.h"
 
@@ -160,23 +160,38 @@ void CUser_cls::noteRightStored(qint32 source, qint32 rightClass, const QString 
 
 void CUser_cls::GetRoles()
 {
-    // The link rows carry no role name: it comes from the role's own row.
-    const ado::RecordsetPtr rs = rights::rows::open(
-        QStringLiteral("select TSysUserRoles.UR_RoleKey, TSysRolesBasic.RB_RoleName from TSysUserRoles left join "
-                       "TSysRolesBasic on TSysRolesBasic.RB_RoleKey=TSysUserRoles.UR_RoleKey where "
-                       "TSysUserRoles.UR_UserName=")
-        + PublicFunction_Bas::SqlTextLiteral(uName) + QStringLiteral(" order by TSysUserRoles.UR_XH"));
+    const std::shared_ptr<KeyedCollection<Role_Cls>> previous = CU_UserRoles;
     CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
+    try {
+        addLinkedRoles(false);
+    } catch (...) {
+        CU_UserRoles = previous;
+        throw;
+    }
+}
+
+void CUser_cls::addLinkedRoles(bool existingRolesOnly)
+{
+    // The link rows carry no role name: it comes from the role's own row. A link whose role row is
+    // gone still shows in the rights windows, but grants nothing to the signed-in user.
+    const QString join = existingRolesOnly ? QStringLiteral(" inner join ") : QStringLiteral(" left join ");
+    const ado::RecordsetPtr rs = rights::rows::open(
+        QStringLiteral("select TSysUserRoles.UR_RoleKey, TSysRolesBasic.RB_RoleName from TSysUserRoles") + join
+        + QStringLiteral("TSysRolesBasic on TSysRolesBasic.RB_RoleKey=TSysUserRoles.UR_RoleKey where "
+                         "TSysUserRoles.UR_UserName=")
+        + PublicFunction_Bas::SqlTextLiteral(uName) + QStringLiteral(" order by TSysUserRoles.UR_XH"));
     if (!rights::rows::hasRows(rs))
         return;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString key = rights::rows::text(rs, QStringLiteral("UR_RoleKey"));
-        if (CU_UserRoles->Exists(key))
+        if (CU_UserRoles && CU_UserRoles->Exists(key))
             continue;
         auto role = std::make_shared<Role_Cls>();
         role->crKey = key;
         role->CRName = rights::rows::text(rs, QStringLiteral("RB_RoleName"));
         role->GetRoleRights();
+        if (!CU_UserRoles)
+            CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
         CU_UserRoles->Add(role, key);
     }
     closeDatabaseConnection();
@@ -233,6 +248,16 @@ void CUser_cls::GetAllStationRoles()
         return;
     for (const std::shared_ptr<QString> &post : *posts)
         GetStationRoles(*post);
+}
+
+void CUser_cls::GetAllUserRoles()
+{
+    try {
+        addLinkedRoles(true);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral(" in Geting Roles or Station And Role's Rights"), 1);
+    }
+    GetAllStationRoles();
 }
 
 // --- questions --------------------------------------------------------------------------------
@@ -348,13 +373,8 @@ bool CUser_cls::HasUserRight(const QString &key, qint32 rightClass)
         if (CU_UserRights && CU_UserRights->HasDataRight(key))
             return true;
     }
-    if (!CU_UserRoles) {
-        const std::shared_ptr<KeyedCollection<QString>> posts = GetStationByUname();
-        if (!posts)
-            return false;
-        for (const std::shared_ptr<QString> &post : *posts)
-            GetStationRoles(*post);
-    }
+    if (!CU_UserRoles)
+        GetAllUserRoles();
     if (!CU_UserRoles || (rightClass != kControl && rightClass != kData))
         return false;
     for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
@@ -396,7 +416,7 @@ qint32 CUser_cls::GetUserLevelByKey(const QString &key)
     if (!CU_UserRights || isEmpty(CU_UserRights->RControlRight.get()))
         loadRightsForQuestion();
     if (!CU_UserRoles || CU_UserRoles->Count() == 0)
-        GetAllStationRoles();
+        GetAllUserRoles();
 
     const auto levelOf = [&key](const std::shared_ptr<Rights_Cls> &rights) {
         const auto right = rights ? rights->GrantingControlRight(key) : nullptr;
@@ -429,7 +449,7 @@ bool CUser_cls::HasUserRole(const QString &roleKey) const
 QString CUser_cls::GetRoleStr()
 {
     if (!CU_UserRoles)
-        GetAllStationRoles();
+        GetAllUserRoles();
     QStringList names;
     if (CU_UserRoles) {
         for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles)
@@ -483,10 +503,8 @@ bool CUser_cls::HasKeybyRKey(const QString &rKey)
         loadRightsForQuestion();
     if (CU_UserRights && CU_UserRights->GrantingControlRight(rKey))
         return true;
-    if (const std::shared_ptr<KeyedCollection<QString>> posts = GetStationByUname()) {
-        for (const std::shared_ptr<QString> &post : *posts)
-            GetStationRoles(*post);
-    }
+    // The roles held so far stay; those linked directly and those of the posts are added.
+    GetAllUserRoles();
     if (!CU_UserRoles)
         return false;
     for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // One entry of the control-right catalogue.
@@ -12,3 +13,7 @@ public:
     QString RConRKey;  // the right key
     QString RConRName; // the caption shown in the rights windows
 };
+
+// The fixed catalogue of the 15 control rights, in catalogue order. The rights windows list it and
+// the refusals name its captions.
+const QList<RControlRight> &ControlRightCatalogue();

@@ -109,37 +109,9 @@ QString GetFunCaptionByKey(const QString &keyList)
 
 std::shared_ptr<KeyedCollection<RControlRight>> GetControlRightList()
 {
-    struct Entry
-    {
-        const char *key;
-        const char *caption;
-        qint32 kind;
-    };
-    static const Entry catalogue[] = {
-        {"CTRDataBupRsume", "数据备份与恢复", 3},
-        {"CTRExcelDataIn", "Excel数据倒入", 2},
-        {"CTRTableTool", "台帐工具(添 修 删 台帐关系)", 1},
-        {"CTRSelTool", "查询工具(添 修 删)", 1},
-        {"CTRSumTool", "统计工具(添 修 删)", 1},
-        {"CTRRepTool", "报表工具(添 修 删)", 1},
-        {"CTRSubConEdit", "子功能功能布局(右击布局)", 3},
-        {"CTRComInfoMa", "公司信息管理", 3},
-        {"CTRUserTool", "用户管理(添 修 删)", 1},
-        {"CTRMailSer", "邮件服务器", 3},
-        {"CTRSetAttion", "提醒设置", 3},
-        {"FirstTable", "台帐列表", 4},
-        {"FirstSelect", "查询列表", 4},
-        {"FirstSum", "统计列表", 4},
-        {"FirstReport", "报表列表", 4},
-    };
     auto list = std::make_shared<KeyedCollection<RControlRight>>();
-    for (const Entry &entry : catalogue) {
-        auto right = std::make_shared<RControlRight>();
-        right->RConRKey = QString::fromLatin1(entry.key);
-        right->RConRName = QString::fromUtf8(entry.caption);
-        right->RConRRightType = entry.kind;
-        list->Add(right, right->RConRKey);
-    }
+    for (const RControlRight &entry : ControlRightCatalogue())
+        list->Add(std::make_shared<RControlRight>(entry), entry.RConRKey);
     return list;
 }
 

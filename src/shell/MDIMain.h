@@ -64,6 +64,10 @@ public:
     QString DocPaneAction(const QString &paneId);
     // The command dispatcher: opens the function of the command id (or brings its open tab forward).
     void ActionFunRun(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey);
+    // Whether the signed-in user may have the window of the name made: a window that only commands
+    // the user may not run open is refused, with the refusal of the first of them. The window
+    // registry asks it for every window it makes.
+    static bool MayMakeWindow(const QString &name);
     // Opens a new report window for the report, with the function key; answers false. `readTimes`
     // false lets the user's read setting open it without rows, and then becomes true.
     bool ViewReport(const std::shared_ptr<Report_Cls> &pReport, const QString &sfKey, bool &readTimes);

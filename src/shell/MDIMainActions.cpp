@@ -12,6 +12,7 @@
 #include "query/RemindSub_Cls.h"
 #include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
+#include "rights/RightsGuard.h"
 #include "rights/UserSetting_Cls.h"
 #include "widgets/WindowRegistry.h"
 
@@ -21,15 +22,13 @@ qint32 MDIMain::GetDesignActionId(const QString &key) const
 {
     struct Design {
         qint16 kind;
-        const char *right;
         qint32 command;
     };
-    static const Design designs[] = {
-        {8, "CTRTableTool", 37}, {9, "CTRSelTool", 95}, {10, "CTRSumTool", 101}, {11, "CTRRepTool", 107}};
+    static const Design designs[] = {{8, 37}, {9, 95}, {10, 101}, {11, 107}};
     const qint16 kind = PublicFunction_Bas::GetFunType(key);
     for (const Design &design : designs) {
         if (design.kind == kind)
-            return gCurrUser && gCurrUser->HasControlPowByKey(QLatin1String(design.right)) ? design.command : 0;
+            return gCurrUser && RightsGuard::Permits(gCurrUser, design.command) ? design.command : 0;
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 #include "reports/Reports_cls.h"
+#include "rights/RightsGuard.h"
 #include "shell/Main_bas.h"
 #include "shell/SavedQueryOpener.h"
 #include "shell/UIModeRow_p.h"
@@ -217,6 +218,9 @@ void MDIMain::ActionFunRun(qint32 id, const QString &pInfo, bool pReadOnly, cons
 
 bool MDIMain::dispatch(qint32 id, const QString &pInfo, bool pReadOnly, const QString &sfKey)
 {
+    // Whoever raised the id, a command the user may not run stops here, told why.
+    if (!RightsGuard::MayRun(id))
+        return true;
     switch (id) {
     case 8:
         close();
@@ -452,6 +456,25 @@ bool MDIMain::runWindowCommand(qint32 id, const QString &sfKey)
     else
         showModeless(window);
     return true;
+}
+
+bool MDIMain::MayMakeWindow(const QString &name)
+{
+    // The record window opens the index settings for its own work, whoever the user is.
+    if (name.compare(QLatin1String("Frm_SetSortGroup"), Qt::CaseInsensitive) == 0)
+        return true;
+    // A window that some command opens for this user is made; one that only refused commands open
+    // is refused as the first of them is.
+    const WindowCommand *refused = nullptr;
+    for (const WindowCommand &entry : kWindowCommands) {
+        if (name.compare(QLatin1String(entry.window), Qt::CaseInsensitive) != 0)
+            continue;
+        if (RightsGuard::Permits(gCurrUser, entry.id))
+            return true;
+        if (!refused)
+            refused = &entry;
+    }
+    return !refused || RightsGuard::MayRun(refused->id);
 }
 
 QWidget *MDIMain::singleWindow(const QString &name)

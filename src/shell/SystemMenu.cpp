@@ -11,6 +11,7 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 #include "rights/CUser_cls.h"
+#include "rights/RightsGuard.h"
 #include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
 
@@ -52,9 +53,9 @@ void addItems(SysButton &parent, qint32 type, std::initializer_list<Item> items)
         add(parent, QLatin1String(item.name), item.caption, type, QLatin1String(item.picture), item.id);
 }
 
+// A sub-menu of the design tools: it needs the right of its items.
 struct ToolMenu
 {
-    const char *right;
     const char *name;
     QString caption;
     std::initializer_list<Item> items;
@@ -112,42 +113,44 @@ void BuildTree(SysButton &mainMenu, CUser_cls &user, int dbType)
         top.Remove(1);
     const Node system = add(mainMenu, QStringLiteral("SysMenu(1)"), QStringLiteral("系统"), kMenu, QString(), kAutomatic);
     add(*system, QStringLiteral("StarMenu"), QStringLiteral("开始页"), kMenu, QStringLiteral("7"), kStartPageId);
-    if (user.HasControlPowByKey(QStringLiteral("CTRDataBupRsume")) && dbType == 1)
+    // Each item's right comes from the table the dispatcher checks the commands by.
+    const auto mayRun = [&user](qint32 id) { return RightsGuard::Permits(&user, id); };
+    if (mayRun(1) && dbType == 1)
         add(*system, QStringLiteral("SysSubMenu(1)"), QStringLiteral("数据备份/恢复"), kMenu, QStringLiteral("1"), 1);
-    if (user.HasControlPowByKey(QStringLiteral("CTRExcelDataIn")))
+    if (mayRun(3))
         add(*system, QStringLiteral("SysSubMenu(3)"), QStringLiteral("Excel数据导入"), kMenu, QStringLiteral("2"), 3);
-    if (user.IsSupMan()) {
+    if (mayRun(103))
         add(*system, QStringLiteral("MainMenu"), QStringLiteral("功能布局"), kMenu, QStringLiteral("19"), 103);
+    if (mayRun(400))
         add(*system, QStringLiteral("SetSortGroup"), QStringLiteral("多级筛选设置"), kMenu, QStringLiteral("19"), 400);
-    }
-    if (user.HasControlPowByKey(QStringLiteral("CTRMailSer")))
+    if (mayRun(99))
         add(*system, QStringLiteral("SmtpSetting"), QStringLiteral("邮件服务器"), kMenu, QStringLiteral("15"), 99);
     add(*system, QStringLiteral("SysSubMenu(9)"), QStringLiteral("-"), kMenu, QStringLiteral("1"), kAutomatic);
-    if (user.HasControlPowByKey(QStringLiteral("CTRComInfoMa")))
+    if (mayRun(4))
         add(*system, QStringLiteral("SysSubMenu(10)"), QStringLiteral("公司信息"), kMenu, QStringLiteral("8"), 4);
     add(*system, QStringLiteral("SysSubMenu(13)"), QStringLiteral("修改密码"), kMenu, QStringLiteral("9"), 7);
     add(*system, QStringLiteral("SysSubMenu(14)"), QStringLiteral("退出"), kMenu, QStringLiteral("10"), 8);
 
     const ToolMenu tools[] = {
-        {"CTRTableTool", "SysMenu(2)", QStringLiteral("台帐工具"),
+        {"SysMenu(2)", QStringLiteral("台帐工具"),
          {{"SysSubMenu(6)", QStringLiteral("增加台帐"), "3", 36}, {"SysSubMenu(7)", QStringLiteral("修改台帐"), "4", 37},
           {"SysSubMenu(8)", QStringLiteral("删除台帐"), "5", 38}, {"UseTablesRala", QStringLiteral("台帐关系"), "6", 81}}},
-        {"CTRSelTool", "SysMenu(3)", QStringLiteral("查询工具"),
+        {"SysMenu(3)", QStringLiteral("查询工具"),
          {{"SysSubMenu(18)", QStringLiteral("添加查询"), "12", 89}, {"SysSubMenu(19)", QStringLiteral("修改查询"), "13", 95},
           {"SysSubMenu(20)", QStringLiteral("删除查询"), "14", 96}, {"SysSubMenu(17)", QStringLiteral("提醒设置"), "11", 39}}},
-        {"CTRSumTool", "SysMenu(8)", QStringLiteral("统计工具"),
+        {"SysMenu(8)", QStringLiteral("统计工具"),
          {{"AddSum", QStringLiteral("新增统计"), "16", 98}, {"UpdataSum", QStringLiteral("修改统计"), "17", 101},
           {"DelSum", QStringLiteral("删除统计"), "18", 102}}},
-        {"CTRRepTool", "Report", QStringLiteral("报表工具"),
+        {"Report", QStringLiteral("报表工具"),
          {{"AddReport", QStringLiteral("增加报表"), "20", 105}, {"editReport", QStringLiteral("修改报表"), "21", 107},
           {"DelReport", QStringLiteral("删除报表"), "22", 106}, {"ManagerReport", QStringLiteral("报表布局"), "23", 104}}},
-        {"CTRSubConEdit", "UIInput", QStringLiteral("表单工具"),
+        {"UIInput", QStringLiteral("表单工具"),
          {{"DesUIGrid", QStringLiteral("设计表单"), "20", 115}, {"editUIGrid", QStringLiteral("修改表单"), "21", 118},
           {"DelUIGrid", QStringLiteral("删除表单"), "22", 119}}},
     };
     Node design;
     for (const ToolMenu &tool : tools) {
-        if (!user.HasControlPowByKey(QLatin1String(tool.right)))
+        if (!mayRun(tool.items.begin()->id))
             continue;
         if (!design)
             design = add(mainMenu, QStringLiteral("SysDMenu"), QStringLiteral("系统设计工具"), kSubMenu, QString(), kAutomatic);
@@ -157,9 +160,10 @@ void BuildTree(SysButton &mainMenu, CUser_cls &user, int dbType)
 
     // From here on a step that fails is left out and the build goes on.
     try {
-        if (user.HasControlPowByKey(QStringLiteral("CTRUserTool"))) {
+        constexpr qint32 kUserRights = 300; // the first item of 用户管理
+        if (mayRun(kUserRights)) {
             const Node users = add(mainMenu, QStringLiteral("SysUser"), QStringLiteral("用户管理"), kGroup, QStringLiteral("21"), kAutomatic);
-            if (user.HasControlPowByKey(QStringLiteral("CTRUserTool"))) {
+            if (mayRun(kUserRights)) {
                 addItems(*users, kFunction,
                          {{"OrMagRights", QStringLiteral("公司机构权限管理"), "32", 300},
                           {"UserRights", QStringLiteral("用户\\角色权限设置"), "32", 121},

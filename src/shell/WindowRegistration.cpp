@@ -6,6 +6,7 @@
 #include "records/grid/Frm_GridSetup.h"
 #include "script/editor/ScriptWindows.h"
 #include "shell/ExampleTreeWindow.h"
+#include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/SavedQueryOpener.h"
@@ -42,6 +43,8 @@ void registerShellWindows()
 
 void RegisterAllWindows()
 {
+    // A window made by name for a command the user may not run is refused like the command.
+    WindowRegistry::SetGate(&MDIMain::MayMakeWindow);
     registerShellWindows();
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();

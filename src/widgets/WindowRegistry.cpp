@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace WindowRegistry {
 
 namespace {
@@ -12,6 +14,12 @@ QHash<QString, Factory> &factories()
 {
     static QHash<QString, Factory> registered;
     return registered;
+}
+
+Gate &gate()
+{
+    static Gate installed;
+    return installed;
 }
 
 QString folded(const QString &name)
@@ -38,7 +46,14 @@ QWidget *Create(const QString &name, QWidget *parent)
         ShowNotProvided();
         return nullptr;
     }
+    if (gate() && !gate()(name))
+        return nullptr;
     return it.value()(parent);
+}
+
+Gate SetGate(Gate newGate)
+{
+    return std::exchange(gate(), std::move(newGate));
 }
 
 void ShowNotProvided()

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 inline constexpr qint64 kAllLevels = 2147483647;
 inline const QString kLedger = QStringLiteral("USE20240101093000");
 
@@ -36,14 +38,15 @@ struct RoleRight
     QString where = {};
 };
 
-class RightsTablesTest : public GlobalsTest
+// The rights tables and their rows, written through the fixture's statement runner; shared by
+// the fixtures that need a user with real rights.
+class RightsRows
 {
-protected:
-    void SetUp() override
+public:
+    explicit RightsRows(std::function<void(const QString &sql)> exec) : exec(std::move(exec)) {}
+
+    void createTables()
     {
-        GlobalsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         const QString text = QStringLiteral(" VarWChar(255) COLLATE NOCASE");
         exec(QStringLiteral("CREATE TABLE TSysUserRights (URs_XH INTEGER PRIMARY KEY AUTOINCREMENT, URs_UserName%1, "
                             "URs_RightsKey%1, URs_RightsName%1, URs_RightsLevel Double, URs_RightsSQLTxt%1, "
@@ -93,19 +96,6 @@ protected:
                  .arg(literal(r.hidden), literal(r.where)));
     }
 
-    // Only these rights: the user "tester" under the post Post1, the own and refused rights given,
-    // and the role RoleClerk of that post with the role rights given (none when there are none).
-    void onlyTheseRights(const QList<UserRight> &userRights, const QList<RoleRight> &roleRights)
-    {
-        clearTables();
-        addPost("Post1");
-        placeUser("tester", "Post1");
-        for (const UserRight &r : userRights)
-            addUserRight(r);
-        if (!roleRights.isEmpty())
-            addRole("Post1", "RoleClerk", roleRights);
-    }
-
     void addUser(const QString &name) { exec("INSERT INTO TSysUser (UserName) VALUES (" + literal(name) + ")"); }
 
     void addPost(const QString &post) { exec("INSERT INTO TSysOrStations (Sta_OrKey) VALUES (" + literal(post) + ")"); }
@@ -116,7 +106,7 @@ protected:
              + ")");
     }
 
-    // The role row, its link to the post and its rights.
+    // The role row, its link to the post (none when the post is empty) and its rights.
     void addRole(const QString &post, const QString &role, const QList<RoleRight> &rights)
     {
         exec("INSERT INTO TSysRolesBasic (RB_RoleName, RB_RoleKey) VALUES (" + literal(role.mid(4)) + ", "
@@ -134,4 +124,63 @@ protected:
         }
     }
 
+    // The link the rights windows store when they give the user the role directly.
+    void linkRoleToUser(const QString &user, const QString &role)
+    {
+        exec("INSERT INTO TSysUserRoles (UR_UserName, UR_RoleKey) VALUES (" + literal(user) + ", " + literal(role) + ")");
+    }
+
+    // A restricted user of each kind, all holding the role's rights and nothing of their own:
+    // "postman" through the post PostA, "linked" through a direct link, "plain" without any role.
+    void threeRestrictedUsers(const QString &role, const QList<RoleRight> &rights)
+    {
+        addPost(QStringLiteral("PostA"));
+        addRole(QStringLiteral("PostA"), role, rights);
+        placeUser(QStringLiteral("postman"), QStringLiteral("PostA"));
+        linkRoleToUser(QStringLiteral("linked"), role);
+        placeUser(QStringLiteral("plain"), QStringLiteral("PostB"));
+    }
+
+private:
+    std::function<void(const QString &sql)> exec;
+};
+
+class RightsTablesTest : public GlobalsTest
+{
+protected:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        rows.createTables();
+    }
+
+    static QString literal(const QString &text) { return RightsRows::literal(text); }
+    void clearTables() { rows.clearTables(); }
+    void addUserRight(const UserRight &r) { rows.addUserRight(r); }
+
+    // Only these rights: the user "tester" under the post Post1, the own and refused rights given,
+    // and the role RoleClerk of that post with the role rights given (none when there are none).
+    void onlyTheseRights(const QList<UserRight> &userRights, const QList<RoleRight> &roleRights)
+    {
+        clearTables();
+        addPost("Post1");
+        placeUser("tester", "Post1");
+        for (const UserRight &r : userRights)
+            addUserRight(r);
+        if (!roleRights.isEmpty())
+            addRole("Post1", "RoleClerk", roleRights);
+    }
+
+    void addUser(const QString &name) { rows.addUser(name); }
+    void addPost(const QString &post) { rows.addPost(post); }
+    void placeUser(const QString &user, const QString &post) { rows.placeUser(user, post); }
+    // The role row, its link to the post and its rights.
+    void addRole(const QString &post, const QString &role, const QList<RoleRight> &rights)
+    {
+        rows.addRole(post, role, rights);
+    }
+
+    RightsRows rows{[this](const QString &sql) { exec(sql); }};
 };

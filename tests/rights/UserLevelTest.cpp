@@ -1,5 +1,5 @@
 // The signed-in user's effective level on a right key, from the user's own and refused rights and
-// the roles of the user's posts, read from the rights tables on both engines.
+// the roles linked to the user or to the user's posts, read from the rights tables on both engines.
 
 #include "rights/CUser_cls.h"
 #include "rights/Role_Cls.h"
@@ -92,7 +92,7 @@ TEST_P(UserLevelTest, RolesComeFromTheUsersPosts)
     } cases[] = {
         {"role of the post", true, true, false, 8},
         {"no station row at all", false, true, false, 8},
-        {"role linked to the user alone", true, false, true, 0},
+        {"role linked to the user alone", true, false, true, 8},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,13 +18,16 @@
 #include "shell/Main_bas.h"
 #include "shell/MainWindowPort.h"
 #include "shell/RightsUser.h"
+#include "rights/RightsTablesTest.h"
 #include "shell/SavedQueryOpener.h"
+#include "shell/SystemMenu.h"
 #include "shell/StartPageTables.h"
 #include "shell/WindowRegistration.h"
 #include "stats/AnlySumData.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/Menus_Cls.h"
+#include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
@@ -687,6 +690,181 @@ TEST_P(DispatcherModeTest, AMissingOrFailingWindowIsReportedAndTheProgramGoesOn)
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(DispatcherModeTest);
+
+// Rights checked where the work is done, for users whose rights live in the rights tables: on both
+// engines.
+class DispatcherRightsTest : public DispatcherTest
+{
+protected:
+    void SetUp() override
+    {
+        DispatcherTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RightsRows rows([this](const QString &sql) { exec(sql); });
+        rows.createTables();
+        // The role manages users and designs reports; nobody but the super user holds anything else.
+        rows.threeRestrictedUsers(QStringLiteral("RoleClerk"),
+                                  {{"RoleClerk", "CTRUserTool", 1}, {"RoleClerk", "CTRRepTool", 15}});
+        m_gate = WindowRegistry::SetGate(&MDIMain::MayMakeWindow);
+    }
+
+    void TearDown() override
+    {
+        WindowRegistry::SetGate(m_gate);
+        MessageBoxService::clear();
+        gCurrUser = &admin;
+        DispatcherTest::TearDown();
+    }
+
+    // Signs the user in afresh, nothing of his rights loaded yet.
+    void signIn(const QString &name)
+    {
+        user = std::make_unique<CUser_cls>();
+        user->uName = name;
+        gCurrUser = user.get();
+    }
+
+    std::unique_ptr<CUser_cls> user;
+
+private:
+    WindowRegistry::Gate m_gate;
+};
+
+TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
+{
+    const QString users[] = {"postman", "linked", "plain"};
+    const struct
+    {
+        qint32 id;
+        QString key;
+        const char *window;
+        bool allowed[3]; // postman, linked, plain
+        QString refusal;
+    } cases[] = {
+        {6, {}, "Frm_UserManage", {true, true, false}, "您没有用户管理(添 修 删)的权限。"},
+        {121, {}, "Frm_OSetRight", {true, true, false}, "您没有用户管理(添 修 删)的权限。"},
+        {93, {}, "Frm_UserPaw", {true, true, false}, "您没有用户管理(添 修 删)的权限。"},
+        {107, {}, "Frm_Report_Setup", {true, true, false}, "您没有报表工具(添 修 删)的权限。"},
+        {325, "Menu,Rep5", "Frm_Report_Setup", {true, true, false}, "Unknow ID [0] "},
+        {1, {}, "Frm_DBSetting", {false, false, false}, "您没有数据备份与恢复的权限。"},
+        {38, {}, "Frm_Dialog", {false, false, false}, "您没有台帐工具(添 修 删 台帐关系)的权限。"},
+        {115, {}, "Frm_GridDes", {false, false, false}, "您没有子功能功能布局(右击布局)的权限。"},
+        {103, {}, "Frm_Menu", {false, false, false}, "您没有功能布局的权限。"},
+        {324, "Menu,USEGoods", "Frm_AttributeC", {false, false, false}, "您没有权限设置的权限。"},
+        {323, "Menu,USEGoods", "Frm_AttributeC", {true, true, true}, {}},
+        {7, {}, "Frm_ChangePDW", {true, true, true}, {}},
+    };
+    for (int u = 0; u < 3; ++u) {
+        SCOPED_TRACE(users[u].toStdString());
+        signIn(users[u]);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.id);
+            RecordingWindow::log.clear();
+            MessageBoxService::clear();
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+            run(c.id, QString(), false, c.key);
+            const QString window = QString::fromLatin1(c.window);
+            if (c.allowed[u]) {
+                ASSERT_FALSE(RecordingWindow::log.isEmpty());
+                EXPECT_TRUE(RecordingWindow::log.last().startsWith(window + ":")) << RecordingWindow::log.last().toStdString();
+                EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+            } else {
+                EXPECT_TRUE(RecordingWindow::log.isEmpty()) << RecordingWindow::log.join('|').toStdString();
+                EXPECT_EQ(boxes(), QStringList{c.refusal});
+            }
+            for (RecordingWindow *open : main->findChildren<RecordingWindow *>(window))
+                open->hide();
+        }
+    }
+    // The super user runs everything.
+    gCurrUser = &admin;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordingWindow::log.clear();
+        MessageBoxService::clear();
+        run(c.id, QString(), false, c.key);
+        EXPECT_FALSE(RecordingWindow::log.isEmpty());
+        EXPECT_TRUE(boxes().isEmpty());
+        for (RecordingWindow *open : main->findChildren<RecordingWindow *>(QString::fromLatin1(c.window)))
+            open->hide();
+    }
+    EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(DispatcherRightsTest, WindowsMadeByNameAskTheRightsOfTheirCommands)
+{
+    const struct
+    {
+        const char *window;
+        bool made[3]; // postman, linked, plain
+        QString refusal;
+    } cases[] = {
+        {"Frm_UserManage", {true, true, false}, "您没有用户管理(添 修 删)的权限。"},
+        {"frm_organise", {true, true, false}, "您没有用户管理(添 修 删)的权限。"},
+        {"Frm_DBSetting", {false, false, false}, "您没有数据备份与恢复的权限。"},
+        {"Frm_Dialog", {false, false, false}, "您没有台帐工具(添 修 删 台帐关系)的权限。"},
+        {"Frm_Setup", {false, false, false}, "您没有台帐工具(添 修 删 台帐关系)的权限。"},
+        {"frm_GridOpen", {false, false, false}, "您没有子功能功能布局(右击布局)的权限。"},
+        {"Frm_Menu", {false, false, false}, "您没有功能布局的权限。"},
+        // Some command opens these for anyone, or another window needs them for its own work.
+        {"Frm_AttributeC", {true, true, true}, {}},
+        {"Frm_SetSortGroup", {true, true, true}, {}},
+        {"frmAbout", {true, true, true}, {}},
+        {"Frm_Grid", {true, true, true}, {}},
+    };
+    const QString users[] = {"postman", "linked", "plain"};
+    for (int u = 0; u < 3; ++u) {
+        SCOPED_TRACE(users[u].toStdString());
+        signIn(users[u]);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.window);
+            MessageBoxService::clear();
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+            const std::unique_ptr<QWidget> window(WindowRegistry::Create(QString::fromLatin1(c.window)));
+            EXPECT_EQ(window != nullptr, c.made[u]);
+            EXPECT_EQ(boxes(), c.made[u] ? QStringList() : QStringList{c.refusal});
+        }
+    }
+    gCurrUser = &admin;
+    MessageBoxService::clear();
+    for (const auto &c : cases)
+        EXPECT_TRUE(std::unique_ptr<QWidget>(WindowRegistry::Create(QString::fromLatin1(c.window)))) << c.window;
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(DispatcherRightsTest, TheSystemMenuShowsWhatTheUserMayRun)
+{
+    const struct
+    {
+        const char *user;
+        bool userMenu;
+        bool reportTools;
+    } cases[] = {
+        {"postman", true, true},
+        {"linked", true, true},
+        {"plain", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        signIn(QString::fromLatin1(c.user));
+        SysButton mainMenu;
+        SystemMenu::BuildTree(mainMenu, *user, 1);
+        SysButtons &top = mainMenu.SysButtons_();
+        EXPECT_EQ(top.Exists(QStringLiteral("SysUser")), c.userMenu);
+        EXPECT_EQ(top.Exists(QStringLiteral("SysDMenu")), c.reportTools);
+        if (c.reportTools) {
+            const SysButtons &tools = top.Item(QStringLiteral("SysDMenu"))->SysButtons_();
+            EXPECT_EQ(tools.Count(), 1);
+            EXPECT_TRUE(tools.Exists(QStringLiteral("Report")));
+        }
+        const SysButtons &system = top.Item(QStringLiteral("SysMenu(1)"))->SysButtons_();
+        for (const char *item : {"SysSubMenu(1)", "SysSubMenu(3)", "MainMenu", "SetSortGroup", "SmtpSetting"})
+            EXPECT_FALSE(system.Exists(QString::fromLatin1(item))) << item;
+    }
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(DispatcherRightsTest);
 
 } // namespace
 
