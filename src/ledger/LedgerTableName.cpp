@@ -20,16 +20,31 @@ QString nameAt(const QDateTime &stamp)
 
 } // namespace
 
-bool LedgerTableNameTaken(const QString &name)
+namespace {
+
+// The database is asked on the program's connection; `open` lets it be opened for the question,
+// otherwise a closed connection answers from the catalogue alone.
+bool nameTaken(const QString &name, bool open)
 {
     if (gDBBase && gDBBase->UserTable && gDBBase->UserTable->HasTable(name))
         return true;
+    if (!gDBBase)
+        return false;
+    if (!open && (!gDBBase->DB_Connection_ADO || gDBBase->DB_Connection_ADO->State() != ado::adStateOpen))
+        return false;
     try {
         const ado::ConnectionPtr conn = ledger::catalogue::connection();
         return conn->OpenSchema(ado::adSchemaTables, {QVariant(), QVariant(), name})->RecordCount() > 0;
     } catch (const TrappedError &) {
         return false; // without a database the create itself tells
     }
+}
+
+} // namespace
+
+bool LedgerTableNameTaken(const QString &name)
+{
+    return nameTaken(name, true);
 }
 
 QString NewLedgerTableName()
@@ -39,7 +54,8 @@ QString NewLedgerTableName()
     stamp.setTime(QTime(stamp.time().hour(), stamp.time().minute(), stamp.time().second()));
     if (lastGiven.isValid() && stamp <= lastGiven)
         stamp = lastGiven.addSecs(1);
-    while (LedgerTableNameTaken(nameAt(stamp)))
+    // Naming happens as a caption is typed: the database is asked only while it is connected.
+    while (nameTaken(nameAt(stamp), false))
         stamp = stamp.addSecs(1);
     lastGiven = stamp;
     return nameAt(stamp);

@@ -3,10 +3,11 @@
 #include <QString>
 
 // A name for a new ledger: "USE" and the local date and time to the second. A name this run has
-// given already, or one the user catalogue or the database holds, moves on by a second, so that two
-// ledgers made in the same second get names of their own.
+// given already, or one the user catalogue or (while connected) the database holds, moves on by a
+// second, so that two ledgers made in the same second get names of their own.
 QString NewLedgerTableName();
-// True when the database holds a table of that name, or the user catalogue lists one.
+// True when the database holds a table of that name, or the user catalogue lists one; the
+// connection is opened for the question when it is closed.
 bool LedgerTableNameTaken(const QString &name);
 
 class TTable_Cls;

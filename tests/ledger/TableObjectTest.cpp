@@ -215,7 +215,9 @@ TEST_P(TableObjectDbTest, NewLedgersGetNamesOfTheirOwn)
     }
     EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 3) << names.join(' ').toStdString();
 
-    // The next names are taken: one by the catalogue, one by a table only the database holds.
+    // The next names are taken: one by the catalogue, one by a table only the database holds (asked
+    // while the program is connected).
+    ASSERT_TRUE(gDBBase->OpenConnection(QString()));
     const QDateTime last = QDateTime::fromString(names.last().mid(3), QStringLiteral("yyyyMMddHHmmss"));
     const QString catalogued = "USE" + last.addSecs(1).toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString stored = "USE" + last.addSecs(2).toString(QStringLiteral("yyyyMMddHHmmss"));
