@@ -2,6 +2,7 @@
 
 #include "common/PublicFunction_Bas.h"
 
+#include "common/DesktopOpen.h"
 #include "common/Gbk.h"
 
 #include <QDateTime>
@@ -18,6 +19,12 @@ namespace PublicFunction_Bas {
 namespace {
 
 SheetViewerOpener gSheetViewer = nullptr;
+DesktopOpener gDesktopOpener = nullptr;
+
+bool openOnDesktop(const QUrl &url)
+{
+    return gDesktopOpener ? gDesktopOpener(url) : QDesktopServices::openUrl(url);
+}
 
 // Items of a comma-separated text file: an item ends at "," or at a line end; an item in double
 // quotes loses them and keeps its commas.
@@ -202,16 +209,24 @@ void SetSheetViewerOpener(SheetViewerOpener opener)
 
 void OpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey)
 {
+    TryOpenPathOrUrl(pathOrUrl, fileKey);
+}
+
+bool TryOpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey)
+{
     const QString tested = pathOrUrl.trimmed();
-    if (tested.left(4).toUpper() == QLatin1String("HTTP")) {
-        QDesktopServices::openUrl(QUrl(pathOrUrl.trimmed()));
-        return;
-    }
+    if (tested.left(4).toUpper() == QLatin1String("HTTP"))
+        return openOnDesktop(QUrl(pathOrUrl.trimmed()));
     if (tested.right(3).toUpper() == QLatin1String("VYR") && gSheetViewer) {
         gSheetViewer(pathOrUrl, fileKey);
-        return;
+        return true;
     }
-    QDesktopServices::openUrl(UrlOfPathOrAddress(tested));
+    return openOnDesktop(UrlOfPathOrAddress(tested));
+}
+
+void SetDesktopOpener(DesktopOpener opener)
+{
+    gDesktopOpener = opener;
 }
 
 QUrl UrlOfPathOrAddress(const QString &pathOrUrl)

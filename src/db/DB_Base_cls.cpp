@@ -206,10 +206,11 @@ std::shared_ptr<TTables_cls> DB_Base_cls::ReadCatalogTables()
     OpenConnection(QString());
     if (!DB_Connection_ADO)
         throw TrappedError::objectNotSet();
+    // A ledger's columns stand in the order they were made, which is the order of their rows.
     const ado::RecordsetPtr rs = DB_Connection_ADO->Execute(
         QStringLiteral(" Select TSysFields.*, TSysTables.TableViewname,TSysTables.SysTableType from TSysFields ")
         + QStringLiteral(" left join TSysTables on TSysTables.Tablename=TSysFields.Tablename Order by "
-                         "TSysFields.Tablename,TSysFields.SysFiledViewName "));
+                         "TSysFields.Tablename,TSysFields.SysFieldID "));
     return TTables_cls::LetByRecordset(rs);
 }
 

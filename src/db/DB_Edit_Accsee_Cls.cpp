@@ -5,6 +5,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "db/AdoTypeName.h"
+#include "db/ColumnNameRule_p.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
@@ -95,6 +96,7 @@ bool DB_Edit_Accsee_Cls::CreatTableBySysTable(TTable_Cls *pName_str, const QStri
                         shape.name = pName_str->TableName_str;
                         for (qint32 i = 1; i <= pName_str->Fields_().Count(); ++i) {
                             TField &field = *pName_str->Fields_().Item(i);
+                            schemanames::requireColumnName(field.Name_Str());
                             ado::schema::Column column;
                             column.name = field.Name_Str();
                             if (field.IsKey_bol() || field.Type_int() == -6) {
@@ -170,6 +172,7 @@ bool DB_Edit_Accsee_Cls::AddField(const QString &pTableName, TField *pField)
     return reported(
         [&] { return addFieldPosition(pTableName, *pField); },
         [&] {
+            schemanames::requireColumnName(pField->Name_Str());
             SetConnection();
             SqliteSchema catalogue = schema();
             ado::schema::Table table = catalogue.table(pTableName);

@@ -4,6 +4,7 @@
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "db/ColumnNameRule_p.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/AdoTypeName.h"
@@ -315,6 +316,13 @@ bool DB_Edit_Infa_Cls::askOwnerColumnUnique()
 {
     return MessageHandler::current().ask(QStringLiteral("   是否建立主表栏目的唯一性?"), 4, QStringLiteral("修正数据结构"))
            == MessageHandler::IdYes;
+}
+
+void schemanames::requireColumnName(const QString &column)
+{
+    if (column.trimmed().isEmpty())
+        throw TrappedError(qint32(0x80040E14u), ado::dbFaultSource(), QStringLiteral("栏目的字段名不能为空。"),
+                           5003293);
 }
 
 TrappedError DB_Edit_Infa_Cls::missingName()

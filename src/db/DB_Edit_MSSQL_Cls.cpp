@@ -5,6 +5,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "db/AdoTypeName.h"
+#include "db/ColumnNameRule_p.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
@@ -109,6 +110,7 @@ bool DB_Edit_MSSQL_Cls::CreatTableBySysTable(TTable_Cls *pName_str, const QStrin
                         QStringList indexes;
                         for (qint32 i = 1; i <= pName_str->Fields_().Count(); ++i) {
                             TField &field = *pName_str->Fields_().Item(i);
+                            schemanames::requireColumnName(field.Name_Str());
                             QString declaration = bracketed(field.Name_Str()) + QStringLiteral("  ") + columnType(field);
                             if (field.Size_Int() == 0 && field.Type_int() == -3)
                                 field.setSize_Int(4000);
@@ -180,6 +182,7 @@ bool DB_Edit_MSSQL_Cls::AddField(const QString &pTableName, TField *pField)
     return reported(
         [&] { return addFieldPosition(pTableName, *pField); },
         [&] {
+            schemanames::requireColumnName(pField->Name_Str());
             SetConnection();
             const ado::schema::Table table = PostgresSchema(Connection_ADO).table(pTableName);
             if (table.columnIndex(pField->Name_Str()) >= 0)

@@ -11,6 +11,7 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
+#include "ledger/LedgerTableName.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Recordset.h"
@@ -44,7 +45,7 @@ bool isNewState(qint32 state)
 void TTable_Cls::setTableCaption(const QString &value)
 {
     if (TableName_str.isEmpty())
-        TableName_str = QStringLiteral("USE") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        TableName_str = NewLedgerTableName();
     m_caption = value;
 }
 
@@ -433,7 +434,9 @@ bool TTable_Cls::RefreshBySysTable()
         if (!gSQLAction)
             throw TrappedError::objectNotSet();
         const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(
-            QStringLiteral("Select * from TSysFields  where Tablename=") + catalogue::sqlText(TableName_str), true);
+            QStringLiteral("Select * from TSysFields  where Tablename=") + catalogue::sqlText(TableName_str)
+                + QStringLiteral(" Order by SysFieldID"),
+            true);
         if (!rows)
             return true;
         m_fields = std::make_shared<TFields>();
@@ -477,7 +480,8 @@ std::shared_ptr<TTables_cls> TTable_Cls::ToTables() const
 std::shared_ptr<TTable_Cls> TTable_Cls::CloneTable() const
 {
     auto clone = std::make_shared<TTable_Cls>();
-    clone->setTableCaption(m_caption); // names a nameless clone for a moment, as a new ledger
+    // The clone takes this table's name, also an empty one: it uses up no name of a new ledger.
+    clone->m_caption = m_caption;
     clone->TableName_str = TableName_str;
     clone->TableState_ = TableState_;
     clone->TableType_int = TableType_int;

@@ -20,6 +20,7 @@
 #include "shell/UIModeRow_p.h"
 #include "shell/frmLogin.h"
 #include "stats/AnlySumData.h"
+#include "widgets/HelpPage.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowHelpers.h"
@@ -252,7 +253,7 @@ bool MDIMain::dispatch(qint32 id, const QString &pInfo, bool pReadOnly, const QS
         break;
     }
     if (id >= 26 && id <= 30) {
-        PublicFunction_Bas::OpenPathOrUrl(serviceAddress(id, pInfo), QString());
+        OpenHelpPage(serviceAddress(id, pInfo));
         return true;
     }
     if (id >= 4000 && id <= 5000) {

@@ -245,7 +245,9 @@ bool frmLogin::INitForm()
             title->setFont(font);
         }
     }
-    Label1->setText(SysInfo ? SysInfo->sSysName : QString());
+    // Without an organisation of its own the title already is the system name: said once.
+    const QString systemName = SysInfo ? SysInfo->sSysName : QString();
+    Label1->setText(organisation == systemName ? QString() : systemName);
 
     const QString picturePath = programFile(QStringLiteral("Logon.jpg"));
     if (PublicFunction_Bas::FileExists(picturePath)) {

@@ -136,7 +136,8 @@ void applyFieldTypeSettings(SheetModel &sheet, int col, int row, qint16 type)
 void layoutFieldsAcross(SheetModel &sheet, const TTable_Cls &table, int top, int left)
 {
     const int n = table.Fields_().Count();
-    const int needed = std::max(n, 2); // the caption beside the label needs two columns
+    // The fields run from the left column on; the caption beside the label needs two columns.
+    const int needed = left + std::max(n, 2) - 1;
     if (sheet.maxCols() < needed)
         sheet.setMaxCols(needed);
     putLabel(sheet, left, top, kLedgerNameLabel);

@@ -171,6 +171,30 @@ TEST_P(SchemaEditorTest, CreatesTheTableOfADefinition)
     }
 }
 
+// A blank column name is refused by the program on both engines, before either engine is asked.
+TEST_P(SchemaEditorTest, BlankColumnNamesAreRefusedAlike)
+{
+    ASSERT_NO_FATAL_FAILURE(createSample());
+    for (const char *blank : {"", "  "}) {
+        SCOPED_TRACE(std::string("'") + blank + "'");
+        auto table = definition("Blank", {{"ID", -6}, {blank, -2}});
+        MessageBoxService::clear();
+        expectReports();
+        EXPECT_FALSE(editor->CreatTableBySysTable(table.get(), QString()));
+        EXPECT_TRUE(fails(QStringLiteral("SELECT * FROM Blank")));
+        auto column = std::make_shared<TField>();
+        column->setName_Str(QString::fromLatin1(blank));
+        column->setType_int(-2);
+        expectReports();
+        EXPECT_FALSE(editor->AddField("T", column.get()));
+        EXPECT_EQ(live("T").columns.size(), 3);
+        const QList<MessageBoxService::Request> shown = MessageBoxService::requests();
+        ASSERT_EQ(shown.size(), 2);
+        for (const auto &box : shown)
+            EXPECT_TRUE(box.prompt.contains(QStringLiteral("栏目的字段名不能为空。"))) << box.prompt.toStdString();
+    }
+}
+
 TEST_P(SchemaEditorTest, ADefinitionWithTwoKeysOrNoFieldsCreatesNothing)
 {
     auto twoKeys = definition("Twice", {{"ID", -6}, {"DM", 0, 0, true}});

@@ -236,6 +236,35 @@ TEST_P(Catalogue, LetByRecordsetMakesATablePerRunOfNames)
     EXPECT_EQ(loadCatalogue()->Count(), 0);
 }
 
+// The columns of a ledger come back in the order they were made, by the program's own load and by
+// a refresh, whatever their captions.
+TEST_P(Catalogue, ColumnsComeBackInTheOrderTheyWereMade)
+{
+    exec("INSERT INTO TSysTables VALUES ('USE1', '客户', 2)");
+    const QStringList made{"序号", "名称", "电话", "金额", "日期"};
+    const char *const columns[] = {"XH", "MC", "DH", "JE", "RQ"};
+    for (int i = 0; i < made.size(); ++i)
+        insertFieldRow("USE1", columns[i], made.at(i).toUtf8().constData(), -2);
+    insertFieldRow("USE0", "B", "乙", -2);
+    insertFieldRow("USE0", "A", "甲", -2);
+
+    const auto captions = [](const TTable_Cls &table) {
+        QStringList list;
+        for (const std::shared_ptr<TField> &field : table.Fields_())
+            list << field->cViewName_str();
+        return list;
+    };
+    const std::shared_ptr<TTables_cls> loaded = gDBBase->ReadSysTable(2);
+    ASSERT_TRUE(loaded && loaded->Item("USE1") && loaded->Item("USE0"));
+    EXPECT_EQ(captions(*loaded->Item("USE1")), made);
+    EXPECT_EQ(captions(*loaded->Item("USE0")), (QStringList{"乙", "甲"}));
+
+    TTable_Cls refreshed;
+    refreshed.TableName_str = "USE1";
+    ASSERT_TRUE(refreshed.RefreshBySysTable());
+    EXPECT_EQ(captions(refreshed), made);
+}
+
 TEST_P(Catalogue, SaveTableToSysTableInsertsThenUpdatesOnlyWhenAsked)
 {
     TTable_Cls table;

@@ -15,6 +15,10 @@
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestSignedInUser.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+
 namespace {
 
 std::shared_ptr<TField> addField(TTable_Cls &table, const QString &name, const QString &caption, qint16 type = -2,
@@ -196,6 +200,41 @@ protected:
     std::shared_ptr<TTable_Cls> customers;
     std::shared_ptr<TTable_Cls> orders;
 };
+
+// New ledgers named in the same second, or at a moment whose name a table already has, still get
+// names of their own, of the same form.
+TEST_P(TableObjectDbTest, NewLedgersGetNamesOfTheirOwn)
+{
+    const QRegularExpression form(QStringLiteral("^USE\\d{14}$"));
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        TTable_Cls table;
+        table.setTableCaption(QStringLiteral("台帐%1").arg(i));
+        EXPECT_TRUE(form.match(table.TableName_str).hasMatch()) << table.TableName_str.toStdString();
+        names << table.TableName_str;
+    }
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), 3) << names.join(' ').toStdString();
+
+    // The next names are taken: one by the catalogue, one by a table only the database holds (asked
+    // while the program is connected).
+    ASSERT_TRUE(gDBBase->OpenConnection(QString()));
+    const QDateTime last = QDateTime::fromString(names.last().mid(3), QStringLiteral("yyyyMMddHHmmss"));
+    const QString catalogued = "USE" + last.addSecs(1).toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString stored = "USE" + last.addSecs(2).toString(QStringLiteral("yyyyMMddHHmmss"));
+    gDBBase->UserTable->AddItem(ledger(catalogued, "已有"));
+    exec("CREATE TABLE " + stored + " (A Integer)");
+    TTable_Cls next;
+    next.setTableCaption(QStringLiteral("新"));
+    EXPECT_NE(next.TableName_str, catalogued);
+    EXPECT_NE(next.TableName_str, stored);
+    EXPECT_TRUE(form.match(next.TableName_str).hasMatch());
+    exec("DROP TABLE " + stored);
+
+    TTable_Cls named;
+    named.TableName_str = "USE1";
+    named.setTableCaption(QStringLiteral("客户"));
+    EXPECT_EQ(named.TableName_str, "USE1"); // a named table keeps its name
+}
 
 TEST_P(TableObjectDbTest, FieldsFoundByCaptionWithOrWithoutTheirLedger)
 {

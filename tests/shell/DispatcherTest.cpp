@@ -7,6 +7,7 @@
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
+#include "common/DesktopOpen.h"
 #include "controls/QvToolTip.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
@@ -584,6 +585,20 @@ TEST_P(DispatcherTest, HelpAndServiceIdsOpenTheForum)
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_TRUE(desktop.opened.first().startsWith("http")) << desktop.opened.first().toStdString();
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_P(DispatcherTest, AHelpItemTheDesktopCannotOpenSaysSo)
+{
+    QSettings settings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"));
+    settings.setValue("Service/ForumAddress", "http://forum.example.org/bbs");
+    settings.sync();
+    PublicFunction_Bas::SetDesktopOpener([](const QUrl &) { return false; });
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    run(28);
+    PublicFunction_Bas::SetDesktopOpener(nullptr);
+    settings.remove("Service/ForumAddress");
+    settings.sync();
+    EXPECT_EQ(boxes(), QStringList{"无法打开[http://forum.example.org/bbs]：本机没有可以打开它的程序（如浏览器）。"});
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(DispatcherTest);

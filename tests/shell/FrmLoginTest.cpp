@@ -356,10 +356,11 @@ TEST_P(FrmLoginTest, TitleAndVersionCaptions)
     {
         QString company, shown;
         double pointSize;
+        QString systemLine; // the system name under the title, unless the title is that name
     } titles[] = {
-        {"", SysInfo->sSysName, 21.75},
-        {QString(15, QChar(0x4E2D)), QString(15, QChar(0x4E2D)), 21.75},
-        {QString(16, QChar(0x4E2D)), QString(16, QChar(0x4E2D)), 18},
+        {"", SysInfo->sSysName, 21.75, ""},
+        {QString(15, QChar(0x4E2D)), QString(15, QChar(0x4E2D)), 21.75, SysInfo->sSysName},
+        {QString(16, QChar(0x4E2D)), QString(16, QChar(0x4E2D)), 18, SysInfo->sSysName},
     };
     for (const auto &c : titles) {
         SCOPED_TRACE(c.company.size());
@@ -373,7 +374,7 @@ TEST_P(FrmLoginTest, TitleAndVersionCaptions)
         EXPECT_EQ(login.Label2->font().pointSizeF(), c.pointSize);
         EXPECT_EQ(login.Label3->font().pointSizeF(), c.pointSize);
         EXPECT_EQ(login.Label3->pos(), login.Label2->pos() + QPoint(1, 0)); // 10 and 5 twips
-        EXPECT_EQ(login.Label1->text(), SysInfo->sSysName);
+        EXPECT_EQ(login.Label1->text(), c.systemLine);
     }
 
     const struct

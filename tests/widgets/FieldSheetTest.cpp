@@ -111,6 +111,24 @@ TEST_P(FieldSheetTest, LayoutOneLaysTheFieldsAcross)
     EXPECT_EQ(sheet().border(1, 5, spread::BorderBottom).style, BorderStyle::None);
 }
 
+// The grid grows to hold every field, from whichever column the fields start.
+TEST_P(FieldSheetTest, LayoutOneWidensTheGridForEveryField)
+{
+    addFields(table, {{"A", "甲", -2}, {"B", "乙", -2}, {"C", "丙", -2}});
+    const struct
+    {
+        int left;
+        int columns;
+    } cases[] = {{1, 3}, {2, 4}, {3, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        sheet().reset(2, 20);
+        ShowTableFieldsOnSheet(grid, table, 1, 2, c.left);
+        EXPECT_EQ(sheet().maxCols(), c.columns);
+        EXPECT_EQ(sheet().text(c.left + 2, 4), "丙");
+    }
+}
+
 TEST_P(FieldSheetTest, LayoutThreeListsTheFieldsAsEditableRows)
 {
     addFields(table, {{"ID", "序号", -6}, {"Qty", "数量", 0, true}, {"Memo", "备注", -3}});

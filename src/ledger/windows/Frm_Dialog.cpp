@@ -17,6 +17,7 @@
 #include "widgets/WindowHelpers.h"
 
 #include <QComboBox>
+#include <QShowEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -147,7 +148,9 @@ void Frm_Dialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen(this);
-    if (Cob_Tables->count() == 0)
+    // The one window serves every opening: ledgers made or dropped since the last are listed as
+    // they now are.
+    if (!event->spontaneous())
         fillLedgers();
 }
 

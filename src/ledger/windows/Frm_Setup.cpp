@@ -15,6 +15,7 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/DataHelpers.h"
 #include "ledger/LedgerColumnName.h"
+#include "ledger/LedgerTableName.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "ledger/windows/UCont_Setup.h"
@@ -25,6 +26,7 @@
 #include "widgets/StartPages.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSet>
@@ -94,6 +96,27 @@ bool isNewField(qint32 state)
 int twips(int pixels)
 {
     return pixels * 15;
+}
+
+// The result line in row 1 runs over as many columns as it needs to be read whole, the sheet
+// growing by columns when it has too few.
+void spanResultLine(SheetModel &sheet)
+{
+    constexpr int kFirst = 2;
+    constexpr int kPadding = 12; // pixels, for the cell's margins
+    const int wanted = QFontMetrics(sheet.font(kFirst, 1)).horizontalAdvance(sheet.text(kFirst, 1)) + kPadding;
+    int last = kFirst;
+    int width = SheetModel::pixelsFromColWidth(sheet.colWidth(kFirst));
+    while (width < wanted) {
+        ++last;
+        if (last > sheet.maxCols())
+            sheet.setMaxCols(last);
+        if (sheet.colWidth(last) <= 0)
+            sheet.setColWidth(last, SheetModel::colWidthFromPixels(wanted - width));
+        width += SheetModel::pixelsFromColWidth(sheet.colWidth(last));
+    }
+    if (last > kFirst)
+        sheet.addSpan(kFirst, 1, last - kFirst + 1, 1);
 }
 
 } // namespace
@@ -431,7 +454,12 @@ bool Frm_Setup::saveAndShowResult()
     TTable_Cls &table = *m_table;
     bool saved = false;
     if (!table.TableName_str.isEmpty() && table.Fields_().Count() > 0) {
-        saved = table.SaveFieldsToDB();
+        // What the engines would refuse is told in the program's own words, before they are asked.
+        const QString problem = LedgerDesignProblem(table);
+        if (!problem.isEmpty())
+            PublicFunction_Bas::ShowMsg(problem, 48);
+        else
+            saved = table.SaveFieldsToDB();
         if (saved) {
             try {
                 // The default view and the catalogue's own copy follow; their failures do not undo
@@ -468,6 +496,7 @@ bool Frm_Setup::saveAndShowResult()
     if (!saved)
         setPhase(5);
     PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listedTable(), 1, 3, 2);
+    spanResultLine(sheet);
     return saved;
 }
 

@@ -35,11 +35,15 @@ QPixmap markPicture()
 void setOpaque(QLabel *label, bool opaque)
 {
     label->setAutoFillBackground(opaque);
-    if (opaque) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, vb::colorFromVb(kDesktop));
-        label->setPalette(palette);
-    }
+    QPalette palette = label->palette();
+    const QColor back = vb::colorFromVb(kDesktop);
+    if (opaque)
+        palette.setColor(QPalette::Window, back);
+    // The pale text reads on the dark band only: on a light background of its own the marked step
+    // is written in dark blue.
+    palette.setColor(QPalette::WindowText,
+                     opaque && back.lightness() > 128 ? QColor(0, 0, 128) : vb::colorFromVb(kLabelColor));
+    label->setPalette(palette);
 }
 
 } // namespace

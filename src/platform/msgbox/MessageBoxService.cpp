@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QQueue>
 
 namespace {
@@ -49,6 +50,21 @@ QMessageBox::Icon boxIcon(qint32 code)
     }
 }
 
+// The program speaks Chinese on every button; the toolkit's own captions would be English.
+QString buttonCaption(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return QStringLiteral("确定");
+    case QMessageBox::Cancel: return QStringLiteral("取消");
+    case QMessageBox::Abort: return QStringLiteral("中止");
+    case QMessageBox::Retry: return QStringLiteral("重试");
+    case QMessageBox::Ignore: return QStringLiteral("忽略");
+    case QMessageBox::Yes: return QStringLiteral("是");
+    case QMessageBox::No: return QStringLiteral("否");
+    default: return QString();
+    }
+}
+
 int answerCode(int button)
 {
     switch (button) {
@@ -77,7 +93,7 @@ int MessageBoxService::show(const QString &prompt, qint32 style, const QString &
     // Descriptions come from databases and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : set.buttons)
-        box.addButton(button);
+        box.addButton(button)->setText(buttonCaption(button));
     const int defaultIndex = request.defaultButton() / 256;
     box.setDefaultButton(set.buttons.value(defaultIndex, set.buttons.first()));
     box.setEscapeButton(set.escape);

@@ -18,6 +18,7 @@
 #include "records/excel/ExcelOptions.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridExport.h"
+#include "widgets/HelpPage.h"
 #include "widgets/TableCombo.h"
 #include "widgets/WindowHelpers.h"
 
@@ -178,7 +179,7 @@ void Frm_DataInput::OpenImportHelp(bool ask)
 {
     if (ask && PublicFunction_Bas::ShowMsg(QStringLiteral("是否需要查看Excel数据导入说明？"), PublicFunction_Bas::MsgYesNo) != 6)
         return;
-    PublicFunction_Bas::OpenPathOrUrl(SysInfo_cls::AppPath() + QStringLiteral("/ExcelInputHelp.mht"));
+    OpenHelpPage(SysInfo_cls::AppPath() + QStringLiteral("/ExcelInputHelp.mht"));
 }
 
 void Frm_DataInput::FillLedgerList()

@@ -130,6 +130,20 @@ TEST_P(DeleteDialogTest, ListsTheLedgersWithTheirTexts)
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_Dialog.png")));
 }
 
+TEST_P(DeleteDialogTest, TheNextOpeningListsTheCatalogueAsItNowIs)
+{
+    ok(0, true, false, MessageBoxService::IdYes);
+    window->hide();
+    addLedger("USE4", "供应商");
+    window->show();
+    QStringList listed;
+    for (int i = 0; i < window->Cob_Tables->count(); ++i)
+        listed << window->Cob_Tables->itemData(i).toString();
+    EXPECT_EQ(listed, (QStringList{"USE2", "USE4"}));
+    EXPECT_EQ(window->itemPicture(0), Frm_Dialog::PicLedger);
+    EXPECT_EQ(window->Cob_Tables->currentIndex(), -1);
+}
+
 TEST_P(DeleteDialogTest, HintsNameTheLedgerShown)
 {
     focus(window->Cob_Tables);

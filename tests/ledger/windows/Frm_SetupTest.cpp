@@ -12,7 +12,9 @@
 #include "core/VbColor.h"
 #include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
+#include "db/DataHelpers.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/LedgerTableName.h"
 #include "ledger/TTables_cls.h"
 #include "ledger/windows/UCont_Setup.h"
 #include "platform/ado/Connection.h"
@@ -26,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScreen>
@@ -546,7 +549,14 @@ TEST_P(WizardSaveTest, ARefusedSaveShowsTheRedLineAndFinishSavesAgain)
     next();
     const QString name = window->wizardTable()->TableName_str;
     exec("CREATE TABLE " + name + " (Other Integer)"); // the name is taken: the create fails
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     next();
+    // The program's own words, not the engine's.
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "表名[" + name + "]已被其它表占用，台帐[人员]不能建立。");
+    EXPECT_TRUE(messages->errors.isEmpty());
+    EXPECT_TRUE(messages->questions.isEmpty());
     EXPECT_EQ(window->currentStep(), 3);
     EXPECT_EQ(window->Setup_info->CurrSetp(), 3);
     EXPECT_TRUE(hasPicture(1, 1, gPicError()));
@@ -561,6 +571,92 @@ TEST_P(WizardSaveTest, ARefusedSaveShowsTheRedLineAndFinishSavesAgain)
     EXPECT_EQ(window->currentStep(), 4);
     EXPECT_TRUE(hasPicture(1, 1, gPicInfo()));
     EXPECT_EQ(columnsOf(name), (QStringList{"XH", "XM"}));
+}
+
+// The result step: the line is read whole, the overview lists every column, and the ledger is in
+// the lists of the next opening at once.
+TEST_P(WizardSaveTest, TheResultShowsEverythingAndTheNewLedgerIsListedAtOnce)
+{
+    openWizard(1);
+    type(2, 6, "人员");
+    next();
+    fillRow(6, "姓名");
+    fillRow(7, "电话");
+    fillRow(8, "金额", -1);
+    next();
+    next();
+    ASSERT_EQ(window->currentStep(), 4);
+    const QString name = window->wizardTable()->TableName_str;
+
+    const QString line = sheet().text(2, 1);
+    const spread::SheetRange span = sheet().spanAt(2, 1);
+    int width = 0;
+    for (int col = span.col; col <= span.lastCol(); ++col)
+        width += spread::SheetModel::pixelsFromColWidth(sheet().colWidth(col));
+    EXPECT_GE(width, QFontMetrics(sheet().font(2, 1)).horizontalAdvance(line)) << line.toStdString();
+    EXPECT_LE(span.lastCol(), sheet().maxCols());
+
+    QStringList overview;
+    for (int col = 2; col <= sheet().maxCols(); ++col)
+        overview << sheet().text(col, 5);
+    while (!overview.isEmpty() && overview.last().isEmpty())
+        overview.removeLast();
+    EXPECT_EQ(overview, (QStringList{"序号", "姓名", "电话", "金额"}));
+
+    window->QvBut_cancel->click();
+    EXPECT_TRUE(PublicFunction_Bas::GetTableCaptionList().split(',').contains("人员"));
+    openWizard(2);
+    EXPECT_TRUE(sheet().comboList(2, 6).contains("人员"));
+    type(2, 6, "人员");
+    next();
+    EXPECT_EQ(listedCaptions(), (QStringList{"序号", "姓名", "电话", "金额"}));
+    window->QvBut_cancel->click();
+
+    // After a restart, as the catalogue is read again.
+    gDBBase->UserTable = std::make_shared<TTables_cls>();
+    gDBBase->SysTables = std::make_shared<TTables_cls>();
+    gDBBase->GetSysAndUserTables();
+    const std::shared_ptr<TTable_Cls> reloaded = gDBBase->UserTable->Item(name);
+    ASSERT_TRUE(reloaded);
+    QStringList captions;
+    for (const auto &field : reloaded->Fields_())
+        captions << field->cViewName_str();
+    EXPECT_EQ(captions, (QStringList{"序号", "姓名", "电话", "金额"}));
+}
+
+// Captions longer than the catalogue keeps are refused in the program's words on both engines, and
+// nothing is made.
+TEST_P(WizardSaveTest, OverlongCaptionsAreRefusedInTheProgramsWords)
+{
+    const QString longText(kLedgerCaptionLimit + 1, QChar(0x4E2D));
+    const struct
+    {
+        QString ledger, column, message;
+    } cases[] = {
+        {longText, "姓名", QStringLiteral("台帐名称不能超过255个字符。")},
+        {"人员", longText, QStringLiteral("栏目名称[中中中中中中中中中中…]不能超过255个字符。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        window.reset();
+        openWizard(1);
+        type(2, 6, c.ledger);
+        next();
+        fillRow(6, c.column);
+        next();
+        const QString name = window->wizardTable()->TableName_str;
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        next();
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().first().prompt, c.message);
+        EXPECT_TRUE(messages->questions.isEmpty());
+        EXPECT_TRUE(messages->errors.isEmpty());
+        EXPECT_EQ(window->currentStep(), 3);
+        EXPECT_TRUE(hasPicture(1, 1, gPicError()));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables").toInt(), 0);
+        EXPECT_EQ(gDBBase->UserTable->Item(name), nullptr);
+    }
 }
 
 class WizardModifyTest : public WizardTest

@@ -5,7 +5,11 @@
 
 #include "core/Twips.h"
 
+#include <QImage>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +57,42 @@ TEST(UCont_Setup, LabelsAndTipsFromTheLabelText)
         EXPECT_EQ(tips(bar), expectedTips);
         EXPECT_EQ(bar.SetupCount, c.count);
         EXPECT_EQ(bar.CurrSetp(), 1);
+    }
+}
+
+// Relative luminance and contrast ratio as accessibility guidelines define them.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The marked step stands on a background of its own; the others on the bar's dark band.
+TEST(UCont_Setup, EveryStepLabelIsReadable)
+{
+    UCont_Setup bar;
+    bar.resize(tw(1635), tw(6315));
+    bar.SetSetupCount(4, QStringLiteral("台帐名称|台帐栏目设定|台帐结构总览|完成"));
+    const QImage band = bar.grab().toImage();
+    for (qint16 step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        bar.setCurrSetp(step);
+        for (int i = 0; i < bar.Lab_Exp.size(); ++i) {
+            const QLabel *label = bar.Lab_Exp.at(i);
+            const QColor text = label->palette().color(QPalette::WindowText);
+            const QColor back = label->autoFillBackground()
+                                    ? label->palette().color(QPalette::Window)
+                                    : band.pixelColor(bar.width() - 2, label->geometry().center().y());
+            EXPECT_EQ(label->autoFillBackground(), i == step - 1);
+            EXPECT_GE(contrast(text, back), 4.5) << label->text().toStdString();
+        }
     }
 }
 

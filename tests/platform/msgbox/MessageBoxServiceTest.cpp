@@ -134,6 +134,38 @@ TEST_F(MessageBoxServiceTest, ShownBoxFollowsTheStyleCodeAndAnswersTheButtonPres
     }
 }
 
+TEST_F(MessageBoxServiceTest, ButtonsCarryChineseCaptions)
+{
+    const struct
+    {
+        qint32 style;
+        QStringList captions;
+    } cases[] = {
+        {0, {"确定"}},
+        {1, {"确定", "取消"}},
+        {2, {"中止", "重试", "忽略"}},
+        {3, {"是", "否", "取消"}},
+        {4 + 32, {"是", "否"}},
+        {5, {"重试", "取消"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        QStringList captions;
+        whenBoxIsUp([&](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons())
+                captions << button->text();
+            box->button(box->standardButton(box->buttons().first()))->click();
+        });
+        MessageBoxService::show(QStringLiteral("prompt"), c.style, QString());
+        // The layout may order the buttons by role; the captions are what matters here.
+        captions.sort();
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(captions, expected);
+        m_watcher.disconnect();
+    }
+}
+
 TEST_F(MessageBoxServiceTest, PromptIsShownAsPlainTextWithItsLineBreaks)
 {
     QString text;

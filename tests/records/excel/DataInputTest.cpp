@@ -30,6 +30,9 @@ TEST_P(DataInputTest, OpeningAsksAboutTheHelpPageAndTheHelpButtonOpensIt)
     EXPECT_TRUE(window->PgBar->isHidden());
 
     const QString help = QDir(dir.path()).filePath(QStringLiteral("ExcelInputHelp.mht"));
+    QFile page(help);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
     window->QvButHelp->click();
     EXPECT_EQ(opened.files, QStringList{help});
     window.reset();
@@ -41,6 +44,32 @@ TEST_P(DataInputTest, OpeningAsksAboutTheHelpPageAndTheHelpButtonOpensIt)
     EXPECT_NE(qobject_cast<Frm_DataInput *>(made.get()), nullptr);
     const std::unique_ptr<QWidget> picker(WindowRegistry::Create(QStringLiteral("ExcelOptions")));
     EXPECT_NE(qobject_cast<ExcelOptions *>(picker.get()), nullptr);
+}
+
+// The dispatcher keeps one window for every opening: a ledger made meanwhile is offered at once.
+TEST_P(DataInputTest, TheNextOpeningOffersLedgersMadeMeanwhile)
+{
+    openWindow();
+    const int before = window->ImgCom_Table->count();
+    window->reject();
+    addLedger(QStringLiteral("USE9"), QStringLiteral("新台帐"), {{"MC", "名称", -2}});
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    window->show();
+    EXPECT_EQ(window->ImgCom_Table->count(), before + 1);
+    EXPECT_GE(window->ImgCom_Table->findData(QStringLiteral("USE9")), 0);
+}
+
+TEST_P(DataInputTest, AMissingHelpPageIsToldInsteadOfOpened)
+{
+    OpenedFiles opened;
+    openWindow(MessageBoxService::IdNo);
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    window->QvButHelp->click();
+    EXPECT_TRUE(opened.files.isEmpty());
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt,
+              "找不到帮助文件[" + QDir(dir.path()).filePath(QStringLiteral("ExcelInputHelp.mht")) + "]。");
 }
 
 TEST_P(DataInputTest, TheExampleSheetFollowsTheLedgersFields)
