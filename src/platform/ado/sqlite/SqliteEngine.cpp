@@ -798,6 +798,8 @@ QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) 
 
 QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expression) const
 {
+    if (column.holdsText()) // text columns are declared COLLATE NOCASE
+        return expression + QLatin1String(" COLLATE BINARY");
     switch (column.type) {
     case adBoolean: // True is stored as -1 by the program, as 1 by others
         return QLatin1Char('(') + expression + QLatin1String(" <> 0)");
