@@ -280,6 +280,25 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude, std::
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+QStringList SqliteSchema::retypeOldTextColumns()
+{
+    // Read at every opening: only the types that miss every word giving text affinity come back.
+    const QList<QVariantList> candidates = rows(QStringLiteral(
+        "SELECT m.name, p.type FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!' AND p.type NOT LIKE '%INT%' "
+        "AND p.type NOT LIKE '%CHAR%' AND p.type NOT LIKE '%CLOB%' AND p.type NOT LIKE '%TEXT%'"));
+    QStringList tables;
+    for (const QVariantList &row : candidates) {
+        const QString name = row.at(0).toString();
+        const QString type = row.at(1).toString();
+        if (detail::sqliteDeclaredType(type) != type && !tables.contains(name))
+            tables << name;
+    }
+    for (const QString &name : std::as_const(tables))
+        rebuild(table(name));
+    return tables;
+}
+
 Table SqliteSchema::tableWithColumn(const QString &name, const QString &column, qsizetype *at)
 {
     Table shape = table(name);
