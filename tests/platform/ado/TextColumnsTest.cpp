@@ -126,7 +126,8 @@ TEST_P(TextColumnsTest, MemoColumnsOfEarlierFilesKeepTextWrittenToThem)
     if (GetParam() != Engine::Sqlite)
         GTEST_SKIP() << "a file of the file database";
     conn->ExecuteBound("CREATE TABLE Old (ID INTEGER CONSTRAINT PK_ID PRIMARY KEY AUTOINCREMENT, "
-                       "M MEMO COLLATE NOCASE, S String(20) COLLATE NOCASE, N Integer)",
+                       "M MEMO COLLATE NOCASE, S String(20) COLLATE NOCASE, N Integer, "
+                       "Made Date DEFAULT (strftime('%Y-%m-%d 00:00:00','now','localtime')))",
                        {});
     conn->ExecuteBound("CREATE UNIQUE INDEX Old_S ON Old (S)", {});
     conn->ExecuteBound("INSERT INTO Old (M, S, N) VALUES ('kept', 'k', 1), (42, '43', 2)", {});
@@ -144,6 +145,7 @@ TEST_P(TextColumnsTest, MemoColumnsOfEarlierFilesKeepTextWrittenToThem)
     EXPECT_EQ(scalar("SELECT Count(*) FROM Old WHERE M = 'KEPT'").toInt(), 1) << "still ignoring case";
     EXPECT_ANY_THROW(conn->ExecuteBound("INSERT INTO Old (S) VALUES ('43')", {})) << "the unique index stays";
     EXPECT_EQ(scalar("SELECT seq FROM sqlite_sequence WHERE name = 'Old'").toInt(), 2 + kNumberLikeTexts.size());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Old WHERE Made IS NULL").toInt(), 0) << "the computed default stays";
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(TextColumnsTest);

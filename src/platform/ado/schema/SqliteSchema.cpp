@@ -87,6 +87,11 @@ Table SqliteSchema::table(const QString &name)
         c.declaredType = row.at(1).toString();
         c.nullable = row.at(2).toInt() == 0;
         c.defaultSql = row.at(3).toString();
+        // A default computed by a function is read back without the parentheses it must be
+        // written in.
+        if (c.defaultSql.contains(QLatin1Char('(')) && !c.defaultSql.startsWith(QLatin1Char('('))
+            && !c.defaultSql.startsWith(QLatin1Char('\'')))
+            c.defaultSql = QLatin1Char('(') + c.defaultSql + QLatin1Char(')');
         c.allowZeroLength = !sql.contains(quote(noEmptyConstraint(c.name)), Qt::CaseInsensitive);
         if (row.at(4).toInt() > 0)
             keyColumns.append({row.at(4).toInt(), c.name});
