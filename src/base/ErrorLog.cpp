@@ -51,12 +51,16 @@ const KnownError kKnownErrors[] = {
     {kJet, hresult(0x80004005u), 5003000, u"台帐存取失败 ", u" 由于数据库底层限定,某栏目必须填写或不允许为空.", u"请您使用系统[Admin]用户,对栏目控制进行设定.", false},
     {kJet, hresult(0x80040E07u), 5003071, u"台帐存取失败 ", u" 查找中条件设置错误，无法查找相关的台帐数据。", u" 请您重新设置显示栏目.", true},
     {kJet, hresult(0x80040E10u), 5000000, u"台帐存取失败 ", u" 某些栏目被删除！", u" 请您重新设置显示栏目.", true},
+    // Another workstation held the database longer than this one waits for it.
+    {kJet, hresult(0x80004005u), 5003260, u"台帐存取失败 ", u" 数据库正忙,其他用户正在保存数据,您的修改没有保存！", u" 请您稍后再保存.", false},
     {kJet, hresult(0x80040E37u), 5003011, u"台帐存取失败 ", u" 系统无法找到台帐", u" 请您检测该台帐是否存在,或重新设置相关内容.", false},
     {kJet, hresult(0x80040E4Du), kAnyContext, u"台帐存取失败 ", u" 数据库登陆验证失败,可能密码不正确！", u" 请您重新设置数据库密码.", false},
     {kJet, hresult(0x800A0F0Bu), kAnyContext, u"台帐存取失败 ", u" 数据库不存在！", u" 请您检测数据库的存放位置.", false},
     {kRecordset, hresult(0x80004005u), 5003024, u"记录集合", u" 数据库 不存在！", u" 请您检测数据库的存放位置.", false},
     {kRecordset, hresult(0x800A0F0Bu), kAnyContext, u"记录集合", u" 数据库不存在！", u" 请您检测数据库的存放位置.", false},
     {kRecordset, 3709, 1240658, u"记录集合", u" 数据库连接无效,请确定数据库是否能读写", u" 请您检查数据库文件是否只读,如果只读请修改.", false},
+    // The row was changed or removed by another workstation since it was read.
+    {kCursor, hresult(0x80040E38u), kAnyContext, u"台帐存取失败 ", u" 该记录已被其他用户修改或删除,您的修改没有保存！", u" 请您刷新数据,查看最新内容后再修改.", false},
     {kCursor, hresult(0x80040E21u), 1000440, u"数据识别错误 ", u"栏目数据录入格式不规范,不能存储 ", u" 请您检测栏目中值的格式是否有效.", false},
 };
 

@@ -138,6 +138,13 @@ TEST_P(ErrorLogTest, ExplanationsOfOtherRowsCarryTheirTitlesAndHints)
          QStringLiteral(" 数据库不存在！\r\n 请您检测数据库的存放位置.")},
         {TrappedError(qint32(0x80040E21u), QStringLiteral("Microsoft Cursor Engine"), QStringLiteral("d"), 1000440),
          QStringLiteral("数据识别错误 "), QStringLiteral("栏目数据录入格式不规范,不能存储 \r\n 请您检测栏目中值的格式是否有效.")},
+        // Another workstation held the database past the busy timeout.
+        {TrappedError(qint32(0x80004005u), kJet, QStringLiteral("d"), 5003260), QStringLiteral("台帐存取失败 "),
+         QStringLiteral(" 数据库正忙,其他用户正在保存数据,您的修改没有保存！\r\n 请您稍后再保存.")},
+        // A row another workstation changed since it was read.
+        {TrappedError(qint32(0x80040E38u), QStringLiteral("Microsoft Cursor Engine"), QStringLiteral("d"), 0),
+         QStringLiteral("台帐存取失败 "),
+         QStringLiteral(" 该记录已被其他用户修改或删除,您的修改没有保存！\r\n 请您刷新数据,查看最新内容后再修改.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.explanation.toStdString());

@@ -254,6 +254,39 @@ TEST_P(SchemaEditorTest, ColumnsAreAddedAlteredRenamedAndDroppedKeepingTheData)
     EXPECT_EQ(reportedPositions().size(), 3);
 }
 
+// Text that looks like a number stays the text it was in every text column the editor makes: with
+// the table, added to it later, or changed into one.
+TEST_P(SchemaEditorTest, TextColumnsKeepNumberLikeTextHoweverTheyWereMade)
+{
+    const QStringList texts = {"007", "1.50", "1e999", "-0", " 12", "0x1F", "12345678901234567890"};
+    auto table = definition("T", {{"ID", -6}, {"MC", -2}, {"BZ", -3}, {"SL", 0}});
+    ASSERT_TRUE(editor->CreatTableBySysTable(table.get(), QString()));
+    for (const FieldDef &def : {FieldDef{"AMC", -2}, FieldDef{"ABZ", -3}})
+        ASSERT_TRUE(editor->AddField("T", makeField(def).get()));
+    QString altered = "SL";
+    ASSERT_TRUE(editor->AlterField("T", altered, makeField({"SL", -3}).get()));
+
+    const QStringList columns = {"MC", "BZ", "AMC", "ABZ", "SL"};
+    ado::RecordsetPtr rs = open("SELECT * FROM T WHERE 1 = 0");
+    for (const QString &text : texts) {
+        rs->AddNew();
+        for (const QString &column : columns)
+            rs->Field(column).setValue(text);
+        rs->Update();
+    }
+    rs->UpdateBatch();
+    for (const QString &column : columns) {
+        SCOPED_TRACE(column.toStdString());
+        QStringList stored;
+        for (ado::RecordsetPtr back = open("SELECT " + column + " FROM T ORDER BY ID", ado::adLockReadOnly);
+             !back->Eof(); back->MoveNext()) {
+            EXPECT_EQ(back->Field(0).Value().typeId(), QMetaType::QString);
+            stored << back->Field(0).Value().toString();
+        }
+        EXPECT_EQ(stored, texts);
+    }
+}
+
 TEST_P(SchemaEditorTest, ARebuiltTableKeepsRowsKeysIndexesAndTheNextAutonumber)
 {
     ASSERT_NO_FATAL_FAILURE(createSample());

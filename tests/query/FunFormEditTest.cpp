@@ -236,6 +236,34 @@ TEST_P(FunFormEditTest, AFailedSaveLeavesNeitherRowsNorAuditNorLogAndCanBeRepeat
     }
 }
 
+// Another workstation changed the name meanwhile, if only its case or its trailing blanks: the save
+// keeps their value, tells the user so in plain words and keeps the change pending.
+TEST_P(FunFormEditTest, AChangeMadeMeanwhileByAnotherWorkstationIsNotOverwritten)
+{
+    const ado::ConnectionPtr other = otherConnection();
+    for (const char *theirs : {"ONE", "One", "one ", "one two"}) {
+        SCOPED_TRACE(theirs);
+        exec("UPDATE USE1 SET MC = 'one' WHERE ID_XH = 1");
+        form->DataSet = readLedger();
+        clearMessages();
+        log.clear();
+        other->Execute(QString("UPDATE USE1 SET MC = '%1' WHERE ID_XH = 1").arg(theirs));
+        goToKey(1);
+        setCurrent("MC", "uno");
+
+        EXPECT_FALSE(form->SaveAll());
+        EXPECT_EQ(storedRows().first(), QString(theirs) + "|open");
+        EXPECT_TRUE(messages->questions.isEmpty()) << "no bare error number";
+        ASSERT_EQ(messages->errors.size(), 1);
+        EXPECT_EQ(messages->errors.first().title, "台帐存取失败 ");
+        EXPECT_TRUE(messages->errors.first().explanation.startsWith(" 该记录已被其他用户修改或删除"))
+            << messages->errors.first().explanation.toStdString();
+        EXPECT_TRUE(log.isEmpty());
+        EXPECT_TRUE(form->DataSet->Status() & ado::adRecModified);
+        EXPECT_EQ(form->DataSet->Field("MC").Value(), QVariant("uno"));
+    }
+}
+
 TEST_P(FunFormEditTest, AFaultyAuditSettingStopsTheSaveWithTheError)
 {
     const struct

@@ -49,8 +49,19 @@ void Connection::Open(const QString &connectionString, const QString & /*userId*
         engine = std::make_unique<detail::PostgresEngine>();
     else
         engine = std::make_unique<detail::SqliteEngine>();
+    const bool fileDatabase = dynamic_cast<detail::SqliteEngine *>(engine.get()) != nullptr;
     engine->open(m_connectionString);
     m_engine = std::move(engine);
+    if (fileDatabase) {
+        // Text written to a memo column of an earlier version's file must stay text. A file that
+        // may not be changed now (read-only, or held by another workstation) is left as it is
+        // and tried again at the next opening.
+        try {
+            schema::SqliteSchema(shared_from_this()).retypeOldTextColumns();
+        } catch (const TrappedError &e) {
+            qWarning("Text columns of an earlier version were not retyped: %s", qUtf8Printable(e.Description));
+        }
+    }
 }
 
 void Connection::Close()

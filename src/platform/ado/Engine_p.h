@@ -28,6 +28,23 @@ struct ColumnInfo
     bool keyColumn = false;
     bool autoIncrement = false;
     bool nullable = true;
+
+    // A text column, whatever case rule the database compares it under.
+    bool holdsText() const
+    {
+        switch (type) {
+        case adVarWChar:
+        case adWChar:
+        case adVarChar:
+        case adChar:
+        case adBSTR:
+        case adLongVarWChar:
+        case adLongVarChar:
+            return true;
+        default:
+            return false;
+        }
+    }
 };
 
 struct ResultData
@@ -82,7 +99,8 @@ public:
     virtual QString nullSafeEquals(const QString &left, const QString &right) const = 0;
     // The form in which values of `column` are compared when a row is found again by the values
     // read from it (`expression` is the column's quoted name or a placeholder): one in which every
-    // stored form that reads as the same value is equal, such as a decimal read as a double.
+    // stored form that reads as the same value is equal, such as a decimal read as a double. Text
+    // is compared exactly, though its column ignores case: a change of case only is a change.
     virtual QString comparable(const ColumnInfo &column, const QString &expression) const = 0;
     virtual ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
     // One statement the record-set layer runs row after row (a change of one row, or the query that

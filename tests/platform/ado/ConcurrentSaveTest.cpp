@@ -186,6 +186,37 @@ TEST_P(ConcurrentSaveTest, EachKindOfColumnStopsAnUpdateWhenChangedMeanwhile)
     }
 }
 
+// Text columns ignore case when searched, but a change of case or of trailing blanks made meanwhile
+// is a change all the same: it stops the save instead of being overwritten.
+TEST_P(ConcurrentSaveTest, AChangeOfCaseOrTrailingBlanksMeanwhileStopsAnUpdate)
+{
+    exec("CREATE TABLE Fruit (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name VarWChar(20) COLLATE NOCASE, "
+         "Remark MEMO COLLATE NOCASE)");
+    const struct
+    {
+        const char *column;
+        const char *theirs;
+    } cases[] = {
+        {"Name", "APPLE"}, {"Name", "Apple"}, {"Name", "apple "}, {"Remark", "APPLE"}, {"Remark", "apple  "},
+    };
+    for (const auto &c : cases) {
+        for (Save how : {Save::Batch, Save::Immediate}) {
+            SCOPED_TRACE(std::string(c.column) + " made '" + c.theirs + "', " + saveName(how));
+            exec("DELETE FROM Fruit");
+            exec("INSERT INTO Fruit (Name, Remark) VALUES ('apple', 'apple')");
+            RecordsetPtr rs = how == Save::Batch ? open("SELECT * FROM Fruit")
+                                                 : open("SELECT * FROM Fruit", adLockOptimistic, adOpenKeyset);
+            other->Execute(QString("UPDATE Fruit SET %1 = '%2'").arg(c.column, c.theirs));
+            rs->Field(c.column).setValue("pear");
+            EXPECT_EQ(trappedErrorOf([&] { save(rs, how); }).Number, kRowNotLocated);
+            EXPECT_EQ(scalar(QString("SELECT %1 FROM Fruit").arg(c.column)), QVariant(c.theirs));
+            EXPECT_EQ(rs->Field(c.column).Value(), QVariant("pear"));
+        }
+    }
+    // Searching still ignores case.
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Fruit WHERE Name = 'APPLE'").toInt(), 1);
+}
+
 TEST_P(ConcurrentSaveTest, ADeleteFailsWhenAnyColumnChangedMeanwhile)
 {
     for (Save how : {Save::Batch, Save::Immediate}) {

@@ -119,6 +119,35 @@ TEST_P(TextColumnsTest, FilesMadeWithPlainMemoStillReportIt)
     EXPECT_EQ(rs->Field("M").Value(), QVariant(QStringLiteral("text")));
 }
 
+// A file of an earlier version declared memo columns as plain MEMO, where SQLite keeps number-like
+// text as a number: once opened, they keep what is written to them as written, and what they held.
+TEST_P(TextColumnsTest, MemoColumnsOfEarlierFilesKeepTextWrittenToThem)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "a file of the file database";
+    conn->ExecuteBound("CREATE TABLE Old (ID INTEGER CONSTRAINT PK_ID PRIMARY KEY AUTOINCREMENT, "
+                       "M MEMO COLLATE NOCASE, S String(20) COLLATE NOCASE, N Integer, "
+                       "Made Date DEFAULT (strftime('%Y-%m-%d 00:00:00','now','localtime')))",
+                       {});
+    conn->ExecuteBound("CREATE UNIQUE INDEX Old_S ON Old (S)", {});
+    conn->ExecuteBound("INSERT INTO Old (M, S, N) VALUES ('kept', 'k', 1), (42, '43', 2)", {});
+    conn->Close();
+    conn->Open(connectionText());
+
+    insertThroughRecordSet("Old", "M");
+    EXPECT_EQ(texts("SELECT M FROM Old ORDER BY ID"), QStringList({"kept", "42"}) + kNumberLikeTexts);
+    RecordsetPtr rs = open("SELECT * FROM Old WHERE ID = 1");
+    rs->Field("S").setValue("007");
+    rs->UpdateBatch();
+    EXPECT_EQ(texts("SELECT S FROM Old WHERE ID <= 2 ORDER BY ID"), QStringList({"007", "43"}));
+    EXPECT_EQ(scalar("SELECT N FROM Old WHERE ID = 2"), QVariant(2)) << "a number column stays one";
+    EXPECT_EQ(open("SELECT M FROM Old", adLockReadOnly)->Field("M").Type(), adLongVarWChar);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Old WHERE M = 'KEPT'").toInt(), 1) << "still ignoring case";
+    EXPECT_ANY_THROW(conn->ExecuteBound("INSERT INTO Old (S) VALUES ('43')", {})) << "the unique index stays";
+    EXPECT_EQ(scalar("SELECT seq FROM sqlite_sequence WHERE name = 'Old'").toInt(), 2 + kNumberLikeTexts.size());
+    EXPECT_EQ(scalar("SELECT Count(*) FROM Old WHERE Made IS NULL").toInt(), 0) << "the computed default stays";
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(TextColumnsTest);
 
 } // namespace

@@ -474,6 +474,35 @@ TEST_P(GridCommandsTest, DeleteAndSaveHonourTheReadOnlyFlagAndTheUsersRights)
     }
 }
 
+// A name another workstation changed meanwhile, if only in case or trailing blanks, is not
+// overwritten by the window's save: the user is told why in plain words.
+TEST_P(GridCommandsTest, SaveKeepsANameAnotherWorkstationChangedMeanwhile)
+{
+    user.uName = "Admin";
+    const ado::ConnectionPtr other = otherConnection();
+    for (const char *theirs : {"名称ONE", "名称one ", "别名"}) {
+        SCOPED_TRACE(theirs);
+        exec("DELETE FROM USE1");
+        exec("INSERT INTO USE1 (MC, SL) VALUES ('名称one', 1)");
+        CommandsWindow *window = openCommandsWindow(0);
+        const auto config = window->FormConfig();
+        standOnRow(window, 1);
+        other->Execute(QString("UPDATE USE1 SET MC = '%1'").arg(theirs));
+        messages->errors.clear();
+        messages->questions.clear();
+
+        config->DataSet->Field("MC").setValue("改名");
+        config->DataSet->Update();
+        window->ActionaFunbyID(132, false);
+        EXPECT_EQ(storedNames(), QStringList{theirs});
+        EXPECT_TRUE(config->DataSet->Status() & ado::adRecModified) << "the change stays pending";
+        EXPECT_TRUE(messages->questions.isEmpty()) << "no bare error number";
+        ASSERT_EQ(messages->errors.size(), 1);
+        EXPECT_TRUE(messages->errors.first().explanation.startsWith(" 该记录已被其他用户修改或删除"))
+            << messages->errors.first().explanation.toStdString();
+    }
+}
+
 TEST_P(GridCommandsTest, TheBarsExecuteEventLogsDisablesAndDispatches)
 {
     createUserLog();

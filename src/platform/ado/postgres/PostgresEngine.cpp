@@ -633,6 +633,8 @@ QString PostgresEngine::nullSafeEquals(const QString &left, const QString &right
 
 QString PostgresEngine::comparable(const ColumnInfo &column, const QString &expression) const
 {
+    if (column.holdsText()) // citext ignores case: compared as plain text
+        return QLatin1String("CAST(") + expression + QLatin1String(" AS text)");
     switch (column.type) {
     case adCurrency:
     case adNumeric:

@@ -87,6 +87,11 @@ Table SqliteSchema::table(const QString &name)
         c.declaredType = row.at(1).toString();
         c.nullable = row.at(2).toInt() == 0;
         c.defaultSql = row.at(3).toString();
+        // A default computed by a function is read back without the parentheses it must be
+        // written in.
+        if (c.defaultSql.contains(QLatin1Char('(')) && !c.defaultSql.startsWith(QLatin1Char('('))
+            && !c.defaultSql.startsWith(QLatin1Char('\'')))
+            c.defaultSql = QLatin1Char('(') + c.defaultSql + QLatin1Char(')');
         c.allowZeroLength = !sql.contains(quote(noEmptyConstraint(c.name)), Qt::CaseInsensitive);
         if (row.at(4).toInt() > 0)
             keyColumns.append({row.at(4).toInt(), c.name});
@@ -278,6 +283,25 @@ void SqliteSchema::rebuild(const Table &shape, const QStringList &prelude, std::
     }
     run(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
     run(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+QStringList SqliteSchema::retypeOldTextColumns()
+{
+    // Read at every opening: only the types that miss every word giving text affinity come back.
+    const QList<QVariantList> candidates = rows(QStringLiteral(
+        "SELECT m.name, p.type FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
+        "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite!_%' ESCAPE '!' AND p.type NOT LIKE '%INT%' "
+        "AND p.type NOT LIKE '%CHAR%' AND p.type NOT LIKE '%CLOB%' AND p.type NOT LIKE '%TEXT%'"));
+    QStringList tables;
+    for (const QVariantList &row : candidates) {
+        const QString name = row.at(0).toString();
+        const QString type = row.at(1).toString();
+        if (detail::sqliteDeclaredType(type) != type && !tables.contains(name))
+            tables << name;
+    }
+    for (const QString &name : std::as_const(tables))
+        rebuild(table(name));
+    return tables;
 }
 
 Table SqliteSchema::tableWithColumn(const QString &name, const QString &column, qsizetype *at)

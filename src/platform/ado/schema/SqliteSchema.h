@@ -41,6 +41,11 @@ public:
     // whose next value is `seed` unless higher keys exist. SQLite only counts by one.
     void makeCounter(const QString &table, const QString &column, qint64 seed, qint64 step);
 
+    // Rebuilds, with today's declared types, the tables that have text columns declared with a
+    // type SQLite stores number-like text in as a number ("MEMO" made "007" into 7), as files made
+    // by earlier versions have. Returns the tables rebuilt.
+    QStringList retypeOldTextColumns();
+
     static QString quote(const QString &name);
 
 private:

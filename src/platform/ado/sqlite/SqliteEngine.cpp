@@ -798,6 +798,8 @@ QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) 
 
 QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expression) const
 {
+    if (column.holdsText()) // text columns are declared COLLATE NOCASE
+        return expression + QLatin1String(" COLLATE BINARY");
     switch (column.type) {
     case adBoolean: // True is stored as -1 by the program, as 1 by others
         return QLatin1Char('(') + expression + QLatin1String(" <> 0)");
@@ -813,7 +815,11 @@ QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expres
 
 void SqliteEngine::begin(const QString &savepoint)
 {
-    runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QLatin1String("SAVEPOINT ") + savepoint, {}, nullptr);
+    // Every transaction is begun to write, so it takes the write lock at once: waiting for it then
+    // honours the busy timeout, whereas a transaction that read first and then asks for the lock
+    // while another workstation writes is refused at once, as waiting could deadlock.
+    runNative(savepoint.isEmpty() ? QStringLiteral("BEGIN IMMEDIATE") : QLatin1String("SAVEPOINT ") + savepoint, {},
+              nullptr);
 }
 
 void SqliteEngine::commit(const QString &savepoint)
