@@ -157,7 +157,12 @@ void Frm_Grid::showGridPage(bool pageTurn)
         }
     }
 
-    m_paging.totalCount = countInBackground ? -1 : total;
+    // A turn shows the total counted before until the new count arrives.
+    const bool keepTotal = pageTurn && countInBackground && m_paging.totalCount >= 0;
+    if (!countInBackground)
+        m_paging.totalCount = total;
+    else if (!keepTotal)
+        m_paging.totalCount = -1;
     if (countInBackground || GridPages::pageCount(total, m_pageSize) > 0) {
         if (m_paging.currentPage == 0)
             m_paging.currentPage = 1;
@@ -165,7 +170,7 @@ void Frm_Grid::showGridPage(bool pageTurn)
         m_paging.currentPage = 0;
         PicPage->hide();
     }
-    m_paging.countPending = countInBackground;
+    m_paging.countPending = countInBackground && !keepTotal;
 
     const bool paged = m_paging.currentPage != 0;
     config->KnownDataCount = countInBackground ? -1 : total;
@@ -207,8 +212,8 @@ void Frm_Grid::showGridPage(bool pageTurn)
     if (paged) {
         // The page read is numbered from where it stands among the rows now.
         m_paging.currentPage = std::max(1, pager.currentPage());
-        if (!countInBackground)
-            showPageLabels(total);
+        if (!m_paging.countPending)
+            showPageLabels(m_paging.totalCount);
     }
     fpSpd_Grid->setDataSource(data);
     if (countInBackground) {

@@ -139,8 +139,12 @@ TEST_P(PagingTest, APageTurnCountsAgainAndContinuesBelowThePageShown)
     insertRows(25);
     Frm_Grid *window = openPaged(10);
     insertRows(10, 26);
-    turnTo(window, 2); // below 25..16, with ten newer rows above it now
+    FrmGridTestAccess::clickPageLabel(window, 2); // below 25..16, with ten newer rows above it now
     EXPECT_EQ(shownNumbers(window), range(15, 6));
+    if (FrmGridTestAccess::paging(window).pendingCount) {
+        EXPECT_EQ(window->QvCopt->text(), "物品[25] 第3页 "); // the total counted before, until the new one
+    }
+    window->waitForCount();
     EXPECT_EQ(window->QvCopt->text(), "物品[35] 第3页 ");
     EXPECT_EQ(pageLabels(window), QStringList({"1", "2", "3*", "4"}));
     reread(window);
