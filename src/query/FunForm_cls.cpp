@@ -445,7 +445,9 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 // Qualified: a related table may have a key of the same name.
                 const QString keyColumn = mvarMainTable + QLatin1Char('.') + key->Name_Str();
                 order = keyColumn + QStringLiteral("  Desc ");
-                qint64 page = pCurrPage;
+                qint64 page = PageBound.isEmpty() ? pCurrPage : 1;
+                if (!PageBound.isEmpty())
+                    SSql = query::analyser().InsertWhere(SSql, PageBound);
                 if (page > 1 && pEachPageCount > 0) {
                     // A page past the end reads the last page.
                     const qint32 rows = KnownDataCount >= 0 ? KnownDataCount : countOf(countStatement());

@@ -63,6 +63,9 @@ public:
     // The count of the current conditions when the caller already holds it (-1: not known); a page
     // read past the first then needs no count of its own.
     qint32 KnownDataCount = -1;
+    // A key condition that narrows a paged read to the rows of one page (set by the pager for the
+    // one read); empty: the page is counted from the newest row.
+    QString PageBound;
 
     // --- reading ------------------------------------------------------------------------------
     // Builds and runs the window's SELECT: the stored view when SQLSelect is empty, the user's

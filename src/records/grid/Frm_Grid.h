@@ -240,7 +240,9 @@ protected:
     void ApplyGridFont(const UIFont_Cls &font);
     void BuildPageLabels(qint32 pages);
     void showGroupedData();
-    void showGridPage(bool reuseCount);
+    void showGridPage(bool pageTurn);
+    void markPageLabels(); // bold: the label of the page shown, once a page was picked
+    void showPageLabels(qint32 total); // the page strip for the total around the page shown
     void ArrangePageLabels();
     void Lab_PageNumber_Click(int index);
     bool PutValueInActiveCell(const QVariant &value);
@@ -556,7 +558,7 @@ protected:
     QPixmap GroupOpenPicture;
     QPixmap GroupClosedPicture;
     GridPaging m_paging;
-    bool m_reuseCount = false; // the next read is a page turn under the same condition
+    bool m_pageTurn = false; // the next read turns from the page shown to CurrentPage
     GridDisplay m_display;
     GridEvents m_events;
     std::shared_ptr<Command_Cls> PositionEntry; // the window's button position entry

@@ -97,7 +97,7 @@ bool Frm_Grid::ShowData()
     PicSort->hide();
     // A count still running belongs to the read being replaced.
     m_paging.pendingCount.reset();
-    const bool reuseCount = std::exchange(m_reuseCount, false);
+    const bool pageTurn = std::exchange(m_pageTurn, false);
 
     bool result = false;
     fpSpd_Grid->setRedraw(false);
@@ -110,7 +110,7 @@ bool Frm_Grid::ShowData()
         if (config->ViewMode == FunForm_cls::ViewModeGrouped)
             showGroupedData();
         else
-            showGridPage(reuseCount);
+            showGridPage(pageTurn);
         setWindowTitle(windowCaption());
         result = config->DataSet != nullptr;
     } catch (const TrappedError &) {
@@ -133,21 +133,21 @@ void Frm_Grid::showGroupedData()
                     + QString::number(config->DataSet ? config->DataSet->RecordCount() : 0) + QLatin1Char(']'));
 }
 
-void Frm_Grid::showGridPage(bool reuseCount)
+void Frm_Grid::showGridPage(bool pageTurn)
 {
     const std::shared_ptr<FunForm_cls> config = FormConfig();
+    RecordPager &pager = m_paging.pager;
+    pager.setPageSize(m_pageSize);
     const QString countStatement = config->CountStatement();
     const QString connectionString = gAdoConn ? gAdoConn->ConnectionString() : QString();
     bool countInBackground = false;
     qint32 total = -1;
-    if (reuseCount && !countStatement.isEmpty() && countStatement == m_paging.countedStatement
-        && m_paging.countedTotal >= 0) {
-        total = m_paging.countedTotal; // a page turn: the condition is the one counted
-    } else if (m_paging.currentPage > 1) {
+    if (!pageTurn && m_paging.currentPage > 1) {
         total = config->GetDataCount();
     } else {
         // Whether the records fit one page is settled by visiting at most one page more of them;
-        // the full count of a larger set runs on its own connection while the first page shows.
+        // the full count of a larger set runs on its own connection while the page shows. A page
+        // turn counts again too: other workstations may have added or removed rows.
         total = config->GetDataCountUpTo(m_pageSize);
         if (total > m_pageSize) {
             countInBackground = !countStatement.isEmpty() && !connectionString.isEmpty() && gAdoConn
@@ -157,30 +157,33 @@ void Frm_Grid::showGridPage(bool reuseCount)
         }
     }
 
-    if (countInBackground) {
+    // A turn shows the total counted before until the new count arrives.
+    const bool keepTotal = pageTurn && countInBackground && m_paging.totalCount >= 0;
+    if (!countInBackground)
+        m_paging.totalCount = total;
+    else if (!keepTotal)
         m_paging.totalCount = -1;
+    if (countInBackground || GridPages::pageCount(total, m_pageSize) > 0) {
         if (m_paging.currentPage == 0)
             m_paging.currentPage = 1;
     } else {
-        m_paging.totalCount = total;
-        const qint32 pages = GridPages::pageCount(total, m_pageSize);
-        if (pages > 0) {
-            BuildPageLabels(pages);
-            if (m_paging.currentPage == 0)
-                m_paging.currentPage = 1;
-            // Fewer records than before: a page past the end shows the last one.
-            m_paging.currentPage = std::min(m_paging.currentPage, pages);
-        } else {
-            m_paging.currentPage = 0;
-            PicPage->hide();
-        }
+        m_paging.currentPage = 0;
+        PicPage->hide();
     }
-    m_paging.countPending = countInBackground;
+    m_paging.countPending = countInBackground && !keepTotal;
 
     const bool paged = m_paging.currentPage != 0;
     config->KnownDataCount = countInBackground ? -1 : total;
     const auto forgetCount = qScopeGuard([&config] { config->KnownDataCount = -1; });
-    const ado::RecordsetPtr data = config->GetData(true, paged ? m_pageSize : 0, m_paging.currentPage, m_windowKey);
+    ado::RecordsetPtr data;
+    if (!paged) {
+        pager.reset();
+        data = config->GetData(true, 0, 0, m_windowKey);
+    } else if (pageTurn) {
+        data = pager.turnTo(*config, m_paging.currentPage, m_windowKey);
+    } else {
+        data = pager.readPage(*config, m_paging.currentPage, m_windowKey);
+    }
     QvPBar->setValue(10);
     if (UIFont->FName().isEmpty()) {
         if (const std::shared_ptr<TTable_Cls> ledger = mainLedger()) {
@@ -202,8 +205,15 @@ void Frm_Grid::showGridPage(bool reuseCount)
         fpSpd_Grid->setDataSource(nullptr);
         fpSpd_Grid->sheet()->setMaxRows(0);
         m_paging.currentPage = 0;
+        pager.reset();
         QvCopt->setText(config->Caption());
         return;
+    }
+    if (paged) {
+        // The page read is numbered from where it stands among the rows now.
+        m_paging.currentPage = std::max(1, pager.currentPage());
+        if (!m_paging.countPending)
+            showPageLabels(m_paging.totalCount);
     }
     fpSpd_Grid->setDataSource(data);
     if (countInBackground) {
@@ -212,25 +222,28 @@ void Frm_Grid::showGridPage(bool reuseCount)
     }
 }
 
+void Frm_Grid::showPageLabels(qint32 total)
+{
+    const qint32 pages = m_paging.pager.currentPage() > 0 ? m_paging.pager.pageCount(total)
+                                                          : GridPages::pageCount(total, m_pageSize);
+    if (pages > 0) {
+        BuildPageLabels(pages);
+        m_paging.currentPage = std::max(1, std::min(m_paging.currentPage, pages));
+        markPageLabels();
+    } else {
+        m_paging.currentPage = 0;
+        m_paging.pager.reset();
+        PicPage->hide();
+    }
+}
+
 void Frm_Grid::applyCount(qint32 total)
 {
-    const QString statement = m_paging.pendingCount ? m_paging.pendingCount->statement() : QString();
     if (total < 0)
         total = FormConfig()->GetDataCount(); // the program's own connection
     m_paging.countPending = false;
     m_paging.totalCount = total;
-    if (total >= 0) {
-        m_paging.countedStatement = statement;
-        m_paging.countedTotal = total;
-    }
-    const qint32 pages = GridPages::pageCount(total, m_pageSize);
-    if (pages > 0) {
-        BuildPageLabels(pages);
-        m_paging.currentPage = std::max(1, std::min(m_paging.currentPage, pages));
-    } else {
-        m_paging.currentPage = 0;
-        PicPage->hide();
-    }
+    showPageLabels(total);
     showGridCaption();
     // The answer is used; the finished count goes with the next event loop pass.
     if (m_paging.pendingCount)
@@ -314,16 +327,25 @@ void Frm_Grid::Lab_PageNumber_Click(int index)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_paging.currentPage = index;
-    m_reuseCount = true;
-    const bool shown = ShowData();
-    // The bold label is the page shown, which a shrunken set may have moved to its last page.
-    const int page = m_paging.currentPage;
-    if (shown && page > 0 && page < Lab_PageNumber.size()) {
-        QFont bold = Lab_PageNumber.at(page)->font();
-        bold.setBold(true);
-        Lab_PageNumber.at(page)->setFont(bold);
+    m_pageTurn = true;
+    if (ShowData()) {
+        m_paging.pagePicked = true;
+        markPageLabels();
     }
     QApplication::restoreOverrideCursor();
+}
+
+void Frm_Grid::markPageLabels()
+{
+    if (!m_paging.pagePicked)
+        return;
+    // The page shown, which new or removed rows may have given another number than the one picked.
+    for (int i = 1; i < Lab_PageNumber.size(); ++i) {
+        QLabel *label = Lab_PageNumber.at(i);
+        QFont font = label->font();
+        font.setBold(i == m_paging.currentPage);
+        label->setFont(font);
+    }
 }
 
 // --- progress bar ---------------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // The record window's paging state, and the record count that runs on its own connection off the
 // window thread, so that the first page is painted without waiting for it.
 
+#include "query/RecordPager.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -44,11 +46,11 @@ struct GridPaging
     bool countPending = false; // the total of the page shown is still being counted
     // The index condition remembered per index-tree node key (NodeWheres).
     std::unique_ptr<QHash<QString, QString>> NodeWheres;
-    // The count still running for the read shown, and the last one that arrived, reused while the
-    // condition has not changed.
+    // The count still running for the read shown.
     std::unique_ptr<BackgroundCount> pendingCount;
-    QString countedStatement;
-    qint32 countedTotal = -1;
+    // Reads the pages and turns them from the edges of the page shown.
+    RecordPager pager;
+    bool pagePicked = false; // a page label was clicked: the label of the page shown is marked
 };
 
 namespace GridPages {

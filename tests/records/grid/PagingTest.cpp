@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace {
 
 class PagingTest : public RecordWindowTest
@@ -94,16 +96,17 @@ TEST_P(PagingTest, PagesOnlyWhenTheRecordsExceedOnePage)
     }
 }
 
-TEST_P(PagingTest, APageLabelReadsItsPageAndStaysBold)
+TEST_P(PagingTest, APageLabelReadsItsPageAndOnlyThePageShownIsMarked)
 {
     insertRows(25);
     Frm_Grid *window = openPaged(10);
     turnTo(window, 3);
     EXPECT_EQ(shownNumbers(window), range(5, 1));
     EXPECT_EQ(window->QvCopt->text(), "物品[25] 第3页 ");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2", "3*"}));
     turnTo(window, 2);
     EXPECT_EQ(shownNumbers(window), range(15, 6));
-    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3*"}));
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3"}));
     EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 10);
 }
 
@@ -131,16 +134,56 @@ TEST_P(PagingTest, FewerRecordsKeepCaptionLabelsAndRowsInAgreement)
     EXPECT_EQ(shownNumbers(window), range(1, 6));
 }
 
-TEST_P(PagingTest, ARereadCountsAgainWhileAPageTurnReusesTheCount)
+TEST_P(PagingTest, APageTurnCountsAgainAndContinuesBelowThePageShown)
 {
     insertRows(25);
     Frm_Grid *window = openPaged(10);
     insertRows(10, 26);
-    turnTo(window, 2); // the same condition: the count of the first read stands
-    EXPECT_EQ(window->QvCopt->text(), "物品[25] 第2页 ");
+    FrmGridTestAccess::clickPageLabel(window, 2); // below 25..16, with ten newer rows above it now
+    EXPECT_EQ(shownNumbers(window), range(15, 6));
+    if (FrmGridTestAccess::paging(window).pendingCount) {
+        EXPECT_EQ(window->QvCopt->text(), "物品[25] 第3页 "); // the total counted before, until the new one
+    }
+    window->waitForCount();
+    EXPECT_EQ(window->QvCopt->text(), "物品[35] 第3页 ");
+    EXPECT_EQ(pageLabels(window), QStringList({"1", "2", "3*", "4"}));
     reread(window);
-    EXPECT_EQ(window->QvCopt->text(), "物品[35] 第2页 ");
-    EXPECT_EQ(pageLabels(window), QStringList({"1", "2*", "3", "4"}));
+    EXPECT_EQ(window->QvCopt->text(), "物品[35] 第3页 ");
+    EXPECT_EQ(shownNumbers(window), range(15, 6));
+}
+
+// Another workstation adds and removes rows between the turns: every turn goes on from the page
+// shown, so no row comes twice and none is passed over; the count, the labels and the marked
+// label follow where the page now stands.
+TEST_P(PagingTest, TurnsGoOnFromThePageShownWhileAnotherWorkstationWrites)
+{
+    insertRows(25);
+    Frm_Grid *window = openPaged(10);
+    const ado::ConnectionPtr other = otherConnection();
+    const struct
+    {
+        std::function<void()> otherWrites;
+        int turnTo;
+        QList<int> shown;
+        QString caption;
+        QStringList labels;
+    } steps[] = {
+        {[&] { insertRows(10, 26, other); }, 2, range(15, 6), "物品[35] 第3页 ", {"1", "2", "3*", "4"}},
+        {nullptr, 4, range(5, 1), "物品[35] 第4页 ", {"1", "2", "3", "4*"}},
+        {[&] { other->Execute("DELETE FROM USE1 WHERE SL BETWEEN 26 AND 30 OR SL <= 2"); },
+         3, range(15, 6), "物品[28] 第3页 ", {"1", "2", "3*", "4"}},
+        {nullptr, 1, range(35, 31), "物品[28] 第1页 ", {"1*", "2", "3", "4"}},
+        {nullptr, 2, range(25, 16), "物品[28] 第2页 ", {"1", "2*", "3", "4"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.caption.toStdString());
+        if (step.otherWrites)
+            step.otherWrites();
+        turnTo(window, step.turnTo);
+        EXPECT_EQ(shownNumbers(window), step.shown);
+        EXPECT_EQ(window->QvCopt->text(), step.caption);
+        EXPECT_EQ(pageLabels(window), step.labels);
+    }
 }
 
 TEST_P(PagingTest, TheFirstPageShowsBeforeTheCountArrives)

@@ -48,15 +48,21 @@ protected:
         QueryTablesTest::TearDown();
     }
 
-    // Rows from..from + count - 1 of USE1 in one statement: MC "名称<n>", SL n (RQ and TP empty).
-    void insertRows(int count, int from = 1)
+    // Rows from..from + count - 1 of USE1 in one statement: MC "名称<n>", SL n (RQ and TP empty);
+    // written through `on` (another workstation) when given.
+    void insertRows(int count, int from = 1, const ado::ConnectionPtr &on = nullptr)
     {
         if (count <= 0)
             return;
-        exec(QStringLiteral("INSERT INTO USE1 (MC, SL) WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
-                            "WHERE i < %2) SELECT '名称' || i, i FROM n")
-                 .arg(from)
-                 .arg(from + count - 1));
+        const QString statement =
+            QStringLiteral("INSERT INTO USE1 (MC, SL) WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < %2) SELECT '名称' || i, i FROM n")
+                .arg(from)
+                .arg(from + count - 1);
+        if (on)
+            on->Execute(statement);
+        else
+            exec(statement);
     }
 
     // A new window set up for the ledger as the dispatcher does it (not yet activated).
