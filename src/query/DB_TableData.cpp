@@ -148,7 +148,8 @@ ado::RecordsetPtr DB_TableData::GetData(const QString &pSQL, bool pMoreTable, bo
         if (!pWhere.isEmpty())
             where = where.isEmpty() ? pWhere : where + QStringLiteral(" And (") + pWhere + QLatin1Char(')');
         if (!where.isEmpty() && !SqlWhere.isEmpty())
-            where = SqlWhere + QStringLiteral(" AnD (") + where + QLatin1Char(')');
+            // The stored condition is one group: an OR in it must not reach past the others.
+            where = QStringLiteral("(") + SqlWhere + QStringLiteral(") AnD (") + where + QLatin1Char(')');
         else if (!SqlWhere.isEmpty())
             where = SqlWhere;
 

@@ -5,6 +5,7 @@
 #include "query/QueryServices_p.h"
 
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
@@ -17,11 +18,16 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Field.h"
+#include "platform/ado/dialect/SqlCondition.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
 #include "rights/CUser_cls.h"
 #include "rights/DbWhereStrs.h"
 #include "rights/UserSetting_Cls.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -34,6 +40,57 @@ std::shared_ptr<TTable_Cls> ledger(const QString &table)
 CUser_cls *restrictedUser()
 {
     return gCurrUser && !gCurrUser->IsSupMan() ? gCurrUser : nullptr;
+}
+
+// The names of the conditions the user is told about.
+const QString kStoredWhat = QStringLiteral("保存的查询条件");
+const QString kRightsWhat = QStringLiteral("数据权限条件");
+const QString kRowFilterWhat = QStringLiteral("行过滤条件");
+const QString kFilterWhat = QStringLiteral("筛选条件");
+const QString kIndexWhat = QStringLiteral("索引条件");
+const QString kStoredSortWhat = QStringLiteral("保存的排序");
+const QString kSortWhat = QStringLiteral("排序");
+const QString kRefusedTitle = QStringLiteral("条件被拒绝");
+
+// What the user is told of a part that cannot stand as a group of its own; empty when it can.
+QString faultMessage(const QString &what, const QString &text)
+{
+    using Fault = ado::dialect::ConditionFault;
+    switch (ado::dialect::conditionFault(text)) {
+    case Fault::Unbalanced:
+        return what + QStringLiteral("的括号不成对，已被拒绝，不显示记录。");
+    case Fault::Separator:
+        return what + QStringLiteral("中含有语句分隔符“;”，已被拒绝，不显示记录。");
+    case Fault::Unclosed:
+        return what + QStringLiteral("中有未结束的文字或注释，已被拒绝，不显示记录。");
+    case Fault::EscapeString:
+        return what + QStringLiteral("中含有转义文字（E'...'），已被拒绝，不显示记录。");
+    case Fault::None:
+        break;
+    }
+    return QString();
+}
+
+QString hiddenFieldMessage(const QString &what, const QString &name)
+{
+    return QStringLiteral("字段“") + name + QStringLiteral("”无权查看，不能用于") + what
+           + QStringLiteral("，不显示记录。");
+}
+
+// The items of a select list, split at the commas outside parentheses, literals and comments.
+QStringList topLevelItems(const QString &list)
+{
+    const ado::dialect::SqlTokenList tokens(list);
+    QStringList items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].isPunct(u",") && tokens.depth(i) == 0) {
+            items << list.mid(start, tokens[i].offset - start);
+            start = tokens[i].end();
+        }
+    }
+    items << list.mid(start);
+    return items;
 }
 
 // Appends one part of the bracketed condition.
@@ -99,16 +156,24 @@ bool FunForm_cls::GetRaleTables()
 
 // --- conditions and order -----------------------------------------------------------------------
 
-QString FunForm_cls::conditions(bool withEmptyFirstRead) const
+QString FunForm_cls::conditions(bool withEmptyFirstRead, bool windowParts) const
 {
     QString text;
     if (!SQLHasWhere.trimmed().isEmpty())
         text = QStringLiteral("( ") + SQLHasWhere + QStringLiteral(" )");
-    if (!IndexWhere.isEmpty()) {
+    // A stored condition set anew after the user's condition was joined in never drops it.
+    if (!m_userCondition.isEmpty() && SQLHasWhere != m_userCondition
+        && (m_whereWithUser.isNull() || SQLHasWhere != m_whereWithUser)) {
+        appendPart(text, m_userCondition, " And  ");
+        text += QLatin1Char(')');
+    }
+    if (windowParts && !IndexWhere.isEmpty()) {
         appendPart(text, IndexWhere, " And ");
         text += QStringLiteral(") ");
     }
-    for (const QString *part : {&InputWhere, &PowWhere}) {
+    for (const QString *part : {windowParts ? &InputWhere : nullptr, &PowWhere}) {
+        if (!part)
+            continue;
         if (!part->isEmpty()) {
             appendPart(text, *part, " And  ");
             text += QLatin1Char(')');
@@ -121,8 +186,11 @@ QString FunForm_cls::conditions(bool withEmptyFirstRead) const
     return text;
 }
 
-QString FunForm_cls::GetCurrWhere() const
+QString FunForm_cls::GetCurrWhere()
 {
+    // Reports and child lists read with it: refused conditions give them no rows either.
+    if (refused(false))
+        return QStringLiteral(" Where 1=2");
     const QString text = conditions(false);
     return text.isEmpty() ? QString() : QStringLiteral(" Where ") + text;
 }
@@ -152,7 +220,20 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
                                   ? QStringLiteral("(") + own + QStringLiteral(") or (") + roles + QStringLiteral(")")
                               : !own.isEmpty() ? own
                                                : roles;
-    if (condition.isEmpty() || (!SQLHasWhere.isEmpty() && SQLHasWhere.contains(condition)))
+    if (condition.isEmpty())
+        return false;
+    m_userCondition = condition;
+    // Joined already by this object. A stored condition that merely holds the text of the user's
+    // condition is no reason to leave it out.
+    if (!m_whereWithUser.isNull() && SQLHasWhere == m_whereWithUser)
+        return false;
+    // Each piece is checked on its own: two faulty pieces can pair up into a balanced whole.
+    m_rightsRefusal = faultMessage(kStoredWhat, SQLHasWhere);
+    for (const QString &piece : QStringList{own} + user->GetRoleConditions(right)) {
+        if (m_rightsRefusal.isEmpty())
+            m_rightsRefusal = faultMessage(kRightsWhat, piece);
+    }
+    if (SQLHasWhere == condition)
         return false;
     // The designer's condition is kept apart, so that a stored view never takes the user's.
     if (m_whereWithUser.isNull() || SQLHasWhere != m_whereWithUser)
@@ -161,7 +242,196 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
                       ? condition
                       : QStringLiteral("(") + SQLHasWhere + QStringLiteral(") and (") + condition + QStringLiteral(")");
     m_whereWithUser = SQLHasWhere;
+    m_userCondition = condition;
     return false;
+}
+
+QString FunForm_cls::ConditionRefusal()
+{
+    if (!m_rightsRefusal.isEmpty())
+        return m_rightsRefusal;
+    // The stored condition with the user's joined in was checked piece by piece when it was joined.
+    const bool joined = !m_whereWithUser.isNull() && SQLHasWhere == m_whereWithUser;
+    const std::pair<const QString *, const QString *> parts[] = {
+        {joined ? &m_whereBeforeUser : &SQLHasWhere, &kStoredWhat},
+        {&IndexWhere, &kIndexWhat},
+        {&InputWhere, &kFilterWhat},
+        {&PowWhere, &kRowFilterWhat},
+        {&SQLHasSort, &kStoredSortWhat},
+        {&SqlSort, &kSortWhat},
+    };
+    for (const auto &[text, what] : parts) {
+        const QString message = faultMessage(*what, *text);
+        if (!message.isEmpty())
+            return message;
+    }
+    if (!restrictedUser() || (IndexWhere.isEmpty() && InputWhere.isEmpty() && SqlSort.isEmpty()))
+        return QString();
+    // What the user chooses himself names only fields he may see.
+    try {
+        const QSet<QString> hidden = hiddenItems();
+        for (const auto &[text, what] : {std::pair{&IndexWhere, &kIndexWhat}, std::pair{&InputWhere, &kFilterWhat},
+                                         std::pair{&SqlSort, &kSortWhat}}) {
+            for (const QString &name : ado::dialect::referencedNames(*text)) {
+                if (!visibleIn(hidden, name))
+                    return hiddenFieldMessage(*what, name);
+            }
+        }
+    } catch (const TrappedError &) {
+        return QStringLiteral("无法确定字段权限，不显示记录。");
+    }
+    return QString();
+}
+
+bool FunForm_cls::refused(bool tell)
+{
+    const QString message = ConditionRefusal();
+    if (message.isEmpty())
+        return false;
+    if (tell)
+        MessageHandler::current().ask(message, 48, kRefusedTitle);
+    return true;
+}
+
+bool FunForm_cls::rowsRefused(bool tell)
+{
+    // The window's own filter, index condition and sort are checked when the rows are read.
+    const QString ownFilter = std::exchange(InputWhere, QString());
+    const QString ownIndex = std::exchange(IndexWhere, QString());
+    const QString ownSort = std::exchange(SqlSort, QString());
+    const bool answer = refused(tell);
+    InputWhere = ownFilter;
+    IndexWhere = ownIndex;
+    SqlSort = ownSort;
+    return answer;
+}
+
+QString FunForm_cls::RowsCondition()
+{
+    return rowsRefused(false) ? QStringLiteral(" 1=2") : conditions(false, false);
+}
+
+QSet<QString> FunForm_cls::hiddenItems()
+{
+    QSet<QString> hidden;
+    CUser_cls *user = restrictedUser();
+    if (!user)
+        return hidden;
+    QStringList tables{mvarMainTable};
+    for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
+        if (!table.trimmed().isEmpty() && !tables.contains(table.trimmed(), Qt::CaseInsensitive))
+            tables << table.trimmed();
+    }
+    for (const QString &table : std::as_const(tables)) {
+        for (const QString &item : user->HiddenFieldItems(table))
+            hidden.insert(item.toLower());
+    }
+    return hidden;
+}
+
+bool FunForm_cls::visibleIn(const QSet<QString> &hidden, const QString &column) const
+{
+    if (hidden.isEmpty())
+        return true;
+    const qsizetype dot = column.indexOf(QLatin1Char('.'));
+    QString field = (dot < 0 ? column : column.mid(dot + 1)).trimmed();
+    if (field.startsWith(QLatin1Char('[')) && field.endsWith(QLatin1Char(']')))
+        field = field.mid(1, field.size() - 2);
+    field = field.toLower();
+    if (dot >= 0)
+        return !hidden.contains(column.left(dot).trimmed().toLower() + QStringLiteral(".[") + field + QLatin1Char(']'));
+    // A bare name is hidden when any table of the window hides a field of that name.
+    const QString tail = QStringLiteral(".[") + field + QLatin1Char(']');
+    for (const QString &item : hidden) {
+        if (item.endsWith(tail))
+            return false;
+    }
+    return true;
+}
+
+bool FunForm_cls::FieldVisible(const QString &column)
+{
+    if (!restrictedUser())
+        return true;
+    try {
+        return visibleIn(hiddenItems(), column);
+    } catch (const TrappedError &) {
+        return false;
+    }
+}
+
+QString FunForm_cls::cutHiddenItems(const QString &list)
+{
+    if (!restrictedUser())
+        return list;
+    const QSet<QString> hidden = hiddenItems();
+    if (hidden.isEmpty())
+        return list;
+    // A whole statement: only its select list, between SELECT and the FROM outside parentheses.
+    const ado::dialect::SqlTokenList tokens(list);
+    qsizetype from = 0;
+    qsizetype to = list.size();
+    const qsizetype first = tokens.nextSignificant(-1);
+    if (first < tokens.size() && tokens[first].isWord(u"SELECT")) {
+        from = tokens[first].end();
+        for (qsizetype i = first + 1; i < tokens.size(); ++i) {
+            if (tokens[i].isWord(u"FROM") && tokens.depth(i) == 0) {
+                to = tokens[i].offset;
+                break;
+            }
+        }
+    }
+    QStringList kept;
+    bool cut = false;
+    for (const QString &item : topLevelItems(list.mid(from, to - from))) {
+        const QStringList names = ado::dialect::referencedNames(item);
+        const bool shown = std::all_of(names.cbegin(), names.cend(),
+                                       [&](const QString &name) { return visibleIn(hidden, name); });
+        if (shown)
+            kept << item;
+        else
+            cut = true;
+    }
+    if (!cut)
+        return list;
+    if (kept.isEmpty())
+        return QString();
+    return list.left(from) + (from > 0 ? QStringLiteral(" ") : QString()) + kept.join(QLatin1Char(','))
+           + (to < list.size() ? QStringLiteral(" ") + list.mid(to) : QString());
+}
+
+ado::RecordsetPtr FunForm_cls::GetDistinctValues(const QString &table, const QString &column)
+{
+    const QString owner = table.trimmed();
+    const bool windowTable = owner.compare(mvarMainTable, Qt::CaseInsensitive) == 0
+                             || ElseTables.split(QLatin1Char('|')).contains(owner, Qt::CaseInsensitive);
+    if (owner.isEmpty() || column.trimmed().isEmpty())
+        return nullptr;
+    const QString name = owner + QStringLiteral(".[") + column.trimmed() + QLatin1Char(']');
+    if (!windowTable) {
+        // Another table's conditions are not this window's: only the super user reads it whole.
+        if (restrictedUser())
+            return nullptr;
+        return query::action().SQLBakReSet(QStringLiteral("Select Distinct ") + name + QStringLiteral(" from ") + owner
+                                               + QStringLiteral("  Order By ") + name + QStringLiteral(" DESC"),
+                                           true);
+    }
+    try {
+        if (!FieldVisible(owner + QLatin1Char('.') + column))
+            return nullptr;
+        if (rowsRefused(true))
+            return nullptr;
+        QString statement = QStringLiteral("Select Distinct ") + name + QStringLiteral(" from ") + mvarMainTable;
+        const QString where = conditions(false, false);
+        if (!where.trimmed().isEmpty())
+            statement += QStringLiteral(" Where ") + where;
+        statement = addKeysAndJoins(statement, true, false) + QStringLiteral("  Order By ") + name
+                    + QStringLiteral(" DESC");
+        return query::action().SQLBakReSet(statement, true);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetDistinctValues]"), 1);
+        return nullptr;
+    }
 }
 
 QString FunForm_cls::designSelect() const
@@ -300,6 +570,8 @@ qint32 FunForm_cls::countOf(const QString &statement)
 
 qint32 FunForm_cls::GetDataCount()
 {
+    if (refused(false))
+        return -1;
     try {
         SSql = countStatement();
         return countOf(SSql);
@@ -312,6 +584,8 @@ qint32 FunForm_cls::GetDataCount()
 
 qint32 FunForm_cls::GetDataCountUpTo(qint32 pLimit)
 {
+    if (refused(false))
+        return -1;
     try {
         static const QString head = QStringLiteral(" select count(*) from ");
         QString inner = countStatement();
@@ -330,6 +604,8 @@ qint32 FunForm_cls::GetDataCountUpTo(qint32 pLimit)
 
 QString FunForm_cls::CountStatement()
 {
+    if (refused(false))
+        return QString();
     try {
         return countStatement();
     } catch (const TrappedError &) {
@@ -341,6 +617,8 @@ QString FunForm_cls::GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyFiel
                                       const QString &pOrder)
 {
     QString statement;
+    if (refused(false))
+        return QStringLiteral("-1");
     try {
         // The inner statement reads under the same conditions and joins as the rows themselves.
         const QString where = conditions(false);
@@ -397,10 +675,18 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 if (whole.hasMatch() && whole.captured(1).compare(mvarMainTable, Qt::CaseInsensitive) == 0)
                     SQLSelect = QStringLiteral("*");
                 SQLSelect = user->SetFieldSqlTex(mvarMainTable, SQLSelect);
+                // Items the plain cut does not recognise: unbracketed names, expressions, fields of
+                // the related tables.
+                if (!SQLSelect.isEmpty())
+                    SQLSelect = cutHiddenItems(SQLSelect);
                 if (SQLSelect.isEmpty()) {
                     DataSet.reset();
                     return nullptr;
                 }
+            }
+            if (refused(true)) {
+                DataSet.reset();
+                return nullptr;
             }
             qsizetype lead = 0;
             while (lead < SQLSelect.size() && SQLSelect.at(lead) == QLatin1Char(' '))
@@ -587,6 +873,8 @@ void FunForm_cls::ResetPrame()
     m_selectAfterRead = QString();
     m_whereBeforeUser = QString();
     m_whereWithUser = QString();
+    m_userCondition.clear();
+    m_rightsRefusal.clear();
 }
 
 ado::RecordsetPtr FunForm_cls::GetGroupData(bool)
@@ -597,11 +885,22 @@ ado::RecordsetPtr FunForm_cls::GetGroupData(bool)
             if (!SelTable || LastBuilder == 1)
                 SelTable = std::make_shared<TTable_Cls>();
             LastBuilder = 2;
-            SSql = QStringLiteral("SELECT ") + GroupS + QStringLiteral(",Count(*) as 数量  FROM ") + mvarMainTable;
+            if (refused(true)) {
+                DataSet.reset();
+                return nullptr;
+            }
+            // The cards show the group values: a field the user may not see is no group.
+            const QString groups = cutHiddenItems(GroupS);
+            if (groups.trimmed().isEmpty() && !GroupS.trimmed().isEmpty()) {
+                MessageHandler::current().ask(QStringLiteral("分组字段都无权查看，不显示分组。"), 48, kRefusedTitle);
+                DataSet.reset();
+                return nullptr;
+            }
+            SSql = QStringLiteral("SELECT ") + groups + QStringLiteral(",Count(*) as 数量  FROM ") + mvarMainTable;
             const QString where = conditions(false);
             if (!where.isEmpty())
                 SSql += QStringLiteral(" Where ") + where;
-            SSql += QStringLiteral(" Group By ") + GroupS;
+            SSql += QStringLiteral(" Group By ") + groups;
             DataSet = query::action().SQLOpenReSet(SSql, true);
             if (DataSet || SaveToRemind || pass == 2)
                 break;

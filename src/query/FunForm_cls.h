@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -87,12 +88,31 @@ public:
     QString GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyField, const QString &pGetSQl,
                              const QString &pOrder);
     // " Where " and the current conditions, or empty.
-    QString GetCurrWhere() const;
+    // " Where 1=2" while the conditions are refused.
+    QString GetCurrWhere();
     // The stored sort, then the window's extra sort.
     QString GetOrder() const;
     // Joins the user's data-right condition of the function (sfKey: the text after its last ",")
     // into SQLHasWhere, once. Always false.
     bool GetUserCondisionSql(const QString &sfKey);
+    // Why the current conditions and sort cannot be read, as the message the user is shown; empty
+    // when they can. Each condition must stand as one parenthesised group of its own (its
+    // parentheses pair outside literals and comments, no ";", nothing left open); for a user whose
+    // rights narrow the reads, the window's filter, index condition and sort must name no field he
+    // may not see.
+    QString ConditionRefusal();
+    // Whether the signed-in user may see the column ("field", "table.field" or "table.[field]") of
+    // the window's tables; always for the super user.
+    bool FieldVisible(const QString &column);
+    // The distinct values of a column of the window's main or related tables, highest first, read
+    // under the stored condition, the user's data-right condition and row filter (the window's own
+    // filter and index condition left out). Null for a column the user may not see, a table the
+    // window does not read, refused conditions (told to the user) or a failed read.
+    ado::RecordsetPtr GetDistinctValues(const QString &table, const QString &column);
+    // The stored condition, the user's data-right condition and row filter, bracketed, for reads
+    // of a column's values (the window's own filter and index condition left out); " 1=2" while
+    // they are refused, empty when there is none.
+    QString RowsCondition();
     // Runs SSql again into DataSet; false when SSql is empty.
     bool ReFalshData();
     // Empties the object for reuse (KeyStr, TypeFrom, GroupS, ViewMode, SelSortIndex and
@@ -169,8 +189,20 @@ private:
     QString GetJoinText(const QString &table);
     std::shared_ptr<class TField> FindModelField(const QString &column) const;
     static QString DefaultOrderColumn(const QString &statement);
-    // The bracketed condition; with the reading setting's " 1=2" part when asked.
-    QString conditions(bool withEmptyFirstRead) const;
+    // The bracketed condition; with the reading setting's " 1=2" part when asked, and without the
+    // window's filter and index condition when not windowParts.
+    QString conditions(bool withEmptyFirstRead, bool windowParts = true) const;
+    // ConditionRefusal, told to the user when tell; true when refused.
+    bool refused(bool tell);
+    // The same without the window's own filter, index condition and sort.
+    bool rowsRefused(bool tell);
+    // The qualified items ("table.[field]", lower case) the user may not see in the window's
+    // tables; read once per question.
+    QSet<QString> hiddenItems();
+    bool visibleIn(const QSet<QString> &hidden, const QString &column) const;
+    // The select list (or a whole statement's list) less the items that name a field the user may
+    // not see; empty when none is left.
+    QString cutHiddenItems(const QString &list);
     // The statement that counts the rows under the current conditions.
     QString countStatement();
     // The count the statement gives; -1 when it failed (kept quietly).
@@ -196,4 +228,6 @@ private:
     QString m_selectAfterRead;  // SQLSelect as the last read left it
     QString m_whereBeforeUser;  // SQLHasWhere before the user's condition was joined in
     QString m_whereWithUser;    // SQLHasWhere right after it was
+    QString m_userCondition;    // the user's data-right condition joined in
+    QString m_rightsRefusal;    // why a piece of that join cannot stand as a group of its own
 };

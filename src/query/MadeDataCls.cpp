@@ -16,6 +16,7 @@
 #include "widgets/Frm_Bar.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace catalogue = ledger::catalogue;
@@ -132,9 +133,14 @@ ado::RecordsetPtr MadeDataCls::BuildReset(const QString &pWhere)
 {
     const QString own = WhereStr.trimmed();
     QString where;
-    if (!own.isEmpty() && !pWhere.isEmpty())
-        where = pWhere + QStringLiteral(" AND (") + own + QLatin1Char(')');
-    else
+    if (!own.isEmpty() && !pWhere.isEmpty()) {
+        // Each condition is a group of its own, so that an OR in either never reaches past the other.
+        static const QRegularExpression leadingWhere(QStringLiteral("^\\s*where\\s"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        QString given = pWhere;
+        given.remove(leadingWhere);
+        where = QStringLiteral(" Where (") + given + QStringLiteral(") AND (") + own + QLatin1Char(')');
+    } else
         where = own.isEmpty() ? pWhere : own;
 
     MainReset = ReadGroupReset(GroupNames, where);

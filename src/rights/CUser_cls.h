@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -185,6 +186,12 @@ public:
     // The select list ("*": every field of the table) less the fields the user's rights hide; the
     // removed items are shown in a notice. After an error, the empty text.
     QString SetFieldSqlTex(const QString &table, const QString &list);
+    // The fields of the table that SetFieldSqlTex cuts for the user's grants, as qualified items
+    // ("<table>.[<field>]"), told to nobody. A failure passes to the caller.
+    QSet<QString> HiddenFieldItems(const QString &table);
+    // The row conditions of the loaded roles' data rights of the key, in role order, empty ones
+    // left out. Loads nothing.
+    QStringList GetRoleConditions(const QString &key) const;
 
     // --- rights: granting, refusing and storing ---------------------------------------------------
     // The rights windows edit a user's rights in memory first and store them per key afterwards.

@@ -109,24 +109,41 @@ QString CUser_cls::GetUserDataSQL(const QString &key, qint32 source, qint16 kind
     }
     if (source != kRoles || !CU_UserRoles)
         return QString();
+    if (kind == 2) {
+        // Each role's condition keeps its own parentheses: ((x) or (y)) or (z).
+        QString answer;
+        for (const QString &condition : GetRoleConditions(key))
+            answer = answer.isEmpty() ? condition
+                                      : QStringLiteral("(") + answer + QStringLiteral(") or (") + condition
+                                            + QStringLiteral(")");
+        return answer;
+    }
     QString answer;
     for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
         if (!role->CRRights)
             continue;
         for (const std::shared_ptr<RightVar_Cls> &right : *role->CRRights->RDataRight) {
-            if (right->RRightKey != key)
-                continue;
-            if (kind == 1) {
+            if (right->RRightKey == key && kind == 1)
                 answer = right->RRightSQLTxt;
-            } else if (kind == 2 && !right->RRightSQLWhere.isEmpty()) {
-                // Each role's condition keeps its own parentheses: ((x) or (y)) or (z).
-                answer = answer.isEmpty() ? right->RRightSQLWhere
-                                          : QStringLiteral("(") + answer + QStringLiteral(") or (")
-                                                + right->RRightSQLWhere + QStringLiteral(")");
-            }
         }
     }
     return answer;
+}
+
+QStringList CUser_cls::GetRoleConditions(const QString &key) const
+{
+    QStringList conditions;
+    if (!CU_UserRoles)
+        return conditions;
+    for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+        if (!role->CRRights)
+            continue;
+        for (const std::shared_ptr<RightVar_Cls> &right : *role->CRRights->RDataRight) {
+            if (right->RRightKey == key && !right->RRightSQLWhere.isEmpty())
+                conditions << right->RRightSQLWhere;
+        }
+    }
+    return conditions;
 }
 
 QString CUser_cls::GetFieldSqlTex(const QString &table, const QString &list)
@@ -178,54 +195,59 @@ QString CUser_cls::GetDataSqlTex(const QString &table)
     return hidden.join(QLatin1Char(','));
 }
 
+QSet<QString> CUser_cls::HiddenFieldItems(const QString &table)
+{
+    QSet<QString> removed;
+    if (HasRefuseDARight(table)) {
+        if (const auto refused = dataRight(CU_UserRefuseRights, table))
+            removed += qualified(table, refused->RRightSQLTxt);
+    }
+
+    bool ownPresent = false;
+    QSet<QString> ownHidden;
+    if (HasSelfDARight(table)) {
+        ownPresent = true;
+        if (const auto own = dataRight(CU_UserRights, table))
+            ownHidden = qualified(table, own->RRightSQLTxt);
+    }
+
+    // A field is hidden by the roles only when every role with a data right hides it.
+    if (!CU_UserRoles)
+        GetAllUserRoles();
+    bool rolePresent = false;
+    QSet<QString> roleHidden;
+    if (CU_UserRoles) {
+        for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
+            if (!role->HasRoleRight(table, kData))
+                continue;
+            const QString roleList = role->GetRoleDataSQL(table, 1);
+            const QStringList roleItems = itemsOf(roleList);
+            const QSet<QString> items(roleItems.cbegin(), roleItems.cend());
+            if (!rolePresent)
+                roleHidden = items;
+            else
+                roleHidden &= items;
+            rolePresent = true;
+        }
+    }
+    if (rolePresent)
+        roleHidden = qualified(table, QStringList(roleHidden.cbegin(), roleHidden.cend()).join(QLatin1Char(',')));
+
+    // A field stays when the own right or any role right shows it.
+    if (ownPresent && rolePresent)
+        removed += ownHidden & roleHidden;
+    else if (ownPresent)
+        removed += ownHidden;
+    else if (rolePresent)
+        removed += roleHidden;
+    return removed;
+}
+
 QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
 {
     try {
         const QStringList before = itemsOf(list.trimmed() == QLatin1String("*") ? GetTableFieldList(table) : list);
-        QSet<QString> removed;
-
-        if (HasRefuseDARight(table)) {
-            if (const auto refused = dataRight(CU_UserRefuseRights, table))
-                removed += qualified(table, refused->RRightSQLTxt);
-        }
-
-        bool ownPresent = false;
-        QSet<QString> ownHidden;
-        if (HasSelfDARight(table)) {
-            ownPresent = true;
-            if (const auto own = dataRight(CU_UserRights, table))
-                ownHidden = qualified(table, own->RRightSQLTxt);
-        }
-
-        // A field is hidden by the roles only when every role with a data right hides it.
-        if (!CU_UserRoles)
-            GetAllUserRoles();
-        bool rolePresent = false;
-        QSet<QString> roleHidden;
-        if (CU_UserRoles) {
-            for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
-                if (!role->HasRoleRight(table, kData))
-                    continue;
-                const QString roleList = role->GetRoleDataSQL(table, 1);
-                const QStringList roleItems = itemsOf(roleList);
-                const QSet<QString> items(roleItems.cbegin(), roleItems.cend());
-                if (!rolePresent)
-                    roleHidden = items;
-                else
-                    roleHidden &= items;
-                rolePresent = true;
-            }
-        }
-        if (rolePresent)
-            roleHidden = qualified(table, QStringList(roleHidden.cbegin(), roleHidden.cend()).join(QLatin1Char(',')));
-
-        // A field stays when the own right or any role right shows it.
-        if (ownPresent && rolePresent)
-            removed += ownHidden & roleHidden;
-        else if (ownPresent)
-            removed += ownHidden;
-        else if (rolePresent)
-            removed += roleHidden;
+        QSet<QString> removed = HiddenFieldItems(table);
         removed.insert(kUpsizeItem);
 
         QStringList kept;

@@ -129,11 +129,13 @@ TEST_P(DataSetTest, GetDataJoinsStoredRuleAndGivenConditionsInOrder)
         QStringList rows;
     } cases[] = {
         {"nothing", "", nullptr, "", nullptr, {"b", "C", "a"}},
-        {"all three", "SL>-100", "b", "JE=1.5", "SL>-100 AND ( (MC='b') AND (JE=1.5))", {"b"}},
+        {"all three", "SL>-100", "b", "JE=1.5", "(SL>-100) AND ( (MC='b') AND (JE=1.5))", {"b"}},
         {"the literal keeps its case", "", "C", "", "(MC='C')", {"C"}},
         {"an empty rule value still counts", "", "", "", "(MC='')", {}},
         {"only the given one", "", nullptr, "SL=-2", "SL=-2", {"C"}},
-        {"stored and given", "JE=1.5", nullptr, "SL<-3", "JE=1.5 AND (SL<-3)", {"b"}},
+        {"stored and given", "JE=1.5", nullptr, "SL<-3", "(JE=1.5) AND (SL<-3)", {"b"}},
+        {"a stored condition with or stays one group", "SL=-5 OR SL=-2", nullptr, "MC='C'",
+         "(SL=-5 OR SL=-2) AND (MC='C')", {"C"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -217,8 +217,9 @@ TEST_P(MadeDataTest, TheGroupQueryCombinesTheConditions)
         {"  ", "", {"<Null>|1", "North|3", "O'Hara|1"}},
         {"Amount > 4", "", {"North|3"}},
         {"", "Shop <> 'B'", {"<Null>|1", "North|2", "O'Hara|1"}},
-        // Only the own condition goes into parentheses: the argument's OR binds last.
-        {"Amount > 4", "Shop <> 'B' OR Shop IS NULL", {"<Null>|1", "North|2", "O'Hara|1"}},
+        // Each condition is a group of its own: the argument's OR never reaches past the own one.
+        {"Amount > 4", "Shop <> 'B' OR Shop IS NULL", {"North|2"}},
+        {"Amount > 4 OR Shop = 'C'", "Shop <> 'A' OR Shop IS NULL", {"<Null>|1", "North|1"}},
         {"", " where Region = 'o''hara'", {"O'Hara|1"}},
         {"Amount > 6", " WHERE Shop = 'A'", {"North|1"}},
     };

@@ -366,6 +366,8 @@ protected:
     QString pickerKey() const; // the key of the picker's selected item, empty when none
     // The query that lists the distinct values of the column expression in the tables, newest text first.
     static QString valueQuery(const QString &column, const QString &tables);
+    // The value query narrowed to the rows the user may see (the function object's rows condition).
+    QString withRowsCondition(const QString &sql);
     // A child per row under the parent, keyed keyBase + the row's position, the first column as its
     // text ("[无]" for Null); with an item, the row's relation value (the second column when
     // valueInSecond) is kept under the new key. Answers the last node added, null when none.

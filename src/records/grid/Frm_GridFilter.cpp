@@ -140,7 +140,8 @@ void Frm_Grid::CMBList_DropDown(int index)
         list->addItem(QStringLiteral("[无]"));
         const std::shared_ptr<TField> field =
             blockField(ValueListFields, index, FilterFields, list->property("Tag").toString());
-        if (const ado::RecordsetPtr values = field->ReadDistinctList()) {
+        // Only values of rows the user may see, of a field he may see.
+        if (const ado::RecordsetPtr values = FormConfig()->GetDistinctValues(field->FatherTable, field->Name_Str())) {
             for (; !values->Eof() && !values->Bof(); values->MoveNext())
                 list->addItem(PublicFunction_Bas::NzValue(values->Field(0).Value()).toString());
             values->Close();
@@ -204,7 +205,8 @@ void Frm_Grid::BuildFilterPanel(const QString &inputFields)
     for (const QString &name : inputFields.split(QLatin1Char(','))) {
         try {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(name) : nullptr;
-            if (!field)
+            // A field the user may not see is not offered.
+            if (!field || !FormConfig()->FieldVisible(field->FatherTable + QLatin1Char('.') + field->Name_Str()))
                 continue;
             // A second field of the same column name is not filed; its block still gets made.
             FilterFields->Fields_().AddField(field);

@@ -72,6 +72,12 @@ QString Frm_Grid::valueQuery(const QString &column, const QString &tables)
                                                       {column, tables});
 }
 
+QString Frm_Grid::withRowsCondition(const QString &sql)
+{
+    const QString rows = FormConfig()->RowsCondition();
+    return rows.trimmed().isEmpty() ? sql : gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + rows);
+}
+
 QTreeWidgetItem *Frm_Grid::addValueNodes(QTreeWidgetItem *parent, const ado::RecordsetPtr &rows, const QString &keyBase,
                                          int image, int tag, VMFieldItem_Cls *item, bool valueInSecond)
 {
@@ -204,8 +210,9 @@ void Frm_Grid::ImgCob_Click()
     const QString column = field && field->Type_int() == -5 ? YearMonthExpr(key) : key;
     const QString table = ImgCob->currentData(Qt::UserRole + 1).toString();
     QString sql = valueQuery(column, table);
-    if (table == config->MainTable() && !config->SQLHasWhere.isEmpty())
-        sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + config->SQLHasWhere);
+    // The values of the rows the user may see: his data-right condition and row filter too.
+    if (table == config->MainTable())
+        sql = withRowsCondition(sql);
     ResetIndexTree();
     if (const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, true))
         addValueNodes(TreeV->topLevelItem(0), rows, QStringLiteral("Row_"), 8, 10);

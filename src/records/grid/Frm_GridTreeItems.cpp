@@ -124,8 +124,8 @@ bool Frm_Grid::showVMFieldTopValues(const std::shared_ptr<VMFieldItem_Cls> &item
     const QString expression = (itemDataType(*item) == -5 ? YearMonthExpr(columns.display) : columns.display) + valuePart;
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     QString sql = valueQuery(expression, columns.tables);
-    if (columns.tables == config->MainTable() && !config->SQLHasWhere.isEmpty())
-        sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + config->SQLHasWhere);
+    if (columns.tables == config->MainTable())
+        sql = withRowsCondition(sql);
     if (const QString extra = afterWhere(item->VMFieldSubSQL()); !extra.isEmpty())
         sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + extra);
     ResetIndexTree();
@@ -233,8 +233,8 @@ void Frm_Grid::BuildVMFieldValue(const QString &pKey, const std::shared_ptr<VMFi
         if (!where.isEmpty())
             sql = gSQLAnalyse->InsertWhere(sql, where);
         const std::shared_ptr<FunForm_cls> config = FormConfig();
-        if (config->MainTable() == lastTable && !config->SQLHasWhere.isEmpty())
-            sql = gSQLAnalyse->InsertWhere(sql, QStringLiteral(" Where ") + config->SQLHasWhere);
+        if (config->MainTable() == lastTable)
+            sql = withRowsCondition(sql);
         QString base = pKey;
         if (PublicFunction_Bas::GetAfterLast(pKey, QStringLiteral(",")).compare(item->VMFieldKey(), Qt::CaseInsensitive)
             != 0) {

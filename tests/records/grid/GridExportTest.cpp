@@ -181,6 +181,33 @@ TEST_P(GridExportTest, EachKindIsWrittenAndReadsBack)
     }
 }
 
+TEST_P(GridExportTest, ARestrictedUsersExportHoldsOnlyHisFieldsAndRows)
+{
+    insertRows(3);
+    grantThroughPost("SL", "SL <= 2");
+    CUser_cls restricted;
+    restricted.uName = "tester";
+    gCurrUser = &restricted;
+    Frm_Grid *window = openLedger();
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    const QString path = folder.filePath("mine.xlsx");
+
+    exportTo(window, FileChoice{path, 1});
+
+    excel::WorkbookReader reader;
+    excel::SheetData sheet;
+    ASSERT_TRUE(reader.open(path)) << reader.errorString().toStdString();
+    ASSERT_TRUE(reader.readSheet(0, &sheet));
+    ASSERT_EQ(sheet.rowCount(), 3); // the header and the role's two rows
+    EXPECT_TRUE(sheet.rows.at(0).contains(QVariant("名称")));
+    EXPECT_FALSE(sheet.rows.at(0).contains(QVariant("数量"))) << "the hidden field";
+    const int name = int(sheet.rows.at(0).indexOf(QVariant("名称")));
+    QStringList names{sheet.value(1, name).toString(), sheet.value(2, name).toString()};
+    names.sort();
+    EXPECT_EQ(names, QStringList({"名称1", "名称2"}));
+}
+
 TEST_P(GridExportTest, TheFileIsOpenedOnlyWhenTheUserSaysYes)
 {
     insertRows(1);

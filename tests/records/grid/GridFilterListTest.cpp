@@ -50,6 +50,8 @@ protected:
         for (const char *column : {"MC", "SL", "RQ"})
             fields->Fields_().AddField(ledger->Fields_().Item(column));
         FrmGridTestAccess::filterFields(&window) = fields;
+        // The values come from the window's own table, as a set-up window has it.
+        window.FormConfig()->setMainTable("USE1");
     }
 
     void TearDown() override

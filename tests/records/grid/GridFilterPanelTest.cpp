@@ -166,6 +166,33 @@ TEST_P(GridFilterPanelTest, TheConditionFindsExactlyTheRowsTyped)
     }
 }
 
+TEST_P(GridFilterPanelTest, ARestrictedUserIsOfferedOnlyHisFieldsAndTheValuesOfHisRows)
+{
+    insertRows(3);
+    grantThroughPost("SL", "SL <= 2");
+    who.uName = "tester";
+    Frm_Grid *window = panelWindow("USE1.MC,USE1.SL");
+
+    EXPECT_EQ(control<QComboBox>(window, "CMBList", 1), nullptr) << "the hidden field gets no block";
+    EXPECT_EQ(FrmGridTestAccess::filterFields(window)->Fields_().Count(), 1);
+    QComboBox *names = control<QComboBox>(window, "CMBList");
+    names->showPopup();
+    names->hidePopup();
+    QStringList offered;
+    for (int i = 0; i < names->count(); ++i)
+        offered << names->itemText(i);
+    EXPECT_EQ(offered, QStringList({"[无]", "名称2", "名称1"}));
+    EXPECT_EQ(shownNames(window), QStringList({"名称1", "名称2"}));
+    EXPECT_TRUE(messages->questions.isEmpty());
+
+    // A filter on the hidden field, however it comes in, shows nothing and says why.
+    window->FormConfig()->InputWhere = "USE1.SL = 3";
+    window->ShowData();
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 0);
+    ASSERT_EQ(messages->questions.size(), 1);
+    EXPECT_EQ(messages->questions.first().prompt, "字段“USE1.SL”无权查看，不能用于筛选条件，不显示记录。");
+}
+
 TEST_P(GridFilterPanelTest, NothingAskedForReadsWithoutAnInputCondition)
 {
     insertRows(3);

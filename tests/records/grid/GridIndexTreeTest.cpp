@@ -95,6 +95,25 @@ TEST_P(GridIndexTreeTest, ValueQueryHonoursTheStoredConditionOnlyOnTheMainTable)
     EXPECT_EQ(related, QStringList({"丁", "丙"}));
 }
 
+TEST_P(GridIndexTreeTest, ValuesAreThoseOfTheRowsTheUserMaySee)
+{
+    addRow("甲", 1);
+    addRow("乙", 2);
+    addRow("丙", 3);
+    addRow("丁", 4);
+    grantThroughPost("RQ", "SL <= 3");
+    exec("INSERT INTO TSysDBConfig (DBC_Table, DBC_Where, DBC_User) VALUES ('USE1', 'SL <> 2', 'tester')");
+
+    Frm_Grid *window = openTree();
+    EXPECT_FALSE(pickerKeys(window).contains("RQ|USE1")) << "the hidden field is not offered";
+    choose(window, "MC");
+    QStringList values = childTexts(node(window, "AllData"));
+    values.sort();
+    QStringList expected{"甲", "丙"}; // the role's rows less the row filter's
+    expected.sort();
+    EXPECT_EQ(values, expected);
+}
+
 TEST_P(GridIndexTreeTest, ValueNodeConditionsSelectTheirRecords)
 {
     addRow(QVariant(), 1, "2008-05-01 00:00:00");

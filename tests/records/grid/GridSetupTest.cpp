@@ -170,7 +170,9 @@ TEST_P(GridSetupTest, TheUsersRowFilterIsAddedOnceAndNotForTheSupervisor)
         {"the supervisor's query", "ADMIN", true, "MC <> 'x'", "MC <> 'x'"},
         {"a user's ledger", "tester", false, "", "SL = 1"},
         {"a user's query", "tester", true, "MC <> 'x'", "(MC <> 'x') and (SL = 1)"},
-        {"a query holding the filter already", "tester", true, "(MC <> 'x') and (SL = 1)", "(MC <> 'x') and (SL = 1)"},
+        // Holding the condition's text is no proof of holding the condition ("(SL = 1) or ..."): joined all the same.
+        {"a query holding the filter's text", "tester", true, "(MC <> 'x') and (SL = 1)",
+         "((MC <> 'x') and (SL = 1)) and (SL = 1)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "platform/ado/Connection.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "query/FunForm_cls.h"
@@ -85,6 +86,18 @@ protected:
                 return col;
         ADD_FAILURE() << "no column bound to " << field.toStdString();
         return -1;
+    }
+
+    // The user "tester" holds post Post1, whose role Role1 has a data right on USE1 that hides the
+    // fields and limits the rows to the condition.
+    void grantThroughPost(const QString &hidden, const QString &condition)
+    {
+        exec("INSERT INTO TSysOrStaUsrs (SU_OrUsrName, SU_OrStaKey) VALUES ('tester', 'Post1')");
+        exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES ('Post1', 'Role1')");
+        exec("INSERT INTO TSysRolesBasic (RB_RoleName, RB_RoleKey) VALUES ('库管', 'Role1')");
+        conn->ExecuteBound("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsTypeData, RR_RightsSQLTxt, "
+                           "RR_RightsSQLWhere) VALUES ('Role1', 'USE1', 2, ?1, ?2)",
+                           {hidden, condition});
     }
 
     // The activation the workspace gives a window when its tab becomes the active one.
