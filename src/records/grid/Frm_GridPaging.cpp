@@ -25,7 +25,6 @@
 
 BackgroundCount::BackgroundCount(const QString &connectionString, const QString &statement, QObject *parent)
     : QObject(parent)
-    , m_statement(statement)
     , m_result(std::make_shared<qint32>(-1))
 {
     const std::shared_ptr<qint32> result = m_result;

@@ -22,7 +22,6 @@ public:
     BackgroundCount(const QString &connectionString, const QString &statement, QObject *parent = nullptr);
     ~BackgroundCount() override;
 
-    QString statement() const { return m_statement; }
     // Blocks until the worker has finished and delivers its answer now, unless already delivered.
     void wait();
 
@@ -32,7 +31,6 @@ signals:
 private:
     void deliver();
 
-    QString m_statement;
     QThread *m_thread = nullptr;
     std::shared_ptr<qint32> m_result;
     bool m_delivered = false;

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
-struct ProgramDatabaseSpec
+struct ProgramDatabaseShape
 {
     QVariant version = 4.04;  // DBVersion of the version row; a null value is stored as Null
     bool versionRow = true;   // false: the version table holds no row
@@ -21,7 +21,7 @@ struct ProgramDatabaseSpec
     QString code = QStringLiteral("restored");
 };
 
-inline QString makeProgramDatabase(const QString &file, const ProgramDatabaseSpec &spec = {})
+inline QString makeProgramDatabase(const QString &file, const ProgramDatabaseShape &shape = {})
 {
     QStringList statements = catalogueTableStatements();
     statements << QString::fromLatin1(kUserAccountTable)
@@ -31,18 +31,18 @@ inline QString makeProgramDatabase(const QString &file, const ProgramDatabaseSpe
     ado::ConnectionPtr conn = ado::Connection::create();
     conn->Open(file);
     for (QString statement : std::as_const(statements)) {
-        if (!spec.without.isEmpty() && statement.contains(QStringLiteral("TABLE ") + spec.without + QLatin1Char(' ')))
+        if (!shape.without.isEmpty() && statement.contains(QStringLiteral("TABLE ") + shape.without + QLatin1Char(' ')))
             continue;
-        if (spec.earlyNames)
+        if (shape.earlyNames)
             statement.replace(QStringLiteral("TABLE TSys"), QStringLiteral("TABLE Sys"));
         conn->Execute(statement);
     }
-    const QString admin = spec.earlyNames ? QStringLiteral("SysAdmin") : QStringLiteral("TSysAdmin");
-    if (spec.versionRow && spec.without != QLatin1String("TSysAdmin"))
+    const QString admin = shape.earlyNames ? QStringLiteral("SysAdmin") : QStringLiteral("TSysAdmin");
+    if (shape.versionRow && shape.without != QLatin1String("TSysAdmin"))
         conn->ExecuteBound(QStringLiteral("INSERT INTO ") + admin + QStringLiteral(" (SysAdmin, DBVersion) VALUES ('x', ?1)"),
-                           {spec.version});
+                           {shape.version});
     conn->Execute(QStringLiteral("CREATE TABLE Items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20))"));
-    conn->ExecuteBound(QStringLiteral("INSERT INTO Items (Code) VALUES (?1)"), {spec.code});
+    conn->ExecuteBound(QStringLiteral("INSERT INTO Items (Code) VALUES (?1)"), {shape.code});
     conn->Close();
     return file;
 }
