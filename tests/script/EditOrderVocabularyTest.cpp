@@ -205,9 +205,9 @@ TEST_P(EditOrderVocabularyTest, TheFieldsOfAConditionsReportQueryOrForm)
 {
     addDefinitions();
     startEditor();
-    // In the catalogue's field order; a field names its table by the table's name.
-    const QStringList use1 = {"VTmpField_USE1.MC|名称|10", "VTmpField_USE1.ID_XH|序号|10"};
-    const QStringList use2 = {"VTmpField_USE2.MC|名称|10", "VTmpField_USE2.ID_XH|序号|10"};
+    // In the order the fields were made; a field names its table by the table's name.
+    const QStringList use1 = {"VTmpField_USE1.ID_XH|序号|10", "VTmpField_USE1.MC|名称|10"};
+    const QStringList use2 = {"VTmpField_USE2.ID_XH|序号|10", "VTmpField_USE2.MC|名称|10"};
     const QString showAll = "VShowAll_|与显示相同|11";
     const struct
     {
