@@ -4,6 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$root/build}"
 jobs="$(nproc)"
+# Paths inside the checkout hash alike whatever folder it is in, so another checkout of the same
+# tree hits the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR=1
 
 # The layers first: an include or a link that goes upwards fails at once, naming file and line.
 bash "$root/scripts/check-layers.sh"
