@@ -64,6 +64,23 @@ const QList<RightsGuard::Command> &RightsGuard::Commands()
         superUserOnly(113, "修改名称"),
         superUserOnly(114, "复制克隆"),
         superUserOnly(324, "权限设置"),
+        // The super user's design bar of the flow desk.
+        superUserOnly(304, "选择图片"),
+        superUserOnly(305, "删除图片"),
+        superUserOnly(306, "移动位置"),
+        superUserOnly(308, "颜色"),
+        superUserOnly(309, "线条大小"),
+        superUserOnly(310, "箭头类型"),
+        superUserOnly(311, "线条类型"),
+        superUserOnly(312, "箭头宽度"),
+        superUserOnly(313, "点线"),
+        superUserOnly(314, "虚线"),
+        superUserOnly(315, "实线"),
+        superUserOnly(316, "矩形"),
+        superUserOnly(317, "空心箭头"),
+        superUserOnly(318, "实心箭头"),
+        superUserOnly(319, "直线"),
+        superUserOnly(322, "引入功能"),
     };
     return commands;
 }

@@ -21,18 +21,6 @@ using Verdict = DatabaseRestore::Verdict;
 
 constexpr double kProgramVersion = 4.04;
 
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 QStringList codes(const QString &file)
 {
     ado::ConnectionPtr conn = ado::Connection::create();

@@ -807,6 +807,34 @@ TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
 
+TEST_P(DispatcherRightsTest, TheFlowDesksDesignBarIsTheSuperUsersAlone)
+{
+    gUIMode = 2;
+    main->ShowStartPage();
+    const struct
+    {
+        qint32 id;
+        QString refusal;
+    } cases[] = {
+        {304, "您没有选择图片的权限。"},
+        {306, "您没有移动位置的权限。"},
+        {308, "您没有颜色的权限。"},
+        {319, "您没有直线的权限。"},
+        {322, "您没有引入功能的权限。"},
+    };
+    signIn(QStringLiteral("postman"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordingWindow::log.clear();
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        run(c.id);
+        EXPECT_TRUE(RecordingWindow::log.isEmpty()) << RecordingWindow::log.join('|').toStdString();
+        EXPECT_EQ(boxes(), QStringList{c.refusal});
+    }
+    // The super user's own use of the bar is what the start-page commands' test drives.
+}
+
 TEST_P(DispatcherRightsTest, WindowsMadeByNameAskTheRightsOfTheirCommands)
 {
     const struct

@@ -1,8 +1,9 @@
 #include "SheetPrintPreview.h"
 
+#include "platform/msgbox/MessageBoxService.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -95,7 +96,7 @@ int SheetPrintPreview::currentPage() const
 void SheetPrintPreview::updatePageLabel()
 {
     const int current = m_preview->currentPage(), count = m_preview->pageCount();
-    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(current).arg(count));
+    m_pageLabel->setText(QStringLiteral("第 %1 页，共 %2 页").arg(current).arg(count));
     m_previous->setEnabled(current > 1);
     m_next->setEnabled(current < count);
 }
@@ -108,7 +109,7 @@ void SheetPrintPreview::printSheet()
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (!m_printer.print(&printer))
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("The sheet could not be printed."));
+        MessageBoxService::show(QStringLiteral("表格没有能打印。"), 48, windowTitle());
 }
 
 } // namespace spread

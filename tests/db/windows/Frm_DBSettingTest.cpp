@@ -36,18 +36,6 @@ const QString kBusy = QStringLiteral("请关闭所有用户的连接，恢复程
 const QString kQuestion = QStringLiteral("恢复将用所选文件替换当前数据库中的全部数据，是否继续？");
 const QString kRestored = QStringLiteral("您的数据已经恢复成功，您必须重新运行系统。");
 
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &file, const QByteArray &bytes)
-{
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 struct Choice
 {
     bool save;

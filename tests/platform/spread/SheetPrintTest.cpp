@@ -211,7 +211,7 @@ TEST(SheetPrintPreview, ShowsPagesAndCloses)
     EXPECT_FALSE(previous->isEnabled());
     next->click();
     EXPECT_EQ(preview.currentPage(), 2);
-    EXPECT_EQ(pageLabel->text(), QStringLiteral("Page 2 of 9"));
+    EXPECT_EQ(pageLabel->text(), QStringLiteral("第 2 页，共 9 页"));
     EXPECT_TRUE(previous->isEnabled());
 
     preview.findChild<QPushButton *>(QStringLiteral("close"))->click();

@@ -8,9 +8,23 @@
 
 #include "platform/ado/Connection.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+// The bytes of a file, to tell that a refused restore left it as it was; empty when unreadable.
+inline QByteArray bytesOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 struct ProgramDatabaseShape
 {
