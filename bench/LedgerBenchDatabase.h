@@ -6,6 +6,7 @@
 // only one lives at a time, as the globals are the program's.
 
 #include "BenchDatabase.h"
+#include "BuildPaths.h"
 #include "PairedRun.h"
 
 #include "base/Globals.h"
@@ -169,7 +170,6 @@ private:
     QString m_error;
 };
 
-#ifdef KORVANE_RESOURCES_DIR
 // The whole run of a benchmark program over windows of a ledger: offscreen widgets unless a platform is
 // set, the build's definition file, the benchmarks that registerBenchmarks adds; the database goes before
 // the application does.
@@ -189,6 +189,5 @@ int runWindowBenchmarks(int argc, char **argv, void (*registerBenchmarks)(), std
     database.reset();
     return 0;
 }
-#endif
 
 } // namespace bench

@@ -11,6 +11,7 @@
 //   build/bench/bench_funform [--benchmark_filter=Sqlite] [--benchmark_repetitions=N]
 
 #include "LedgerBenchDatabase.h"
+#include "BuildPaths.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"

@@ -5,6 +5,7 @@
 //   build/bench/bench_orgtree [--benchmark_repetitions=N]
 
 #include "BenchDatabase.h"
+#include "BuildPaths.h"
 #include "PairedRun.h"
 
 #include "base/Globals.h"

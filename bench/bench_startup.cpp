@@ -6,6 +6,7 @@
 //   build/bench/bench_startup [--benchmark_repetitions=N]
 
 #include "LedgerCatalogue.h"
+#include "BuildPaths.h"
 
 #include "base/Globals.h"
 #include "controls/QvButton.h"

@@ -6,6 +6,7 @@
 //   build/bench/bench_upgrade [--benchmark_repetitions=N]
 
 #include "base/Globals.h"
+#include "BuildPaths.h"
 #include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   postgresql libpq-dev

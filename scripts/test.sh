@@ -13,8 +13,10 @@ export CCACHE_NOHASHDIR=1
 bash "$root/scripts/check-layers.sh"
 
 bash "$root/scripts/setup.sh"
+started=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}"
 cmake --build "$build" --parallel "$jobs"
+echo "test: the build took $((SECONDS - started)) s"
 
 # A throw-away PostgreSQL server for the tests of the server database. CI must not skip them.
 pgdir="$(mktemp -d)"
@@ -28,7 +30,10 @@ else
   echo "test: WARNING: the PostgreSQL test server did not start; the tests that need it are skipped" >&2
 fi
 
+# Tests on the server wait on it as much as they compute: twice as many at once as there are cores.
 status=0
+started=$SECONDS
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
-  ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300 || status=$?
+  ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300 || status=$?
+echo "test: the tests took $((SECONDS - started)) s"
 exit "$status"

@@ -3,6 +3,7 @@
 
 #include "base/Messages.h"
 
+#include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 
@@ -12,7 +13,6 @@ namespace PublicFunction_Bas {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 constexpr qint32 hresult(quint32 value)
 {

@@ -19,8 +19,6 @@ using QvFormControl::MnuStyle;
 namespace {
 
 constexpr int kOverTimerInterval = 3; // ms between hover checks while the pointer is over the button
-constexpr int kColorButtonFace = 15;
-constexpr int kColorButtonText = 18;
 constexpr short kVbLeft = 1;
 constexpr short kVbRight = 2;
 constexpr int kVbSpace = 32;
@@ -70,7 +68,7 @@ QvButton::QvButton(QWidget *parent) : QAbstractButton(parent)
     });
 
     // A newly placed button.
-    m_foreColor = QvButtonColors::systemColour(kColorButtonText);
+    m_foreColor = QvButtonColors::systemColour(QvButtonColors::kButtonText);
     m_foreOver = m_foreColor;
     computeColors();
     m_backColor = m_colors.FaceColor;
@@ -426,9 +424,9 @@ void QvButton::readProperties(const QvPropertyBag &bag)
         setFont(storedFont.value<QFont>());
     m_colorScheme = ColorTypes(bag.read(QStringLiteral("COLTYPE"), 1).toInt());
     m_showFocusRect = bag.read(QStringLiteral("FOCUSR"), true).toBool();
-    m_backColor = colour("BCOL", QvButtonColors::systemColour(kColorButtonFace));
+    m_backColor = colour("BCOL", QvButtonColors::systemColour(QvButtonColors::kButtonFace));
     m_backOver = colour("BCOLO", m_backColor);
-    m_foreColor = colour("FCOL", QvButtonColors::systemColour(kColorButtonText));
+    m_foreColor = colour("FCOL", QvButtonColors::systemColour(QvButtonColors::kButtonText));
     m_foreOver = colour("FCOLO", m_foreColor);
     m_maskColor = colour("MCOL", 0xC0C0C0);
     m_mousePointer = short(bag.read(QStringLiteral("MPTR"), 0).toInt());

@@ -6,13 +6,6 @@ using QvFormControl::ButtonTypes;
 using QvFormControl::ColorTypes;
 
 namespace {
-// System colour indexes of the button looks.
-constexpr int kColor3DDarkShadow = 21;
-constexpr int kColor3DLight = 22;
-constexpr int kColorButtonHighlight = 20;
-constexpr int kColorButtonShadow = 16;
-constexpr int kColorButtonText = 18;
-constexpr int kColorHighlight = 13;
 constexpr quint32 kStandardFace = 0xE0E0E0;
 } // namespace
 
@@ -93,18 +86,18 @@ QvButtonColors QvButtonColors::compute(const Inputs &in)
         derive(kStandardFace);
         c.TextColor = in.containerTextColor;
         c.HoverTextColor = in.containerTextColor;
-        c.SelectionBorderColor = systemColour(kColorHighlight);
+        c.SelectionBorderColor = systemColour(kHighlight);
         c.SelectionFaceColor = blendWithWhite(c.SelectionBorderColor, 176);
         break;
     default: // "Use Windows", and any value outside the enumeration
         c.FaceColor = kStandardFace;
-        c.LightColor = systemColour(kColor3DLight);
-        c.HighlightColor = systemColour(kColorButtonHighlight);
-        c.ShadowColor = systemColour(kColorButtonShadow);
-        c.DarkShadowColor = systemColour(kColor3DDarkShadow);
-        c.TextColor = systemColour(kColorButtonText);
+        c.LightColor = systemColour(k3DLight);
+        c.HighlightColor = systemColour(kButtonHighlight);
+        c.ShadowColor = systemColour(kButtonShadow);
+        c.DarkShadowColor = systemColour(k3DDarkShadow);
+        c.TextColor = systemColour(kButtonText);
         c.HoverTextColor = c.TextColor;
-        c.SelectionBorderColor = systemColour(kColorHighlight);
+        c.SelectionBorderColor = systemColour(kHighlight);
         c.SelectionFaceColor = blendWithWhite(c.SelectionBorderColor, 176);
         break;
     }

@@ -43,6 +43,15 @@ struct QVFORM_EXPORT QvButtonColors
     static quint32 blendWithWhite(quint32 colour, int level);
     // An OLE colour (plain, or a system colour with the high bit set) as a plain colour.
     static quint32 translate(quint32 oleColour);
-    // The plain colour of system colour `index` (COLOR_BTNFACE is 15, COLOR_BTNTEXT 18, ...).
+    // The plain colour of system colour `index` (kButtonFace, kButtonText, ...).
     static quint32 systemColour(int index);
+
+    // System colour indexes of the button looks.
+    static constexpr int kHighlight = 13;
+    static constexpr int kButtonFace = 15;
+    static constexpr int kButtonShadow = 16;
+    static constexpr int kButtonText = 18;
+    static constexpr int kButtonHighlight = 20;
+    static constexpr int k3DDarkShadow = 21;
+    static constexpr int k3DLight = 22;
 };

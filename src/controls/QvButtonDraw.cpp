@@ -10,8 +10,6 @@ using QvFormControl::ColorTypes;
 
 namespace {
 
-constexpr int kColorButtonFace = 15;
-
 // Fixed colours of the XP looks (0x00BBGGRR).
 constexpr quint32 kXpOuter = 0x733C00;
 constexpr quint32 kXpCorner = 0x7B4D10;
@@ -67,7 +65,7 @@ void QvButton::drawButton(int state, bool force)
     if (m_canvas.size() != size())
         m_canvas = QImage(size(), QImage::Format_RGB32);
 
-    m_canvas.fill(qvRgb(QvButtonColors::systemColour(kColorButtonFace)));
+    m_canvas.fill(qvRgb(QvButtonColors::systemColour(QvButtonColors::kButtonFace)));
     const bool hoverColours = m_hovering && m_colorScheme == ColorTypes::Custom;
     const quint32 savedBack = m_backColor;
     if (hoverColours) {

@@ -1,5 +1,6 @@
 #include "db/DB_Base_cls.h"
 
+#include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
 #include "base/MessageHandler.h"
@@ -29,7 +30,6 @@ using PublicFunction_Bas::LogError;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString definitionFilePath()
 {

@@ -1,5 +1,6 @@
 #include "db/SQLAction_Cls.h"
 
+#include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
@@ -12,7 +13,6 @@ using PublicFunction_Bas::SqlTextLiteral;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString boolText(bool value)
 {

@@ -4,6 +4,7 @@
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "core/TextConstants.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DataHelpers.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // --- text positions, counted from 1 as the statements' users count them ---------------------
 

@@ -1,5 +1,6 @@
 #include "ledger/TField.h"
 
+#include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/SignedInUser.h"
@@ -24,7 +25,6 @@ using PublicFunction_Bas::SqlTextLiteral;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kAnd = QStringLiteral(" and ");
 // The width a column has for a user who has none stored.
 constexpr qint32 kDefaultWidth = 10;
@@ -47,7 +47,7 @@ bool isOpenWithRows(const ado::RecordsetPtr &rs)
     return rs && rs->State() == ado::adStateOpen && !rs->Eof();
 }
 
-QString textOf(ado::Recordset &rs, const QString &column)
+QString fieldTextOf(ado::Recordset &rs, const QString &column)
 {
     return NzValue(rs.Field(column).Value(), QString()).toString();
 }
@@ -362,14 +362,14 @@ TField &TField::GetVFieldByKEy(const QString &pKeyStr)
 
 void TField::LoadVFieldRow(ado::Recordset &rs)
 {
-    m_name = textOf(rs, QStringLiteral("VFC_FiledName"));
-    m_viewName = textOf(rs, QStringLiteral("VFC_ViewName"));
+    m_name = fieldTextOf(rs, QStringLiteral("VFC_FiledName"));
+    m_viewName = fieldTextOf(rs, QStringLiteral("VFC_ViewName"));
     m_type = qint16(NzValue(rs.Field(QStringLiteral("VFC_FiledType")).Value(), 0).toInt());
-    m_promptSql = textOf(rs, QStringLiteral("VFC_ACtSQL"));
-    Unique_Str = textOf(rs, QStringLiteral("VFC_ACTWhere"));
+    m_promptSql = fieldTextOf(rs, QStringLiteral("VFC_ACtSQL"));
+    Unique_Str = fieldTextOf(rs, QStringLiteral("VFC_ACTWhere"));
     m_unique = NzValue(rs.Field(QStringLiteral("VFC_ColsType")).Value(), 0).toInt() == 1;
-    Tag = textOf(rs, QStringLiteral("VFC_Tag"));
-    Exp_str = textOf(rs, QStringLiteral("VFC_ExpTxt"));
+    Tag = fieldTextOf(rs, QStringLiteral("VFC_Tag"));
+    Exp_str = fieldTextOf(rs, QStringLiteral("VFC_ExpTxt"));
 }
 
 std::unique_ptr<TField> TField::Clone()

@@ -7,6 +7,7 @@
 #include "common/UIFont_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "common/PublicFunction_Bas.h"
+#include "core/TextConstants.h"
 #include "core/VbValue.h"
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/SQLAction_Cls.h"
@@ -26,7 +27,6 @@ namespace catalogue = ledger::catalogue;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 DB_Edit_Infa_Cls &schemaEditor()
 {

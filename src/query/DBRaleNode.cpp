@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kOutsideMarker = QStringLiteral("外部条件值:");
+const QString kOutsideValueMarker = QStringLiteral("外部条件值:");
 
 bool isTextType(qint16 type)
 {
@@ -69,7 +69,7 @@ QString DBRaleNode::GetDefValeWhereBySQL(const QString &pWhereSQL) const
 {
     const QStringList parts = pWhereSQL.split(QStringLiteral(" AND "));
     QString rule = m_rule;
-    rule.remove(kOutsideMarker);
+    rule.remove(kOutsideValueMarker);
     DefuleValue_Cls pairs;
     pairs.InitByStr(rule);
     QStringList items;

@@ -74,7 +74,7 @@ bool isDateType(qint16 type)
     return type == -5 || type == -10;
 }
 
-bool isTextType(qint16 type)
+bool isTextColumnType(qint16 type)
 {
     return type == -2 || type == -3;
 }
@@ -271,7 +271,7 @@ QVariant DB_TableData::extremeValue(const QString &pFieldName, int wanted, QVari
     if (!columns->HasFields(pFieldName) || !hasRows(DataSource))
         return QVariant();
     const qint16 type = columns->Fields_().Item(pFieldName)->Type_int();
-    if (!isNumberType(type) && !isDateType(type) && !isTextType(type))
+    if (!isNumberType(type) && !isDateType(type) && !isTextColumnType(type))
         return QVariant();
 
     const QVariant defaultValue = isNumberType(type) ? QVariant(0) : QVariant(QString());

@@ -31,7 +31,7 @@
 
 namespace {
 
-std::shared_ptr<TTable_Cls> ledger(const QString &table)
+std::shared_ptr<TTable_Cls> ledgerOf(const QString &table)
 {
     return gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(table.trimmed()) : nullptr;
 }
@@ -114,7 +114,7 @@ FunForm_cls::~FunForm_cls() = default;
 QString FunForm_cls::Caption()
 {
     if (mvarCaption.isEmpty()) {
-        if (const auto table = ledger(mvarMainTable))
+        if (const auto table = ledgerOf(mvarMainTable))
             mvarCaption = table->TableCaption();
     }
     return mvarCaption;
@@ -503,7 +503,7 @@ QString FunForm_cls::addKeysAndJoins(QString statement, bool skipKeys, bool rebu
     QString hidden;
     SQLAnalyse_cls &sql = query::analyser();
     const auto addKey = [&](const QString &table, bool evenWithStar) {
-        const std::shared_ptr<TTable_Cls> owner = ledger(table);
+        const std::shared_ptr<TTable_Cls> owner = ledgerOf(table);
         const std::shared_ptr<TField> key = owner ? owner->TKeyField() : nullptr;
         if (!key || IsColumnSelected(statement, key->Name_Str(), table))
             return;
@@ -513,7 +513,7 @@ QString FunForm_cls::addKeysAndJoins(QString statement, bool skipKeys, bool rebu
             hidden += table + QLatin1Char('.') + key->Name_Str() + QLatin1Char('|');
     };
     if (!skipKeys) {
-        if (!ledger(mvarMainTable))
+        if (!ledgerOf(mvarMainTable))
             throw TrappedError::objectNotSet();
         addKey(mvarMainTable, false);
     }
@@ -724,7 +724,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
             if (pCurrPage < 1) {
                 order = GetOrder();
             } else {
-                const std::shared_ptr<TTable_Cls> main = ledger(mvarMainTable);
+                const std::shared_ptr<TTable_Cls> main = ledgerOf(mvarMainTable);
                 const std::shared_ptr<TField> key = main ? main->TKeyField() : nullptr;
                 if (!key)
                     throw TrappedError::objectNotSet();
@@ -789,7 +789,7 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
 std::shared_ptr<TField> FunForm_cls::FindModelField(const QString &column) const
 {
     const auto fieldOf = [](const QString &table, const QString &name) -> std::shared_ptr<TField> {
-        const std::shared_ptr<TTable_Cls> owner = ledger(table);
+        const std::shared_ptr<TTable_Cls> owner = ledgerOf(table);
         if (!owner || !owner->Fields_().Exists(name))
             return nullptr;
         return owner->Fields_().Item(name);

@@ -19,10 +19,10 @@
 namespace {
 
 constexpr qint16 kControl = RightVar_Cls::ClassControl;
-constexpr qint16 kData = RightVar_Cls::ClassData;
-constexpr qint16 kOwn = RightVar_Cls::SourceOwn;
-constexpr qint16 kRefused = RightVar_Cls::SourceRefuse;
-constexpr qint16 kRoles = RightVar_Cls::SourceRole;
+constexpr qint16 kClassData = RightVar_Cls::ClassData;
+constexpr qint16 kClassOwn = RightVar_Cls::SourceOwn;
+constexpr qint16 kClassRefused = RightVar_Cls::SourceRefuse;
+constexpr qint16 kClassRoles = RightVar_Cls::SourceRole;
 
 void closeDatabaseConnection()
 {
@@ -53,14 +53,14 @@ void readUserRights(const QString &userName, Rights_Cls &own, Rights_Cls &refuse
         right->RRightType = rights::rows::code(rs, QStringLiteral("URs_RightsTypeData"));
         right->rRightTypeSelf = rights::rows::code(rs, QStringLiteral("URs_RightsTypeSelf"));
 
-        Rights_Cls *holder = right->rRightTypeSelf == kOwn       ? &own
-                             : right->rRightTypeSelf == kRefused ? &refused
+        Rights_Cls *holder = right->rRightTypeSelf == kClassOwn       ? &own
+                             : right->rRightTypeSelf == kClassRefused ? &refused
                                                                  : nullptr;
         if (!holder)
             continue;
         if (right->RRightType == kControl)
             holder->RControlRight->Add(right, right->RRightKey);
-        else if (right->RRightType == kData)
+        else if (right->RRightType == kClassData)
             holder->RDataRight->Add(right, right->RRightKey);
     }
     closeDatabaseConnection();
@@ -369,13 +369,13 @@ bool CUser_cls::HasUserRight(const QString &key, qint32 rightClass)
             return false;
         if (CU_UserRights && CU_UserRights->HasControlRight(key))
             return true;
-    } else if (rightClass == kData) {
+    } else if (rightClass == kClassData) {
         if (CU_UserRights && CU_UserRights->HasDataRight(key))
             return true;
     }
     if (!CU_UserRoles)
         GetAllUserRoles();
-    if (!CU_UserRoles || (rightClass != kControl && rightClass != kData))
+    if (!CU_UserRoles || (rightClass != kControl && rightClass != kClassData))
         return false;
     for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
         if (role->HasRoleRight(key, qint16(rightClass)))
@@ -387,17 +387,17 @@ bool CUser_cls::HasUserRight(const QString &key, qint32 rightClass)
 qint32 CUser_cls::GetUserControlLevel(const QString &key, qint32 source)
 {
     try {
-        if (source == kOwn) {
+        if (source == kClassOwn) {
             if (!CU_UserRights || isEmpty(CU_UserRights->RControlRight.get()))
                 loadRightsForQuestion();
             return CU_UserRights ? firstLevel(CU_UserRights->RControlRight.get(), key) : 0;
         }
-        if (source == kRefused) {
+        if (source == kClassRefused) {
             if (!CU_UserRefuseRights || isEmpty(CU_UserRefuseRights->RControlRight.get()))
                 loadRightsForQuestion();
             return CU_UserRefuseRights ? firstLevel(CU_UserRefuseRights->RControlRight.get(), key) : 0;
         }
-        if (source == kRoles && CU_UserRoles) {
+        if (source == kClassRoles && CU_UserRoles) {
             for (const std::shared_ptr<Role_Cls> &role : *CU_UserRoles) {
                 if (!role->CRRights)
                     continue;

@@ -1,5 +1,6 @@
 #include "widgets/GridExport.h"
 
+#include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
@@ -25,7 +26,6 @@ namespace {
 using spread::CellType;
 using spread::SheetModel;
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The rows and columns an export holds: 1 to the last with data, hidden ones left out.
 struct ExportArea

@@ -1,4 +1,5 @@
 #include "support/globals/GlobalsTest.h"
+#include "BuildPaths.h"
 #include "support/globals/ModalWatcher.h"
 #include "support/globals/TestMessageHandler.h"
 

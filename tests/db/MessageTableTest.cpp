@@ -1,6 +1,7 @@
 // The message table (languages.xml), the field-type names read from it, and the file the build ships.
 
 #include "common/Gbk.h"
+#include "BuildPaths.h"
 #include "core/TrappedError.h"
 #include "db/Const_Cls.h"
 #include "db/Msg_Txt_Cls.h"

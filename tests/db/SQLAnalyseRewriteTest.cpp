@@ -15,8 +15,8 @@ struct RewriteCase
     int rows; // rows the rewritten statement gives on the test data, or kNotRunnable
 };
 
-const QString kJoin2 = QStringLiteral(" left JOIN  USE2 on USE1.[ID]=USE2.[PID] ");
-const QString kJoin3 = QStringLiteral(" left JOIN  USE3 on USE1.[ID]=USE3.[PID] ");
+const QString kRewriteJoin2 = QStringLiteral(" left JOIN  USE2 on USE1.[ID]=USE2.[PID] ");
+const QString kRewriteJoin3 = QStringLiteral(" left JOIN  USE3 on USE1.[ID]=USE3.[PID] ");
 
 } // namespace
 
@@ -136,9 +136,9 @@ TEST_P(SQLAnalyseRewrite, OrderDistinctAndFields)
 
 TEST_P(SQLAnalyseRewrite, InertLeftjoinPlacesTheJoinInTheFromList)
 {
-    const auto join2 = [this](const QString &s, const QString &t) { return analyser().InertLeftjoin(s, t, kJoin2); };
-    const auto join3 = [this](const QString &s, const QString &t) { return analyser().InertLeftjoin(s, t, kJoin3); };
-    const QString keep = "SELECT MC, 'Keep' FROM USE1  " + kJoin2 + "  WHERE MC='a'";
+    const auto join2 = [this](const QString &s, const QString &t) { return analyser().InertLeftjoin(s, t, kRewriteJoin2); };
+    const auto join3 = [this](const QString &s, const QString &t) { return analyser().InertLeftjoin(s, t, kRewriteJoin3); };
+    const QString keep = "SELECT MC, 'Keep' FROM USE1  " + kRewriteJoin2 + "  WHERE MC='a'";
     check(join2, {
                      // Words are upper-cased, the selected constant and the literal keep their case.
                      {"select mc, 'Keep' from USE1 where mc='a'", "USE2", keep.toUtf8().constData(), 1},
@@ -146,9 +146,9 @@ TEST_P(SQLAnalyseRewrite, InertLeftjoinPlacesTheJoinInTheFromList)
                      {"select * from USE1 left join USE2 on USE1.ID=USE2.PID where SL>0", "use2",
                       "select * from USE1 left join USE2 on USE1.ID=USE2.PID where SL>0", 3},
                  });
-    const QString afterFirst = "SELECT USE1.MC FROM USE1  " + kJoin3 + " INNER JOIN USE2 ON USE1.ID=USE2.PID ORDER BY USE1.MC";
+    const QString afterFirst = "SELECT USE1.MC FROM USE1  " + kRewriteJoin3 + " INNER JOIN USE2 ON USE1.ID=USE2.PID ORDER BY USE1.MC";
     const QString wrapped =
-        "SELECT USE1.MC FROM ( USE1 LEFT JOIN USE2 ON USE1.ID=USE2.PID ) " + kJoin3 + "  ORDER BY USE1.MC";
+        "SELECT USE1.MC FROM ( USE1 LEFT JOIN USE2 ON USE1.ID=USE2.PID ) " + kRewriteJoin3 + "  ORDER BY USE1.MC";
     check(join3, {
                      // " INNER JOIN  " is only seen with two blanks after it.
                      {"SELECT USE1.MC FROM USE1 INNER JOIN USE2 ON USE1.ID=USE2.PID ORDER BY USE1.MC", "USE3",
@@ -156,7 +156,7 @@ TEST_P(SQLAnalyseRewrite, InertLeftjoinPlacesTheJoinInTheFromList)
                      {"SELECT USE1.MC FROM USE1 LEFT JOIN USE2 ON USE1.ID=USE2.PID ORDER BY USE1.MC", "USE3",
                       wrapped.toUtf8().constData(), 3},
                  });
-    ado::RecordsetPtr rs = open(analyser().InertLeftjoin("select mc, 'Keep' from USE1", "USE2", kJoin2), ado::adLockReadOnly);
+    ado::RecordsetPtr rs = open(analyser().InertLeftjoin("select mc, 'Keep' from USE1", "USE2", kRewriteJoin2), ado::adLockReadOnly);
     EXPECT_EQ(rs->Field(1).Value().toString(), "Keep");
 }
 
@@ -192,10 +192,10 @@ TEST_P(SQLAnalyseRewrite, StatementsOutsideTheDomainRaiseErrors)
         {"WHERE beyond 32767", [&] { return analyser().InsertWhere("SELECT ID FROM USE1" + pad + " WHERE SL=1", "SL=2"); }, 6},
         {"last WHERE beyond 32767",
          [&] { return analyser().InsertWhereINLast("SELECT ID FROM USE1" + pad + " WHERE SL=1", "SL=2"); }, 6},
-        {"FROM beyond 32767", [&] { return analyser().InertLeftjoin("SELECT ID" + pad + " FROM USE1", "USE2", kJoin2); }, 6},
+        {"FROM beyond 32767", [&] { return analyser().InertLeftjoin("SELECT ID" + pad + " FROM USE1", "USE2", kRewriteJoin2); }, 6},
         {"TOP beyond 32767", [&] { return analyser().InsertField("SELECT" + pad + " TOP 1 ID FROM USE1", "MC"); }, 6},
-        {"join without FROM", [&] { return analyser().InertLeftjoin("SELECT 1", "USE2", kJoin2); }, 5},
-        {"clause word before FROM", [&] { return analyser().InertLeftjoin("SELECT WHEREVER FROM USE1", "USE2", kJoin2); }, 5},
+        {"join without FROM", [&] { return analyser().InertLeftjoin("SELECT 1", "USE2", kRewriteJoin2); }, 5},
+        {"clause word before FROM", [&] { return analyser().InertLeftjoin("SELECT WHEREVER FROM USE1", "USE2", kRewriteJoin2); }, 5},
         {"field into a statement without blanks", [&] { return analyser().InsertField("USE1", "ID"); }, 5},
         {"search text not found", [&] { return analyser().InsertText("SELECT A", QStringLiteral("FROM"), "X", true); }, 5},
         {"position 0", [&] { return analyser().InsertText("SELECT A", 0, "X", true); }, 5},

@@ -1,4 +1,5 @@
 #include "base/Globals.h"
+#include "BuildPaths.h"
 #include "core/TrappedError.h"
 #include "db/AdoTypeName.h"
 #include "db/Const_Cls.h"

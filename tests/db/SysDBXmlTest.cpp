@@ -1,4 +1,5 @@
 #include "db/DB_Base_cls.h"
+#include "BuildPaths.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"

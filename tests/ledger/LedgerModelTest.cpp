@@ -23,7 +23,7 @@ std::shared_ptr<TTable_Cls> tableWith(const QString &name, const QStringList &co
     return table;
 }
 
-QStringList namesOf(const TFields &fields)
+QStringList modelNamesOf(const TFields &fields)
 {
     QStringList names;
     for (const std::shared_ptr<TField> &field : fields)
@@ -136,7 +136,7 @@ TEST(TFields, KeysIgnoreCaseAndRefuseDuplicates)
     EXPECT_EQ(errorNumberOf([&] { fields.Item(QStringLiteral("Missing")); }), 5);
     EXPECT_EQ(errorNumberOf([&] { fields.Item(3); }), 9);
     EXPECT_EQ(errorNumberOf([&] { fields.Item(0); }), 9);
-    EXPECT_EQ(namesOf(fields), (QStringList{QStringLiteral("Code"), QStringLiteral("Other")}));
+    EXPECT_EQ(modelNamesOf(fields), (QStringList{QStringLiteral("Code"), QStringLiteral("Other")}));
 
     // AddField keeps the first object silently; AddItem answers false.
     auto second = std::make_shared<TField>();
@@ -147,7 +147,7 @@ TEST(TFields, KeysIgnoreCaseAndRefuseDuplicates)
     EXPECT_EQ(fields.Count(), 2);
 
     fields.Remove(QStringLiteral("cOdE"));
-    EXPECT_EQ(namesOf(fields), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(modelNamesOf(fields), QStringList{QStringLiteral("Other")});
     EXPECT_EQ(errorNumberOf([&] { fields.Remove(QStringLiteral("Code")); }), 5);
 }
 
@@ -242,7 +242,7 @@ TEST(TTables_cls, CompareTablesMergesMissingTablesAndFields)
     EXPECT_EQ(untouched->TableState_, 1);
 
     EXPECT_EQ(common->TableState_, 6);
-    EXPECT_EQ(namesOf(common->Fields_()), (QStringList{QStringLiteral("UserName"), QStringLiteral("UserPwd")}));
+    EXPECT_EQ(modelNamesOf(common->Fields_()), (QStringList{QStringLiteral("UserName"), QStringLiteral("UserPwd")}));
     const std::shared_ptr<TField> added = common->Fields_().Item(QStringLiteral("UserPwd"));
     EXPECT_NE(added, definedUser->Fields_().Item(2)); // a copy
     EXPECT_EQ(added->Field_State(), 5);

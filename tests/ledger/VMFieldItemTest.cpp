@@ -17,13 +17,13 @@
 
 namespace {
 
-std::shared_ptr<TField> addField(TTable_Cls &table, const QString &name, const QString &caption, qint16 type)
+std::shared_ptr<TField> addItemField(TTable_Cls &table, const QString &name, const QString &caption, qint16 type)
 {
     return table.Fields_().Add(name, caption, type, 0, false, QString(), false, false, false, false, QString(), 1,
                                QString(), table.TableName_str);
 }
 
-std::shared_ptr<TTable_Cls> ledger(const QString &name, const QString &caption)
+std::shared_ptr<TTable_Cls> itemLedger(const QString &name, const QString &caption)
 {
     auto table = std::make_shared<TTable_Cls>();
     table->TableName_str = name;
@@ -52,14 +52,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         gDBBase->UserTable = std::make_shared<TTables_cls>();
-        const auto main = gDBBase->UserTable->AddItem(ledger("USE1", "客户"));
-        addField(*main, "N", "数量", 0);
-        addField(*main, "T", "名称", -2);
-        addField(*main, "M", "备注", -3);
-        addField(*main, "D", "日期", -5);
-        const auto source = gDBBase->UserTable->AddItem(ledger("USE2", "分类"));
-        addField(*source, "BH", "编号", -2);
-        addField(*source, "MC", "类名", -2);
+        const auto main = gDBBase->UserTable->AddItem(itemLedger("USE1", "客户"));
+        addItemField(*main, "N", "数量", 0);
+        addItemField(*main, "T", "名称", -2);
+        addItemField(*main, "M", "备注", -3);
+        addItemField(*main, "D", "日期", -5);
+        const auto source = gDBBase->UserTable->AddItem(itemLedger("USE2", "分类"));
+        addItemField(*source, "BH", "编号", -2);
+        addItemField(*source, "MC", "类名", -2);
     }
 
     // The literals of the file database (1) or of the server database (2), without a connection.
@@ -181,7 +181,7 @@ TEST_P(VMFieldItemTest, InASavedQueryAndTheFailuresThatReachTheCaller)
 
     EXPECT_NE(errorNumberOf([] { itemOn("N", "In 在之中").GetSQLStr("无此查询"); }), 0);
     EXPECT_NE(errorNumberOf([] { itemOn("X", " = (等于)").GetSQLStr("1"); }), 0);          // no such column
-    EXPECT_NE(errorNumberOf([] { itemOn("N", " = (等于)", "USE9").GetSQLStr("1"); }), 0);  // no such ledger
+    EXPECT_NE(errorNumberOf([] { itemOn("N", " = (等于)", "USE9").GetSQLStr("1"); }), 0);  // no such itemLedger
     EXPECT_NE(errorNumberOf([] { itemOn("D", " = (等于)").GetSQLStr("2024-05-01"); }), 0); // a date, not a month
 }
 
@@ -280,7 +280,7 @@ TEST_P(VMFieldItemTest, DescriptionShowsColumnsAsCaptions)
                                                   "编号", "T=[FormatFieldStr]", "【无】"}));
 
     item.setVMFieldSubSQL("select MC from USE2 where USE2.[BH]<>'', use2.[bh]<>'x'");
-    item.setVMFieldMTableKey("USE9"); // not a ledger: no caption, texts unchanged
+    item.setVMFieldMTableKey("USE9"); // not a itemLedger: no caption, texts unchanged
     const QStringList info = item.VMFieldInfoCol();
     EXPECT_EQ(info.at(0), "【无】");
     EXPECT_EQ(info.at(4), "分类.[编号]<>'', use2.[bh]<>'x'");
@@ -289,7 +289,7 @@ TEST_P(VMFieldItemTest, DescriptionShowsColumnsAsCaptions)
 
 KORVANE_INSTANTIATE_ON_SQLITE(VMFieldItemTest);
 
-// The conditions run on a real ledger whose rows sit at the edges of May 2024.
+// The conditions run on a real itemLedger whose rows sit at the edges of May 2024.
 class VMFieldConditionRunTest : public VMFieldItemTest
 {
 protected:
@@ -299,7 +299,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(Main_bas::OpenConnection()); // the engine's own literals
-        addField(*gDBBase->UserTable->Item("USE1"), "ID", "序号", -6);
+        addItemField(*gDBBase->UserTable->Item("USE1"), "ID", "序号", -6);
         exec("CREATE TABLE USE1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, N Integer, T VarWChar(255) COLLATE NOCASE, "
              "M MEMO, D Date)");
         exec("INSERT INTO USE1 (N, T, D) VALUES (5, 'O''K', '2024-04-30 12:00:00')");

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("USE1");
+const QString kLinkedTable = QStringLiteral("USE1");
 
 class LinkedRolesTest : public RightsTablesTest
 {
@@ -22,9 +22,9 @@ protected:
         // The role lets its holders modify the ledger, manage users, and see the ledger's rows of
         // region 1 without the field b.
         rows.threeRestrictedUsers(QStringLiteral("RoleClerk"),
-                                  {{"RoleClerk", kTable, 3},
+                                  {{"RoleClerk", kLinkedTable, 3},
                                    {"RoleClerk", "CTRUserTool", 1},
-                                   {"RoleClerk", kTable, 0, 2, "b", "region=1"}});
+                                   {"RoleClerk", kLinkedTable, 0, 2, "b", "region=1"}});
     }
 
     TestMessageHandler messages;
@@ -53,17 +53,17 @@ TEST_P(LinkedRolesTest, EveryQuestionGoesByTheRolesLinkedDirectlyAndThroughPosts
             user->uName = QString::fromLatin1(c.user);
             return user;
         };
-        EXPECT_EQ(ask()->GetUserLevelByKey(kTable), c.level);
+        EXPECT_EQ(ask()->GetUserLevelByKey(kLinkedTable), c.level);
         EXPECT_EQ(ask()->HasControlPowByKey(QStringLiteral("CTRUserTool")), c.userTool);
-        EXPECT_EQ(ask()->HasUserRight(kTable, 2), c.dataRight);
-        EXPECT_EQ(ask()->HasUserFieldRight(kTable, QStringLiteral("a")), c.seesA);
-        EXPECT_FALSE(ask()->HasUserFieldRight(kTable, QStringLiteral("b")));
+        EXPECT_EQ(ask()->HasUserRight(kLinkedTable, 2), c.dataRight);
+        EXPECT_EQ(ask()->HasUserFieldRight(kLinkedTable, QStringLiteral("a")), c.seesA);
+        EXPECT_FALSE(ask()->HasUserFieldRight(kLinkedTable, QStringLiteral("b")));
         EXPECT_EQ(ask()->GetRoleStr(), c.roles);
         const auto holder = ask();
         EXPECT_EQ(holder->HasKeybyRKey(QStringLiteral("CTRUserTool")), c.userTool);
         holder->GetAllUserRoles();
-        EXPECT_EQ(holder->GetUserDataSQL(kTable, 5, 2), c.condition);
-        EXPECT_EQ(ask()->GetFieldSqlTex(kTable, "*"), c.seesA ? "USE1.[a]" : "");
+        EXPECT_EQ(holder->GetUserDataSQL(kLinkedTable, 5, 2), c.condition);
+        EXPECT_EQ(ask()->GetFieldSqlTex(kLinkedTable, "*"), c.seesA ? "USE1.[a]" : "");
     }
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
@@ -71,7 +71,7 @@ TEST_P(LinkedRolesTest, EveryQuestionGoesByTheRolesLinkedDirectlyAndThroughPosts
 TEST_P(LinkedRolesTest, EachRoleIsHeldOnceAndALinkToARemovedRoleGrantsNothing)
 {
     rows.addPost(QStringLiteral("PostC"));
-    rows.addRole(QStringLiteral("PostC"), QStringLiteral("RoleBoss"), {{"RoleBoss", kTable, 8}});
+    rows.addRole(QStringLiteral("PostC"), QStringLiteral("RoleBoss"), {{"RoleBoss", kLinkedTable, 8}});
     rows.linkRoleToUser(QStringLiteral("plain"), QStringLiteral("RoleBoss"));
     rows.linkRoleToUser(QStringLiteral("postman"), QStringLiteral("RoleClerk"));
     rows.linkRoleToUser(QStringLiteral("postman"), QStringLiteral("RoleClerk"));
@@ -92,7 +92,7 @@ TEST_P(LinkedRolesTest, EachRoleIsHeldOnceAndALinkToARemovedRoleGrantsNothing)
         SCOPED_TRACE(c.user);
         CUser_cls user;
         user.uName = QString::fromLatin1(c.user);
-        EXPECT_EQ(user.GetUserLevelByKey(kTable), c.level);
+        EXPECT_EQ(user.GetUserLevelByKey(kLinkedTable), c.level);
         QStringList held;
         if (user.CU_UserRoles) {
             for (const auto &role : *user.CU_UserRoles)
@@ -104,7 +104,7 @@ TEST_P(LinkedRolesTest, EachRoleIsHeldOnceAndALinkToARemovedRoleGrantsNothing)
     rows.placeUser(QStringLiteral("plain"), QStringLiteral("PostA"));
     CUser_cls both;
     both.uName = QStringLiteral("plain");
-    EXPECT_EQ(both.GetUserLevelByKey(kTable), 8);
+    EXPECT_EQ(both.GetUserLevelByKey(kLinkedTable), 8);
     EXPECT_EQ(both.GetRoleStr(), "Boss\\Clerk");
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }

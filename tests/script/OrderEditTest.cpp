@@ -33,7 +33,7 @@
 namespace {
 
 const QString kPosition = QStringLiteral("12G");
-const QString kDeleteScript = QStringLiteral(
+const QString kOrderDeleteScript = QStringLiteral(
     "0#KIStart_\\view:假如#KR_\\view:用户提示#KMsgbox_VAut_是否删除 ? \\view:是否删除  ?#KS_=\\view: = (等于)#KV_Yes"
     "\\view:是#KO_\\view: 就-R-1#KVir_\\view:.编辑.-R-1#KAct_\\view:执行#KAID_DBDel_\\view:删除-R-0#KIEnd_\\view:假如结束-R-");
 
@@ -126,7 +126,7 @@ private:
 
 TEST_P(OrderEditTest, OpensOnThePositionsButtons)
 {
-    addRow(QStringLiteral("删除"), kDeleteScript, 2, 8);
+    addRow(QStringLiteral("删除"), kOrderDeleteScript, 2, 8);
     addRow(QStringLiteral("双击"), QString(), 0, 15);
     open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("命令编辑器"));
@@ -143,7 +143,7 @@ TEST_P(OrderEditTest, OpensOnThePositionsButtons)
     EXPECT_EQ(window->Txt_Pos->text(), QStringLiteral("12G"));
     EXPECT_EQ(window->QvChkB->Value(), State::Checked);
     EXPECT_EQ(window->QvChkM->Value(), State::Checked);
-    EXPECT_EQ(window->EditView->GetViewStr(), kDeleteScript);
+    EXPECT_EQ(window->EditView->GetViewStr(), kOrderDeleteScript);
     EXPECT_EQ(window->EditView->TrVOffset, QPointF(2760 + 50, 2940 + 200));
     EXPECT_EQ(enabledButtons(), (QList<bool>{true, true, true}));
     EXPECT_TRUE(window->Fr2->isEnabled());
@@ -284,7 +284,7 @@ TEST_P(OrderEditTest, Screenshot)
     ASSERT_EQ(buttonNodes().size(), 4);
     // The default delete button carries the delete script.
     clickButton(3);
-    EXPECT_EQ(window->EditView->GetViewStr(), kDeleteScript);
+    EXPECT_EQ(window->EditView->GetViewStr(), kOrderDeleteScript);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_OrderEdit.png")));

@@ -3,6 +3,7 @@
 // ways start-up ends without a main window.
 
 #include "shell/Main_bas.h"
+#include "BuildPaths.h"
 #include "shell/StartUp.h"
 
 #include "base/Globals.h"

@@ -4,6 +4,7 @@
 // file, the catalogues loaded, the stored version 1.
 
 #include "support/globals/GlobalsTest.h"
+#include "BuildPaths.h"
 #include "support/globals/ModalWatcher.h"
 
 #include "base/Globals.h"

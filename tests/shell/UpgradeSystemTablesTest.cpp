@@ -3,6 +3,7 @@
 // raised to the program's, and the version steps that run for each stored version.
 
 #include "SystemTablesFixture.h"
+#include "BuildPaths.h"
 
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/buildsysTable_Cls.h"
@@ -38,7 +39,7 @@ struct GoldenTable
 
 QList<GoldenTable> goldenTables()
 {
-    QFile file(QStringLiteral(KORVANE_TEST_SOURCE_DIR "/golden/system-tables.txt"));
+    QFile file(QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/shell/golden/system-tables.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QList<GoldenTable> tables;

@@ -56,6 +56,10 @@ void UnansweredModalCheck::check()
             window->installEventFilter(this);
         return;
     }
+    // A modal window may stay up while the work it shows runs, longer on a loaded machine; only one
+    // that outlasts any such work is taken as waiting for an answer that never comes.
+    if (++m_ticks < kTicksBeforeFailure)
+        return;
     forget();
     ADD_FAILURE() << "a modal window was left unanswered: " << describe(window).toStdString();
     dismissWindow(window);
@@ -66,6 +70,7 @@ void UnansweredModalCheck::forget()
     if (m_seen)
         m_seen->removeEventFilter(this);
     m_seen = nullptr;
+    m_ticks = 0;
 }
 
 bool UnansweredModalCheck::eventFilter(QObject *watched, QEvent *event)

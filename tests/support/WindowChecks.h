@@ -25,9 +25,12 @@ public:
 class UnansweredModalCheck : public QObject
 {
 public:
+    static constexpr int kTicksBeforeFailure = 30;
+
     UnansweredModalCheck();
 
-    // One check; the timer runs it every second inside the modal windows' event loops.
+    // One check; the timer runs it every second inside the modal windows' event loops. A modal window
+    // still up after kTicksBeforeFailure checks fails the test and is dismissed.
     void check();
 
 protected:
@@ -38,6 +41,7 @@ private:
 
     QTimer m_timer;
     QPointer<QWidget> m_seen;
+    int m_ticks = 0;
 };
 
 // Closes a window the way its user would dismiss it: a dialog is rejected, others are closed.

@@ -1,4 +1,5 @@
 #include "widgets/GridExport.h"
+#include "BuildPaths.h"
 
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
@@ -37,7 +38,7 @@ QByteArray fileBytes(const QString &path)
 
 QString goldenPath(const QString &name)
 {
-    return QStringLiteral(KORVANE_TEST_SOURCE_DIR "/golden/") + name;
+    return QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/widgets/golden/") + name;
 }
 
 excel::SheetData readSheet(const QString &path, QStringList *sheetNames = nullptr)

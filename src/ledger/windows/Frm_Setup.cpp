@@ -39,7 +39,7 @@ using spread::SheetRange;
 namespace {
 
 // The wizard's texts, by position; the message table's list takes their place once it is loaded.
-const QString kBuiltInTexts =
+const QString kSetupBuiltInTexts =
     QStringLiteral("增加台帐,修改台帐,台帐名称|台帐栏目设定|台帐结构总览|完成,组建台帐[{1}]成功！时间({2}),"
                    "组建台帐[{1}]失败！时间({2}),取消,上一步,下一步,完成,关闭,新增加内容");
 enum TextItem {
@@ -93,11 +93,6 @@ bool isNewField(qint32 state)
     return state == 2 || state == 4 || state == 5;
 }
 
-int twips(int pixels)
-{
-    return pixels * 15;
-}
-
 // The result line in row 1 runs over as many columns as it needs to be read whole, the sheet
 // growing by columns when it has too few.
 void spanResultLine(SheetModel &sheet)
@@ -129,7 +124,7 @@ Frm_Setup::Frm_Setup(QWidget *parent)
     setWindowTitle(QStringLiteral("操作步骤"));
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    m_texts = kBuiltInTexts.split(QLatin1Char(','));
+    m_texts = kSetupBuiltInTexts.split(QLatin1Char(','));
 
     Setup_info = nullptr;
     newStepBar();
@@ -249,7 +244,7 @@ void Frm_Setup::done(int result)
 
 double Frm_Setup::widthUnit() const
 {
-    return twips(fpSpt_Input->width()) / 121.0;
+    return twipsOf(fpSpt_Input->width()) / 121.0;
 }
 
 std::shared_ptr<TTable_Cls> Frm_Setup::listedTable() const
@@ -626,9 +621,9 @@ void Frm_Setup::resizeEvent(QResizeEvent *event)
 void Frm_Setup::layoutControls()
 {
     // All in twips, as designed.
-    const int width = twips(this->width());
-    const int height = twips(this->height());
-    const int barWidth = twips(Setup_info->width());
+    const int width = twipsOf(this->width());
+    const int height = twipsOf(this->height());
+    const int barWidth = twipsOf(Setup_info->width());
     Setup_info->move(0, 0);
 
     const int frameLeft = barWidth + 10;

@@ -12,12 +12,6 @@ constexpr std::int64_t kLabelColor = 0xC0FFFF; // pale yellow
 constexpr std::int64_t kDesktop = 0x80000001;
 constexpr int kMarkSize = 240; // twips
 
-// Widget sizes in twips, so that the layout rules keep their own units.
-int twips(int pixels)
-{
-    return pixels * 15;
-}
-
 // A small yellow arrow pointing at the current step.
 QPixmap markPicture()
 {
@@ -131,11 +125,11 @@ void UCont_Setup::layoutLabels()
     int widest = 0;
     int total = 0;
     for (const QLabel *label : std::as_const(Lab_Exp)) {
-        widest = std::max(widest, twips(label->fontMetrics().horizontalAdvance(label->text())));
-        total += twips(label->height()) + 50;
+        widest = std::max(widest, twipsOf(label->fontMetrics().horizontalAdvance(label->text())));
+        total += twipsOf(label->height()) + 50;
     }
-    const int height = twips(this->height());
-    int left = (twips(width()) - widest) / 2;
+    const int height = twipsOf(this->height());
+    int left = (twipsOf(width()) - widest) / 2;
     if (left < 0)
         left = 10;
     int top = 20;
@@ -152,7 +146,7 @@ void UCont_Setup::layoutLabels()
     }
     for (QLabel *label : std::as_const(Lab_Exp)) {
         label->move(tw(left), tw(top));
-        top += twips(label->height()) + gap;
+        top += twipsOf(label->height()) + gap;
     }
     setCurrSetp(1);
 }
@@ -165,8 +159,8 @@ void UCont_Setup::drawMark()
         setOpaque(label, false);
     const QLabel *current = Lab_Exp.at(m_current - 1);
     setOpaque(Lab_Exp.at(m_current - 1), true);
-    const int markTop = twips(current->y()) - (twips(current->height()) - kMarkSize);
-    int markLeft = twips(current->x()) - kMarkSize + 20;
+    const int markTop = twipsOf(current->y()) - (twipsOf(current->height()) - kMarkSize);
+    int markLeft = twipsOf(current->x()) - kMarkSize + 20;
     if (markLeft < 0)
         markLeft = 10;
     Img_Curr->move(tw(markLeft), tw(markTop));

@@ -173,7 +173,7 @@ std::vector<Band> cutBands(int first, int last, double room, const std::function
     return bands;
 }
 
-Qt::PenStyle penStyle(BorderStyle style)
+Qt::PenStyle printPenStyle(BorderStyle style)
 {
     switch (style) {
     case BorderStyle::Dash: return Qt::DashLine;
@@ -487,7 +487,7 @@ void SheetPrinter::paintPage(QPainter *painter, const Pages &pages, int page, do
         };
         for (const auto &s : sides) {
             const CellBorder border = m_sheet->border(b.col, b.row, s.side);
-            const Qt::PenStyle style = penStyle(border.style);
+            const Qt::PenStyle style = printPenStyle(border.style);
             if (style == Qt::NoPen)
                 continue;
             painter->setPen(QPen(ink(border.color), border.style == BorderStyle::FineSolid ? 0.5 : 1.0, style));

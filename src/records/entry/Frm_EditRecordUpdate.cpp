@@ -63,7 +63,7 @@ TrappedError trapped(const std::exception &e)
     return TrappedError::runtime(5, QString::fromLocal8Bit(e.what()));
 }
 
-bool isNewRecordState(qint32 state)
+bool isNewRecordEntry(qint32 state)
 {
     return state == 5 || state == 19;
 }
@@ -229,7 +229,7 @@ void Frm_EditRecord::restoreAfterFailedSave(bool savedInTransaction)
     if (!savedInTransaction)
         return;
     // The rows the first save wrote were taken back: the set must not show them as stored.
-    if (isNewRecordState(m_entryState)) {
+    if (isNewRecordEntry(m_entryState)) {
         tolerant([&] { data->DeleteSaved(); });
         return;
     }

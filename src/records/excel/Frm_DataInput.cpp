@@ -6,6 +6,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "controls/QvPressBar.h"
+#include "core/TextConstants.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "db/DB_Base_cls.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QvButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
 {

@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "base/MessageHandler.h"
 #include "controls/QvPressBar.h"
+#include "core/TextConstants.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A header cell's text: blanks at the ends removed, then every CR LF pair.
 QString headerText(const QString &cell)

@@ -14,6 +14,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "controls/QvPressBar.h"
+#include "core/TextConstants.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The value a cell gives its field: blanks at the ends removed, then every line break.
 QString cellValueText(const QString &cell)

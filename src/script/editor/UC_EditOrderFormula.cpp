@@ -29,7 +29,7 @@ namespace {
 
 using editor_layout::place;
 
-const char *const kTag = "Tag";
+const char *const kTagProperty = "Tag";
 const QString kFormulaEntry = QStringLiteral("VAut_");
 const QString kValueEntry = QStringLiteral("VInput_");
 // The key code of Enter, as the input box's key handler receives it.
@@ -121,7 +121,7 @@ void confirmEntry(UC_EditOrder &editor, QWidget *box, const QWidget *entry, cons
     }
     lab->setCaption(caption);
     box->hide();
-    lab->Tag = entry->property(kTag).toString() + stored;
+    lab->Tag = entry->property(kTagProperty).toString() + stored;
     if (editor.CurrRow)
         editor.ArrangeRowLabs(*editor.CurrRow);
 }
@@ -135,7 +135,7 @@ void openOver(const EditLabel &lab, QWidget *box, QWidget *entry, const QString 
     box->show();
     box->raise();
     entry->setFocus();
-    entry->setProperty(kTag, UC_EditOrder::TokenOf(lab.Tag) + kind);
+    entry->setProperty(kTagProperty, UC_EditOrder::TokenOf(lab.Tag) + kind);
 }
 
 // Hands the input text's key releases and the clicks on the editing surface to the editor.

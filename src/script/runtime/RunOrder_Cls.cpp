@@ -29,11 +29,11 @@
 
 namespace {
 
-const QString kView = QStringLiteral("\\view:");
+const QString kViewPrefix = QStringLiteral("\\view:");
 
 qsizetype findView(const QString &text, qsizetype from = 0)
 {
-    return text.indexOf(kView, from, Qt::CaseInsensitive);
+    return text.indexOf(kViewPrefix, from, Qt::CaseInsensitive);
 }
 
 // The text after the first marker up to the next "\view:" (to the end when there is none and
@@ -169,7 +169,7 @@ QString RunOrder_Cls::whereText(const QString &pStr, QObject *pHost)
         for (const auto &entry : *items) {
             QString item = *entry;
             // The closing placeholder (or anything without a condition) ends the list.
-            if (item.size() < kView.size() || item.startsWith(kView, Qt::CaseInsensitive))
+            if (item.size() < kViewPrefix.size() || item.startsWith(kViewPrefix, Qt::CaseInsensitive))
                 break;
 
             QString connector;
@@ -193,7 +193,7 @@ QString RunOrder_Cls::whereText(const QString &pStr, QObject *pHost)
 
             // "#KS_<code>\view:<caption>#KV_...": the operator's code and its caption.
             const QString operatorCode = textAfterMarker(item, QStringLiteral("#KS_"));
-            const qsizetype captionAt = findView(item, item.indexOf(QStringLiteral("#KS_"))) + kView.size();
+            const qsizetype captionAt = findView(item, item.indexOf(QStringLiteral("#KS_"))) + kViewPrefix.size();
             const QString caption = PublicFunction_Bas::CutAtText(item.mid(captionAt), QStringLiteral("#K"), true);
             const QString valueItem = textAfterMarker(item, QStringLiteral("#KV_"));
             const QString valuePrefix = prefixOf(valueItem);
@@ -255,7 +255,7 @@ QString RunOrder_Cls::EvalValue(const QString &pItem, QObject *pHost)
         return RunAccount(item, pHost);
     if (prefix == QStringLiteral("Sys_") || prefix == QStringLiteral("SysVar_")) {
         const qsizetype view = findView(item);
-        QString caption = view < 0 ? QString() : item.mid(view + kView.size());
+        QString caption = view < 0 ? QString() : item.mid(view + kViewPrefix.size());
         if (caption.isEmpty())
             caption = QString(item).remove(QStringLiteral("Sys_"));
         return PubLicReadDB_Bas::ReplaceDateUserMacro(caption);
@@ -399,7 +399,7 @@ bool RunOrder_Cls::RunIFStr(const QString &pLine, QObject *pHost)
         if (parts->Count() < 2)
             throw TrappedError::invalidCall();
         const QString value = GetSelDBValue(*parts->Item(1), pHost);
-        return EvalCondition(QStringLiteral("#KR_VInput_") + value + kView + QStringLiteral("查询值") + *parts->Item(2),
+        return EvalCondition(QStringLiteral("#KR_VInput_") + value + kViewPrefix + QStringLiteral("查询值") + *parts->Item(2),
                              pHost);
     }
 
@@ -436,8 +436,8 @@ bool RunOrder_Cls::EvalCondition(const QString &pStr, QObject *pHost)
     const QString right = second.mid(valueAt + 4);
 
     if (left.contains(QStringLiteral("#KMsgbox_"), Qt::CaseInsensitive)) {
-        if (left.startsWith(kView, Qt::CaseInsensitive))
-            left = left.mid(kView.size());
+        if (left.startsWith(kViewPrefix, Qt::CaseInsensitive))
+            left = left.mid(kViewPrefix.size());
         const qsizetype item = left.indexOf(QStringLiteral("#K"), 1);
         if (item < 0)
             throw TrappedError::invalidCall();
@@ -599,11 +599,11 @@ void RunOrder_Cls::workOutAction(const QString &pLine, QObject *pHost, ado::Reco
             return pLine.mid(view + skip);
         };
         if (key == QStringLiteral("ActSelSave_"))
-            argument = afterItem(QStringLiteral("#KActSelSave_"), kView.size() + 2);
+            argument = afterItem(QStringLiteral("#KActSelSave_"), kViewPrefix.size() + 2);
         else if (key == QStringLiteral("ActSaveArea_"))
-            argument = afterItem(QStringLiteral("#KActSaveArea_"), kView.size() + 2);
+            argument = afterItem(QStringLiteral("#KActSaveArea_"), kViewPrefix.size() + 2);
         else if (key == QStringLiteral("RunSQL_"))
-            argument = afterItem(QStringLiteral("VAut_"), kView.size());
+            argument = afterItem(QStringLiteral("VAut_"), kViewPrefix.size());
         else if (key == QStringLiteral("#KVyrSaveToFileE_"))
             workOutSaveToFileEnd(pReset, argument, where);
         return;

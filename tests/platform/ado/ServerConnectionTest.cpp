@@ -20,7 +20,7 @@ using ado::detail::PostgresConnector;
 
 namespace {
 
-constexpr qint32 hr(quint32 value) { return static_cast<qint32>(value); }
+constexpr qint32 hresult(quint32 value) { return static_cast<qint32>(value); }
 
 // Sets the connect timeout setting for one test and removes it again.
 class ConnectTimeoutSetting
@@ -130,7 +130,7 @@ TEST(ServerConnectionTest, ASilentServerIsGivenUpAfterTheConnectTimeout)
     const QString text =
         QStringLiteral("host=127.0.0.1 port=%1 dbname=k user=k sslmode=disable gssencmode=disable").arg(server.port());
     const TrappedError e = trappedErrorOf([&] { Connection::create()->Open(text); });
-    EXPECT_EQ(e.Number, hr(0x80004005));
+    EXPECT_EQ(e.Number, hresult(0x80004005));
     EXPECT_EQ(e.HelpContext, 5003151);
     EXPECT_TRUE(e.Description.contains(QLatin1String("'127.0.0.1'"))) << e.Description.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TransactionGuard.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ protected:
         conn->Open("Data Source=" + path + ";Busy Timeout=60000");
         conn->Execute("CREATE TABLE Batch (ID INTEGER PRIMARY KEY AUTOINCREMENT, Tag VarWChar(20), N Integer, "
                       "Note MEMO)");
-        other.setProgram(QStringLiteral(KORVANE_BATCH_WRITER));
+        // The other workstation is a program of its own, built beside this one.
+        other.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/batch_writer"));
         other.setArguments({path, "there", QString::number(kRows)});
         other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         other.start();
@@ -116,8 +118,9 @@ TEST_F(TwoWorkstationsTest, TheOtherWaitsForThisTransactionAndThenSaves)
         const QString first = answer();
         EXPECT_EQ(first, "waiting") << "the other workstation should wait for this transaction";
         transaction.commit();
-        if (first == "waiting")
+        if (first == "waiting") {
             EXPECT_EQ(answer(), "saved");
+        }
     }
     EXPECT_EQ(batches(), bothWhole());
 }

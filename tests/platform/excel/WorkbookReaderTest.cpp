@@ -1,4 +1,5 @@
 #include "CellExpect.h"
+#include "BuildPaths.h"
 #include "ZipFiles.h"
 
 #include "platform/excel/WorkbookReader.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(KORVANE_TEST_SOURCE_DIR "/fixtures/") + QLatin1String(name);
+    return QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/platform/excel/fixtures/") + QLatin1String(name);
 }
 
 void expectRows(const SheetData &sheet, const QList<QVariantList> &expected)

@@ -27,7 +27,7 @@
 namespace {
 
 // The record entry window as the embedded editor sees it.
-class EntryHostStandIn : public QWidget
+class RecordBarHostStandIn : public QWidget
 {
     Q_OBJECT
 
@@ -532,7 +532,7 @@ TEST_P(EditorRecordBarTest, TheScrollBarIsBuiltForAnExistingRecordOnly)
 
 TEST_P(EditorRecordBarTest, TheEmbeddedEditorMovesWithinItsRecords)
 {
-    EntryHostStandIn host;
+    RecordBarHostStandIn host;
     Frm_EditGrid *editor = openWithDetails(&host);
     const auto cleanUp = qScopeGuard([editor] { delete editor; });
     const struct
@@ -594,7 +594,7 @@ TEST_P(EditorRecordBarTest, TheQueryEditorMovesPastItsEnds)
 TEST_P(EditorRecordBarTest, OneRecordGoesNowhere)
 {
     exec("DELETE FROM JZ WHERE MC <> '甲'");
-    EntryHostStandIn host;
+    RecordBarHostStandIn host;
     auto *embedded = new Frm_EditGrid(&host);
     const auto cleanUp = qScopeGuard([embedded] { delete embedded; });
     ASSERT_TRUE(embedded->SetFields(ledgerConfig(), 6, &host));
@@ -614,7 +614,7 @@ TEST_P(EditorRecordBarTest, OneRecordGoesNowhere)
 
 TEST_P(EditorRecordBarTest, TheLowerSheetHidesAndShowsWithItsTableList)
 {
-    EntryHostStandIn host;
+    RecordBarHostStandIn host;
     host.resize(900, 900);
     host.show();
     Frm_EditGrid *editor = openWithDetails(&host);

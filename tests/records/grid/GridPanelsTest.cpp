@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr qint32 Browse = FunForm_cls::ViewModeBrowse;
-constexpr qint32 Grouped = FunForm_cls::ViewModeGrouped;
-constexpr qint32 Select = FunForm_cls::ViewModeSelect;
-constexpr qint32 Edit = FunForm_cls::ViewModeEdit;
+constexpr qint32 kBrowse = FunForm_cls::ViewModeBrowse;
+constexpr qint32 kGrouped = FunForm_cls::ViewModeGrouped;
+constexpr qint32 kSelect = FunForm_cls::ViewModeSelect;
+constexpr qint32 kEdit = FunForm_cls::ViewModeEdit;
 constexpr int OneRounding = 8; // twips lost converting once to pixels
 
 // The column input settings window: records how it was loaded, then closes.
@@ -122,19 +122,19 @@ TEST_P(GridPanelsTest, TheViewButtonsFollowTheModeAndTheUsersRight)
         bool checks;     // the check column afterwards
         QString notice;  // the last notice, if any
     } cases[] = {
-        {"level 1 may not edit", false, 1, false, Browse, EditButton, Browse, false, {}},
-        {"level 1 may not select", false, 1, false, Browse, Seling, Browse, false, {}},
-        {"level 2 edits", false, 2, false, Browse, EditButton, Edit, false, editing},
-        {"the supervisor edits", true, 0, false, Browse, EditButton, Edit, false, editing},
-        {"the supervisor selects", true, 0, false, Browse, Seling, Select, true, {}},
-        {"select again does nothing", true, 0, false, Select, Seling, Select, true, {}},
-        {"edit from select drops the checks", true, 0, false, Select, EditButton, Edit, false, editing},
-        {"view from select drops the checks", true, 0, false, Select, View, Browse, false, {}},
-        {"edit is refused while grouped", true, 0, false, Grouped, EditButton, Grouped, false, grouped},
-        {"select does nothing while grouped", true, 0, false, Grouped, Seling, Grouped, false, {}},
-        {"view leaves the grouped view", false, 1, false, Grouped, View, Browse, false, {}},
-        {"level 1 may browse", false, 1, false, Edit, View, Browse, false, {}},
-        {"a read-only window is not edited", true, 9, true, Browse, EditButton, Browse, false, refused},
+        {"level 1 may not edit", false, 1, false, kBrowse, EditButton, kBrowse, false, {}},
+        {"level 1 may not select", false, 1, false, kBrowse, Seling, kBrowse, false, {}},
+        {"level 2 edits", false, 2, false, kBrowse, EditButton, kEdit, false, editing},
+        {"the supervisor edits", true, 0, false, kBrowse, EditButton, kEdit, false, editing},
+        {"the supervisor selects", true, 0, false, kBrowse, Seling, kSelect, true, {}},
+        {"select again does nothing", true, 0, false, kSelect, Seling, kSelect, true, {}},
+        {"edit from select drops the checks", true, 0, false, kSelect, EditButton, kEdit, false, editing},
+        {"view from select drops the checks", true, 0, false, kSelect, View, kBrowse, false, {}},
+        {"edit is refused while grouped", true, 0, false, kGrouped, EditButton, kGrouped, false, grouped},
+        {"select does nothing while grouped", true, 0, false, kGrouped, Seling, kGrouped, false, {}},
+        {"view leaves the grouped view", false, 1, false, kGrouped, View, kBrowse, false, {}},
+        {"level 1 may browse", false, 1, false, kEdit, View, kBrowse, false, {}},
+        {"a read-only window is not edited", true, 9, true, kBrowse, EditButton, kBrowse, false, refused},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,15 +144,15 @@ TEST_P(GridPanelsTest, TheViewButtonsFollowTheModeAndTheUsersRight)
         Frm_Grid *window = newLedgerWindow("USE1", c.readOnly);
         activate(window);
         window->waitForCount();
-        if (c.from == Select) {
+        if (c.from == kSelect) {
             gCurrUser = &supervisor;
             emit window->QvBut_Seling->Click();
             gCurrUser = &who;
-        } else if (c.from == Grouped) {
+        } else if (c.from == kGrouped) {
             FrmGridTestAccess::switchGroupedView(window);
             window->waitForCount();
-        } else if (c.from == Edit) {
-            FrmGridTestAccess::setViewMode(window, Edit);
+        } else if (c.from == kEdit) {
+            FrmGridTestAccess::setViewMode(window, kEdit);
         }
         ASSERT_EQ(window->FormConfig()->ViewMode, c.from);
         messages->notices.clear();
@@ -166,7 +166,7 @@ TEST_P(GridPanelsTest, TheViewButtonsFollowTheModeAndTheUsersRight)
         EXPECT_EQ(window->FormConfig()->ViewMode, c.mode);
         EXPECT_EQ(hasCheckColumn(window), c.checks);
         EXPECT_EQ(messages->notices.isEmpty() ? QString() : messages->notices.last().text, c.notice);
-        window->FormConfig()->ViewMode = Browse; // nothing asks at the closing
+        window->FormConfig()->ViewMode = kBrowse; // nothing asks at the closing
         gCurrUser = nullptr;
     }
 }
@@ -195,7 +195,7 @@ TEST_P(GridPanelsTest, TheBoxFollowsTheActiveCellForTheKindsItServes)
     reloadCatalogues();
     insertRows(2);
     Frm_Grid *window = openLedger();
-    FrmGridTestAccess::setViewMode(window, Edit);
+    FrmGridTestAccess::setViewMode(window, kEdit);
     const struct
     {
         const char *field;
@@ -323,9 +323,9 @@ TEST_P(GridPanelsTest, AFunctionButtonLogsAndRunsItsFunction)
         window->waitForCount();
 
         EXPECT_EQ(userLog, c.runs ? QStringList{logged} : QStringList());
-        EXPECT_EQ(window->FormConfig()->ViewMode, c.runs ? Grouped : Browse);
+        EXPECT_EQ(window->FormConfig()->ViewMode, c.runs ? kGrouped : kBrowse);
     }
-    window->FormConfig()->ViewMode = Browse;
+    window->FormConfig()->ViewMode = kBrowse;
 }
 
 TEST_P(GridPanelsTest, TheButtonRowsStandFromTheRightEdge)

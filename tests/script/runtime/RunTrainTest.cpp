@@ -42,7 +42,7 @@ struct HostCall
 };
 
 // A window as a script sees it: every invokable member records its call.
-class FakeHost : public QObject
+class TrainHost : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(FunForm_cls *FormConfig MEMBER formConfig)
@@ -92,7 +92,7 @@ public:
 };
 
 // The record window: the one host that shows the progress of a loop.
-class Frm_Grid : public FakeHost
+class Frm_Grid : public TrainHost
 {
     Q_OBJECT
 };
@@ -393,7 +393,7 @@ TEST_P(RunTrainTest, AFailureTakesBackTheWholeRunAndNamesItsLine)
         messages->notices.clear();
         MessageBoxService::clear();
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        FakeHost host;
+        TrainHost host;
         Order_cls root;
         const QString text = script({add(0, "USE2", {{"MC", "VInput_first"}, {"SL", "VInput_7"}}),
                                      queryLoop(0, "USE1", "SL", ">", " >  (大于)", "VInput_0"),
@@ -417,7 +417,7 @@ TEST_P(RunTrainTest, AFailureTakesBackTheWholeRunAndNamesItsLine)
 
 TEST_P(RunTrainTest, AnActionOpeningAnEntryWindowCommitsWhatCameBefore)
 {
-    FakeHost host;
+    TrainHost host;
     bool inTransactionDuringAction = true;
     host.onAction = [&](const QString &) {
         // The window's own save, as the user makes it, on the shared connection.
@@ -459,7 +459,7 @@ TEST_P(RunTrainTest, ActionsHandTheirNameArgumentAndWhereToTheHost)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        FakeHost host;
+        TrainHost host;
         RunOrder_Cls run;
         run.RunShow(c.line, &host, nullptr);
         EXPECT_EQ(host.calls, (QList<HostCall>{{"ActionOrder", c.args}}));
@@ -526,7 +526,7 @@ TEST_P(RunTrainTest, TheFormOfARecordIsFoundByItsKeyword)
         messages->notices.clear();
         pick = c.pick;
         choosers = 0;
-        FakeHost host;
+        TrainHost host;
         RunOrder_Cls run;
         run.RunShow(line(c.key), &host, nullptr);
         EXPECT_EQ(host.calls, c.calls);
@@ -539,7 +539,7 @@ TEST_P(RunTrainTest, TheFormOfARecordIsFoundByItsKeyword)
 TEST_P(RunTrainTest, ASaveToFileBlockInsideALoopSavesEachRecordAndCallsItsEnd)
 {
     // The host's data set walks "a", "b": "a" is in USE2 already, "b" becomes a new row.
-    FakeHost host;
+    TrainHost host;
     FunForm_cls config;
     host.formConfig = &config;
     ado::RecordsetPtr list = numbers(2);
@@ -584,7 +584,7 @@ TEST_P(RunTrainTest, AListLoopWalksFortyThousandRecords)
     EXPECT_EQ(list->Field("N").Value().toInt(), 80000);
 
     // A body that empties the set ends the walk.
-    FakeHost host;
+    TrainHost host;
     FunForm_cls config;
     host.formConfig = &config;
     ado::RecordsetPtr shrinking = numbers(3);
@@ -615,7 +615,7 @@ TEST_P(RunTrainTest, ListLoopsShowProgressOnRecordWindowsAndVisitTickedRowsInSel
     EXPECT_EQ(window.calls.last().member, "OutPree");
 
     // Another host shows no progress; select mode visits ticked rows from the bottom up.
-    FakeHost host;
+    TrainHost host;
     config.ViewMode = FunForm_cls::ViewModeSelect;
     host.formConfig = &config;
     spread::SheetModel sheet;
@@ -647,14 +647,14 @@ TEST_P(RunTrainTest, AddRowAndCopyFillsTheNewRowFromTheLastRecord)
     const QString block = "0#KKeyVyrAddRowAndCopyS_\\view:增行-R-" + modify(1, "Field_USE1.MC", "Field_USE1.MC")
                           + "-R-" + modify(1, "Field_USE1.SL", "VAut_Field_USE1.N + 1")
                           + "-R-0#KKeyVyrAddRowAndCopyE_\\view:增行结束";
-    FakeHost host;
+    TrainHost host;
     Order_cls root;
     run(root, block + "-R-", &host, {{"RESET_K", numbers(3)}});
     EXPECT_EQ(host.calls, (QList<HostCall>{{"GDAddNewRow", {}}, {"SetFieldsValue", {"MC", "c"}},
                                            {"SetFieldsValue", {"SL", "4"}}}));
 
     // An empty run record set 1: the row is added, then the notice.
-    FakeHost empty;
+    TrainHost empty;
     Order_cls emptyRoot;
     ado::RecordsetPtr none = numbers(0);
     run(emptyRoot, block + "-R-", &empty, {{"RESET_K", none}});
@@ -680,7 +680,7 @@ TEST_P(RunTrainTest, AddStatementsKeepTextDefaultsAndNullOtherEmptyValues)
 
 TEST_P(RunTrainTest, ASecondRunStartedFromAMessageBoxOfTheFirstDoesNothing)
 {
-    FakeHost host;
+    TrainHost host;
     Order_cls root;
     root.LoadOrder(script({"0#KIStart_\\view:假如" + question("继续?", "Yes") + "#KVirADD_\\view:.增加.",
                            action(1, "GAddNew"), "0#KIEnd_\\view:假如结束"}));

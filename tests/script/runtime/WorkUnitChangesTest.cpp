@@ -2,6 +2,7 @@
 // the data sets of a form, and the XML view of a unit tree.
 
 #include "script/WorkUnit_Cls.h"
+#include "BuildPaths.h"
 
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
@@ -203,7 +204,7 @@ TEST_P(WorkUnitXmlTest, TheDocumentMatchesTheGoldenFileAndOpens)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    QFile golden(QStringLiteral(KORVANE_TEST_SOURCE_DIR) + "/golden/ASVDKRUIHS.xml");
+    QFile golden(QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/script/runtime/golden/ASVDKRUIHS.xml"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, golden.readAll()) << gbkToUnicode(bytes).toStdString();
     EXPECT_TRUE(bytes.endsWith("\r\n"));

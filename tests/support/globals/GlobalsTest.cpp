@@ -1,4 +1,5 @@
 #include "support/globals/GlobalsTest.h"
+#include "BuildPaths.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"

@@ -83,7 +83,7 @@ PgTestDatabase::PgTestDatabase()
     m_connectionString = withDatabase(pgTestServer(), name, &m_error);
     if (!m_error.isEmpty())
         return;
-    m_error = runOnServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE korvane_template").arg(name));
+    m_error = runOnServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE korvane_template STRATEGY FILE_COPY").arg(name));
     if (m_error.isEmpty())
         m_name = name;
 }

@@ -35,12 +35,15 @@ TEST(OpenWindowCheck, FailsTheTestThatLeavesAWindowShownAndClosesIt)
     check.OnTestEnd(thisTest());
 }
 
-TEST(UnansweredModalCheck, FailsAModalWindowOpenOverTwoChecks)
+TEST(UnansweredModalCheck, FailsAModalWindowStillOpenAfterItsChecks)
 {
     UnansweredModalCheck check;
     QDialog dialog;
     showModal(dialog);
-    check.check();
+    // Work shown by a modal window may take a while: the checks before the last let it be.
+    for (int i = 0; i < UnansweredModalCheck::kTicksBeforeFailure; ++i)
+        check.check();
+    EXPECT_TRUE(dialog.isVisible());
     EXPECT_NONFATAL_FAILURE(check.check(), "a modal window was left unanswered");
     EXPECT_FALSE(dialog.isVisible());
 }

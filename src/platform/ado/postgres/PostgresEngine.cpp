@@ -6,6 +6,7 @@
 #include "platform/ado/FieldValue_p.h"
 #include "platform/ado/dialect/PostgresDialect.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
+#include "platform/ado/postgres/PostgresConnectionPool.h"
 #include "platform/ado/postgres/PostgresConnector.h"
 #include "platform/ado/sqlfunctions/PostgresFunctions.h"
 
@@ -227,20 +228,38 @@ bool PostgresEngine::isServerConnectionText(const QString &text)
 void PostgresEngine::open(const QString &connectionText)
 {
     close();
+    // A kept session of the same text is set up as a new one would be; one the server has dropped
+    // meanwhile is finished, and the next tried.
+    while (PGconn *kept = PostgresConnectionPool::instance().take(connectionText)) {
+        m_conn = kept;
+        try {
+            setUpSession();
+            m_connectionText = connectionText;
+            return;
+        } catch (...) {
+            finish();
+        }
+    }
     m_conn = PostgresConnector(connectionText).connect();
     try {
-        // Dates are read in the storage form; names resolve to the tables first, then to the
-        // program's functions, which take precedence over built-ins of the same signature. The
-        // literal helpers write backslashes as plain characters, which needs standard strings.
-        runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
-                                 "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
-                                 "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog"),
-                  {}, nullptr);
-        installFunctions();
+        setUpSession();
     } catch (...) {
-        close();
+        finish();
         throw;
     }
+    m_connectionText = connectionText;
+}
+
+void PostgresEngine::setUpSession()
+{
+    // Dates are read in the storage form; names resolve to the tables first, then to the
+    // program's functions, which take precedence over built-ins of the same signature. The
+    // literal helpers write backslashes as plain characters, which needs standard strings.
+    runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                             "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
+                             "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog"),
+              {}, nullptr);
+    installFunctions();
 }
 
 void PostgresEngine::installFunctions()
@@ -258,6 +277,16 @@ void PostgresEngine::installFunctions()
 }
 
 void PostgresEngine::close()
+{
+    m_prepared.clear();
+    if (m_conn) {
+        PostgresConnectionPool::instance().give(m_connectionText, m_conn);
+        m_conn = nullptr;
+    }
+    m_columnCache.clear();
+}
+
+void PostgresEngine::finish()
 {
     m_prepared.clear();
     if (m_conn) {

@@ -24,6 +24,7 @@ public:
     ~PostgresEngine() override;
 
     void open(const QString &connectionText) override;
+    // Closes the connection; an idle one is kept for the next open of the same text.
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
     ResultData run(const QString &programSql, qint64 *affected) override;
@@ -76,10 +77,14 @@ private:
     // when it was read (another connection altered it).
     const ColumnMeta &columnMeta(quint32 tableOid, int attribute, quint32 typeOid, int typeModifier);
     QString typeName(quint32 typeOid);
+    void setUpSession();
     void installFunctions();
+    // Closes the connection for good.
+    void finish();
     [[noreturn]] void raise(PGresult *result, const QString &statement);
 
     PGconn *m_conn = nullptr;
+    QString m_connectionText; // what m_conn was opened with
     QHash<quint64, ColumnMeta> m_columnCache; // (table oid << 16) | attribute number
     QHash<quint32, QString> m_typeNames;
     QHash<QString, PreparedStatement> m_prepared; // by statement text

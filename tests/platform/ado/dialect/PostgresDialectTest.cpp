@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void expectRewrites(const std::vector<RewriteCase> &cases)
+void expectPostgresRewrites(const std::vector<RewriteCase> &cases)
 {
     ::expectRewrites(cases, [](const QString &sql) { return toPostgres(sql).sql; });
 }
@@ -63,7 +63,7 @@ TEST(PostgresDialect, IncompleteStatementsComeBackForTheEngineToReport)
 
 TEST(PostgresDialect, SharedRewrites)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         {u"SELECT TOP 5 * FROM t"_s, u"SELECT * FROM t LIMIT 5"_s},
         {u"SELECT * FROM t WHERE id IN (SELECT TOP 3 id FROM u ORDER BY d DESC)"_s,
          u"SELECT * FROM t WHERE id IN (SELECT id FROM u ORDER BY d DESC NULLS LAST LIMIT 3)"_s},
@@ -88,7 +88,7 @@ TEST(PostgresDialect, SharedRewrites)
 
 TEST(PostgresDialect, DerivedTablesGetANameWhenTheyHaveNone)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         {u"SELECT Count(*) FROM (SELECT TOP 2 a FROM t ORDER BY a)"_s,
          u"SELECT Count(*) FROM (SELECT a FROM t ORDER BY a NULLS FIRST LIMIT 2) AS derived_1"_s},
         {u"SELECT * FROM (SELECT a FROM t) WHERE a > 1 AND a IN (SELECT b FROM u)"_s,
@@ -103,7 +103,7 @@ TEST(PostgresDialect, DerivedTablesGetANameWhenTheyHaveNone)
 
 TEST(PostgresDialect, DateLiteralsBecomeTimestamps)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         {u"WHERE d = #2024-05-01#"_s, u"WHERE d = TIMESTAMP '2024-05-01 00:00:00'"_s},
         {u"WHERE d BETWEEN #5/1/2024 8:05 PM# AND #2024/5/2 13:45:10#"_s,
          u"WHERE d BETWEEN TIMESTAMP '2024-05-01 20:05:00' AND TIMESTAMP '2024-05-02 13:45:10'"_s},
@@ -112,7 +112,7 @@ TEST(PostgresDialect, DateLiteralsBecomeTimestamps)
 
 TEST(PostgresDialect, BracketNamesFoldAsTheServerFoldsBareNames)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         {u"SELECT [ID], [My Name], [Select], t.[MC] FROM [USE2024] t"_s,
          u"SELECT \"id\", \"my name\", \"select\", t.\"mc\" FROM \"use2024\" t"_s},
         {u"SELECT [a\"b] FROM t"_s, u"SELECT \"a\"\"b\" FROM t"_s},
@@ -123,7 +123,7 @@ TEST(PostgresDialect, BracketNamesFoldAsTheServerFoldsBareNames)
 
 TEST(PostgresDialect, DoubleQuotedTextsBecomeTextLiterals)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         {u"WHERE d >= \"2024-01-01\""_s, u"WHERE d >= '2024-01-01'"_s},
         {u"WHERE a = \"it's\" OR b = \"say \"\"hi\"\"\" OR c = \"\""_s,
          u"WHERE a = 'it''s' OR b = 'say \"hi\"' OR c = ''"_s},
@@ -132,7 +132,7 @@ TEST(PostgresDialect, DoubleQuotedTextsBecomeTextLiterals)
 
 TEST(PostgresDialect, TableDdlGetsServerTypesAndColumnComments)
 {
-    expectRewrites({
+    expectPostgresRewrites({
         // The statement the program writes for the server.
         {u"CREATE TABLE  USE20240101120000(\r\n"
          "[ID]  [Integer]  IDENTITY (1, 1) NOT NULL PRIMARY KEY  ,\r\n"

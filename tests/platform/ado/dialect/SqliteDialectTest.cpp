@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void expectRewrites(const std::vector<RewriteCase> &cases)
+void expectSqliteRewrites(const std::vector<RewriteCase> &cases)
 {
     ::expectRewrites(cases, [](const QString &sql) { return toSqlite(sql); });
 }
@@ -68,7 +68,7 @@ TEST(SqliteDialect, IncompleteStatementsComeBackForTheEngineToReport)
 
 TEST(SqliteDialect, TopBecomesLimitOfItsOwnSelect)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT TOP 5 * FROM t"_s, u"SELECT * FROM t LIMIT 5"_s},
         {u"select distinct top 10 a from t order by a desc;"_s, u"select distinct a from t order by a desc LIMIT 10;"_s},
         {u"SELECT ALL TOP 1 a FROM t ORDER BY a -- newest\n"_s, u"SELECT ALL a FROM t ORDER BY a LIMIT 1 -- newest\n"_s},
@@ -86,7 +86,7 @@ TEST(SqliteDialect, TopBecomesLimitOfItsOwnSelect)
 
 TEST(SqliteDialect, TopOnACompoundMemberLimitsOnlyThatMember)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT TOP 3 a FROM t ORDER BY a UNION ALL SELECT b FROM u"_s,
          u"SELECT * FROM (SELECT a FROM t ORDER BY a LIMIT 3) UNION ALL SELECT b FROM u"_s},
         // The last member's ORDER BY sorts the whole compound.
@@ -101,7 +101,7 @@ TEST(SqliteDialect, TopOnACompoundMemberLimitsOnlyThatMember)
 
 TEST(SqliteDialect, DateLiteralsBecomeStoredDateText)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"WHERE d = #2024-05-01#"_s, u"WHERE d = '2024-05-01 00:00:00'"_s},
         {u"WHERE d = #2024-5-1#"_s, u"WHERE d = '2024-05-01 00:00:00'"_s},
         {u"WHERE d = #2024/5/1#"_s, u"WHERE d = '2024-05-01 00:00:00'"_s},
@@ -117,7 +117,7 @@ TEST(SqliteDialect, DateLiteralsBecomeStoredDateText)
 
 TEST(SqliteDialect, ConcatenationBecomesTheTextOperator)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT a & b & 'x' FROM t"_s, u"SELECT a || b || 'x' FROM t"_s},
         {u"SELECT 'T' + TableName + '_x' FROM t"_s, u"SELECT 'T' || TableName || '_x' FROM t"_s},
         {u"SELECT a + [b c] + 'x', 'y'+z FROM t"_s, u"SELECT a || [b c] || 'x', 'y'||z FROM t"_s},
@@ -136,7 +136,7 @@ TEST(SqliteDialect, ConcatenationBecomesTheTextOperator)
 
 TEST(SqliteDialect, FunctionsNamedLikeKeywordsAreQuoted)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT Left(a, 2), RIGHT (b, 1), IsNull(c, 0) FROM t"_s,
          u"SELECT \"Left\"(a, 2), \"RIGHT\" (b, 1), \"IsNull\"(c, 0) FROM t"_s},
         {u"SELECT * FROM a LEFT JOIN b ON a.x = b.x WHERE c ISNULL"_s,
@@ -147,7 +147,7 @@ TEST(SqliteDialect, FunctionsNamedLikeKeywordsAreQuoted)
 
 TEST(SqliteDialect, BareTrueAndFalseBecomeNumbers)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"UPDATE t SET a = True, b = false WHERE c = TRUE AND t.True = [False]"_s,
          u"UPDATE t SET a = -1, b = 0 WHERE c = -1 AND t.True = [False]"_s},
         {u"CREATE TABLE t (f Bit DEFAULT False)"_s, u"CREATE TABLE t (f Bit DEFAULT 0)"_s},
@@ -156,7 +156,7 @@ TEST(SqliteDialect, BareTrueAndFalseBecomeNumbers)
 
 TEST(SqliteDialect, DeleteStarLosesTheStar)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"Delete * From t WHERE a = 1"_s, u"Delete From t WHERE a = 1"_s},
         {u"DELETE t.* FROM t"_s, u"DELETE FROM t"_s},
         {u"delete [T 1].* from [T 1]"_s, u"delete from [T 1]"_s},
@@ -166,7 +166,7 @@ TEST(SqliteDialect, DeleteStarLosesTheStar)
 
 TEST(SqliteDialect, SelectIntoBecomesCreateTableAs)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT a, b INTO t2 FROM t WHERE x > 1"_s, u"CREATE TABLE t2 AS SELECT a, b FROM t WHERE x > 1"_s},
         {u"select * into [Back Up] from t"_s, u"CREATE TABLE [Back Up] AS select * from t"_s},
         {u"SELECT TOP 5 * INTO t2 FROM t ORDER BY a"_s, u"CREATE TABLE t2 AS SELECT * FROM t ORDER BY a LIMIT 5"_s},
@@ -179,7 +179,7 @@ TEST(SqliteDialect, TableDefaultsOfTheClockBecomeStrftime)
 {
     const QString now = u"(strftime('%Y-%m-%d %H:%M:%S','now','localtime'))"_s;
     const QString today = u"(strftime('%Y-%m-%d 00:00:00','now','localtime'))"_s;
-    expectRewrites({
+    expectSqliteRewrites({
         {u"CREATE TABLE t (id Integer, d Date DEFAULT Now(), e Date DEFAULT (GetDate()), f Date default date())"_s,
          u"CREATE TABLE t (id Integer, d Date DEFAULT "_s + now + u", e Date DEFAULT "_s + now + u", f Date default "_s
              + today + u")"_s},
@@ -189,7 +189,7 @@ TEST(SqliteDialect, TableDefaultsOfTheClockBecomeStrftime)
 
 TEST(SqliteDialect, PartAndTypeArgumentsBecomeText)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT DateAdd(M,1,getdate()), DatePart(yyyy, d), DATEDIFF(d,[RQ],DateAdd(day,-1 ,getdate())) FROM t"_s,
          u"SELECT DateAdd('M',1,getdate()), DatePart('yyyy', d), DATEDIFF('d',[RQ],DateAdd('day',-1 ,getdate())) FROM t"_s},
         {u"SELECT Convert(varchar(10), d, 120), CONVERT(datetime, '2024-1-1') FROM t"_s,
@@ -199,7 +199,7 @@ TEST(SqliteDialect, PartAndTypeArgumentsBecomeText)
 
 TEST(SqliteDialect, LiteralsAndCommentsInsideRewrittenStatementsStayAsWritten)
 {
-    expectRewrites({
+    expectSqliteRewrites({
         {u"SELECT TOP 5 'a + b', '#1/1/2024#', x & 'True' FROM t -- TOP 3 & True\nWHERE y = 'It''s TOP' /* # */"_s,
          u"SELECT 'a + b', '#1/1/2024#', x || 'True' FROM t -- TOP 3 & True\nWHERE y = 'It''s TOP' LIMIT 5 /* # */"_s},
     });

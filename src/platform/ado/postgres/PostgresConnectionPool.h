@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QString>
+
+#include <vector>
+
+typedef struct pg_conn PGconn;
+
+namespace ado::detail {
+
+// Server connections that were closed, kept a while for the next open with the same connection
+// text: a new server session costs a process on the server and a cold catalogue there, and the
+// program opens and closes connections freely. A connection comes here only when it is idle (no
+// transaction) and its session was reset (temporary tables, locks, prepared statements and settings
+// dropped), so that the next user finds it as new.
+class PostgresConnectionPool
+{
+public:
+    static PostgresConnectionPool &instance();
+
+    ~PostgresConnectionPool();
+
+    // An idle connection of that text, or nullptr. The caller owns it and sets its session up again.
+    PGconn *take(const QString &connectionText);
+    // Keeps `conn` for a later open, or finishes it when it cannot be reused or too many are kept.
+    void give(const QString &connectionText, PGconn *conn);
+
+    static constexpr int kMaxIdle = 8;
+    static constexpr int kIdleSeconds = 60;
+
+private:
+    struct Idle
+    {
+        QString connectionText;
+        PGconn *conn = nullptr;
+        QDeadlineTimer expires;
+    };
+
+    // Finishes the connections kept longer than kIdleSeconds; the caller holds the mutex.
+    void dropExpired();
+
+    QMutex m_mutex;
+    std::vector<Idle> m_idle; // the oldest first
+};
+
+} // namespace ado::detail
