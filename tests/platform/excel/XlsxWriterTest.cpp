@@ -149,9 +149,10 @@ TEST(XlsxWriterTest, NumbersReadBackAsTheSameDouble)
         const QVariant read = data.value(i, 27);
         ASSERT_EQ(read.typeId(), QMetaType::Double) << read;
         EXPECT_EQ(read.toDouble(), cases.at(i).value);
-        if (cases.at(i).text)
+        if (cases.at(i).text) {
             EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"AB%1\"><v>%2</v></c>").arg(i + 1).arg(QLatin1String(cases.at(i).text))))
                 << xml.toStdString();
+        }
     }
 }
 

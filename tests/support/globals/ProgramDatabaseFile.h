@@ -30,7 +30,7 @@ struct ProgramDatabaseShape
 {
     QVariant version = 4.04;  // DBVersion of the version row; a null value is stored as Null
     bool versionRow = true;   // false: the version table holds no row
-    QString without;          // a system table left out
+    QString without = QString(); // a system table left out
     bool earlyNames = false;  // the system tables under their early names, without the leading "T"
     QString code = QStringLiteral("restored");
 };
