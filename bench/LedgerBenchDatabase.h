@@ -181,7 +181,7 @@ int runWindowBenchmarks(int argc, char **argv, void (*registerBenchmarks)(), std
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     registerBenchmarks();
     benchmark::RunSpecifiedBenchmarks();

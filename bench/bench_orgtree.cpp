@@ -176,7 +176,7 @@ int main(int argc, char **argv)
     platform::prepareProcess();
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR)); // the definition file of the build
+        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
     QList<Engine> engines{Engine::Sqlite};
     if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))

@@ -75,7 +75,7 @@ public:
     ProgramFolder()
     {
         for (const char *name : {"SysDB.xml", "languages.xml"})
-            QFile::copy(QStringLiteral(KORVANE_RESOURCES_DIR "/") + name, m_folder.filePath(name));
+            QFile::copy(buildResourcesDir() + QStringLiteral("/") + name, m_folder.filePath(name));
         qputenv("KORVANE_HOME", m_folder.path().toLocal8Bit());
         Main_bas::SetInstanceLockPath(m_folder.filePath("korvane.lock"));
         const QString path = m_folder.filePath("RVDDBase.db");

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     platform::prepareProcess();
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR)); // the definition file of the build
+        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         GlobalsTest::SetUp();
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit());
         if (!IsSkipped() && !HasFatalFailure()) {
             ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists
         }
@@ -80,7 +80,7 @@ TEST_P(BaseTablesTest, TheCheckAddsOnlyWhatIsMissing)
 // names the file; the check against the live tables fails the same way.
 TEST_P(BaseTablesTest, AMissingOrCutOffDefinitionFileCreatesNothingAndNamesTheFile)
 {
-    QFile original(QStringLiteral(KORVANE_RESOURCES_DIR "/SysDB.xml"));
+    QFile original(buildResourcesDir() + QStringLiteral("/SysDB.xml"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QByteArray definitions = original.readAll();
     QTemporaryDir home;

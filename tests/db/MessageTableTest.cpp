@@ -158,7 +158,7 @@ TEST_F(MessageTableTest, InitConstReportsATableThatCouldNotBeLoaded)
 
 TEST(ShippedMessageTable, HoldsTheTypeNamesAndTheTextsOfTheTwoLedgerDialogs)
 {
-    const QString path = QStringLiteral(KORVANE_RESOURCES_DIR "/languages.xml");
+    const QString path = buildResourcesDir() + QStringLiteral("/languages.xml");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -26,7 +26,7 @@ const char *editorName(Editor e)
 // The build's message table, whose message "00002" names the field types.
 QString shippedLanguageFile()
 {
-    return QStringLiteral(KORVANE_RESOURCES_DIR "/languages.xml");
+    return buildResourcesDir() + QStringLiteral("/languages.xml");
 }
 
 // The database object (for its kind) and the constants object (for the type display names) that

@@ -52,10 +52,10 @@ const std::vector<Table> &baseTables()
 TEST(SysDBXml, DefinitionFileBesideTheProgramHoldsTheBaseTables)
 {
     const QByteArray previousHome = qgetenv("KORVANE_HOME");
-    qputenv("KORVANE_HOME", KORVANE_RESOURCES_DIR);
+    qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit());
     TestMessageHandler handler;
 
-    QFile file(QStringLiteral(KORVANE_RESOURCES_DIR "/SysDB.xml"));
+    QFile file(buildResourcesDir() + QStringLiteral("/SysDB.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readLine().startsWith("<?xml version=\"1.0\" encoding=\"gb2312\"?>"));
 

@@ -60,7 +60,7 @@ protected:
         conn->Close(); // the program opens its own
         ASSERT_TRUE(m_home.isValid());
         for (const char *name : {"SysDB.xml", "languages.xml"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(KORVANE_RESOURCES_DIR "/") + name, homeFile(name))) << name;
+            ASSERT_TRUE(QFile::copy(buildResourcesDir() + QStringLiteral("/") + name, homeFile(name))) << name;
         qputenv("KORVANE_HOME", m_home.path().toLocal8Bit());
         Main_bas::SetInstanceLockPath(homeFile("korvane.lock"));
         Main_bas::RegisterAllWindows();

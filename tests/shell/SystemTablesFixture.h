@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         GlobalsTest::SetUp();
-        qputenv("KORVANE_HOME", QByteArray(KORVANE_RESOURCES_DIR));
+        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit());
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(gDBBase->OpenConnection()); // as after start-up: the schema editor exists

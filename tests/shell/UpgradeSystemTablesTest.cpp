@@ -39,7 +39,7 @@ struct GoldenTable
 
 QList<GoldenTable> goldenTables()
 {
-    QFile file(QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/shell/golden/system-tables.txt"));
+    QFile file(testsSourceDir() + QStringLiteral("/shell/golden/system-tables.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QList<GoldenTable> tables;

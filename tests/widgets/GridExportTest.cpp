@@ -38,7 +38,7 @@ QByteArray fileBytes(const QString &path)
 
 QString goldenPath(const QString &name)
 {
-    return QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/widgets/golden/") + name;
+    return testsSourceDir() + QStringLiteral("/widgets/golden/") + name;
 }
 
 excel::SheetData readSheet(const QString &path, QStringList *sheetNames = nullptr)

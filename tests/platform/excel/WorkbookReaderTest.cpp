@@ -20,7 +20,7 @@ namespace {
 
 QString fixture(const char *name)
 {
-    return QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/platform/excel/fixtures/") + QLatin1String(name);
+    return testsSourceDir() + QStringLiteral("/platform/excel/fixtures/") + QLatin1String(name);
 }
 
 void expectRows(const SheetData &sheet, const QList<QVariantList> &expected)

@@ -142,7 +142,7 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
 
     // the legacy format, told by content
     const QString legacy = at(QStringLiteral("legacy.bin"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/platform/excel/fixtures/sample.xls"), legacy));
+    ASSERT_TRUE(QFile::copy(testsSourceDir() + QStringLiteral("/platform/excel/fixtures/sample.xls"), legacy));
     openWorkbook(legacy, 1);
     EXPECT_EQ(excelSheet().text(1, 2), "苹果");
     EXPECT_EQ(excelSheet().text(2, 2), "12");

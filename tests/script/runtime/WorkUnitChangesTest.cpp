@@ -204,7 +204,7 @@ TEST_P(WorkUnitXmlTest, TheDocumentMatchesTheGoldenFileAndOpens)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    QFile golden(QStringLiteral(KORVANE_TESTS_SOURCE_DIR "/script/runtime/golden/ASVDKRUIHS.xml"));
+    QFile golden(testsSourceDir() + QStringLiteral("/script/runtime/golden/ASVDKRUIHS.xml"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, golden.readAll()) << gbkToUnicode(bytes).toStdString();
     EXPECT_TRUE(bytes.endsWith("\r\n"));

@@ -20,7 +20,7 @@ void GlobalsTest::SetUp()
          "ErrType VarWChar(255), RunUser VarWChar(255))");
     Main_bas::CreateGlobals();
     // The program reads its message table beside its executable; the tests read the build's copy.
-    gMsgTxt->LoadLanguageFile(QStringLiteral(KORVANE_RESOURCES_DIR "/languages.xml"));
+    gMsgTxt->LoadLanguageFile(buildResourcesDir() + QStringLiteral("/languages.xml"));
     ASSERT_TRUE(PublicConst_Bas::InitConst());
     configureDatabaseObject();
     user.uName = QStringLiteral("tester");
