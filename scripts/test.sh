@@ -18,9 +18,17 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-
 cmake --build "$build" --parallel "$jobs"
 echo "test: the build took $((SECONDS - started)) s"
 
+# The tests' files (databases, exports, the server's cluster) on a memory file system when the
+# machine has one: the file database syncs every commit to disk, which costs more than the tests' work.
+scratch=/tmp
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=/dev/shm
+fi
+testdir="$(mktemp -d "$scratch/korvane-tests.XXXXXX")"
+
 # A throw-away PostgreSQL server for the tests of the server database. CI must not skip them.
-pgdir="$(mktemp -d)"
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir" || true' EXIT
+pgdir="$(mktemp -d "$scratch/korvane-pg.XXXXXX")"
+trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir" || true; rm -rf "$testdir"' EXIT
 if pg="$(KORVANE_BUILD_DIR="$build" bash "$root/scripts/pg-cluster.sh" start "$pgdir")"; then
   export KORVANE_PG_TEST="$pg"
 elif [ "${CI:-}" = "true" ]; then
@@ -33,7 +41,7 @@ fi
 # Tests on the server wait on it as much as they compute: twice as many at once as there are cores.
 status=0
 started=$SECONDS
-QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
+TMPDIR="$testdir" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" \
   ctest --test-dir "$build" --output-on-failure --parallel "$((jobs * 2))" --timeout 300 || status=$?
 echo "test: the tests took $((SECONDS - started)) s"
 exit "$status"
