@@ -24,10 +24,12 @@ scratch=/tmp
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   scratch=/dev/shm
 fi
-testdir="$(mktemp -d "$scratch/korvane-tests.XXXXXX")"
+testdir="$(mktemp -d "$scratch/korvane-tests-XXXXXX")"
+# Searchable by all, as /tmp is: tests of file permissions give up root's rights in a child process.
+chmod 755 "$testdir"
 
 # A throw-away PostgreSQL server for the tests of the server database. CI must not skip them.
-pgdir="$(mktemp -d "$scratch/korvane-pg.XXXXXX")"
+pgdir="$(mktemp -d "$scratch/korvane-pg-XXXXXX")"
 trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir" || true; rm -rf "$testdir"' EXIT
 if pg="$(KORVANE_BUILD_DIR="$build" bash "$root/scripts/pg-cluster.sh" start "$pgdir")"; then
   export KORVANE_PG_TEST="$pg"
