@@ -2,10 +2,43 @@
 
 #include <QMutexLocker>
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <chrono>
+#include <climits>
 
 namespace ado::detail {
+
+namespace {
+
+// Resets the session (temporary tables, locks, prepared statements, settings), waiting at most
+// `waitMs` for the server: a close must not hang on a server that no longer answers.
+bool resetSession(PGconn *conn, int waitMs)
+{
+    if (!PQsendQuery(conn, "DISCARD ALL"))
+        return false;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (!PQconsumeInput(conn))
+            return false;
+        if (!PQisBusy(conn))
+            break;
+        pollfd entry{};
+        entry.fd = PQsocket(conn);
+        entry.events = POLLIN;
+        const qint64 remaining = deadline.remainingTime();
+        if (entry.fd < 0 || remaining <= 0 || ::poll(&entry, 1, int(std::min<qint64>(remaining, INT_MAX))) <= 0)
+            return false;
+    }
+    bool reset = true;
+    while (PGresult *result = PQgetResult(conn)) {
+        reset = reset && PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+    }
+    return reset;
+}
+
+} // namespace
 
 PostgresConnectionPool &PostgresConnectionPool::instance()
 {
@@ -39,12 +72,9 @@ void PostgresConnectionPool::give(const QString &connectionText, PGconn *conn)
     if (!conn)
         return;
     bool reusable = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
-    if (reusable) {
-        // Nothing of this session may reach the next user, nor hold locks on the server meanwhile.
-        PGresult *reset = PQexec(conn, "DISCARD ALL");
-        reusable = PQresultStatus(reset) == PGRES_COMMAND_OK;
-        PQclear(reset);
-    }
+    // Nothing of this session may reach the next user, nor hold locks on the server meanwhile.
+    if (reusable)
+        reusable = resetSession(conn, kResetWaitMs);
     if (!reusable) {
         PQfinish(conn);
         return;

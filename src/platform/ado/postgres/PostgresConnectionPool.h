@@ -29,6 +29,9 @@ public:
 
     static constexpr int kMaxIdle = 8;
     static constexpr int kIdleSeconds = 60;
+    // How long a close waits for the server to reset the session; one that does not answer in time
+    // is finished instead of kept.
+    static constexpr int kResetWaitMs = 2000;
 
 private:
     struct Idle
