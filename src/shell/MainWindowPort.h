@@ -5,6 +5,7 @@
 // flow desktop's reminder button. The main window's module provides it through one factory.
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -42,6 +43,25 @@ public:
     virtual void docPaneAction(const QString &paneId) { Q_UNUSED(paneId); }
     // The key of the start-page button whose context bar is open; the command handler clears it.
     virtual void setComBarKey(const QString &key) { Q_UNUSED(key); }
+    virtual void showFunctionBar(qint16 index, const QString &key)
+    {
+        Q_UNUSED(index);
+        Q_UNUSED(key);
+    }
+    virtual void showColumnBar() {}
+    virtual void showPand(const QString &paneId) { Q_UNUSED(paneId); }
+    virtual QWidget *startWindow(const QString &name) const
+    {
+        Q_UNUSED(name);
+        return nullptr;
+    }
+    virtual void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal)
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(member);
+        Q_UNUSED(args);
+        Q_UNUSED(modal);
+    }
 };
 
 namespace Main_bas {

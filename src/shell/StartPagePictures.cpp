@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace StartPagePictures {
 
@@ -234,6 +235,164 @@ QPixmap windowBackground(const QSize &size)
     p.setPen(QPen(QColor(42, 141, 200), 2));
     p.drawLine(0, 1, size.width(), 1);
     return pixmap;
+}
+
+// --- the flow desktop ---------------------------------------------------------------------------
+
+namespace {
+
+// A small round icon of `side` pixels in `colour`, its symbol drawn by `draw` on a 16-unit grid.
+QPixmap drawDeskIcon(int side, const QColor &colour, const std::function<void(QPainter &)> &draw)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side / 16.0, side / 16.0);
+    QRadialGradient shade(QPointF(6, 5), 11);
+    shade.setColorAt(0, colour.lighter(150));
+    shade.setColorAt(1, colour);
+    p.setPen(QPen(colour.darker(140), 0.8));
+    p.setBrush(shade);
+    p.drawEllipse(QRectF(0.6, 0.6, 14.8, 14.8));
+    p.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    draw(p);
+    return pixmap;
+}
+
+QPixmap drawDeskIconNumber(int number)
+{
+    switch (number) {
+    case 16: // the user's account
+        return drawDeskIcon(24, QColor(0x3a, 0x7b, 0xc8), [](QPainter &p) {
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(8, 6), 2.4, 2.4);
+            p.drawChord(QRectF(3.5, 9, 9, 8), 0, 180 * 16);
+        });
+    case 33: // help
+        return drawDeskIcon(24, QColor(0x2f, 0x8a, 0x5a), [](QPainter &p) {
+            p.setFont(QFont(QStringLiteral("Sans"), 9, QFont::Bold));
+            p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+        });
+    case 34: // the user's log
+        return drawDeskIcon(16, QColor(0x6b, 0x5a, 0xa3), [](QPainter &p) {
+            p.drawRect(QRectF(5, 4, 6, 8));
+            p.drawLine(QPointF(6.5, 6.5), QPointF(9.5, 6.5));
+            p.drawLine(QPointF(6.5, 9), QPointF(9.5, 9));
+        });
+    case 35: // reminders
+        return drawDeskIcon(16, QColor(0xd9, 0x82, 0x2b), [](QPainter &p) {
+            p.drawEllipse(QPointF(8, 8), 4.5, 4.5);
+            p.drawLine(QPointF(8, 8), QPointF(8, 5));
+            p.drawLine(QPointF(8, 8), QPointF(10, 9));
+        });
+    case 36: // the service site
+        return drawDeskIcon(16, QColor(0x2b, 0x7b, 0xd9), [](QPainter &p) {
+            p.drawEllipse(QPointF(8, 8), 4.5, 4.5);
+            p.drawEllipse(QRectF(6, 3.5, 4, 9));
+            p.drawLine(QPointF(3.5, 8), QPointF(12.5, 8));
+        });
+    case 37: // version information
+        return drawDeskIcon(16, QColor(0x4a, 0x58, 0x66), [](QPainter &p) {
+            p.drawLine(QPointF(8, 7), QPointF(8, 12));
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(8, 4.6), 0.8, 0.8);
+        });
+    default:
+        return picture(number);
+    }
+}
+
+// A horizontal strip shaded from `top` to `bottom`.
+QPixmap drawStrip(const QSize &size, const QColor &top, const QColor &bottom)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    QLinearGradient shade(0, 0, 0, size.height());
+    shade.setColorAt(0, top);
+    shade.setColorAt(1, bottom);
+    p.fillRect(pixmap.rect(), shade);
+    return pixmap;
+}
+
+} // namespace
+
+const QPixmap &deskIcon(int number)
+{
+    static const std::array<QPixmap, DeskCount> icons = [] {
+        std::array<QPixmap, DeskCount> drawn;
+        for (int i = 0; i < DeskCount; ++i)
+            drawn[std::size_t(i)] = drawDeskIconNumber(i + 1);
+        return drawn;
+    }();
+    static const QPixmap none;
+    return number >= 1 && number <= DeskCount ? icons[std::size_t(number - 1)] : none;
+}
+
+const QPixmap &deskTemplateIcon()
+{
+    static const QPixmap icon = drawPicture({0x8a9bb0, Symbol::Page});
+    return icon;
+}
+
+const QPixmap &deskBanner()
+{
+    static const QPixmap banner = [] {
+        QPixmap pixmap = drawStrip(QSize(1001, 78), QColor(0x1f, 0x4e, 0x8c), QColor(0x2f, 0x74, 0xc0));
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 28));
+        p.drawEllipse(QPointF(820, 10), 220, 90);
+        p.drawEllipse(QPointF(980, 70), 160, 60);
+        p.setPen(QPen(QColor(0x9c, 0xc8, 0xf0), 2));
+        p.drawLine(0, 76, 1001, 76);
+        return pixmap;
+    }();
+    return banner;
+}
+
+const QPixmap &deskBackdrop()
+{
+    static const QPixmap backdrop = drawStrip(QSize(1800, 1000), QColor(0xe4, 0xee, 0xf8), QColor(0xc9, 0xda, 0xee));
+    return backdrop;
+}
+
+const QPixmap &deskTitleFace()
+{
+    static const QPixmap face = drawPanel(QSize(150, 40), QColor(0x4a, 0x86, 0xc8), QColor(0x2a, 0x5e, 0x9e),
+                                          QColor(0x1f, 0x4e, 0x8c));
+    return face;
+}
+
+const QPixmap &deskButtonFace()
+{
+    static const QPixmap face = drawPanel(QSize(148, 40), QColor(0xf4, 0xf8, 0xfd), QColor(0xd6, 0xe3, 0xf2),
+                                          QColor(0xa9, 0xc0, 0xdc));
+    return face;
+}
+
+const QPixmap &deskArrow()
+{
+    static const QPixmap arrow = [] {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe0, 0x6a, 0x1b));
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+        return pixmap;
+    }();
+    return arrow;
+}
+
+const QPixmap &deskTitleBar()
+{
+    static const QPixmap bar = drawPanel(QSize(148, 32), QColor(0x5b, 0x93, 0xd3), QColor(0x2f, 0x66, 0xa8),
+                                         QColor(0x26, 0x56, 0x90));
+    return bar;
 }
 
 } // namespace StartPagePictures

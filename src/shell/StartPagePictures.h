@@ -24,4 +24,22 @@ const QPixmap &tabBackground();
 // The window's background at the given size.
 QPixmap windowBackground(const QSize &size);
 
+// --- the flow desktop ---
+// Its image list: numbers 1 to DeskCount. 16 (user) and 33 (help) are 24 x 24, 34 (user log),
+// 35 (reminders), 36 (service site) and 37 (version) 16 x 16, the others the classic page's
+// 32 x 32 pictures of the same number. A null picture outside 1..DeskCount.
+constexpr int DeskCount = 37;
+const QPixmap &deskIcon(int number);
+// A function button's default icon, 32 x 32.
+const QPixmap &deskTemplateIcon();
+// The banner, 1001 x 78; the desk area's backdrop, 1800 x 1000.
+const QPixmap &deskBanner();
+const QPixmap &deskBackdrop();
+// The title box's face, 150 x 40; an unselected main-menu button's face, 148 x 40.
+const QPixmap &deskTitleFace();
+const QPixmap &deskButtonFace();
+// The selected main menu's arrow, 16 x 16; the canvas title bar, 148 x 32.
+const QPixmap &deskArrow();
+const QPixmap &deskTitleBar();
+
 } // namespace StartPagePictures

@@ -9,6 +9,7 @@
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
+#include "shell/Frm_StartTwo.h"
 #include "shell/SavedQueryOpener.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditorBrowser.h"
@@ -31,6 +32,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_StartTwo"), [](QWidget *parent) { return new Frm_StartTwo(parent); });
     WindowRegistry::Register(QStringLiteral("frmEditorText"), [](QWidget *parent) { return new frmEditorText(parent); });
     WindowRegistry::Register(QStringLiteral("frmViewEvents"), [](QWidget *parent) { return new frmViewEvents(parent); });
     WindowRegistry::Register(QStringLiteral("frmViewPerspectives"), [](QWidget *parent) { return new frmViewPerspectives(parent); });

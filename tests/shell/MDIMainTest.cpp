@@ -146,9 +146,10 @@ TEST_P(MDIMainTest, TheStoredModeChoosesTheStartPageAndThePanes)
         EXPECT_EQ(main->uiMode(), c.mode);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::RemindPane), c.remindPane);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::FunctionTreePane), c.treePane);
-        // Until the tree and the flow desktop stand, the classic page shows in every mode.
-        EXPECT_TRUE(main->StartWindow("Frm_Star"));
-        EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow("Frm_Star"));
+        // Mode 2 shows the flow desktop; until the tree stands, the classic page stands in for it.
+        const QString page = c.mode == 2 ? QStringLiteral("Frm_StartTwo") : QStringLiteral("Frm_Star");
+        EXPECT_TRUE(main->StartWindow(page));
+        EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow(page));
         if (c.treePane) {
             EXPECT_EQ(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->Title(), QStringLiteral("功能菜单"));
             EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->isVisible());

@@ -23,6 +23,7 @@
 #include "script/RunVars_Cls.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
+#include "shell/Frm_StartTwo.h"
 #include "shell/MDIMain.h"
 #include "shell/MainWindowDouble.h"
 #include "shell/WindowRegistration.h"
@@ -251,12 +252,15 @@ TEST_P(StartUpTest, TheRoadEndsInTheMainWindowAndClosingItEndsTheRun)
     if (main) {
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(main->menuBar()->actions().value(0)->text(), QStringLiteral("系统"));
-        // A new user's first start is the flow desktop's mode; the classic page stands in for it.
+        // A new user's first start is the flow desktop's mode.
         EXPECT_EQ(gUIMode, 2);
-        auto *page = qobject_cast<Frm_Star *>(main->StartWindow("Frm_Star"));
-        ASSERT_TRUE(page);
-        page->Form_Activate();
-        EXPECT_GT(page->tabCount(), 1);
+        auto *page = qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
+        EXPECT_TRUE(page);
+        if (page) {
+            page->Form_Activate();
+            EXPECT_GE(page->Pic_Button.size(), 3);
+            EXPECT_EQ(page->GetCurrMenuIndex(), 1);
+        }
         main->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     } else {

@@ -1,0 +1,372 @@
+// The flow desktop's canvas: selecting a main menu shows its functions as buttons at their places
+// and draws its stored lines.
+
+#include "shell/Frm_StartTwo.h"
+
+#include "base/Globals.h"
+#include "base/Messages.h"
+#include "controls/QvButton.h"
+#include "core/TrappedError.h"
+#include "core/VbColor.h"
+#include "core/VbRound.h"
+#include "desktop/DrawGragh.h"
+#include "desktop/FlowPlacement.h"
+#include "rights/CUser_cls.h"
+#include "shell/MainWindowPort.h"
+#include "shell/StartPagePictures.h"
+#include "widgets/Menus_Cls.h"
+#include "widgets/SysButtons.h"
+#include "widgets/WindowFonts.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+constexpr std::int64_t kSelectedCaption = 0xFF0000; // blue
+constexpr std::int64_t kCaption = 0x000000;
+
+void setCaptionColour(QLabel *label, std::int64_t vbColour)
+{
+    QPalette palette = label->palette();
+    const QColor colour = vb::colorFromVb(vbColour);
+    palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+bool superUser()
+{
+    return gCurrUser && gCurrUser->IsSupMan();
+}
+
+} // namespace
+
+bool Frm_StartTwo::isTableMenu(int position) const
+{
+    return gSysButtons && position >= 1 && position <= gSysButtons->Count() - ExtraMenuCount;
+}
+
+std::shared_ptr<SysButton> Frm_StartTwo::menuNode(int position) const
+{
+    if (!gSysButtons || position < 1 || position > gSysButtons->Count())
+        return nullptr;
+    return gSysButtons->Item(position);
+}
+
+std::shared_ptr<SysButton> Frm_StartTwo::functionNode(int n) const
+{
+    const std::shared_ptr<SysButton> menu = menuNode(CurrMenuIndex);
+    if (!menu || n < 1 || n >= Img_Pic.size() || !menu->hasChildren())
+        return nullptr;
+    const QString key = Tag(Img_Pic[n]);
+    return menu->SysButtons_().Exists(key) ? menu->SysButtons_().Item(key) : nullptr;
+}
+
+// --- the control arrays -------------------------------------------------------------------------
+
+void Frm_StartTwo::makeFunctionSlot()
+{
+    const int m = Pic_Sub.size();
+    auto *panel = new QLabel(Pic_Main);
+    panel->setObjectName(QStringLiteral("Pic_Sub_%1").arg(m));
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, vb::colorFromVb(0x80000005));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    panel->setCursor(Qt::PointingHandCursor);
+    setTwips(panel, QRectF(0, 0, 1330, 1030));
+    auto *icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("Img_Pic_%1").arg(m));
+    icon->setScaledContents(true);
+    icon->setPixmap(StartPagePictures::deskTemplateIcon());
+    setTwips(icon, QRectF(420, 60, 480, 480));
+    auto *caption = new QLabel(panel);
+    caption->setObjectName(QStringLiteral("Lab_Exp_%1").arg(m));
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setWordWrap(true);
+    caption->setFont(designFont(QStringLiteral("宋体"), 9));
+    setTwips(caption, QRectF(60, 660, 1275, 405));
+    caption->raise();
+    for (QLabel *control : {panel, icon, caption}) {
+        control->setProperty("slot", m);
+        control->setMouseTracking(true);
+        control->installEventFilter(this);
+    }
+    Pic_Sub << panel;
+    Img_Pic << icon;
+    Lab_Exp << caption;
+}
+
+DrawGragh *Frm_StartTwo::makeLineControl(int index)
+{
+    auto *line = new DrawGragh(Pic_Main);
+    line->setObjectName(QStringLiteral("DrawGragh1_%1").arg(index));
+    line->setBackColorHandle(&m_canvasImage);
+    return line;
+}
+
+// --- selecting a main menu ----------------------------------------------------------------------
+
+void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shift, float x, float y)
+{
+    Q_UNUSED(shift);
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    if (!gSysButtons || index < 0 || index >= Pic_Button.size() || index >= gSysButtons->Count())
+        return;
+    if (DeskMode == 4) {
+        const int answer = PublicFunction_Bas::ShowMsg(QStringLiteral("流程操作尚未保存,是否保存?"), 65, QString());
+        if (answer == 1) {
+            QvBon_ViewChange_Click(0);
+        } else {
+            RepaintFlowLines();
+            CloseLineOptions();
+            if (QvBon_ViewChange.size() > 1) {
+                QvBon_ViewChange[0]->setEnabled(false);
+                QvBon_ViewChange[1]->setEnabled(true);
+            }
+        }
+    }
+    Lab_Mid->setText(Lab_Button[index]->text());
+    Lab_Mid->adjustSize();
+    resizeTwips(Lab_Mid, Lab_Mid->width() * 15.0, Lab_Mid->height() * 15.0);
+    QvBackPic->setEnabled(index < gSysButtons->Count() - ExtraMenuCount);
+
+    if (LastMenuButton >= 0 && LastMenuButton < Pic_Button.size()) {
+        Pic_Button[LastMenuButton]->setPixmap(Pic_Temp->pixmap());
+        setCaptionColour(Lab_Button[LastMenuButton], kCaption);
+    }
+    Pic_Button[index]->setPixmap(QPixmap());
+    setCaptionColour(Lab_Button[index], kSelectedCaption);
+    const QRectF selected = TwipsRect(Pic_Button[index]);
+    const QRectF arrow = TwipsRect(Pic_Jiantou);
+    moveTwips(Pic_Jiantou, selected.left() + 100,
+              selected.top() + TwipsRect(Pic_Under).top() + (selected.height() - arrow.height()) / 2);
+    Pic_Jiantou->show();
+    Pic_Jiantou->raise();
+
+    LastMenuButton = index;
+    const qint16 p = qint16(index + 1);
+    CurrMenuIndex = p;
+    CurrLineIndex = 0;
+
+    const std::shared_ptr<SysButton> node = gSysButtons->Item(p);
+    if (isTableMenu(p) && !node->hasChildren()) {
+        try {
+            node->GetSubButtons();
+        } catch (const TrappedError &) {
+            // Reported where it failed; the menu shows nothing and is read again next time.
+            node->SysButtons_().Clear();
+        }
+    }
+    for (int n = 1; n < Pic_Sub.size(); ++n) {
+        Img_Pic[n]->hide();
+        Lab_Exp[n]->hide();
+        Pic_Sub[n]->hide();
+    }
+    paintBackground();
+    DrawGragh1[0]->Cls_DG();
+
+    int n = 0;
+    if (node->hasChildren()) {
+        for (const SysButtons::Ptr &child : node->SysButtons_()) {
+            ++n;
+            if (child->bType == SysButton::FunctionItem)
+                FillFunctionButton(n, child->bCaption, qint16(child->bPic.toInt()), QString::number(child->Action_Fun()),
+                                   child->bName, child->pPow);
+            else if (child->bType == SysButton::FlowLine)
+                PaintFlowLine(*child);
+        }
+    }
+    PlaceFunctionButtons();
+
+    if (button == 2 && isTableMenu(p) && gCurrUser && gCurrUser->HasControlPowByKey(QStringLiteral("CTRSubConEdit"))) {
+        try {
+            const Menus_Cls::Ptr menu = ProgramMenus().Item(node->bCaption);
+            if (MainWindowPort *main = Main_bas::MainWindow())
+                main->runSingleWindow(QStringLiteral("Frm_MenuFunSetting"), "InitMenu", {QVariant::fromValue(menu), p},
+                                      true);
+        } catch (const TrappedError &) {
+            // The chooser is a convenience of the selection; a failure leaves the menu selected.
+        }
+    }
+    DeskMode = 1;
+    HideHoverFrames();
+}
+
+void Frm_StartTwo::ReFalsh_subMenu_pro(qint16 number)
+{
+    const std::shared_ptr<SysButton> node = menuNode(number);
+    if (!node)
+        return;
+    node->SysButtons_().Clear();
+    try {
+        node->GetSubButtons();
+    } catch (const TrappedError &) {
+        node->SysButtons_().Clear();
+    }
+    Pic_Button_MouseDown(qint16(number - 1), 1, 0, 0, 0);
+}
+
+void Frm_StartTwo::ChangeMenu_StartTwo(const QString &kind)
+{
+    Q_UNUSED(kind);
+    if (!gSysButtons || CurrMenuIndex > gSysButtons->Count())
+        return;
+    if (isTableMenu(CurrMenuIndex))
+        ReFalsh_subMenu_pro(CurrMenuIndex);
+    else
+        Pic_Button_MouseDown(qint16(CurrMenuIndex - 1), 1, 0, 0, 0);
+}
+
+// --- function buttons ---------------------------------------------------------------------------
+
+void Frm_StartTwo::FillFunctionButton(int n, const QString &caption, qint16 icon, const QString &command,
+                                      const QString &key, qint32 level)
+{
+    if (n < Pic_Sub.size()) {
+        Lab_Exp[n]->setText(caption);
+        if (icon != 0)
+            Img_Pic[n]->setPixmap(StartPagePictures::deskIcon(icon));
+        Img_Pic[n]->setProperty("Tag", key);
+        Pic_Sub[n]->setProperty("Tag", command);
+    } else {
+        LoadFunctionButton(caption, icon, command, key);
+        n = Pic_Sub.size() - 1;
+    }
+    const bool enabled = level != 0 || superUser();
+    for (QLabel *control : {Img_Pic[n], Lab_Exp[n], Pic_Sub[n]}) {
+        control->setEnabled(enabled);
+        control->show();
+    }
+    moveTwips(Pic_Sub[n], 0, 0);
+}
+
+void Frm_StartTwo::LoadFunctionButton(const QString &caption, qint16 icon, const QString &command, const QString &key)
+{
+    makeFunctionSlot();
+    const int m = Pic_Sub.size() - 1;
+    Lab_Exp[m]->raise();
+    Lab_Exp[m]->setText(caption);
+    if (icon != 0)
+        Img_Pic[m]->setPixmap(StartPagePictures::deskIcon(icon));
+    Img_Pic[m]->setProperty("Tag", key);
+    Pic_Sub[m]->setProperty("Tag", command);
+    for (QLabel *control : {Img_Pic[m], Lab_Exp[m], Pic_Sub[m]})
+        control->show();
+}
+
+void Frm_StartTwo::PlaceFunctionButtons()
+{
+    QVector<FlowPlacement::Slot> buttons;
+    QVector<std::shared_ptr<SysButton>> nodes;
+    for (int n = 0; n < Pic_Sub.size(); ++n) {
+        FlowPlacement::Slot slot;
+        slot.visible = n > 0 && !Pic_Sub[n]->isHidden();
+        slot.place = TwipsRect(Pic_Sub[n]);
+        const std::shared_ptr<SysButton> node = slot.visible ? functionNode(n) : nullptr;
+        if (node && !(node->bLeft == 0 && node->bTop == 0)) {
+            slot.stored = true;
+            slot.storedPlace = QPointF(node->bLeft, node->bTop);
+        }
+        buttons << slot;
+        nodes << node;
+    }
+    FlowPlacement::PlaceFunctionButtons(TwipsRect(Shape_Main), buttons);
+    moveTwips(Pic_Sub[0], TwipsRect(Pic_Sub[0]).left(), buttons[0].place.top());
+    for (int n = 1; n < buttons.size(); ++n) {
+        if (!buttons[n].visible)
+            continue;
+        moveTwips(Pic_Sub[n], buttons[n].place.left(), buttons[n].place.top());
+        if (buttons[n].stored) {
+            nodes[n]->bLeft = float(buttons[n].storedPlace.x());
+            nodes[n]->bTop = float(buttons[n].storedPlace.y());
+        }
+    }
+    PaintButtonBackgrounds();
+    updateCanvasScroll();
+}
+
+// --- lines and background -----------------------------------------------------------------------
+
+void Frm_StartTwo::drawLineOn(DrawGragh *control, const SysButton &line)
+{
+    control->setWriteGraghORNot(false);
+    control->setStartX(line.bLineStartX);
+    control->setStartY(line.bLineStartY);
+    control->setEndX(line.bLineEndX);
+    control->setEndY(line.bLineEndY);
+    control->setLineColor(line.bLineColor);
+    control->setDrawGType(line.bLineArr);
+    control->setLineWidth(line.bLineWidth);
+    control->setBackColorHandle(&m_canvasImage);
+    control->setWriteGraghORNot(true);
+    control->setRun_State(0);
+    control->setArrowHeadWid(line.bArrowWid);
+}
+
+void Frm_StartTwo::PaintFlowLine(const SysButton &line)
+{
+    DrawGragh *control = DrawGragh1[0];
+    setTwips(control, TwipsRect(Shape_Main));
+    drawLineOn(control, line);
+    control->show();
+    control->lower();
+}
+
+void Frm_StartTwo::RepaintFlowLines()
+{
+    DrawGragh *control = DrawGragh1[0];
+    control->Cls_DG();
+    setTwips(control, TwipsRect(Shape_Main));
+    if (const std::shared_ptr<SysButton> menu = menuNode(CurrMenuIndex); menu && menu->hasChildren()) {
+        for (const SysButtons::Ptr &child : menu->SysButtons_()) {
+            if (child->bType == SysButton::FlowLine)
+                drawLineOn(control, *child);
+        }
+    }
+    while (DrawGragh1.size() > 1)
+        delete DrawGragh1.takeLast();
+    control->setLostFos(true);
+    control->show();
+    control->lower();
+}
+
+void Frm_StartTwo::HideHoverFrames()
+{
+    for (QFrame *frame : {Shap_D, Shap_D2, Shap_D3})
+        frame->hide();
+}
+
+void Frm_StartTwo::clearCanvas()
+{
+    m_canvasImage.fill(Qt::white);
+    Pic_Main->update();
+}
+
+void Frm_StartTwo::paintBackground()
+{
+    clearCanvas();
+    if (!isTableMenu(CurrMenuIndex))
+        return;
+    QPixmap picture;
+    try {
+        picture = ProgramMenus().Item(menuNode(CurrMenuIndex)->bCaption)->BackPic;
+    } catch (const TrappedError &) {
+        return;
+    }
+    if (picture.isNull())
+        return;
+    const QRectF frame = TwipsRect(Shape_Main);
+    const double titleHeight = TwipsRect(Img_Mid).height();
+    const QRectF area(frame.left() + 10, frame.top() + titleHeight + 10, frame.width() - 30,
+                      frame.height() - titleHeight - 20);
+    QPainter painter(&m_canvasImage);
+    painter.drawPixmap(QRect(int(vb::roundBankers(area.left() / 15)), int(vb::roundBankers(area.top() / 15)),
+                             int(vb::roundBankers(area.width() / 15)), int(vb::roundBankers(area.height() / 15))),
+                       picture);
+    Pic_Main->update();
+}
