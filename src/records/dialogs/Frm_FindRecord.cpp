@@ -110,6 +110,7 @@ Frm_FindRecord::Frm_FindRecord(QWidget *parent) : QDialog(parent)
     CombSelTxt->setEditable(true);
     CombSelTxt->setInsertPolicy(QComboBox::NoInsert);
     QvClear = placed(new QvButton(Fr1), "QvClear", 6480, 200, 360, 315);
+    QvClear->setCaption(QString());
     QvClear->setToolTip(QStringLiteral("清除下拉内容"));
 
     Fr2 = placed(new QGroupBox(QStringLiteral("高级条件设置"), this), "Fr2", 60, 680, 7020, 2880);

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -323,10 +324,11 @@ TEST_P(FindRecordTest, KeepsTheUsersRecentWords)
     // Case counts; an entry is never moved.
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"ABC", "abc", "b", "c"}));
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "abc,b,c");
-    d->close();
-    QCoreApplication::processEvents();
+    QPointer<Frm_FindRecord> closed = dialog.release(); // "关闭" unloads it
+    d->QvButClose->click();
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "ABC,abc,b,c");
-    dialog.release(); // gone with its close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 
     // A list longer than 220 characters is cut at the 220th, inside a word too.
     const QString longWord = QString(150, QChar(u'长'));

@@ -72,8 +72,9 @@ TEST_P(ReplaceWordTest, EachModeShowsItsControls)
         // The column line under the last line shown, the buttons 20 twips under the frame.
         const int lineTop = d->CombText->height() + tw(380);
         EXPECT_EQ(d->CombColS->y(), c.replaceLine ? d->CombValue->y() + d->CombValue->height() + tw(180) : lineTop);
-        if (c.replaceLine)
+        if (c.replaceLine) {
             EXPECT_EQ(d->CombValue->y(), lineTop);
+        }
         EXPECT_EQ(d->PicTab1->y(), d->Frame1->geometry().bottom() + 1 + tw(20));
         EXPECT_EQ(d->height(), d->PicTab1->y() + d->PicTab1->height() + tw(300));
     }
