@@ -300,6 +300,12 @@ TEST_P(FindRecordTest, AppliesToTheBoundObjectAndRefreshesTheOpener)
     d->QvButFind->click();
     EXPECT_EQ(config->InputWhere, "T.[a] = 5");
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"xyz", "abc"}));
+    EXPECT_EQ(opener.showDataCalls, 3);
+    // A wrong second row applies nothing: the earlier filter stays.
+    setRows(d, {{"a", Eq, "6", And}, {"b", Eq, "", {}}});
+    d->QvButFind->click();
+    EXPECT_EQ(config->InputWhere, "T.[a] = 5");
+    EXPECT_EQ(opener.showDataCalls, 3);
 
     // A table data set bound instead of a function object.
     auto data = std::make_shared<DB_TableData>();
