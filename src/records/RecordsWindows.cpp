@@ -1,6 +1,11 @@
 #include "records/RecordsWindows.h"
 
 #include "records/Uc_InputList.h"
+#include "records/dialogs/Frm_FindRecord.h"
+#include "records/dialogs/Frm_GroupSetting.h"
+#include "records/dialogs/Frm_ReplaceWord.h"
+#include "records/dialogs/Frm_Sort.h"
+#include "records/dialogs/Frm_TreeView.h"
 #include "records/editor/Frm_DBEdit.h"
 #include "records/editor/Frm_EditGrid.h"
 #include "records/entry/Frm_EditRecord.h"
@@ -19,6 +24,11 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_EditRecord"), [](QWidget *parent) { return new Frm_EditRecord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DBEdit"), [](QWidget *parent) { return Frm_DBEdit::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DataInput"), [](QWidget *parent) { return new Frm_DataInput(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_FindRecord"), [](QWidget *parent) { return Frm_FindRecord::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_ReplaceWord"), [](QWidget *parent) { return new Frm_ReplaceWord(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_GroupSetting"), [](QWidget *parent) { return new Frm_GroupSetting(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Sort"), [](QWidget *parent) { return new Frm_Sort(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_TreeView"), [](QWidget *parent) { return new Frm_TreeView(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 

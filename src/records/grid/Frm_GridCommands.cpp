@@ -15,6 +15,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/CommandControl.h"
+#include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
 #include "reports/ReportIni_Cls.h"
 #include "rights/CUser_cls.h"
@@ -134,7 +135,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             break;
         case 55:
             if (QWidget *finder = commandWindow(QStringLiteral("Frm_FindRecord"), true)) {
-                CallByName(finder, "SetMode", {1, QVariant::fromValue(config), QVariant::fromValue(ado::RecordsetPtr())});
+                CallByName(finder, "SetMode", {1, QVariant::fromValue(config), QVariant::fromValue(std::shared_ptr<DB_TableData>())});
                 showModeless(finder);
             }
             break;

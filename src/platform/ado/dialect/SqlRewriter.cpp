@@ -6,6 +6,7 @@
 #include "platform/ado/dialect/SqlTokenizer.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,9 @@
 //   #date#                            -> the engine's date literal
 //   &, and + in a run of terms with a text one -> ||
 //   bare True / False                 -> -1 / 0
+//   a XOR b [XOR c ...]               -> ((a) <> (b)), left to right: XOR is the file database's
+//                                        weakest operator, so each operand runs from the clause
+//                                        start, "(" or "," up to the next XOR or clause end
 //   DELETE * FROM, DELETE t.* FROM, DELETE t FROM -> DELETE FROM
 //   DELETE t [WHERE ...]              -> DELETE FROM t [WHERE ...]
 //   UPDATE a, b SET a.x = b.y [WHERE w]            -> UPDATE a SET x = b.y FROM b [WHERE w]
@@ -195,6 +199,7 @@ private:
     std::vector<qsizetype> m_tableDdl; // first tokens of CREATE / ALTER TABLE statements
     QHash<QString, QString> m_nameCase;
     int m_derivedTables = 0;
+    QSet<qsizetype> m_xorDone; // the later XORs of a chain, rewritten with its first one
 
     // Text written at another place than where it stands: after the token `anchor`, its pieces in
     // order, each a text or the tokens first..last with their own edits. Moved tokens are not
@@ -291,6 +296,7 @@ private:
     void partArgument(qsizetype fn);
     void convertType(qsizetype fn);
     void boolean(qsizetype i);
+    void xorChain(qsizetype x);
     void keywordCall(qsizetype fn);
     void bracketName(qsizetype i);
     void quotedText(qsizetype i);
@@ -436,6 +442,8 @@ RewrittenSql Rewriter::run()
                     orderBy(i);
             } else if (tok.isWord(u"TRUE") || tok.isWord(u"FALSE")) {
                 boolean(i);
+            } else if (tok.isWord(u"XOR")) {
+                xorChain(i);
             } else if (tok.isWord(u"DEFAULT")) {
                 if (tableDdl)
                     defaultNow(i);
@@ -1004,7 +1012,8 @@ void Rewriter::like(qsizetype likeWord)
     if (valid(following) && !punctAt(following, u")") && !punctAt(following, u";") && !punctAt(following, u",")
         && !isComparison(t[following])
         && !isOneOf(t[following], {u"AND", u"OR", u"THEN", u"WHEN", u"ELSE", u"END", u"WHERE", u"GROUP", u"ORDER",
-                                   u"HAVING", u"UNION", u"EXCEPT", u"INTERSECT", u"AS", u"FROM", u"IS", u"LIMIT"}))
+                                   u"HAVING", u"UNION", u"EXCEPT", u"INTERSECT", u"AS", u"FROM", u"IS", u"LIMIT",
+                                   u"XOR"}))
         return;
 
     const SqlToken &p = t[pattern];
@@ -1162,6 +1171,58 @@ void Rewriter::boolean(qsizetype i)
     if (punctAt(prev(i), u".") || punctAt(next(i), u"."))
         return;
     replace(i, t[i].isWord(u"TRUE") ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+void Rewriter::xorChain(qsizetype x)
+{
+    if (m_xorDone.contains(x))
+        return;
+    const int depth = t.depth(x);
+    const auto leftBoundary = [&](qsizetype k) {
+        return t.depth(k) < depth
+               || (t.depth(k) == depth
+                   && (punctAt(k, u",") || punctAt(k, u";")
+                       || isOneOf(t[k], {u"WHERE", u"HAVING", u"ON", u"WHEN", u"THEN", u"ELSE", u"SELECT", u"SET",
+                                         u"DISTINCT", u"RETURN"})));
+    };
+    const auto rightBoundary = [&](qsizetype k) {
+        return !valid(k) || t.depth(k) < depth
+               || (t.depth(k) == depth
+                   && (punctAt(k, u",") || punctAt(k, u";")
+                       || isOneOf(t[k], {u"XOR", u"FROM", u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"EXCEPT",
+                                         u"INTERSECT", u"LIMIT", u"WHEN", u"THEN", u"ELSE", u"END", u"AS", u"INTO",
+                                         u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"JOIN"})));
+    };
+
+    qsizetype first = -1;
+    for (qsizetype k = prev(x); k >= 0 && !leftBoundary(k); k = prev(k))
+        first = k;
+    if (first < 0)
+        return;
+    // The chain: each XOR with the last token of the operand on its right.
+    std::vector<std::pair<qsizetype, qsizetype>> links;
+    for (qsizetype op = x; wordAt(op, u"XOR") && t.depth(op) == depth;) {
+        qsizetype last = -1;
+        qsizetype k = next(op);
+        for (; !rightBoundary(k); k = next(k))
+            last = k;
+        if (last < 0)
+            break;
+        links.emplace_back(op, last);
+        op = k;
+    }
+    if (links.empty())
+        return;
+    for (const auto &link : links)
+        m_xorDone.insert(link.first);
+    QString open;
+    for (size_t i = 0; i < links.size(); ++i)
+        open += QStringLiteral("((");
+    before(first, open);
+    for (const auto &[op, last] : links) {
+        replace(op, QStringLiteral(") <> ("));
+        afterFirst(last, QStringLiteral("))"));
+    }
 }
 
 void Rewriter::bracketName(qsizetype i)

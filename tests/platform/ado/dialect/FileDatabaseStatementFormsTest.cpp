@@ -196,3 +196,30 @@ TEST(FileDatabaseStatementForms, ColumnTypesTakeTheCallersStorageType)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileDatabaseStatementForms, XorBecomesAnInequalityOfTruthValuesBindingWeakest)
+{
+    expectSqlite({
+        {u"SELECT * FROM T WHERE T.[a] = 1 XOR T.[b] = 2"_s, u"SELECT * FROM T WHERE ((T.[a] = 1 ) <> ( T.[b] = 2))"_s},
+        // Weaker than OR and AND: each side keeps them whole.
+        {u"SELECT * FROM T WHERE a = 1 OR b = 2 XOR c = 3 AND d = 4 ORDER BY a"_s,
+         u"SELECT * FROM T WHERE ((a = 1 OR b = 2 ) <> ( c = 3 AND d = 4)) ORDER BY a"_s},
+        // A chain goes left to right; a group keeps its own XOR.
+        {u"SELECT * FROM T WHERE a XOR (b XOR c) XOR d"_s,
+         u"SELECT * FROM T WHERE ((((a ) <> ( (((b ) <> ( c))))) ) <> ( d))"_s},
+        {u"SELECT * FROM T WHERE (a = 1 XOR b = 2) AND c = 3"_s,
+         u"SELECT * FROM T WHERE (((a = 1 ) <> ( b = 2))) AND c = 3"_s},
+        {u"SELECT TOP 2 * FROM T WHERE a XOR b"_s, u"SELECT * FROM T WHERE ((a ) <> ( b)) LIMIT 2"_s},
+        {u"SELECT * FROM T WHERE a Like '%x%' ESCAPE '\\' XOR b = 2"_s,
+         u"SELECT * FROM T WHERE ((a Like '%x%' ESCAPE '\\' ) <> ( b = 2))"_s},
+    });
+    expectUnchanged({u"SELECT 'a XOR b', [XOR] FROM T -- x XOR y"_s, u"SELECT * FROM T WHERE XOR"_s});
+    expectPostgres({
+        {u"SELECT * FROM T WHERE (T.[a] = 1 XOR T.[b] = #2006-08-08#)"_s,
+         u"SELECT * FROM T WHERE (((T.\"a\" = 1 ) <> ( T.\"b\" = TIMESTAMP '2006-08-08 00:00:00')))"_s},
+    });
+}
+
+} // namespace

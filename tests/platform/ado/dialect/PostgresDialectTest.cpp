@@ -314,6 +314,8 @@ TEST_F(PostgresDialectOnServer, RewrittenStatementsRun)
         {u"SELECT Max(ID) FROM USE20240101120000"_s, u"2"_s},
         {u"SELECT Count(*) FROM USE20240101120000 WHERE RQ = #2024-05-01 20:05:00# AND SF = True"_s, u"1"_s},
         {u"SELECT Count(*) FROM USE20240101120000 WHERE RQ IS NULL"_s, u"0"_s},
+        {u"SELECT Count(*) FROM USE20240101120000 WHERE JE = 1.5 XOR SF = False"_s, u"2"_s},
+        {u"SELECT Count(*) FROM USE20240101120000 WHERE MC = 'abc' OR JE = 2 XOR SF = 0"_s, u"1"_s},
         {u"SELECT Count(*) FROM (SELECT TOP 1 MC FROM USE20240101120000 ORDER BY JE UNION ALL "
          "SELECT MC FROM USE20240101120000) AS d"_s,
          u"3"_s},

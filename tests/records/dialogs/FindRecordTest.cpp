@@ -1,0 +1,445 @@
+// The find and filter dialog: its loaded state, the operator lists, the conditions it builds in
+// both modes, what it applies and to whom, the word list, and the conditions run on a record
+// window of both engines.
+
+#include "DialogsTest.h"
+
+#include "controls/QvButton.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "query/DB_TableData.h"
+#include "query/FunForm_cls.h"
+#include "core/Twips.h"
+#include "records/dialogs/DialogHelpers.h"
+#include "records/dialogs/Frm_FindRecord.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+// One row of the advanced frame: field key, operator item, value and the relation to the next row
+// (empty: leave it as it is).
+struct FindRow
+{
+    QString field;
+    QString op;
+    QString value;
+    QString relation;
+};
+
+class FindRecordTest : public DialogsTest
+{
+protected:
+    void TearDown() override
+    {
+        dialog.reset();
+        DialogsTest::TearDown();
+    }
+
+    // A new dialog on the every-type table, opened as the record window opens it.
+    Frm_FindRecord *open(int mode)
+    {
+        config = std::make_shared<FunForm_cls>();
+        config->SelTable = everyTypeTable();
+        dialog = std::make_unique<Frm_FindRecord>();
+        dialog->setFarthForm(&opener);
+        dialog->SetMode(mode, config, nullptr);
+        return dialog.get();
+    }
+
+    static void setRows(Frm_FindRecord *d, const std::vector<FindRow> &rows)
+    {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const FindRow &row = rows[i];
+            QComboBox *field = d->cbo_Field[i];
+            field->setCurrentIndex(row.field.isEmpty() ? -1 : indexOfKey(field, row.field));
+            d->cbo_Con[i]->setCurrentIndex(d->cbo_Con[i]->findText(row.op));
+            d->cbo_SearchValue[i]->setEditText(row.value);
+            if (!row.relation.isEmpty() && i < 4)
+                d->cbo_Relation[i + 1]->setCurrentIndex(d->cbo_Relation[i + 1]->findText(row.relation));
+        }
+    }
+
+    static int indexOfKey(QComboBox *combo, const QString &key)
+    {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i, Qt::UserRole + 1).toString() == key)
+                return i;
+        return -1;
+    }
+
+    QString dateLiteral(const QString &text) const
+    {
+        return GetParam() == Engine::Sqlite ? "#" + text + "#" : "'" + text + "'";
+    }
+
+    DialogOpenerStandIn opener;
+    std::shared_ptr<FunForm_cls> config;
+    std::unique_ptr<Frm_FindRecord> dialog;
+};
+
+const QString And = QStringLiteral("and(并且)");
+const QString Or = QStringLiteral("or(或者)");
+const QString Xor = QStringLiteral("xor(两者居一)");
+const QString NoRow = QStringLiteral("添加 ");
+const QString Eq = QStringLiteral(" = (等于)");
+const QString Ne = QStringLiteral(" <> (不等于)");
+const QString Ge = QStringLiteral(" >= (不小于)");
+const QString Gt = QStringLiteral(" >  (大于)");
+const QString Le = QStringLiteral(" <=  (不大于)");
+const QString Like = QStringLiteral(" like (包含)");
+const QString NotLike = QStringLiteral("not like(不包含)");
+
+TEST_P(FindRecordTest, LoadsWithTheFirstRowAndTheFieldsOfItsTable)
+{
+    Frm_FindRecord *d = open(1);
+    EXPECT_EQ(d->windowTitle(), "查找/过滤");
+    EXPECT_EQ(d->Label1->text(), "模糊查找:");
+    EXPECT_EQ(d->QvClear->toolTip(), "清除下拉内容");
+    EXPECT_EQ(d->Fr2->title(), "高级条件设置");
+    EXPECT_EQ(d->Label4->text(), "1.选择栏目名称：");
+    EXPECT_EQ(d->Label5->text(), "2.选择条件：");
+    EXPECT_EQ(d->Label6->text(), "3.输入值：");
+    EXPECT_EQ(d->Label13->text(), "关系↑");
+    EXPECT_EQ(d->QvButAdvanced->Caption(), "高级查找");
+    EXPECT_EQ(d->QvButFind->Caption(), "查找/过滤");
+    EXPECT_EQ(d->QvButClose->Caption(), "关闭");
+    for (QComboBox *relation : d->cbo_Relation) {
+        QStringList items;
+        for (int i = 0; i < relation->count(); ++i)
+            items << relation->itemText(i);
+        EXPECT_EQ(items, (QStringList{And, Or, Xor, NoRow}));
+    }
+    // Row 0 and the relation box after it; the other rows hidden; box 0 never shown.
+    EXPECT_TRUE(d->cbo_Relation_0->isHidden());
+    EXPECT_EQ(d->cbo_Relation_0->currentText(), And);
+    EXPECT_FALSE(d->cbo_Field_0->isHidden());
+    EXPECT_FALSE(d->cbo_Relation_1->isHidden());
+    EXPECT_EQ(d->cbo_Relation_1->currentText(), NoRow);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_TRUE(d->cbo_Field[i]->isHidden()) << i;
+        EXPECT_TRUE(d->cbo_SearchValue[i]->isHidden()) << i;
+    }
+    // Every field with a caption, hidden ones too, in table order; nothing selected.
+    QStringList captions;
+    for (int i = 0; i < d->cbo_Field_4->count(); ++i)
+        captions << d->cbo_Field_4->itemText(i);
+    EXPECT_EQ(captions, (QStringList{"整数", "小数", "文字", "备注", "日期", "序号", "标记", "图片", "隐藏", "其它"}));
+    EXPECT_EQ(d->cbo_Field_0->currentIndex(), -1);
+
+    // Simple mode: the buttons 20 twips below the fuzzy line; advanced: below the frame.
+    EXPECT_TRUE(d->Fr2->isHidden());
+    EXPECT_EQ(d->Pic1->y(), d->Fr1->geometry().bottom() + 1 + tw(20));
+    EXPECT_EQ(d->height(), d->Pic1->y() + d->Pic1->height() + tw(300));
+    d->QvButAdvanced->click();
+    EXPECT_FALSE(d->Fr2->isHidden());
+    EXPECT_EQ(d->Pic1->y(), d->Fr2->geometry().bottom() + 1 + tw(20));
+    EXPECT_EQ(d->height(), d->Pic1->y() + d->Pic1->height() + tw(300));
+
+    // Opened again: the same fields, none twice.
+    d->SetMode(2, config, nullptr);
+    EXPECT_EQ(d->cbo_Field_2->count(), 10);
+    EXPECT_FALSE(d->Fr2->isHidden());
+    d->SetMode(7, config, nullptr);
+    EXPECT_FALSE(d->Fr2->isHidden());
+}
+
+TEST_P(FindRecordTest, OffersTheOperatorsOfTheFieldType)
+{
+    const QStringList all{" = (等于)", " <> (不等于)", " < (小于)", " >= (不小于)", " >  (大于)", " <=  (不大于)",
+                          " like (包含)", "not like(不包含)"};
+    const QStringList ordered = all.mid(0, 6);
+    const struct
+    {
+        QString field;
+        QStringList items;
+        QString message;
+    } cases[] = {
+        {"t", all, {}},       {"m", all, {}},
+        {"a", ordered, {}},   {"b", ordered, {}},
+        {"k", ordered, {}},   {"d", ordered, {}},
+        {"f", all.mid(0, 2), {}},
+        {"p", {}, "该字段不支持查询。"},
+        {"x", {}, "未知类型：其它[type=9]"},
+    };
+    Frm_FindRecord *d = open(2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        MessageBoxService::clear();
+        if (!c.message.isEmpty())
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        d->cbo_SearchValue_0->setEditText("old");
+        d->cbo_Field_0->setCurrentIndex(indexOfKey(d->cbo_Field_0, c.field));
+        QStringList items;
+        for (int i = 0; i < d->cbo_Con_0->count(); ++i)
+            items << d->cbo_Con_0->itemText(i);
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(d->cbo_SearchValue_0->currentText(), "");
+        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].prompt, c.message);
+            EXPECT_EQ(boxes[0].icon(), 48);
+        }
+    }
+}
+
+TEST_P(FindRecordTest, AdvancedRowsBuildTheirCondition)
+{
+    const QString rowTip = QStringLiteral("0|查询时输入错误|请在设置的第[%1]行输入查询条件与查询值");
+    const struct
+    {
+        const char *name;
+        std::vector<FindRow> rows;
+        QString condition;
+        QStringList balloons;
+    } cases[] = {
+        {"two rows joined by or", {{"a", Eq, "1", Or}, {"b", Eq, "2", {}}}, "T.[a] = 1  OR T.[b] = 2", {}},
+        {"five rows, the last joined by box 4",
+         {{"a", Eq, "1", And}, {"b", Ne, "2", Or}, {"t", Ge, "q", Xor}, {"m", Like, "y", And}, {"k", Le, "9", {}}},
+         "T.[a] = 1 And T.[b] <> 2  OR T.[t] >= 'q' XOR T.[m] Like '%y%' ESCAPE '\\' And T.[k] <= 9",
+         {}},
+        {"like values match literally",
+         {{"t", Like, "5%_'\\", And}, {"m", NotLike, "x", {}}},
+         "T.[t] Like '%5\\%\\_''\\\\%' ESCAPE '\\' And NOT (T.[m] Like '%x%' ESCAPE '\\')",
+         {}},
+        {"a text value keeps its blanks and quotes", {{"t", Gt, " O'Brien ", {}}}, "T.[t] > ' O''Brien '", {}},
+        {"a hidden field can be chosen", {{"h", Eq, "v", {}}}, "T.[h] = 'v'", {}},
+        {"flag values", {{"f", Eq, "True", And}, {"f", Ne, "0", Or}, {"f", Eq, "-1", {}}},
+         "T.[f] = True And T.[f] <> False  OR T.[f] = True", {}},
+        {"any other flag text is a wrong row", {{"a", Eq, "1", And}, {"f", Eq, "yes", {}}}, "", {rowTip.arg(2)}},
+        {"a row without operator", {{"a", {}, "1", {}}}, "", {rowTip.arg(1)}},
+        {"a wrong second row applies nothing", {{"a", Eq, "1", Or}, {"b", Eq, "  ", {}}}, "", {rowTip.arg(2)}},
+        {"a row without field is skipped", {{"a", Eq, "1", And}, {"", {}, {}, And}, {"b", Eq, "2", {}}},
+         "T.[a] = 1 And T.[b] = 2", {}},
+        {"a value that does not suit its field", {{"a", Eq, "abc", {}}}, "", {"0||[整数]应输入数字。"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frm_FindRecord *d = open(2);
+        messages->tips.clear();
+        setRows(d, c.rows);
+        EXPECT_EQ(d->BuildCondition(), c.condition);
+        if (c.balloons.size() == 1 && c.balloons[0].startsWith("0||")) {
+            ASSERT_EQ(messages->tips.size(), 1);
+            EXPECT_TRUE(messages->tips[0].text.contains("整数"));
+        } else {
+            EXPECT_EQ(balloons(), c.balloons);
+        }
+    }
+}
+
+TEST_P(FindRecordTest, RowsBelowARelationThatEndsTheRowsAreNotRead)
+{
+    Frm_FindRecord *d = open(2);
+    setRows(d, {{"a", Eq, "1", And}, {"b", Eq, "2", Or}, {"t", Eq, "x", {}}});
+    // Row 1 is taken back: row 2 stays on screen but no longer counts.
+    d->cbo_Relation_1->setCurrentIndex(3);
+    EXPECT_TRUE(d->cbo_Field_1->isHidden());
+    EXPECT_TRUE(d->cbo_Relation_2->isHidden());
+    EXPECT_FALSE(d->cbo_Field_2->isHidden());
+    EXPECT_EQ(d->BuildCondition(), "T.[a] = 1");
+}
+
+TEST_P(FindRecordTest, TheFuzzyWordLooksInTheFieldsItSuits)
+{
+    const QString text = QStringLiteral(" OR T.[t] Like '%1' ESCAPE '\\' OR T.[m] Like '%1' ESCAPE '\\'");
+    const struct
+    {
+        QString word;
+        QString condition;
+    } cases[] = {
+        {"2006", "T.[a]=2006 OR T.[b]=2006" + text.arg("%2006%") + " OR T.[n] Like '%2006%' ESCAPE '\\'"},
+        {" 2006-08-08 ", text.arg("%2006-08-08%").mid(4) + " OR T.[d]=" + dateLiteral("2006-08-08")
+                             + " OR T.[n] Like '%2006-08-08%' ESCAPE '\\'"},
+        {"abc", text.arg("%abc%").mid(4) + " OR T.[n] Like '%abc%' ESCAPE '\\'"},
+        {"   ", ""},
+    };
+    Frm_FindRecord *d = open(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        d->CombSelTxt->setEditText(c.word);
+        EXPECT_EQ(d->BuildCondition(), c.condition);
+    }
+}
+
+TEST_P(FindRecordTest, AppliesToTheBoundObjectAndRefreshesTheOpener)
+{
+    Frm_FindRecord *d = open(1);
+    config->InputWhere = "earlier";
+    // A blank word changes nothing.
+    d->CombSelTxt->setEditText("  ");
+    d->QvButFind->click();
+    EXPECT_EQ(config->InputWhere, "earlier");
+    EXPECT_EQ(opener.showDataCalls, 0);
+    EXPECT_EQ(d->CombSelTxt->count(), 0);
+
+    d->CombSelTxt->setEditText("abc");
+    d->QvButFind->click();
+    EXPECT_TRUE(config->InputWhere.startsWith("T.[t] Like '%abc%'"));
+    EXPECT_EQ(opener.showDataCalls, 1);
+    EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), QStringList{"abc"});
+
+    // Enter in the word box acts as the button.
+    d->CombSelTxt->setEditText("xyz");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d->CombSelTxt->lineEdit(), &release);
+    EXPECT_EQ(opener.showDataCalls, 2);
+    EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"xyz", "abc"}));
+
+    // The advanced frame shown: the word counts no more.
+    d->QvButAdvanced->click();
+    setRows(d, {{"a", Eq, "5", {}}});
+    d->CombSelTxt->setEditText("new");
+    d->QvButFind->click();
+    EXPECT_EQ(config->InputWhere, "T.[a] = 5");
+    EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"xyz", "abc"}));
+    EXPECT_EQ(opener.showDataCalls, 3);
+    // A wrong second row applies nothing: the earlier filter stays.
+    setRows(d, {{"a", Eq, "6", And}, {"b", Eq, "", {}}});
+    d->QvButFind->click();
+    EXPECT_EQ(config->InputWhere, "T.[a] = 5");
+    EXPECT_EQ(opener.showDataCalls, 3);
+
+    // A table data set bound instead of a function object.
+    auto data = std::make_shared<DB_TableData>();
+    data->tTable()->Fields_().Add("MC", "名称", -2, 0, false, QString(), false, true, false, false, QString(), 1,
+                                  QString(), "USE1");
+    d->SetMode(1, nullptr, data);
+    d->CombSelTxt->setEditText("q");
+    d->QvButFind->click();
+    EXPECT_EQ(data->InputWhere, "USE1.[MC] Like '%q%' ESCAPE '\\'");
+    EXPECT_EQ(opener.showDataCalls, 4);
+}
+
+TEST_P(FindRecordTest, KeepsTheUsersRecentWords)
+{
+    user.SetPameStr("Select", "Order", "abc,b,c");
+    Frm_FindRecord *d = open(1);
+    EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"abc", "b", "c"}));
+    for (const char *word : {"ABC", "b", "c", "abc"}) {
+        d->CombSelTxt->setEditText(word);
+        d->QvButFind->click();
+    }
+    // Case counts; an entry is never moved.
+    EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"ABC", "abc", "b", "c"}));
+    EXPECT_EQ(user.GetPameStr("Select", "Order"), "abc,b,c");
+    QPointer<Frm_FindRecord> closed = dialog.release(); // "关闭" unloads it
+    d->QvButClose->click();
+    EXPECT_EQ(user.GetPameStr("Select", "Order"), "ABC,abc,b,c");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+
+    // A list longer than 220 characters is cut at the 220th, inside a word too.
+    const QString longWord = QString(150, QChar(u'长'));
+    user.SetPameStr("Select", "Order", longWord + "," + QString(100, QChar(u'短')));
+    d = open(1);
+    d->CombSelTxt->setEditText("new");
+    d->QvButFind->click();
+    dialog.reset();
+    const QString stored = user.GetPameStr("Select", "Order");
+    EXPECT_EQ(stored.size(), 220);
+    EXPECT_EQ(stored, ("new," + longWord + "," + QString(100, QChar(u'短'))).left(220));
+
+    // Clearing stores the empty list at once.
+    d = open(1);
+    d->QvClear->click();
+    EXPECT_EQ(d->CombSelTxt->count(), 0);
+    EXPECT_EQ(user.GetPameStr("Select", "Order"), "");
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(FindRecordTest);
+
+// The dialog as the record window opens it, its conditions run on the ledger.
+class FindRecordOnWindowTest : public DialogsTest
+{
+protected:
+    // The record window on rows of these names (SL 1, 2, ...), with the dialog opened by its filter
+    // command.
+    Frm_FindRecord *openOn(const QStringList &names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            conn->ExecuteBound("INSERT INTO USE1 (MC, SL) VALUES (?1, ?2)", {names[i], i + 1});
+        window = openLedger();
+        window->ActionaFunbyID(55, true);
+        return Frm_FindRecord::instance();
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+        for (data->MoveFirst(); !data->Eof(); data->MoveNext())
+            names << data->Field("MC").Value().toString();
+        names.sort();
+        return names;
+    }
+
+    Frm_Grid *window = nullptr;
+};
+
+TEST_P(FindRecordOnWindowTest, WordsWithQuotesAndWildcardsFindExactlyTheirRows)
+{
+    Frm_FindRecord *d = openOn({"O'Brien", "50%", "5_0", "500", "a_b", "ab"});
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->FarthForm(), window);
+    EXPECT_TRUE(d->Fr2->isHidden());
+    const struct
+    {
+        QString word;
+        QStringList names;
+    } cases[] = {
+        {"'", {"O'Brien"}},
+        {"%", {"50%"}},
+        {"_", {"5_0", "a_b"}},
+        {"a_", {"a_b"}},
+        // A number is also looked for in the number fields: row 5 has SL 5.
+        {"5", {"50%", "500", "5_0", "a_b"}},
+        {"O'B", {"O'Brien"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        d->CombSelTxt->setEditText(c.word);
+        d->QvButFind->click();
+        EXPECT_EQ(shownNames(), c.names);
+    }
+    EXPECT_TRUE(messages->tips.isEmpty());
+}
+
+TEST_P(FindRecordOnWindowTest, AnXorOfTwoRowsGivesTheRowsOfExactlyOne)
+{
+    Frm_FindRecord *d = openOn({"O'Brien", "50%", "5_0", "500", "a_b", "ab"});
+    ASSERT_TRUE(d);
+    d->QvButAdvanced->click();
+    auto row = [&](int i, const QString &key, const QString &op, const QString &value) {
+        for (int k = 0; k < d->cbo_Field[i]->count(); ++k)
+            if (d->cbo_Field[i]->itemData(k, Qt::UserRole + 1).toString() == key)
+                d->cbo_Field[i]->setCurrentIndex(k);
+        d->cbo_Con[i]->setCurrentIndex(d->cbo_Con[i]->findText(op));
+        d->cbo_SearchValue[i]->setEditText(value);
+    };
+    row(0, "MC", Like, "5");
+    d->cbo_Relation_1->setCurrentIndex(2);
+    row(1, "SL", Gt, "3");
+    d->QvButFind->click();
+    EXPECT_EQ(window->FormConfig()->InputWhere, "USE1.[MC] Like '%5%' ESCAPE '\\' XOR USE1.[SL] > 3");
+    // Names with a 5: rows 2, 3, 4; SL above 3: rows 4, 5, 6.
+    EXPECT_EQ(shownNames(), (QStringList{"50%", "5_0", "a_b", "ab"}));
+    screenshot(d, "Frm_FindRecord");
+
+    // Not like, on the same rows.
+    d->cbo_Relation_1->setCurrentIndex(3);
+    row(0, "MC", NotLike, "_");
+    d->QvButFind->click();
+    EXPECT_EQ(shownNames(), (QStringList{"50%", "500", "O'Brien", "ab"}));
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(FindRecordOnWindowTest);
+
+} // namespace

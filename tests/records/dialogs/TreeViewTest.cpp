@@ -1,0 +1,153 @@
+// The index tree pane on a record window of both engines: the fields it offers, the tree of a date
+// field as the engine's str() writes it, and what a double click filters.
+
+#include "DialogsTest.h"
+
+#include "ledger/TFields.h"
+#include "query/FunForm_cls.h"
+#include "records/dialogs/DialogHelpers.h"
+#include "records/dialogs/Frm_TreeView.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QTreeWidget>
+
+namespace {
+
+class TreeViewTest : public DialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const struct
+        {
+            QVariant name;
+            QVariant date;
+        } rows[] = {
+            {"O'Brien", "2006-08-01 00:00:00"}, {"b", "2006-08-15 00:00:00"}, {"c", "2006-08-31 00:00:00"},
+            {"d", "2006-09-01 00:00:00"},       {"e", "2006-07-31 00:00:00"}, {"f", QVariant()},
+        };
+        for (const auto &row : rows) {
+            const QVariant date = row.date.isNull()
+                                      ? QVariant()
+                                      : QVariant(QDateTime::fromString(row.date.toString(), "yyyy-MM-dd HH:mm:ss"));
+            conn->ExecuteBound("INSERT INTO USE1 (MC, RQ) VALUES (?1, ?2)", {row.name, date});
+        }
+        window = openLedger();
+        config = window->FormConfig();
+        pane = std::make_unique<Frm_TreeView>();
+        pane->resize(300, 400);
+        pane->show();
+        // The window's own columns, shared, not copied.
+        pane->SetIndexTable(config, std::shared_ptr<TFields>(config->SelTable, &config->SelTable->Fields_()));
+    }
+
+    void TearDown() override
+    {
+        pane.reset();
+        DialogsTest::TearDown();
+    }
+
+    void pick(const QString &key)
+    {
+        pane->ImgCob->setCurrentIndex(DialogCombos::indexOfKey(*pane->ImgCob, key));
+        pane->ImgCob_Click();
+    }
+
+    QStringList nodes() const
+    {
+        QStringList texts;
+        QTreeWidgetItem *root = pane->TreeV->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            texts << root->child(i)->data(0, Qt::UserRole + 1).toString() + "=" + root->child(i)->text(0);
+        return texts;
+    }
+
+    QTreeWidgetItem *node(const QString &text) const
+    {
+        QTreeWidgetItem *root = pane->TreeV->topLevelItem(0);
+        if (text.isEmpty())
+            return root;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == text)
+                return root->child(i);
+        ADD_FAILURE() << "no node " << text.toStdString();
+        return nullptr;
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (config->DataSet->MoveFirst(); !config->DataSet->Eof(); config->DataSet->MoveNext())
+            names << config->DataSet->Field("MC").Value().toString();
+        names.sort();
+        return names;
+    }
+
+    QString dateLiteral(const QString &day) const
+    {
+        return GetParam() == Engine::Sqlite ? "#" + day + "#" : "'" + day + "'";
+    }
+
+    Frm_Grid *window = nullptr;
+    std::shared_ptr<FunForm_cls> config;
+    std::unique_ptr<Frm_TreeView> pane;
+};
+
+TEST_P(TreeViewTest, ADateFieldListsYearAndMonthAndFiltersThatMonth)
+{
+    EXPECT_EQ(pane->windowTitle(), "引索");
+    EXPECT_TRUE(pane->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(pane->TreeV->geometry(), QRect(0, pane->ImgCob->height(), 300, 400 - pane->ImgCob->height()));
+    // The key column is hidden in the window, and the picture column shown.
+    QStringList offered;
+    for (int i = 0; i < pane->ImgCob->count(); ++i)
+        offered << DialogCombos::tagAt(*pane->ImgCob, i) + "." + DialogCombos::keyAt(*pane->ImgCob, i);
+    EXPECT_TRUE(offered.contains("USE1.RQ"));
+    EXPECT_TRUE(offered.contains("USE1.MC"));
+
+    pick("RQ");
+    QTreeWidgetItem *root = pane->TreeV->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "物品[All]");
+    EXPECT_EQ(root->data(0, Qt::UserRole + 1).toString(), "AllData");
+    EXPECT_TRUE(root->isExpanded());
+    // str() writes a positive number with a leading blank, on both engines.
+    EXPECT_EQ(nodes(), (QStringList{"Row_1= 2006年 9月", "Row_2= 2006年 8月", "Row_3= 2006年 7月", "Row_4=[无]"}));
+    screenshot(pane.get(), "Frm_TreeView");
+
+    config->InputWhere = "USE1.MC = 'b'";
+    pane->TreeV_DblClick(node(" 2006年 8月"));
+    EXPECT_EQ(config->IndexWhere,
+              "USE1.RQ Between " + dateLiteral("2006-08-01") + " and " + dateLiteral("2006-08-31"));
+    EXPECT_EQ(config->InputWhere, "");
+    EXPECT_EQ(shownNames(), (QStringList{"O'Brien", "b", "c"}));
+
+    pane->TreeV_DblClick(node("[无]"));
+    EXPECT_EQ(config->IndexWhere, "USE1.RQ is null ");
+    EXPECT_EQ(shownNames(), QStringList{"f"});
+
+    // The root clears both conditions.
+    config->InputWhere = "USE1.MC = 'b'";
+    pane->TreeV_DblClick(node(QString()));
+    EXPECT_EQ(config->IndexWhere, "");
+    EXPECT_EQ(config->InputWhere, "");
+    EXPECT_EQ(shownNames().size(), 6);
+}
+
+TEST_P(TreeViewTest, ATextValueWithAQuoteFiltersItsRow)
+{
+    pick("MC");
+    EXPECT_EQ(nodes().size(), 6);
+    pane->TreeV_DblClick(node("O'Brien"));
+    EXPECT_EQ(config->IndexWhere, "USE1.MC='O''Brien'");
+    EXPECT_EQ(shownNames(), QStringList{"O'Brien"});
+    EXPECT_TRUE(messages->questions.isEmpty());
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(TreeViewTest);
+
+} // namespace
