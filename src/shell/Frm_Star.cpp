@@ -14,9 +14,9 @@
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowFonts.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -459,18 +459,7 @@ void Frm_Star::placeButton(int n, const QPoint &place)
 
 bool Frm_Star::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        Form_Activate();
-        break;
-    case QEvent::ParentChange:
-        // In the main window's workspace the page is activated through its sub-window.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &Frm_Star::Form_Activate, Qt::UniqueConnection);
-        break;
-    default:
-        break;
-    }
+    followActivation(this, event, [this] { Form_Activate(); });
     return QWidget::event(event);
 }
 

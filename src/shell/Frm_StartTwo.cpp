@@ -9,6 +9,7 @@
 #include "desktop/DrawGragh.h"
 #include "shell/StartPagePictures.h"
 #include "widgets/WindowFonts.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -417,18 +418,7 @@ void Frm_StartTwo::Form_Resize()
 
 bool Frm_StartTwo::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        Form_Activate();
-        break;
-    case QEvent::ParentChange:
-        // In the main window's workspace the desktop is activated through its sub-window.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            connect(frame, &QMdiSubWindow::aboutToActivate, this, &Frm_StartTwo::Form_Activate, Qt::UniqueConnection);
-        break;
-    default:
-        break;
-    }
+    followActivation(this, event, [this] { Form_Activate(); });
     return QWidget::event(event);
 }
 

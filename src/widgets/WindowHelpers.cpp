@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -204,4 +205,24 @@ WaitPointer::WaitPointer()
 WaitPointer::~WaitPointer()
 {
     QGuiApplication::restoreOverrideCursor();
+}
+
+void followActivation(QWidget *page, QEvent *event, const std::function<void()> &activate)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        activate();
+        break;
+    case QEvent::ParentChange:
+        // In the main window's workspace the page is activated through its sub-window; it is
+        // connected once, however often the page moves.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(page->parentWidget());
+            frame && !frame->property("followsPageActivation").toBool()) {
+            frame->setProperty("followsPageActivation", true);
+            QObject::connect(frame, &QMdiSubWindow::aboutToActivate, page, activate);
+        }
+        break;
+    default:
+        break;
+    }
 }

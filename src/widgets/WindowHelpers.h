@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QColor;
+class QEvent;
 class QLabel;
 class QRect;
 class QWidget;
@@ -40,6 +42,9 @@ void setBackColor(QWidget *widget, const QColor &colour);
 void execModal(QWidget *window);
 // The same for a window made for this one showing, which is deleted afterwards unless it has gone.
 void execModalOnce(std::unique_ptr<QWidget> window);
+// A start page's activation, called from its event(): the page's own window activation and, in the
+// main window's workspace, the activation of its sub-window both run `activate`.
+void followActivation(QWidget *page, QEvent *event, const std::function<void()> &activate);
 // Puts the mouse pointer back to the default, whoever set another on the way.
 void ResetMousePointer();
 // Shows the hourglass pointer while it lives.

@@ -24,18 +24,6 @@
 
 namespace {
 
-// A user with the levels and control rights the test gives.
-class StarUser : public CUser_cls
-{
-public:
-    bool IsSupMan() const override { return superUser; }
-    qint32 GetUserLevelByKey(const QString &key) override { return levels.value(key, 0); }
-    bool HasControlPowByKey(const QString &key) override { return superUser || rights.contains(key); }
-
-    bool superUser = false;
-    QHash<QString, qint32> levels;
-    QStringList rights;
-};
 
 class FrmStarTest : public GlobalsTest
 {
@@ -108,7 +96,7 @@ protected:
         return nullptr;
     }
 
-    StarUser starUser;
+    StartPageUser starUser;
     ModalWatcher watcher;
 };
 

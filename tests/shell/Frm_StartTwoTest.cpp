@@ -30,18 +30,6 @@
 
 namespace {
 
-// A user with the levels and control rights the test gives.
-class DeskUser : public CUser_cls
-{
-public:
-    bool IsSupMan() const override { return superUser; }
-    qint32 GetUserLevelByKey(const QString &key) override { return superUser ? 9 : levels.value(key, 0); }
-    bool HasControlPowByKey(const QString &key) override { return superUser || rights.contains(key); }
-
-    bool superUser = false;
-    QHash<QString, qint32> levels;
-    QStringList rights;
-};
 
 // The main window double, recording what the desktop asks of the main window beyond the start pages'
 // call-backs.
@@ -188,7 +176,7 @@ protected:
         return nullptr;
     }
 
-    DeskUser deskUser;
+    StartPageUser deskUser;
     ModalWatcher watcher;
     DeskMainWindowInstaller installer;
     DeskMainWindow *main = nullptr;

@@ -3,12 +3,15 @@
 // The menu tables the start pages and the system menu read, with the columns and types the schema
 // builder gives them, for tests that show a start page.
 
+#include "rights/CUser_cls.h"
 #include "widgets/MenuSub_Cls.h"
 #include "widgets/Menus_Cls.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -57,3 +60,17 @@ inline void storeStartFunction(const std::function<void(const QString &sql)> &ex
              .arg(type)
              .arg(mainTable, extend1));
 }
+
+// A user of the start pages with the levels and control rights the test gives; the super user holds
+// every level and right.
+class StartPageUser : public CUser_cls
+{
+public:
+    bool IsSupMan() const override { return superUser; }
+    qint32 GetUserLevelByKey(const QString &key) override { return superUser ? 9 : levels.value(key, 0); }
+    bool HasControlPowByKey(const QString &key) override { return superUser || rights.contains(key); }
+
+    bool superUser = false;
+    QHash<QString, qint32> levels;
+    QStringList rights;
+};
