@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr qint32 kClassicPageMode = 0;
-constexpr qint32 kFlowDesktopMode = 2;
+constexpr qint32 kStartPageHooksClassicMode = 0;
+constexpr qint32 kStartPageHooksFlowDeskMode = 2;
 
 // The loaded start page of the interface mode and its mode; null in mode 1 or with none loaded.
 QWidget *startPageHooksPage(qint32 &mode)
@@ -22,9 +22,9 @@ QWidget *startPageHooksPage(qint32 &mode)
     if (!main)
         return nullptr;
     mode = main->uiMode();
-    if (mode == kFlowDesktopMode)
+    if (mode == kStartPageHooksFlowDeskMode)
         return main->startWindow(QStringLiteral("Frm_StartTwo"));
-    if (mode == kClassicPageMode)
+    if (mode == kStartPageHooksClassicMode)
         return main->startWindow(QStringLiteral("Frm_Star"));
     return nullptr;
 }
@@ -37,7 +37,7 @@ void startPageHooksRefresh(const QString &menu)
         return;
     // The designer that asked has finished its own work; a page that cannot redraw stays as it is.
     try {
-        CallByName(page, mode == kFlowDesktopMode ? "ChangeMenu_StartTwo" : "ChangeMenu", {menu});
+        CallByName(page, mode == kStartPageHooksFlowDeskMode ? "ChangeMenu_StartTwo" : "ChangeMenu", {menu});
     } catch (const TrappedError &) {
     }
 }
@@ -66,7 +66,7 @@ void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
     QWidget *page = startPageHooksPage(mode);
     if (!page || !ledger)
         return;
-    if (mode == kFlowDesktopMode)
+    if (mode == kStartPageHooksFlowDeskMode)
         startPageHooksJoinFlowDesk(page, *ledger);
     else
         CallByName(page, "ChangeMenu", {QStringLiteral("1")});

@@ -35,33 +35,33 @@ protected:
     void record(const QString &call) { calls << objectName() + ":" + call; }
 };
 
-class FlowDeskStandIn : public HookedPage
+class HookedDesk : public HookedPage
 {
     Q_OBJECT
 
 public:
-    FlowDeskStandIn() : HookedPage(QStringLiteral("Frm_StartTwo")) {}
+    HookedDesk() : HookedPage(QStringLiteral("Frm_StartTwo")) {}
     Q_INVOKABLE qint16 GetCurrMenuIndex() { return menuIndex; }
     Q_INVOKABLE void ReFalsh_subMenu_pro(qint16 index) { record("ReFalsh_subMenu_pro|" + QString::number(index)); }
     Q_INVOKABLE void ChangeMenu_StartTwo(const QString &kind) { record("ChangeMenu_StartTwo|" + kind); }
 };
 
-class ClassicPageStandIn : public HookedPage
+class HookedClassicPage : public HookedPage
 {
     Q_OBJECT
 
 public:
-    ClassicPageStandIn() : HookedPage(QStringLiteral("Frm_Star")) {}
+    HookedClassicPage() : HookedPage(QStringLiteral("Frm_Star")) {}
     Q_INVOKABLE void ChangeMenu(const QString &kind) { record("ChangeMenu|" + kind); }
 };
 
 // A page that has none of the members.
-class MutePageStandIn : public HookedPage
+class HookedMutePage : public HookedPage
 {
     Q_OBJECT
 
 public:
-    explicit MutePageStandIn(const QString &name) : HookedPage(name) {}
+    explicit HookedMutePage(const QString &name) : HookedPage(name) {}
 };
 
 class StartPageHooksTest : public GlobalsTest
@@ -124,15 +124,15 @@ protected:
     MainWindowDouble *main = nullptr;
     std::unique_ptr<StartPageHooks> hooks;
     std::shared_ptr<TTable_Cls> ledger;
-    FlowDeskStandIn desk;
-    ClassicPageStandIn classic;
+    HookedDesk desk;
+    HookedClassicPage classic;
 };
 
 TEST_P(StartPageHooksTest, EachModeReachesItsLoadedPage)
 {
     storeStartMenu(QStringLiteral("台帐信息"), 1);
     readMenus();
-    MutePageStandIn mute(QStringLiteral("Frm_Star"));
+    HookedMutePage mute(QStringLiteral("Frm_Star"));
     const struct {
         const char *name;
         qint32 mode;
