@@ -287,6 +287,15 @@ void Frm_Star::Pic_Main_Click(qint16 index)
     LayoutFunctionButtons();
 }
 
+void Frm_Star::ChangeMenu(const QString &kind)
+{
+    Q_UNUSED(kind);
+    if (!isTableMenu(m_currMenuIndex))
+        return;
+    gSysButtons->Item(m_currMenuIndex)->SysButtons_().Clear();
+    Pic_Main_Click(m_currMenuIndex);
+}
+
 // --- function buttons ---------------------------------------------------------------------------
 
 void Frm_Star::ShowFunctionButton(int n, const QString &caption, qint16 picture, const QString &idText,

@@ -58,6 +58,10 @@ public:
     // Selects main node `index` (1-based) and shows its functions; an index without a node does
     // nothing.
     Q_INVOKABLE void Pic_Main_Click(qint16 index);
+    // After a designer saved or deleted a function: reads the selected menu's functions again and
+    // selects it anew. The kind of change does not matter. Nothing happens without a selected menu
+    // of the menu table (the document group has no row to read its function from).
+    Q_INVOKABLE void ChangeMenu(const QString &kind);
 
     // The 1-based position of the selected main node; 0 until the first selection.
     qint16 CurrMenuIndex() const { return m_currMenuIndex; }

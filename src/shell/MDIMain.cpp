@@ -5,6 +5,7 @@
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
 #include "controls/QvToolTip.h"
+#include "core/CallByName.h"
 #include "core/Twips.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/CatalogueRows_p.h"
@@ -17,6 +18,7 @@
 #include "platform/xtp/TabWorkspace.h"
 #include "rights/CUser_cls.h"
 #include "shell/Main_bas.h"
+#include "shell/StartPageHooks.h"
 #include "shell/SystemMenu.h"
 #include "shell/UIModeRow_p.h"
 #include "widgets/Frm_MsgBox.h"
@@ -69,6 +71,7 @@ MDIMain::MDIMain(QWidget *parent)
     , m_panes(new xtp::DockingPaneManager(this))
     , m_popupMsg{new xtp::PopupControl(this), new xtp::PopupControl(this)}
     , m_toolTip(new QvToolTip(this))
+    , m_startPageHooks(InstallStartPageHooks())
 {
     setObjectName(QStringLiteral("MDIMain"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -303,6 +306,12 @@ void MDIMain::ShowPand(const QString &pPandID)
     Q_UNUSED(pPandID);
     if (xtp::DockingPane *pane = m_panes->FindPane(RemindPane))
         pane->Select();
+}
+
+void MDIMain::setDeskRemind(const QString &line, qint32 count)
+{
+    if (QWidget *desk = StartWindow(QStringLiteral("Frm_StartTwo")))
+        CallByName(desk, "SetRemindCount", {line, count});
 }
 
 void MDIMain::AttachRemindWindow()

@@ -16,6 +16,7 @@
 
 class QvToolTip;
 class Report_Cls;
+class StartPageHooks;
 
 namespace xtp {
 class CommandBars;
@@ -49,6 +50,12 @@ public:
     void actionFunRun(qint32 id, const QString &info, bool readOnly, const QString &funKey) override;
     void docPaneAction(const QString &paneId) override { DocPaneAction(paneId); }
     void setComBarKey(const QString &key) override { ComBarKey = key; }
+    void setDeskRemind(const QString &line, qint32 count) override;
+    void showFunctionBar(qint16 index, const QString &key) override;
+    void showColumnBar() override;
+    void showPand(const QString &paneId) override { ShowPand(paneId); }
+    QWidget *startWindow(const QString &name) const override { return StartWindow(name); }
+    void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal) override;
 
     // --- public members ----------------------------------------------------------------------------
     // Builds the function button's context bar "操作菜单" anew into gFunctionPopupBar; the key has
@@ -149,4 +156,6 @@ private:
     QHash<QString, QPointer<QWidget>> m_startPages; // by window name
     bool m_firstActivation = true;
     bool m_unloaded = false;
+    // The start pages' refresher and ledger joiner while this window stands.
+    std::unique_ptr<StartPageHooks> m_startPageHooks;
 };

@@ -10,6 +10,7 @@
 #include "rights/CUser_cls.h"
 #include "shell/ContextBars.h"
 
+#include <QCursor>
 #include <QStringList>
 
 namespace {
@@ -118,4 +119,22 @@ bool MDIMain::InitUiMenuMain()
     picture->Add(xtp::ControlButton, 305, QStringLiteral("删除图片"))->SetIconId(43);
     bar->Add(xtp::ControlButton, 321, QStringLiteral("属性"))->setEnabled(false);
     return true;
+}
+
+void MDIMain::showFunctionBar(qint16 index, const QString &key)
+{
+    if (!gFunctionPopupBar)
+        InitUiMenu(key);
+    // The rename and copy commands read the button's index back from the bar.
+    gFunctionPopupBar->setProperty("Index", QVariant::fromValue(index));
+    ComBarKey = key;
+    gFunctionPopupBar->ShowPopup(QCursor::pos());
+}
+
+void MDIMain::showColumnBar()
+{
+    if (!gColumnPopupBar)
+        InitUiMenuR();
+    if (gColumnPopupBar)
+        gColumnPopupBar->ShowPopup(QCursor::pos());
 }

@@ -414,11 +414,19 @@ void MDIMain::importFunctions(QWidget *flowDesk)
     if (!button)
         throw TrappedError::objectNotSet();
     const Menus_Cls::Ptr menu = ProgramMenus().Item(button->bCaption);
-    QWidget *window = singleWindow(QStringLiteral("Frm_MenuFunSetting"));
+    runSingleWindow(QStringLiteral("Frm_MenuFunSetting"), "InitMenu", {QVariant::fromValue(menu), index}, true);
+}
+
+void MDIMain::runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal)
+{
+    QWidget *window = singleWindow(name);
     if (!window)
         return;
-    CallByName(window, "InitMenu", {QVariant::fromValue(menu), index});
-    showModal(window);
+    CallByName(window, member, args);
+    if (modal)
+        showModal(window);
+    else
+        showModeless(window);
 }
 
 bool MDIMain::runWindowCommand(qint32 id, const QString &sfKey)

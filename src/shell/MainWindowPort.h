@@ -43,18 +43,27 @@ public:
     virtual void docPaneAction(const QString &paneId) { Q_UNUSED(paneId); }
     // The key of the start-page button whose context bar is open; the command handler clears it.
     virtual void setComBarKey(const QString &key) { Q_UNUSED(key); }
+
+    // What the flow desktop calls back.
+    // Pops the function button's context bar up at the pointer for the button of the index and the
+    // function key "menu,function"; the bar is built on the first call and kept.
     virtual void showFunctionBar(qint16 index, const QString &key)
     {
         Q_UNUSED(index);
         Q_UNUSED(key);
     }
+    // Pops the desk's column bar up at the pointer, when the user has one.
     virtual void showColumnBar() {}
+    // Brings the docking pane whose id is the number in the text into view.
     virtual void showPand(const QString &paneId) { Q_UNUSED(paneId); }
+    // The loaded start window of the name ("Frm_Star", "Frm_StartTwo"); null when none is loaded.
     virtual QWidget *startWindow(const QString &name) const
     {
         Q_UNUSED(name);
         return nullptr;
     }
+    // Calls the member by name on the main window's one window of the name (made on first use, when
+    // the user may have it) and shows that window, modal or not. A failing call reaches the caller.
     virtual void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal)
     {
         Q_UNUSED(name);

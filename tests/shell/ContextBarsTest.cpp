@@ -18,6 +18,7 @@
 #include "support/globals/GlobalsTest.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -286,6 +287,76 @@ TEST_P(ContextBarsTest, AChosenItemRunsThroughTheHandlerWithTheKeyAndGreyedItems
     gDesignPopupBar->FindControl(315)->trigger();
     EXPECT_EQ(log, QStringList{QStringLiteral("6:执行【实线】菜单")});
     EXPECT_TRUE(main->ComBarKey.isEmpty());
+}
+
+TEST_P(ContextBarsTest, TheFunctionBarIsBuiltOnceAndKeepsTheButtonsIndexAndKey)
+{
+    RightsUser clerk(kAllToolRights, false);
+    RightsUser admin({}, true);
+    MDIMain *main = show(clerk);
+    ASSERT_TRUE(main);
+    MainWindowPort *port = main;
+    QCursor::setPos(QPoint(210, 140));
+    QPointer<xtp::CommandBar> bar;
+    const struct {
+        qint16 index;
+        const char *key;
+        CUser_cls *user;
+    } cases[] = {
+        {3, "MEN1,Sel12", &clerk},
+        // The bar as first built, though the super user's would hold more.
+        {-7, "MEN2,USE_Goods", &admin},
+        {32767, "DBFile,FileMg", &admin},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        gCurrUser = c.user;
+        port->showFunctionBar(c.index, QString::fromUtf8(c.key));
+        ASSERT_TRUE(gFunctionPopupBar);
+        if (!bar)
+            bar = gFunctionPopupBar;
+        EXPECT_EQ(gFunctionPopupBar.data(), bar.data());
+        EXPECT_EQ(describe(bar), QStringList({"数据项 323", "属性 301"}));
+        const QVariant index = bar->property("Index");
+        EXPECT_EQ(index.metaType(), QMetaType::fromType<qint16>());
+        EXPECT_EQ(index.toString(), QString::number(c.index));
+        EXPECT_EQ(main->ComBarKey, QString::fromUtf8(c.key));
+        auto *menu = qobject_cast<QMenu *>(bar->widget());
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), QPoint(210, 140));
+        menu->close();
+    }
+}
+
+TEST_P(ContextBarsTest, TheColumnBarShowsAtThePointerForTheSuperUserAlone)
+{
+    RightsUser clerk(kAllToolRights, false);
+    RightsUser admin({}, true);
+    QCursor::setPos(QPoint(300, 200));
+    for (CUser_cls *user : {static_cast<CUser_cls *>(&clerk), static_cast<CUser_cls *>(&admin)}) {
+        SCOPED_TRACE(user->IsSupMan() ? "the super user" : "another user");
+        MDIMain *main = show(*user);
+        ASSERT_TRUE(main);
+        MainWindowPort *port = main;
+        port->showColumnBar();
+        ASSERT_EQ(bool(gColumnPopupBar), user->IsSupMan());
+        if (!gColumnPopupBar) {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QMenu *>(widget) && widget->isVisible());
+            continue;
+        }
+        const QPointer<xtp::CommandBar> bar = gColumnPopupBar;
+        auto *menu = qobject_cast<QMenu *>(bar->widget());
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), QPoint(300, 200));
+        menu->close();
+        port->showColumnBar(); // shown again, not built again
+        EXPECT_EQ(gColumnPopupBar.data(), bar.data());
+        EXPECT_TRUE(menu->isVisible());
+        menu->close();
+    }
 }
 
 TEST_P(ContextBarsTest, Screenshot)

@@ -9,6 +9,7 @@
 #include "base/UserLog.h"
 #include "common/DesktopOpen.h"
 #include "controls/QvToolTip.h"
+#include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -30,6 +31,7 @@
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
+#include "widgets/StartPages.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
@@ -128,6 +130,18 @@ public:
     Q_INVOKABLE void FSetColor(qint32 v) { record("FSetColor", v); }
     Q_INVOKABLE void FShowTypeByCaption(qint32 v) { record("FShowTypeByCaption", v); }
     Q_INVOKABLE qint32 GetCurrMenuIndex() { return record("GetCurrMenuIndex"), 2; }
+    Q_INVOKABLE void SetRemindCount(const QString &line, qint32 count)
+    {
+        record("SetRemindCount", line + "|" + QString::number(count));
+    }
+    Q_INVOKABLE void Let_StrKey(const QString &v) { record("Let_StrKey", v); }
+    Q_INVOKABLE void ChangeMenu(const QString &v) { record("ChangeMenu", v); }
+    Q_INVOKABLE void ChangeMenu_StartTwo(const QString &v) { record("ChangeMenu_StartTwo", v); }
+    Q_INVOKABLE void IniUerLog(const QVariant &v)
+    {
+        const CUser_cls *user = v.value<CUser_cls *>();
+        record("IniUerLog", user ? user->uName : QStringLiteral("null"));
+    }
 
 private:
     void record(const char *member, const QVariant &value = QVariant())
@@ -147,7 +161,7 @@ const char *const kRecorded[] = {
     "Frm_SetSortGroup", "Frm_Setup", "Frm_Dialog", "Frm_SetRelation", "Frm_unitTable", "Frm_SelectSetup",
     "Frm_DelSelect", "Frm_Remind", "Frm_SumSetup", "Frm_DelSum", "frm_StatCount", "Frm_StatSum", "Frm_DBSumSQL",
     "Frm_RManage", "Frm_Report_Setup", "Frm_DelReport", "Frm_GridDes", "frm_GridOpen", "Frm_User", "Frm_UserPaw",
-    "Frm_UserManage", "Frm_UserMag", "Frm_OSetRight", "Frm_Organise", "Frm_AttributeC", "Frm_HelpWord", "frmAbout",
+    "Frm_UserManage", "Frm_UserMag", "Frm_UserLog", "Frm_OSetRight", "Frm_Organise", "Frm_AttributeC", "Frm_HelpWord", "frmAbout",
     "frm_ServerPeople", "frm_FileManage", "Frm_Grid", "Frm_SumView", "Frm_MenuFunSetting", "Frm_Star", "Frm_StartTwo",
 };
 
@@ -505,6 +519,88 @@ TEST_P(DispatcherTest, ImportingFunctionsOpensTheSettingOnTheFlowDesksMenu)
                                                  "Frm_MenuFunSetting:modal"}));
 }
 
+TEST_P(DispatcherTest, TheFlowDeskRunsTheSingleWindowsByMember)
+{
+    MainWindowPort *port = main;
+    const struct {
+        const char *window;
+        const char *member;
+        QVariantList args;
+        bool modal;
+        QStringList calls;
+    } cases[] = {
+        {"Frm_HelpWord", "Let_StrKey", {"MEN3"}, false, {"Frm_HelpWord:Let_StrKey=MEN3", "Frm_HelpWord:shown"}},
+        // The one help window again: set anew, already in view.
+        {"Frm_HelpWord", "Let_StrKey", {"DBFile"}, false, {"Frm_HelpWord:Let_StrKey=DBFile"}},
+        {"Frm_UserLog", "IniUerLog", {QVariant::fromValue<CUser_cls *>(&admin)}, true,
+         {"Frm_UserLog:IniUerLog=o'neil", "Frm_UserLog:modal"}},
+        {"Frm_User", "ShowUserByMode", {3, "o'neil"}, true, {"Frm_User:ShowUserByMode=3|o'neil", "Frm_User:modal"}},
+        {"Frm_User", "ShowUserByMode", {3, "o'neil"}, true, {"Frm_User:ShowUserByMode=3|o'neil", "Frm_User:modal"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        RecordingWindow::log.clear();
+        port->runSingleWindow(QString::fromLatin1(c.window), c.member, c.args, c.modal);
+        EXPECT_EQ(RecordingWindow::log, c.calls);
+    }
+    EXPECT_EQ(RecordingWindow::made.value("Frm_HelpWord"), 1);
+    EXPECT_EQ(RecordingWindow::made.value("Frm_User"), 1);
+    EXPECT_EQ(main->findChild<RecordingWindow *>("Frm_HelpWord")->parentWidget(), main.data());
+
+    // A member the window lacks reaches the caller, and the window is not shown.
+    RecordingWindow::log.clear();
+    try {
+        port->runSingleWindow(QStringLiteral("Frm_UserLog"), "IniUserLog", {}, true);
+        ADD_FAILURE() << "no error";
+    } catch (const TrappedError &e) {
+        EXPECT_EQ(e.Number, 438);
+    }
+    EXPECT_TRUE(RecordingWindow::log.isEmpty());
+
+    // A window no subsystem offers yet: the registry's notice, nothing called.
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    port->runSingleWindow(QStringLiteral("Frm_NotYetMade"), "Let_StrKey", {"MEN1"}, false);
+    EXPECT_EQ(boxes(), QStringList{"此功能尚未提供。"});
+    EXPECT_TRUE(RecordingWindow::log.isEmpty());
+}
+
+TEST_P(DispatcherTest, TheFlowDesksReminderCountReachesTheLoadedDesk)
+{
+    main->setDeskRemind(QStringLiteral("3 条提醒"), 3); // the classic page: no desk
+    gUIMode = 2;
+    main->ShowStartPage();
+    ASSERT_TRUE(main->StartWindow("Frm_StartTwo"));
+    RecordingWindow::log.clear();
+    main->setDeskRemind(QStringLiteral("3 条提醒"), 3);
+    main->setDeskRemind(QString(), 0);
+    EXPECT_EQ(RecordingWindow::log, QStringList({"Frm_StartTwo:SetRemindCount=3 条提醒|3", "Frm_StartTwo:SetRemindCount=|0"}));
+}
+
+TEST_P(DispatcherTest, TheMainWindowHooksTheStartPagesWhileItStands)
+{
+    delete main.data();
+    QStringList before;
+    const StartPageRefresher previous =
+        SetStartPageRefresher([&before](const QString &menu) { before << menu; });
+    ASSERT_TRUE(Main_bas::ShowMainWindow());
+    main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    RecordingWindow::log.clear();
+    RefreshStartPages(QStringLiteral("2"));
+    gUIMode = 2;
+    main->ShowStartPage();
+    RefreshStartPages(QStringLiteral("3"));
+    EXPECT_EQ(RecordingWindow::log,
+              QStringList({"Frm_Star:ChangeMenu=2", "Frm_StartTwo:shown", "Frm_StartTwo:ChangeMenu_StartTwo=3"}));
+
+    delete main.data();
+    RecordingWindow::log.clear();
+    RefreshStartPages(QStringLiteral("1"));
+    EXPECT_TRUE(RecordingWindow::log.isEmpty());
+    EXPECT_EQ(before, QStringList{"1"});
+    SetStartPageRefresher(previous);
+}
+
 TEST_P(DispatcherTest, RangesIgnoredAndUnknownIds)
 {
     const struct {
@@ -805,6 +901,27 @@ TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
             open->hide();
     }
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
+}
+
+TEST_P(DispatcherRightsTest, TheFlowDesksSingleWindowsAskTheRightsOfTheirCommands)
+{
+    const QString users[] = {"plain", "postman"};
+    const bool allowed[] = {false, true};
+    for (int u = 0; u < 2; ++u) {
+        SCOPED_TRACE(users[u].toStdString());
+        signIn(users[u]);
+        RecordingWindow::log.clear();
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        main->runSingleWindow(QStringLiteral("Frm_User"), "ShowUserByMode", {3, users[u]}, true);
+        if (allowed[u]) {
+            EXPECT_EQ(RecordingWindow::log, QStringList({"Frm_User:ShowUserByMode=3|postman", "Frm_User:modal"}));
+            EXPECT_TRUE(boxes().isEmpty());
+        } else {
+            EXPECT_TRUE(RecordingWindow::log.isEmpty());
+            EXPECT_EQ(boxes(), QStringList{"您没有用户管理(添 修 删)的权限。"});
+        }
+    }
 }
 
 TEST_P(DispatcherRightsTest, TheFlowDesksDesignBarIsTheSuperUsersAlone)

@@ -293,6 +293,45 @@ TEST_P(FrmStarTest, ReadingTheMenusAgainHidesTheSurplusTabAndKeepsTheSelection)
     EXPECT_EQ(page.ActionSubCount(), 1);
 }
 
+TEST_P(FrmStarTest, ARefreshReadsTheSelectedMenusFunctionsAgain)
+{
+    storeFunction(1, "货物", 9, "USE_Goods");
+    storeFunction(2, "查询", 11);
+    storeFunction(3, "报表", 12);
+    storeMenu("甲", 1, "1,2");
+    storeMenu("乙", 2, "3");
+    starUser.superUser = true;
+    Frm_Star page;
+    page.ChangeMenu("1"); // nothing selected yet: nothing to read
+    EXPECT_EQ(page.CurrMenuIndex(), 0);
+    page.Form_Activate();
+    page.Pic_Main_Click(2);
+    ASSERT_EQ(visibleButtons(page), 1);
+
+    // A designer deleted one function of the first menu and listed another in it.
+    page.Pic_Main_Click(1);
+    ASSERT_EQ(visibleButtons(page), 2);
+    exec("DELETE FROM TSysDBSelect WHERE Sel_XH = 1");
+    gMenus->Item("甲")->Tag = "1,2,3";
+    page.Pic_Main_Click(1);
+    EXPECT_EQ(visibleButtons(page), 2); // a selection alone reads nothing
+    page.ChangeMenu("2");
+    EXPECT_EQ(page.CurrMenuIndex(), 1);
+    EXPECT_EQ(visibleButtons(page), 2);
+    EXPECT_EQ(buttonOf(page, "USE_Goods"), -1);
+    EXPECT_GT(buttonOf(page, "Sel2"), 0);
+    EXPECT_GT(buttonOf(page, "Rep3"), 0);
+    EXPECT_EQ(control(page, "Lab_Tit_0")->text(), "甲");
+
+    // The document group has no row to read its function from again: it keeps it.
+    page.Pic_Main_Click(3);
+    ASSERT_EQ(page.button(1).Img_PicTag, "FileMg");
+    page.ChangeMenu("1");
+    EXPECT_EQ(page.CurrMenuIndex(), 3);
+    ASSERT_EQ(visibleButtons(page), 1);
+    EXPECT_EQ(page.button(1).Img_PicTag, "FileMg");
+}
+
 TEST_P(FrmStarTest, TheMenuIconHintNeedsTheRightToSetMenus)
 {
     Frm_Star page;

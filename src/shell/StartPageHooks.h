@@ -1,0 +1,28 @@
+#pragma once
+
+// The start pages' side of widgets/StartPages.h: the refresher and the ledger joiner act on the start
+// page that the main window has loaded for the user's interface mode, calling it by member name.
+
+#include "widgets/StartPages.h"
+
+#include <memory>
+
+// Holds the hooks installed; gives back the ones installed before when it goes.
+class StartPageHooks
+{
+public:
+    StartPageHooks();
+    ~StartPageHooks();
+    StartPageHooks(const StartPageHooks &) = delete;
+    StartPageHooks &operator=(const StartPageHooks &) = delete;
+
+private:
+    StartPageRefresher m_previousRefresher;
+    StartPageLedgerJoiner m_previousJoiner;
+};
+
+// Installs the refresher and the joiner over the main window of Main_bas::MainWindow(): in mode 2
+// they act on the flow desktop "Frm_StartTwo", in mode 0 on the classic page "Frm_Star"; in mode 1,
+// or while no such page is loaded, they do nothing. A failing refresh is ignored; a failing join
+// (the selected menu gone, its row not written) raises its error to the caller.
+std::unique_ptr<StartPageHooks> InstallStartPageHooks();
