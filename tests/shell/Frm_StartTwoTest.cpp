@@ -31,52 +31,6 @@
 namespace {
 
 
-// The main window double, recording what the desktop asks of the main window beyond the start pages'
-// call-backs.
-class DeskMainWindow : public MainWindowDouble
-{
-public:
-    void showFunctionBar(qint16 index, const QString &key) override
-    {
-        deskCalls << QStringLiteral("functionBar|%1|%2").arg(index).arg(key);
-    }
-    void showColumnBar() override { deskCalls << QStringLiteral("columnBar"); }
-    void showPand(const QString &paneId) override { deskCalls << QStringLiteral("pand|") + paneId; }
-    void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal) override
-    {
-        QStringList texts;
-        for (const QVariant &arg : args)
-            texts << (arg.canConvert<QString>() ? arg.toString() : QStringLiteral("<object>"));
-        deskCalls << QStringLiteral("window|%1|%2|%3|%4")
-                         .arg(name, QLatin1String(member), texts.join(','),
-                              modal ? QStringLiteral("modal") : QStringLiteral("modeless"));
-    }
-    QStringList deskCalls;
-};
-
-class DeskMainWindowInstaller
-{
-public:
-    DeskMainWindowInstaller()
-        : m_before(Main_bas::SetMainWindowFactory([this]() -> MainWindowPort * {
-              m_window = new DeskMainWindow;
-              m_window->setAttribute(Qt::WA_DeleteOnClose);
-              return m_window.data();
-          }))
-    {
-    }
-    ~DeskMainWindowInstaller()
-    {
-        delete m_window.data();
-        Main_bas::SetMainWindowFactory(std::move(m_before));
-    }
-    DeskMainWindow *show() { return Main_bas::ShowMainWindow() ? m_window.data() : nullptr; }
-
-private:
-    QPointer<DeskMainWindow> m_window;
-    Main_bas::MainWindowFactory m_before;
-};
-
 class FrmStartTwoTest : public GlobalsTest
 {
 protected:
@@ -178,8 +132,8 @@ protected:
 
     StartPageUser deskUser;
     ModalWatcher watcher;
-    DeskMainWindowInstaller installer;
-    DeskMainWindow *main = nullptr;
+    MainWindowDoubleInstaller installer;
+    MainWindowDouble *main = nullptr;
 };
 
 } // namespace
@@ -318,10 +272,10 @@ TEST_P(FrmStartTwoTest, OnlyTheSuperUserHasTheDesignBarAndTheBackgroundButton)
         }
         // A right release on the backdrop asks the main window for its column bar, which it
         // builds for the super user only.
-        main->deskCalls.clear();
+        main->calls.clear();
         sendMouse(desk->IMgB2, QEvent::MouseButtonRelease, {5, 5}, Qt::RightButton, Qt::NoButton);
         sendMouse(desk->IMgB2, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-        EXPECT_EQ(main->deskCalls, QStringList{"columnBar"});
+        EXPECT_EQ(main->calls, QStringList{"columnBar"});
         gMenus.reset();
     }
 }
@@ -362,7 +316,7 @@ TEST_P(FrmStartTwoTest, AMenuShowsItsFunctionsAtTheirPlacesAndItsLines)
     desk->Pic_Sub_MouseUp(qint16(hidden), 1, 0, 0, 0); // events that arrive all the same open nothing
     desk->Pic_Sub_MouseUp(qint16(hidden), 2, 0, 0, 0);
     EXPECT_TRUE(main->functionRuns.isEmpty());
-    EXPECT_TRUE(main->deskCalls.isEmpty());
+    EXPECT_TRUE(main->calls.isEmpty());
 
     // The lines are drawn on the shared line control; an arrow width of 0 draws as 50.
     DrawGragh *lines = desk->DrawGragh1[0];
@@ -423,7 +377,7 @@ TEST_P(FrmStartTwoTest, TheDocumentMenuAndTheFunctionChooser)
         EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"});
         EXPECT_FALSE(desk->QvBackPic->isEnabled());
         EXPECT_EQ(Frm_StartTwo::Tag(desk->Pic_Sub[1]), "25");
-        EXPECT_TRUE(main->deskCalls.isEmpty()) << "no chooser on the document menu";
+        EXPECT_TRUE(main->calls.isEmpty()) << "no chooser on the document menu";
     }
     const struct
     {
@@ -439,13 +393,13 @@ TEST_P(FrmStartTwoTest, TheDocumentMenuAndTheFunctionChooser)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         deskUser.rights = c.rights;
-        main->deskCalls.clear();
+        main->calls.clear();
         sendMouse(desk->Lab_Button[0], QEvent::MouseButtonPress, {3, 3}, Qt::MouseButton(c.button == 2 ? Qt::RightButton : Qt::LeftButton),
                   Qt::NoButton);
         EXPECT_EQ(desk->GetCurrMenuIndex(), 1);
         EXPECT_TRUE(desk->QvBackPic->isEnabled());
-        EXPECT_EQ(main->deskCalls,
-                  c.chooser ? QStringList{"window|Frm_MenuFunSetting|InitMenu|<object>,1|modal"} : QStringList());
+        EXPECT_EQ(main->calls,
+                  c.chooser ? QStringList{"window|Frm_MenuFunSetting|InitMenu|业务|1|modal"} : QStringList());
     }
 }
 
@@ -514,7 +468,7 @@ TEST_P(FrmStartTwoTest, AButtonOpensItsFunctionWithTheLevelsReadOnlyFlagAndKey)
     // The right button: the function bar with the button's index and key.
     const int query = slotOf(*desk, "Sel2");
     clickWidget(desk->Img_Pic[query], Qt::RightButton);
-    EXPECT_EQ(main->deskCalls, QStringList{QStringLiteral("functionBar|%1|%2,Sel2").arg(query).arg(menu)});
+    EXPECT_EQ(main->calls, QStringList{QStringLiteral("functionBar|%1|%2,Sel2").arg(query).arg(menu)});
 
     // The super user edits every ledger.
     deskUser.superUser = true;
@@ -550,11 +504,11 @@ TEST_P(FrmStartTwoTest, HoverFramesHelpAndACarriedButton)
     EXPECT_TRUE(desk->Shap_D->isHidden());
 
     clickWidget(desk->ImgHelp);
-    EXPECT_EQ(main->deskCalls.last(), "window|Frm_HelpWord|Let_StrKey|" + menuKey("业务") + "|modeless");
+    EXPECT_EQ(main->calls.last(), "window|Frm_HelpWord|Let_StrKey|" + menuKey("业务") + "|modeless");
     if (!server()) {
         desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
         desk->ImgHelp_Click();
-        EXPECT_EQ(main->deskCalls.last(), "window|Frm_HelpWord|Let_StrKey|DBFile|modeless");
+        EXPECT_EQ(main->calls.last(), "window|Frm_HelpWord|Let_StrKey|DBFile|modeless");
         desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
     }
 
@@ -622,7 +576,7 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
     desk->QvBut_Out[4]->click();
     EXPECT_FALSE(desk->Timer1->isActive());
     EXPECT_EQ(desk->QvBut_Out[4]->BackColor(), 0x00CDAE70u);
-    EXPECT_EQ(main->deskCalls.last(), "pand|7003");
+    EXPECT_EQ(main->calls.last(), "pand|7003");
 
     desk->QvBut_Out_MouseMove(4);
     QvToolTip *tip = balloonTip();
@@ -631,11 +585,11 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
     if (QWidget *shown = QvToolTip::balloon())
         shown->close();
 
-    main->deskCalls.clear();
+    main->calls.clear();
     for (qint16 i : {0, 1, 3})
         desk->QvBut_Out_Click(i);
     EXPECT_EQ(main->functionRuns, QStringList({"35||edit|", "27||edit|"}));
-    EXPECT_EQ(main->deskCalls, QStringList{"window|Frm_User|ShowUserByMode|3,tester|modal"});
+    EXPECT_EQ(main->calls, QStringList{"window|Frm_User|ShowUserByMode|3|tester|modal"});
 }
 
 TEST_P(FrmStartTwoTest, Screenshot)
