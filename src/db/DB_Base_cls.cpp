@@ -264,6 +264,12 @@ void DB_Base_cls::GetSysAndUserTables()
             target = std::make_shared<TTables_cls>();
         target->AddItem(table);
     }
+    // A database without ledgers yet still has a user catalogue: the first ledger made is filed
+    // there and can be opened and listed at once.
+    if (!SysTables)
+        SysTables = std::make_shared<TTables_cls>();
+    if (!UserTable)
+        UserTable = std::make_shared<TTables_cls>();
 }
 
 bool DB_Base_cls::CreatBaseTable(bool pCheckDB)

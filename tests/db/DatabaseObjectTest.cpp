@@ -159,6 +159,18 @@ TEST_P(DatabaseObjectTest, CatalogueTablesAreSortedIntoSystemAndUserTables)
     EXPECT_EQ(gDBBase->SysTables->Item(QString("TSysUser"))->TableCaption(), "用户");
 }
 
+TEST_P(DatabaseObjectTest, ADatabaseWithoutLedgersHasAnEmptyUserCatalogue)
+{
+    createCatalogue();
+    exec("DELETE FROM TSysTables WHERE SysTableType NOT IN (1, 4)");
+    exec("DELETE FROM TSysFields WHERE TableName NOT IN ('TSysUser', 'TSysView')");
+    gDBBase->UserTable.reset();
+    gDBBase->GetSysAndUserTables();
+    ASSERT_TRUE(gDBBase->UserTable);
+    EXPECT_EQ(gDBBase->UserTable->Count(), 0);
+    EXPECT_EQ(gDBBase->SysTables->Count(), 2);
+}
+
 TEST_P(DatabaseObjectTest, ReadsTheLiveSchemaTheCatalogueAndNoOtherMode)
 {
     createCatalogue();

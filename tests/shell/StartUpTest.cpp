@@ -11,6 +11,10 @@
 #include "db/DBConfig.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
+#include "support/WidgetEvents.h"
+#include "platform/spread/SheetModel.h"
+#include "db/Const_Cls.h"
+#include "ledger/windows/Frm_Setup.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/TabWorkspace.h"
@@ -44,6 +48,7 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -314,6 +319,121 @@ TEST_P(StartUpTest, TheRoadLeadsFromTheLoginToALedgersRowsInATab)
     Main_bas::SetMainWindowFactory(before);
     endRun();
     EXPECT_TRUE(logRows().contains(QStringLiteral("进入\\打开|打开【物品】"))) << logRows().join("\n").toStdString();
+}
+
+// The user's road on the flow desktop: the first start of a new folder, the login, the wizard makes a
+// ledger, its button appears on the selected main menu, a click opens its record window, a record is
+// added and saved; after a restart the button and the record are still there.
+TEST_P(StartUpTest, TheFlowDesktopRoadFromANewLedgerToASavedRecord)
+{
+    const Main_bas::MainWindowFactory before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
+    const auto restore = qScopeGuard([&before] { Main_bas::SetMainWindowFactory(before); });
+    // A failed step still closes the main window, so the next test starts without one.
+    const auto closeMain = qScopeGuard([] {
+        if (MainWindowPort *open = Main_bas::MainWindow()) {
+            open->window()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
+    auto openedDesk = [](MDIMain *main) {
+        auto *desk = qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
+        if (desk)
+            desk->Form_Activate();
+        return desk;
+    };
+    auto ledgerButton = [](Frm_StartTwo *desk) {
+        for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+            if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == QStringLiteral("物品"))
+                return n;
+        }
+        return -1;
+    };
+
+    answerLogin(CUser_cls::InitialPassword(), kNewPassword);
+    ASSERT_TRUE(Main_bas::Main());
+    auto *main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    Frm_StartTwo *desk = openedDesk(main);
+    ASSERT_TRUE(desk);
+    ASSERT_EQ(desk->GetCurrMenuIndex(), 1);
+    EXPECT_EQ(ledgerButton(desk), -1);
+
+    // The wizard (command 36, modal): name, one column, the overview, the save; then closed.
+    QString table;
+    QTimer::singleShot(0, [&table] {
+        auto *wizard = qobject_cast<Frm_Setup *>(QApplication::activeModalWidget());
+        if (!wizard) {
+            ADD_FAILURE() << "no wizard";
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        spread::SheetModel &sheet = *wizard->fpSpt_Input->sheet();
+        sheet.setText(2, 6, QStringLiteral("物品"));
+        emit wizard->fpSpt_Input->cellChanged(2, 6);
+        wizard->QvBut_next->click();
+        sheet.setText(1, 6, QStringLiteral("名称"));
+        emit wizard->fpSpt_Input->cellChanged(1, 6);
+        sheet.setText(2, 6, gConst->GetDBtype_View(-2));
+        wizard->QvBut_next->click();
+        wizard->QvBut_next->click();
+        if (wizard->wizardTable())
+            table = wizard->wizardTable()->TableName_str;
+        wizard->QvBut_cancel->click();
+    });
+    main->ActionFunRun(36, QString(), false, QString());
+    ASSERT_FALSE(table.isEmpty());
+
+    // Its button is on the selected main menu at once.
+    const int n = ledgerButton(desk);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(Frm_StartTwo::Tag(desk->Img_Pic[n]), table);
+    const int tabs = main->workspaceTabCount();
+    clickWidget(desk->Pic_Sub[n]);
+    ASSERT_EQ(main->workspaceTabCount(), tabs + 1);
+    auto *window = qobject_cast<Frm_Grid *>(main->Workspace->ActiveChild());
+    ASSERT_TRUE(window);
+    window->waitForCount();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("物品"));
+
+    // A record added in the grid and saved, as the window's default buttons "增加行" and "保存" do.
+    window->ActionOrder(QStringLiteral("KeyVyrAddRow"), QString(), QString());
+    spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+    int column = -1;
+    for (int col = 1; col <= sheet->maxCols(); ++col) {
+        if (sheet->text(col, 0) == QStringLiteral("名称"))
+            column = col;
+    }
+    ASSERT_GT(column, 0);
+    const int row = window->fpSpd_Grid->activeRow();
+    sheet->setText(column, row, QStringLiteral("第一件"));
+    emit window->fpSpd_Grid->cellChanged(column, row);
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    window->ActionOrder(QStringLiteral("DBSave"), QString(), QString());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM " + table).toInt(), 1);
+    EXPECT_TRUE(prompts().isEmpty() || prompts() == QStringList{"是否确定保存修改?"})
+        << prompts().join(" / ").toStdString();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    endRun();
+
+    // A restart: the button and the record are still there.
+    MessageBoxService::clear();
+    answerLogin(kNewPassword);
+    ASSERT_TRUE(Main_bas::Main());
+    main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    desk = openedDesk(main);
+    ASSERT_TRUE(desk);
+    const int again = ledgerButton(desk);
+    ASSERT_GT(again, 0);
+    clickWidget(desk->Pic_Sub[again]);
+    window = qobject_cast<Frm_Grid *>(main->Workspace->ActiveChild());
+    ASSERT_TRUE(window);
+    window->waitForCount();
+    EXPECT_EQ(window->TotalCount(), 1);
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_P(StartUpTest, StartUpEndsWithoutAMainWindow)
