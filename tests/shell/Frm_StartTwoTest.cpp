@@ -173,6 +173,15 @@ TEST_P(FrmStartTwoTest, AnEmptyMenuTableGivesTheDefaultMenusAndSelectsTheFirst)
     EXPECT_TRUE(desk->Pic_Button[0]->pixmap().isNull()) << "the selected button shows no face";
     EXPECT_FALSE(desk->Pic_Button[1]->pixmap().isNull());
 
+    // A resize while the document menu is selected clears the canvas picture.
+    if (!server()) {
+        desk->Pic_Button_MouseDown(3, 1, 0, 0, 0);
+        const_cast<QImage &>(desk->canvasImage()).fill(Qt::black);
+        desk->resize(1200, 760);
+        EXPECT_EQ(desk->canvasImage().pixelColor(5, 5), QColor(Qt::white));
+        EXPECT_EQ(desk->canvasImage().pixelColor(300, 300), QColor(Qt::white));
+    }
+
     // A second activation selects nothing again.
     desk->Pic_Button_MouseDown(2, 1, 0, 0, 0);
     desk->Form_Activate();
@@ -291,7 +300,7 @@ TEST_P(FrmStartTwoTest, AMenuShowsItsFunctionsAtTheirPlacesAndItsLines)
     storeStartMenu("业务", 1, "1,2,3,4");
     storeStartMenu("空", 2);
     storePlace("业务", 3, 1000, 1200);
-    storeLines("业务", "L1,255,1,500,500,2500,500,1,0-R-L2,255,2,500,900,2500,900,4,80");
+    storeLines("业务", "L1,255,1,500,500,2500,500,1,80-R-L2,255,2,500,900,2500,900,4,0");
     storeLines("空", "L1,255,1,500,500,2500,500,1,50");
     deskUser.levels = {{"USE_Goods", 2}, {"Sel2", 1}, {"Sum统计", 1}};
 
@@ -323,7 +332,7 @@ TEST_P(FrmStartTwoTest, AMenuShowsItsFunctionsAtTheirPlacesAndItsLines)
     EXPECT_FALSE(lines->isHidden());
     EXPECT_EQ(Frm_StartTwo::TwipsRect(lines), frame);
     EXPECT_EQ(lines->DrawGType(), 4);
-    EXPECT_EQ(lines->ArrowHeadWid(), 80);
+    EXPECT_EQ(lines->ArrowHeadWid(), 50);
     EXPECT_EQ(lines->BackColorHandle(), &desk->canvasImage());
     const QImage &surface = lines->surface();
     EXPECT_NE(surface.pixelColor(tw(1500), tw(500)), surface.pixelColor(tw(1500), tw(700)));
