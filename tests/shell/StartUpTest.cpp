@@ -388,6 +388,10 @@ TEST_P(StartUpTest, TheFlowDesktopRoadFromANewLedgerToASavedRecord)
     const int n = ledgerButton(desk);
     ASSERT_GT(n, 0);
     EXPECT_EQ(Frm_StartTwo::Tag(desk->Img_Pic[n]), table);
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    main->resize(1280, 860);
+    EXPECT_TRUE(main->grab().save(shots + QStringLiteral("/FlowDesktopInMainWindow.png")));
     const int tabs = main->workspaceTabCount();
     clickWidget(desk->Pic_Sub[n]);
     ASSERT_EQ(main->workspaceTabCount(), tabs + 1);
