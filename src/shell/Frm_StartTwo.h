@@ -46,7 +46,7 @@ public:
     // Lays every area of the window out.
     Q_INVOKABLE void view_init_load();
     // Fits the label's font size and top to the width of the text.
-    void Set_FontSize(QLabel *label, const QString &text);
+    Q_INVOKABLE void Set_FontSize(QLabel *label, const QString &text);
     // The width of a text in half-width units: 2 for a double-byte character, 1 for the others.
     static qint16 RealLen(const QString &text);
     // Runs when the window becomes the active child window: the first time selects the first main
@@ -64,7 +64,7 @@ public:
     Q_INVOKABLE void ChangeMenu_StartTwo(const QString &kind);
     // Draws every stored line of the selected menu again and drops the design-mode line controls.
     Q_INVOKABLE void RepaintFlowLines();
-    void HideHoverFrames();
+    Q_INVOKABLE void HideHoverFrames();
 
     // --- opening a function -------------------------------------------------------------------------
     // A mouse button released over function button n.
