@@ -130,7 +130,7 @@ protected:
                                build.BuildTable_UserRights(), build.BuildTable_UserRoles(),
                                build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(),
                                build.BuildTable_StaRoles(), build.BuildTable_Stations(),
-                               build.BuildTable_TSysVMField()}) {
+                               build.BuildTable_TSysVMField(), build.BuildTable_Setting()}) {
                 if (!built)
                     return fail("a system table could not be built");
             }

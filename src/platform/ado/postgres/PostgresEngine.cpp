@@ -11,6 +11,8 @@
 #include "platform/ado/sqlfunctions/PostgresFunctions.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -255,20 +257,20 @@ void PostgresEngine::setUpSession()
     // Dates are read in the storage form; names resolve to the tables first, then to the
     // program's functions, which take precedence over built-ins of the same signature. The
     // literal helpers write backslashes as plain characters, which needs standard strings.
-    runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
-                             "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
-                             "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog"),
-              {}, nullptr);
-    installFunctions();
+    // One round trip with the first question of installFunctions: a session is set up at every
+    // opening, and the program opens connections freely.
+    const ResultData installed = runNative(
+        QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                       "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
+                       "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog; "
+                       "SELECT CASE WHEN to_regprocedure('korvane.functions_version()') IS NULL THEN 0 ELSE 1 END"),
+        {}, nullptr);
+    installFunctions(!installed.rows.isEmpty() && installed.rows.first().at(0).toInt() == 1);
 }
 
-void PostgresEngine::installFunctions()
+void PostgresEngine::installFunctions(bool installed)
 {
-    const ResultData installed = runNative(
-        QStringLiteral("SELECT CASE WHEN to_regprocedure('korvane.functions_version()') IS NULL THEN 0 "
-                       "ELSE 1 END"),
-        {}, nullptr);
-    if (!installed.rows.isEmpty() && installed.rows.first().at(0).toInt() == 1) {
+    if (installed) {
         const ResultData version = runNative(QStringLiteral("SELECT korvane.functions_version()"), {}, nullptr);
         if (!version.rows.isEmpty() && version.rows.first().at(0).toInt() == sqlfunctions::postgresFunctionsVersion())
             return;
@@ -515,17 +517,37 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
     return data;
 }
 
+namespace {
+
+// The names of the server's built-in types, whose numbers are fixed: learnt once for the process
+// rather than once a connection. Types a database made (numbered from 16384) are asked each time.
+constexpr quint32 kFirstMadeTypeOid = 16384;
+QMutex g_builtInTypeNamesMutex;
+QHash<quint32, QString> g_builtInTypeNames;
+
+} // namespace
+
 QString PostgresEngine::typeName(quint32 typeOid)
 {
     auto it = m_typeNames.constFind(typeOid);
     if (it != m_typeNames.cend())
         return *it;
+    const bool builtIn = typeOid < kFirstMadeTypeOid;
+    if (builtIn) {
+        const QMutexLocker lock(&g_builtInTypeNamesMutex);
+        const auto known = g_builtInTypeNames.constFind(typeOid);
+        if (known != g_builtInTypeNames.cend())
+            return *m_typeNames.insert(typeOid, *known);
+    }
     ResultPtr result(execute(QStringLiteral("SELECT typname FROM pg_type WHERE oid = $1"),
                              {QVariant(QString::number(typeOid))}));
-    const QString name = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
-                             ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0))
-                             : QString();
+    const bool found = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1;
+    const QString name = found ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
     m_typeNames.insert(typeOid, name);
+    if (builtIn && found) {
+        const QMutexLocker lock(&g_builtInTypeNamesMutex);
+        g_builtInTypeNames.insert(typeOid, name);
+    }
     return name;
 }
 

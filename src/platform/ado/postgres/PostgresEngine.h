@@ -83,7 +83,8 @@ private:
     static void readColumnMeta(PGresult *rows, int row, ColumnMeta *meta);
     QString typeName(quint32 typeOid);
     void setUpSession();
-    void installFunctions();
+    // Installs the program's functions unless the installed ones are of this version.
+    void installFunctions(bool installed);
     // Closes the connection for good.
     void finish();
     [[noreturn]] void raise(PGresult *result, const QString &statement);
