@@ -2,7 +2,8 @@
 
 // The program's globals on a new database of one engine (a file of a temporary folder, or a scratch
 // database of the PostgreSQL server of KORVANE_PG_TEST), with the base tables and the system tables
-// that a ledger window's function object reads. A benchmark derives from it and adds its ledger;
+// that a ledger window's function object reads (a table missing would have the window log an error,
+// and on a database file that write waits for the background count's read to end). A benchmark derives from it and adds its ledger;
 // only one lives at a time, as the globals are the program's.
 
 #include "BenchDatabase.h"
@@ -128,7 +129,8 @@ protected:
                                build.BuildTable_UserDBConfig(), build.BuildTable_TSysUserSetting(),
                                build.BuildTable_UserRights(), build.BuildTable_UserRoles(),
                                build.BuildTable_RolesBasic(), build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(),
-                               build.BuildTable_StaRoles(), build.BuildTable_Stations()}) {
+                               build.BuildTable_StaRoles(), build.BuildTable_Stations(),
+                               build.BuildTable_TSysVMField(), build.BuildTable_Setting()}) {
                 if (!built)
                     return fail("a system table could not be built");
             }

@@ -457,8 +457,17 @@ QString formatGeneralNumber(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
-    // 15 significant digits, exponent form from 1E+15 and below 1E-04, as the runtime prints.
-    return QString::asprintf("%.15G", value);
+    // 15 significant digits, exponent form from 1E+15 and below 1E-04, as the runtime prints:
+    // printf's "%.15G", which std::to_chars writes without the C library's formatting machinery.
+    char buffer[40];
+    const auto [end, failure] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (!std::isfinite(value) || failure != std::errc())
+        return QString::asprintf("%.15G", value);
+    for (char *c = buffer; c != end; ++c) {
+        if (*c == 'e')
+            *c = 'E';
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 struct NumberElement
@@ -871,8 +880,27 @@ QString dateToStorageText(const QDateTime &value)
         return QString();
     const QDate d = value.date();
     const QTime t = value.time();
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                             t.minute(), t.second());
+    if (d.year() < 0 || d.year() > 9999)
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                                 t.minute(), t.second());
+    // "yyyy-mm-dd hh:nn:ss", written directly: every date of a sheet or a record passes here.
+    char16_t text[19];
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char16_t(u'0' + number % 10);
+    };
+    put(0, 4, d.year());
+    text[4] = u'-';
+    put(5, 2, d.month());
+    text[7] = u'-';
+    put(8, 2, d.day());
+    text[10] = u' ';
+    put(11, 2, t.hour());
+    text[13] = u':';
+    put(14, 2, t.minute());
+    text[16] = u':';
+    put(17, 2, t.second());
+    return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
 QString LTrim(const QString &text)

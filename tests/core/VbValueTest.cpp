@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 namespace {
@@ -185,6 +187,31 @@ TEST(VbValueText, CStr)
         {QVariant(QDateTime(QDate(1899, 12, 30), QTime(8, 30))), "08:30:00"},
         {QVariant(QStringLiteral("abc")), "abc"},
         {nullValue(), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(vb::CStr(c.value), QString::fromUtf8(c.text));
+    }
+}
+
+// Numbers at the ends of their range keep the runtime's 15-digit form; dates outside four-digit
+// years keep their sign and width.
+TEST(VbValueText, CStrAtTheEndsOfTheRange)
+{
+    const struct { QVariant value; const char *text; } cases[] = {
+        {QVariant(1.0 / 3), "0.333333333333333"},
+        {QVariant(-2.0 / 3), "-0.666666666666667"},
+        {QVariant(999999999999999.9), "1E+15"},
+        {QVariant(-123456789012345.0), "-123456789012345"},
+        {QVariant(1.7976931348623157e308), "1.79769313486232E+308"},
+        {QVariant(5e-324), "4.94065645841247E-324"},
+        {QVariant(-1.5e-300), "-1.5E-300"},
+        {QVariant(1e100), "1E+100"},
+        {QVariant(0.000123456789), "0.000123456789"},
+        {QVariant(std::numeric_limits<double>::infinity()), "INF"},
+        {QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))), "9999-12-31 23:59:59"},
+        {QVariant(QDateTime(QDate(5, 1, 2), QTime(1, 2, 3))), "0005-01-02 01:02:03"},
+        {QVariant(QDateTime(QDate(10000, 1, 1), QTime(1, 0))), "10000-01-01 01:00:00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

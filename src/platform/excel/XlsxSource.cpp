@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <charconv>
+#include <cmath>
+
 namespace excel::detail {
 
 namespace {
@@ -117,6 +120,29 @@ QString relationshipId(const QXmlStreamAttributes &attributes)
 bool isTrue(QStringView value)
 {
     return value == u"1" || value == u"true";
+}
+
+// A cell's number as QString::toDouble reads it; the plain form every writer uses is read without
+// the locale machinery.
+double numberOf(const QString &raw, bool *ok)
+{
+    char plain[64];
+    const qsizetype size = raw.size();
+    bool simple = size > 0 && size < qsizetype(sizeof plain);
+    for (qsizetype i = 0; simple && i < size; ++i) {
+        const char16_t c = raw.at(i).unicode();
+        simple = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E' || c == u'+';
+        plain[i] = char(c);
+    }
+    if (simple) {
+        double number = 0;
+        const auto [end, failure] = std::from_chars(plain, plain + size, number);
+        if (failure == std::errc() && end == plain + size && (number == 0 || std::isnormal(number))) {
+            *ok = true;
+            return number;
+        }
+    }
+    return raw.toDouble(ok);
 }
 
 } // namespace
@@ -311,7 +337,7 @@ bool XlsxSource::cellValue(const QString &type, int style, const QString &raw, c
                                                 : QVariant(QDate::fromString(raw, Qt::ISODate));
     } else {
         bool ok = false;
-        const double number = raw.toDouble(&ok);
+        const double number = numberOf(raw, &ok);
         const ValueKind kind =
             style >= 0 && style < m_styleKinds.size() ? m_styleKinds.at(style) : ValueKind::Number;
         *value = ok ? serialToValue(number, kind, m_epoch1904) : QVariant(raw);
@@ -338,6 +364,11 @@ bool XlsxSource::readSheet(int index, SheetData *out, QString *error)
             while (!xml.atEnd()) {
                 if (xml.readNext() != QXmlStreamReader::StartElement)
                     continue;
+                const QStringView element = xml.name();
+                const bool wanted = element == u"row" || element == u"c" || element == u"mergeCell";
+                if (!wanted)
+                    continue;
+                // Only the elements read have their attributes copied: a sheet has millions of others.
                 const QXmlStreamAttributes attributes = xml.attributes();
                 if (xml.name() == u"row") {
                     const QStringView number = attributes.value(QLatin1String("r"));

@@ -47,8 +47,13 @@ const SheetCellData *SheetModelPrivate::cell(int col, int row) const
 SheetCellData &SheetModelPrivate::cellRef(int col, int row)
 {
     auto &cells = rows[size_t(row)].cells;
-    if (size_t(col) >= cells.size())
+    if (size_t(col) >= cells.size()) {
+        // A row filled from left to right grows once to the sheet's width rather than by doubling.
+        if (size_t(col) >= cells.capacity())
+            cells.reserve(std::max(size_t(col) + 1,
+                                   std::min(size_t(maxCols()) + 1, std::max<size_t>(16, 2 * cells.capacity()))));
         cells.resize(size_t(col) + 1);
+    }
     return cells[size_t(col)];
 }
 

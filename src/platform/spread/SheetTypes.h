@@ -9,7 +9,12 @@
 #include <QColor>
 #include <QHash>
 #include <QMetaType>
+#include <QSharedData>
+#include <QVarLengthArray>
 #include <QVariant>
+
+#include <algorithm>
+#include <iterator>
 
 namespace spread {
 
@@ -126,7 +131,157 @@ enum class SheetProp : int {
     PropCount
 };
 
-using SheetStyle = QHash<SheetProp, QVariant>;
+// A style layer: the properties set on it, in property order. A cell's layer holds one or two of
+// them at most times, and a sheet may hold a million formatted cells, so the layer is one small
+// shared block (none while empty) rather than a hash table; copies share it until one changes.
+class SheetStyle
+{
+    struct Entry
+    {
+        SheetProp key;
+        QVariant value;
+        bool operator==(const Entry &o) const { return key == o.key && value == o.value; }
+    };
+    struct Data : QSharedData
+    {
+        QVarLengthArray<Entry, 2> entries;
+    };
+
+public:
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QVariant;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const QVariant *;
+        using reference = const QVariant &;
+
+        const_iterator() = default;
+        SheetProp key() const { return m_entry->key; }
+        const QVariant &value() const { return m_entry->value; }
+        const QVariant &operator*() const { return m_entry->value; }
+        const QVariant *operator->() const { return &m_entry->value; }
+        const_iterator &operator++()
+        {
+            ++m_entry;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return m_entry == o.m_entry; }
+
+    private:
+        friend class SheetStyle;
+        explicit const_iterator(const Entry *entry) : m_entry(entry) {}
+        const Entry *m_entry = nullptr;
+    };
+
+    class iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QVariant;
+        using difference_type = std::ptrdiff_t;
+        using pointer = QVariant *;
+        using reference = QVariant &;
+
+        iterator() = default;
+        SheetProp key() const { return m_entry->key; }
+        QVariant &value() const { return m_entry->value; }
+        QVariant &operator*() const { return m_entry->value; }
+        QVariant *operator->() const { return &m_entry->value; }
+        iterator &operator++()
+        {
+            ++m_entry;
+            return *this;
+        }
+        bool operator==(const iterator &o) const { return m_entry == o.m_entry; }
+
+    private:
+        friend class SheetStyle;
+        explicit iterator(Entry *entry) : m_entry(entry) {}
+        Entry *m_entry = nullptr;
+    };
+
+    bool isEmpty() const { return !d || d->entries.isEmpty(); }
+    qsizetype size() const { return d ? d->entries.size() : 0; }
+    void clear() { d.reset(); }
+
+    const_iterator cbegin() const { return const_iterator(d ? d->entries.cbegin() : nullptr); }
+    const_iterator cend() const { return const_iterator(d ? d->entries.cend() : nullptr); }
+    const_iterator begin() const { return cbegin(); }
+    const_iterator end() const { return cend(); }
+    const_iterator constBegin() const { return cbegin(); }
+    const_iterator constEnd() const { return cend(); }
+    iterator begin() { return iterator(d ? d->entries.begin() : nullptr); }
+    iterator end() { return iterator(d ? d->entries.end() : nullptr); }
+
+    const_iterator constFind(SheetProp key) const
+    {
+        const Entry *e = lowerBound(key);
+        return e && e != d->entries.cend() && e->key == key ? const_iterator(e) : cend();
+    }
+    const_iterator find(SheetProp key) const { return constFind(key); }
+    iterator find(SheetProp key)
+    {
+        if (!d)
+            return end();
+        const qsizetype at = lowerBound(key) - std::as_const(d)->entries.cbegin();
+        Entry *e = d->entries.begin() + at; // detaches
+        return e != d->entries.end() && e->key == key ? iterator(e) : end();
+    }
+    bool contains(SheetProp key) const { return constFind(key) != cend(); }
+    QVariant value(SheetProp key, const QVariant &fallback = QVariant()) const
+    {
+        const const_iterator it = constFind(key);
+        return it != cend() ? *it : fallback;
+    }
+
+    iterator insert(SheetProp key, const QVariant &value)
+    {
+        if (!d)
+            d.reset(new Data);
+        const qsizetype at = lowerBound(key) - std::as_const(d)->entries.cbegin();
+        auto &entries = d->entries;
+        if (at < entries.size() && entries[at].key == key)
+            entries[at].value = value;
+        else
+            entries.insert(entries.begin() + at, Entry{key, value});
+        return iterator(entries.begin() + at);
+    }
+    iterator erase(iterator it)
+    {
+        const qsizetype at = it.m_entry - d->entries.begin();
+        d->entries.erase(d->entries.begin() + at);
+        return iterator(d->entries.begin() + at);
+    }
+    qsizetype remove(SheetProp key)
+    {
+        const iterator it = find(key);
+        if (it == end())
+            return 0;
+        erase(it);
+        return 1;
+    }
+
+    bool operator==(const SheetStyle &o) const
+    {
+        if (isEmpty() || o.isEmpty())
+            return isEmpty() == o.isEmpty();
+        return d == o.d || d->entries == o.d->entries;
+    }
+
+private:
+    const Entry *lowerBound(SheetProp key) const
+    {
+        if (!d)
+            return nullptr;
+        const Data &data = *d;
+        return std::lower_bound(data.entries.cbegin(), data.entries.cend(), key,
+                                [](const Entry &e, SheetProp k) { return int(e.key) < int(k); });
+    }
+
+    QSharedDataPointer<Data> d;
+};
 
 inline size_t qHash(SheetProp p, size_t seed = 0) noexcept { return ::qHash(int(p), seed); }
 

@@ -170,6 +170,7 @@ private:
     struct ImportRun; // the ledger's columns, the converted rows and the error entries of one import
     bool ConvertImportRows(ImportRun &run);
     bool WriteImportRows(ImportRun &run);
+    bool WriteImportRowsOneByOne(ImportRun &run);
     // Fails every data row that fills a matched column with the error, when none can be stored.
     void FailEveryImportRow(ImportRun &run, const TrappedError &error);
     QString ImportColumnPlace(const ImportRun &run, const QString &failure, qint32 row) const;

@@ -174,17 +174,21 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
     fpSp_Excel->setRedraw(false);
     m_dateCorrection = DateCorrection::NotAsked;
     bool failed = false;
+    // The bar moves by whole percents: it is redrawn only when its percent changes.
+    qint32 shownPercent = PgBar->Value();
     try {
         for (int k = 1; k <= columns; ++k) {
             const MatchedColumn &matched = m_matched.at(k - 1);
             cursorCol = matched.column;
             const TField &field = *ledger.Fields_().Item(matched.fieldPosition);
+            const bool numberField = IsNumberField(field);
             for (int j = 2; j <= rows; ++j) {
                 cursorRow = j;
-                const QString text = vb::Trim(sheet.text(cursorCol, j));
-                if (!text.isEmpty()) {
-                    bool fits = (IsNumberField(field) && !HeldNumber(cursorCol, j).isNull())
-                                || CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
+                // A number cell fits a number field whatever its text, which is never empty.
+                const bool heldNumber = numberField && !HeldNumber(cursorCol, j).isNull();
+                const QString text = heldNumber ? QString() : vb::Trim(sheet.text(cursorCol, j));
+                if (heldNumber || !text.isEmpty()) {
+                    bool fits = heldNumber || CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
                     if (!fits && field.Type_int() == -5 && m_dateCorrection == DateCorrection::NotAsked) {
                         if (PublicFunction_Bas::ShowMsg(QStringLiteral("发现日期格式不正确,是否系统修正?"), 1) == 1) {
                             m_dateCorrection = DateCorrection::Correct;
@@ -200,7 +204,11 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
                     failed = true;
                 }
                 const double share = (double(k - 1) * rows + j) / (double(rows) * columns) * 100.0;
-                PgBar->setValue(qint32(std::lround(share)));
+                const qint32 percent = qint32(std::lround(share));
+                if (percent != shownPercent) {
+                    shownPercent = percent;
+                    PgBar->setValue(percent);
+                }
             }
             QApplication::processEvents();
         }
@@ -245,8 +253,19 @@ bool Frm_DataInput::CellValueFits(const TField &field, const QString &text, bool
     case 0:
     case -1:
         return vb::IsNumeric(text);
-    case -2:
-        return text.toUcs4().size() <= 254;
+    case -2: {
+        // At most 254 characters, a pair of surrogates counting as one.
+        qsizetype characters = text.size();
+        if (characters > 254) {
+            for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+                if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+                    --characters;
+                    ++i;
+                }
+            }
+        }
+        return characters <= 254;
+    }
     default:
         return true;
     }

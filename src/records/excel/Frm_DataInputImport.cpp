@@ -334,39 +334,120 @@ void Frm_DataInput::FailEveryImportRow(ImportRun &run, const TrappedError &error
     }
 }
 
+namespace {
+
+// The most values one statement of a batch binds: within every engine's limit on parameters.
+constexpr int kImportBatchValues = 999;
+
+// The INSERT of the rows that fill the `filled` targets, `rows` rows at a time, "?1".. numbered
+// row after row.
+QString importInsert(const ado::SqlDialect &dialect, const QString &table, const QStringList &targetNames,
+                     const QBitArray &filled, int rows)
+{
+    QStringList names;
+    for (int k = 0; k < filled.size(); ++k) {
+        if (filled.testBit(k))
+            names << dialect.quoteName(targetNames.at(k));
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + dialect.quoteName(table) + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    int marker = 0;
+    for (int r = 0; r < rows; ++r) {
+        sql += r == 0 ? QStringLiteral("(") : QStringLiteral(", (");
+        for (int k = 0; k < names.size(); ++k) {
+            if (k > 0)
+                sql += QStringLiteral(", ");
+            sql += QLatin1Char('?') + QString::number(++marker);
+        }
+        sql += QLatin1Char(')');
+    }
+    return sql;
+}
+
+QBitArray importFilled(const QVariantList &values)
+{
+    QBitArray filled(int(values.size()));
+    for (int k = 0; k < values.size(); ++k) {
+        if (values.at(k).isValid())
+            filled.setBit(k);
+    }
+    return filled;
+}
+
+} // namespace
+
 bool Frm_DataInput::WriteImportRows(ImportRun &run)
 {
     ado::Connection &conn = *run.conn;
     const ado::SqlDialect &dialect = conn.dialect();
-    // Each row names only the columns it fills, so that an empty cell leaves its column's default;
-    // rows that fill the same columns share one statement, which the engine prepares once.
+    QStringList targetNames;
+    for (const ImportRun::Target &target : std::as_const(run.targets))
+        targetNames << target.name;
+    // A run of rows that fill the same columns goes as one statement of many rows, each in the
+    // statement's order, so the rows are numbered as the sheet orders them. When the database
+    // refuses a batch, everything is taken back and the rows are sent again one at a time, which
+    // finds the refused row.
+    {
+        QHash<QPair<QBitArray, int>, QString> statements;
+        QVariantList values;
+        ado::TransactionGuard transaction(conn);
+        bool refused = false;
+        for (qsizetype i = 0; i < run.rows.size() && !refused;) {
+            const QBitArray filled = importFilled(run.rows.at(i).values);
+            const int perRow = std::max(1, int(filled.count(true)));
+            const qsizetype most = std::max(1, kImportBatchValues / perRow);
+            qsizetype end = i + 1;
+            while (end < run.rows.size() && end - i < most && importFilled(run.rows.at(end).values) == filled)
+                ++end;
+            values.clear();
+            for (qsizetype r = i; r < end; ++r) {
+                for (const QVariant &value : run.rows.at(r).values) {
+                    if (value.isValid())
+                        values << value;
+                }
+            }
+            QString &sql = statements[qMakePair(filled, int(end - i))];
+            if (sql.isEmpty())
+                sql = importInsert(dialect, MyTableName, targetNames, filled, int(end - i));
+            try {
+                conn.ExecuteBound(sql, values);
+            } catch (const TrappedError &) {
+                refused = true;
+                break;
+            }
+            i = end;
+            StepImportProgress(run, run.steps / 2 + i);
+        }
+        if (!refused) {
+            transaction.commit();
+            return true;
+        }
+    }
+    return WriteImportRowsOneByOne(run);
+}
+
+bool Frm_DataInput::WriteImportRowsOneByOne(ImportRun &run)
+{
+    ado::Connection &conn = *run.conn;
+    const ado::SqlDialect &dialect = conn.dialect();
+    QStringList targetNames;
+    for (const ImportRun::Target &target : std::as_const(run.targets))
+        targetNames << target.name;
+    // Rows that fill the same columns share one statement, which the engine prepares once.
     QHash<QBitArray, QString> statements;
     QVariantList values;
     ado::TransactionGuard transaction(conn);
     for (qsizetype i = 0; i < run.rows.size(); ++i) {
         const ImportRun::Row &row = run.rows.at(i);
-        QBitArray filled(int(row.values.size()));
+        const QBitArray filled = importFilled(row.values);
         values.clear();
-        for (int k = 0; k < row.values.size(); ++k) {
-            if (row.values.at(k).isValid()) {
-                filled.setBit(k);
-                values << row.values.at(k);
-            }
+        for (const QVariant &value : row.values) {
+            if (value.isValid())
+                values << value;
         }
         QString &sql = statements[filled];
-        if (sql.isEmpty()) {
-            QStringList names;
-            QStringList markers;
-            for (int k = 0; k < filled.size(); ++k) {
-                if (filled.testBit(k)) {
-                    names << dialect.quoteName(run.targets.at(k).name);
-                    markers << QLatin1Char('?') + QString::number(markers.size() + 1);
-                }
-            }
-            sql = QStringLiteral("INSERT INTO ") + dialect.quoteName(MyTableName) + QStringLiteral(" (") +
-                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + markers.join(QStringLiteral(", ")) +
-                  QLatin1Char(')');
-        }
+        if (sql.isEmpty())
+            sql = importInsert(dialect, MyTableName, targetNames, filled, 1);
         try {
             conn.ExecuteBound(sql, values);
         } catch (const TrappedError &e) {

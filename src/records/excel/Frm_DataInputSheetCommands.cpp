@@ -213,6 +213,10 @@ void Frm_DataInput::ClearExtraZeros()
             }
             if (type != spread::CellType::Edit)
                 sheet.setCellType(c, r, spread::CellType::Edit);
+            // A number is shown with 15 significant digits and no empty decimals: only texts are cut.
+            const QVariant held = sheet.storedValue(c, r);
+            if (held.isNull() || vb::IsNumberVariant(held))
+                continue;
             const QString text = sheet.text(c, r);
             const QString trimmed = withoutEmptyDecimals(text);
             if (trimmed != text)

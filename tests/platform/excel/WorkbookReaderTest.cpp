@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using excel::CellRange;
 using excel::SheetData;
 using excel::WorkbookReader;
@@ -166,6 +168,55 @@ TEST(WorkbookReaderTest, ReadsEveryCellFormOfHandMadePackage)
     for (int i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases.at(i).cell.toStdString());
         expectSameValue(data.value(i, 0), cases.at(i).expected);
+    }
+}
+
+// Numbers in every form a cell may write them, the plain ones read without the locale machinery:
+// each gives the double the text stands for; a text that is no number, or none a double can hold,
+// stays text.
+TEST(WorkbookReaderTest, ReadsNumbersInEveryForm)
+{
+    const struct
+    {
+        const char *raw;
+        QVariant expected;
+    } cases[] = {
+        {"0", 0.0},
+        {"-0", -0.0},
+        {"0.1", 0.1},
+        {"123456789012345678", 123456789012345678.0},
+        {"0.30000000000000004", 0.30000000000000004},
+        {"1.7976931348623157E+308", 1.7976931348623157e308},
+        {"2.2250738585072014e-308", 2.2250738585072014e-308},
+        {"-1.5e-3", -0.0015},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"+7", 7.0},
+        {" 8 ", 8.0},
+        {"1e400", QStringLiteral("1e400")},
+        {"1e", QStringLiteral("1e")},
+        {"--1", QStringLiteral("--1")},
+        {"12abc", QStringLiteral("12abc")},
+    };
+    QByteArray sheet;
+    int row = 0;
+    for (const auto &c : cases) {
+        ++row;
+        sheet += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) + "\"><v>" + c.raw +
+                 "</v></c></row>";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("numbers.xlsx"));
+    ASSERT_TRUE(ziptest::writeZip(path, ziptest::workbookPackage(sheet, {}, "<cellXfs><xf numFmtId=\"0\"/></cellXfs>")));
+    WorkbookReader reader;
+    SheetData data;
+    ASSERT_TRUE(reader.open(path) && reader.readSheet(0, &data)) << reader.errorString().toStdString();
+    row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.raw);
+        expectSameValue(data.value(row++, 0), c.expected);
+        if (c.expected.typeId() == QMetaType::Double)
+            EXPECT_EQ(std::signbit(data.value(row - 1, 0).toDouble()), std::signbit(c.expected.toDouble()));
     }
 }
 

@@ -302,6 +302,52 @@ TEST_P(DataInputImportTest, BlankRowsArePassedOver)
     EXPECT_EQ(excelSheet().text(3, 4), "z");
 }
 
+// Rows go to the database in batches of rows that fill the same columns: the ledger gets them in
+// sheet order whatever the batches, and a row refused in a late batch is still the one named and
+// marked, with nothing written.
+TEST_P(DataInputImportTest, LongSheetsLandInSheetOrderAndALateRefusedRowIsNamed)
+{
+    const struct
+    {
+        const char *what;
+        int refusedRow; // 0: none
+    } cases[] = {{"a clean sheet", 0}, {"a name written before, late in the sheet", 1100}};
+    createGoodsTable();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        window.reset();
+        MessageBoxService::clear();
+        exec("DELETE FROM TGoods");
+        QList<QVariantList> rows{{"名称", "数量"}};
+        QStringList expected;
+        for (int row = 2; row <= 1201; ++row) {
+            // runs of rows longer than one batch, broken by rows that leave the number empty
+            const QVariant quantity = row % 500 == 0 ? QVariant() : QVariant(row);
+            const QString name = row == c.refusedRow ? QStringLiteral("货2") : QStringLiteral("货%1").arg(row);
+            rows << QVariantList{name, quantity};
+            expected << name + QLatin1Char('|') + (quantity.isNull() ? QString() : QString::number(row)) +
+                            QStringLiteral("|||");
+        }
+        loadRows(rows);
+        TestMessageHandler handler;
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        window->But_input->click();
+
+        if (c.refusedRow == 0) {
+            EXPECT_EQ(goodsRows(), expected);
+            EXPECT_EQ(newestMessage(), "导入数据[1200]条，出错数据[0]条。");
+            continue;
+        }
+        EXPECT_EQ(goodsRows(), QStringList());
+        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[1]条。");
+        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.refusedRow))) << log.toStdString();
+        EXPECT_EQ(backColor(2, c.refusedRow), Failed);
+        EXPECT_NE(backColor(2, c.refusedRow - 1), Failed);
+        EXPECT_EQ(excelSheet().maxRows(), 1201);
+    }
+}
+
 TEST_P(DataInputImportTest, SheetsOfMoreThan32767RowsImport)
 {
     createGoodsTable();

@@ -11,6 +11,8 @@
 #include "platform/ado/sqlfunctions/PostgresFunctions.h"
 
 #include <QDateTime>
+#include <QMutex>
+#include <QMutexLocker>
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -255,20 +257,20 @@ void PostgresEngine::setUpSession()
     // Dates are read in the storage form; names resolve to the tables first, then to the
     // program's functions, which take precedence over built-ins of the same signature. The
     // literal helpers write backslashes as plain characters, which needs standard strings.
-    runNative(QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
-                             "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
-                             "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog"),
-              {}, nullptr);
-    installFunctions();
+    // One round trip with the first question of installFunctions: a session is set up at every
+    // opening, and the program opens connections freely.
+    const ResultData installed = runNative(
+        QStringLiteral("SET client_encoding = 'UTF8'; SET standard_conforming_strings = on; "
+                       "SET datestyle = 'ISO, YMD'; SET intervalstyle = 'postgres'; "
+                       "SET client_min_messages = warning; SET search_path = public, korvane, pg_catalog; "
+                       "SELECT CASE WHEN to_regprocedure('korvane.functions_version()') IS NULL THEN 0 ELSE 1 END"),
+        {}, nullptr);
+    installFunctions(!installed.rows.isEmpty() && installed.rows.first().at(0).toInt() == 1);
 }
 
-void PostgresEngine::installFunctions()
+void PostgresEngine::installFunctions(bool installed)
 {
-    const ResultData installed = runNative(
-        QStringLiteral("SELECT CASE WHEN to_regprocedure('korvane.functions_version()') IS NULL THEN 0 "
-                       "ELSE 1 END"),
-        {}, nullptr);
-    if (!installed.rows.isEmpty() && installed.rows.first().at(0).toInt() == 1) {
+    if (installed) {
         const ResultData version = runNative(QStringLiteral("SELECT korvane.functions_version()"), {}, nullptr);
         if (!version.rows.isEmpty() && version.rows.first().at(0).toInt() == sqlfunctions::postgresFunctionsVersion())
             return;
@@ -492,6 +494,7 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
     const int columns = PQnfields(result);
     QList<ValueKind> kinds;
     QList<bool> boolTypes;
+    prefetchColumnMeta(result);
     for (int c = 0; c < columns; ++c) {
         ValueKind kind = ValueKind::Text;
         data.columns.append(describe(result, c, nameCase, &kind));
@@ -514,62 +517,145 @@ ResultData PostgresEngine::collect(PGresult *result, const QHash<QString, QStrin
     return data;
 }
 
+namespace {
+
+// The names of the server's built-in types, whose numbers are fixed: learnt once for the process
+// rather than once a connection. Types a database made (numbered from 16384) are asked each time.
+constexpr quint32 kFirstMadeTypeOid = 16384;
+QMutex g_builtInTypeNamesMutex;
+QHash<quint32, QString> g_builtInTypeNames;
+
+} // namespace
+
 QString PostgresEngine::typeName(quint32 typeOid)
 {
     auto it = m_typeNames.constFind(typeOid);
     if (it != m_typeNames.cend())
         return *it;
+    const bool builtIn = typeOid < kFirstMadeTypeOid;
+    if (builtIn) {
+        const QMutexLocker lock(&g_builtInTypeNamesMutex);
+        const auto known = g_builtInTypeNames.constFind(typeOid);
+        if (known != g_builtInTypeNames.cend())
+            return *m_typeNames.insert(typeOid, *known);
+    }
     ResultPtr result(execute(QStringLiteral("SELECT typname FROM pg_type WHERE oid = $1"),
                              {QVariant(QString::number(typeOid))}));
-    const QString name = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1
-                             ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0))
-                             : QString();
+    const bool found = PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1;
+    const QString name = found ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
     m_typeNames.insert(typeOid, name);
+    if (builtIn && found) {
+        const QMutexLocker lock(&g_builtInTypeNamesMutex);
+        g_builtInTypeNames.insert(typeOid, name);
+    }
     return name;
+}
+
+namespace {
+
+// The catalogue's facts of a table column, as readColumnMeta reads them, then its table and number.
+const QString kColumnMetaSelect = QStringLiteral(
+    "SELECT a.attname, col_description(a.attrelid, a.attnum), t.typname, a.attnotnull, "
+    "a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%', "
+    "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary "
+    "AND a.attnum = ANY (i.indkey)), "
+    "CASE WHEN a.atttypmod > 4 AND t.typname IN ('varchar', 'bpchar') THEN a.atttypmod - 4 "
+    "ELSE -1 END, r.relname, a.attrelid, a.attnum "
+    "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+    "JOIN pg_class r ON r.oid = a.attrelid "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum ");
+
+quint64 columnMetaKey(quint32 tableOid, int attribute)
+{
+    return (quint64(tableOid) << 16) | quint64(attribute);
+}
+
+} // namespace
+
+void PostgresEngine::readColumnMeta(PGresult *r, int row, ColumnMeta *meta)
+{
+    meta->known = true;
+    meta->name = QString::fromUtf8(PQgetvalue(r, row, 0));
+    if (!PQgetisnull(r, row, 1)) {
+        const QString comment = QString::fromUtf8(PQgetvalue(r, row, 1));
+        const qsizetype tab = comment.indexOf(QLatin1Char('\t'));
+        if (tab > 0 && comment.left(tab).compare(meta->name, Qt::CaseInsensitive) == 0) {
+            meta->name = comment.left(tab);
+            meta->declaredType = comment.mid(tab + 1);
+        }
+    }
+    meta->serverType = QString::fromUtf8(PQgetvalue(r, row, 2));
+    meta->notNull = PQgetvalue(r, row, 3)[0] == 't';
+    meta->autoIncrement = PQgetvalue(r, row, 4)[0] == 't';
+    meta->primaryKey = PQgetvalue(r, row, 5)[0] == 't';
+    meta->maxLength = QByteArray(PQgetvalue(r, row, 6)).toInt();
+    meta->table = QString::fromUtf8(PQgetvalue(r, row, 7));
 }
 
 const PostgresEngine::ColumnMeta &PostgresEngine::columnMeta(quint32 tableOid, int attribute, quint32 typeOid,
                                                              int typeModifier)
 {
-    const quint64 key = (quint64(tableOid) << 16) | quint64(attribute);
+    const quint64 key = columnMetaKey(tableOid, attribute);
     auto it = m_columnCache.constFind(key);
     if (it != m_columnCache.cend() && it->typeOid == typeOid && it->typeModifier == typeModifier)
         return *it;
     ColumnMeta meta;
     meta.typeOid = typeOid;
     meta.typeModifier = typeModifier;
-    ResultPtr result(execute(
-        QStringLiteral("SELECT a.attname, col_description(a.attrelid, a.attnum), t.typname, a.attnotnull, "
-                       "a.attidentity <> '' OR coalesce(pg_get_expr(d.adbin, d.adrelid), '') LIKE 'nextval(%', "
-                       "EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = a.attrelid AND i.indisprimary "
-                       "AND a.attnum = ANY (i.indkey)), "
-                       "CASE WHEN a.atttypmod > 4 AND t.typname IN ('varchar', 'bpchar') THEN a.atttypmod - 4 "
-                       "ELSE -1 END, r.relname "
-                       "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
-                       "JOIN pg_class r ON r.oid = a.attrelid "
-                       "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-                       "WHERE a.attrelid = $1 AND a.attnum = $2"),
-        {QVariant(QString::number(tableOid)), QVariant(QString::number(attribute))}));
-    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1) {
-        PGresult *r = result.get();
-        meta.known = true;
-        meta.name = QString::fromUtf8(PQgetvalue(r, 0, 0));
-        if (!PQgetisnull(r, 0, 1)) {
-            const QString comment = QString::fromUtf8(PQgetvalue(r, 0, 1));
-            const qsizetype tab = comment.indexOf(QLatin1Char('\t'));
-            if (tab > 0 && comment.left(tab).compare(meta.name, Qt::CaseInsensitive) == 0) {
-                meta.name = comment.left(tab);
-                meta.declaredType = comment.mid(tab + 1);
-            }
-        }
-        meta.serverType = QString::fromUtf8(PQgetvalue(r, 0, 2));
-        meta.notNull = PQgetvalue(r, 0, 3)[0] == 't';
-        meta.autoIncrement = PQgetvalue(r, 0, 4)[0] == 't';
-        meta.primaryKey = PQgetvalue(r, 0, 5)[0] == 't';
-        meta.maxLength = QByteArray(PQgetvalue(r, 0, 6)).toInt();
-        meta.table = QString::fromUtf8(PQgetvalue(r, 0, 7));
-    }
+    ResultPtr result(execute(kColumnMetaSelect + QStringLiteral("WHERE a.attrelid = $1 AND a.attnum = $2"),
+                             {QVariant(QString::number(tableOid)), QVariant(QString::number(attribute))}));
+    if (PQresultStatus(result.get()) == PGRES_TUPLES_OK && PQntuples(result.get()) == 1)
+        readColumnMeta(result.get(), 0, &meta);
     return *m_columnCache.insert(key, meta);
+}
+
+void PostgresEngine::prefetchColumnMeta(PGresult *result)
+{
+    struct Wanted
+    {
+        quint32 typeOid;
+        int typeModifier;
+    };
+    QHash<quint64, Wanted> wanted;
+    QStringList tables;
+    QStringList attributes;
+    for (int column = 0; column < PQnfields(result); ++column) {
+        const quint32 table = PQftable(result, column);
+        const int attribute = PQftablecol(result, column);
+        if (table == 0 || attribute <= 0)
+            continue;
+        const quint64 key = columnMetaKey(table, attribute);
+        const quint32 typeOid = PQftype(result, column);
+        const int typeModifier = PQfmod(result, column);
+        const auto known = m_columnCache.constFind(key);
+        if ((known != m_columnCache.cend() && known->typeOid == typeOid && known->typeModifier == typeModifier)
+            || wanted.contains(key))
+            continue;
+        wanted.insert(key, Wanted{typeOid, typeModifier});
+        tables << QString::number(table);
+        attributes << QString::number(attribute);
+    }
+    if (wanted.size() < 2)
+        return; // one column is read as it is described
+    ResultPtr rows(execute(kColumnMetaSelect +
+                               QStringLiteral("WHERE (a.attrelid, a.attnum) IN "
+                                              "(SELECT * FROM unnest($1::oid[], $2::int2[]))"),
+                           {QVariant(QLatin1Char('{') + tables.join(QLatin1Char(',')) + QLatin1Char('}')),
+                            QVariant(QLatin1Char('{') + attributes.join(QLatin1Char(',')) + QLatin1Char('}'))}));
+    if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK)
+        return; // each column is then read on its own
+    for (int row = 0; row < PQntuples(rows.get()); ++row) {
+        const quint64 key = columnMetaKey(quint32(QByteArray(PQgetvalue(rows.get(), row, 8)).toUInt()),
+                                          QByteArray(PQgetvalue(rows.get(), row, 9)).toInt());
+        const auto asked = wanted.constFind(key);
+        if (asked == wanted.cend())
+            continue;
+        ColumnMeta meta;
+        meta.typeOid = asked->typeOid;
+        meta.typeModifier = asked->typeModifier;
+        readColumnMeta(rows.get(), row, &meta);
+        m_columnCache.insert(key, meta);
+    }
 }
 
 ColumnInfo PostgresEngine::describe(PGresult *result, int column, const QHash<QString, QString> &nameCase,

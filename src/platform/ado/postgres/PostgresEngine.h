@@ -76,9 +76,15 @@ private:
     // What is known of a table's column; read again when a result shows it with another type than
     // when it was read (another connection altered it).
     const ColumnMeta &columnMeta(quint32 tableOid, int attribute, quint32 typeOid, int typeModifier);
+    // Reads what is not yet known of the table columns of a result in one query rather than one
+    // query a column: every query of a freshly opened connection would otherwise wait on a round
+    // trip per column.
+    void prefetchColumnMeta(PGresult *result);
+    static void readColumnMeta(PGresult *rows, int row, ColumnMeta *meta);
     QString typeName(quint32 typeOid);
     void setUpSession();
-    void installFunctions();
+    // Installs the program's functions unless the installed ones are of this version.
+    void installFunctions(bool installed);
     // Closes the connection for good.
     void finish();
     [[noreturn]] void raise(PGresult *result, const QString &statement);
