@@ -215,8 +215,9 @@ TEST(WorkbookReaderTest, ReadsNumbersInEveryForm)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.raw);
         expectSameValue(data.value(row++, 0), c.expected);
-        if (c.expected.typeId() == QMetaType::Double)
+        if (c.expected.typeId() == QMetaType::Double) {
             EXPECT_EQ(std::signbit(data.value(row - 1, 0).toDouble()), std::signbit(c.expected.toDouble()));
+        }
     }
 }
 
