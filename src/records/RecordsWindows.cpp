@@ -4,6 +4,7 @@
 #include "records/dialogs/Frm_FindRecord.h"
 #include "records/dialogs/Frm_GroupSetting.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
+#include "records/dialogs/Frm_SelValueColor.h"
 #include "records/dialogs/Frm_SelectField.h"
 #include "records/dialogs/Frm_ShowHidtField.h"
 #include "records/dialogs/Frm_Sort.h"
@@ -34,6 +35,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_ShowHidtField"),
                              [](QWidget *parent) { return Frm_ShowHidtField::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelectField"), [](QWidget *parent) { return new Frm_SelectField(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_SelValueColor"), [](QWidget *parent) { return new Frm_SelValueColor(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 
