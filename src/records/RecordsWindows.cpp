@@ -2,6 +2,7 @@
 
 #include "records/Uc_InputList.h"
 #include "records/dialogs/Frm_FindRecord.h"
+#include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_GroupSetting.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
 #include "records/dialogs/Frm_SelValueColor.h"
@@ -36,6 +37,7 @@ void RegisterWindows()
                              [](QWidget *parent) { return Frm_ShowHidtField::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelectField"), [](QWidget *parent) { return new Frm_SelectField(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelValueColor"), [](QWidget *parent) { return new Frm_SelValueColor(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_GridView"), [](QWidget *parent) { return new Frm_GridView(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 
