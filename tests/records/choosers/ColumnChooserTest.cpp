@@ -329,6 +329,20 @@ TEST_P(ColumnChooserTest, TheQueryChooserOffersParentsAndChildrenAndClosesOnAcce
     EXPECT_TRUE(userLog().isEmpty());
 }
 
+TEST_P(ColumnChooserTest, ALedgerThatCannotBeShownSaysSoAfterItsError)
+{
+    // A relation to a parent that is no longer in the catalogue.
+    relate("GONE", "G_XH", "USE6", "MXMC");
+    Frm_SelectField w;
+    w.ImgComb_Tables->setCurrentIndex(DialogCombos::indexOfKey(*w.ImgComb_Tables, "USE6"));
+    w.ImgComb_Tables_Click();
+    EXPECT_EQ(messages->questions.size(), 1) << "the error is shown";
+    EXPECT_EQ(balloons(), QStringList{"0|不能显示栏目，系统错误"});
+    const QStringList logged = errorLog();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("1|") && logged[0].contains("USE6")) << logged[0].toStdString();
+}
+
 TEST_P(ColumnChooserTest, APromptSQLChoosesItsLedgerFields)
 {
     {

@@ -257,6 +257,15 @@ TEST_P(GridViewTest, PrintingStoresNoSettingsAndTheMailWindowGetsTheGrid)
     answerModal<MailStandIn>([](MailStandIn *mail) { mail->reject(); });
     view.QvBut_Option[2]->click();
     EXPECT_EQ(MailStandIn::given, view.fpSpd_Grid);
+
+    // A mail window that cannot take the grid: the command's error names the view and the command.
+    WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new QDialog(parent); });
+    messages->questions.clear();
+    view.QvBut_Option[2]->click();
+    EXPECT_EQ(messages->questions.size(), 1);
+    const QStringList logged = errorLog();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0], "1|in [Frm_GridView:QvBut_Option_Click] id=60");
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridViewTest);

@@ -228,6 +228,19 @@ TEST_P(SelValueColorTest, ARecordWindowOpenedAfterwardsDrawsRowsInTheStoredColou
     EXPECT_NE(drawn.value("未选"), 255);
 }
 
+TEST_P(SelValueColorTest, TheRecordWindowsColourCommandOpensTheDialogOnItsColumns)
+{
+    Frm_Grid *window = openLedger();
+    QStringList offered;
+    answerModal<Frm_SelValueColor>([&offered](Frm_SelValueColor *d) {
+        for (int i = 0; i < d->ImgBox_Fields->count(); ++i)
+            offered << DialogCombos::keyAt(*d->ImgBox_Fields, i);
+        d->QvBut_Colse->click();
+    });
+    window->ActionaFunbyID(137, false);
+    EXPECT_TRUE(offered.contains("MC") && offered.contains("SL")) << offered.join(",").toStdString();
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(SelValueColorTest);
 
 } // namespace
