@@ -14,11 +14,7 @@
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridExport.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontInfo>
-#include <QScopeGuard>
 
 void Frm_Grid::ExportGridToFile()
 {
