@@ -2,8 +2,12 @@
 
 #include "records/Uc_InputList.h"
 #include "records/dialogs/Frm_FindRecord.h"
+#include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_GroupSetting.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
+#include "records/dialogs/Frm_SelValueColor.h"
+#include "records/dialogs/Frm_SelectField.h"
+#include "records/dialogs/Frm_ShowHidtField.h"
 #include "records/dialogs/Frm_Sort.h"
 #include "records/dialogs/Frm_TreeView.h"
 #include "records/editor/Frm_DBEdit.h"
@@ -29,6 +33,11 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_GroupSetting"), [](QWidget *parent) { return new Frm_GroupSetting(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Sort"), [](QWidget *parent) { return new Frm_Sort(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_TreeView"), [](QWidget *parent) { return new Frm_TreeView(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_ShowHidtField"),
+                             [](QWidget *parent) { return Frm_ShowHidtField::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_SelectField"), [](QWidget *parent) { return new Frm_SelectField(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_SelValueColor"), [](QWidget *parent) { return new Frm_SelValueColor(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_GridView"), [](QWidget *parent) { return new Frm_GridView(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 

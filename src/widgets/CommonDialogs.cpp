@@ -1,5 +1,6 @@
 #include "widgets/CommonDialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 
@@ -24,6 +25,12 @@ OpenFileChooser &openFileChooser()
 FontChooser &fontChooser()
 {
     static FontChooser chooser;
+    return chooser;
+}
+
+ColorChooser &colorChooser()
+{
+    static ColorChooser chooser;
     return chooser;
 }
 
@@ -91,6 +98,22 @@ std::optional<QFont> chooseFont(QWidget *owner, const QFont &initial)
 FontChooser setFontChooser(FontChooser chooser)
 {
     return std::exchange(fontChooser(), std::move(chooser));
+}
+
+std::optional<QColor> chooseColor(QWidget *owner, const QColor &initial)
+{
+    if (colorChooser())
+        return colorChooser()(owner, initial);
+    QColorDialog dialog(initial, owner);
+    dialog.setObjectName(QStringLiteral("ComDlgColor"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedColor();
+}
+
+ColorChooser setColorChooser(ColorChooser chooser)
+{
+    return std::exchange(colorChooser(), std::move(chooser));
 }
 
 } // namespace CommonDialogs

@@ -1,8 +1,9 @@
 #pragma once
 
-// The common dialogs a window asks through: a file name to save to or to open, and a font. Each goes through a
+// The common dialogs a window asks through: a file name to save to or to open, a font and a colour. Each goes through a
 // chooser that tests (and later windows' tests) install in place of the real dialog.
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -61,5 +62,11 @@ using FontChooser = std::function<std::optional<QFont>(QWidget *owner, const QFo
 std::optional<QFont> chooseFont(QWidget *owner, const QFont &initial);
 // Installs the chooser (null: the font dialog) and returns the one installed before.
 FontChooser setFontChooser(FontChooser chooser);
+
+// The colour chosen, starting from `initial`; none when cancelled.
+using ColorChooser = std::function<std::optional<QColor>(QWidget *owner, const QColor &initial)>;
+std::optional<QColor> chooseColor(QWidget *owner, const QColor &initial);
+// Installs the chooser (null: the colour dialog) and returns the one installed before.
+ColorChooser setColorChooser(ColorChooser chooser);
 
 } // namespace CommonDialogs

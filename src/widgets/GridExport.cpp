@@ -1,7 +1,9 @@
 #include "widgets/GridExport.h"
 
 #include "core/TextConstants.h"
+#include "core/TrappedError.h"
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
 #include "common/Gbk.h"
@@ -10,8 +12,12 @@
 #include "platform/ado/Recordset.h"
 #include "platform/excel/XlsxWriter.h"
 #include "platform/spread/SheetView.h"
+#include "widgets/CommonDialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -350,6 +356,76 @@ void ExportSheetToExcelFile(QFileDialog &dialog, const spread::SheetView &grid)
             OpenPathOrUrl(fileName, QString());
     } catch (...) {
         // every failure ends the export silently
+    }
+}
+
+namespace {
+
+// The save dialog's filters, in the order of their numbers 1 to 4.
+enum RecordsExportFilter { RecordsFilterExcel = 1, RecordsFilterHtml, RecordsFilterText, RecordsFilterXml };
+
+// The text export's log: the export's file name with its last three characters made "log".
+QString recordsExportLog(const QString &file, bool besideFile)
+{
+    const QFileInfo info(file);
+    QString name = info.fileName();
+    name.chop(3);
+    name += QStringLiteral("log");
+    return besideFile ? info.dir().filePath(name) : QDir::current().filePath(name);
+}
+
+} // namespace
+
+void ExportRecordsToFile(const RecordsExportSource &source)
+{
+    const QString failed = QStringLiteral("导出文件出错.");
+    CommonDialogs::SaveFileRequest request;
+    request.owner = source.owner;
+    request.filters = QStringList{QStringLiteral("Excel (*.xlsx)"), QStringLiteral("HTML (*.htm *.html)"),
+                                  QStringLiteral("Text (*.txt)"), QStringLiteral("XML (*.xml)")};
+    request.filterIndex = RecordsFilterExcel;
+    request.confirmOverwrite = true;
+    try {
+        const CommonDialogs::FileChoice choice = CommonDialogs::chooseSaveFile(request);
+        if (choice.cancelled() || !source.grid)
+            return;
+        QString file = choice.fileName;
+        bool exported = false;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            switch (choice.filterIndex) {
+            case RecordsFilterExcel:
+                // A window that has read nothing has no records to write.
+                exported = source.records && ExportToExcel(source.records, file, source.table);
+                if (!exported)
+                    ShowMsg(failed, 48, QStringLiteral("Save File Error"));
+                break;
+            case RecordsFilterHtml:
+                exported = !ExportSpreadToFile(*source.grid, GridExportHtml, file).isEmpty();
+                break;
+            case RecordsFilterText:
+                exported = !ExportSpreadToFile(*source.grid, GridExportText, file,
+                                               recordsExportLog(choice.fileName, source.logBesideFile))
+                                .isEmpty();
+                break;
+            case RecordsFilterXml:
+                exported = !ExportSpreadToFile(*source.grid, GridExportXml, file).isEmpty();
+                break;
+            default:
+                return;
+            }
+        }
+        // The grid's own exports tell their failure themselves.
+        if (!exported)
+            return;
+        if (ShowMsg(QStringLiteral("文件已经导出到[") + file + QStringLiteral("].\r\n是否查看？"), MsgYesNo + 32,
+                    QStringLiteral("数据导出"))
+            == MessageHandler::IdYes)
+            OpenPathOrUrl(file);
+    } catch (const TrappedError &) {
+        // every other failure ends the export without a message
+    } catch (const std::exception &) {
     }
 }
 

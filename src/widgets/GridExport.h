@@ -17,6 +17,7 @@
 #include <QString>
 
 class QFileDialog;
+class QWidget;
 class TTable_Cls;
 
 namespace spread {
@@ -48,6 +49,23 @@ QString ExportSpreadToFile(const spread::SheetView &grid, qint16 kind, QString &
 // workbook was saved. A value the workbook refuses shows "数据格式有误..." and gives false; any
 // other error is logged at "in [ExportExcelErr]" and gives false (a field the table lacks too).
 bool ExportToExcel(const ado::RecordsetPtr &recordSet, const QString &fileName, const TTable_Cls *table = nullptr);
+
+// What a window's "export to file" command works on: the grid it shows and the records behind it
+// (with the table whose captions head an Excel export).
+struct RecordsExportSource
+{
+    QWidget *owner = nullptr;
+    const spread::SheetView *grid = nullptr;
+    ado::RecordsetPtr records;
+    const TTable_Cls *table = nullptr;
+    // The text export's log: beside the exported file, or else in the working folder.
+    bool logBesideFile = true;
+};
+
+// Asks for a file (Excel, HTML, text or XML) and writes the records (Excel) or the grid to it under
+// the wait cursor; "导出文件出错." when that fails, else offers to open the file. Cancelling and any
+// other failure end it silently.
+void ExportRecordsToFile(const RecordsExportSource &source);
 
 // Asks for an Excel file name in the dialog, exports the grid to it (logging to log.txt in the
 // program folder) and offers to open the file. Failures end it silently.
