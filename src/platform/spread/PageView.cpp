@@ -207,8 +207,13 @@ void PageView::dropCachedPages()
 
 void PageView::dropCache()
 {
+    // The images stay for the next pages of the same size; cache and spares hold kCachedPages
+    // images at most.
+    for (CachedPage &page : m_cache) {
+        if (m_spare.size() < size_t(kCachedPages))
+            m_spare.push_back(std::move(page.image));
+    }
     m_cache.clear();
-    m_cacheScale = 0;
 }
 
 const QImage &PageView::pageImage(int index)
@@ -218,13 +223,29 @@ const QImage &PageView::pageImage(int index)
         dropCache();
         m_cacheScale = s;
     }
+    while (m_cache.size() + m_spare.size() > size_t(kCachedPages) && !m_spare.empty())
+        m_spare.pop_back();
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->index == index) {
             m_cache.splice(m_cache.begin(), m_cache, it);
             return m_cache.front().image;
         }
     }
-    QImage image(pagePixels(), QImage::Format_RGB32);
+    // Page images are reused, from the images of pages dropped earlier or from the oldest one
+    // of a full cache: fresh memory costs more to fault in than a page costs to paint.
+    QImage image;
+    const QSize size = pagePixels();
+    while (!m_spare.empty() && m_spare.back().size() != size)
+        m_spare.pop_back();
+    if (!m_spare.empty()) {
+        image = std::move(m_spare.back());
+        m_spare.pop_back();
+    } else if (m_cache.size() >= size_t(kCachedPages) && m_cache.back().image.size() == size) {
+        image = std::move(m_cache.back().image);
+        m_cache.pop_back();
+    } else {
+        image = QImage(size, QImage::Format_RGB32);
+    }
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -238,6 +259,12 @@ const QImage &PageView::pageImage(int index)
     qsizetype bytes = 0;
     for (const CachedPage &page : m_cache)
         bytes += page.image.sizeInBytes();
+    for (const QImage &spare : m_spare)
+        bytes += spare.sizeInBytes();
+    while (!m_spare.empty() && (m_cache.size() + m_spare.size() > size_t(kCachedPages) || bytes > kCacheBytes)) {
+        bytes -= m_spare.back().sizeInBytes();
+        m_spare.pop_back();
+    }
     while (m_cache.size() > 1 && (m_cache.size() > size_t(kCachedPages) || bytes > kCacheBytes)) {
         bytes -= m_cache.back().image.sizeInBytes();
         m_cache.pop_back();

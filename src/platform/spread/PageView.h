@@ -17,6 +17,7 @@
 #include <QSizeF>
 
 #include <list>
+#include <vector>
 
 class QPainter;
 
@@ -116,6 +117,7 @@ private:
     int m_lastReported = 0;
     bool m_layingOut = false;
     std::list<CachedPage> m_cache; // most recently used first
+    std::vector<QImage> m_spare;   // images of dropped pages, to paint other pages into
     double m_cacheScale = 0;
     int m_rendered = 0;
 };

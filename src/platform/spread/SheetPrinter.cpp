@@ -40,6 +40,23 @@ QFont fontFor(QFont font, double deviceDpi)
     return font;
 }
 
+// Where a single line of text of that width starts (its baseline) when aligned in the rectangle
+// as QPainter::drawText(rect, align, text) aligns it.
+QPointF alignedBaseline(const QRectF &rect, int align, const QFontMetricsF &metrics, double width)
+{
+    double x = rect.left();
+    if (align & Qt::AlignRight)
+        x = rect.right() - width;
+    else if (align & Qt::AlignHCenter)
+        x = rect.left() + (rect.width() - width) / 2;
+    double y = rect.top() + metrics.ascent();
+    if (align & Qt::AlignBottom)
+        y = rect.bottom() - metrics.descent();
+    else if (align & Qt::AlignVCenter)
+        y = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
+    return QPointF(x, y);
+}
+
 Qt::PenStyle printPenStyle(BorderStyle style)
 {
     switch (style) {
@@ -225,9 +242,11 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
     const double bottom = pages.y(rb.last + 1, rb);
     const QRectF region(0, 0, right, bottom);
 
+    // No clip for the whole page: on a PDF page a clip is written out again at every change of
+    // pen or font. What could reach past the page's cells (a span cut by the page edge, text
+    // wider than its cell) gets a clip of its own.
     painter->save();
     painter->translate(0, pages.headerHeight());
-    painter->setClipRect(region);
 
     // The cells of the page; a span is drawn whole, once, from its anchor cell.
     struct Box
@@ -235,6 +254,8 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
         int col;
         int row;
         QRectF rect;
+        QRectF shown = QRectF(); // the part on this page
+        bool cut = false;
     };
     std::vector<Box> boxes;
     std::vector<SheetRange> spansDone;
@@ -262,21 +283,65 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
         }
     }
 
-    for (const Box &b : boxes) {
-        const QColor back = ink(m_sheet->backColor(b.col, b.row));
-        if (back.isValid())
-            painter->fillRect(b.rect, back);
+    for (Box &b : boxes) {
+        b.shown = b.rect.intersected(region);
+        b.cut = b.shown != b.rect;
     }
 
     for (const Box &b : boxes) {
+        const QColor back = ink(m_sheet->backColor(b.col, b.row));
+        if (back.isValid())
+            painter->fillRect(b.shown, back);
+    }
+
+    // Plain text that fits its cell is drawn without a clip of its own: on a PDF page every clip
+    // and saved state is written out, and most cells need none.
+    QFont lastFont;
+    bool haveFont = false;
+    const auto useFont = [&](const QFont &font) {
+        if (haveFont && font == lastFont)
+            return;
+        lastFont = font;
+        haveFont = true;
+        painter->setFont(fontFor(font, deviceDpi));
+    };
+    for (const Box &b : boxes) {
         const int c = b.col, r = b.row;
         const QRectF inner = b.rect.adjusted(kTextInset, 0, -kTextInset, 0);
-        painter->save();
-        painter->setClipRect(b.rect, Qt::IntersectClip);
+        const CellType type = m_sheet->cellType(c, r);
         const QColor fore = ink(m_sheet->foreColor(c, r));
-        painter->setPen(fore.isValid() ? fore : QColor(Qt::black));
-        painter->setFont(fontFor(m_sheet->font(c, r), deviceDpi));
-        switch (m_sheet->cellType(c, r)) {
+        const QColor pen = fore.isValid() ? fore : QColor(Qt::black);
+        const QFont font = m_sheet->font(c, r);
+        if (type != CellType::CheckBox && type != CellType::Button && type != CellType::Picture) {
+            const QString text = m_sheet->text(c, r);
+            if (text.isEmpty())
+                continue;
+            const int align = m_sheet->data(m_sheet->index(r - 1, c - 1), Qt::TextAlignmentRole).toInt();
+            const bool wrap = type == CellType::Edit && m_sheet->isEditMultiLine(c, r);
+            const QFontMetricsF metrics(font, printMeasureDevice());
+            const bool fits = !wrap && !b.cut && metrics.horizontalAdvance(text) <= inner.width()
+                              && metrics.height() <= inner.height() && !text.contains(QLatin1Char('\n'));
+            if (!fits) {
+                painter->save();
+                painter->setClipRect(b.shown);
+            }
+            painter->setPen(pen);
+            useFont(font);
+            if (fits) // placed here: laying a single line out in a rectangle costs more than drawing it
+                painter->drawText(alignedBaseline(inner, align, metrics, metrics.horizontalAdvance(text)), text);
+            else
+                painter->drawText(inner, align | (wrap ? int(Qt::TextWordWrap) : 0), text);
+            if (!fits) {
+                painter->restore();
+                haveFont = false;
+            }
+            continue;
+        }
+        painter->save();
+        painter->setClipRect(b.shown);
+        painter->setPen(pen);
+        painter->setFont(fontFor(font, deviceDpi));
+        switch (type) {
         case CellType::CheckBox: {
             const double side = 12;
             const QRectF box(b.rect.center().x() - side / 2, b.rect.center().y() - side / 2, side, side);
@@ -315,24 +380,25 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
             painter->drawPixmap(target, pixmap, QRectF(pixmap.rect()));
             break;
         }
-        default: {
-            const int align = m_sheet->data(m_sheet->index(r - 1, c - 1), Qt::TextAlignmentRole).toInt();
-            const bool wrap = m_sheet->cellType(c, r) == CellType::Edit && m_sheet->isEditMultiLine(c, r);
-            painter->drawText(inner, align | (wrap ? int(Qt::TextWordWrap) : 0), m_sheet->text(c, r));
+        default:
             break;
         }
-        }
         painter->restore();
+        haveFont = false;
     }
 
     if (m_settings.gridLines) {
         painter->setPen(QPen(ink(kGridColor), 0));
+        // One stroke for all of them.
+        std::vector<QLineF> lines;
+        lines.reserve(boxes.size() * 2 + 2);
         for (const Box &b : boxes) {
-            painter->drawLine(b.rect.topRight(), b.rect.bottomRight());
-            painter->drawLine(b.rect.bottomLeft(), b.rect.bottomRight());
+            lines.emplace_back(b.shown.topRight(), b.shown.bottomRight());
+            lines.emplace_back(b.shown.bottomLeft(), b.shown.bottomRight());
         }
-        painter->drawLine(QPointF(pages.rowHeaderWidth(), pages.colHeaderHeight()), QPointF(right, pages.colHeaderHeight()));
-        painter->drawLine(QPointF(pages.rowHeaderWidth(), pages.colHeaderHeight()), QPointF(pages.rowHeaderWidth(), bottom));
+        lines.emplace_back(QPointF(pages.rowHeaderWidth(), pages.colHeaderHeight()), QPointF(right, pages.colHeaderHeight()));
+        lines.emplace_back(QPointF(pages.rowHeaderWidth(), pages.colHeaderHeight()), QPointF(pages.rowHeaderWidth(), bottom));
+        painter->drawLines(lines.data(), int(lines.size()));
     }
 
     for (const Box &b : boxes) {
@@ -341,12 +407,16 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
             BorderSide side;
             QLineF line;
         } sides[] = {
-            {BorderLeft, QLineF(b.rect.topLeft(), b.rect.bottomLeft())},
-            {BorderRight, QLineF(b.rect.topRight(), b.rect.bottomRight())},
-            {BorderTop, QLineF(b.rect.topLeft(), b.rect.topRight())},
-            {BorderBottom, QLineF(b.rect.bottomLeft(), b.rect.bottomRight())},
+            {BorderLeft, QLineF(b.shown.topLeft(), b.shown.bottomLeft())},
+            {BorderRight, QLineF(b.shown.topRight(), b.shown.bottomRight())},
+            {BorderTop, QLineF(b.shown.topLeft(), b.shown.topRight())},
+            {BorderBottom, QLineF(b.shown.bottomLeft(), b.shown.bottomRight())},
         };
+        const bool cutAt[] = {b.shown.left() != b.rect.left(), b.shown.right() != b.rect.right(),
+                              b.shown.top() != b.rect.top(), b.shown.bottom() != b.rect.bottom()};
         for (const auto &s : sides) {
+            if (cutAt[&s - sides]) // a span goes on across the page edge: no border there
+                continue;
             const CellBorder border = m_sheet->border(b.col, b.row, s.side);
             const Qt::PenStyle style = printPenStyle(border.style);
             if (style == Qt::NoPen)
@@ -384,9 +454,15 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
         const QColor fore = ink(m_sheet->foreColor(c, r));
         painter->setPen(fore.isValid() ? fore : QColor(Qt::black));
         painter->setFont(fontFor(font, deviceDpi));
+        const QRectF inner = rect.adjusted(kTextInset, 0, -kTextInset, 0);
+        const QFontMetricsF metrics(font, printMeasureDevice());
+        if (metrics.horizontalAdvance(text) <= inner.width() && metrics.height() <= inner.height()) {
+            painter->drawText(inner, align, text);
+            return;
+        }
         painter->save();
         painter->setClipRect(rect, Qt::IntersectClip);
-        painter->drawText(rect.adjusted(kTextInset, 0, -kTextInset, 0), align, text);
+        painter->drawText(inner, align, text);
         painter->restore();
     };
     if (pages.colHeaderHeight() > 0) {
@@ -404,7 +480,6 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
 
     if (m_settings.border) {
         painter->setPen(QPen(ink(Qt::black), 0));
-        painter->setClipping(false);
         painter->drawRect(region);
     }
     painter->restore();

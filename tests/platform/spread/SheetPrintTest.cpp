@@ -344,4 +344,26 @@ TEST(SheetPrinter, RendersAPageAsAnImage)
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
 }
 
+// A span cut by the page edge is painted up to the edge and no further.
+TEST(SheetPrinter, ASpanStopsAtThePageEdge)
+{
+    SheetModel sheet;
+    fillSheet(sheet, 3, 11);
+    sheet.addSpan(1, 8, 2, 4);
+    sheet.setBackColor(1, 8, Qt::red);
+    SheetPrintSettings settings;
+    settings.footer = QStringLiteral("/rPage /p/n"); // 9 rows a page: the edge falls after row 9
+    SheetPrinter printer(&sheet, settings);
+    const QPageLayout layout = printer.pageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    ASSERT_EQ(printer.pageCount(layout), 2);
+    const QImage first = printer.renderPage(1, 1.0);
+    const auto at = [&first](double xPixels, double yPixels) {
+        return first.pixelColor(int(36 + xPixels * 0.75), int(36 + yPixels * 0.75));
+    };
+    EXPECT_EQ(at(173, 17 + 850), QColor(Qt::red));   // row 9, inside the span
+    EXPECT_EQ(at(173, 17 + 930), QColor(Qt::white)); // below the last row of the page
+    const QImage second = printer.renderPage(2, 1.0);
+    EXPECT_EQ(second.pixelColor(int(36 + 173 * 0.75), int(36 + (17 + 50) * 0.75)), QColor(Qt::red)); // row 10
+}
+
 } // namespace
