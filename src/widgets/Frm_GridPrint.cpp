@@ -318,6 +318,22 @@ void Frm_GridPrint::done(int result)
     QDialog::done(result);
 }
 
+void Frm_GridPrint::ShowModal()
+{
+    centreOnScreen(this);
+    // Set when shown: a state set on the hidden window does not outlive an earlier showing.
+    m_maximiseOnShow = true;
+    execModal(this);
+    m_maximiseOnShow = false;
+}
+
+void Frm_GridPrint::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_maximiseOnShow)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void Frm_GridPrint::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);

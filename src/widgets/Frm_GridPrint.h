@@ -44,6 +44,9 @@ public:
     // Applies entry `index` of the zoom list ("200%" .. "Six Pages"); any other index changes nothing.
     Q_INVOKABLE void GetZoom(int index);
 
+    // Shows the window modally, maximised, and returns when it closes.
+    void ShowModal();
+
     // Runs the command id of button `index`.
     void QvBut_Option_Click(int index);
     void ActionByID(qint32 id);
@@ -63,6 +66,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
@@ -72,4 +76,5 @@ private:
 
     QPointer<spread::SheetView> m_grid;
     QString m_key;
+    bool m_maximiseOnShow = false;
 };

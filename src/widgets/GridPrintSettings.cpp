@@ -5,7 +5,6 @@
 #include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/Frm_GridPrint.h"
-#include "widgets/WindowHelpers.h"
 
 #include <QHash>
 #include <QPrinter>
@@ -262,9 +261,7 @@ void ShowGridPrint(spread::SheetView &grid, const QString &key)
 {
     Frm_GridPrint *window = Frm_GridPrint::instance();
     window->SetViewData(&grid, key);
-    window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    centreOnScreen(window);
-    execModal(window);
+    window->ShowModal();
 }
 
 } // namespace PublicFunction_Bas
