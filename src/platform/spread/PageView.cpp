@@ -199,6 +199,13 @@ void PageView::relayout()
     m_layingOut = false;
 }
 
+void PageView::releasePageImages()
+{
+    m_cache.clear();
+    m_spare.clear();
+    m_spare.shrink_to_fit();
+}
+
 void PageView::dropCachedPages()
 {
     dropCache();

@@ -76,8 +76,8 @@ public:
     double scale() const;
     // The pages on screen (numbers from 1) and their rectangles in viewport coordinates.
     QList<QPair<int, QRect>> visiblePages() const;
-    // Page images held now (at most kCachedPages).
-    int cachedPages() const { return int(m_cache.size()); }
+    // Page images held now, spare ones included (at most kCachedPages).
+    int cachedPages() const { return int(m_cache.size() + m_spare.size()); }
     // How many page images were painted since the source was set (the cache's misses).
     int pagesRendered() const { return m_rendered; }
 
@@ -91,6 +91,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     // Forgets the page images and repaints (the pages' content changed, not their number).
     void dropCachedPages();
+    // Frees every page image, the spare ones too (nothing more to show for a while).
+    void releasePageImages();
 
 private:
     struct CachedPage

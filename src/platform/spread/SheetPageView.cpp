@@ -86,6 +86,8 @@ void SheetPageView::setSource(const SheetModel *sheet, const SheetPrintSettings 
         };
     }
     setPageSource(m_source.get());
+    if (!sheet)
+        releasePageImages(); // unlinked: the page images are not kept
 }
 
 const SheetPagination *SheetPageView::pagination() const

@@ -194,6 +194,15 @@ TEST_F(SheetPageViewTest, PaintsOnlyThePagesOnScreenFromABoundedCache)
     const int before = view.pagesRendered();
     paint();
     EXPECT_EQ(view.pagesRendered() - before, 6);
+
+    EXPECT_GT(view.cachedPages(), 0);
+
+    // Unlinked, the view keeps no page image.
+    view.setSource(nullptr, SheetPrintSettings(), a4());
+    EXPECT_EQ(view.cachedPages(), 0);
+    EXPECT_EQ(view.pageCount(), 0);
+    EXPECT_EQ(view.currentPage(), 0);
+    paint();
 }
 
 TEST_F(SheetPageViewTest, AChangeOfTheSheetOrTheSettingsRedraws)
