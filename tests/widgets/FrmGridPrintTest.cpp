@@ -142,7 +142,13 @@ TEST_F(FrmGridPrintTest, BuildsTheSixButtonsFromTheCommandTreeOnEveryOpening)
     EXPECT_EQ(root->bType, 11);
     EXPECT_EQ(window->Lab_Info->font().pointSize(), 12);
     EXPECT_EQ(window->Lab_Info->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    // The resize rules, in twips (15 to a pixel).
+    const int width = window->width() * 15, height = window->height() * 15;
+    EXPECT_EQ(window->PicButtom->width(), (width - 30 + 7) / 15);
+    EXPECT_EQ(window->Lab_Info->x(), window->PicButtom->width() - window->Lab_Info->width() - 13);
     EXPECT_EQ(window->fpSpPreview->y(), window->PicButtom->y() + window->PicButtom->height());
+    EXPECT_EQ(window->fpSpPreview->width(), (width - 100 + 7) / 15);
+    EXPECT_EQ(window->fpSpPreview->height(), (height - window->PicButtom->height() * 15 - 380 + 7) / 15);
 
     // Opened again: the same tree, buttons made anew.
     const auto tree = window->CommandTree;
