@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   postgresql libpq-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei poppler-utils
   googletest libgtest-dev libbenchmark-dev
 )
 

@@ -19,6 +19,7 @@
 #include "shell/frmViewProperties.h"
 #include "shell/frmViewTasks.h"
 #include "shell/frm_ServerPeople.h"
+#include "widgets/Frm_GridPrint.h"
 #include "widgets/WindowRegistry.h"
 
 namespace Main_bas {
@@ -39,6 +40,8 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frmViewProperties"), [](QWidget *parent) { return new frmViewProperties(parent); });
     WindowRegistry::Register(QStringLiteral("frmViewTasks"), [](QWidget *parent) { return new frmViewTasks(parent); });
     WindowRegistry::Register(QStringLiteral("frmEditorBrowser"), [](QWidget *parent) { return new frmEditorBrowser(parent); });
+    // The print preview is one shared window.
+    WindowRegistry::Register(QStringLiteral("Frm_GridPrint"), [](QWidget *) { return Frm_GridPrint::instance(); });
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 
 #include "common/PublicFunction_Bas.h"
 #include "core/VbValue.h"
-#include "platform/spread/SheetPrintPreview.h"
 #include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"
+#include "widgets/Frm_GridPrint.h"
 
 #include <QHash>
+#include <QPrinter>
 #include <optional>
 
 qint16 gPrintZoom = 0;
@@ -243,13 +244,24 @@ void LoadPrintSettings(spread::SheetView &grid, const QString &key)
     SetGridPrintOptions(grid, options);
 }
 
+QPrinter &GridPrinter(const spread::SheetView &grid)
+{
+    // One printer per grid, dropped with the grid.
+    static QHash<const spread::SheetView *, std::shared_ptr<QPrinter>> printers;
+    std::shared_ptr<QPrinter> &printer = printers[&grid];
+    if (!printer) {
+        printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        const spread::SheetView *key = &grid;
+        QObject::connect(&grid, &QObject::destroyed, [key] { printers.remove(key); });
+    }
+    return *printer;
+}
+
 void ShowGridPrint(spread::SheetView &grid, const QString &key)
 {
-    spread::SheetPrintPreview preview(grid.sheet(), GridPrintOptions(grid), &grid);
-    preview.setActiveCell(std::max(grid.activeCol(), 1), std::max(grid.activeRow(), 1));
-    preview.exec();
-    if (!key.isEmpty())
-        SavePrintSettings(grid, key);
+    Frm_GridPrint *window = Frm_GridPrint::instance();
+    window->SetViewData(&grid, key);
+    window->ShowModal();
 }
 
 } // namespace PublicFunction_Bas

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+class QPrinter;
+
 namespace spread {
 struct SheetPrintSettings;
 class SheetView;
@@ -59,8 +61,12 @@ void SavePrintSettings(const spread::SheetView &grid, const QString &key);
 // Gives the grid the stored header and footer where its own are empty, and the stored print
 // options and zoom.
 void LoadPrintSettings(spread::SheetView &grid, const QString &key);
-// Shows the grid's print preview modally; when it closes, the print settings are saved under the
-// key unless the key is empty.
+// The printer the grid prints on, kept with the grid: high resolution, the system's default
+// printer until another is chosen; a PDF file when its output file name is set. The print preview
+// shows the pages of its paper.
+QPrinter &GridPrinter(const spread::SheetView &grid);
+// Shows the grid's print preview (the shared Frm_GridPrint) modally; when it closes, the print
+// settings are saved under the key unless the key is empty.
 void ShowGridPrint(spread::SheetView &grid, const QString &key);
 
 } // namespace PublicFunction_Bas

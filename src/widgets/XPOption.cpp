@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kDefaultCaption = QStringLiteral("XP Check Box");
+const QString kXPOptionDefaultCaption = QStringLiteral("XP Check Box");
 constexpr int kPictureHeight = 390;
 
 // The six state pictures, drawn here: a round mark whose ring follows the state and whose dot
@@ -77,7 +77,7 @@ XPOption::XPOption(QWidget *parent) : QWidget(parent)
     Timer1->setInterval(50);
     connect(Timer1, &QTimer::timeout, this, &XPOption::Timer1_Timer);
 
-    setCaption(kDefaultCaption);
+    setCaption(kXPOptionDefaultCaption);
     // The control is always as high as its state pictures.
     setFixedHeight(tw(kPictureHeight));
 }
@@ -125,7 +125,7 @@ QFont XPOption::hostFont() const
 QVariantMap XPOption::WriteProperties() const
 {
     QVariantMap properties;
-    if (Caption() != kDefaultCaption)
+    if (Caption() != kXPOptionDefaultCaption)
         properties.insert(QStringLiteral("Caption"), Caption());
     if (!Enabled())
         properties.insert(QStringLiteral("Enabled"), false);
@@ -138,7 +138,7 @@ QVariantMap XPOption::WriteProperties() const
 
 void XPOption::ReadProperties(const QVariantMap &properties)
 {
-    setCaption(properties.value(QStringLiteral("Caption"), kDefaultCaption).toString());
+    setCaption(properties.value(QStringLiteral("Caption"), kXPOptionDefaultCaption).toString());
     setEnabled_(properties.value(QStringLiteral("Enabled"), true).toBool());
     setValue(properties.value(QStringLiteral("Value"), false).toBool());
     QFont font = hostFont();

@@ -3,6 +3,7 @@
 #include "shell/frmEditorBrowser.h"
 #include "shell/frmEditorText.h"
 #include "shell/frmViewEvents.h"
+#include "widgets/Frm_GridPrint.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
@@ -257,6 +258,14 @@ TEST(AuxiliaryWindows, BrowserPathIsStoredAndShown)
     EXPECT_EQ(workspace.Count(), 1);
     EXPECT_EQ(workspace.ActiveChild(), shown);
     EXPECT_TRUE(workspace.grab().save(screenshotFolder() + QStringLiteral("/frmEditorBrowser_workspace.png")));
+}
+
+// The print preview is made by name as its one shared window, whoever asks.
+TEST(AuxiliaryWindows, ThePrintPreviewByNameIsTheSharedOne)
+{
+    Main_bas::RegisterAllWindows();
+    EXPECT_EQ(WindowRegistry::Create(QStringLiteral("Frm_GridPrint")), Frm_GridPrint::instance());
+    EXPECT_EQ(WindowRegistry::Create(QStringLiteral("frm_gridprint")), Frm_GridPrint::instance());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "widgets/GridPrintSettings.h"
 
-#include "platform/spread/SheetPrintPreview.h"
+#include "widgets/Frm_GridPrint.h"
+#include "platform/spread/SheetPageView.h"
 #include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"
 
@@ -201,10 +202,10 @@ TEST_F(GridPrintStore, ThePreviewShowsTheGridAndSavesUnderItsKey)
         SCOPED_TRACE(key.toStdString());
         int pages = 0;
         QTimer::singleShot(0, [&pages] {
-            auto *preview = qobject_cast<spread::SheetPrintPreview *>(QApplication::activeModalWidget());
+            auto *preview = qobject_cast<Frm_GridPrint *>(QApplication::activeModalWidget());
             ASSERT_NE(preview, nullptr);
-            pages = preview->pageCount();
-            preview->accept();
+            pages = preview->fpSpPreview->pageCount();
+            preview->ActionByID(107);
         });
         ShowGridPrint(grid, key);
         EXPECT_EQ(pages, 1);

@@ -1,16 +1,16 @@
-#include "platform/spread/SheetPrintPreview.h"
+#include "platform/spread/SheetPagination.h"
 #include "platform/spread/SheetPrinter.h"
 
-#include <QFile>
-#include <QLabel>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
-#include <QPushButton>
+#include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 using namespace spread;
@@ -35,12 +35,32 @@ void fillSheet(SheetModel &m, int cols, int rows)
             m.setText(c, r, QStringLiteral("R%1C%2").arg(r).arg(c));
 }
 
-int pdfPageCount(const QString &path)
+// What poppler's tools read back from a PDF file: its page count and each page's text. Null when
+// the tools are missing.
+struct PdfReadBack
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    return int(QString::fromLatin1(file.readAll()).count(QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))));
+    int pages = -1;
+    QStringList pageTexts;
+};
+
+std::optional<PdfReadBack> readPdf(const QString &path)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        return std::nullopt;
+    PdfReadBack back;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(-1);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(info.readAllStandardOutput()));
+    back.pages = m.hasMatch() ? m.captured(1).toInt() : -1;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    back.pageTexts = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    return back;
 }
 
 TEST(SheetPrintSettings, PageLayoutFromTwipsAndOrientation)
@@ -80,21 +100,48 @@ struct PageCase
     int rows;
     void (*adjust)(SheetModel &, SheetPrintSettings &);
     int pages;
+    int firstPage = 1; // the number the first printed page carries
 };
 
+// A footer of one line with the page number; one line of header or footer leaves 9 rows a page.
+void pageFooter(SheetPrintSettings &s)
+{
+    s.footer = QStringLiteral("/rPage /p/n");
+}
+
 const PageCase kPageCases[] = {
-    {"one page", 3, 10, [](SheetModel &, SheetPrintSettings &) {}, 1},
+    {"rows exactly filling a page", 3, 10, [](SheetModel &, SheetPrintSettings &) {}, 1},
     {"one row over", 3, 11, [](SheetModel &, SheetPrintSettings &) {}, 2},
     {"down and across", 7, 25, [](SheetModel &, SheetPrintSettings &) {}, 9},
     {"landscape", 7, 25, [](SheetModel &, SheetPrintSettings &s) { s.orientation = PrintOrientation::Landscape; }, 10},
     {"a header line takes room", 3, 10,
      [](SheetModel &, SheetPrintSettings &s) { s.header = QStringLiteral("/c/fz\"12\"/fb1Title/n"); }, 2},
+    {"header and footer lines shrink the body", 3, 25,
+     [](SheetModel &, SheetPrintSettings &s) {
+         s.header = QStringLiteral("/l/fn\"WenQuanYi Micro Hei\"报表头 Sales/n");
+         pageFooter(s);
+     },
+     3},
     {"hidden rows and columns", 6, 20,
      [](SheetModel &m, SheetPrintSettings &) {
          for (int r = 11; r <= 20; ++r)
              m.setRowHidden(r, true);
          for (int c = 4; c <= 6; ++c)
              m.setColHidden(c, true);
+     },
+     1},
+    {"a column wider than the page", 3, 10,
+     [](SheetModel &m, SheetPrintSettings &s) {
+         m.setColWidth(2, SheetModel::colWidthFromPixels(1000));
+         pageFooter(s); // 9 rows a page
+     },
+     6},
+    {"row and column headers take room", 3, 10,
+     [](SheetModel &m, SheetPrintSettings &) { m.setColWidth(-1, SheetModel::colWidthFromPixels(232)); }, 2},
+    {"without row and column headers", 3, 10,
+     [](SheetModel &m, SheetPrintSettings &s) {
+         m.setColWidth(-1, SheetModel::colWidthFromPixels(232));
+         s.rowHeaders = s.colHeaders = false;
      },
      1},
     {"data only", 3, 5,
@@ -117,8 +164,9 @@ const PageCase kPageCases[] = {
          s.blockCol2 = 2;
          s.blockRow1 = 11;
          s.blockRow2 = 20;
+         pageFooter(s);
      },
-     2},
+     4},
     {"whole columns of a block", 7, 25,
      [](SheetModel &, SheetPrintSettings &s) {
          s.range = PrintRange::CellRange;
@@ -131,16 +179,30 @@ const PageCase kPageCases[] = {
          s.range = PrintRange::PageRange;
          s.pageFirst = 2;
          s.pageLast = 4;
+         pageFooter(s);
      },
-     3},
+     3, 2},
     {"page range past the end", 7, 25,
      [](SheetModel &, SheetPrintSettings &s) {
          s.range = PrintRange::PageRange;
          s.pageFirst = 8;
          s.pageLast = 20;
+         pageFooter(s);
      },
-     2},
-    {"current page", 7, 25, [](SheetModel &, SheetPrintSettings &s) { s.range = PrintRange::CurrentPage; }, 1},
+     2, 8},
+    {"page range wholly past the end", 7, 25,
+     [](SheetModel &, SheetPrintSettings &s) {
+         s.range = PrintRange::PageRange;
+         s.pageFirst = 12;
+         s.pageLast = 20;
+     },
+     0},
+    {"page of the active cell", 7, 25,
+     [](SheetModel &, SheetPrintSettings &s) {
+         s.range = PrintRange::CurrentPage;
+         pageFooter(s);
+     },
+     1, 5},
     {"empty range", 3, 10,
      [](SheetModel &, SheetPrintSettings &s) {
          s.range = PrintRange::PageRange;
@@ -148,6 +210,12 @@ const PageCase kPageCases[] = {
          s.pageLast = 2;
      },
      0},
+    {"a span across a page edge", 3, 11,
+     [](SheetModel &m, SheetPrintSettings &s) {
+         m.addSpan(1, 8, 2, 4); // rows 8 to 11: the page edge falls after row 9
+         pageFooter(s);
+     },
+     2},
 };
 
 class SheetPrinterPages : public ::testing::TestWithParam<PageCase>
@@ -169,7 +237,9 @@ TEST_P(SheetPrinterPages, CountAndPrintAgree)
     const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
     int printed = -1;
     {
-        QPdfWriter pdf(path);
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(path);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         EXPECT_EQ(printer.pageCount(printer.pageLayout(pdf.pageLayout())), c.pages);
         ASSERT_TRUE(printer.print(&pdf, &printed));
@@ -178,8 +248,21 @@ TEST_P(SheetPrinterPages, CountAndPrintAgree)
                                                       : QPageLayout::Portrait);
     }
     EXPECT_EQ(printed, c.pages);
-    if (c.pages > 0) {
-        EXPECT_EQ(pdfPageCount(path), c.pages);
+    if (c.pages == 0)
+        return;
+    const std::optional<PdfReadBack> back = readPdf(path);
+    if (!back)
+        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are needed to read the PDF back";
+    ASSERT_EQ(back->pages, c.pages);
+    ASSERT_GE(back->pageTexts.size(), c.pages);
+    const QString headerText = settings.header.contains(QStringLiteral("报表头")) ? QStringLiteral("报表头 Sales") : QString();
+    for (int n = 0; n < c.pages; ++n) {
+        SCOPED_TRACE(n + 1);
+        const QString text = back->pageTexts.at(n);
+        if (!headerText.isEmpty())
+            EXPECT_TRUE(text.contains(headerText)) << text.toStdString();
+        if (!settings.footer.isEmpty())
+            EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(c.firstPage + n))) << text.toStdString();
     }
 }
 
@@ -192,31 +275,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, SheetPrinterPages, ::testing::ValuesIn(kPageCase
                              return name;
                          });
 
-TEST(SheetPrintPreview, ShowsPagesAndCloses)
+// Pages and the page of a cell, as the printer's pagination answers them: 7 x 25 cells fall into
+// three column bands (1-3, 4-6, 7) and three row bands (1-10, 11-20, 21-25), pages going down first.
+TEST(SheetPagination, BandsAndThePageOfACell)
 {
     SheetModel sheet;
     fillSheet(sheet, 7, 25);
+    SheetPrinter printer(&sheet, SheetPrintSettings());
+    const SheetPagination &p = printer.pagination(printer.pageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                                                                  QPageLayout::Portrait, QMarginsF())));
+    ASSERT_EQ(p.totalPages(), 9);
+    const struct
+    {
+        int col, row, page;
+    } cells[] = {
+        {1, 1, 1}, {3, 10, 1}, {1, 11, 2}, {3, 25, 3}, {4, 1, 4}, {5, 17, 5}, {7, 25, 9}, {8, 1, 0}, {1, 26, 0}, {0, 1, 0},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(testing::Message() << c.col << "," << c.row);
+        EXPECT_EQ(p.pageOfCell(c.col, c.row), c.page);
+    }
+    EXPECT_EQ(p.colBand(5).first, 4);
+    EXPECT_EQ(p.colBand(5).last, 6);
+    EXPECT_EQ(p.rowBand(5).first, 11);
+    EXPECT_EQ(p.rowBand(5).last, 20);
+
+    // The pagination is kept until the sheet changes.
+    const SheetPagination *kept = &p;
+    EXPECT_EQ(&printer.pagination(p.pageLayout()), kept);
+    EXPECT_EQ(printer.pageCount(p.pageLayout()), 9);
+    sheet.setMaxRows(31);
+    sheet.setRowHeight(-1, kRowPoints);
+    sheet.setText(1, 31, QStringLiteral("more"));
+    EXPECT_EQ(printer.pageCount(p.pageLayout()), 12);
+    for (int c = 1; c <= 7; ++c)
+        sheet.setColWidth(c, SheetModel::colWidthFromPixels(300)); // two columns a page
+    EXPECT_EQ(printer.pageCount(p.pageLayout()), 16);
+}
+
+// A printer that refuses to print is reported as such.
+TEST(SheetPrinter, ARefusingDeviceIsNoPrint)
+{
+    SheetModel sheet;
+    fillSheet(sheet, 3, 3);
+    SheetPrinter printer(&sheet, SheetPrintSettings());
+    QPrinter refusing(QPrinter::HighResolution);
+    refusing.setOutputFormat(QPrinter::PdfFormat);
+    refusing.setOutputFileName(QStringLiteral("/nonexistent-folder/sheet.pdf"));
+    int printed = -1;
+    EXPECT_FALSE(printer.print(&refusing, &printed));
+    EXPECT_EQ(printed, 0);
+}
+
+// A page rendered for a preview shows the paper at the scale asked for, with the cells on it.
+TEST(SheetPrinter, RendersAPageAsAnImage)
+{
+    SheetModel sheet;
+    fillSheet(sheet, 3, 3);
+    sheet.setBackColor(1, 1, Qt::red);
+    SheetPrinter printer(&sheet, SheetPrintSettings());
+    const QPageLayout layout = printer.pageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer.pagination(layout);
+    const QImage image = printer.renderPage(1, 1.0);
+    EXPECT_EQ(image.size(), QSize(595, 842));
+    // Cell 1,1 lies right of the row header (73 px) and below the column header (17 px), inside the
+    // half-inch margins: 36 points in, 3/4 of a point to a pixel.
+    EXPECT_EQ(image.pixelColor(36 + (73 + 100) * 3 / 4, 36 + (17 + 50) * 3 / 4), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
+}
+
+// A span cut by the page edge is painted up to the edge and no further.
+TEST(SheetPrinter, ASpanStopsAtThePageEdge)
+{
+    SheetModel sheet;
+    fillSheet(sheet, 3, 11);
+    sheet.addSpan(1, 8, 2, 4);
+    sheet.setBackColor(1, 8, Qt::red);
     SheetPrintSettings settings;
-    settings.header = QStringLiteral("/l/fn\"宋体\"/fz\"10.5\"报表/r/p/n");
-    settings.footer = QStringLiteral("/cPage /p/n");
-    SheetPrintPreview preview(&sheet, settings);
-    preview.show();
-    ASSERT_EQ(preview.pageCount(), 9);
-    EXPECT_EQ(preview.currentPage(), 1);
-
-    auto *pageLabel = preview.findChild<QLabel *>(QStringLiteral("pageLabel"));
-    auto *next = preview.findChild<QPushButton *>(QStringLiteral("next"));
-    auto *previous = preview.findChild<QPushButton *>(QStringLiteral("previous"));
-    ASSERT_TRUE(pageLabel && next && previous);
-    EXPECT_FALSE(previous->isEnabled());
-    next->click();
-    EXPECT_EQ(preview.currentPage(), 2);
-    EXPECT_EQ(pageLabel->text(), QStringLiteral("第 2 页，共 9 页"));
-    EXPECT_TRUE(previous->isEnabled());
-
-    preview.findChild<QPushButton *>(QStringLiteral("close"))->click();
-    EXPECT_FALSE(preview.isVisible());
-    EXPECT_EQ(preview.result(), QDialog::Rejected);
+    settings.footer = QStringLiteral("/rPage /p/n"); // 9 rows a page: the edge falls after row 9
+    SheetPrinter printer(&sheet, settings);
+    const QPageLayout layout = printer.pageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    ASSERT_EQ(printer.pageCount(layout), 2);
+    const QImage first = printer.renderPage(1, 1.0);
+    const auto at = [&first](double xPixels, double yPixels) {
+        return first.pixelColor(int(36 + xPixels * 0.75), int(36 + yPixels * 0.75));
+    };
+    EXPECT_EQ(at(173, 17 + 850), QColor(Qt::red));   // row 9, inside the span
+    EXPECT_EQ(at(173, 17 + 930), QColor(Qt::white)); // below the last row of the page
+    const QImage second = printer.renderPage(2, 1.0);
+    EXPECT_EQ(second.pixelColor(int(36 + 173 * 0.75), int(36 + (17 + 50) * 0.75)), QColor(Qt::red)); // row 10
 }
 
 } // namespace

@@ -9,7 +9,8 @@
 #include "db/SQLAction_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
-#include "platform/spread/SheetPrintPreview.h"
+#include "platform/spread/SheetPageView.h"
+#include "widgets/Frm_GridPrint.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
@@ -600,10 +601,20 @@ TEST_P(GridCommandsTest, OnlyTheFirstPrintTakesTheStoredPrintSettings)
     PublicFunction_Bas::SetGridPrintOptions(stored, settings);
     PublicFunction_Bas::SavePrintSettings(stored, window->FormConfig()->Caption());
     auto header = [window] { return PublicFunction_Bas::GridPrintOptions(*window->fpSpd_Grid).header; };
-    auto closePreview = [] { answerModal<spread::SheetPrintPreview>([](spread::SheetPrintPreview *p) { p->reject(); }); };
+    int pagesShown = 0;
+    spread::SheetView *gridShown = nullptr;
+    auto closePreview = [&] {
+        answerModal<Frm_GridPrint>([&](Frm_GridPrint *p) {
+            pagesShown = p->fpSpPreview->pageCount();
+            gridShown = p->grid();
+            p->ActionByID(107);
+        });
+    };
 
     closePreview();
     window->ActionaFunbyID(59, false);
+    EXPECT_EQ(gridShown, window->fpSpd_Grid);
+    EXPECT_GE(pagesShown, 1);
     EXPECT_EQ(header(), "存的表头");
     EXPECT_EQ(FrmGridTestAccess::printCount(window), 2);
 
