@@ -259,10 +259,12 @@ TEST_P(SheetPrinterPages, CountAndPrintAgree)
     for (int n = 0; n < c.pages; ++n) {
         SCOPED_TRACE(n + 1);
         const QString text = back->pageTexts.at(n);
-        if (!headerText.isEmpty())
+        if (!headerText.isEmpty()) {
             EXPECT_TRUE(text.contains(headerText)) << text.toStdString();
-        if (!settings.footer.isEmpty())
+        }
+        if (!settings.footer.isEmpty()) {
             EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(c.firstPage + n))) << text.toStdString();
+        }
     }
 }
 

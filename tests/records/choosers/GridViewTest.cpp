@@ -9,7 +9,7 @@
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "platform/excel/WorkbookReader.h"
-#include "platform/spread/SheetPrintPreview.h"
+#include "widgets/Frm_GridPrint.h"
 #include "query/DB_TableData.h"
 #include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_ShowHidtField.h"
@@ -244,9 +244,9 @@ TEST_P(GridViewTest, PrintingStoresNoSettingsAndTheMailWindowGetsTheGrid)
     view.show();
     const int before = scalar("SELECT COUNT(*) FROM TSysUserSetting").toInt();
     bool previewed = false;
-    answerModal<spread::SheetPrintPreview>([&previewed](spread::SheetPrintPreview *preview) {
+    answerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
         previewed = true;
-        preview->reject();
+        preview->ActionByID(107); // closed by its own close button
     });
     view.QvBut_Option[1]->click();
     EXPECT_TRUE(previewed);
