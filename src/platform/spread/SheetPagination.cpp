@@ -14,18 +14,6 @@ namespace {
 constexpr double kPaginationScreenDpi = 96.0;
 constexpr double kPaginationBlockGap = 8.0; // between the header (footer) and the cells
 
-// Text is measured at screen resolution, as the sheet's sizes are given.
-QPaintDevice *paginationMeasureDevice()
-{
-    static QImage image = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(3780); // 96 dpi
-        i.setDotsPerMeterY(3780);
-        return i;
-    }();
-    return &image;
-}
-
 double headerBlockHeight(const std::vector<SheetHeaderLine> &lines)
 {
     double h = 0;
@@ -70,6 +58,17 @@ int bandIndexOf(const std::vector<SheetBand> &bands, int i)
 }
 
 } // namespace
+
+QPaintDevice *sheetMeasureDevice()
+{
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(3780); // 96 dpi
+        i.setDotsPerMeterY(3780);
+        return i;
+    }();
+    return &image;
+}
 
 std::vector<SheetHeaderLine> parseSheetHeaderCode(const QString &code, const QFont &base)
 {
@@ -138,10 +137,10 @@ std::vector<SheetHeaderLine> parseSheetHeaderCode(const QString &code, const QFo
         lines.push_back(std::move(line));
     }
     for (SheetHeaderLine &l : lines) {
-        l.height = QFontMetricsF(l.lastFont, paginationMeasureDevice()).height();
+        l.height = QFontMetricsF(l.lastFont, sheetMeasureDevice()).height();
         for (const auto &runs : l.parts)
             for (const SheetHeaderRun &run : runs)
-                l.height = std::max(l.height, QFontMetricsF(run.font, paginationMeasureDevice()).height());
+                l.height = std::max(l.height, QFontMetricsF(run.font, sheetMeasureDevice()).height());
     }
     return lines;
 }

@@ -18,6 +18,8 @@
 
 #include <vector>
 
+class QPaintDevice;
+
 namespace spread {
 
 class SheetModel;
@@ -117,5 +119,9 @@ private:
     int m_firstPrinted = 1;
     int m_lastPrinted = 0;
 };
+
+// The device that sheet text is measured on: screen resolution (96 dots per inch), as the sheet's
+// sizes are given.
+QPaintDevice *sheetMeasureDevice();
 
 } // namespace spread

@@ -19,18 +19,6 @@ constexpr double kTextInset = 2.0;  // text keeps clear of the cell's edges
 const QColor kGridColor(192, 192, 192);
 const QColor kHeaderShade(224, 224, 224);
 
-// Text is measured at screen resolution, as the sheet's sizes are given; see fontFor().
-QPaintDevice *printMeasureDevice()
-{
-    static QImage image = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(3780); // 96 dpi
-        i.setDotsPerMeterY(3780);
-        return i;
-    }();
-    return &image;
-}
-
 // The painter draws in screen pixels scaled to the device, and the scaling applies to text as
 // well: a point size is shrunk by the same factor so that it prints at its true size.
 QFont fontFor(QFont font, double deviceDpi)
@@ -220,10 +208,10 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
                 };
                 double width = 0;
                 for (const SheetHeaderRun &run : line.parts[part])
-                    width += QFontMetricsF(run.font, printMeasureDevice()).horizontalAdvance(text(run));
+                    width += QFontMetricsF(run.font, sheetMeasureDevice()).horizontalAdvance(text(run));
                 double x = part == 0 ? 0.0 : part == 1 ? (pages.body().width() - width) / 2 : pages.body().width() - width;
                 for (const SheetHeaderRun &run : line.parts[part]) {
-                    const QFontMetricsF fm(run.font, printMeasureDevice());
+                    const QFontMetricsF fm(run.font, sheetMeasureDevice());
                     painter->setFont(fontFor(run.font, deviceDpi));
                     painter->setPen(Qt::black);
                     painter->drawText(QPointF(x, top + line.height - fm.descent()), text(run));
@@ -318,7 +306,7 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
                 continue;
             const int align = m_sheet->data(m_sheet->index(r - 1, c - 1), Qt::TextAlignmentRole).toInt();
             const bool wrap = type == CellType::Edit && m_sheet->isEditMultiLine(c, r);
-            const QFontMetricsF metrics(font, printMeasureDevice());
+            const QFontMetricsF metrics(font, sheetMeasureDevice());
             const bool fits = !wrap && !b.cut && metrics.horizontalAdvance(text) <= inner.width()
                               && metrics.height() <= inner.height() && !text.contains(QLatin1Char('\n'));
             if (!fits) {
@@ -455,7 +443,7 @@ void SheetPrinter::paintPage(QPainter *painter, const SheetPagination &pages, in
         painter->setPen(fore.isValid() ? fore : QColor(Qt::black));
         painter->setFont(fontFor(font, deviceDpi));
         const QRectF inner = rect.adjusted(kTextInset, 0, -kTextInset, 0);
-        const QFontMetricsF metrics(font, printMeasureDevice());
+        const QFontMetricsF metrics(font, sheetMeasureDevice());
         if (metrics.horizontalAdvance(text) <= inner.width() && metrics.height() <= inner.height()) {
             painter->drawText(inner, align, text);
             return;
