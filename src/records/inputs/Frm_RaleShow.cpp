@@ -11,7 +11,6 @@
 #include "script/RunVar_cls.h"
 #include "script/editor/UC_EditOrder.h"
 
-#include <QCloseEvent>
 #include <QPainter>
 #include <QTreeWidget>
 
@@ -150,11 +149,11 @@ void Frm_RaleShow::resizeEvent(QResizeEvent *event)
     }
 }
 
-void Frm_RaleShow::closeEvent(QCloseEvent *event)
+void Frm_RaleShow::done(int result)
 {
     m_entry.reset();
     m_command.reset();
     m_runVars.reset();
     m_opener = nullptr;
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }

@@ -53,7 +53,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+public slots:
+    // Closing releases the position entry, the command, the variables and the opener.
+    void done(int result) override;
 
 private:
     QString m_posKey;

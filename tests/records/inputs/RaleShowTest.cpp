@@ -128,6 +128,13 @@ TEST_P(RaleShowTest, TheScriptIsEditedAndHandedBack)
     QDir().mkpath(folder);
     window->Qv_AddRale->click();
     window->grab().save(folder + QStringLiteral("/Frm_RaleShow.png"));
+
+    // Closing forgets the opener.
+    window->SetPos("P8");
+    window->close();
+    EXPECT_EQ(window->PositionEntry(), nullptr);
+    window->Qv_Save->click();
+    EXPECT_EQ(opener.texts.size(), 2);
 }
 
 TEST_P(RaleShowTest, ThePositionEntryIsMadeInMemory)
