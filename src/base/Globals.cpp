@@ -15,6 +15,7 @@ std::shared_ptr<VMFieldCol> gVMFieldCol;
 std::shared_ptr<VMFieldDriveCol_cls> gVMFieldDriveCol;
 QString gCountPlaceholder = QStringLiteral("[个数]");
 bool gSysExiting = false;
+QString gSysParmValue;
 bool gMainClosing = false;
 qint32 gUIMode = 0;
 

@@ -43,6 +43,9 @@ extern bool gLoginPassed;
 extern qint32 gCommandIdCounter;
 // The reminder lines collected since start-up, each followed by CRLF; only ever appended to.
 extern QString gRemindText;
+// A text a modal window hands back to its opener (the new child record values dialog's setting);
+// the opener empties it before showing the window and reads it after.
+extern QString gSysParmValue;
 
 // Set once when the program begins to unload every window at exit; never cleared. While set, the
 // error logger does nothing and DbHastTable answers false.

@@ -5,10 +5,18 @@
 // (holding "#KWhere_"), pairs of full names (R12.JE=R10.JE;R12.BH=R10.BH, child first), pairs
 // over the form's outside condition ("外部条件值:" first), or a condition used as it stands.
 
+#include "common/KeyedCollection.h"
+#include "query/KeyValueItem_cls.h"
+
 #include <QString>
 
+#include <memory>
+
 class DBRESets_Cls;
+class DBRaleNodes;
+class DefuleValue_Cls;
 class QDomElement;
+class QObject;
 
 class DBRaleNode
 {
@@ -24,8 +32,33 @@ public:
     QString Tag() const { return m_tag; }
     void setTag(const QString &value) { m_tag = value; }
 
+    using InputList = KeyedCollection<KeyValueItem_cls>;
+
+    // Nested rules: made empty on first read; not stored.
+    DBRaleNodes &DBRaleNodes_();
+    void setDBRaleNodes(const std::shared_ptr<DBRaleNodes> &nodes) { m_nodes = nodes; }
+    // Input items keyed by Key_; the node never makes this list itself (null until given one),
+    // except when reading a stored element that holds one.
+    std::shared_ptr<InputList> InputSQLList() const { return m_inputs; }
+    void setInputSQLList(const std::shared_ptr<InputList> &list) { m_inputs = list; }
+
+    // The pairs of the rule, each Value read from the host window's GetFieldValue(source), called
+    // by name; no pairs for an outside-condition rule. A host without that member raises an error.
+    DefuleValue_Cls GetDefValeINForm(QObject *pForm) const;
+    // The pairs of the rule, each Value the data sets' current value of its source.
+    DefuleValue_Cls GetDefVale(DBRESets_Cls &PDBSet) const;
+    // The pairs of the rule with empty values.
+    DefuleValue_Cls GetDefValeObje() const;
+
+    // The stored element: <SubDataRale> with DBSelKey (as it stands), ReadDBINStar, DBRule,
+    // DataUpdateStr and tag (escaped), in that order.
+    QString GetNodexXML() const;
+    // The InputSQLList element of the input items; empty items when the node has none.
+    QString GetInputListXMl() const;
+
     // Reads the rule from its stored element (SubDataRale): the child elements DBSelKey,
     // ReadDBINStar, DBRule, DataUpdateStr and tag, found by name; a missing one raises an error.
+    // A first InputSQLList child adds its items to the input list, made when the node has none.
     DBRaleNode &SetSettingByXML(const QDomElement &pXMLNode);
 
     // The child condition of the pair form: for each pair, the child column equal to the parent's
@@ -37,6 +70,8 @@ public:
     QString GetDefValeWhereBySQL(const QString &pWhereSQL) const;
 
 private:
+    std::shared_ptr<DBRaleNodes> m_nodes;
+    std::shared_ptr<InputList> m_inputs;
     QString m_selKey;
     QString m_rule;
     QString m_updateText;

@@ -25,7 +25,10 @@ void readRules(const QString &setting, DBRaleNodes &rules)
             throw TrappedError::runtime(5, QStringLiteral("The setting text is not well formed"));
         const QDomElement top = document.documentElement();
         const QDomElement root = top.firstChildElement(QStringLiteral("UIGridSetting"));
-        const QDomElement list = (root.isNull() ? top : root).firstChildElement(QStringLiteral("DataRaleList"));
+        // The form writes its rules first, before its layout element: found at the top as well.
+        QDomElement list = root.firstChildElement(QStringLiteral("DataRaleList"));
+        if (list.isNull())
+            list = top.firstChildElement(QStringLiteral("DataRaleList"));
         for (QDomElement item = list.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
             auto rule = std::make_shared<DBRaleNode>();
             rule->SetSettingByXML(item);

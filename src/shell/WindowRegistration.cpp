@@ -3,6 +3,7 @@
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "records/RecordsWindows.h"
+#include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
 #include "script/editor/ScriptWindows.h"
 #include "shell/ExampleTreeWindow.h"
@@ -55,6 +56,7 @@ void RegisterAllWindows()
     dbwindows::RegisterWindows();
     records::RegisterWindows();
     scriptwindows::RegisterWindows();
+    inputs::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

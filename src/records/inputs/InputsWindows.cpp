@@ -1,0 +1,14 @@
+#include "records/inputs/InputsWindows.h"
+
+#include "records/inputs/Frm_RaleShow.h"
+#include "widgets/WindowRegistry.h"
+
+namespace inputs {
+
+void RegisterWindows()
+{
+    // Opened by name only: the form designer offers it for a data set's script rule.
+    WindowRegistry::Register(QStringLiteral("Frm_RaleShow"), [](QWidget *parent) { return new Frm_RaleShow(parent); });
+}
+
+} // namespace inputs
