@@ -193,12 +193,19 @@ inline constexpr Case kText[] = {
 };
 
 inline constexpr Case kConversions[] = {
-    {"Str(12)", "' 12'"},
-    {"Str(-12)", "'-12'"},
-    {"Str(1.5)", "' 1.5'"},
+    // The server's Str rounds to a whole number right-aligned in ten characters.
+    {"Str(12)", "' 12'", "'        12'"},
+    {"Str(-12)", "'-12'", "'       -12'"},
+    {"Str(1.5)", "' 1.5'", "'         2'"},
     {"Str(NULL)", "NULL"},
-    {"Str('7')", "' 7'"},
-    {"Str(1e20)", "' 1E+20'"},
+    {"Str('7')", "' 7'", "'         7'"},
+    {"Str(1e20)", "' 1E+20'", "'**********'"},
+    {"Str(2026) || '-' || Str(12) || '-1'", kNotRun, "'      2026-        12-1'"},
+    {"CDate('2024-5-1')", "'2024-05-01 00:00:00'", "2024-05-01 00:00:00"},
+    {"CDate('2024-05-01 08:05:09')", "'2024-05-01 08:05:09'", "2024-05-01 08:05:09"},
+    {"CDate(TIMESTAMP '2024-05-01 08:05:09')", kNotRun, "2024-05-01 08:05:09"},
+    {"CDate('abc')", "error: Type mismatch"},
+    {"CDate(NULL)", "NULL"},
     {"CStr(1.0)", "'1'"},
     {"CStr(12)", "'12'"},
     {"CStr(0.1::float8 + 0.2::float8)", kNotRun, "'0.3'"},
@@ -399,6 +406,8 @@ inline constexpr Case kConvert[] = {
     {"Convert('datetime', '2024/5/1 8:05')", "'2024-05-01 08:05:00'"},
     {"Convert('smalldatetime', '2024-05-01')", "'2024-05-01 00:00:00'"},
     {"Convert('date', '2024-05-01 08:05')", "'2024-05-01 00:00:00'"},
+    {"Convert('datetime', '      2026-        12-1')", "'2026-12-01 00:00:00'"},
+    {"Convert('datetime', ' 2026-1-1')", "'2026-01-01 00:00:00'"},
     {"Convert('datetime', 'abc')", "error: Conversion failed when converting date and/or time from character string."},
     {"Convert('datetime', 5)", "error: Conversion failed when converting date and/or time from character string."},
     {"Convert('int', '42')", "42", "'42'"},
