@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
+#include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
 #include "script/editor/ScriptWindows.h"
@@ -51,6 +52,7 @@ void RegisterAllWindows()
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();
     records::RegisterWindows();
+    querywindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
