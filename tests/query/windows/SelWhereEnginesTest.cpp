@@ -5,6 +5,7 @@
 #include "SelWhereTest.h"
 
 #include "controls/QvButton.h"
+#include <QTextEdit>
 #include "query/FunForm_cls.h"
 
 #include <QApplication>
@@ -97,6 +98,8 @@ TEST_P(SelWhereEnginesTest, Command140StoresTheConditionAndKeepsTheUsersRowsNarr
     QTimer::singleShot(0, [&] {
         auto *builder = qobject_cast<Frm_SelWhere *>(QApplication::activeModalWidget());
         ASSERT_NE(builder, nullptr);
+        // The user's data right is no condition of the window's own to show.
+        EXPECT_TRUE(builder->Txt_oldSQL->isHidden());
         fillRow(builder, 0, "MC", kOpNotEqual, "x1");
         filled = true;
         builder->QvButFind->click();

@@ -155,11 +155,37 @@ TEST_P(SelWhereWindowTest, AnApplyHandsTheTextBackAndAReopenedWindowStartsAfresh
     EXPECT_EQ(w->property("ReturnSqlStr").toString(), "USE1.[MC] = 'a''b'  OR \r\nUSE1.[SL] > 2");
     EXPECT_EQ(w->result(), QDialog::Accepted);
 
+    // The opener its maker named is called back by name, and the function object takes the text.
+    SelWhereOpenerStandIn opener;
+    auto config = std::make_shared<FunForm_cls>();
+    config->SelTable = gDBBase->UserTable->Item("USE1");
+    w->setProperty("FatherForm", QVariant::fromValue<QObject *>(&opener));
+    w->SetMode(config);
+    fillRow(w, 0, "MC", kOpEqual, "c");
+    w->QvButFind->click();
+    EXPECT_EQ(opener.calls, QStringList({"USE1.[MC] = 'c'"}));
+    EXPECT_EQ(config->SQLHasWhere, "USE1.[MC] = 'c'");
+
     w->SetMode2("USE1", QString());
     EXPECT_FALSE(w->IsSaveSW());
     EXPECT_EQ(shownRows(w), "0");
     EXPECT_EQ(w->cbo_Field[0]->currentIndex(), -1);
-    EXPECT_EQ(w->ReturnSqlStr(), "USE1.[MC] = 'a''b'  OR \r\nUSE1.[SL] > 2");
+    EXPECT_EQ(w->ReturnSqlStr(), "USE1.[MC] = 'c'");
+}
+
+TEST_P(SelWhereWindowTest, ASavedQueryListsItsLedgersAndShowsItsCondition)
+{
+    auto other = newKeyAndNameLedger("USE2", "客户");
+    ASSERT_TRUE(other->SaveFieldsToDB());
+    reloadCatalogues();
+    const std::shared_ptr<RemindSub_Cls> query = savedQuery("物品查询", "USE2.[MC] = 'x' or USE1.[SL] > 1");
+    query->RSQLRela = "USE2|NOSUCH";
+    Frm_SelWhere *w = newBuilder();
+    w->SetModeByRemind(query);
+    // USE2's columns ID_XH and MC are USE1's already: the first table keeps them.
+    EXPECT_EQ(items(w->cbo_Field[0]), QStringList({"序号", "名称", "数量", "日期", "图片"}));
+    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "客户.[名称] = 'X' OR 物品.[数量] > 1");
+    EXPECT_EQ(w->height(), tw(4430));
 }
 
 TEST_P(SelWhereWindowTest, AStoppedBuildAppliesNothing)
