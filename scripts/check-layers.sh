@@ -31,6 +31,7 @@ LAYERS='
 5 widgets     widgets/
 6 subsystem   rights/
 6 subsystem   query/
+6 subsystem   query/windows/
 6 subsystem   script/
 6 subsystem   stats/
 6 subsystem   reports/

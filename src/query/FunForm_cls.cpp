@@ -246,6 +246,19 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
     return false;
 }
 
+void FunForm_cls::SetDesignerWhere(const QString &where)
+{
+    if (m_userCondition.isEmpty()) {
+        SQLHasWhere = where;
+        return;
+    }
+    m_whereBeforeUser = where;
+    SQLHasWhere = where.trimmed().isEmpty()
+                      ? m_userCondition
+                      : QStringLiteral("(") + where + QStringLiteral(") and (") + m_userCondition + QStringLiteral(")");
+    m_whereWithUser = SQLHasWhere;
+}
+
 QString FunForm_cls::ConditionRefusal()
 {
     if (!m_rightsRefusal.isEmpty())

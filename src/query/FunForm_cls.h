@@ -178,6 +178,11 @@ public:
     ado::RecordsetPtr GetPromptDataByCellPro(const TFieldUIProper &pCellPro, const QString &pLikeStr);
     // The window's run variables for scripts: the system variables, one per column, and DataSet.
     std::shared_ptr<RunVar_cls> GetRunValueIndex();
+    // The stored condition as the designer set it, without the user's data-right condition.
+    QString DesignerWhere() const { return designWhere(); }
+    // Sets the designer's condition; a user's data-right condition joined in before stays joined,
+    // so a new condition never widens the user's rows.
+    void SetDesignerWhere(const QString &where);
 
 private:
     // Reads the ledger's change-audit setting once; true when it has one.

@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "ledger/windows/LedgerWindows.h"
+#include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
@@ -55,6 +56,7 @@ void RegisterAllWindows()
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();
     records::RegisterWindows();
+    querywindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {

@@ -5,6 +5,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 
+#include <QRegularExpression>
 #include <QVariantList>
 
 #include <sqlite3.h>
@@ -513,6 +514,12 @@ QVariant fnDateDiff(const Args &a)
     return {};
 }
 
+// CDate(x): the date of a date text or day number, in the stored form.
+QVariant fnCDate(const Args &a)
+{
+    return anyNull(a) ? QVariant() : QVariant(vb::dateToStorageText(vb::CDate(a[0])));
+}
+
 QVariant fnNow(const Args &)
 {
     return vb::dateToStorageText(QDateTime::currentDateTime());
@@ -537,6 +544,16 @@ QString dateByStyle(const QDateTime &dt, int style)
     case 108: return vb::Format(dt, QStringLiteral("hh:nn:ss"));
     default: fail(QStringLiteral("Convert style %1 is not supported.").arg(style));
     }
+}
+
+// Blanks around the "-" of a date text go: Str pads its numbers, so "str(y)+'-'+str(m)+'-1'"
+// reads as a date.
+QString convertDateText(const QString &text)
+{
+    static const QRegularExpression blanksAroundDash(QStringLiteral("\\s*-\\s*"));
+    QString out = text.trimmed();
+    out.replace(blanksAroundDash, QStringLiteral("-"));
+    return out;
 }
 
 qint64 convertToInteger(const QVariant &value, const QString &type)
@@ -593,7 +610,7 @@ QVariant fnConvert(const Args &a)
     }
     if (type == QLatin1String("datetime") || type == QLatin1String("smalldatetime") || type == QLatin1String("date")) {
         QDateTime dt;
-        if (value.metaType().id() != QMetaType::QString || !vb::parseDate(textOf(value), &dt))
+        if (value.metaType().id() != QMetaType::QString || !vb::parseDate(convertDateText(textOf(value)), &dt))
             fail(QStringLiteral("Conversion failed when converting date and/or time from character string."));
         if (type == QLatin1String("date"))
             dt.setTime(QTime(0, 0));
@@ -676,6 +693,7 @@ const Registration kFunctions[] = {
     {"DatePart", 2, call<fnDatePart>, true},
     {"DateAdd", 3, call<fnDateAdd>, true},
     {"DateDiff", 3, call<fnDateDiff>, true},
+    {"CDate", 1, call<fnCDate>, true},
     {"Now", 0, call<fnNow>, false},
     {"GetDate", 0, call<fnNow>, false},
     {"Date", 0, call<fnDate>, false},

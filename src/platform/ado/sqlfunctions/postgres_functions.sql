@@ -1215,6 +1215,33 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$
   SELECT pg_catalog.date_trunc('day', pg_catalog.statement_timestamp()::timestamp)
 $$;
 
+-- CDate(x): the date of a date, a date text or a day number.
+CREATE OR REPLACE FUNCTION korvane.cdate(v anycompatible) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+  k "char" := korvane._kind(pg_catalog.pg_typeof(v));
+  dt timestamp;
+BEGIN
+  IF v IS NULL THEN
+    RETURN NULL;
+  ELSIF k = 'D' THEN
+    RETURN v::timestamp;
+  ELSIF k = 'N' THEN
+    dt := korvane._serial_date(v::numeric);
+    IF dt IS NULL THEN
+      RAISE EXCEPTION 'Overflow' USING ERRCODE = '22003';
+    END IF;
+    RETURN dt;
+  ELSIF k = 'S' THEN
+    dt := korvane._parse_date(v::text);
+    IF dt IS NOT NULL THEN
+      RETURN dt;
+    END IF;
+  END IF;
+  RAISE EXCEPTION 'Type mismatch' USING ERRCODE = '42804';
+END
+$$;
+
 -- Convert(type, value[, style]): the result is text, in the form the file database stores.
 
 CREATE OR REPLACE FUNCTION korvane.convert(type_name text, v anycompatible, style integer) RETURNS text
@@ -1272,7 +1299,8 @@ BEGIN
     IF k = 'D' THEN
       dt := v::timestamp;
     ELSIF k = 'S' THEN
-      dt := korvane._parse_date(v::text);
+      -- Blanks around the "-" go: Str pads its numbers, so str(y)+'-'+str(m)+'-1' reads as a date.
+      dt := korvane._parse_date(pg_catalog.regexp_replace(v::text, '\s*-\s*', '-', 'g'));
     END IF;
     IF dt IS NULL THEN
       RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.'
@@ -1453,8 +1481,41 @@ BEGIN
 END
 $$;
 
+-- A date compared with a text compares as two dates, as on the file database, where dates are
+-- stored as text: Convert(datetime, ...) gives its date as text. A text that is no date is the
+-- criteria mismatch. Literals keep the built-in comparison (an unknown literal takes the type of
+-- the date beside it).
+CREATE OR REPLACE FUNCTION korvane._date_cmp(a timestamp, b text) RETURNS integer
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT CASE WHEN a < korvane._date(b) THEN -1 WHEN a > korvane._date(b) THEN 1 ELSE 0 END
+$$;
+DO $$
+DECLARE
+  op record;
+BEGIN
+  FOR op IN SELECT * FROM (VALUES ('=', '_date_eq', '= 0'), ('<>', '_date_ne', '<> 0'), ('<', '_date_lt', '< 0'),
+                                  ('<=', '_date_le', '<= 0'), ('>', '_date_gt', '> 0'), ('>=', '_date_ge', '>= 0'))
+                          AS t(sym, fn, test) LOOP
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION korvane.%I(a timestamp, b text) RETURNS boolean '
+                   'LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT korvane._date_cmp(a, b) %s $f$',
+                   op.fn, op.test);
+    EXECUTE pg_catalog.format('CREATE OR REPLACE FUNCTION korvane.%I(a text, b timestamp) RETURNS boolean '
+                   'LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$ SELECT -korvane._date_cmp(b, a) %s $f$',
+                   op.fn || '_text', op.test);
+    IF pg_catalog.to_regoperator(pg_catalog.format('korvane.%s(timestamp,text)', op.sym)) IS NULL THEN
+      EXECUTE pg_catalog.format('CREATE OPERATOR korvane.%s (FUNCTION = korvane.%I, LEFTARG = timestamp, RIGHTARG = text)',
+                     op.sym, op.fn);
+    END IF;
+    IF pg_catalog.to_regoperator(pg_catalog.format('korvane.%s(text,timestamp)', op.sym)) IS NULL THEN
+      EXECUTE pg_catalog.format('CREATE OPERATOR korvane.%s (FUNCTION = korvane.%I, LEFTARG = text, RIGHTARG = timestamp)',
+                     op.sym, op.fn || '_text');
+    END IF;
+  END LOOP;
+END
+$$;
+
 -- Last, so a database reports this version only once everything above is in place. Raise the
 -- number with every change to this file: a connection skips the file when the database already
 -- reports the number written here.
 CREATE OR REPLACE FUNCTION korvane.functions_version() RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 2 $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT 3 $$;

@@ -1,0 +1,125 @@
+// Conditions the builder hands back, run on the test's engine: values holding quotes and
+// wildcards find exactly their rows, "In 在之中" a saved query, and the record window's command 140
+// stores the new condition while a restricted user's rows stay narrowed.
+
+#include "SelWhereTest.h"
+
+#include "controls/QvButton.h"
+#include <QTextEdit>
+#include "query/FunForm_cls.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace conditiontext;
+
+namespace {
+
+class SelWhereEnginesTest : public SelWhereTest
+{
+protected:
+    void SetUp() override
+    {
+        SelWhereTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // SL counts the rows: x1 to x3 are 1 to 3.
+        int n = 0;
+        for (const char *name : {"x1", "x2", "x3", "a'b", "50%", "500", "5_0", "a_b", "axb"})
+            conn->ExecuteBound("INSERT INTO USE1 (MC, SL) VALUES (?1, ?2)", {QString::fromUtf8(name), ++n});
+    }
+
+    // The names of USE1's rows the condition selects, sorted.
+    QStringList namesWhere(const QString &condition)
+    {
+        QStringList names;
+        for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1 WHERE " + condition, ado::adLockReadOnly); !rs->Eof();
+             rs->MoveNext())
+            names << rs->Field(0).Value().toString();
+        names.sort();
+        return names;
+    }
+
+    // The condition of one row of USE1 as the builder applies it.
+    QString applied(const QString &key, const QString &op, const QString &value)
+    {
+        Frm_SelWhere *w = newBuilder();
+        w->SetMode2("USE1", QString());
+        fillRow(w, 0, key, op, value);
+        w->QvButFind->click();
+        EXPECT_TRUE(w->IsSaveSW()) << value.toStdString();
+        return w->ReturnSqlStr();
+    }
+};
+
+} // namespace
+
+TEST_P(SelWhereEnginesTest, ValuesWithQuotesAndWildcardsFindExactlyTheirRows)
+{
+    struct Case
+    {
+        QString op;
+        QString value;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {kOpEqual, "a'b", {"a'b"}},
+        {kOpEqual, "50%", {"50%"}},
+        {kOpEqual, "5_0", {"5_0"}},
+        {kOpLike, "'", {"a'b"}},
+        {kOpLike, "0%", {"50%"}},
+        {kOpLike, "_", {"5_0", "a_b"}},
+        {kOpNotLike, "_", {"50%", "500", "a'b", "axb", "x1", "x2", "x3"}},
+    };
+    for (const Case &c : cases) {
+        const QString condition = applied("MC", c.op, c.value);
+        SCOPED_TRACE(condition.toStdString());
+        EXPECT_EQ(namesWhere(condition), c.names);
+    }
+}
+
+TEST_P(SelWhereEnginesTest, InASavedQueryTakesItsOwnCondition)
+{
+    savedQuery("x名单", "USE1.[MC] like 'x%' and USE1.[MC] <> 'x2'");
+    const QString condition = applied("MC", kOpIn, " x名单 ");
+    EXPECT_EQ(namesWhere(condition), QStringList({"x1", "x3"}));
+}
+
+TEST_P(SelWhereEnginesTest, Command140StoresTheConditionAndKeepsTheUsersRowsNarrowed)
+{
+    grantThroughPost(QString(), "USE1.[SL] <= 2");
+    CUser_cls ordinary;
+    ordinary.uName = "tester";
+    gCurrUser = &ordinary;
+    Frm_Grid &grid = *openLedger();
+    ASSERT_EQ(grid.FormConfig()->GetCurrWhere(), " Where ( USE1.[SL] <= 2 )");
+
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        auto *builder = qobject_cast<Frm_SelWhere *>(QApplication::activeModalWidget());
+        ASSERT_NE(builder, nullptr);
+        // The user's data right is no condition of the window's own to show.
+        EXPECT_TRUE(builder->Txt_oldSQL->isHidden());
+        fillRow(builder, 0, "MC", kOpNotEqual, "x1");
+        filled = true;
+        builder->QvButFind->click();
+    });
+    grid.ActionaFunbyID(140, false);
+    ASSERT_TRUE(filled);
+
+    const std::shared_ptr<FunForm_cls> config = grid.FormConfig();
+    EXPECT_EQ(config->DesignerWhere(), "USE1.[MC] <> 'x1'");
+    // The window's stored view keeps the user's condition out.
+    EXPECT_EQ(scalar("SELECT SSQLWhere FROM TSysDBSelect WHERE SName = '物品' AND SType = '9'").toString(),
+              "USE1.[MC] <> 'x1'");
+    // The user's right still narrows the rows: of the names other than x1, only those of SL <= 2.
+    QStringList names;
+    for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1" + config->GetCurrWhere(), ado::adLockReadOnly); !rs->Eof();
+         rs->MoveNext())
+        names << rs->Field(0).Value().toString();
+    names.sort();
+    EXPECT_EQ(names, QStringList({"x2"}));
+    gCurrUser = &user;
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(SelWhereEnginesTest);
