@@ -85,8 +85,9 @@ protected:
             const bool field = !w->cbo_Field[size_t(i)]->isHidden();
             EXPECT_EQ(field, !w->cbo_Con[size_t(i)]->isHidden());
             EXPECT_EQ(field, !w->cbo_SearchValue[size_t(i)]->isHidden());
-            if (i < 4)
+            if (i < 4) {
                 EXPECT_EQ(field, !w->cbo_Relation[size_t(i + 1)]->isHidden()) << "the relation list on row " << i;
+            }
             if (field)
                 rows += QString::number(i);
         }
