@@ -115,12 +115,17 @@ TEST_P(TreeViewTest, ADateFieldListsYearAndMonthAndFiltersThatMonth)
     EXPECT_EQ(root->text(0), "物品[All]");
     EXPECT_EQ(root->data(0, Qt::UserRole + 1).toString(), "AllData");
     EXPECT_TRUE(root->isExpanded());
-    // str() writes a positive number with a leading blank, on both engines.
-    EXPECT_EQ(nodes(), (QStringList{"Row_1= 2006年 9月", "Row_2= 2006年 8月", "Row_3= 2006年 7月", "Row_4=[无]"}));
+    // The node texts are the engine's str(): the file database writes a positive number after a blank,
+    // the server database right-aligns it in ten characters.
+    auto str = [this](int n) {
+        return GetParam() == Engine::Sqlite ? " " + QString::number(n) : QString::number(n).rightJustified(10);
+    };
+    auto month = [&](int m) { return str(2006) + "年" + str(m) + "月"; };
+    EXPECT_EQ(nodes(), (QStringList{"Row_1=" + month(9), "Row_2=" + month(8), "Row_3=" + month(7), "Row_4=[无]"}));
     screenshot(pane.get(), "Frm_TreeView");
 
     config->InputWhere = "USE1.MC = 'b'";
-    pane->TreeV_DblClick(node(" 2006年 8月"));
+    pane->TreeV_DblClick(node(month(8)));
     EXPECT_EQ(config->IndexWhere,
               "USE1.RQ Between " + dateLiteral("2006-08-01") + " and " + dateLiteral("2006-08-31"));
     EXPECT_EQ(config->InputWhere, "");

@@ -944,21 +944,21 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$ SELECT pg_catalog.lower(s) $$;
 
 -- Conversions
 
--- A leading blank for numbers from zero up.
+-- The server database's Str: the number rounded to a whole one (half away from zero), right-aligned
+-- in ten characters; stars when it needs more.
 CREATE OR REPLACE FUNCTION korvane.str(v anycompatible) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-  n numeric;
-  t regtype := pg_catalog.pg_typeof(v);
   s text;
 BEGIN
   IF v IS NULL THEN
     RETURN NULL;
   END IF;
-  n := korvane._number(v);
-  s := CASE WHEN t IN ('integer'::regtype, 'bigint'::regtype, 'smallint'::regtype) THEN n::text
-            ELSE korvane._number_text(n) END;
-  RETURN CASE WHEN n >= 0 THEN ' ' || s ELSE s END;
+  s := round(korvane._number(v))::text;
+  IF length(s) > 10 THEN
+    RETURN '**********';
+  END IF;
+  RETURN pg_catalog.lpad(s, 10);
 END
 $$;
 
