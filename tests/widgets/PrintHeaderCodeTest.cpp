@@ -3,6 +3,15 @@
 
 #include "widgets/PrintHeaderCode.h"
 
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetPrintSettings.h"
+#include "platform/spread/SheetPrinter.h"
+
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +157,48 @@ TEST(PrintHeaderCodeTest, LinesPastTheLastSheetRowAreDropped)
         PrintHeaderCode::read(QStringLiteral("/la/n/lb/n/lc/n"), state, 2);
     ASSERT_EQ(read.lines.size(), 2);
     EXPECT_EQ(read.lines[1].parts[0].text, QStringLiteral("b"));
+}
+
+TEST(PrintHeaderCodeTest, AWrittenHeaderPrintsOnEveryPageWithItsPageNumber)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    spread::SheetModel sheet;
+    sheet.reset(2, 90);
+    sheet.setRowHeight(-1, 40.0);
+    for (int r = 1; r <= 90; ++r)
+        sheet.setText(1, r, QStringLiteral("body%1").arg(r));
+
+    const PrintHeaderFont font = headerCodeFont("Arial", 10);
+    PrintHeaderLine top, bottom;
+    top.parts[0] = headerCodeText(font, QStringLiteral("HEADLEFT"));
+    top.parts[2] = headerCodePage(font);
+    bottom.parts[1] = headerCodeText(font, QStringLiteral("2006/08/08"));
+    spread::SheetPrintSettings settings;
+    settings.header = PrintHeaderCode::write({top});
+    settings.footer = PrintHeaderCode::write({bottom});
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("header.pdf"));
+    int printed = 0;
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_TRUE(spread::SheetPrinter(&sheet, settings).print(&pdf, &printed));
+    }
+    ASSERT_GE(printed, 2);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    text.waitForFinished(-1);
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), printed);
+    for (int page = 1; page <= printed; ++page) {
+        SCOPED_TRACE(page);
+        const QStringList lines = pages.at(page - 1).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(lines.contains(QStringLiteral("HEADLEFT")));
+        EXPECT_TRUE(lines.contains(QString::number(page)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("2006/08/08")));
+    }
 }
 
 } // namespace
