@@ -23,6 +23,7 @@
 #include "shell/frm_ServerPeople.h"
 #include "widgets/Frm_GridPrint.h"
 #include "widgets/Frm_GridPrintDlg.h"
+#include "widgets/Frm_GridPrintSetup.h"
 #include "widgets/WindowRegistry.h"
 
 namespace Main_bas {
@@ -47,6 +48,8 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("Frm_GridPrint"), [](QWidget *) { return Frm_GridPrint::instance(); });
     WindowRegistry::Register(QStringLiteral("Frm_GridPrintDlg"),
                              [](QWidget *parent) { return Frm_GridPrintDlg::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_GridPrintSetup"),
+                             [](QWidget *parent) { return Frm_GridPrintSetup::instance(parent); });
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
