@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
@@ -260,6 +261,15 @@ TEST_F(FrmGridPrintDlgTest, ClosingLetsGoOfTheGrid)
     dialog->PrintSpreadDataApply(); // no grid any more: nothing written, nothing logged
     EXPECT_TRUE(options().colHeaders);
     EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(FrmGridPrintDlgTest, Screenshot)
+{
+    open(spread::SheetPrintSettings{});
+    dialog->show();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(dialog->grab().save(folder + QStringLiteral("/Frm_GridPrintDlg.png")));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridPrintSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -172,6 +174,15 @@ TEST_F(FrmGridPrintSetupTest, AParseErrorIsShownAndKeepsWhatWasRead)
     EXPECT_EQ(MessageBoxService::requests().at(0).title, QStringLiteral("GetHeaderDetail"));
     EXPECT_EQ(MessageBoxService::requests().at(0).icon(), 64);
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("A"));
+}
+
+TEST_F(FrmGridPrintSetupTest, Screenshot)
+{
+    open(kSetupExample);
+    editor->show();
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(editor->grab().save(folder + QStringLiteral("/Frm_GridPrintSetup.png")));
 }
 
 } // namespace
