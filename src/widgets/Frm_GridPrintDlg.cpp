@@ -122,7 +122,7 @@ Frm_GridPrintDlg::Frm_GridPrintDlg(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 7; ++i) {
         auto *check = new QCheckBox(checkCaptions[i], options);
         check->setObjectName(QStringLiteral("Check1_%1").arg(i));
-        place(check, i < 4 ? 150 : 1600, 300 + (i % 4) * 330, 1450, 300);
+        place(check, i < 4 ? 150 : 1400, 300 + (i % 4) * 330, i < 4 ? 1250 : 1650, 300);
         Check1.append(check);
     }
     Cmd_Print = new QPushButton(QStringLiteral("打印机"), options);

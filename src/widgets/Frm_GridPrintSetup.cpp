@@ -96,10 +96,20 @@ Frm_GridPrintSetup::Frm_GridPrintSetup(QWidget *parent) : QDialog(parent)
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
 
     InitSpread();
+    showHeaderChoice();
+}
+
+void Frm_GridPrintSetup::showHeaderChoice()
+{
+    // Every opening starts on the header, as a newly loaded window does.
     Option3.at(0)->setChecked(true);
-    QFont bold = Option3.at(0)->font();
-    bold.setBold(true);
-    Option3.at(0)->setFont(bold);
+    for (int i = 0; i < 2; ++i) {
+        QFont font = Option3.at(i)->font();
+        font.setBold(i == 0);
+        Option3.at(i)->setFont(font);
+    }
+    Command3->setText(QStringLiteral("保存页眉/页尾"));
+    Command3->setEnabled(false);
 }
 
 Frm_GridPrintSetup::~Frm_GridPrintSetup() = default;
@@ -126,6 +136,7 @@ void Frm_GridPrintSetup::InitSpread()
         m->setText(text, 0, QString::fromLatin1(heads[part]));
         m->setColWidth(text, 20);
         m->setColWidth(button, 3);
+        m->setText(button, 0, QString());
         const spread::SheetRange buttons(button, 1, button, kHeaderEditorRows);
         m->setCellType(buttons, spread::CellType::Button);
         m->setButtonText(buttons, QStringLiteral("..."));
@@ -139,6 +150,7 @@ void Frm_GridPrintSetup::InitSpread()
 qint32 Frm_GridPrintSetup::SetfpSpread(QObject *grid)
 {
     m_grid = qobject_cast<spread::SheetView *>(grid);
+    showHeaderChoice();
     InitSpread();
     GetHeaderDetail(gridText());
     return 0;

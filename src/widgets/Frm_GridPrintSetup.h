@@ -56,6 +56,7 @@ public slots:
     void done(int result) override;
 
 private:
+    void showHeaderChoice();
     void Option3_Click(int index);
     void Command4_Click();
     void setPageNumberCell(int col, int row, bool on);

@@ -31,7 +31,6 @@ protected:
     {
         MessageBoxService::clear();
         editor = Frm_GridPrintSetup::instance();
-        editor->Option3.at(0)->setChecked(true);
     }
     void TearDown() override
     {
@@ -163,6 +162,13 @@ TEST_F(FrmGridPrintSetupTest, FontButtonTypingSaveSwitchAndReset)
     EXPECT_EQ(footer(), QString());
     EXPECT_EQ(sheet()->text(1, 1), QString());
     EXPECT_TRUE(header().contains(QStringLiteral("ABC")));
+
+    // The next opening starts on the header again.
+    open(kSetupExample);
+    EXPECT_TRUE(editor->Option3.at(0)->isChecked());
+    EXPECT_FALSE(editor->Option3.at(1)->font().bold());
+    EXPECT_EQ(editor->Command3->text(), QStringLiteral("保存页眉/页尾"));
+    EXPECT_EQ(sheet()->text(3, 1), QStringLiteral("ABC"));
 }
 
 TEST_F(FrmGridPrintSetupTest, AParseErrorIsShownAndKeepsWhatWasRead)
