@@ -273,10 +273,12 @@ void Frm_GridPrintDlg::PrintSpreadDataApply()
 
     GetZoom(Combo1->currentIndex());
 
-    // A margin box that holds no number keeps the grid's margin.
+    // A margin box that holds no number keeps the grid's margin; so does one still showing it, or
+    // every apply would move the margin by the rounding of the shown centimetres.
     const auto margin = [this](int box, double &twips) {
         double cm = 0;
-        if (gridPrintDlgNumber(pagemargin.at(box)->text(), cm))
+        const QString text = pagemargin.at(box)->text().trimmed();
+        if (text != gridPrintDlgCm(twips) && gridPrintDlgNumber(text, cm))
             twips = cm * kGridPrintDlgTwipsPerCm;
     };
     margin(2, settings.marginTop);

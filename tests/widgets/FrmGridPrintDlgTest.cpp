@@ -125,6 +125,12 @@ TEST_F(FrmGridPrintDlgTest, ApplyWritesTheOptionsMarginsZoomAndOneLogRowEachTime
 
     emit dialog->QvBut_Apply->Click(); // nothing changed: still a row
     EXPECT_EQ(log.size(), 2);
+
+    // A margin box still showing the grid's margin leaves it exact ("1.27" is 720.09 twips).
+    open(spread::SheetPrintSettings{});
+    EXPECT_EQ(dialog->pagemargin.at(2)->text(), QStringLiteral("1.27"));
+    dialog->PrintSpreadDataApply();
+    EXPECT_DOUBLE_EQ(options().marginTop, 720.0);
     EXPECT_TRUE(dialog->isVisibleTo(nullptr) || !dialog->isVisible()); // the dialog is not closed by applying
 }
 
