@@ -22,6 +22,8 @@
 #include "shell/frmViewTasks.h"
 #include "shell/frm_ServerPeople.h"
 #include "widgets/Frm_GridPrint.h"
+#include "widgets/Frm_GridPrintDlg.h"
+#include "widgets/Frm_GridPrintSetup.h"
 #include "widgets/WindowRegistry.h"
 
 namespace Main_bas {
@@ -44,6 +46,10 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frmEditorBrowser"), [](QWidget *parent) { return new frmEditorBrowser(parent); });
     // The print preview is one shared window.
     WindowRegistry::Register(QStringLiteral("Frm_GridPrint"), [](QWidget *) { return Frm_GridPrint::instance(); });
+    WindowRegistry::Register(QStringLiteral("Frm_GridPrintDlg"),
+                             [](QWidget *parent) { return Frm_GridPrintDlg::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_GridPrintSetup"),
+                             [](QWidget *parent) { return Frm_GridPrintSetup::instance(parent); });
 }
 
 } // namespace

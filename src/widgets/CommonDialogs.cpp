@@ -3,6 +3,8 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <utility>
 
@@ -19,6 +21,12 @@ SaveFileChooser &saveFileChooser()
 OpenFileChooser &openFileChooser()
 {
     static OpenFileChooser chooser;
+    return chooser;
+}
+
+PrinterChooser &printerChooser()
+{
+    static PrinterChooser chooser;
     return chooser;
 }
 
@@ -114,6 +122,20 @@ std::optional<QColor> chooseColor(QWidget *owner, const QColor &initial)
 ColorChooser setColorChooser(ColorChooser chooser)
 {
     return std::exchange(colorChooser(), std::move(chooser));
+}
+
+bool choosePrinter(QWidget *owner, QPrinter &printer)
+{
+    if (printerChooser())
+        return printerChooser()(owner, printer);
+    QPrintDialog dialog(&printer, owner);
+    dialog.setObjectName(QStringLiteral("CDlgPrint"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrinterChooser setPrinterChooser(PrinterChooser chooser)
+{
+    return std::exchange(printerChooser(), std::move(chooser));
 }
 
 } // namespace CommonDialogs

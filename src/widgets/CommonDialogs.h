@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace CommonDialogs {
@@ -68,5 +69,12 @@ using ColorChooser = std::function<std::optional<QColor>(QWidget *owner, const Q
 std::optional<QColor> chooseColor(QWidget *owner, const QColor &initial);
 // Installs the chooser (null: the colour dialog) and returns the one installed before.
 ColorChooser setColorChooser(ColorChooser chooser);
+
+// Lets the user choose the printer and its setup on `printer` itself, so that what prints through it
+// uses the choice; false when cancelled.
+using PrinterChooser = std::function<bool(QWidget *owner, QPrinter &printer)>;
+bool choosePrinter(QWidget *owner, QPrinter &printer);
+// Installs the chooser (null: the print dialog) and returns the one installed before.
+PrinterChooser setPrinterChooser(PrinterChooser chooser);
 
 } // namespace CommonDialogs

@@ -211,15 +211,20 @@ void Frm_GridPrint::SetPageMode(int orientation)
 
 void Frm_GridPrint::GetZoom(int index)
 {
-    if (index < 0 || index >= int(std::size(kGridPrintZooms)))
+    ApplyZoom(fpSpPreview, index);
+}
+
+void Frm_GridPrint::ApplyZoom(spread::SheetPageView *view, int index)
+{
+    if (!view || index < 0 || index >= int(std::size(kGridPrintZooms)))
         return;
     const GridPrintZoom &zoom = kGridPrintZooms[index];
-    fpSpPreview->setViewType(zoom.viewType);
+    view->setViewType(zoom.viewType);
     if (zoom.percent > 0)
-        fpSpPreview->setZoomPercent(zoom.percent);
+        view->setZoomPercent(zoom.percent);
     if (zoom.across > 0) {
-        fpSpPreview->setPagesAcross(zoom.across);
-        fpSpPreview->setPagesDown(zoom.down);
+        view->setPagesAcross(zoom.across);
+        view->setPagesDown(zoom.down);
     }
 }
 

@@ -43,6 +43,8 @@ public:
     Q_INVOKABLE void SetPageMode(int orientation);
     // Applies entry `index` of the zoom list ("200%" .. "Six Pages"); any other index changes nothing.
     Q_INVOKABLE void GetZoom(int index);
+    // The same entry applied to any page view (the print settings dialog zooms the preview's).
+    static void ApplyZoom(spread::SheetPageView *view, int index);
 
     // Shows the window modally, maximised, and returns when it closes.
     void ShowModal();

@@ -13,10 +13,18 @@
 #include "platform/spread/SheetView.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
+#include "widgets/Frm_GridPrintDlg.h"
+#include "widgets/Frm_GridPrintSetup.h"
 #include "widgets/GridPrintSettings.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -457,6 +465,51 @@ TEST_P(FrmGridPrintStorageTest, ClosingWithAKeyStoresHeaderFooterAndSettings)
     LoadPrintSettings(other, QStringLiteral("Orders"));
     EXPECT_EQ(GridPrintOptions(other), options);
     EXPECT_EQ(gPrintZoom, 12);
+}
+
+TEST_P(FrmGridPrintStorageTest, WhatTheSettingsDialogAndHeaderEditorSetComesBackOnANewGrid)
+{
+    spread::SheetView grid;
+    fillGridSheet(*grid.sheet(), 3, 5);
+    Frm_GridPrint *window = Frm_GridPrint::instance();
+    window->SetViewData(&grid, QStringLiteral("Orders"));
+
+    Frm_GridPrintDlg *dialog = Frm_GridPrintDlg::instance();
+    dialog->SetSetupObject(&grid, window->fpSpPreview);
+    dialog->Check1.at(2)->setChecked(false);
+    dialog->pagemargin.at(0)->setText(QStringLiteral("2"));
+    dialog->Option1.at(3)->click();
+    dialog->Text1.at(0)->setText(QStringLiteral("2"));
+    dialog->Text1.at(1)->setText(QStringLiteral("3"));
+    dialog->porientation.at(1)->setChecked(true);
+    dialog->Combo1->setCurrentIndex(11);
+
+    Frm_GridPrintSetup *editor = Frm_GridPrintSetup::instance();
+    editor->SetfpSpread(&grid);
+    editor->fpSpread1->sheet()->setText(3, 1, QStringLiteral("订单表"));
+    editor->fpSpread1->setActiveCell(5, 1);
+    editor->TogglePageNumber();
+    editor->Command1->click();
+    dialog->PrintSpreadDataApply();
+    dialog->reject();
+
+    const spread::SheetPrintSettings expected = GridPrintOptions(grid);
+    EXPECT_TRUE(expected.header.contains(QStringLiteral("/c订单表")));
+    EXPECT_TRUE(expected.header.endsWith(QStringLiteral("/r/p/n")));
+    EXPECT_EQ(expected.range, spread::PrintRange::PageRange);
+    EXPECT_EQ(expected.orientation, spread::PrintOrientation::Landscape);
+    window->ActionByID(107);
+    ASSERT_TRUE(user.SaveUIConfigs());
+
+    spread::SheetView other;
+    gPrintZoom = 0;
+    LoadPrintSettings(other, QStringLiteral("Orders"));
+    // The stored text keeps the range type but not its pages.
+    spread::SheetPrintSettings stored = expected;
+    stored.pageFirst = stored.pageLast = 1;
+    EXPECT_EQ(GridPrintOptions(other), stored);
+    EXPECT_DOUBLE_EQ(GridPrintOptions(other).marginLeft, 1134.0);
+    EXPECT_EQ(gPrintZoom, 11);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(FrmGridPrintStorageTest);
