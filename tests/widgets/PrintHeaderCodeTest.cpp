@@ -81,8 +81,9 @@ TEST(PrintHeaderCodeTest, WritesExactTextsAndReadsThemBack)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString written = PrintHeaderCode::write(c.lines);
-        if (!c.text.isEmpty() || QString::fromLatin1(c.name) == QStringLiteral("empty sheet"))
+        if (!c.text.isEmpty() || QString::fromLatin1(c.name) == QStringLiteral("empty sheet")) {
             EXPECT_EQ(written, c.text);
+        }
         PrintHeaderFont state;
         const PrintHeaderCode::ReadResult read = PrintHeaderCode::read(written, state);
         EXPECT_TRUE(read.error.isEmpty());
