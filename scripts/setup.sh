@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache lld
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   libsqlite3-dev libssl-dev libcurl4-openssl-dev
   postgresql libpq-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev

@@ -5,12 +5,14 @@
 #include "shell/MDIMain.h"
 #include "shell/MainWindowPort.h"
 #include "shell/WindowRegistration.h"
+#include "platform/runtime/ProcessSetup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::installChineseQtTexts();
     QApplication::setOrganizationName(QStringLiteral("TOLVA"));
     QApplication::setApplicationName(QStringLiteral("ZODEZAR"));
     // Windows are closed one by one at the end of the program; the loop ends with the main window.

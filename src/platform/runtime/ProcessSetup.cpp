@@ -1,5 +1,9 @@
 #include "platform/runtime/ProcessSetup.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -9,6 +13,16 @@ void prepareProcess()
 {
     if (!qEnvironmentVariableIsSet("TZ"))
         qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+}
+
+bool installChineseQtTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace platform

@@ -9,4 +9,9 @@ namespace platform {
 // keeps the result and lets the library read it once.
 void prepareProcess();
 
+// Makes Qt's own standard texts Chinese (the buttons of the file, font, colour and print dialogs),
+// from Qt's translations when they are installed; false when they are not. Call once the
+// application object exists.
+bool installChineseQtTexts();
+
 } // namespace platform
