@@ -86,15 +86,6 @@ protected:
         return page.findChild<T *>(name);
     }
 
-    // The program's message balloon, once something showed it.
-    static QvToolTip *balloonTip()
-    {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            if (auto *tip = qobject_cast<QvToolTip *>(widget))
-                return tip;
-        }
-        return nullptr;
-    }
 
     StartPageUser starUser;
     ModalWatcher watcher;
@@ -350,11 +341,11 @@ TEST_P(FrmStarTest, TheMenuIconHintNeedsTheRightToSetMenus)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         starUser.rights = c.rights;
-        if (QvToolTip *tip = balloonTip())
+        if (QvToolTip *tip = startPageBalloon())
             tip->setTipText(QString());
         sendMouse(page.tab(c.tab).Img_main, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
         sendMouse(page.tab(c.tab).Lab_Main, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
-        QvToolTip *tip = balloonTip();
+        QvToolTip *tip = startPageBalloon();
         EXPECT_EQ(tip && tip->TipText() == "右击设置该功能子项目。", c.shown);
     }
     if (QWidget *shown = QvToolTip::balloon())

@@ -121,14 +121,6 @@ protected:
         return -1;
     }
     static QPointF place(const QWidget *control) { return Frm_StartTwo::TwipsRect(control).topLeft(); }
-    static QvToolTip *balloonTip()
-    {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            if (auto *tip = qobject_cast<QvToolTip *>(widget))
-                return tip;
-        }
-        return nullptr;
-    }
 
     StartPageUser deskUser;
     ModalWatcher watcher;
@@ -434,7 +426,6 @@ TEST_P(FrmStartTwoTest, ManyDefaultPlacedFunctionsStayReachable)
     ASSERT_GT(topmost, 0) << "rows lie above the canvas";
     QScrollBar *bar = desk->VScroll_Main;
     EXPECT_FALSE(bar->isHidden());
-    EXPECT_GE(desk->Pic_Sub[topmost]->y() - bar->minimum() * 0, desk->Pic_Sub[topmost]->y());
     bar->setValue(bar->minimum());
     EXPECT_GE(desk->Pic_Sub[topmost]->y(), 0) << "scrolled into view";
     EXPECT_EQ(place(desk->Pic_Sub[topmost]).y(), top) << "the place stays canvas twips";
@@ -588,7 +579,7 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
     EXPECT_EQ(main->calls.last(), "pand|7003");
 
     desk->QvBut_Out_MouseMove(4);
-    QvToolTip *tip = balloonTip();
+    QvToolTip *tip = startPageBalloon();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->TipText(), QString());
     if (QWidget *shown = QvToolTip::balloon())

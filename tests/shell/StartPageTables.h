@@ -3,12 +3,14 @@
 // The menu tables the start pages and the system menu read, with the columns and types the schema
 // builder gives them, for tests that show a start page.
 
+#include "controls/QvToolTip.h"
 #include "rights/CUser_cls.h"
 #include "widgets/MenuSub_Cls.h"
 #include "widgets/Menus_Cls.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -74,3 +76,13 @@ public:
     QHash<QString, qint32> levels;
     QStringList rights;
 };
+
+// The program's message balloon, once something showed it; null before.
+inline QvToolTip *startPageBalloon()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *tip = qobject_cast<QvToolTip *>(widget))
+            return tip;
+    }
+    return nullptr;
+}
