@@ -98,7 +98,7 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
     QvOpt_Run = selectSetupPlaced(new QvOption(options), QStringLiteral("QvOpt_Run"), 1920, 360, 1500, 300);
     QvOpt_Run->setCaption(QStringLiteral("启用提醒"));
     Txt_Msg = selectSetupPlaced(new QTextEdit(options), QStringLiteral("Txt_Msg"), 240, 840, 7335, 2400);
-    Txt_Msg->setPlainText(QStringLiteral("[个数]\r\n"));
+    Txt_Msg->setPlainText(QStringLiteral("[个数]\n"));
     QvChk_CanEdit = selectSetupPlaced(new QvCheck(options), QStringLiteral("QvChk_CanEdit"), 240, 3420, 4200, 300);
     QvChk_CanEdit->setCaption(QStringLiteral("显示时可以编辑(添加 删除 修改)"));
     But_Group = selectSetupPlaced(new QvButton(options), QStringLiteral("But_Group"), 6000, 3960, 1215, 375);

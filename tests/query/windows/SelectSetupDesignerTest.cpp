@@ -233,8 +233,13 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
         EXPECT_EQ(w->Step(), c.step);
         EXPECT_EQ(balloons(), c.notice.isEmpty() ? QStringList() : QStringList{"2||" + c.notice});
     }
-    // Going back needs no check.
+    // The options as a new query starts them; going back needs no check.
     Frm_SelectSetup *w = newDesigner(1);
+    EXPECT_EQ(w->Txt_Msg->toPlainText(), "[个数]\n");
+    EXPECT_TRUE(w->QvOpt_NotRun->Value());
+    EXPECT_FALSE(w->QvOpt_Run->Value());
+    EXPECT_EQ(w->QvChk_CanEdit->Value(), QvFormControl::State::Unchecked);
+    EXPECT_EQ(w->QvOpt_Run->Caption(), "启用提醒");
     w->Txt_SelName->setEditText("有");
     w->QvBut_next->click();
     w->QvBut_Pro->click();
