@@ -74,7 +74,9 @@ public:
     // answers false.
     bool SavetoDBByID(const QString &id);
     // Deletes the saved-query row (a non-empty number replaces RemindID first); only the row of
-    // kind "11" goes. True when the statement ran; false for a number that is not a number.
+    // kind "11" goes, and the number leaves the function lists of the start pages' menus in the same
+    // transaction. True when it ran; false for a number that is not a number, and after a failure
+    // (logged and shown), nothing then changed.
     bool Del(const QString &pRemindID = QString());
 
     // --- SQL ----------------------------------------------------------------------------------

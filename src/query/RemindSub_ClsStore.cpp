@@ -5,6 +5,7 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
 #include "query/RemindSub_ClsRows_p.h"
@@ -19,6 +20,24 @@ QString savedQueryRowSql(const std::optional<qint64> &number)
 {
     return QStringLiteral("Select * from TSysDBSelect Where SType='11' and ")
            + (number ? QStringLiteral("SEL_XH=") + QString::number(*number) : QStringLiteral("1=2"));
+}
+
+// Takes the function number out of every menu's function list (Mextend, numbers joined by ",").
+void savedQueryDropFromMenuLists(const ado::ConnectionPtr &conn, const QString &number)
+{
+    const ado::RecordsetPtr menus = catalogue::openForEdit(
+        conn, QStringLiteral("Select Men_XH, Mextend From TSysViewMenu Where Mextend Like ")
+                  + catalogue::sqlText(QLatin1Char('%') + number + QLatin1Char('%')));
+    bool changed = false;
+    for (; !menus->Eof(); menus->MoveNext()) {
+        QStringList items = query::rows::text(*menus, QStringLiteral("Mextend")).split(QLatin1Char(','));
+        if (items.removeIf([&](const QString &item) { return item.trimmed() == number; }) == 0)
+            continue;
+        menus->Field(QStringLiteral("Mextend")).setValue(items.join(QLatin1Char(',')));
+        changed = true;
+    }
+    if (changed)
+        menus->UpdateBatch();
 }
 
 } // namespace
@@ -155,6 +174,21 @@ bool RemindSub_Cls::Del(const QString &pRemindID)
     const std::optional<qint64> number = query::rows::rowNumber(RemindID);
     if (!number)
         return false;
-    return query::action().SQLNotBakBound(QStringLiteral("Delete from TSysDBSelect Where SType='11' and SEL_XH=?1"),
-                                   {*number}, true);
+    const QString sql = QStringLiteral("Delete from TSysDBSelect Where SType='11' and SEL_XH=?1");
+    try {
+        const bool menus = gDBBase && gDBBase->DbTableExists(QStringLiteral("TSysViewMenu"));
+        const ado::ConnectionPtr conn = catalogue::connection();
+        // The start pages' menus stop listing the query together with its row.
+        catalogue::inTransaction(conn, [&] {
+            conn->ExecuteBound(sql, {*number});
+            if (menus)
+                savedQueryDropFromMenuLists(conn, QString::number(*number));
+        });
+        catalogue::closeConnection();
+        return true;
+    } catch (const TrappedError &e) {
+        catalogue::closeConnection();
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [RemindSub_Cls:Del],pmSQL=[") + sql + QLatin1Char(']'), 1);
+        return false;
+    }
 }

@@ -16,6 +16,12 @@ StartPageLedgerJoiner &joiner()
     return installed;
 }
 
+FlowMenuFunctionJoiner &flowJoiner()
+{
+    static FlowMenuFunctionJoiner installed;
+    return installed;
+}
+
 } // namespace
 
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher_)
@@ -28,6 +34,11 @@ StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner_)
     return std::exchange(joiner(), std::move(joiner_));
 }
 
+FlowMenuFunctionJoiner SetFlowMenuFunctionJoiner(FlowMenuFunctionJoiner joiner_)
+{
+    return std::exchange(flowJoiner(), std::move(joiner_));
+}
+
 void RefreshStartPages(const QString &menu)
 {
     if (refresher())
@@ -38,4 +49,10 @@ void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger)
 {
     if (joiner())
         joiner()(ledger);
+}
+
+void JoinFunctionToFlowMenu(const QString &id)
+{
+    if (flowJoiner())
+        flowJoiner()(id);
 }

@@ -449,4 +449,18 @@ ConditionServices ConditionServices::fromGlobals(std::shared_ptr<TTable_Cls> bou
     return s;
 }
 
+QString ReadableCondition(const QString &condition, const QList<std::shared_ptr<TTable_Cls>> &tables)
+{
+    QString text = condition.toUpper();
+    for (const std::shared_ptr<TTable_Cls> &table : tables) {
+        if (!table)
+            continue;
+        for (const std::shared_ptr<TField> &field : table->Fields_()) {
+            text.replace((table->TableName_str + QStringLiteral(".[") + field->Name_Str() + QStringLiteral("]")).toUpper(),
+                         (table->TableCaption() + QStringLiteral(".[") + field->cViewName_str() + QStringLiteral("]")).toUpper());
+        }
+    }
+    return text;
+}
+
 } // namespace conditiontext

@@ -6,6 +6,7 @@
 // here; the services that look up fields, saved queries and literals are handed in, so the text can
 // be built and checked apart from the window.
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -111,6 +112,10 @@ QString BuildFieldRefRow(const QString &op, const TField &field, const QString &
 QString BuildDateRow(const ConditionRow &row, const TField &field, const ConditionServices &services, int dbType);
 // kind 1 today, 2 the month, 3 the year.
 QString BuildDateShortcut(const QString &reference, const QString &value, const QString &op, int kind, int dbType);
+// The condition as the designer reads it: upper-cased, every "table.[column]" of the tables'
+// fields (upper-cased) replaced by "caption.[view name]" (upper-cased), table by table in order.
+QString ReadableCondition(const QString &condition, const QList<std::shared_ptr<TTable_Cls>> &tables);
+
 // Whether a flag value is a truth value, and which.
 bool FlagValue(const QString &value, bool *truth);
 

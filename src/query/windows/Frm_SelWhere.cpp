@@ -293,16 +293,7 @@ void Frm_SelWhere::FillValueList(int row)
 
 void Frm_SelWhere::ShowOldCondition(const QString &condition, const QList<std::shared_ptr<TTable_Cls>> &tables)
 {
-    QString text = condition.toUpper();
-    for (const std::shared_ptr<TTable_Cls> &table : tables) {
-        if (!table)
-            continue;
-        for (const std::shared_ptr<TField> &field : table->Fields_()) {
-            text.replace((table->TableName_str + QStringLiteral(".[") + field->Name_Str() + QStringLiteral("]")).toUpper(),
-                         (table->TableCaption() + QStringLiteral(".[") + field->cViewName_str() + QStringLiteral("]")).toUpper());
-        }
-    }
-    Txt_oldSQL->setPlainText(text);
+    Txt_oldSQL->setPlainText(ReadableCondition(condition, tables));
     Txt_oldSQL->show();
 }
 

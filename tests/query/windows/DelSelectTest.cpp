@@ -1,0 +1,156 @@
+// The delete dialog through its named controls: deletions one after another, the notices, the user
+// log, the start-page menus' function lists, the refresh when the dialog goes, and a delete that
+// fails.
+
+#include "SelectSetupTest.h"
+
+#include "core/Twips.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+
+namespace {
+
+class DelSelectTest : public SelectSetupTest
+{
+protected:
+    static QStringList itemTexts(const QComboBox *list)
+    {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    }
+
+    static void chooseName(Frm_DelSelect *d, const QString &name)
+    {
+        const int index = d->Cob_Reminds->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        d->Cob_Reminds->setCurrentIndex(index);
+    }
+
+    qint32 rowsOf(const QString &id)
+    {
+        return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SEL_XH = " + id).toInt();
+    }
+
+    QStringList menuLists()
+    {
+        QStringList lists;
+        for (ado::RecordsetPtr rs = open("SELECT Mextend FROM TSysViewMenu ORDER BY Men_XH", ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext())
+            lists << rs->Field(0).Value().toString();
+        return lists;
+    }
+};
+
+} // namespace
+
+TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDialogGoes)
+{
+    const std::shared_ptr<RemindSub_Cls> a = savedQuery("甲");
+    const std::shared_ptr<RemindSub_Cls> b = savedQuery("乙");
+    savedQuery("丙");
+    const QString ida = a->RemindID;
+    const QString idb = b->RemindID;
+    // Function lists naming the queries among others, and a number that only contains one's.
+    for (const QString &list : {"90," + ida + ",91", ida, idb + "," + ida + "0"})
+        conn->ExecuteBound("INSERT INTO TSysViewMenu (MName, Mextend) VALUES ('菜单', ?1)", {list});
+
+    Frm_DelSelect *d = newDeleteDialog();
+    EXPECT_EQ(d->windowTitle(), "删除查询");
+    EXPECT_EQ(d->size(), QSize(tw(4845), tw(1335)));
+    EXPECT_EQ(itemTexts(d->Cob_Reminds), QStringList({"甲", "乙", "丙"}));
+    EXPECT_EQ(d->Cob_Reminds->currentIndex(), -1);
+
+    chooseName(d, "甲");
+    d->QvBut_Ok->click();
+    EXPECT_EQ(tipTexts(), QStringList{"已删除查询"});
+    EXPECT_FALSE(gReminds->Exists("R" + ida));
+    EXPECT_EQ(rowsOf(ida), 0);
+    EXPECT_EQ(itemTexts(d->Cob_Reminds), QStringList({"乙", "丙"}));
+    EXPECT_EQ(userLog(), QStringList{"删除查询【甲】|删除数据"});
+    EXPECT_EQ(menuLists(), QStringList({"90,91", "", idb + "," + ida + "0"}));
+
+    // Right after a deletion nothing is chosen.
+    d->QvBut_Ok->click();
+    EXPECT_EQ(tipTexts().last(), "请选择查询列表, 删除失败");
+
+    chooseName(d, "乙");
+    d->QvBut_Ok->click();
+    EXPECT_EQ(gReminds->Count(), 1);
+    EXPECT_EQ(menuLists().last(), ida + "0");
+    EXPECT_EQ(hooks, QStringList()) << "not while the dialog is open";
+    d->QvBut_Colse->click();
+    EXPECT_EQ(hooks, QStringList{"refresh:2"});
+    EXPECT_FALSE(d->Deleted());
+}
+
+TEST_P(DelSelectTest, TheStartPageReloadsOnlyAfterADeletionAndNotInTheTreePane)
+{
+    const struct
+    {
+        qint32 mode;
+        bool deletes;
+        QStringList hooks;
+    } cases[] = {{0, false, {}}, {1, true, {}}, {2, true, {"refresh:2"}}, {2, false, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QString::number(c.mode) + (c.deletes ? " deletes" : "")).toStdString());
+        gUIMode = c.mode;
+        hooks.clear();
+        savedQuery("删");
+        Frm_DelSelect *d = newDeleteDialog();
+        if (c.deletes) {
+            chooseName(d, "删");
+            d->QvBut_Ok->click();
+        }
+        d->reject(); // the close box
+        EXPECT_EQ(hooks, c.hooks);
+    }
+}
+
+TEST_P(DelSelectTest, AFailedDeleteKeepsTheQueryAndWritesNoLog)
+{
+    const std::shared_ptr<RemindSub_Cls> a = savedQuery("留");
+    Frm_DelSelect *d = newDeleteDialog();
+    exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
+    chooseName(d, "留");
+    messages->tips.clear();
+    d->QvBut_Ok->click();
+    exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
+    EXPECT_EQ(tipTexts(), QStringList());
+    EXPECT_EQ(userLog(), QStringList());
+    EXPECT_TRUE(gReminds->Exists("R" + a->RemindID));
+    EXPECT_EQ(itemTexts(d->Cob_Reminds), QStringList{"留"});
+    EXPECT_EQ(rowsOf(a->RemindID), 1);
+    EXPECT_FALSE(d->Deleted());
+    d->reject();
+    EXPECT_EQ(hooks, QStringList());
+}
+
+TEST_P(DelSelectTest, AMenuListThatCannotBeWrittenKeepsTheQuery)
+{
+    const std::shared_ptr<RemindSub_Cls> a = savedQuery("连");
+    conn->ExecuteBound("INSERT INTO TSysViewMenu (MName, Mextend) VALUES ('菜单', ?1)", {"8," + a->RemindID});
+    // Every change of a menu row is refused, so the row's delete must go back too.
+    if (GetParam() == Engine::PostgreSQL) {
+        exec("CREATE FUNCTION refuse_menu() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER refuse_menu BEFORE UPDATE ON TSysViewMenu FOR EACH ROW EXECUTE FUNCTION refuse_menu()");
+    } else {
+        exec("CREATE TRIGGER refuse_menu BEFORE UPDATE ON TSysViewMenu BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    EXPECT_FALSE(a->Del());
+    EXPECT_EQ(rowsOf(a->RemindID), 1);
+    EXPECT_EQ(menuLists(), QStringList{"8," + a->RemindID});
+}
+
+TEST_P(DelSelectTest, Screenshot)
+{
+    savedQuery("库存查询");
+    Frm_DelSelect *d = newDeleteDialog();
+    chooseName(d, "库存查询");
+    d->show();
+    screenshot(d, "Frm_DelSelect");
+    EXPECT_TRUE(d->isVisible());
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(DelSelectTest);

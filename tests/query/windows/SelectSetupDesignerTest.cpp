@@ -1,0 +1,343 @@
+// The saved-query designer through its named controls: a new query stored from the five steps, the
+// start page told by UI mode, a stored query modified (what the steps do not show kept, two queries
+// of one name told apart), the step notices, a condition the database refuses, the input samples
+// and the grouping dialog.
+
+#include "SelectSetupTest.h"
+
+#include "controls/QvCheck.h"
+#include "controls/QvOption.h"
+#include "core/Twips.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+#include "records/dialogs/Frm_GroupSetting.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+class SelectSetupDesignerTest : public SelectSetupTest
+{
+protected:
+    // Walks a new designer through the steps up to step 5: the name, USE1 with MC and CKMC shown,
+    // the condition, MC descending, SL and CKMC as the first input fields (and a ledger heading in
+    // the third list), the reminder on with its text, editing allowed, a group list.
+    Frm_SelectSetup *designToLastStep(const QString &name, const QString &where)
+    {
+        Frm_SelectSetup *w = newDesigner(1);
+        w->Txt_SelName->setEditText(name);
+        w->QvBut_next->click();
+        chooseLedger(w, "USE1");
+        showFields(w, {"MC", "CKMC"});
+        w->QvBut_next->click();
+        w->BackWhereValue(where);
+        chooseKey(w->ImgComSort[0], "MC");
+        chooseKey(w->ImgSort[0], "DESC");
+        w->QvBut_next->click();
+        chooseKey(w->ImgCom_Input[0], "SL");
+        chooseKey(w->ImgCom_Input[1], "CKMC");
+        chooseKey(w->ImgCom_Input[2], "USE1");
+        w->QvBut_next->click();
+        EXPECT_EQ(w->Step(), 5);
+        w->QvOpt_Run->setValue(true);
+        w->QvOpt_NotRun->setValue(false);
+        w->Txt_Msg->setPlainText("共[个数]条");
+        w->QvChk_CanEdit->setValue(QvFormControl::State::Checked);
+        EXPECT_TRUE(w->GroupSettingBack("USE1.MC"));
+        return w;
+    }
+
+    qint32 storedQueries() { return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '11'").toInt(); }
+};
+
+} // namespace
+
+TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfItsMode)
+{
+    const struct
+    {
+        qint32 mode;
+        bool joins;
+        QStringList hooks;
+    } cases[] = {{0, false, {"refresh:2"}}, {1, false, {}}, {2, true, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        gUIMode = c.mode;
+        hooks.clear();
+        const qint32 listed = gReminds->Count();
+        Frm_SelectSetup *w = designToLastStep(" 新查询 ", "USE1.[SL] > 1");
+        w->QvBut_Find->click();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+        ASSERT_EQ(gReminds->Count(), listed + 1);
+        const std::shared_ptr<RemindSub_Cls> added = gReminds->Item(gReminds->Count());
+        EXPECT_EQ(added, w->Query());
+        EXPECT_TRUE(gReminds->Exists("R" + added->RemindID));
+        EXPECT_EQ(hooks, c.joins ? QStringList{"join:" + added->RemindID} : c.hooks);
+        const QVariantMap expected{
+            {"SName", "新查询"},
+            {"SType", "11"},
+            {"SMainTable", "USE1"},
+            {"SSQL", "USE1.[MC],USE3.[CKMC]"},
+            {"SElseTable", "USE3"},
+            {"SSQlWhere", "USE1.[SL] > 1"},
+            {"SSQlSort", "USE1.[MC] DESC"},
+            {"ShowInfo", "共[个数]条"},
+            {"ApplyOK", "1"},
+            {"SUser", "admin"},
+            {"SSelInput", "USE1.SL,USE3.CKMC"},
+            {"Sextend1", "1"},
+            {"SGroup", "USE1.MC"},
+            {"SIndexField", ""},
+        };
+        EXPECT_EQ(storedQuery(added->RemindID), expected);
+    }
+}
+
+TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLookedUp)
+{
+    const std::shared_ptr<RemindSub_Cls> first = savedQuery("Query A");
+    const std::shared_ptr<RemindSub_Cls> second = savedQuery("Query A");
+    second->RSQLTxt = "USE1.[SL]";
+    ASSERT_TRUE(second->SavetoDB());
+    const struct
+    {
+        QString dataKey;
+        QString typed; // empty: the proposed or chosen entry
+        int chosen;    // the list entry chosen, -1 none
+        std::shared_ptr<RemindSub_Cls> loaded;
+    } cases[] = {
+        {"Sel" + second->RemindID, "", -2, second}, // proposed by the opener
+        {"", "", 1, second},                       // chosen from the list
+        {"", "query a", -1, first},                // typed: the first of that name, case ignored
+        {"Sel" + second->RemindID, " QUERY A ", -1, first},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.dataKey + "|" + c.typed + "|" + QString::number(c.chosen)).toStdString());
+        Frm_SelectSetup *w = newDesigner(2, c.dataKey);
+        EXPECT_EQ(w->windowTitle(), "修改查询");
+        ASSERT_EQ(w->Txt_SelName->count(), 2);
+        EXPECT_EQ(w->Txt_SelName->itemText(1), "Query A");
+        if (c.chosen >= -1)
+            w->Txt_SelName->setCurrentIndex(c.chosen);
+        if (!c.typed.isEmpty())
+            w->Txt_SelName->setEditText(c.typed);
+        w->QvBut_next->click();
+        EXPECT_EQ(w->Step(), 2);
+        EXPECT_EQ(w->LoadedID(), c.loaded->RemindID);
+        EXPECT_EQ(shape(w->TrView), c.loaded == first ? "MC" : "SL");
+        // A second activation leaves the list as it is.
+        w->Form_Activate();
+        EXPECT_EQ(w->Txt_SelName->count(), 2);
+    }
+}
+
+TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputField)
+{
+    const std::shared_ptr<RemindSub_Cls> other = savedQuery("同名");
+    const std::shared_ptr<RemindSub_Cls> query = savedQuery("同名", "USE1.[SL] > 0");
+    query->RSQLTxt = "USE1.[MC],USE1.[SL],USE3.[CKMC]";
+    query->RSQLRela = "USE3";
+    query->RSQlSort = "USE1.[SL] DESC,USE9.[XX] ASC,USE3.[CKMC] ASC";
+    query->SortIndex = "MC";
+    query->InputField = "USE1.ID_XH,USE1.MC,USE1.SL,USE1.RQ,USE1.TP,USE3.CKMC,USE4.GYSMC,USE3.CK_XH";
+    query->rApply = 1;
+    query->CanWrite = true;
+    query->RInfo = "提醒";
+    query->GroupStr = "USE1.SL";
+    ASSERT_TRUE(query->SavetoDB());
+    Frm_SelectSetup *w = newDesigner(2, "Sel" + query->RemindID);
+    w->QvBut_next->click();
+    ASSERT_EQ(w->LoadedID(), query->RemindID);
+    EXPECT_EQ(w->windowTitle(), "修改查询-同名        [2/5]");
+    // The first six input fields are shown; there are no more lists.
+    const QStringList six{"ID_XH", "MC", "SL", "RQ", "TP", "CKMC"};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(w->ImgCom_Input[i]->currentData(Qt::UserRole).toString(), six[int(i)]) << i;
+    }
+    EXPECT_TRUE(w->QvOpt_Run->Value());
+    EXPECT_FALSE(w->QvOpt_NotRun->Value());
+    EXPECT_EQ(w->QvChk_CanEdit->Value(), QvFormControl::State::Checked);
+    EXPECT_EQ(w->Txt_Msg->toPlainText(), "提醒");
+    EXPECT_EQ(w->GroupList(), "USE1.SL");
+    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "物品.[数量] > 0");
+    w->QvBut_next->click();
+    // The stored sort fills the rows; an item naming no offered field is left out.
+    EXPECT_EQ(w->GetSortStr(), "USE1.[SL] DESC,USE3.[CKMC] ASC");
+    EXPECT_EQ(w->ImgComSort[2]->currentIndex(), -1);
+    w->QvBut_next->click();
+    w->QvBut_next->click();
+    w->QvBut_Find->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(hooks, QStringList{"refresh:2"});
+    const QVariantMap row = storedQuery(query->RemindID);
+    EXPECT_EQ(row["SSQlSort"], "USE1.[SL] DESC,USE3.[CKMC] ASC");
+    EXPECT_EQ(row["SIndexField"], "MC");
+    EXPECT_EQ(row["SSelInput"], query->InputField);
+    EXPECT_EQ(row["SSQL"], "USE1.[MC],USE1.[SL],USE3.[CKMC]");
+    EXPECT_EQ(row["SSQlWhere"], "USE1.[SL] > 0");
+    EXPECT_EQ(row["ApplyOK"], "1");
+    EXPECT_EQ(storedQuery(other->RemindID)["SSQL"], "USE1.[MC]") << "the other query of the name stays";
+    // The listed copy is read again.
+    EXPECT_EQ(gReminds->Item("R" + query->RemindID)->RSQlSort, "USE1.[SL] DESC,USE3.[CKMC] ASC");
+    EXPECT_EQ(gReminds->Count(), 2);
+
+    // Sort rows chosen anew replace the stored ones.
+    gUIMode = 1;
+    hooks.clear();
+    Frm_SelectSetup *again = newDesigner(2, "Sel" + query->RemindID);
+    again->QvBut_next->click();
+    again->QvBut_next->click();
+    again->ImgSort[0]->setCurrentIndex(again->ImgSort[0]->findData("ASC", Qt::UserRole));
+    again->ImgComSort[1]->setCurrentIndex(-1);
+    again->QvBut_next->click();
+    again->ImgCom_Input[5]->setCurrentIndex(-1);
+    again->QvBut_next->click();
+    again->QvBut_Find->click();
+    EXPECT_EQ(hooks, QStringList()) << "the function tree pane is not told";
+    EXPECT_EQ(storedQuery(query->RemindID)["SSQlSort"], "USE1.[SL] ASC");
+    EXPECT_EQ(storedQuery(query->RemindID)["SSelInput"], "USE1.ID_XH,USE1.MC,USE1.SL,USE1.RQ,USE1.TP,USE4.GYSMC,USE3.CK_XH");
+}
+
+TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
+{
+    savedQuery("有");
+    const struct
+    {
+        qint32 state;
+        QString name;
+        bool chooseFields; // reach step 2 and leave it with or without a shown field
+        int step;
+        QString notice;
+    } cases[] = {
+        {1, "  ", false, 1, "不能是空的标题，请输入。"},
+        {2, "  ", false, 1, "不能是空的标题，请输入。"},
+        {2, "无此查询", false, 1, "请选择有效的查询名称."},
+        {1, "有", false, 2, "在显示栏中没有需要的栏目，请选择。"},
+        {1, "有", true, 3, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((QString::number(c.state) + c.name).toStdString());
+        messages->tips.clear();
+        Frm_SelectSetup *w = newDesigner(c.state);
+        w->Txt_SelName->setEditText(c.name);
+        w->QvBut_next->click();
+        if (w->Step() == 2) {
+            chooseLedger(w, "USE1");
+            if (c.chooseFields)
+                showFields(w, {"MC"});
+            w->QvBut_next->click();
+        }
+        EXPECT_EQ(w->Step(), c.step);
+        EXPECT_EQ(balloons(), c.notice.isEmpty() ? QStringList() : QStringList{"2||" + c.notice});
+    }
+    // The options as a new query starts them; going back needs no check.
+    Frm_SelectSetup *w = newDesigner(1);
+    EXPECT_EQ(w->Txt_Msg->toPlainText(), "[个数]\n");
+    EXPECT_TRUE(w->QvOpt_NotRun->Value());
+    EXPECT_FALSE(w->QvOpt_Run->Value());
+    EXPECT_EQ(w->QvChk_CanEdit->Value(), QvFormControl::State::Unchecked);
+    EXPECT_EQ(w->QvOpt_Run->Caption(), "启用提醒");
+    w->Txt_SelName->setEditText("有");
+    w->QvBut_next->click();
+    w->QvBut_Pro->click();
+    EXPECT_EQ(w->Step(), 1);
+    EXPECT_FALSE(w->CheckStep(7));
+}
+
+TEST_P(SelectSetupDesignerTest, AConditionTheDatabaseRefusesStoresNothingAndKeepsTheWindowOpen)
+{
+    const qint32 stored = storedQueries();
+    const qint32 listed = gReminds->Count();
+    Frm_SelectSetup *w = designToLastStep("坏条件", "USE1.[NOSUCH] = 1");
+    messages->tips.clear();
+    w->QvBut_Find->click();
+    EXPECT_EQ(w->result(), 0);
+    EXPECT_EQ(storedQueries(), stored);
+    EXPECT_EQ(gReminds->Count(), listed);
+    EXPECT_EQ(balloons(), QStringList());
+    EXPECT_EQ(hooks, QStringList());
+    // A condition that runs lets the same window finish.
+    w->BackWhereValue("USE1.[SL] = 1");
+    w->QvBut_Find->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(storedQueries(), stored + 1);
+}
+
+TEST_P(SelectSetupDesignerTest, AnInputFieldShowsASampleOfItsValues)
+{
+    insertRows(2);
+    exec("INSERT INTO USE1 (SL) VALUES (7)");
+    Frm_SelectSetup *w = newDesigner(1);
+    chooseLedger(w, "USE1");
+    const auto click = [&](int list, const QString &key) {
+        chooseKey(w->ImgCom_Input[size_t(list)], key);
+        emit w->ImgCom_Input[size_t(list)]->activated(w->ImgCom_Input[size_t(list)]->currentIndex());
+    };
+    click(2, "RQ");
+    EXPECT_FALSE(w->Pic_Date->isHidden());
+    EXPECT_TRUE(w->Pic_Field->isHidden());
+    EXPECT_EQ(w->Pic_Date->y(), tw(twipsOf(w->ImgCom_Input[2]->y()) - 50));
+    const QDate today = QDate::currentDate();
+    ASSERT_EQ(w->Cmb_Year->count(), 11);
+    EXPECT_EQ(w->Cmb_Year->itemText(0), QString::number(today.year() - 5));
+    EXPECT_EQ(w->Cmb_Year->itemText(10), QString::number(today.year() + 5));
+    EXPECT_EQ(w->Cmb_Year->currentText(), QString::number(today.year()));
+    EXPECT_EQ(w->Cmb_Match->count(), 12);
+    EXPECT_EQ(w->Cmb_Match->currentText(), QString::number(today.month()));
+    click(4, "RQ");
+    EXPECT_EQ(w->Cmb_Year->count(), 11) << "filled once";
+
+    click(0, "MC");
+    EXPECT_TRUE(w->Pic_Date->isHidden());
+    EXPECT_FALSE(w->Pic_Field->isHidden());
+    EXPECT_EQ(w->Lab_Caption->text(), "名称");
+    QStringList values;
+    for (int i = 0; i < w->CMBList->count(); ++i)
+        values << w->CMBList->itemText(i);
+    values.sort();
+    EXPECT_EQ(values, QStringList({"", "名称1", "名称2"}));
+    // A ledger heading shows no sample.
+    click(1, "USE3");
+    EXPECT_FALSE(w->Pic_Field->isHidden());
+    EXPECT_EQ(w->Lab_Caption->text(), "名称");
+    EXPECT_EQ(w->Pic_Field->y(), tw(twipsOf(w->ImgCom_Input[0]->y()) - 50));
+}
+
+TEST_P(SelectSetupDesignerTest, TheGroupingDialogOffersTheLedgerAndAnswersTheGroupList)
+{
+    Frm_SelectSetup *w = newDesigner(1);
+    chooseLedger(w, "USE1");
+    EXPECT_TRUE(w->GroupSettingBack("USE1.SL"));
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<Frm_GroupSetting *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        // The dialog keeps its keys in its own role.
+        for (int i = 0; i < dialog->ImgCom_Input[0]->count(); ++i)
+            offered << dialog->ImgCom_Input[0]->itemData(i, Qt::UserRole + 1).toString();
+        EXPECT_EQ(dialog->ImgCom_Input[0]->currentData(Qt::UserRole + 1).toString(), "USE1.SL");
+        dialog->ImgCom_Input[1]->setCurrentIndex(dialog->ImgCom_Input[1]->findData("USE1.MC", Qt::UserRole + 1));
+        dialog->QvBut_Find->click();
+    });
+    w->But_Group->click();
+    EXPECT_TRUE(offered.contains("USE1.RQ")) << offered.join(',').toStdString();
+    EXPECT_EQ(w->GroupList(), "USE1.SL,USE1.MC");
+}
+
+TEST_P(SelectSetupDesignerTest, Screenshot)
+{
+    Frm_SelectSetup *w = newDesigner(1);
+    w->Txt_SelName->setEditText("库存查询");
+    w->QvBut_next->click();
+    chooseLedger(w, "USE1");
+    showFields(w, {"MC", "SL", "CKMC"});
+    selectNode(w->TrView, "SL");
+    w->show();
+    screenshot(w, "Frm_SelectSetup");
+    EXPECT_EQ(w->Step(), 2);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(SelectSetupDesignerTest);

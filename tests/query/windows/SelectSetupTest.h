@@ -1,0 +1,208 @@
+#pragma once
+
+// The saved-query designer and the delete dialog over USE1 (物品) with two parent ledgers, 仓库
+// (USE3: CK_XH 仓库号, CKMC 仓库名称) and 供应商 (USE4: GYS_XH 供应商号, GYSMC 供应商名称), both
+// referred to by USE1's SL, on the test's engine, for the super user "admin". The start-page hooks
+// record their calls.
+
+#include "SelWhereTest.h"
+
+#include "base/Globals.h"
+#include "controls/QvButton.h"
+#include "ledger/TTable_Cls.h"
+#include "query/windows/Frm_DelSelect.h"
+#include "query/windows/Frm_SelectSetup.h"
+#include "widgets/KeyedTree.h"
+#include "widgets/StartPages.h"
+
+#include <QGroupBox>
+#include <QTreeWidget>
+
+class SelectSetupTest : public SelWhereTest
+{
+protected:
+    void SetUp() override
+    {
+        SelWhereTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(parentLedger("USE3", "仓库", "CK_XH", "仓库号", "CKMC", "仓库名称")->SaveFieldsToDB());
+        ASSERT_TRUE(parentLedger("USE4", "供应商", "GYS_XH", "供应商号", "GYSMC", "供应商名称")->SaveFieldsToDB());
+        relate("USE3", "CK_XH", "USE1", "SL");
+        relate("USE4", "GYS_XH", "USE1", "SL");
+        // The start pages' menus and the user log.
+        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Menu());
+        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysUserLog());
+        reloadCatalogues();
+        // The designer signs in as the super user, who may see every field.
+        user.uName = "admin";
+        m_uiMode = gUIMode;
+        gUIMode = 0;
+        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
+        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+    }
+
+    void TearDown() override
+    {
+        m_windows.clear();
+        SetStartPageRefresher(m_refresher);
+        SetFlowMenuFunctionJoiner(m_joiner);
+        gUIMode = m_uiMode;
+        SelWhereTest::TearDown();
+    }
+
+    static std::shared_ptr<TTable_Cls> parentLedger(const QString &name, const QString &caption, const QString &key,
+                                                    const QString &keyCaption, const QString &text,
+                                                    const QString &textCaption)
+    {
+        auto table = std::make_shared<TTable_Cls>();
+        table->TableName_str = name;
+        table->setTableCaption(caption);
+        table->TableType_int = 2;
+        table->TableState_ = 5;
+        table->Fields_().Add(key, keyCaption, -6, 0, true, QString(), false, false, false, false, QString(), 5,
+                             QString(), name);
+        table->Fields_().Add(text, textCaption, -2, 0, false, QString(), false, true, false, false, QString(), 5,
+                             QString(), name);
+        return table;
+    }
+
+    void relate(const QString &parent, const QString &parentField, const QString &child, const QString &childField)
+    {
+        conn->ExecuteBound("INSERT INTO TSysTableRelation (MainTable, MainField, SubTable, SubField, RKey) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)",
+                           {parent, parentField, child, childField, parent + "_" + child});
+    }
+
+    // A designer made by name as the dispatcher makes it, set up and activated.
+    Frm_SelectSetup *newDesigner(qint32 state = 1, const QString &dataKey = QString())
+    {
+        auto *window = qobject_cast<Frm_SelectSetup *>(WindowRegistry::Create(QStringLiteral("Frm_SelectSetup")));
+        EXPECT_NE(window, nullptr);
+        m_windows.emplace_back(window);
+        window->setProperty("tState", state);
+        if (!dataKey.isEmpty())
+            window->setProperty("DataKeySSU", dataKey);
+        window->Form_Activate();
+        return window;
+    }
+
+    Frm_DelSelect *newDeleteDialog()
+    {
+        auto *window = qobject_cast<Frm_DelSelect *>(WindowRegistry::Create(QStringLiteral("Frm_DelSelect")));
+        EXPECT_NE(window, nullptr);
+        m_windows.emplace_back(window);
+        return window;
+    }
+
+    // Chooses the ledger of the name as a click in the ledger list does.
+    static void chooseLedger(QueryChooser *w, const QString &table)
+    {
+        const int index = w->ImgComb_Tables->findData(table, Qt::UserRole);
+        ASSERT_GE(index, 0) << table.toStdString();
+        w->ImgComb_Tables->setCurrentIndex(index);
+        emit w->ImgComb_Tables->activated(index);
+    }
+
+    // Selects the node of the key in the tree (null key: none).
+    static void selectNode(QTreeWidget *tree, const QString &key)
+    {
+        tree->clearSelection();
+        tree->setCurrentItem(nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (KeyedTree::Key(*it) == key) {
+                tree->setCurrentItem(*it);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no node " << key.toStdString();
+    }
+
+    // Moves the fields of the keys to the shown list through the right button.
+    static void showFields(QueryChooser *w, const QStringList &keys)
+    {
+        for (const QString &key : keys) {
+            selectNode(w->TrResource, key);
+            w->QvButRight->click();
+        }
+    }
+
+    // A tree as "key(child child) key", or "key:text" items with texts.
+    static QString shape(const QTreeWidget *tree, bool texts = false)
+    {
+        std::function<QString(const QTreeWidgetItem *)> node = [&](const QTreeWidgetItem *item) {
+            QString text = KeyedTree::Key(item) + (texts ? ":" + item->text(0) : QString());
+            QStringList children;
+            for (int i = 0; i < item->childCount(); ++i)
+                children << node(item->child(i));
+            return children.isEmpty() ? text : text + "(" + children.join(' ') + ")";
+        };
+        QStringList top;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            top << node(tree->topLevelItem(i));
+        return top.join(' ');
+    }
+
+    // The items of a combo as "key/tag".
+    static QStringList keyedItems(const QComboBox *list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemData(i, Qt::UserRole).toString() + "/" + list->itemData(i, Qt::UserRole + 1).toString();
+        return items;
+    }
+
+    static void chooseKey(QComboBox *list, const QString &key)
+    {
+        const int index = list->findData(key, Qt::UserRole);
+        ASSERT_GE(index, 0) << key.toStdString();
+        list->setCurrentIndex(index);
+    }
+
+    // The stored columns of a saved query's row, by name.
+    QVariantMap storedQuery(const QString &id)
+    {
+        QVariantMap row;
+        ado::RecordsetPtr rs = open("SELECT * FROM TSysDBSelect WHERE SEL_XH = " + id, ado::adLockReadOnly);
+        if (rs->Eof())
+            return row;
+        for (const char *column : {"SName", "SType", "SMainTable", "SSQL", "SElseTable", "SSQlWhere", "SSQlSort",
+                                   "ShowInfo", "ApplyOK", "SUser", "SSelInput", "Sextend1", "SGroup", "SIndexField"})
+            row[column] = rs->Field(column).Value().toString();
+        return row;
+    }
+
+    QStringList userLog()
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT LogExpLain, LogType FROM TSysUserLog ORDER BY Log_XH", ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext())
+            rows << rs->Field(0).Value().toString() + "|" + rs->Field(1).Value().toString();
+        return rows;
+    }
+
+    // The logged error places.
+    QStringList errorPlaces()
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT ErrPos FROM TSysErrlog", ado::adLockReadOnly); !rs->Eof(); rs->MoveNext())
+            rows << rs->Field(0).Value().toString();
+        return rows;
+    }
+
+    QStringList tipTexts() const
+    {
+        QStringList texts;
+        for (const TestMessageHandler::Tip &tip : messages->tips)
+            texts << tip.text;
+        return texts;
+    }
+
+    QStringList hooks;
+
+private:
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+    qint32 m_uiMode = 0;
+    StartPageRefresher m_refresher;
+    FlowMenuFunctionJoiner m_joiner;
+};
