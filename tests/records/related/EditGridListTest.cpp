@@ -382,6 +382,19 @@ TEST_P(EditGridListTest, ASaveTheDatabaseRefusesLeavesTheLedgerAndTheFilesAsBefo
     EXPECT_TRUE(list->filesPending());
 }
 
+TEST_P(EditGridListTest, Screenshot)
+{
+    addAttachment("附一", key, QByteArray(150, 'a'));
+    addAttachment("附二", key);
+    addAttachment("附三", key, QByteArray(300, 'c'));
+    Frm_Grid *window = recordWindow();
+    window->resize(1000, 640);
+    Frm_EditGridList *list = listOf(window->TabControl, "FJ");
+    ASSERT_TRUE(list);
+    QCoreApplication::processEvents();
+    screenshot(window, "Frm_EditGridList");
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(EditGridListTest);
 
 } // namespace

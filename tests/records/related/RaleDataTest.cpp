@@ -346,6 +346,17 @@ TEST_P(RaleDataTest, ANonNumericTagIsAnOperationError)
     EXPECT_EQ(tipTexts(), QStringList{"数据操作有误！请更正。"});
 }
 
+TEST_P(RaleDataTest, Screenshot)
+{
+    for (const char *name : {"附一", "附二", "附三"})
+        addAttachment(name, key);
+    Frm_Grid *grid = openLedger("JZ");
+    clickRow(grid, 1);
+    ShownRaleData::whenShown = [](frm_RaleData *shown) { screenshot(shown, "frm_RaleData"); };
+    clickRelatedButton(grid, "FJ");
+    EXPECT_EQ(ShownRaleData::shown, 1);
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(RaleDataTest);
 
 } // namespace

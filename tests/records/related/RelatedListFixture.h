@@ -19,6 +19,8 @@
 #include "support/OpenedFiles.h"
 #include "widgets/CommonDialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -147,6 +149,14 @@ protected:
         for (qsizetype i = 1; i < array.size(); ++i)
             tips << array.at(i)->toolTip();
         return tips;
+    }
+
+    // Saves a picture of the window in screenshots beside the test program (the build's tests folder).
+    static void screenshot(QWidget *window, const QString &name)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     QString key;      // 甲's key
