@@ -258,6 +258,25 @@ TEST_P(EditGridListTest, AddedRecordsTakeTheSettingsAndStayLinkedToTheirParent)
     }
 }
 
+TEST_P(EditGridListTest, AnObjectPairCopiesTheParentsFileIntoTheNewRecordAtTheSave)
+{
+    const QByteArray picture = QByteArray(300, 'p') + QByteArray("png");
+    ASSERT_TRUE(PublicFunction_Bas::SaveFileObject("JZTP" + key, picture, false));
+    conn->ExecuteBound("UPDATE JZ SET TP = ?1 WHERE ID_XH = " + key, {PublicFunction_Bas::KeyToLargeValueRef("JZTP" + key)});
+    Frm_Grid *window = recordWindow();
+    storeSettings(window, "MC=输入.....新;WJ=TP");
+    Frm_EditGridList *list = listOf(window->TabControl, "FJ");
+    ASSERT_TRUE(list);
+    press(list, 50);
+    EXPECT_TRUE(list->filesPending());
+    const int file = colOf(list, "WJ");
+    EXPECT_EQ(list->fpSpd_Grid->sheet()->tag(file, 1), "ObjectField=TP");
+    press(list, 51);
+    EXPECT_EQ(storedFile("新"), picture);
+    EXPECT_EQ(list->fpSpd_Grid->sheet()->tag(file, 1), QString());
+    EXPECT_EQ(userLog, QStringList{"修改【附件】数据。|1"});
+}
+
 TEST_P(EditGridListTest, TheEntryWindowsPageAddsRecordsWithTheKeyValue)
 {
     addAttachment("附一", key);
