@@ -11,12 +11,14 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "query/DB_TableData.h"
 #include "records/entry/Frm_EditRecord.h"
+#include "widgets/WindowRegistry.h"
 #include "widgets/SharedPictures.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -277,6 +279,48 @@ TEST_P(EditGridListTest, AnObjectPairCopiesTheParentsFileIntoTheNewRecordAtTheSa
     EXPECT_EQ(userLog, QStringList{"修改【附件】数据。|1"});
 }
 
+// The values dialog: records what it was given and closes once shown.
+class RalaValueStandIn : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+    static inline QStringList given;
+
+    Q_INVOKABLE void InsertObject(const QVariant &settings, const QVariant &parent, const QVariant &child,
+                                  const QString &keyPart, bool fullName)
+    {
+        const auto values = settings.value<std::shared_ptr<DefuleValue_Cls>>();
+        const auto parentTable = parent.value<std::shared_ptr<TTable_Cls>>();
+        const auto childTable = child.value<std::shared_ptr<TTable_Cls>>();
+        given = QStringList{values ? values->KeyStr : "-", parentTable ? parentTable->TableName_str : "-",
+                            childTable ? childTable->TableName_str : "-", keyPart, fullName ? "1" : "0"};
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        given << (isModal() ? "modal" : "modeless");
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+};
+
+TEST_P(EditGridListTest, TheSuperUserSetsTheValuesOfNewRecords)
+{
+    signInAs("Admin", 0);
+    RalaValueStandIn::given.clear();
+    WindowRegistry::Register("Frm_RalaValue", [](QWidget *parent) { return new RalaValueStandIn(parent); });
+    Frm_Grid *window = recordWindow();
+    Frm_EditGridList *list = listOf(window->TabControl, "FJ");
+    ASSERT_TRUE(list);
+    press(list, 121);
+    EXPECT_EQ(RalaValueStandIn::given,
+              (QStringList{window->FormConfig()->KeyStr + "JZFJ", "JZ", "FJ", "", "0", "modal"}));
+    EXPECT_TRUE(list->newRecordSettings());
+}
+
 TEST_P(EditGridListTest, TheEntryWindowsPageAddsRecordsWithTheKeyValue)
 {
     addAttachment("附一", key);
@@ -361,6 +405,13 @@ TEST_P(EditGridListTest, ClearingAStoredFileLeavesNoFileToView)
     list->fpSpd_Grid->setActiveCell(file, 1);
     emit list->fpSpd_Grid->mouseReleased(Qt::RightButton, {}, QPoint());
     EXPECT_FALSE(list->Pic_OPt->isHidden());
+    {
+        // The stored file opens for viewing.
+        OpenedFiles opened;
+        emit list->QvBut_lFile->Click();
+        ASSERT_EQ(opened.files.size(), 1);
+        EXPECT_TRUE(opened.files.at(0).endsWith(".txt"));
+    }
     emit list->QvBut_CFile->Click();
     EXPECT_EQ(list->fpSpd_Grid->sheet()->tag(file, 1), "Null");
     press(list, 51);
@@ -369,11 +420,12 @@ TEST_P(EditGridListTest, ClearingAStoredFileLeavesNoFileToView)
     EXPECT_TRUE(list->fpSpd_Grid->sheet()->picture(file, 1).isNull());
 
     OpenedFiles opened;
+    messages->tips.clear();
     list->fpSpd_Grid->setActiveCell(file, 1);
     emit list->fpSpd_Grid->mouseReleased(Qt::RightButton, {}, QPoint());
     emit list->QvBut_lFile->Click();
     EXPECT_TRUE(opened.files.isEmpty());
-    EXPECT_TRUE(tipTexts().contains("没有保存的文件。")) << tipTexts().join('|').toStdString();
+    EXPECT_EQ(tipTexts(), QStringList{"没有保存的文件。"});
     // A left click on the grid hides the panel.
     emit list->fpSpd_Grid->cellClicked(1, 1);
     EXPECT_TRUE(list->Pic_OPt->isHidden());
@@ -417,3 +469,5 @@ TEST_P(EditGridListTest, Screenshot)
 KORVANE_INSTANTIATE_ON_ENGINES(EditGridListTest);
 
 } // namespace
+
+#include "EditGridListTest.moc"
