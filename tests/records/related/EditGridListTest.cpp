@@ -165,6 +165,13 @@ TEST_P(EditGridListTest, AnEmptyLinkValueLoadsNothing)
     press(list, 53);
     EXPECT_EQ(tipTexts(), (QStringList{"请确认有效的 关联  值", "请确认有效的 关联  值", "数据操作有误！请更正。"}));
     EXPECT_FALSE(list->fpSpd_Grid->dataSource());
+
+    // Adding without records is an error of the command: logged, shown, and the list stays as it was.
+    press(list, 50);
+    EXPECT_EQ(column("SELECT ErrPos FROM TSysErrlog"), QStringList{"in[Frm_EditGridList:QvBut_Option_Click]"});
+    ASSERT_EQ(messages->questions.size(), 1);
+    EXPECT_EQ(messages->questions.at(0).style, 48);
+    EXPECT_FALSE(list->fpSpd_Grid->dataSource());
 }
 
 TEST_P(EditGridListTest, TheBarFollowsTheRightsTheOpenerAndTheRelationsSide)
