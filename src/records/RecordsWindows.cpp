@@ -9,7 +9,9 @@
 #include "records/dialogs/Frm_SelectField.h"
 #include "records/dialogs/Frm_ShowHidtField.h"
 #include "records/dialogs/Frm_Sort.h"
+#include "records/related/Frm_EditGridList.h"
 #include "records/related/Frm_RalaValue.h"
+#include "records/related/frm_RaleData.h"
 #include "records/dialogs/Frm_TreeView.h"
 #include "records/editor/Frm_DBEdit.h"
 #include "records/editor/Frm_EditGrid.h"
@@ -33,6 +35,8 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_ReplaceWord"), [](QWidget *parent) { return new Frm_ReplaceWord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_GroupSetting"), [](QWidget *parent) { return new Frm_GroupSetting(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Sort"), [](QWidget *parent) { return new Frm_Sort(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_EditGridList"), [](QWidget *parent) { return new Frm_EditGridList(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_RaleData"), [](QWidget *parent) { return new frm_RaleData(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_RalaValue"), [](QWidget *parent) { return Frm_RalaValue::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_TreeView"), [](QWidget *parent) { return new Frm_TreeView(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ShowHidtField"),

@@ -8,6 +8,7 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/DB_TbaleKeys.h"
 #include "ledger/TField.h"
+#include "records/RelationCopy.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -55,18 +56,6 @@ std::shared_ptr<TTable_Cls> catalogueTable(const QString &name)
     if (!table)
         throw TrappedError::objectNotSet();
     return table;
-}
-
-void copyRelation(const DB_TbaleKey &from, DB_TbaleKey &to)
-{
-    to.Fkfield = from.Fkfield;
-    to.PKfield = from.PKfield;
-    to.FkTable = from.FkTable;
-    to.PkTable = from.PkTable;
-    to.Name = from.Name;
-    to.UPDATE_RULE = from.UPDATE_RULE;
-    to.DELETE_RULE = from.DELETE_RULE;
-    to.tType = from.tType;
 }
 
 } // namespace
@@ -178,7 +167,7 @@ void Frm_EditGrid::subTableClicked()
     const std::shared_ptr<DB_TbaleKey> relation = m_funConfig->Rales()->Item(ComSubTable->currentData().toString());
     if (!m_dataTable)
         m_dataTable = std::make_unique<DB_TableData>();
-    copyRelation(*relation, m_dataTable->UseRela);
+    RelationCopy::Copy(*relation, m_dataTable->UseRela);
     m_dataTable->RuleFields()->Fields_().Clear();
 
     const bool mainIsParent = relation->tType != 2;

@@ -10,6 +10,7 @@
 // properties.
 
 #include "platform/ado/Recordset.h"
+#include "records/ChildSheetFiles.h"
 
 #include <QDialog>
 #include <QList>
@@ -281,21 +282,9 @@ protected:
     void redrawSubSheet();
 
     // Saving, the lower sheet's marks and the current row (record bar).
-    // A mark of the lower sheet and its record: the record's key value, or its bookmark while it has none.
-    struct SubSheetMark
-    {
-        QVariant key;
-        QVariant bookmark;
-        QString fieldName;
-        QString mark;
-    };
     // What a save stored into the lower sheet's records: the cells whose marks it handled, emptied once the
     // save is committed, and what each written field held before, put back when it is not.
-    struct StoredSubFiles
-    {
-        QList<QPair<int, int>> cells;
-        QList<std::tuple<QVariant, QString, QVariant>> before; // bookmark, field, value
-    };
+    using StoredSubFiles = ChildSheetFiles::Stored;
     // Runs reload (a re-read or a redraw of the lower sheet) and puts the sheet's marks back on the rows of
     // their records; the current record stays where reload left it.
     void keepSubSheetMarks(const std::function<void()> &reload);

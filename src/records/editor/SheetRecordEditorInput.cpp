@@ -7,7 +7,6 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DefuleValue_Cls.h"
-#include "db/PubLicReadDB_Bas.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -15,6 +14,7 @@
 #include "platform/spread/SheetView.h"
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
+#include "records/NewRecordSettings.h"
 #include "records/grid/GridControls.h"
 
 using GridControls::tolerant;
@@ -41,11 +41,6 @@ constexpr qint16 kAutoNumber = -6;
 
 // A text field takes up to 254 characters.
 constexpr int kTextLimit = 255;
-
-// The markers that start a default's source: a literal text, or a date or user placeholder.
-const QString kLiteralMarker = QStringLiteral("输入.....");
-const QString kSystemMarker = QStringLiteral("系统.....");
-constexpr int kMarkerLength = 7;
 
 bool isNewRecordState(qint32 state)
 {
@@ -194,38 +189,18 @@ QStringList SheetRecordEditor::newRecordDefaultsKey() const
 
 void SheetRecordEditor::InitSubDefule()
 {
-    if (!m_newRecordDefaults)
-        m_newRecordDefaults = std::make_shared<DefuleValue_Cls>();
-    const QStringList parts = newRecordDefaultsKey();
-    // A setting once read is kept until the key changes; the dialog that edits it edits this object.
-    if (m_newRecordDefaults->KeyStr != parts.join(QString()))
-        m_newRecordDefaults->ReadByKey(parts.at(0), parts.at(1), parts.at(2));
-    // A setting made for the same tables under another function serves when this one has none.
-    if (m_newRecordDefaults->DefuleStr.isEmpty())
-        m_newRecordDefaults->ReadBylikeKey(parts.at(0), parts.at(1), parts.at(2));
+    NewRecordSettings::Read(m_newRecordDefaults, newRecordDefaultsKey());
 }
 
 void SheetRecordEditor::GetDefuleValue()
 {
-    if (!m_newRecordDefaults || !m_newRecordDefaults->ValuesEt)
+    if (!m_newRecordDefaults)
         return;
-    for (const std::shared_ptr<Correspond_Cls> &pair : *m_newRecordDefaults->ValuesEt) {
-        const QString source = pair->EResource();
-        tolerant([&] { pair->Value = resolveValueSource(source); });
-        pair->vISObject = false;
-        tolerant([&] {
-            const QString marker = source.left(kMarkerLength);
-            if (marker == kSystemMarker || marker == kLiteralMarker)
-                return;
-            const std::shared_ptr<TTable_Cls> table = m_funConfig ? m_funConfig->SelTable : nullptr;
-            if (!table || !table->Fields_().Exists(source) || table->Fields_().Item(source)->Type_int() != kBinary)
-                return;
-            // The main record's file is copied into the new record when it is saved.
-            m_subFilesPending = true;
-            pair->vISObject = true;
-            pair->Value = source;
-        });
-    }
+    // A source naming no field of the main table stays a text pair: it may name a cell of the sheet.
+    if (NewRecordSettings::Evaluate(m_newRecordDefaults.get(), m_funConfig ? m_funConfig->SelTable : nullptr,
+                                    [this](const QString &source) { return resolveValueSource(source); },
+                                    NewRecordSettings::UnknownSource::TextPair))
+        m_subFilesPending = true;
 }
 
 QString SheetRecordEditor::resolveValueSource(const QString &source)
@@ -235,13 +210,10 @@ QString SheetRecordEditor::resolveValueSource(const QString &source)
         for (const BoundCell &cell : std::as_const(m_boundCells))
             if (cell.fieldName.compare(source, Qt::CaseInsensitive) == 0)
                 return readCellText(cell.row, cell.col);
-        const QString marker = source.left(kMarkerLength);
-        if (marker == kLiteralMarker)
-            return source.mid(kMarkerLength);
-        if (marker == kSystemMarker)
-            return PubLicReadDB_Bas::ReplaceDateUserMacro(source.mid(kMarkerLength));
         const ado::RecordsetPtr records = m_funConfig ? m_funConfig->DataSet : nullptr;
-        return onRow(records) ? fieldText(records, source) : QString();
+        return NewRecordSettings::SourceValue(source, [&records](const QString &field) {
+            return onRow(records) ? fieldText(records, field) : QString();
+        });
     } catch (const TrappedError &) {
         return QString();
     } catch (const std::exception &) {

@@ -13,32 +13,14 @@
 #include "platform/spread/SheetView.h"
 #include "query/DB_TableData.h"
 #include "records/grid/GridControls.h"
-#include "widgets/SharedPictures.h"
-
-#include <QCoreApplication>
 
 using GridControls::tolerant;
 using spread::CellType;
 
 namespace {
 
-// A value longer than this is a stored file's reference, not a value of its own.
-constexpr qsizetype kStoredFileMinBytes = 100;
 // The header text of a field that must be entered.
 const QColor kMustInputHeader(0x80, 0, 0);
-
-qsizetype byteLength(const QVariant &value)
-{
-    if (value.isNull())
-        return 0;
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : value.toString().toUtf8().size();
-}
-
-// The cell type given to the whole column.
-CellType columnCellType(const spread::SheetModel &sheet, int col)
-{
-    return CellType(sheet.colStyle(col).value(spread::SheetProp::CellType, int(CellType::Edit)).toInt());
-}
 
 } // namespace
 
@@ -73,28 +55,9 @@ void SheetRecordEditor::subSheetColumnConfigured(int col, const QString &fieldNa
     if (!field)
         return; // the column keeps the sheet's own header and width
 
-    const spread::SheetRange column(col, -1);
-    tolerant([&] { sheet.setText(col, 0, field->cViewName_str()); });
-    tolerant([&] { sheet.setColWidth(col, field->Width()); });
+    ChildSheetFiles::SetUpColumn(sheet, col, *field);
     // Styles of the table bound before do not carry over to this one's column.
     tolerant([&] { sheet.setForeColor(col, 0, field->cMustInput_bol() ? kMustInputHeader : QColor()); });
-    tolerant([&] {
-        const CellType before = columnCellType(sheet, col);
-        switch (field->Type_int()) {
-        case -5:
-            sheet.setCellType(column, CellType::Date);
-            sheet.setDateFormat(column, spread::DateFormat::YearMonthDay);
-            break;
-        case -4:
-            sheet.setCellType(column, CellType::Picture);
-            sheet.setPicture(column, QPixmap());
-            break;
-        default:
-            if (before == CellType::Picture || before == CellType::Date)
-                sheet.setCellType(column, CellType::Edit);
-            break;
-        }
-    });
 }
 
 void SheetRecordEditor::subSheetLoaded()
@@ -105,27 +68,10 @@ void SheetRecordEditor::subSheetLoaded()
     int recordRows = 0;
     tolerant([&] { recordRows = records ? int(records->RecordCount()) : 0; });
     sheet.setMaxRows(std::max(sheet.lastDataRow(), recordRows));
-    m_pictureColumns.clear();
-    for (int col = 1; col <= sheet.maxCols(); ++col)
-        if (columnCellType(sheet, col) == CellType::Picture)
-            m_pictureColumns.append(qMakePair(col, sheet.colDataField(col)));
-
+    m_pictureColumns = ChildSheetFiles::PictureColumns(sheet);
     if (!records)
         return;
-    try {
-        if (records->RecordCount() > 0)
-            records->MoveFirst();
-        // The rows are on screen before their pictures are.
-        QCoreApplication::processEvents();
-        for (int row = 1; !records->Eof(); ++row) {
-            for (const auto &[col, fieldName] : std::as_const(m_pictureColumns))
-                if (byteLength(records->Field(fieldName).Value()) >= kStoredFileMinBytes)
-                    sheet.setPicture(spread::SheetRange(col, row), gFileStoredPicture());
-            records->MoveNext();
-        }
-    } catch (const TrappedError &) {
-        // The rows marked so far keep their pictures.
-    }
+    ChildSheetFiles::PictureStoredFiles(sheet, records, m_pictureColumns);
     // The walk ends after the last record; the user's row is the current record again.
     const int row = std::max(1, fpSprSubEdit->activeRow());
     tolerant([&] {
@@ -165,59 +111,9 @@ bool SheetRecordEditor::showSubRowRecord(int row)
     return fpSprSubEdit->showRowRecord(row);
 }
 
-namespace {
-
-// The record's key value; null when the table has no key field or the record none yet.
-QVariant recordKey(const std::shared_ptr<TTable_Cls> &table, const ado::RecordsetPtr &records)
-{
-    const std::shared_ptr<TField> key = table ? table->TKeyField() : nullptr;
-    if (!key || (records->Status() & ado::adRecNew))
-        return QVariant();
-    const QVariant value = records->Field(key->Name_Str()).Value();
-    return value.isNull() || value.toString().isEmpty() ? QVariant() : value;
-}
-
-} // namespace
-
 void SheetRecordEditor::keepSubSheetMarks(const std::function<void()> &reload)
 {
-    spread::SheetModel &sheet = *fpSprSubEdit->sheet();
-    const ado::RecordsetPtr before = fpSprSubEdit->dataSource();
-    const std::shared_ptr<TTable_Cls> table = m_dataTable ? m_dataTable->tTable() : nullptr;
-    // Walks the rows of the set the sheet shows; the record the set stood on is current again afterwards.
-    const auto eachRow = [&](const std::function<void(int, const QVariant &, const QVariant &)> &visit) {
-        const ado::RecordsetPtr records = fpSprSubEdit->dataSource();
-        if (!records)
-            return;
-        const QVariant current = onRow(records) ? records->Bookmark() : QVariant();
-        for (int row = 1; row <= sheet.maxRows(); ++row)
-            if (showSubRowRecord(row))
-                tolerant([&] { visit(row, recordKey(table, records), records->Bookmark()); });
-        if (current.isValid())
-            tolerant([&] { records->setBookmark(current); });
-    };
-
-    QList<SubSheetMark> marks;
-    eachRow([&](int row, const QVariant &key, const QVariant &bookmark) {
-        for (int col = 1; col <= sheet.maxCols(); ++col)
-            if (!sheet.tag(col, row).isEmpty() && sheet.cellType(col, row) == CellType::Picture)
-                marks.append({key, bookmark, sheet.colDataField(col), sheet.tag(col, row)});
-    });
-    reload();
-    if (marks.isEmpty())
-        return;
-    // A record without a key is found again only in the same set, by its bookmark.
-    const bool sameSet = fpSprSubEdit->dataSource() == before;
-    eachRow([&](int row, const QVariant &key, const QVariant &bookmark) {
-        for (const SubSheetMark &m : std::as_const(marks)) {
-            const bool same = key.isValid() ? m.key == key : sameSet && !m.key.isValid() && m.bookmark == bookmark;
-            if (!same)
-                continue;
-            for (int col = 1; col <= sheet.maxCols(); ++col)
-                if (sheet.colDataField(col) == m.fieldName && sheet.cellType(col, row) == CellType::Picture)
-                    sheet.setTag(col, row, m.mark);
-        }
-    });
+    ChildSheetFiles::KeepMarks(*fpSprSubEdit, m_dataTable ? m_dataTable->tTable() : nullptr, reload);
 }
 
 void SheetRecordEditor::currentFromActiveRow()

@@ -36,12 +36,12 @@ const QString kErrTag = QStringLiteral("[ErrTag]");
 constexpr qint16 kValueList = 1;
 constexpr qint16 kCalendar = 2;
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kEditTwipsPerPixel = 15;
 
 QRect toTwips(const QRect &pixels)
 {
-    return QRect(pixels.x() * kTwipsPerPixel, pixels.y() * kTwipsPerPixel, pixels.width() * kTwipsPerPixel,
-                 pixels.height() * kTwipsPerPixel);
+    return QRect(pixels.x() * kEditTwipsPerPixel, pixels.y() * kEditTwipsPerPixel, pixels.width() * kEditTwipsPerPixel,
+                 pixels.height() * kEditTwipsPerPixel);
 }
 
 // One operand of a formula with its field reference resolved: "[name]" is the field, "[name]rest"
@@ -327,9 +327,9 @@ void Frm_Grid::ShowCellDropDown(int col)
                                        : fpSpd_Grid->sheet()->text(fpSpd_Grid->activeCol(), row).trimmed();
             data = FormConfig()->GetPromptDataByCellPro(*CurrentCellPro, filter);
         }
-        const int x = fpSpd_Grid->x() * kTwipsPerPixel + ActiveCellRect.left() + QvCt1->x() * kTwipsPerPixel
-                      + pic_Slider->x() * kTwipsPerPixel + 100;
-        const int y = fpSpd_Grid->y() * kTwipsPerPixel + ActiveCellRect.top() + QvCt1->y() * kTwipsPerPixel;
+        const int x = fpSpd_Grid->x() * kEditTwipsPerPixel + ActiveCellRect.left() + QvCt1->x() * kEditTwipsPerPixel
+                      + pic_Slider->x() * kEditTwipsPerPixel + 100;
+        const int y = fpSpd_Grid->y() * kEditTwipsPerPixel + ActiveCellRect.top() + QvCt1->y() * kEditTwipsPerPixel;
         OpenInputList(this, x, y, ActiveCellRect.height(), mode, data);
     } catch (const TrappedError &) {
     } catch (const std::exception &) {
