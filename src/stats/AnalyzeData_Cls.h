@@ -124,7 +124,7 @@ private:
     std::shared_ptr<TTable_Cls> mvarDataTable; // captions and types of the source's columns
     QPointer<Frm_Bar> mvarBar;   // the builds' progress window
 
-    // The source in hand is grouped by month numbers of the date column.
+    // The source in hand is grouped, its date column by month numbers.
     bool m_monthNumbers = false;
     // Indexes of the source's columns during a build.
     QList<int> m_groupColumns;

@@ -68,20 +68,6 @@ QString sumSortText(const QVariant &value)
     return value.isNull() ? QString() : vb::CStr(value).toUpper();
 }
 
-bool sumIsNumber(ado::DataTypeEnum type)
-{
-    switch (type) {
-    case ado::adSmallInt:
-    case ado::adInteger:
-    case ado::adBigInt:
-    case ado::adDouble:
-    case ado::adNumeric:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The type of a "table.field" reference in the ledger catalogue; nothing when it has no such field.
 std::optional<qint32> sumCatalogueType(const QString &reference)
 {
@@ -166,22 +152,38 @@ QString AnalyzeData_Cls::ReadDataStatement() const
 
 QString AnalyzeData_Cls::GroupedDataStatement(bool issum) const
 {
-    // A date column counts by month. The server groups by the month itself; on the file database a
-    // date column may hold a text that is no date, which the month function refuses, so it groups
-    // by the stored value and the build takes the month.
-    const bool byMonth = mvarToColType == -5;
-    const QString column = byMonth && sumOnServer() ? QStringLiteral("Month(") + m_toColName + QLatin1Char(')')
-                                                    : m_toColName;
-    const QString selected = column == m_toColName ? column : column + QStringLiteral(" as ") + ToColNameFieldName();
+    const bool server = sumOnServer();
+    // A date column counts by month. On the file database a date column may also hold a text that is
+    // no date, which the month function refuses: a stored date gives its month there, any other
+    // value comes as text and the build decides what it is.
+    QString column = m_toColName;
+    QString selected = column;
+    if (mvarToColType == -5) {
+        column = server ? QStringLiteral("Month(") + m_toColName + QLatin1Char(')')
+                        : QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND "
+                                         "date(%1, '+0 days') = substr(%1, 1, 10) THEN CAST(substr(%1, 6, 2) AS INTEGER) "
+                                         "ELSE CAST(%1 AS TEXT) END")
+                              .arg(m_toColName);
+        selected = column + QStringLiteral(" as ") + ToColNameFieldName();
+    }
     const qint32 sumType = SumCol.contains(QLatin1Char('.')) ? sumCatalogueType(SumCol).value_or(mvarSumColType)
                                                              : mvarSumColType;
     QString select = GroupColNames + QStringLiteral(" ,") + selected + QStringLiteral(" ,Count(*) as ") + kSumRunCount;
     if (issum && sumType != -2 && sumType != -5)
         select += QStringLiteral(" ,Sum(") + SumCol + QStringLiteral(") as ") + kSumRunTotal;
-    const QString keys = GroupColNames + QStringLiteral(" ,") + column;
+    // The rows come sorted without regard to case, so that the variants of a text arrive together
+    // and the build merges them. The file database groups them apart first: comparing without
+    // regard to case costs it a conversion of both texts, too dear for every ledger row.
+    QString grouping = GroupColNames + QStringLiteral(" ,") + column;
+    if (!server) {
+        QStringList keys = GroupColNames.split(QLatin1Char(','));
+        keys << column;
+        grouping = keys.join(QStringLiteral(" COLLATE BINARY,")) + QStringLiteral(" COLLATE BINARY");
+    }
+    const QString ordering = GroupColNames + QStringLiteral(" ,") + column;
     return applyConditions(QStringLiteral("select  ") + select + QStringLiteral("  from ") + MainTable
-                           + QStringLiteral("  ") + sourceJoins() + QStringLiteral("  GROUP BY ") + keys
-                           + QStringLiteral("  ORDER BY ") + keys + QStringLiteral("  desc "));
+                           + QStringLiteral("  ") + sourceJoins() + QStringLiteral("  GROUP BY ") + grouping
+                           + QStringLiteral("  ORDER BY ") + ordering + QStringLiteral("  desc "));
 }
 
 ado::RecordsetPtr AnalyzeData_Cls::readSource(bool grouped, bool issum)
@@ -290,10 +292,8 @@ QStringList AnalyzeData_Cls::GetColValues(const ado::RecordsetPtr &source, const
 QString AnalyzeData_Cls::GetDatePart(const QVariant &value, const QString &part) const
 {
     Q_UNUSED(part) // the statistic counts by month only
-    if (m_monthNumbers) {
-        if (value.isNull())
-            return kSumNoneText;
-        const qint32 month = value.toInt();
+    if (m_monthNumbers && vb::IsIntegerVariant(value)) {
+        const qint64 month = value.toLongLong();
         return month >= 1 && month <= 12 ? QString::number(month) + QStringLiteral("月") : kSumNoneText;
     }
     if (!vb::IsDate(value))
@@ -379,7 +379,7 @@ ado::RecordsetPtr AnalyzeData_Cls::buildSumTable(const ado::RecordsetPtr &source
     m_toColumn = sourceFields.Item(mvarToColField).index();
     m_countColumn = sourceFields.indexOf(kSumRunCount);
     m_sumColumn = m_countColumn >= 0 ? sourceFields.indexOf(kSumRunTotal) : sourceFields.indexOf(mvarSumColField);
-    m_monthNumbers = m_countColumn >= 0 && sumIsNumber(sourceFields.Item(m_toColumn).Type());
+    m_monthNumbers = m_countColumn >= 0 && mvarToColType == -5;
     m_toColIsDate = mvarDataTable->HasFields(mvarToColField)
                     && mvarDataTable->Fields_().Item(mvarToColField)->Type_int() == -5;
 

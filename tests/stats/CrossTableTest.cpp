@@ -102,11 +102,12 @@ TEST_P(CrossTableTest, BothReadsBuildTheExpectedCrossTable)
           {"a", "x", {}, 8, {}}, {"b", "x", day(2024, 12, 31), 16, {}}},
          "USE1.LB", "USE1.RQ", "USE1.SL", true, "", "", false,
          {"类别|" + months, "a : 1月=3 3月=4 [无]=8", "b : 12月=16"}},
-        {"a stored text that is no date counts under [无]",
+        {"a stored text that is no date counts under [无], a date stored in another form by its month",
          {{"a", "x", day(2024, 3, 1), 4, {}}, {"a", "x", {}, 8, {}}},
          "USE1.LB", "USE1.RQ", "USE1.SL", true, "", "", false,
-         {"类别|" + months, "a : 3月=4 [无]=24"},
-         "INSERT INTO USE1 (LB, RQ, SL) VALUES ('a', 'no date', 16)"},
+         {"类别|" + months, "a : 3月=4 7月=32 [无]=88"},
+         "INSERT INTO USE1 (LB, RQ, SL) VALUES ('a', 'no date', 16), ('a', '2024-07-04', 32), "
+         "('a', '2024-02-30 00:00:00', 64)"},
         {"column values sort as text",
          {{"a", "9", {}, 1, {}}, {"a", "10", {}, 1, {}}, {"a", "2", {}, 1, {}}, {"a", "2", {}, 1, {}}},
          "USE1.LB", "USE1.MC", "USE1.SL", false, "", "", false,
@@ -164,7 +165,7 @@ TEST_P(CrossTableTest, BothReadsBuildTheExpectedCrossTable)
             const auto statistic = salesStatistic(c.group, c.toCol, c.sumCol);
             statistic->SqlWhere = c.sqlWhere;
             ado::RecordsetPtr table;
-            for (const QString userWhere : {QString(), QString(c.userWhere)}) {
+            for (const QString &userWhere : {QString(), QString(c.userWhere)}) {
                 if (!userWhere.isEmpty() || !table) {
                     statistic->UserWhere = userWhere;
                     if (grouped) {
@@ -282,17 +283,19 @@ TEST_P(CrossTableTest, TheStatementsAsWritten)
                          "(USE1.SL>0)  ";
     EXPECT_EQ(statistic->ReadDataStatement(),
               "select USE1.BZ,USE1.LB, USE2.MC ,USE1.RQ ,USE1.SL" + from + "ORDER BY USE2.MC ,USE1.RQ  desc ");
-    // The server groups a date column by its month; the file database by the stored value, as it
-    // may hold a text that is no date.
-    const QString month = GetParam() == Engine::PostgreSQL ? "Month(USE1.RQ)" : "USE1.RQ";
-    const QString selected = GetParam() == Engine::PostgreSQL ? "Month(USE1.RQ) as RQ" : "USE1.RQ";
-    const QString keys = "USE2.MC ," + month;
-    EXPECT_EQ(statistic->GroupedDataStatement(true), "select  USE2.MC ," + selected
-                                                         + " ,Count(*) as Sum_RunCount ,Sum(USE1.SL) as Sum_RunTotal"
-                                                         + from + "GROUP BY " + keys + "  ORDER BY " + keys + "  desc ");
-    EXPECT_EQ(statistic->GroupedDataStatement(false), "select  USE2.MC ," + selected + " ,Count(*) as Sum_RunCount"
-                                                          + from + "GROUP BY " + keys + "  ORDER BY " + keys
-                                                          + "  desc ");
+    // A date column by its month; the file database takes it from a stored date only, and groups
+    // the texts apart from their case.
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const QString month =
+        server ? "Month(USE1.RQ)"
+               : "CASE WHEN USE1.RQ GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND date(USE1.RQ, '+0 days') = "
+                 "substr(USE1.RQ, 1, 10) THEN CAST(substr(USE1.RQ, 6, 2) AS INTEGER) ELSE CAST(USE1.RQ AS TEXT) END";
+    const QString grouping = server ? "USE2.MC ," + month : "USE2.MC COLLATE BINARY," + month + " COLLATE BINARY";
+    const QString tail = from + "GROUP BY " + grouping + "  ORDER BY USE2.MC ," + month + "  desc ";
+    EXPECT_EQ(statistic->GroupedDataStatement(true),
+              "select  USE2.MC ," + month + " as RQ ,Count(*) as Sum_RunCount ,Sum(USE1.SL) as Sum_RunTotal" + tail);
+    EXPECT_EQ(statistic->GroupedDataStatement(false), "select  USE2.MC ," + month + " as RQ ,Count(*) as Sum_RunCount"
+                                                          + tail);
     // No sum over a text measure.
     statistic->SumCol = "USE1.LB";
     EXPECT_FALSE(statistic->GroupedDataStatement(true).contains("Sum("));
