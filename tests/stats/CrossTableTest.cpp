@@ -3,6 +3,7 @@
 
 #include "StatisticTablesTest.h"
 
+#include "controls/QvPressBar.h"
 #include "db/DB_Base_cls.h"
 #include "platform/ado/Field.h"
 
@@ -269,6 +270,30 @@ TEST_P(CrossTableTest, AFailedBuildClosesItsProgressWindow)
               13);
     ASSERT_TRUE(statistic->progressWindow());
     EXPECT_FALSE(statistic->progressWindow()->isVisible());
+}
+
+// The progress bar moves with the rows consumed, but shows a new value only when its percentage
+// changes, not for every row.
+TEST_P(CrossTableTest, TheProgressBarMovesByPercentages)
+{
+    exec(GetParam() == Engine::Sqlite
+             ? "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+               "INSERT INTO USE1 (LB, MC, SL) SELECT 'g' || x, 'x', 1 FROM n"
+             : "INSERT INTO USE1 (LB, MC, SL) SELECT 'g' || x, 'x', 1 FROM generate_series(1, 1000) AS x");
+    const auto statistic = salesStatistic("USE1.LB", "USE1.MC", "USE1.SL");
+    ASSERT_TRUE(statistic->GetSumData(false));
+    ASSERT_TRUE(statistic->progressWindow());
+    int shown = 0;
+    QObject::connect(statistic->progressWindow()->QvBar, &QvPressBar::PropertyChanged, [&shown](const QString &key) {
+        shown += key == "Value" ? 1 : 0;
+    });
+    ASSERT_TRUE(statistic->ReadData());
+    const ado::RecordsetPtr table = AnalyzeDataTestAccess::build(*statistic, statistic->DataSource, false);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->RecordCount(), 1000);
+    // 1,000 rows and 1,000 cells against a maximum of 1,000: up to 200 percent, and the closing reset.
+    EXPECT_GE(shown, 100);
+    EXPECT_LE(shown, 202);
 }
 
 // The source statement: the template filled in, the input fields in front, the fixed condition
