@@ -41,14 +41,13 @@ public:
     QString GroupColNames; // SumGroupCols: the grouping fields, the rows of the cross table
     QString GroupCols;     // in memory only; nothing reads it
     QString SumCol;        // SumCol: the measured field
-    QString SqlWhere;      // SSQLWhere: a fixed condition; may be empty
-    ado::RecordsetPtr DataSource; // the source rows of the last read
-    qint32 State = 0;      // 1 saved, 5 new, 6 changed
-
     // SumToCol: the column field. Setting a table-qualified field also takes its type from the
     // ledger catalogue; a ledger or field the catalogue lacks leaves the type as it was.
     QString ToColName() const { return m_toColName; }
     void setToColName(const QString &value);
+    QString SqlWhere;      // SSQLWhere: a fixed condition; may be empty
+    ado::RecordsetPtr DataSource; // the source rows of the last read
+    qint32 State = 0;      // 1 saved, 5 new, 6 changed
 
     // The back reference to a list; reading it while none is set makes a new empty list.
     std::shared_ptr<::AnlySumData> AnlySumData();
