@@ -150,40 +150,64 @@ QString AnalyzeData_Cls::ReadDataStatement() const
     return applyConditions(sql);
 }
 
+namespace {
+
+// The keys each followed by " COLLATE BINARY".
+QString sumBinaryKeys(const QStringList &keys)
+{
+    return keys.join(QStringLiteral(" COLLATE BINARY,")) + QStringLiteral(" COLLATE BINARY");
+}
+
+} // namespace
+
 QString AnalyzeData_Cls::GroupedDataStatement(bool issum) const
 {
-    const bool server = sumOnServer();
-    // A date column counts by month. On the file database a date column may also hold a text that is
-    // no date, which the month function refuses: a stored date gives its month there, any other
-    // value comes as text and the build decides what it is.
-    QString column = m_toColName;
-    QString selected = column;
-    if (mvarToColType == -5) {
-        column = server ? QStringLiteral("Month(") + m_toColName + QLatin1Char(')')
-                        : QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND "
-                                         "date(%1, '+0 days') = substr(%1, 1, 10) THEN CAST(substr(%1, 6, 2) AS INTEGER) "
-                                         "ELSE CAST(%1 AS TEXT) END")
-                              .arg(m_toColName);
-        selected = column + QStringLiteral(" as ") + ToColNameFieldName();
-    }
     const qint32 sumType = SumCol.contains(QLatin1Char('.')) ? sumCatalogueType(SumCol).value_or(mvarSumColType)
                                                              : mvarSumColType;
-    QString select = GroupColNames + QStringLiteral(" ,") + selected + QStringLiteral(" ,Count(*) as ") + kSumRunCount;
-    if (issum && sumType != -2 && sumType != -5)
-        select += QStringLiteral(" ,Sum(") + SumCol + QStringLiteral(") as ") + kSumRunTotal;
-    // The rows come sorted without regard to case, so that the variants of a text arrive together
-    // and the build merges them. The file database groups them apart first: comparing without
-    // regard to case costs it a conversion of both texts, too dear for every ledger row.
-    QString grouping = GroupColNames + QStringLiteral(" ,") + column;
-    if (!server) {
-        QStringList keys = GroupColNames.split(QLatin1Char(','));
-        keys << column;
-        grouping = keys.join(QStringLiteral(" COLLATE BINARY,")) + QStringLiteral(" COLLATE BINARY");
+    const bool summed = issum && sumType != -2 && sumType != -5;
+    const QString from = QStringLiteral("  from ") + MainTable + QStringLiteral("  ") + sourceJoins();
+    if (sumOnServer()) {
+        const QString column =
+            mvarToColType == -5 ? QStringLiteral("Month(") + m_toColName + QLatin1Char(')') : m_toColName;
+        const QString selected = column == m_toColName ? column : column + QStringLiteral(" as ") + ToColNameFieldName();
+        QString select = GroupColNames + QStringLiteral(" ,") + selected + QStringLiteral(" ,Count(*) as ") + kSumRunCount;
+        if (summed)
+            select += QStringLiteral(" ,Sum(") + SumCol + QStringLiteral(") as ") + kSumRunTotal;
+        const QString keys = GroupColNames + QStringLiteral(" ,") + column;
+        return applyConditions(QStringLiteral("select  ") + select + from + QStringLiteral("  GROUP BY ") + keys
+                               + QStringLiteral("  ORDER BY ") + keys + QStringLiteral("  desc "));
     }
-    const QString ordering = GroupColNames + QStringLiteral(" ,") + column;
-    return applyConditions(QStringLiteral("select  ") + select + QStringLiteral("  from ") + MainTable
-                           + QStringLiteral("  ") + sourceJoins() + QStringLiteral("  GROUP BY ") + grouping
-                           + QStringLiteral("  ORDER BY ") + ordering + QStringLiteral("  desc "));
+
+    // The file database compares texts without regard to case only at the cost of converting both,
+    // too dear for every ledger row: it groups the texts apart from their case, and the sort, which
+    // brings the variants of a text together, runs on the groups; the build merges them.
+    QStringList keys = GroupColNames.split(QLatin1Char(','));
+    keys << m_toColName;
+    QString select = GroupColNames + QStringLiteral(" ,") + m_toColName + QStringLiteral(" ,Count(*) as ") + kSumRunCount;
+    if (summed)
+        select += QStringLiteral(" ,Sum(") + SumCol + QStringLiteral(") as ") + kSumRunTotal;
+    const QString grouped = QStringLiteral("select  ") + select + from + QStringLiteral("  GROUP BY ") + sumBinaryKeys(keys);
+    if (mvarToColType != -5) {
+        return applyConditions(grouped + QStringLiteral("  ORDER BY ") + GroupColNames + QStringLiteral(" ,")
+                               + m_toColName + QStringLiteral("  desc "));
+    }
+    // A date column counts by month. It may also hold a text that is no date, which the month
+    // function refuses: a stored date gives its month, any other value comes as text and the build
+    // decides what it is. The stored values are grouped first, so the month is taken once a value.
+    const QString bare = ToColNameFieldName();
+    const QString month = QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND "
+                                         "date(%1, '+0 days') = substr(%1, 1, 10) THEN CAST(substr(%1, 6, 2) AS INTEGER) "
+                                         "ELSE CAST(%1 AS TEXT) END")
+                              .arg(bare);
+    const QStringList groups = GetGroups();
+    QString outer = groups.join(QLatin1Char(',')) + QStringLiteral(" ,") + month + QStringLiteral(" as ") + bare
+                    + QStringLiteral(" ,Sum(") + kSumRunCount + QStringLiteral(") as ") + kSumRunCount;
+    if (summed)
+        outer += QStringLiteral(" ,Sum(") + kSumRunTotal + QStringLiteral(") as ") + kSumRunTotal;
+    return applyConditions(QStringLiteral("select  ") + outer + QStringLiteral("  from (") + grouped
+                           + QStringLiteral(")  GROUP BY ") + sumBinaryKeys(QStringList(groups) << month)
+                           + QStringLiteral("  ORDER BY ") + groups.join(QLatin1Char(',')) + QStringLiteral(" ,")
+                           + month + QStringLiteral("  desc "));
 }
 
 ado::RecordsetPtr AnalyzeData_Cls::readSource(bool grouped, bool issum)
@@ -242,30 +266,45 @@ ado::RecordsetPtr AnalyzeData_Cls::GetSumData(bool issum)
 
 // ---- building -------------------------------------------------------------------------------
 
-void AnalyzeData_Cls::QuickSort(QList<QVariantList> &MyArray, qint32 l, qint32 r)
+namespace {
+
+// Hoare's sort of items[l..r] by their sort texts, which move with them (worked out once a value,
+// not at every comparison).
+void sumQuickSort(QVariantList &items, QStringList &keys, qint32 l, qint32 r)
 {
-    QVariantList &items = MyArray[0];
     qint32 i = l;
     qint32 j = r;
-    const QString middle = sumSortText(items.at(qint32(vb::roundBankers((double(l) + double(r)) / 2.0))));
+    const QString middle = keys.at(qint32(vb::roundBankers((double(l) + double(r)) / 2.0)));
     const auto moved = [](const QVariant &value) { return value.isNull() ? QVariant(QStringLiteral("")) : value; };
     while (i <= j) {
-        while (sumSortText(items.at(i)) < middle && i < r)
+        while (keys.at(i) < middle && i < r)
             ++i;
-        while (middle < sumSortText(items.at(j)) && j > l)
+        while (middle < keys.at(j) && j > l)
             --j;
         if (i <= j) {
             const QVariant held = moved(items.at(i));
             items[i] = moved(items.at(j));
             items[j] = held;
+            keys.swapItemsAt(i, j);
             ++i;
             --j;
         }
     }
     if (l < j)
-        QuickSort(MyArray, l, j);
+        sumQuickSort(items, keys, l, j);
     if (i < r)
-        QuickSort(MyArray, i, r);
+        sumQuickSort(items, keys, i, r);
+}
+
+} // namespace
+
+void AnalyzeData_Cls::QuickSort(QList<QVariantList> &MyArray, qint32 l, qint32 r)
+{
+    QVariantList &items = MyArray[0];
+    QStringList keys(items.size());
+    for (qint32 k = l; k <= r; ++k)
+        keys[k] = sumSortText(items.at(k));
+    sumQuickSort(items, keys, l, r);
 }
 
 QStringList AnalyzeData_Cls::GetColValues(const ado::RecordsetPtr &source, const QString &field)

@@ -308,22 +308,41 @@ TEST_P(CrossTableTest, TheStatementsAsWritten)
                          "(USE1.SL>0)  ";
     EXPECT_EQ(statistic->ReadDataStatement(),
               "select USE1.BZ,USE1.LB, USE2.MC ,USE1.RQ ,USE1.SL" + from + "ORDER BY USE2.MC ,USE1.RQ  desc ");
-    // A date column by its month; the file database takes it from a stored date only, and groups
-    // the texts apart from their case.
-    const bool server = GetParam() == Engine::PostgreSQL;
-    const QString month =
-        server ? "Month(USE1.RQ)"
-               : "CASE WHEN USE1.RQ GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND date(USE1.RQ, '+0 days') = "
-                 "substr(USE1.RQ, 1, 10) THEN CAST(substr(USE1.RQ, 6, 2) AS INTEGER) ELSE CAST(USE1.RQ AS TEXT) END";
-    const QString grouping = server ? "USE2.MC ," + month : "USE2.MC COLLATE BINARY," + month + " COLLATE BINARY";
-    const QString tail = from + "GROUP BY " + grouping + "  ORDER BY USE2.MC ," + month + "  desc ";
-    EXPECT_EQ(statistic->GroupedDataStatement(true),
-              "select  USE2.MC ," + month + " as RQ ,Count(*) as Sum_RunCount ,Sum(USE1.SL) as Sum_RunTotal" + tail);
-    EXPECT_EQ(statistic->GroupedDataStatement(false), "select  USE2.MC ," + month + " as RQ ,Count(*) as Sum_RunCount"
-                                                          + tail);
+    // A date column by its month. The file database groups the texts apart from their case, and
+    // the stored dates first, taking the month of a stored date only.
+    if (GetParam() == Engine::PostgreSQL) {
+        const QString tail =
+            from + "GROUP BY USE2.MC ,Month(USE1.RQ)  ORDER BY USE2.MC ,Month(USE1.RQ)  desc ";
+        EXPECT_EQ(statistic->GroupedDataStatement(true),
+                  "select  USE2.MC ,Month(USE1.RQ) as RQ ,Count(*) as Sum_RunCount ,Sum(USE1.SL) as Sum_RunTotal"
+                      + tail);
+        EXPECT_EQ(statistic->GroupedDataStatement(false),
+                  "select  USE2.MC ,Month(USE1.RQ) as RQ ,Count(*) as Sum_RunCount" + tail);
+    } else {
+        const QString month = "CASE WHEN RQ GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND "
+                              "date(RQ, '+0 days') = substr(RQ, 1, 10) THEN CAST(substr(RQ, 6, 2) AS INTEGER) "
+                              "ELSE CAST(RQ AS TEXT) END";
+        const QString inner = "GROUP BY USE2.MC COLLATE BINARY,USE1.RQ COLLATE BINARY)  GROUP BY MC COLLATE BINARY,"
+                              + month + " COLLATE BINARY  ORDER BY MC ," + month + "  desc ";
+        EXPECT_EQ(statistic->GroupedDataStatement(true),
+                  "select  MC ," + month
+                      + " as RQ ,Sum(Sum_RunCount) as Sum_RunCount ,Sum(Sum_RunTotal) as Sum_RunTotal  from (select  "
+                        "USE2.MC ,USE1.RQ ,Count(*) as Sum_RunCount ,Sum(USE1.SL) as Sum_RunTotal"
+                      + from + inner);
+        EXPECT_EQ(statistic->GroupedDataStatement(false),
+                  "select  MC ," + month
+                      + " as RQ ,Sum(Sum_RunCount) as Sum_RunCount  from (select  USE2.MC ,USE1.RQ ,Count(*) as "
+                        "Sum_RunCount"
+                      + from + inner);
+        statistic->setToColName("USE1.LB");
+        EXPECT_EQ(statistic->GroupedDataStatement(false),
+                  "select  USE2.MC ,USE1.LB ,Count(*) as Sum_RunCount" + from
+                      + "GROUP BY USE2.MC COLLATE BINARY,USE1.LB COLLATE BINARY  ORDER BY USE2.MC ,USE1.LB  desc ");
+        statistic->setToColName("USE1.RQ");
+    }
     // No sum over a text measure.
     statistic->SumCol = "USE1.LB";
-    EXPECT_FALSE(statistic->GroupedDataStatement(true).contains("Sum("));
+    EXPECT_FALSE(statistic->GroupedDataStatement(true).contains("Sum_RunTotal"));
     statistic->SumCol = "USE1.SL";
     addSales({{"a", "x", day(2024, 5, 1), 2, "c1"}});
     ASSERT_TRUE(statistic->ReadData());
