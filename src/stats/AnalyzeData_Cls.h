@@ -89,7 +89,9 @@ public:
     qint32 GetTOColType() const;
     qint32 GetSumColType() const;
 
-    // The statement ReadData runs, and the one the cross table reads its grouped rows with.
+    // The statement ReadData runs, and the one the cross table reads its grouped rows with (group
+    // fields, column value, the rows' count and, summing a measure that is neither text nor date,
+    // their sum). A main ledger missing from the catalogue raises an error.
     QString ReadDataStatement() const;
     QString GroupedDataStatement(bool issum) const;
 
