@@ -25,6 +25,29 @@ bool AnlySumData::AddItem(const std::shared_ptr<AnalyzeData_Cls> &pSumConfig)
     }
 }
 
+std::shared_ptr<AnalyzeData_Cls> AnlySumData::Add(const QString &SqlWhere, const QString &Name, qint32 State,
+                                                  const QString &ElseTable, const QString &MainTable,
+                                                  const QString &ToColName, const QString &SumCol,
+                                                  const QString &GroupCols, const QString &GroupColNames,
+                                                  const QString &InputWhere,
+                                                  const std::shared_ptr<AnlySumData> &AnlySumData, const QString &sKey)
+{
+    auto statistic = std::make_shared<AnalyzeData_Cls>();
+    statistic->SqlWhere = SqlWhere;
+    statistic->Name = Name;
+    statistic->State = State;
+    statistic->ElseTable = ElseTable;
+    statistic->MainTable = MainTable;
+    statistic->setToColName(ToColName);
+    statistic->SumCol = SumCol;
+    statistic->GroupCols = GroupCols;
+    statistic->GroupColNames = GroupColNames;
+    statistic->InputWhere = InputWhere;
+    statistic->setAnlySumData(AnlySumData);
+    m_items.Add(statistic, sKey.isEmpty() ? kPrefix + Name : sKey);
+    return statistic;
+}
+
 bool AnlySumData::HasName(const QString &name) const
 {
     return m_items.Exists(kPrefix + name);

@@ -16,6 +16,13 @@ public:
     // Files the statistic under "Sum" followed by its Name. A failure (a name already listed) is
     // logged and shown, and the answer is false.
     bool AddItem(const std::shared_ptr<AnalyzeData_Cls> &pSumConfig);
+    // A statistic made of these parts, filed under sKey or, when that is empty, "Sum" followed by
+    // its name. A key already taken raises an error to the caller.
+    std::shared_ptr<AnalyzeData_Cls> Add(const QString &SqlWhere, const QString &Name, qint32 State,
+                                         const QString &ElseTable, const QString &MainTable, const QString &ToColName,
+                                         const QString &SumCol, const QString &GroupCols, const QString &GroupColNames,
+                                         const QString &InputWhere, const std::shared_ptr<AnlySumData> &AnlySumData,
+                                         const QString &sKey = QString());
     // Loads every statistic (TSysDBSelect, SType '8') into a new list, when the system catalogue holds
     // the table. An error is logged ("In [ Read Sum List] "); the statistics read before it stay.
     void ReadList();
