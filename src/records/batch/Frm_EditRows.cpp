@@ -528,6 +528,10 @@ void Frm_EditRows::runBatch()
                     qobject_cast<spread::SheetView *>(editRowsHostProperty(window, "fpSpd_Grid").value<QObject *>());
                 if (!grid)
                     throw TrappedError::objectNotSet();
+                // The walk moves the active row of the record window's grid once per row: the grid
+                // is painted once at the end instead of at every move.
+                grid->setRedraw(false);
+                const auto redraw = qScopeGuard([grid] { grid->setRedraw(true); });
                 // A data set without records gives no step.
                 const double step = records > 0 ? 100.0 / double(records) : 0;
                 double sum = 0;

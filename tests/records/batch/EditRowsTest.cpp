@@ -20,6 +20,23 @@ namespace {
 
 const QString kPrompt = QStringLiteral("请输入更改内容-->");
 
+// Counts the events of one type that the watched object receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int *count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
 QColor promptColour()
 {
     return vb::colorFromVb(0x8000000A);
@@ -437,6 +454,9 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
         {"first and third ticked", {"x", "", "x"}, {1, 3}},
         {"plain cells: 1 is no check, -1 is", {"1", "-1", "0"}, {2}},
     };
+    int gridPaints = 0;
+    EventCounter counter(QEvent::Paint, &gridPaints);
+    grid->fpSpd_Grid->viewport()->installEventFilter(&counter);
     enterValue(edit, CountCol, 2, "50");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +475,11 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
         }
         values.clear();
         log.clear();
+        QApplication::processEvents();
+        gridPaints = 0;
         emit edit->QvBut_OK->Click();
+        // The walk moves the grid's active row without painting the grid at each move.
+        EXPECT_EQ(gridPaints, 0);
         QList<int> changed;
         for (int row = 1; row <= 3; ++row)
             for (const QString &record : loadedRecords(grid))
