@@ -160,6 +160,30 @@ TEST_P(EditRowsLayoutTest, TheFieldsOfferedAndTheHeightReturnedFollowTheColumnSe
     }
 }
 
+TEST_P(EditRowsLayoutTest, TheSheetFillsTheWidthAndTheButtonBarTakesTheRest)
+{
+    Frm_Grid *grid = openGrid();
+    ASSERT_TRUE(grid);
+    Frm_EditRows *edit = openBatch(grid);
+    ASSERT_TRUE(edit);
+    edit->setParent(nullptr); // out of the pane, so that the test sizes it
+    edit->show();
+    const int sheetHeight = edit->fpSpdView->height();
+    const QSize sizes[] = {{900, 300}, {600, 200}, {900, 300}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(size.width());
+        const int barWidth = edit->Pic_BT->width();
+        edit->resize(size);
+        EXPECT_EQ(edit->fpSpdView->geometry(), QRect(0, 0, size.width() - tw(130), sheetHeight));
+        EXPECT_EQ(edit->Pic_BT->geometry(), QRect(size.width() - barWidth, sheetHeight + tw(100),
+                                                 size.width() - tw(130), size.height() - sheetHeight - tw(100)));
+    }
+    // Another view mode lays nothing out.
+    edit->FpsBoundView(edit->fpSpdView, *grid->FormConfig()->SelTable, 4, 3, 2, "USE1");
+    EXPECT_EQ(edit->fpSpdView->sheet()->text(NameCol, 3), "");
+    delete edit;
+}
+
 TEST_P(EditRowsLayoutTest, BeforeItIsSetUpTheButtonsDoNothing)
 {
     Frm_EditRows edit;
@@ -291,9 +315,36 @@ TEST_P(EditRowsMouseTest, TheFormulaListIsFilledOnceAfterEachSetUp)
     EXPECT_EQ(edit->ImgComb_Fields->itemData(0).toString(), "Sys_Now");
     EXPECT_EQ(edit->ImgComb_Fields->findText("[图片]"), -1);
     EXPECT_EQ(edit->ImgComb_Fields->itemData(edit->ImgComb_Fields->findText("[数量]")).toString(), "Field_USE1.SL");
-    grid->DBALLEdit();
+    enterValue(edit, NameCol, 2, "螺丝");
+    edit->Txt_account->setPlainText(QString(2100, u'x'));
+    EXPECT_EQ(edit->Txt_account->toPlainText().size(), 2000);
+
+    // Set up again, for this or another record window: the entries and the list go, the boxes keep
+    // their texts.
     edit->SetViewTable(QVariant::fromValue(grid->FormConfig()), grid);
     EXPECT_EQ(edit->ImgComb_Fields->count(), 0);
+    EXPECT_EQ(edit->fpSpdView->sheet()->tag(NameCol + 1, 2), "MC");
+    EXPECT_EQ(edit->BuildChangeLines(1), "");
+    EXPECT_EQ(edit->Txt_Input->text(), "螺丝");
+    EXPECT_EQ(edit->Txt_account->toPlainText().size(), 2000);
+}
+
+TEST_P(EditRowsMouseTest, ThePointerIsAnArrowOverPictureCells)
+{
+    spread::SheetView *view = edit->fpSpdView;
+    const struct {
+        int col;
+        bool arrow;
+    } cases[] = {{NameCol + 2, true}, {NameCol + 1, false}, {DateCol + 3, true}, {NameCol, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.col);
+        const QPointF at = view->viewport()->mapFrom(view, view->cellRect(c.col, 2).center());
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        EXPECT_EQ(view->viewport()->testAttribute(Qt::WA_SetCursor) && view->viewport()->cursor().shape() == Qt::ArrowCursor,
+                  c.arrow);
+    }
 }
 
 TEST_P(EditRowsMouseTest, EntriesThatDoNotSuitTheirFieldOrTheScriptAreRefused)
