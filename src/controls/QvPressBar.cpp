@@ -97,10 +97,14 @@ void QvPressBar::setValue(qint32 value)
     layOutIfResized();
     const QString text = percentText(value, m_max);
     const int fill = fillWidth(value, m_max, width());
+    // The same picture again is not painted again: a loop that sets the value once per record
+    // would otherwise repaint the bar, and what lies under it, every time.
+    const bool samePicture = fill == m_fillWidth && text == m_text;
     m_value = value;
     m_fillWidth = fill;
     m_text = text;
-    update();
+    if (!samePicture)
+        update();
     changed("Value");
 }
 

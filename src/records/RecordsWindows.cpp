@@ -1,6 +1,7 @@
 #include "records/RecordsWindows.h"
 
 #include "records/Uc_InputList.h"
+#include "records/batch/Frm_EditRows.h"
 #include "records/dialogs/Frm_FindRecord.h"
 #include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_GroupSetting.h"
@@ -44,6 +45,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_SelectField"), [](QWidget *parent) { return new Frm_SelectField(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelValueColor"), [](QWidget *parent) { return new Frm_SelValueColor(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_GridView"), [](QWidget *parent) { return new Frm_GridView(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_EditRows"), [](QWidget *parent) { return Frm_EditRows::instance(parent); });
     WindowRegistry::Register(QStringLiteral("ExcelOptions"), [](QWidget *parent) { return new ExcelOptions(parent); });
 }
 

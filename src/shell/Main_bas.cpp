@@ -167,6 +167,7 @@ void LoadSharedPictures()
     gPicPicture();
     gPicEdit();
     gPicInput();
+    gPicFormula();
     gFileCellPicture();
 }
 

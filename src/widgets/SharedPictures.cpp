@@ -3,6 +3,7 @@
 #include "widgets/FieldSheet.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -168,7 +169,46 @@ QPixmap drawNotepad()
     return pixmap;
 }
 
+// A small table with a pointing hand over it: the formula picture.
+QPixmap drawHandOverTable()
+{
+    QPixmap pixmap = blankPicture(32);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 110, 140), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 4.5, 22, 18));
+    p.setBrush(QColor(190, 210, 240));
+    p.drawRect(QRectF(2.5, 4.5, 22, 5));
+    for (int x = 10; x <= 17; x += 7)
+        p.drawLine(QPointF(x + 0.5, 4.5), QPointF(x + 0.5, 22.5));
+    for (int y = 14; y <= 18; y += 4)
+        p.drawLine(QPointF(2.5, y + 0.5), QPointF(24.5, y + 0.5));
+    // The hand: a palm with the index finger pointing up-left at the table.
+    p.setPen(QPen(QColor(120, 80, 40), 1));
+    p.setBrush(QColor(250, 215, 170));
+    QPainterPath hand;
+    hand.moveTo(16, 14);
+    hand.lineTo(19, 14);
+    hand.lineTo(21, 20);
+    hand.lineTo(29, 21);
+    hand.lineTo(30, 28);
+    hand.lineTo(21, 30);
+    hand.lineTo(17, 25);
+    hand.closeSubpath();
+    p.drawPath(hand);
+    p.drawLine(QPointF(21.5, 23.5), QPointF(28.5, 23.5));
+    p.drawLine(QPointF(21.5, 26.5), QPointF(28.5, 26.5));
+    return pixmap;
+}
+
 } // namespace
+
+const QPixmap &gPicFormula()
+{
+    static const QPixmap picture = drawHandOverTable();
+    return picture;
+}
 
 const QPixmap &gPicDelete()
 {

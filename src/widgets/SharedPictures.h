@@ -18,6 +18,7 @@ const QIcon &gPicFind();      // magnifier over a page, 16 x 16
 const QPixmap &gPicPicture(); // picture frame, 17 x 17
 const QPixmap &gPicInput();   // keyboard and hand, 32 x 32
 const QPixmap &gPicEdit();    // notepad and pencil, 32 x 32
+const QPixmap &gPicFormula(); // hand over a table, 32 x 32
 
 // The picture of a binary field's value cell on the record editors' sheets.
 const QPixmap &gFileCellPicture();

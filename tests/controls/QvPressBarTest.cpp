@@ -3,11 +3,29 @@
 #include "controls/QvRuntimeError.h"
 #include "controls/QvSkin.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
+
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int *paints) : m_paints(paints) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
 
 TEST(QvPressBarText, PercentOfMaxRoundedToOnePlaceOfThePercentWithTiesToEven)
 {
@@ -74,6 +92,37 @@ TEST(QvPressBar, ValueSetsFillAndTextAndMaxZeroChangesNothing)
     EXPECT_EQ(bar.Value(), 3000);
     EXPECT_EQ(bar.text(), QStringLiteral(" 75%"));
     EXPECT_EQ(notified, QStringList({"Max", "Value", "Min", "Max"}));
+}
+
+TEST(QvPressBar, AValueThatLeavesThePictureAsItIsPaintsNothing)
+{
+    QvPressBar bar;
+    bar.resize(153, 17);
+    bar.setMax(4000);
+    bar.setValue(3000);
+    bar.show();
+    QApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(&paints);
+    bar.installEventFilter(&counter);
+    const struct {
+        const char *name;
+        qint32 value;
+        bool painted;
+    } cases[] = {
+        {"the same value", 3000, false},
+        {"a value with the same fill and text", 3001, false},
+        {"another fill", 3200, true},
+        {"back again", 3000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        paints = 0;
+        bar.setValue(c.value);
+        QApplication::processEvents();
+        EXPECT_EQ(paints > 0, c.painted);
+        EXPECT_EQ(bar.Value(), c.value);
+    }
 }
 
 TEST(QvPressBar, ResizeEmptiesTheFillAndCentresTheTextAsItStands)

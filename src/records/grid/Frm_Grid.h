@@ -70,6 +70,10 @@ class Frm_Grid : public QWidget
     Q_OBJECT
     Q_PROPERTY(QWidget *fMain MEMBER fMain)
     Q_PROPERTY(bool ReadOnly READ isReadOnly)
+    // What a command script running on the window reads of it by name.
+    Q_PROPERTY(QObject *QvPBar READ progressBarObject)
+    Q_PROPERTY(QObject *fpSpd_Grid READ gridObject)
+    Q_PROPERTY(std::shared_ptr<FunForm_cls> FormConfig READ FormConfig)
 
 public:
     explicit Frm_Grid(QWidget *parent = nullptr);
@@ -173,6 +177,8 @@ public:
     // --- state others read ------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> FormConfig(); // created empty on first use
     bool isReadOnly() const { return m_readOnly; }
+    QObject *progressBarObject() const;
+    QObject *gridObject() const;
     QString windowKey() const { return m_windowKey; }
     QString rightKey() const;
     qint32 PageSize() const { return m_pageSize; }

@@ -9,6 +9,7 @@
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
+#include "core/VbValue.h"
 #include "ledger/DB_TbaleKey.h"
 #include "ledger/DB_TbaleKeys.h"
 #include "ledger/TField.h"
@@ -45,7 +46,8 @@ QString Frm_Grid::currentRecordText(const QString &field)
     const ado::RecordsetPtr data = FormConfig()->DataSet;
     if (!data)
         throw TrappedError::objectNotSet();
-    return PublicFunction_Bas::NzValue(data->Field(field).Value(), QString()).toString();
+    // As the program writes a value out: a date in its storage form, which scripts read back as a date.
+    return vb::CStr(data->Field(field).Value());
 }
 
 void Frm_Grid::QvButRale_Click(int index)

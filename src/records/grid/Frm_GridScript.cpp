@@ -5,6 +5,7 @@
 #include "records/grid/Frm_Grid.h"
 
 #include "common/PublicFunction_Bas.h"
+#include "controls/QvPressBar.h"
 #include "core/TrappedError.h"
 #include "ledger/TField.h"
 #include "ledger/TFieldUIProS.h"
@@ -35,6 +36,16 @@ QString withoutMainTable(const QString &tables, const QString &mainTable)
 }
 
 } // namespace
+
+QObject *Frm_Grid::progressBarObject() const
+{
+    return QvPBar;
+}
+
+QObject *Frm_Grid::gridObject() const
+{
+    return fpSpd_Grid;
+}
 
 QString Frm_Grid::GetFieldValue(const QString &pFieldName)
 {

@@ -5,6 +5,7 @@
 #include "RecordWindowTest.h"
 
 #include "base/Globals.h"
+#include "controls/QvPressBar.h"
 #include "core/CallByName.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
@@ -97,8 +98,14 @@ TEST_P(GridScriptAccessTest, AFieldIsReadFromTheGridWhileAFormulaRunsElseFromThe
     sheet->setColHidden(colOf(window, "MC"), true);
     EXPECT_EQ(window->GetFieldValue("MC"), "shown");
 
-    // Past the last record the data set has no current record.
+    // A date reads as the program writes it out, so a formula takes it for a date.
     FrmGridTestAccess::formulaRunning(window) = false;
+    window->FormConfig()->DataSet->Field("RQ").setValue(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(window->GetFieldValue("RQ"), "2024-03-01");
+    window->FormConfig()->DataSet->Field("RQ").setValue(QDateTime(QDate(2024, 3, 1), QTime(8, 5, 9)));
+    EXPECT_EQ(window->GetFieldValue("RQ"), "2024-03-01 08:05:09");
+
+    // Past the last record the data set has no current record.
     window->FormConfig()->DataSet->MoveLast();
     window->FormConfig()->DataSet->MoveNext();
     EXPECT_EQ(window->GetFieldValue("MC"), "");
@@ -130,6 +137,14 @@ TEST_P(GridScriptAccessTest, SettingAFieldChangesOnlyTheRecordAndAlwaysAnswersFa
     }
     // The database is not written.
     EXPECT_EQ(vb::CStr(scalar("SELECT MC FROM USE1 WHERE SL=1")), "名称1");
+}
+
+TEST_P(GridScriptAccessTest, AScriptReadsTheProgressBarTheGridAndTheFunctionObjectByName)
+{
+    Frm_Grid *window = standingWindow();
+    EXPECT_EQ(window->property("QvPBar").value<QObject *>(), static_cast<QObject *>(window->QvPBar));
+    EXPECT_EQ(window->property("fpSpd_Grid").value<QObject *>(), static_cast<QObject *>(window->fpSpd_Grid));
+    EXPECT_EQ(window->property("FormConfig").value<std::shared_ptr<FunForm_cls>>(), window->FormConfig());
 }
 
 TEST_P(GridScriptAccessTest, TheRunVariablesAreTheSystemValuesTheDataSetAndOnePerField)
