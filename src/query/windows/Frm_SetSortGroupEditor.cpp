@@ -122,6 +122,7 @@ void Frm_SetSortGroup::BuildEditor()
     // The relation panel lies over the data filter group while the check box is set.
     FrameRelation = editorPlaced(new QGroupBox(QStringLiteral("引索筛选条件"), this), QStringLiteral("FrameRelation"), 60,
                                  4470, 8370, 1200);
+    FrameRelation->setAutoFillBackground(true);
     ComboFields3 = editorCombo(FrameRelation, QStringLiteral("ComboFields3"), QStringLiteral("主栏目"), 120, 300, 2400);
     ComboBoxOStr = editorCombo(FrameRelation, QStringLiteral("ComboBoxOStr"), QStringLiteral("连接符"), 2600, 300, 1900);
     ComboTableList3 = editorCombo(FrameRelation, QStringLiteral("ComboTableList3"), QString(), 4600, 300, 2300);

@@ -4,6 +4,7 @@
 #include "SortGroupTest.h"
 
 #include "core/Twips.h"
+#include "widgets/WindowHelpers.h"
 
 namespace {
 
@@ -371,6 +372,29 @@ TEST_P(SortGroupDesignerTest, AddModeStartsWithTheGivenSourceAndParentAlone)
             exec("DELETE FROM TSysVMField");
         }
     }
+}
+
+TEST_P(SortGroupDesignerTest, ShownAsTheRecordWindowShowsItTheAddingRunsAtTheShowing)
+{
+    auto *w = qobject_cast<Frm_SetSortGroup *>(WindowRegistry::Create(QStringLiteral("Frm_SetSortGroup")));
+    ASSERT_NE(w, nullptr);
+    const std::unique_ptr<QWidget> owned(w);
+    CallByName(w, "SetStatic", {"XM", "姓名", 6, "USE5", 2, true});
+    // The name typed, then the window closed with No to the save question.
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    QTimer::singleShot(0, [w] {
+        auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->Txt_Input->setText("新");
+        box->OKButton->click();
+        QTimer::singleShot(0, w, [w] { w->PushButton7->click(); });
+    });
+    execModal(w);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(w->property("HasAddVMFieldSG").toBool());
+    EXPECT_EQ(globalKeys(), QStringList{"XM新"});
+    EXPECT_EQ(prompts(), QStringList{"之前的设置还没有保存，是否保存？"});
+    EXPECT_EQ(storedFields().size(), 0);
 }
 
 TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
