@@ -4,6 +4,8 @@
 #include "SortGroupTest.h"
 
 #include "core/Twips.h"
+
+#include <QMouseEvent>
 #include "widgets/WindowHelpers.h"
 
 namespace {
@@ -40,6 +42,12 @@ TEST_P(SortGroupDesignerTest, AnEmptyDatabaseListsEveryLedgerAndQueryAndAFieldTr
         menu << QString::number(control->Id()) + ":" + control->Caption();
     EXPECT_EQ(menu, QStringList({"400:添加子虚拟字段", "401:添加同级虚拟字段", "402:删除虚拟字段", "403:修改字段名称",
                                  "404:查看虚拟字段信息"}));
+    // The right button's release over the field tree opens it.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->TVVMFields->viewport()->mapToGlobal(QPointF(5, 5)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->TVVMFields->viewport(), &release);
+    EXPECT_TRUE(w->PopupBar()->widget()->isVisible());
+    w->PopupBar()->widget()->hide();
 
     EXPECT_EQ(shape(w->TVDataSSG, true), "tTableTopKey:台帐列表(USE1:物品 USE3:仓库 USE4:供应商 USE5:档案) sSelectTopKey:查询列表("
                                              + query->RemindKey() + ":物品查询)");
