@@ -27,35 +27,35 @@
 
 namespace {
 
-const QString kEditorNone = QStringLiteral("【无】");
-const QString kEditorChooseOperator = QStringLiteral("选择连接符");
-const QString kEditorWhere = QStringLiteral(" where ");
+const QString kSortEditorNone = QStringLiteral("【无】");
+const QString kSortEditorChooseOperator = QStringLiteral("选择连接符");
+const QString kSortEditorWhere = QStringLiteral(" where ");
 
 template<typename W>
-W *editorPlaced(W *widget, const QString &name, int left, int top, int width, int height)
+W *sortEditorPlaced(W *widget, const QString &name, int left, int top, int width, int height)
 {
     widget->setObjectName(name);
     widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
     return widget;
 }
 
-QComboBox *editorCombo(QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
+QComboBox *sortEditorCombo(QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
-    auto *combo = editorPlaced(new QComboBox(parent), name, left, top, width, 315);
+    auto *combo = sortEditorPlaced(new QComboBox(parent), name, left, top, width, 315);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setEditText(text);
     return combo;
 }
 
-void editorCaption(QWidget *parent, const QString &text, int left, int top)
+void sortEditorCaption(QWidget *parent, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(tw(left), tw(top), tw(1000), tw(255));
 }
 
 // Appends the texts to the list; the box keeps showing what it showed.
-void editorAppend(QComboBox *combo, const QStringList &texts)
+void sortEditorAppend(QComboBox *combo, const QStringList &texts)
 {
     const QSignalBlocker quiet(combo);
     const QString shown = combo->currentText();
@@ -64,19 +64,19 @@ void editorAppend(QComboBox *combo, const QStringList &texts)
 }
 
 // Empties the list and the text.
-void editorEmpty(QComboBox *combo)
+void sortEditorEmpty(QComboBox *combo)
 {
     const QSignalBlocker quiet(combo);
     combo->clear();
     combo->setEditText(QString());
 }
 
-void editorShow(QComboBox *combo, const QString &text)
+void sortEditorShow(QComboBox *combo, const QString &text)
 {
     combo->setEditText(text);
 }
 
-std::shared_ptr<TTable_Cls> editorLedger(const QString &name)
+std::shared_ptr<TTable_Cls> sortEditorLedger(const QString &name)
 {
     if (name.isEmpty() || !gDBBase || !gDBBase->UserTable)
         return nullptr;
@@ -84,7 +84,7 @@ std::shared_ptr<TTable_Cls> editorLedger(const QString &name)
 }
 
 // The view names of the ledger's fields in field order, memo and binary ones left out unless all.
-QStringList editorFieldCaptions(const TTable_Cls &table, bool all)
+QStringList sortEditorFieldCaptions(const TTable_Cls &table, bool all)
 {
     QStringList captions;
     for (const std::shared_ptr<TField> &field : table.Fields_()) {
@@ -98,37 +98,37 @@ QStringList editorFieldCaptions(const TTable_Cls &table, bool all)
 
 void Frm_SetSortGroup::BuildEditor()
 {
-    FrameContent = editorPlaced(new QGroupBox(QStringLiteral("引索内容设定"), this), QStringLiteral("FrameContent"), 60,
+    FrameContent = sortEditorPlaced(new QGroupBox(QStringLiteral("引索内容设定"), this), QStringLiteral("FrameContent"), 60,
                                 2850, 8370, 1560);
-    editorCaption(FrameContent, QStringLiteral("栏目台帐："), 120, 300);
-    ComboTableList = editorCombo(FrameContent, QStringLiteral("ComboTableList"), QString(), 1100, 240, 2400);
-    editorCaption(FrameContent, QStringLiteral("显示栏目："), 3700, 300);
-    ComboFields = editorCombo(FrameContent, QStringLiteral("ComboFields"), QStringLiteral("显示栏目"), 4700, 240, 2200);
-    PBContentCondition = editorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameContent),
+    sortEditorCaption(FrameContent, QStringLiteral("栏目台帐："), 120, 300);
+    ComboTableList = sortEditorCombo(FrameContent, QStringLiteral("ComboTableList"), QString(), 1100, 240, 2400);
+    sortEditorCaption(FrameContent, QStringLiteral("显示栏目："), 3700, 300);
+    ComboFields = sortEditorCombo(FrameContent, QStringLiteral("ComboFields"), QStringLiteral("显示栏目"), 4700, 240, 2200);
+    PBContentCondition = sortEditorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameContent),
                                       QStringLiteral("PBContentCondition"), 7000, 220, 1200, 360);
-    editorCaption(FrameContent, QStringLiteral("附加条件："), 120, 720);
-    Txtsubsupsql = editorPlaced(new QTextEdit(FrameContent), QStringLiteral("Txtsubsupsql"), 1100, 660, 7100, 780);
+    sortEditorCaption(FrameContent, QStringLiteral("附加条件："), 120, 720);
+    Txtsubsupsql = sortEditorPlaced(new QTextEdit(FrameContent), QStringLiteral("Txtsubsupsql"), 1100, 660, 7100, 780);
     Txtsubsupsql->setAcceptRichText(false);
 
-    FrameData = editorPlaced(new QGroupBox(QStringLiteral("数据查询过滤条件"), this), QStringLiteral("FrameData"), 60,
+    FrameData = sortEditorPlaced(new QGroupBox(QStringLiteral("数据查询过滤条件"), this), QStringLiteral("FrameData"), 60,
                              4470, 8370, 1200);
-    CheCondition = editorPlaced(new QCheckBox(QStringLiteral("设置筛选条件"), FrameData), QStringLiteral("CheCondition"),
+    CheCondition = sortEditorPlaced(new QCheckBox(QStringLiteral("设置筛选条件"), FrameData), QStringLiteral("CheCondition"),
                                 120, 240, 2000, 300);
-    PBDataCondition = editorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameData),
+    PBDataCondition = sortEditorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameData),
                                    QStringLiteral("PBDataCondition"), 7000, 220, 1200, 360);
-    editorCaption(FrameData, QStringLiteral("附加条件："), 120, 700);
-    txtsupsql = editorPlaced(new QLineEdit(FrameData), QStringLiteral("txtsupsql"), 1100, 660, 7100, 315);
+    sortEditorCaption(FrameData, QStringLiteral("附加条件："), 120, 700);
+    txtsupsql = sortEditorPlaced(new QLineEdit(FrameData), QStringLiteral("txtsupsql"), 1100, 660, 7100, 315);
 
     // The relation panel lies over the data filter group while the check box is set.
-    FrameRelation = editorPlaced(new QGroupBox(QStringLiteral("引索筛选条件"), this), QStringLiteral("FrameRelation"), 60,
+    FrameRelation = sortEditorPlaced(new QGroupBox(QStringLiteral("引索筛选条件"), this), QStringLiteral("FrameRelation"), 60,
                                  4470, 8370, 1200);
     FrameRelation->setAutoFillBackground(true);
-    ComboFields3 = editorCombo(FrameRelation, QStringLiteral("ComboFields3"), QStringLiteral("主栏目"), 120, 300, 2400);
-    ComboBoxOStr = editorCombo(FrameRelation, QStringLiteral("ComboBoxOStr"), QStringLiteral("连接符"), 2600, 300, 1900);
-    ComboTableList3 = editorCombo(FrameRelation, QStringLiteral("ComboTableList3"), QString(), 4600, 300, 2300);
-    PushButSubSure = editorPlaced(new QPushButton(QStringLiteral("确认"), FrameRelation),
+    ComboFields3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboFields3"), QStringLiteral("主栏目"), 120, 300, 2400);
+    ComboBoxOStr = sortEditorCombo(FrameRelation, QStringLiteral("ComboBoxOStr"), QStringLiteral("连接符"), 2600, 300, 1900);
+    ComboTableList3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboTableList3"), QString(), 4600, 300, 2300);
+    PushButSubSure = sortEditorPlaced(new QPushButton(QStringLiteral("确认"), FrameRelation),
                                   QStringLiteral("PushButSubSure"), 7000, 220, 1200, 360);
-    PushButton3 = editorPlaced(new QPushButton(QStringLiteral("关闭"), FrameRelation), QStringLiteral("PushButton3"),
+    PushButton3 = sortEditorPlaced(new QPushButton(QStringLiteral("关闭"), FrameRelation), QStringLiteral("PushButton3"),
                                7000, 660, 1200, 360);
     FrameRelation->hide();
 
@@ -138,7 +138,7 @@ void Frm_SetSortGroup::BuildEditor()
     connect(ComboFields3, &QComboBox::activated, this, [this] { ComboFields3_Click(); });
     connect(ComboBoxOStr, &QComboBox::editTextChanged, this, [this](const QString &text) {
         if (text.isEmpty())
-            ComboBoxOStr->setEditText(kEditorChooseOperator);
+            ComboBoxOStr->setEditText(kSortEditorChooseOperator);
     });
     connect(CheCondition, &QCheckBox::clicked, this, [this] { CheCondition_Click(); });
     connect(PushButSubSure, &QPushButton::clicked, this, &Frm_SetSortGroup::PushButSubSure_Click);
@@ -156,15 +156,15 @@ void Frm_SetSortGroup::ResetEditor()
 
 void Frm_SetSortGroup::FillTableLists()
 {
-    editorEmpty(ComboTableList);
-    editorEmpty(ComboTableList3);
-    editorShow(ComboTableList, QStringLiteral("台帐列表"));
-    editorShow(ComboTableList3, QStringLiteral("台帐列表"));
+    sortEditorEmpty(ComboTableList);
+    sortEditorEmpty(ComboTableList3);
+    sortEditorShow(ComboTableList, QStringLiteral("台帐列表"));
+    sortEditorShow(ComboTableList3, QStringLiteral("台帐列表"));
     QStringList captions;
     for (const std::shared_ptr<TTable_Cls> &table : *gDBBase->UserTable)
         captions << table->TableCaption();
-    editorAppend(ComboTableList, captions);
-    editorAppend(ComboTableList3, captions);
+    sortEditorAppend(ComboTableList, captions);
+    sortEditorAppend(ComboTableList3, captions);
 }
 
 void Frm_SetSortGroup::TakeDataSource()
@@ -185,22 +185,22 @@ void Frm_SetSortGroup::ShowItem()
     m_subBuilt = false;
     const QStringList info = m_item->VMFieldInfoCol();
 
-    editorShow(ComboTableList, info.value(2));
+    sortEditorShow(ComboTableList, info.value(2));
     ChooseContentTable();
-    editorShow(ComboFields, info.value(3));
+    sortEditorShow(ComboFields, info.value(3));
     Txtsubsupsql->setPlainText(info.value(9));
     txtsupsql->setText(info.value(8));
     ChooseDisplayField(false);
-    editorShow(ComboBoxOStr, m_item->GetSintStr());
+    sortEditorShow(ComboBoxOStr, m_item->GetSintStr());
     const std::shared_ptr<TField> mainField = m_item->GetmTableField();
     if (mainField) {
-        editorShow(ComboFields3, mainField->cViewName_str());
+        sortEditorShow(ComboFields3, mainField->cViewName_str());
         ChooseMainField();
     } else {
-        editorShow(ComboFields3, kEditorNone);
+        sortEditorShow(ComboFields3, kSortEditorNone);
         m_mainField.clear();
     }
-    editorShow(ComboTableList3, info.value(7));
+    sortEditorShow(ComboTableList3, info.value(7));
     ChooseIndexField();
 
     m_showing = false;
@@ -226,11 +226,11 @@ void Frm_SetSortGroup::ChooseContentTable()
     if (!m_item) {
         Notice(QStringLiteral("请先选择虚拟字段！"));
     } else {
-        const QStringList captions = editorFieldCaptions(*table, false);
-        editorEmpty(ComboFields);
-        editorEmpty(ComboTableList3);
-        editorAppend(ComboFields, captions);
-        editorAppend(ComboTableList3, captions);
+        const QStringList captions = sortEditorFieldCaptions(*table, false);
+        sortEditorEmpty(ComboFields);
+        sortEditorEmpty(ComboTableList3);
+        sortEditorAppend(ComboFields, captions);
+        sortEditorAppend(ComboTableList3, captions);
     }
     m_contentTable = table->TableName_str;
     if (m_condKind == ConditionKind::Content)
@@ -244,7 +244,7 @@ void Frm_SetSortGroup::ComboFields_Click()
 
 void Frm_SetSortGroup::ChooseDisplayField(bool byUser)
 {
-    const std::shared_ptr<TTable_Cls> table = editorLedger(m_contentTable);
+    const std::shared_ptr<TTable_Cls> table = sortEditorLedger(m_contentTable);
     if (!table)
         return;
     const std::shared_ptr<TField> field = table->GetFieldByView(ComboFields->currentText());
@@ -270,7 +270,7 @@ void Frm_SetSortGroup::ComboTableList3_Click()
 
 void Frm_SetSortGroup::ChooseIndexField()
 {
-    const std::shared_ptr<TTable_Cls> table = editorLedger(m_contentTable);
+    const std::shared_ptr<TTable_Cls> table = sortEditorLedger(m_contentTable);
     const std::shared_ptr<TField> field = table ? table->GetFieldByView(ComboTableList3->currentText()) : nullptr;
     m_indexField = field ? field->Name_Str() : QString();
 }
@@ -286,7 +286,7 @@ void Frm_SetSortGroup::ChooseMainField()
         Notice(QStringLiteral("请选择主数据台帐！"));
         return;
     }
-    const std::shared_ptr<TTable_Cls> table = editorLedger(SourceMainTable());
+    const std::shared_ptr<TTable_Cls> table = sortEditorLedger(SourceMainTable());
     const std::shared_ptr<TField> field = table ? table->GetFieldByView(ComboFields3->currentText()) : nullptr;
     if (!field) {
         m_mainField.clear();
@@ -305,7 +305,7 @@ void Frm_SetSortGroup::FillOperators(qint16 fieldType)
         PublicFunction_Bas::ShowMsg(QStringLiteral("该字段不支持查询。"), 48);
         return;
     }
-    editorAppend(ComboBoxOStr, conditiontext::OperatorsForType(fieldType));
+    sortEditorAppend(ComboBoxOStr, conditiontext::OperatorsForType(fieldType));
 }
 
 void Frm_SetSortGroup::CheCondition_Click()
@@ -323,19 +323,19 @@ void Frm_SetSortGroup::CheCondition_Click()
         Notice(QStringLiteral("请选择具体栏目！"));
         return;
     }
-    const std::shared_ptr<TTable_Cls> mainTable = editorLedger(SourceMainTable());
+    const std::shared_ptr<TTable_Cls> mainTable = sortEditorLedger(SourceMainTable());
     if (!mainTable)
         return;
     const qint32 state = m_item->VMFieldState();
     const bool unsaved = m_unsaved;
-    editorEmpty(ComboFields3);
-    editorAppend(ComboFields3, editorFieldCaptions(*mainTable, true));
+    sortEditorEmpty(ComboFields3);
+    sortEditorAppend(ComboFields3, sortEditorFieldCaptions(*mainTable, true));
     const std::shared_ptr<TField> mainField = m_item->GetmTableField();
-    editorShow(ComboFields3, mainField ? mainField->cViewName_str() : kEditorNone);
+    sortEditorShow(ComboFields3, mainField ? mainField->cViewName_str() : kSortEditorNone);
     if (mainField) {
-        editorShow(ComboBoxOStr, m_item->GetSintStr());
+        sortEditorShow(ComboBoxOStr, m_item->GetSintStr());
         const std::shared_ptr<TField> indexField = m_item->GetSelRefField();
-        editorShow(ComboTableList3, indexField ? indexField->cViewName_str() : kEditorNone);
+        sortEditorShow(ComboTableList3, indexField ? indexField->cViewName_str() : kSortEditorNone);
         ChooseIndexField();
     }
     m_item->setVMFieldState(state);
@@ -349,7 +349,7 @@ void Frm_SetSortGroup::PushButSubSure_Click()
         return;
     }
     const QString op = ComboBoxOStr->currentText();
-    if (op.isEmpty() || op == kEditorChooseOperator || m_mainField.isEmpty() || m_indexField.isEmpty())
+    if (op.isEmpty() || op == kSortEditorChooseOperator || m_mainField.isEmpty() || m_indexField.isEmpty())
         return;
     m_item->setVMFieldRelSql(SourceMainTable() + QStringLiteral(".[") + m_mainField + QStringLiteral("][") + op
                              + QStringLiteral("]") + m_contentTable + QStringLiteral(".[") + m_indexField
@@ -371,7 +371,7 @@ void Frm_SetSortGroup::PushButton3_Click()
 void Frm_SetSortGroup::PBContentCondition_Click()
 {
     m_condKind = ConditionKind::Content;
-    if (editorLedger(m_contentTable))
+    if (sortEditorLedger(m_contentTable))
         m_condTable = m_contentTable;
     SetCondition();
 }
@@ -412,10 +412,10 @@ void Frm_SetSortGroup::SetCondition()
         return;
     const QString condition = builder->ReturnSqlStr();
     if (content) {
-        const qsizetype cut = m_pendingSub.indexOf(kEditorWhere);
+        const qsizetype cut = m_pendingSub.indexOf(kSortEditorWhere);
         if (cut >= 0)
             m_pendingSub.truncate(cut);
-        m_pendingSub += kEditorWhere + condition;
+        m_pendingSub += kSortEditorWhere + condition;
         m_subBuilt = true;
         m_item->setVMFieldSubSQL(m_pendingSub);
     } else {
@@ -438,8 +438,8 @@ void Frm_SetSortGroup::WritePending()
 {
     if (m_subBuilt)
         m_item->setVMFieldSubSQL(m_pendingSub);
-    if (txtsupsql->text().trimmed() != kEditorNone)
+    if (txtsupsql->text().trimmed() != kSortEditorNone)
         m_item->setVMFieldSupperSql(txtsupsql->text());
-    if (Txtsubsupsql->toPlainText().trimmed() != kEditorNone)
+    if (Txtsubsupsql->toPlainText().trimmed() != kSortEditorNone)
         m_item->setVMFieldSubSupSql(Txtsubsupsql->toPlainText());
 }
