@@ -277,6 +277,9 @@ TEST_P(SortGroupEditorTest, Screenshot)
     w->show();
     w->CheCondition->click();
     pick(w->ComboFields3, "姓名");
+    pick(w->ComboBoxOStr, " = (等于)");
+    pick(w->ComboTableList3, "仓库名称");
+    w->TVDataSSG->setCurrentItem(w->SourceNodes().Find("USE5"));
     screenshot(w, "Frm_SetSortGroup");
     EXPECT_TRUE(w->FrameRelation->isVisible());
     EXPECT_EQ(shape(w->TVVMFields), "USE5(ID_XH XM(XMA(XMAB)) YX)");
