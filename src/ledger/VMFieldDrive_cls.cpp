@@ -40,16 +40,7 @@ bool VMFieldDrive_cls::DelVMFieldItem(const std::shared_ptr<VMFieldItem_Cls> &VM
     if (!VMfieldIt || !HasFieldItem(VMfieldIt->VMFieldKey()))
         return true;
 
-    // The item and every level below it, each once, parents before their children.
-    QList<std::shared_ptr<VMFieldItem_Cls>> subtree{VMfieldIt};
-    for (qsizetype i = 0; i < subtree.size(); ++i) {
-        if (subtree.at(i)->VMFieldKey().isEmpty())
-            continue;
-        for (const std::shared_ptr<VMFieldItem_Cls> &child : *GetSubVMFieldCol(subtree.at(i)->VMFieldKey())) {
-            if (!subtree.contains(child))
-                subtree.append(child);
-        }
-    }
+    const QList<std::shared_ptr<VMFieldItem_Cls>> subtree = Subtree(VMfieldIt);
 
     // Deleting only part of a subtree would leave rows whose parent is gone.
     namespace catalogue = ledger::catalogue;
@@ -77,6 +68,25 @@ bool VMFieldDrive_cls::DelVMFieldItem(const std::shared_ptr<VMFieldItem_Cls> &VM
         }
     }
     return true;
+}
+
+QList<std::shared_ptr<VMFieldItem_Cls>> VMFieldDrive_cls::Subtree(const std::shared_ptr<VMFieldItem_Cls> &VMfieldIt) const
+{
+    QList<std::shared_ptr<VMFieldItem_Cls>> subtree;
+    if (!VMfieldIt)
+        return subtree;
+    subtree.append(VMfieldIt);
+    if (!m_items)
+        return subtree;
+    for (qsizetype i = 0; i < subtree.size(); ++i) {
+        if (subtree.at(i)->VMFieldKey().isEmpty())
+            continue;
+        for (const std::shared_ptr<VMFieldItem_Cls> &child : *GetSubVMFieldCol(subtree.at(i)->VMFieldKey())) {
+            if (!subtree.contains(child))
+                subtree.append(child);
+        }
+    }
+    return subtree;
 }
 
 bool VMFieldDrive_cls::HasFieldItem(const QString &iTemKey) const

@@ -2,6 +2,7 @@
 
 #include "ledger/VMFieldCol.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     // from the source's items. True when the item is not here; false, with nothing deleted, when a
     // delete fails.
     bool DelVMFieldItem(const std::shared_ptr<VMFieldItem_Cls> &VMfieldIt);
+    // The item and every item below it among the source's items, each once, parents before their
+    // children; the item alone when the source does not hold it.
+    [[nodiscard]] QList<std::shared_ptr<VMFieldItem_Cls>> Subtree(const std::shared_ptr<VMFieldItem_Cls> &VMfieldIt) const;
     // Whether the source holds an item under the key; false on any failure.
     bool HasFieldItem(const QString &iTemKey) const;
     // The items whose parent is the data source itself; null while the items were never made.

@@ -352,7 +352,7 @@ QString VMFieldItem_Cls::GetDateSQLStr(const QString &column, const QString &lab
     return QString();
 }
 
-QString VMFieldItem_Cls::GetViewText(const QString &tableKey, const QString &text) const
+QString VMFieldItem_Cls::GetViewText(const QString &tableKey, const QString &text)
 {
     if (text.isEmpty())
         return QString();

@@ -95,6 +95,11 @@ public:
     void setVMFieldName(const QString &value) { m_name = value; }
     QString VMFieldName() const { return m_name; } // VMF_Name
 
+    // The text with every "table.[column]" of the catalogued table (or "table.column" when the
+    // first comma-separated part has no "["), upper-cased, written as "caption.[view name]",
+    // upper-cased; letters compared exactly. Unchanged for an empty text or an unknown table.
+    static QString GetViewText(const QString &tableKey, const QString &text);
+
     // The first day and the last second of the month written "2008年5月", as the connected
     // database's date literals; the last second keeps times on the last day inside the month.
     static std::pair<QString, QString> MonthRangeLiterals(const QString &yearMonth);
@@ -102,7 +107,6 @@ public:
 private:
     QString GetValueSQLStr(const TField &column, const QString &label, const QString &value) const;
     QString GetDateSQLStr(const QString &column, const QString &label, const QString &value) const;
-    QString GetViewText(const QString &tableKey, const QString &text) const;
 
     QString m_subSupSql;
     QString m_supperSql;
