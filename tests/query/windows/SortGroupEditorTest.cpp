@@ -181,8 +181,9 @@ TEST_P(SortGroupEditorTest, TheFirstMainFieldsTypeDecidesTheOperatorList)
         pick(w->ComboFields3, c.first);
         EXPECT_EQ(listed(w->ComboBoxOStr), c.operators);
         EXPECT_EQ(prompts(), c.boxes);
-        if (!c.boxes.isEmpty())
+        if (!c.boxes.isEmpty()) {
             EXPECT_EQ(MessageBoxService::requests().first().icon(), 48);
+        }
         pick(w->ComboFields3, "姓名");
         EXPECT_EQ(w->MainField(), "XM");
         EXPECT_EQ(listed(w->ComboBoxOStr), c.boxes.isEmpty() ? c.operators : conditiontext::OperatorsForType(-2))
