@@ -13,7 +13,6 @@ class RemindSub_Cls;
 
 // A designed input form as the form list keeps it: the fields of its TSysUIMode row, its data sets
 // and its related-data rules. The layout and cell properties of a form are not read here.
-// The data-set members are defined with the data sets (src/query), which the callers link.
 class UIGrid_Cls
 {
 public:

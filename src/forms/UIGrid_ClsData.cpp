@@ -1,7 +1,6 @@
 #include "forms/UIGrid_Cls.h"
 
-// The members of a designed form that reach its data sets and related-data rules; they live with
-// the data sets, which the form list's library does not link.
+// The members of a designed form that reach its data sets and related-data rules.
 
 #include "base/Messages.h"
 #include "core/TrappedError.h"
