@@ -1,44 +1,12 @@
 #include "forms/UIGrid_Cls.h"
 
-// The members of a designed form that reach its data sets and related-data rules.
+// The members of a designed form that reach its data sets.
 
-#include "base/Messages.h"
 #include "core/TrappedError.h"
+#include "query/DB_TableData.h"
 #include "query/DBRESets_Cls.h"
 #include "query/DBRaleNodes.h"
 #include "query/RemindSub_Cls.h"
-
-#include <QDomDocument>
-
-namespace {
-
-// Appends the rules of the setting text's DataRaleList, under the root UIGridSetting or at the top.
-void readRules(const QString &setting, DBRaleNodes &rules)
-{
-    if (setting.isEmpty())
-        return;
-    try {
-        // The text may hold several elements at the top, so it is read inside a root of our own.
-        QDomDocument document;
-        if (!document.setContent(QStringLiteral("<r>") + setting + QStringLiteral("</r>")))
-            throw TrappedError::runtime(5, QStringLiteral("The setting text is not well formed"));
-        const QDomElement top = document.documentElement();
-        const QDomElement root = top.firstChildElement(QStringLiteral("UIGridSetting"));
-        // The form writes its rules first, before its layout element: found at the top as well.
-        QDomElement list = root.firstChildElement(QStringLiteral("DataRaleList"));
-        if (list.isNull())
-            list = top.firstChildElement(QStringLiteral("DataRaleList"));
-        for (QDomElement item = list.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            auto rule = std::make_shared<DBRaleNode>();
-            rule->SetSettingByXML(item);
-            rules.AddItem(rule);
-        }
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, QStringLiteral("RefalshDBRaleByXML"), 2);
-    }
-}
-
-} // namespace
 
 std::shared_ptr<DBRESets_Cls> UIGrid_Cls::DBSets()
 {
@@ -50,13 +18,12 @@ std::shared_ptr<DBRESets_Cls> UIGrid_Cls::DBSets()
     return m_dbSets;
 }
 
-DBRaleNodes &UIGrid_Cls::DbRale()
+bool UIGrid_Cls::EnsureDBSets()
 {
-    if (!m_dbRale) {
-        m_dbRale = std::make_shared<DBRaleNodes>();
-        readRules(m_setting, *m_dbRale);
-    }
-    return *m_dbRale;
+    if (m_dbSets)
+        return false;
+    m_dbSets = std::make_shared<DBRESets_Cls>();
+    return m_dbSets->ReadDBListByFatherkey(FatherKey_);
 }
 
 std::shared_ptr<RemindSub_Cls> UIGrid_Cls::GetMainSel()
@@ -66,4 +33,28 @@ std::shared_ptr<RemindSub_Cls> UIGrid_Cls::GetMainSel()
         throw TrappedError::objectNotSet();
     const QString key = DbRale().GetMainSelKey();
     return key.isEmpty() ? sets->DBSelectS_().Item(1) : sets->DBSelectS_().Item(key);
+}
+
+bool UIGrid_Cls::SetFieldValueByFieldName(const QString &fieldFullName, const QVariant &value)
+{
+    if (!m_dbSets)
+        throw TrappedError::objectNotSet();
+    return m_dbSets->SetFieldValueByFillName(fieldFullName, value);
+}
+
+bool UIGrid_Cls::SaveDataToDb(const QString &selKey)
+{
+    if (!m_dbSets)
+        throw TrappedError::objectNotSet();
+    if (!selKey.isEmpty()) {
+        const std::shared_ptr<DB_TableData> set = m_dbSets->SelDBTables(selKey);
+        if (!set)
+            throw TrappedError::objectNotSet();
+        return set->Updata();
+    }
+    bool allSaved = true;
+    for (const std::shared_ptr<DB_TableData> &set : m_dbSets->DBTables_())
+        if (!set->Updata())
+            allSaved = false; // the others are still tried
+    return allSaved;
 }
