@@ -13,10 +13,12 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
 #include "query/DBRESets_Cls.h"
+#include "query/DB_TableData.h"
 #include "query/DBRaleNodes.h"
 #include "query/QueryTablesTest.h"
 #include "query/RemindSub_Cls.h"
 #include "db/DefuleValue_Cls.h"
+#include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
 #include <QDir>
@@ -115,11 +117,13 @@ protected:
         return rows;
     }
 
-    static std::shared_ptr<RemindSub_Cls> newSelection(const QString &name, const QString &temporaryId)
+    static std::shared_ptr<RemindSub_Cls> newSelection(const QString &name, const QString &temporaryId,
+                                                       const QString &table = QStringLiteral("USE1"),
+                                                       qint16 position = 0)
     {
-        auto sel = RemindSub_Cls::make(0, name, QString(), "USE1.MC", "admin",
-                                       QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(), "USE1.MC", QString(), 0,
-                                       "USE1", QString(), false, QString());
+        auto sel = RemindSub_Cls::make(0, name, QString(), table + ".MC", "admin",
+                                       QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(), table + ".MC", QString(),
+                                       position, table, QString(), false, QString());
         sel->RemindID = temporaryId;
         return sel;
     }
@@ -494,6 +498,34 @@ TEST_P(UIGridStoreTest, AnAreaReadsItsDefaultsOnce)
     read.GridKEy = kStoreGuid;
     read.BoundSelKey = "R12";
     EXPECT_EQ(read.NewDefValue()->ValuesEt->Count(), 2);
+}
+
+TEST_P(UIGridStoreTest, SavingEveryDataSetTriesThemAll)
+{
+    for (const char *name : {"USE1", "USE2"})
+        ASSERT_TRUE(newKeyAndNameLedger(name, name)->SaveFieldsToDB());
+    reloadCatalogues();
+    exec("INSERT INTO USE1 (MC) VALUES ('p1')");
+    exec("INSERT INTO USE2 (MC) VALUES ('c1')");
+    QStringList keys;
+    for (const char *table : {"USE1", "USE2"}) {
+        auto sel = newSelection(table, QString(), table, qint16(keys.size() + 1));
+        ASSERT_TRUE(sel->SavetoDBVSel(kStoreGuid, false, true));
+        keys << sel->RemindKey();
+    }
+    UIGrid_Cls form;
+    form.FatherKey_ = kStoreGuid;
+    EXPECT_THROW(form.SaveDataToDb(""), TrappedError); // the data sets as held: none yet
+    ASSERT_TRUE(form.DBSets()->OPenALLSelectDB(&form.DbRale(), QString()));
+    ASSERT_TRUE(form.SetFieldValueByFieldName(keys.at(1) + ".MC", "changed"));
+    // The first data set cannot be saved (its rows were dropped); the second still is.
+    ASSERT_EQ(form.DBSets()->DBTablesItem(1)->GetSelIndex2(), keys.at(0));
+    form.DBSets()->DBTables_().Item(keys.at(0))->DataSource = nullptr;
+    EXPECT_FALSE(form.SaveDataToDb(""));
+    EXPECT_EQ(scalar("SELECT MC FROM USE2").toString(), "changed");
+    ASSERT_TRUE(form.SetFieldValueByFieldName(keys.at(1) + ".MC", "again"));
+    EXPECT_TRUE(form.SaveDataToDb(keys.at(1).toLower()));
+    EXPECT_EQ(scalar("SELECT MC FROM USE2").toString(), "again");
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridStoreTest);
