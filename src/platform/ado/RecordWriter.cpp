@@ -3,6 +3,9 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldValue_p.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace ado::detail {
 
 RecordWriter::RecordWriter(Engine &engine, const QList<ColumnInfo> &columns) : m_engine(engine), m_columns(columns)
@@ -64,11 +67,22 @@ void RecordWriter::appendOriginals(const QList<int> &matched, RowView original, 
 
 const RecordWriter::Statement &RecordWriter::statement(Change change, int table, const QList<int> &columns)
 {
+    LastStatement &last = m_last[int(change)];
+    if (last.statement && last.table == table && last.columns == columns)
+        return *last.statement;
     m_key.clear(); // kept, with its room, from row to row
     m_key << int(change) << table << columns;
     auto it = m_statements.constFind(m_key);
-    if (it == m_statements.cend())
-        it = m_statements.insert(m_key, write(change, m_tables.at(table), columns));
+    if (it == m_statements.cend()) {
+        Statement written = write(change, m_tables.at(table), columns);
+        for (LastStatement &any : m_last)
+            any.statement = nullptr; // the statements may have moved
+        it = m_statements.insert(m_key, std::move(written));
+    }
+    last.table = table;
+    last.columns.resize(columns.size()); // a copy of its own: `columns` is refilled row by row
+    std::copy(columns.cbegin(), columns.cend(), last.columns.begin());
+    last.statement = &*it;
     return *it;
 }
 
@@ -126,48 +140,78 @@ RecordWriter::Statement RecordWriter::write(Change change, const BaseTable &tabl
     return statement;
 }
 
-RowValues RecordWriter::insert(RowView values, const QBitArray &assigned)
+namespace {
+
+// Whether two values are the same in every respect a caller can see: type, null and content
+// (a date's time zone, a zero's sign). False where that takes more than a look.
+bool writerSameRepresentation(const QVariant &a, const QVariant &b)
 {
-    RowValues stored = values.toList();
-    QList<int> columns;
-    QVariantList params;
+    if (a.metaType() != b.metaType())
+        return false;
+    if (!a.isValid())
+        return true;
+    switch (a.typeId()) {
+    case QMetaType::Int:
+        return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::Bool:
+        return *static_cast<const bool *>(a.constData()) == *static_cast<const bool *>(b.constData());
+    case QMetaType::Double:
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+    case QMetaType::QString: {
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::deque<StoredValue> &stored)
+{
+    QList<int> &columns = m_changed;
+    QVariantList &params = m_params;
     for (int t = 0; t < m_tables.size(); ++t) {
         const BaseTable &table = m_tables.at(t);
         columns.clear();
-        columns.reserve(table.columns.size());
         params.clear();
-        params.reserve(table.columns.size());
         for (int i : table.columns) {
-            if (i >= assigned.size() || !assigned.testBit(i))
+            if (!edits.isAssigned(row, i))
                 continue;
             columns.append(i);
             params.append(storable(values.at(i)));
         }
         const Statement &write = statement(Change::Insert, t, columns);
-        RowValues row = m_engine.runChange(write.sql, params, nullptr);
-        if (!write.echo || !write.echo->storedRow(params, &row)) {
+        RowValues returned = m_engine.runChange(write.sql, params, nullptr);
+        const RowValues *back = &returned;
+        if (write.echo && write.echo->storedRow(params, &m_echoed)) {
+            back = &m_echoed;
+        } else {
             for (const QString &query : write.readBack)
-                row = m_engine.runChange(query, {}, nullptr);
+                returned = m_engine.runChange(query, {}, nullptr);
         }
-        if (row.size() != table.columns.size())
+        if (back->size() != table.columns.size())
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {
             const int i = table.columns.at(k);
-            stored[i] = toColumnValue(m_columns[i], row.at(k));
+            QVariant value = toColumnValue(m_columns[i], back->at(k));
+            if (!writerSameRepresentation(value, values.at(i)))
+                stored.emplace_back(row, i, std::move(value));
         }
     }
-    return stored;
 }
 
 void RecordWriter::update(RowView values, RowView original)
 {
-    QList<int> changed;
-    QVariantList params;
+    QList<int> &changed = m_changed;
+    QVariantList &params = m_params;
     for (int t = 0; t < m_tables.size(); ++t) {
         changed.clear();
-        changed.reserve(m_tables.at(t).columns.size());
-        params.clear();
-        params.reserve(2 * m_tables.at(t).columns.size()); // the new values, then the originals
+        params.clear(); // the new values, then the originals
         for (int i : m_tables.at(t).columns) {
             if (sameValue(values.at(i), original.at(i)))
                 continue;
@@ -188,9 +232,9 @@ void RecordWriter::remove(RowView original)
     if (m_tables.isEmpty())
         return;
     const Statement &change = statement(Change::Remove, 0, m_tables.first().columns);
-    QVariantList params;
-    appendOriginals(change.matched, original, params);
-    changeRow(change.sql, params);
+    m_params.clear();
+    appendOriginals(change.matched, original, m_params);
+    changeRow(change.sql, m_params);
 }
 
 void RecordWriter::changeRow(const QString &change, const QVariantList &params)

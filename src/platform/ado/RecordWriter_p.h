@@ -4,9 +4,12 @@
 // row again, with statements in the engine's own SQL and every value bound as a parameter.
 
 #include "platform/ado/Engine_p.h"
+#include "platform/ado/RecordStore_p.h"
 
 #include <QBitArray>
 #include <QHash>
+
+#include <deque>
 
 namespace ado::detail {
 
@@ -15,9 +18,17 @@ class RecordWriter
 public:
     RecordWriter(Engine &engine, const QList<ColumnInfo> &columns);
 
-    // Inserts the assigned columns of a new row into each base table they belong to; returns the
-    // row as the database stored it (autonumbers and defaults filled in).
-    RowValues insert(RowView values, const QBitArray &assigned);
+    // A value the database stored otherwise than the set holds it.
+    struct StoredValue
+    {
+        int row;
+        int column;
+        QVariant value;
+    };
+    // Inserts the assigned columns (in `edits`) of the new row `row` into each base table they
+    // belong to; appends to `stored` each value the database stored otherwise than given
+    // (autonumbers and defaults filled in, values as the columns hold them).
+    void insert(RowView values, const RowEdits &edits, int row, std::deque<StoredValue> &stored);
     // Writes the changed columns of a row found by its key and the original values of those
     // columns (without a key, by all its original values); raises RowNotLocated when no row
     // matches any more, as when another connection changed one of them meanwhile.
@@ -63,6 +74,19 @@ private:
     QList<BaseTable> m_tables;
     QHash<QList<int>, Statement> m_statements; // by change, table and columns
     QList<int> m_key;                          // the key of the statement looked up last
+    // The statement of each kind of change looked up last, by its table and columns: rows of a
+    // save mostly change the same columns. Forgotten when m_statements grows.
+    struct LastStatement
+    {
+        int table = -1;
+        QList<int> columns;
+        const Statement *statement = nullptr;
+    };
+    LastStatement m_last[3];
+    // Kept, with their room, from row to row of a save.
+    QList<int> m_changed;
+    QVariantList m_params;
+    RowValues m_echoed;
 };
 
 } // namespace ado::detail

@@ -8,7 +8,6 @@
 #include "platform/ado/TransactionGuard.h"
 #include "platform/ado/criteria/RecordCriteria.h"
 
-#include <QBitArray>
 #include <QSet>
 
 #include <algorithm>
@@ -74,14 +73,13 @@ void qualifyClashingNames(QList<ColumnInfo> &columns)
 // to be tried again or cancelled.
 std::optional<detail::RowEdit> editStateOf(const RecordStore &store, int row)
 {
-    const auto it = store.edits.constFind(row);
-    return it == store.edits.cend() ? std::nullopt : std::optional<detail::RowEdit>(*it);
+    return store.edits.contains(row) ? std::optional<detail::RowEdit>(store.edits.take(row)) : std::nullopt;
 }
 
 void restoreEditState(RecordStore &store, int row, const std::optional<detail::RowEdit> &state)
 {
     if (state)
-        store.edits[row] = *state;
+        store.edits.put(row, *state);
     else
         store.edits.remove(row);
 }
@@ -510,7 +508,7 @@ void Recordset::setCurrentValue(int column, const QVariant &value)
     // A new row not written yet takes the value into its insert, whether it is still being added or
     // was ended with Update and changed again.
     if (m_editMode == adEditAdd || (m_store->status(row) & adRecNew))
-        m_store->edits[row].assigned.setBit(column);
+        m_store->edits.assign(row, column);
 }
 
 void Recordset::AddNew()
@@ -521,9 +519,8 @@ void Recordset::AddNew()
     m_rowBeforeAdd = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
     const int row = int(m_store->rows.size());
     m_store->rows.append(detail::RowValues(m_store->columns.size()));
-    detail::RowEdit &edit = m_store->edits[row];
-    edit.status = adRecNew;
-    edit.assigned = QBitArray(int(m_store->columns.size()));
+    m_store->edits.remove(row);
+    m_store->edits.setStatus(row, adRecNew);
     m_view.append(row);
     m_editSnapshot.clear();
     moveTo(int(m_view.size()) - 1);
@@ -540,10 +537,9 @@ void Recordset::Update()
     const detail::RowValues snapshot = m_editSnapshot;
     const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
     if (mode == adEditInProgress && !(m_store->status(row) & adRecNew)) {
-        detail::RowEdit &edit = m_store->edits[row];
-        if (!(edit.status & adRecModified)) {
-            edit.original = snapshot;
-            edit.status = adRecModified;
+        if (!(m_store->status(row) & adRecModified)) {
+            m_store->edits.setOriginal(row, snapshot);
+            m_store->edits.setStatus(row, adRecModified);
         }
     }
     m_editMode = adEditNone;
@@ -567,7 +563,7 @@ void Recordset::CancelUpdate()
         return;
     const int row = currentRow();
     if (m_editMode == adEditAdd) {
-        m_store->edits[row].status = adRecDBDeleted;
+        m_store->edits.setStatus(row, adRecDBDeleted);
         m_view.removeOne(row);
         m_editMode = adEditNone;
         const int back = m_view.indexOf(m_rowBeforeAdd);
@@ -593,14 +589,11 @@ void Recordset::Delete(AffectEnum affectRecords)
         CancelUpdate();
     const std::optional<detail::RowEdit> stateBefore = editStateOf(*m_store, row);
     const bool viewHadRemoved = m_viewHasRemoved;
-    detail::RowEdit &edit = m_store->edits[row];
-    if (edit.status & adRecNew) {
-        edit.status = adRecDBDeleted; // never written: it simply goes
-    } else {
-        edit.status = adRecDeleted;
-    }
+    const bool neverWritten = m_store->status(row) & adRecNew;
+    // A row never written simply goes.
+    m_store->edits.setStatus(row, neverWritten ? adRecDBDeleted : adRecDeleted);
     m_viewHasRemoved = true;
-    if (m_lockType == adLockBatchOptimistic || m_fabricated || (edit.status & adRecDBDeleted))
+    if (m_lockType == adLockBatchOptimistic || m_fabricated || neverWritten)
         return;
     try {
         writePending({row});
@@ -620,21 +613,19 @@ void Recordset::setSavedValues(const QList<std::pair<QString, QVariant>> &values
         const int column = Fields().Item(name).index();
         converted.append({column, detail::toColumnValue(m_store->columns.at(column), value)});
     }
-    const auto edit = m_store->edits.find(row);
+    detail::RowEdits &edits = m_store->edits;
     for (const auto &[column, value] : std::as_const(converted)) {
         m_store->rows.value(row, column) = value;
         if (!m_editSnapshot.isEmpty())
             m_editSnapshot[column] = value; // a cancelled edit goes back to the saved value
-        if (edit != m_store->edits.end()) {
-            if (!edit->original.isEmpty())
-                edit->original[column] = value;
-            if (!edit->underlying.isEmpty())
-                edit->underlying[column] = value;
-        }
+        if (edits.hasOriginal(row))
+            edits.originalValue(row, column) = value;
+        if (edits.hasUnderlying(row))
+            edits.underlyingValue(row, column) = value;
     }
-    if (edit != m_store->edits.end() && (edit->status & adRecNew)) {
+    if (edits.status(row) & adRecNew) {
         // The database holds the record now: inserting it again would make a second one.
-        m_store->edits.erase(edit);
+        edits.remove(row);
         if (m_editMode == adEditAdd) {
             m_editMode = adEditNone;
             m_editSnapshot.clear();
@@ -647,7 +638,7 @@ void Recordset::DeleteSaved()
     const int row = currentRow();
     m_editMode = adEditNone;
     m_editSnapshot.clear();
-    m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+    m_store->edits.markGone(row);
     m_viewHasRemoved = true;
 }
 
@@ -664,11 +655,13 @@ QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
         if (m_pos >= 0 && m_pos < m_view.size())
             take(m_view[m_pos]);
     } else if (affect != adAffectGroup && pendingOnly) {
-        // Only edited rows can be pending: no need to look at every row of a large set.
-        for (auto it = m_store->edits.cbegin(); it != m_store->edits.cend(); ++it) {
-            if ((it->status & detail::kPendingStatus) && !(it->status & adRecDBDeleted))
-                rows.append(it.key());
-        }
+        // Only edited rows can be pending, and they come in order.
+        rows.reserve(m_store->edits.size());
+        m_store->edits.forEach([&rows](int row, qint32 status) {
+            if ((status & detail::kPendingStatus) && !(status & adRecDBDeleted))
+                rows.append(row);
+        });
+        return rows;
     } else if (affect == adAffectGroup) {
         for (int row : m_view)
             take(row);
@@ -686,63 +679,45 @@ QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
 void Recordset::writePending(const QList<int> &rows)
 {
     detail::RecordWriter writer(attachedEngine(), m_store->columns);
+    detail::RowEdits &edits = m_store->edits;
 
-    // The rows' edits, found in one walk through the edits when the rows are many of them (that
-    // costs less than a lookup for each), else row by row. Nothing is added to or removed from the
-    // edits until the rows are written, so the pointers stay valid.
-    QList<std::pair<int, const detail::RowEdit *>> pending;
-    pending.reserve(rows.size());
-    const auto &edits = m_store->edits;
-    if (rows.size() * 4 >= edits.size()) {
-        QBitArray wanted(m_store->rows.size());
-        for (int row : rows)
-            wanted.setBit(row);
-        for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
-            if (wanted.testBit(it.key()))
-                pending.append({it.key(), &it.value()});
-        }
-        std::sort(pending.begin(), pending.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    } else {
-        for (int row : rows) {
-            const auto it = edits.constFind(row);
-            if (it != edits.cend())
-                pending.append({row, &it.value()});
-        }
-    }
-
-    QList<std::pair<int, detail::RowValues>> stored;
+    // What the database stored of the new rows otherwise than given, taken in after the commit.
+    // In small pieces: a large block fresh from the system costs more to fill than the writes.
+    std::deque<detail::RecordWriter::StoredValue> stored;
+    bool anyRemoved = false;
+    qsizetype written = 0;
     TransactionGuard transaction(*m_connection);
-    for (qsizetype p = 0; p < pending.size(); ++p) {
-        // The edits lie scattered in memory: the next one is fetched while this row is written.
-        if (p + 1 < pending.size())
-            __builtin_prefetch(pending.at(p + 1).second);
-        const auto &[row, edit] = pending.at(p);
-        const detail::RowView original = edit->original.isEmpty() ? m_store->rows[row] : detail::RowView(edit->original);
-        if (edit->status & adRecDeleted)
+    for (int row : rows) {
+        if (!edits.contains(row))
+            continue;
+        const qint32 status = edits.status(row);
+        ++written;
+        const detail::RowView original = edits.hasOriginal(row) ? edits.original(row) : m_store->rows[row];
+        if (status & adRecDeleted) {
             writer.remove(original);
-        else if (edit->status & adRecNew)
-            stored.append({row, writer.insert(m_store->rows[row], edit->assigned)});
-        else if (edit->status & adRecModified)
+            anyRemoved = true;
+        } else if (status & adRecNew) {
+            writer.insert(m_store->rows[row], edits, row, stored);
+        } else if (status & adRecModified) {
             writer.update(m_store->rows[row], original);
+        }
     }
     transaction.commit();
 
-    for (auto &[row, values] : stored)
-        m_store->rows.setRow(row, std::move(values));
+    for (auto &[row, column, value] : stored)
+        m_store->rows.value(row, column) = std::move(value);
     // Written rows lose their edits; a removed one keeps the mark that it is gone.
-    const bool anyRemoved = std::any_of(pending.cbegin(), pending.cend(),
-                                        [](const auto &p) { return p.second->status & adRecDeleted; });
-    if (!anyRemoved && pending.size() == m_store->edits.size()) {
-        m_store->edits.clear();
+    if (!anyRemoved && written == edits.size()) {
+        edits.clear();
         return;
     }
-    for (const auto &[row, edit] : std::as_const(pending)) {
-        Q_UNUSED(edit)
-        const auto it = m_store->edits.find(row);
-        if (it->status & adRecDeleted)
-            *it = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+    for (int row : rows) {
+        if (!edits.contains(row))
+            continue;
+        if (edits.status(row) & adRecDeleted)
+            edits.markGone(row);
         else
-            m_store->edits.erase(it);
+            edits.remove(row);
     }
 }
 
@@ -771,14 +746,14 @@ void Recordset::CancelBatch(AffectEnum affectRecords)
         CancelUpdate();
     const int current = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
     for (int row : affectedRows(affectRecords, true)) {
-        const detail::RowEdit edit = m_store->edits.value(row);
-        if (edit.status & adRecNew) {
-            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+        detail::RowEdits &edits = m_store->edits;
+        if (edits.status(row) & adRecNew) {
+            edits.markGone(row);
             continue;
         }
-        if (!edit.original.isEmpty())
-            m_store->rows.setRow(row, edit.original);
-        m_store->edits.remove(row);
+        if (edits.hasOriginal(row))
+            m_store->rows.setRow(row, edits.original(row));
+        edits.remove(row);
     }
     m_viewHasRemoved = false;
     keepPositionAfterRebuild(current);
@@ -796,15 +771,15 @@ void Recordset::Resync(AffectEnum affectRecords, ResyncEnum resyncValues)
     for (int row : affectedRows(affectRecords, false)) {
         detail::RowValues fresh;
         if (!writer.reread(m_store->originalValues(row), &fresh)) {
-            m_store->edits[row] = detail::RowEdit{{}, {}, adRecDBDeleted, {}};
+            m_store->edits.markGone(row);
             anyGone = true;
             continue;
         }
         if (resyncValues == adResyncUnderlyingValues) {
-            detail::RowEdit &edit = m_store->edits[row];
-            if (edit.status == adRecUnmodified && edit.original.isEmpty())
-                edit.original = m_store->rows[row];
-            edit.underlying = fresh;
+            detail::RowEdits &edits = m_store->edits;
+            if (edits.status(row) == adRecUnmodified && !edits.hasOriginal(row))
+                edits.setOriginal(row, m_store->rows[row]);
+            edits.setUnderlying(row, std::move(fresh));
         } else {
             m_store->rows.setRow(row, fresh);
             m_store->edits.remove(row);

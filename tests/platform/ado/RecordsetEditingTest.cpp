@@ -231,6 +231,88 @@ TEST_P(EditingTest, SavingTheCurrentRowLeavesTheOthersPending)
     EXPECT_EQ(stored(), (QStringList{"a1:11", "b2:22", "c3:3"}));
 }
 
+// Rows saved one at a time among others still pending: what each pending row remembers (its values
+// before the change, the columns a new row was given) stays its own as rows are saved, edited and
+// added around it.
+TEST_P(EditingTest, PendingRowsKeepTheirOwnEditsWhileOthersAreSaved)
+{
+    RecordsetPtr rs = items();
+    const auto setQty = [&](int position, int qty) {
+        rs->setAbsolutePosition(position);
+        rs->Field("Qty").setValue(qty);
+        rs->Update();
+    };
+    setQty(1, 10);
+    setQty(2, 20);
+    rs->setAbsolutePosition(1);
+    rs->UpdateBatch(adAffectCurrent); // a1 written; b2 still pending
+    setQty(3, 30);                    // c3 changed after a1 was written
+    setQty(1, 11);                    // a1 changed again
+
+    struct Expected
+    {
+        int position;
+        int original;
+        int value;
+    };
+    for (const Expected &e : {Expected{1, 10, 11}, Expected{2, 2, 20}, Expected{3, 3, 30}}) {
+        SCOPED_TRACE(e.position);
+        rs->setAbsolutePosition(e.position);
+        EXPECT_EQ(rs->Status(), adRecModified);
+        EXPECT_EQ(rs->Field("Qty").OriginalValue(), QVariant(e.original));
+        EXPECT_EQ(rs->Field("Qty").Value(), QVariant(e.value));
+    }
+    rs->setAbsolutePosition(2);
+    rs->CancelBatch(adAffectCurrent);
+    EXPECT_EQ(rs->Field("Qty").Value(), QVariant(2));
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:11", "b2:2", "c3:30"}));
+
+    // New rows: each insert writes the columns given to that row only.
+    RecordsetPtr fresh = open("SELECT * FROM Items WHERE 1=2");
+    const auto addRow = [&](const QString &code, const QVariant &qty) {
+        fresh->AddNew();
+        fresh->Field("Code").setValue(code);
+        if (!qty.isNull())
+            fresh->Field("Qty").setValue(qty);
+        fresh->Update();
+    };
+    addRow("d4", 4);
+    addRow("e5", QVariant());
+    fresh->UpdateBatch(adAffectCurrent); // e5 written alone
+    addRow("f6", QVariant());
+    addRow("g7", 7);
+    fresh->MoveFirst();
+    fresh->Delete(); // d4 never written: it goes
+    fresh->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"a1:11", "b2:2", "c3:30", "e5:", "f6:", "g7:7"}));
+}
+
+// One batch whose rows change different columns, one after another: each row's update writes its
+// own columns and finds the row by their own original values.
+TEST_P(EditingTest, RowsOfOneBatchChangingDifferentColumnsWriteEachTheirOwn)
+{
+    struct Change
+    {
+        int position;
+        QVariant code; // null: left as it is
+        QVariant qty;
+    };
+    const QList<Change> changes{{1, QVariant(), 10}, {2, "bb", QVariant()}, {3, QVariant(), 30}, {1, "aa", QVariant()}};
+    RecordsetPtr rs = items();
+    for (const Change &change : changes) {
+        rs->setAbsolutePosition(change.position);
+        if (!change.code.isNull())
+            rs->Field("Code").setValue(change.code);
+        if (!change.qty.isNull())
+            rs->Field("Qty").setValue(change.qty);
+        rs->Update();
+    }
+    exec("UPDATE Items SET Qty = 222 WHERE Code = 'b2'"); // not a column b2's change touches
+    rs->UpdateBatch();
+    EXPECT_EQ(stored(), (QStringList{"aa:10", "bb:222", "c3:30"}));
+}
+
 TEST_P(EditingTest, AFailedBatchSaveWritesNothingAndKeepsEveryChangePending)
 {
     RecordsetPtr rs = items();

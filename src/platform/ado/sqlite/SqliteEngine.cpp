@@ -561,6 +561,8 @@ private:
     {
         if (column.affinity != Affinity::Text && column.affinity != Affinity::Blob && mayReadAsNumber(text))
             return std::nullopt;
+        if (column.kind != ValueKind::Date && !text.isNull())
+            return QVariant(text); // read back as given: the text itself, not a copy of it
         return textValue(reinterpret_cast<const char16_t *>(text.utf16()), int(text.size()), column.kind);
     }
 
@@ -624,6 +626,10 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
     int rc = SQLITE_OK;
     if (value.isNull()) {
         rc = sqlite3_bind_null(stmt, position);
+    } else if (value.typeId() == QMetaType::Int) { // the commonest, read without a conversion
+        rc = sqlite3_bind_int64(stmt, position, *static_cast<const int *>(value.constData()));
+    } else if (value.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(stmt, position, *static_cast<const double *>(value.constData()));
     } else if (vb::IsIntegerVariant(value)) {
         rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
     } else if (vb::IsNumberVariant(value)) {
@@ -722,6 +728,11 @@ ResultData SqliteEngine::step(sqlite3_stmt *stmt, const QString &sql, qint64 *af
 
 SqliteEngine::CachedStatement *SqliteEngine::boundStatement(const QString &sql, const QVariantList &params)
 {
+    if (m_lastStatement && sql.constData() == m_lastStatementSql.constData()
+        && sql.size() == m_lastStatementSql.size()) {
+        bindAll(m_lastStatement->stmt, params);
+        return m_lastStatement;
+    }
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         if (m_statements.size() >= kStatementCacheSize)
@@ -740,13 +751,19 @@ SqliteEngine::CachedStatement *SqliteEngine::boundStatement(const QString &sql, 
         }
         it = m_statements.insert(sql, CachedStatement{stmt, {}, {}, -1});
     }
-    sqlite3_stmt *stmt = it->stmt;
+    m_lastStatement = &*it;
+    m_lastStatementSql = sql;
+    bindAll(it->stmt, params);
+    return &*it;
+}
+
+void SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params)
+{
     sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // Every parameter is bound, the missing ones to Null: nothing of the last run stays.
     const int wanted = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= wanted; ++i)
         bind(stmt, i, i <= params.size() ? params.at(i - 1) : QVariant());
-    return &*it;
 }
 
 ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params, qint64 *affected)
@@ -789,6 +806,8 @@ void SqliteEngine::clearStatements()
     for (const CachedStatement &cached : std::as_const(m_statements))
         sqlite3_finalize(cached.stmt);
     m_statements.clear();
+    m_lastStatement = nullptr;
+    m_lastStatementSql.clear();
 }
 
 QString SqliteEngine::nullSafeEquals(const QString &left, const QString &right) const

@@ -67,6 +67,7 @@ private:
     ResultData step(sqlite3_stmt *stmt, const QString &sql, qint64 *affected);
     void clearStatements();
     void bind(sqlite3_stmt *stmt, int position, const QVariant &value);
+    void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
     QString primaryKeyColumn(const QString &table);
     QStringList constraintNames(const QString &table);
@@ -81,6 +82,10 @@ private:
     QHash<QString, ColumnMeta> m_metaCache; // "table\ncolumn" lower-case; cleared by schema changes
     static constexpr int kStatementCacheSize = 64;
     QHash<QString, CachedStatement> m_statements; // prepared statements of runNative, by text
+    // The statement looked up last: a save runs one text row after row, found again by the text's
+    // own data without hashing it. Forgotten whenever m_statements changes.
+    CachedStatement *m_lastStatement = nullptr;
+    QString m_lastStatementSql;
 };
 
 } // namespace ado::detail
