@@ -616,9 +616,13 @@ TEST_P(FrmStartTwoDesignTest, Screenshot)
     auto desk = openDesk(QSize(1280, 800));
     enterDesign(*desk);
     drag(*desk, {6000, 2500}, {{7000, 3000}}, {9000, 4000});
-    desk->DrawGragh1_Click(3);
+    // Selected by a click on the line, which shows its handles; then made a hollow arrow.
+    DrawGragh *line = desk->DrawGragh1[3];
+    sendMouse(line, QEvent::MouseButtonPress, {500, 217}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(line, QEvent::MouseButtonRelease, {500, 217}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(desk->CurrLineIndex, 3);
     desk->ApplyLineTypeChoice(317);
-    desk->DrawGragh1_Click(3);
+    EXPECT_FALSE(line->LabEdit(2)->isHidden());
     desk->ImgDesigned_Click();
     desk->QvButSub[0]->click();
     desk->show();
