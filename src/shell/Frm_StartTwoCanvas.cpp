@@ -177,6 +177,7 @@ void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shif
 
     int n = 0;
     if (node->hasChildren()) {
+        const DrawGragh::DrawingCall lines(*DrawGragh1[0]);
         for (const SysButtons::Ptr &child : node->SysButtons_()) {
             ++n;
             if (child->bType == SysButton::FunctionItem)
@@ -328,6 +329,7 @@ void Frm_StartTwo::RepaintFlowLines()
     control->Cls_DG();
     setTwips(control, TwipsRect(Shape_Main));
     if (const std::shared_ptr<SysButton> menu = menuNode(CurrMenuIndex); menu && menu->hasChildren()) {
+        const DrawGragh::DrawingCall lines(*control);
         for (const SysButtons::Ptr &child : menu->SysButtons_()) {
             if (child->bType == SysButton::FlowLine)
                 drawLineOn(control, *child);
