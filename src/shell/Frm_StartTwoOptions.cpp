@@ -20,22 +20,22 @@
 
 namespace {
 
-struct OptionEntry
+struct LineOptionEntry
 {
     const char *caption;
     qint32 id;
 };
 
 // The option column from the bottom up; the tags are the design popup's command ids.
-constexpr OptionEntry kLineOptions[] = {
+constexpr LineOptionEntry kLineOptions[] = {
     {"颜色", 308}, {"线条大小", 309}, {"箭头类型", 310}, {"线条类型", 311}, {"箭头宽度", 312},
 };
-constexpr OptionEntry kArrowTypes[] = {{"直线", 319}, {"实心箭头", 318}, {"空心箭头", 317}, {"矩形", 316}};
-constexpr OptionEntry kLineTypes[] = {{"实线", 315}, {"虚线", 314}, {"点线", 313}};
+constexpr LineOptionEntry kLineArrowTypes[] = {{"直线", 319}, {"实心箭头", 318}, {"空心箭头", 317}, {"矩形", 316}};
+constexpr LineOptionEntry kLineStyleTypes[] = {{"实线", 315}, {"虚线", 314}, {"点线", 313}};
 
-constexpr double kOptionHeight = 300;
-const QString kWidthSlider = QStringLiteral("4");
-const QString kArrowWidthSlider = QStringLiteral("7");
+constexpr double kLineOptionHeight = 300;
+const QString kLineWidthSlider = QStringLiteral("4");
+const QString kLineArrowWidthSlider = QStringLiteral("7");
 
 // The slider position of a value: value / step, halves to even, within the slider's range.
 qint32 optionSliderValue(double value, double step)
@@ -74,7 +74,7 @@ void Frm_StartTwo::BuildLineOptionBar()
             QvButSub << button;
         }
         QvButton *button = QvButSub[i];
-        setTwips(button, QRectF(enter.left() + bar.left(), bar.top() - kOptionHeight * (i + 1), width, kOptionHeight));
+        setTwips(button, QRectF(enter.left() + bar.left(), bar.top() - kLineOptionHeight * (i + 1), width, kLineOptionHeight));
         button->setCaption(QString::fromUtf8(kLineOptions[i].caption));
         button->setProperty("Tag", QString::number(kLineOptions[i].id));
         button->setStyle(QvFormControl::MnuStyle(16));
@@ -88,7 +88,7 @@ void Frm_StartTwo::BuildLineOptionBar()
 void Frm_StartTwo::BuildTypeListButtons()
 {
     const QRectF first = TwipsRect(QvButSub[0]);
-    for (int k = QvButSSub.size(); k < int(std::size(kArrowTypes)); ++k) {
+    for (int k = QvButSSub.size(); k < int(std::size(kLineArrowTypes)); ++k) {
         auto *button = new QvButton(Pic_Under);
         button->setObjectName(QStringLiteral("QvButSSub_%1").arg(k));
         button->setStyle(QvFormControl::MnuStyle(16));
@@ -159,7 +159,7 @@ void Frm_StartTwo::openOptionPicker(qint16 index, bool fromPopup)
         }
         resizeTwips(QvSlider, 320, 2100);
         placePicker(QvSlider, button, fromPopup);
-        QvSlider->setProperty("Tag", index == 1 ? kWidthSlider : kArrowWidthSlider);
+        QvSlider->setProperty("Tag", index == 1 ? kLineWidthSlider : kLineArrowWidthSlider);
         {
             // Opening shows the option's value; only the user's move changes the line.
             const QSignalBlocker quiet(QvSlider);
@@ -175,7 +175,7 @@ void Frm_StartTwo::openOptionPicker(qint16 index, bool fromPopup)
         if (fromPopup || !button)
             break;
         const bool arrows = index == 2;
-        const int count = arrows ? int(std::size(kArrowTypes)) : int(std::size(kLineTypes));
+        const int count = arrows ? int(std::size(kLineArrowTypes)) : int(std::size(kLineStyleTypes));
         const QRectF beside = TwipsRect(button);
         for (int k = 0; k < QvButSSub.size(); ++k) {
             QvButton *entry = QvButSSub[k];
@@ -183,11 +183,11 @@ void Frm_StartTwo::openOptionPicker(qint16 index, bool fromPopup)
                 entry->hide();
                 continue;
             }
-            const OptionEntry &choice = arrows ? kArrowTypes[k] : kLineTypes[k];
+            const LineOptionEntry &choice = arrows ? kLineArrowTypes[k] : kLineStyleTypes[k];
             entry->setCaption(QString::fromUtf8(choice.caption));
             entry->setProperty("Tag", QString::number(choice.id));
             entry->setEnabled(arrows || k == 0);
-            moveTwips(entry, TwipsRect(entry).left(), beside.top() + beside.height() - kOptionHeight * (k + 1));
+            moveTwips(entry, TwipsRect(entry).left(), beside.top() + beside.height() - kLineOptionHeight * (k + 1));
             entry->show();
             entry->raise();
         }
@@ -203,11 +203,11 @@ void Frm_StartTwo::QvSlider_Change()
     const QString kind = Tag(QvSlider);
     const qint32 v = QvSlider->Value();
     DrawGragh *line = currentLine();
-    if (kind == kWidthSlider) {
+    if (kind == kLineWidthSlider) {
         NewLineWidth = qint16(2 * v);
         if (line)
             line->setLineWidth(2 * v);
-    } else if (kind == kArrowWidthSlider) {
+    } else if (kind == kLineArrowWidthSlider) {
         // The narrowest head is 50, not none.
         NewLineArrowWidth = v == 0 ? 50 : 100 * v;
         if (line)

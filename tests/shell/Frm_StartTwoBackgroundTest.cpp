@@ -160,6 +160,7 @@ TEST_P(FrmStartTwoBackgroundTest, AFailingStoreIsReportedAndOrdinaryUsersChooseN
 {
     auto desk = openDesk();
     chosen = pictureFile("small.jpg");
+    // The data layer may report the missing table in its own error window first.
     QStringList shown;
     watcher.onErrorWindow = [&shown](Frm_MsgBox *window) { shown << window->Txt_Exp->text(); };
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
@@ -212,6 +213,17 @@ TEST_P(FrmStartTwoBackgroundTest, EachButtonShowsThePieceBehindItShrunk)
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(shown.pixelColor(0, 0), canvas.pixelColor(source.topLeft())) << "from 80 twips left and up";
     EXPECT_TRUE(desk->Pic_Sub[0]->pixmap().isNull()) << "the template is never painted";
+
+    // Without a canvas picture (a window never shown) the buttons' pictures are cleared.
+    {
+        Frm_StartTwo unshown;
+        ASSERT_TRUE(unshown.canvasImage().isNull());
+        unshown.Pic_Button_MouseDown(0, 1, 0, 0, 0);
+        ASSERT_FALSE(unshown.Pic_Sub[1]->isHidden());
+        unshown.Pic_Sub[1]->setPixmap(QPixmap::fromImage(canvas.copy(0, 0, 20, 20)));
+        unshown.PaintButtonBackgrounds();
+        EXPECT_TRUE(unshown.Pic_Sub[1]->pixmap().isNull());
+    }
 
     // A hidden button keeps its picture.
     const qint64 before = button->pixmap().cacheKey();

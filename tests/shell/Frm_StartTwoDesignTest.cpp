@@ -351,9 +351,18 @@ TEST_P(FrmStartTwoDesignTest, TheRubberBandIsDrawnOnOneMoveInFourAcrossLines)
 TEST_P(FrmStartTwoDesignTest, PressesThatDrawNothing)
 {
     auto desk = openDesk();
-    // Outside design mode.
+    // Outside design mode: the stored lines' control keeps the last line's end.
+    const DrawGragh *shared = desk->DrawGragh1[0];
+    const QPointF storedEnd(shared->EndX(), shared->EndY());
     drag(*desk, {1000, 1000}, {{3000, 3000}}, {3000, 3000});
     EXPECT_EQ(desk->DrawGragh1.size(), 1);
+    EXPECT_EQ(QPointF(shared->EndX(), shared->EndY()), storedEnd);
+    // In design mode, a release far away without a drawn line leaves the hidden shared control too.
+    enterDesign(*desk);
+    desk->Pic_Main_MouseDown(1, 1000, 1000);
+    desk->Pic_Main_MouseUp(1, 5000, 5000);
+    EXPECT_EQ(QPointF(shared->EndX(), shared->EndY()), storedEnd);
+    desk->QvBon_ViewChange_Click(0);
 
     enterDesign(*desk);
     // A right drag; its release pops the design popup.
