@@ -1,7 +1,9 @@
 // The flow desktop on a database of 20 main menus of 100 functions and 20 flow lines each: the window
 // loaded until its first menu is painted offscreen; a menu selected the first time (its functions read,
-// 100 buttons placed, 20 lines drawn, painted); and a menu selected again, served from memory. On the
-// file database and, when KORVANE_PG_TEST is set, on the server.
+// 100 buttons placed, 20 lines drawn, painted); a menu selected again, served from memory; and the
+// design mode of a menu of 100 functions and 100 lines: entered (a line control per line) and saved
+// (100 places, the lines and the menu row written). On the file database and, when KORVANE_PG_TEST
+// is set, on the server.
 //
 //   build/bench/bench_flowdesk [--benchmark_repetitions=N]
 
@@ -126,6 +128,55 @@ void SelectionAgain(benchmark::State &state, Engine engine)
     }
 }
 
+// The first menu given 100 lines in memory, as a designer may have drawn them, and drawn again.
+void giveHundredLines(Frm_StartTwo &desk)
+{
+    SysButtons &children = gSysButtons->Item(1)->SysButtons_();
+    children.ClearDrawArrSubs();
+    const qint32 kinds[] = {1, 2, 4, 5};
+    for (int l = 1; l <= 100; ++l) {
+        const QString name = QStringLiteral("L%1").arg(l);
+        const qint32 x = 200 + (l % 25) * 600;
+        const qint32 y = 1000 + (l / 25) * 1500;
+        children.Add(name, name, SysButton::FlowLine, QString(), 0, 1, name, QString(), 0, 0, 0, 255, l % 6, x, y,
+                     x + 500, y + 900, kinds[l % 4], 50);
+    }
+    desk.RepaintFlowLines();
+}
+
+void EnterDesign(benchmark::State &state, Engine engine)
+{
+    if (!ready(state, engine))
+        return;
+    auto desk = loadDesk();
+    giveHundredLines(*desk);
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk->RepaintFlowLines(); // leaves design mode without saving
+        desk->DeskMode = 1;
+        state.ResumeTiming();
+        desk->FMoveImg();
+        desk->repaint();
+        lines = int(desk->DrawGragh1.size()) - 1;
+    }
+    state.counters["lines"] = lines;
+}
+
+void SaveDesign(benchmark::State &state, Engine engine)
+{
+    if (!ready(state, engine))
+        return;
+    auto desk = loadDesk();
+    giveHundredLines(*desk);
+    for (auto _ : state) {
+        state.PauseTiming();
+        desk->FMoveImg();
+        state.ResumeTiming();
+        desk->QvBon_ViewChange_Click(0);
+    }
+}
+
 void registerDeskBenchmarks()
 {
     QList<Engine> engines{Engine::Sqlite};
@@ -137,6 +188,10 @@ void registerDeskBenchmarks()
         benchmark::RegisterBenchmark(("FirstSelection" + suffix).c_str(), FirstSelection, engine)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SelectionAgain" + suffix).c_str(), SelectionAgain, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("EnterDesign" + suffix).c_str(), EnterDesign, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SaveDesign" + suffix).c_str(), SaveDesign, engine)
             ->Unit(benchmark::kMillisecond);
     }
 }

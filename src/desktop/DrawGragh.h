@@ -121,8 +121,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+public:
     // Takes the visible shape once, when the outermost drawing call ends and the surface changed.
+    // A host that draws many figures onto one control in a row holds one around them all, so the
+    // shape is taken once instead of once a figure.
     class DrawingCall
     {
     public:
@@ -134,6 +136,8 @@ private:
     private:
         DrawGragh &m_control;
     };
+
+private:
 
     void RedrawFigure();
     void DrawSegment(float &x1, float &y1, float &x2, float &y2, qint32 &style, qint32 &width,

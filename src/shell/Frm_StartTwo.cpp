@@ -6,7 +6,9 @@
 #include "controls/QvVbInput.h"
 #include "core/VbColor.h"
 #include "core/VbRound.h"
+#include "controls/QvSlider.h"
 #include "desktop/DrawGragh.h"
+#include "desktop/LinePalette.h"
 #include "shell/StartPagePictures.h"
 #include "widgets/WindowFonts.h"
 #include "widgets/WindowHelpers.h"
@@ -92,8 +94,29 @@ protected:
         QWidget::resizeEvent(event);
         m_desk->Pic_Main_Resize();
     }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPointF at = contentTwips(event);
+        m_desk->Pic_Main_MouseDown(QvVbInput::button(event), float(at.x()), float(at.y()));
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        const QPointF at = contentTwips(event);
+        m_desk->Pic_Main_MouseMove(QvVbInput::buttons(event->buttons()), float(at.x()), float(at.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const QPointF at = contentTwips(event);
+        m_desk->Pic_Main_MouseUp(QvVbInput::button(event), float(at.x()), float(at.y()));
+    }
 
 private:
+    // The pointer in canvas twips, as the canvas's contents stand (the scroll shifts them).
+    QPointF contentTwips(const QMouseEvent *event) const
+    {
+        return (event->position() - QPointF(0, m_desk->m_canvasScroll)) * 15.0;
+    }
+
     Frm_StartTwo *m_desk;
 };
 
@@ -162,6 +185,7 @@ Frm_StartTwo::Frm_StartTwo(QWidget *parent)
 
     Pic_Main = new FlowCanvas(this, Pic_Under);
     Pic_Main->setObjectName(QStringLiteral("Pic_Main"));
+    Pic_Main->setMouseTracking(true); // a carried button follows the pointer over the empty canvas
     Shape_Main = outline(Pic_Main, QStringLiteral("Shape_Main"), 0x00C0C0C0, 1);
     Img_Mid = namedLabel(Pic_Main, QStringLiteral("Img_Mid"));
     Img_Mid->setPixmap(StartPagePictures::deskTitleBar());
@@ -200,6 +224,36 @@ Frm_StartTwo::Frm_StartTwo(QWidget *parent)
     QvBackPic = new QvButton(Pic_Under);
     QvBackPic->setObjectName(QStringLiteral("QvBackPic"));
     QvBackPic->hide();
+    connect(QvBackPic, &QvButton::Click, this, &Frm_StartTwo::QvBackPic_Click);
+    ImgDesigned->setPixmap(StartPagePictures::deskIcon(33));
+    ImgDesigned->setScaledContents(true);
+    ImgDesigned->setCursor(Qt::PointingHandCursor);
+    ImgDesigned->installEventFilter(this);
+
+    // The line options; the rest of the option column is made when it is first opened.
+    auto *option0 = new QvButton(Pic_Under);
+    option0->setObjectName(QStringLiteral("QvButSub_0"));
+    option0->hide();
+    connect(option0, &QvButton::Click, this, [this] { QvButSub_Click(0); });
+    QvButSub << option0;
+    QvSlider = new ::QvSlider(Pic_Under);
+    QvSlider->setObjectName(QStringLiteral("QvSlider"));
+    QvSlider->setOrientation(QvFormControl::sOrientationConstants::Vertical);
+    QvSlider->setRailStyle(QvFormControl::sRailStyleConstants::Raised);
+    QvSlider->setMin(0);
+    QvSlider->setMax(10);
+    QvSlider->hide();
+    connect(QvSlider, &::QvSlider::Change, this, &Frm_StartTwo::QvSlider_Change);
+    connect(QvSlider, &::QvSlider::MouseUp, this, [this](short &) {
+        CloseLineOptions();
+        QvSlider->hide();
+    });
+    PicColor = namedLabel(this, QStringLiteral("PicColor"));
+    PicColor->setPixmap(QPixmap::fromImage(LinePalette::image()));
+    setTwips(PicColor, QRectF(0, 0, LinePalette::kWidth * 15.0, LinePalette::kHeight * 15.0));
+    PicColor->setFocusPolicy(Qt::StrongFocus);
+    PicColor->installEventFilter(this);
+    PicColor->hide();
 
     Form_Load();
 }
@@ -441,6 +495,10 @@ bool Frm_StartTwo::eventFilter(QObject *watched, QEvent *event)
         Pic_Under_Resize();
         return false;
     }
+    if (watched == PicColor && type == QEvent::FocusOut) {
+        PicColor->hide();
+        return false;
+    }
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
                        || type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
     if (!mouse)
@@ -450,6 +508,22 @@ bool Frm_StartTwo::eventFilter(QObject *watched, QEvent *event)
     const QPointF at = pointer->position() * 15.0;
     const qint16 shift = QvVbInput::shiftState(pointer->modifiers());
 
+    if (watched == Pic_Under) {
+        if (type == QEvent::MouseButtonRelease && control->rect().contains(pointer->position().toPoint()))
+            CloseLineOptions();
+        return false;
+    }
+    if (watched == ImgDesigned) {
+        if (type == QEvent::MouseButtonRelease && pointer->button() == Qt::LeftButton
+            && control->rect().contains(pointer->position().toPoint()))
+            ImgDesigned_Click();
+        return true;
+    }
+    if (watched == PicColor) {
+        if (type == QEvent::MouseButtonRelease)
+            PicColor_MouseUp(float(pointer->position().x()), float(pointer->position().y()));
+        return type != QEvent::MouseMove;
+    }
     if (watched == Img_top) {
         if (type == QEvent::MouseButtonRelease && control->rect().contains(pointer->position().toPoint()))
             CloseLineOptions();

@@ -13,6 +13,7 @@ class QLabel;
 class QScrollBar;
 class QTimer;
 class QvButton;
+class QvSlider;
 class SysButton;
 
 // The flow desktop ("开始页"), the start area of interface mode 2: a banner with the system name and
@@ -84,10 +85,51 @@ public:
     // One blink step of the reminder button.
     void Timer1_Timer();
 
-    // --- design mode (its own steps come with the design tools) -------------------------------------
+    // --- design mode: the super user moves buttons and draws, changes and deletes lines ------------
+    // The two design buttons and the options image under the canvas.
     void BuildDesignBar();
+    // Hides the line options: the option buttons, the type lists, the slider and the colour box.
     void CloseLineOptions();
+    // A design button, by its caption: "流程设计" enters design mode, "保存设计" saves and leaves it.
     void QvBon_ViewChange_Click(qint16 index);
+    // Enters design mode, also when it is on already (the edits stay, the new-line options reset).
+    Q_INVOKABLE void FMoveImg();
+    // One line element per stored line of the current menu, unless some are loaded already.
+    void LoadLinesForEditing();
+    // The canvas's mouse: a left or middle drag beyond 20 twips draws a new line; a right release
+    // pops the main window's design popup. Points in canvas twips.
+    void Pic_Main_MouseDown(qint16 button, float x, float y);
+    void Pic_Main_MouseMove(qint16 button, float x, float y);
+    void Pic_Main_MouseUp(qint16 button, float x, float y);
+    // Line element k clicked (selected) or double-clicked (deleted); design mode only.
+    void DrawGragh1_Click(qint16 index);
+    void DrawGragh1_DBClick(qint16 index);
+
+    // --- the line options -------------------------------------------------------------------------
+    // Opens the option column over the design bar (design mode only).
+    void ImgDesigned_Click();
+    void BuildLineOptionBar();
+    void BuildTypeListButtons();
+    void ShowLineOptionBar();
+    // Option button i: its picker beside it, or at the noted pointer for a popup request.
+    void QvButSub_Click(qint16 index);
+    void QvSlider_Change();
+    void PicColor_MouseUp(float x, float y);
+    // A type command id (315 to 319) applied to the current line and to new lines.
+    void ApplyLineTypeChoice(qint32 id);
+    void CloseOptionPickers();
+    // The design popup's option (0 colour .. 4 arrow width) and type entries; they enter design
+    // mode first when it is off.
+    Q_INVOKABLE void FSetColor(qint16 index);
+    Q_INVOKABLE void FShowTypeByCaption(qint32 id);
+
+    // --- background pictures ----------------------------------------------------------------------
+    // Chooses a picture file for the selected menu and stores it; the same as the popup's entry.
+    void QvBackPic_Click();
+    Q_INVOKABLE void FChoosePic();
+    // Removes the selected menu's picture.
+    Q_INVOKABLE void FDelBKPic();
+    // Each visible function button shows the piece of the canvas picture behind it.
     void PaintButtonBackgrounds();
 
     // --- state ----------------------------------------------------------------------------------
@@ -98,6 +140,16 @@ public:
     qint16 ExtraMenuCount = 0;
     qint32 OpenedFunctionCount = 0;
     qint16 CurrLineIndex = 0;
+    qint32 NewLineColor = 0xAAAAAA;
+    qint16 NewLineWidth = 1;
+    qint32 NewLineArrowType = 1;
+    qint32 NewLineStyle = 0;
+    qint32 NewLineArrowWidth = 400;
+    bool LinePressArmed = false;
+    float LinePressX = 0;
+    float LinePressY = 0;
+    bool NewLinePending = false;
+    qint16 RubberBandCounter = 0;
     bool ButtonPickedUp = false;
     qint16 PickedButtonIndex = 0;
 
@@ -130,6 +182,12 @@ public:
     QVector<QvButton *> QvBon_ViewChange;
     QLabel *ImgDesigned;
     QvButton *QvBackPic;
+    // The line options: the option column, the type list beside it, the width slider and the
+    // colour box (made when the column is first opened).
+    QVector<QvButton *> QvButSub;
+    QVector<QvButton *> QvButSSub;
+    ::QvSlider *QvSlider = nullptr;
+    QLabel *PicColor = nullptr;
     // Beside the canvas: scrolls it when rows of buttons lie above its top.
     QScrollBar *VScroll_Main;
 
@@ -183,7 +241,18 @@ private:
     std::shared_ptr<SysButton> functionNode(int n) const;
     void makeFunctionSlot();
     DrawGragh *makeLineControl(int index);
+    DrawGragh *currentLine() const;
+    bool designAllowed() const;
+    void putDownCarriedButton();
+    void saveDesign();
+    void enterDesign(qint16 index);
+    void finishLine(float x, float y);
+    void openOptionPicker(qint16 index, bool fromPopup);
+    void placePicker(QWidget *picker, QWidget *button, bool fromPopup);
+    QRectF backgroundArea() const;
+    void paintBackgroundPicture(const QPixmap &picture);
 
     QImage m_canvasImage;
     int m_canvasScroll = 0; // pixels the canvas's contents are shifted down
+    QPoint m_popupPoint;    // the pointer (global) when a popup entry asked for a picker
 };

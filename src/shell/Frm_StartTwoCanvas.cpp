@@ -77,6 +77,7 @@ void Frm_StartTwo::makeFunctionSlot()
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
     panel->setCursor(Qt::PointingHandCursor);
+    panel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTwips(panel, QRectF(0, 0, 1330, 1030));
     auto *icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("Img_Pic_%1").arg(m));
@@ -105,6 +106,9 @@ DrawGragh *Frm_StartTwo::makeLineControl(int index)
     auto *line = new DrawGragh(Pic_Main);
     line->setObjectName(QStringLiteral("DrawGragh1_%1").arg(index));
     line->setBackColorHandle(&m_canvasImage);
+    const qint16 k = qint16(index);
+    connect(line, &DrawGragh::Click, this, [this, k] { DrawGragh1_Click(k); });
+    connect(line, &DrawGragh::DBClick, this, [this, k] { DrawGragh1_DBClick(k); });
     return line;
 }
 
@@ -122,6 +126,7 @@ void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shif
         if (answer == 1) {
             QvBon_ViewChange_Click(0);
         } else {
+            putDownCarriedButton();
             RepaintFlowLines();
             CloseLineOptions();
             if (QvBon_ViewChange.size() > 1) {
@@ -172,6 +177,7 @@ void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shif
 
     int n = 0;
     if (node->hasChildren()) {
+        const DrawGragh::DrawingCall lines(*DrawGragh1[0]);
         for (const SysButtons::Ptr &child : node->SysButtons_()) {
             ++n;
             if (child->bType == SysButton::FunctionItem)
@@ -323,6 +329,7 @@ void Frm_StartTwo::RepaintFlowLines()
     control->Cls_DG();
     setTwips(control, TwipsRect(Shape_Main));
     if (const std::shared_ptr<SysButton> menu = menuNode(CurrMenuIndex); menu && menu->hasChildren()) {
+        const DrawGragh::DrawingCall lines(*control);
         for (const SysButtons::Ptr &child : menu->SysButtons_()) {
             if (child->bType == SysButton::FlowLine)
                 drawLineOn(control, *child);
@@ -360,13 +367,5 @@ void Frm_StartTwo::paintBackground()
     }
     if (picture.isNull())
         return;
-    const QRectF frame = TwipsRect(Shape_Main);
-    const double titleHeight = TwipsRect(Img_Mid).height();
-    const QRectF area(frame.left() + 10, frame.top() + titleHeight + 10, frame.width() - 30,
-                      frame.height() - titleHeight - 20);
-    QPainter painter(&m_canvasImage);
-    painter.drawPixmap(QRect(int(vb::roundBankers(area.left() / 15)), int(vb::roundBankers(area.top() / 15)),
-                             int(vb::roundBankers(area.width() / 15)), int(vb::roundBankers(area.height() / 15))),
-                       picture);
-    Pic_Main->update();
+    paintBackgroundPicture(picture);
 }

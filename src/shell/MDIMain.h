@@ -53,6 +53,7 @@ public:
     void setDeskRemind(const QString &line, qint32 count) override;
     void showFunctionBar(qint16 index, const QString &key) override;
     void showColumnBar() override;
+    void showDesignPopup() override;
     void showPand(const QString &paneId) override { ShowPand(paneId); }
     QWidget *startWindow(const QString &name) const override { return StartWindow(name); }
     void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal) override;

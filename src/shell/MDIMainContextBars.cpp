@@ -131,6 +131,14 @@ void MDIMain::showFunctionBar(qint16 index, const QString &key)
     gFunctionPopupBar->ShowPopup(QCursor::pos());
 }
 
+void MDIMain::showDesignPopup()
+{
+    if (!gDesignPopupBar)
+        InitUiMenuMain();
+    if (gDesignPopupBar)
+        gDesignPopupBar->ShowPopup(QCursor::pos());
+}
+
 void MDIMain::showColumnBar()
 {
     if (!gColumnPopupBar)

@@ -54,6 +54,9 @@ public:
     }
     // Pops the desk's column bar up at the pointer, when the user has one.
     virtual void showColumnBar() {}
+    // Pops the desk's design popup "主操作菜单" up at the pointer, building it first when it is not
+    // built (for the super user only).
+    virtual void showDesignPopup() {}
     // Brings the docking pane whose id is the number in the text into view.
     virtual void showPand(const QString &paneId) { Q_UNUSED(paneId); }
     // The loaded start window of the name ("Frm_Star", "Frm_StartTwo"); null when none is loaded.

@@ -194,6 +194,24 @@ TEST_F(DrawGraghTest, OnlySolidLinesAreDrawnButTheShapeFollowsTheSurface)
     EXPECT_EQ(hitAt(QPoint(200, 100)), line);
 }
 
+TEST_F(DrawGraghTest, FiguresDrawnInOneCallTakeTheShapeOnceAtItsEnd)
+{
+    {
+        const DrawGragh::DrawingCall batch(*line);
+        drawLine();
+        line->setWriteGraghORNot(false);
+        line->setStartY(3000);
+        line->setWriteGraghORNot(true);
+        line->setEndY(3000);
+        ASSERT_TRUE(drawnAt(200, 100));
+        ASSERT_TRUE(drawnAt(200, 200));
+        EXPECT_EQ(hitAt(QPoint(200, 100)), beneath) << "the shape waits for the call's end";
+    }
+    EXPECT_EQ(hitAt(QPoint(200, 100)), line);
+    EXPECT_EQ(hitAt(QPoint(200, 200)), line);
+    EXPECT_EQ(hitAt(QPoint(200, 150)), beneath);
+}
+
 TEST_F(DrawGraghTest, WidthsAndKinds)
 {
     struct Case

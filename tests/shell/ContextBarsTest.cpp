@@ -329,33 +329,44 @@ TEST_P(ContextBarsTest, TheFunctionBarIsBuiltOnceAndKeepsTheButtonsIndexAndKey)
     }
 }
 
-TEST_P(ContextBarsTest, TheColumnBarShowsAtThePointerForTheSuperUserAlone)
+TEST_P(ContextBarsTest, TheDesksBarsShowAtThePointerForTheSuperUserAlone)
 {
     RightsUser clerk(kAllToolRights, false);
     RightsUser admin({}, true);
     QCursor::setPos(QPoint(300, 200));
-    for (CUser_cls *user : {static_cast<CUser_cls *>(&clerk), static_cast<CUser_cls *>(&admin)}) {
-        SCOPED_TRACE(user->IsSupMan() ? "the super user" : "another user");
-        MDIMain *main = show(*user);
-        ASSERT_TRUE(main);
-        MainWindowPort *port = main;
-        port->showColumnBar();
-        ASSERT_EQ(bool(gColumnPopupBar), user->IsSupMan());
-        if (!gColumnPopupBar) {
-            for (QWidget *widget : QApplication::topLevelWidgets())
-                EXPECT_FALSE(qobject_cast<QMenu *>(widget) && widget->isVisible());
-            continue;
+    const struct
+    {
+        const char *name;
+        void (MainWindowPort::*show)();
+        QPointer<xtp::CommandBar> *bar;
+    } bars[] = {
+        {"the column bar", &MainWindowPort::showColumnBar, &gColumnPopupBar},
+        {"the design popup", &MainWindowPort::showDesignPopup, &gDesignPopupBar},
+    };
+    for (const auto &b : bars) {
+        for (CUser_cls *user : {static_cast<CUser_cls *>(&clerk), static_cast<CUser_cls *>(&admin)}) {
+            SCOPED_TRACE(std::string(b.name) + (user->IsSupMan() ? ", the super user" : ", another user"));
+            MDIMain *main = show(*user);
+            ASSERT_TRUE(main);
+            MainWindowPort *port = main;
+            (port->*b.show)();
+            ASSERT_EQ(bool(*b.bar), user->IsSupMan());
+            if (!*b.bar) {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    EXPECT_FALSE(qobject_cast<QMenu *>(widget) && widget->isVisible());
+                continue;
+            }
+            const QPointer<xtp::CommandBar> bar = *b.bar;
+            auto *menu = qobject_cast<QMenu *>(bar->widget());
+            ASSERT_TRUE(menu);
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_EQ(menu->pos(), QPoint(300, 200));
+            menu->close();
+            (port->*b.show)(); // shown again, not built again
+            EXPECT_EQ(b.bar->data(), bar.data());
+            EXPECT_TRUE(menu->isVisible());
+            menu->close();
         }
-        const QPointer<xtp::CommandBar> bar = gColumnPopupBar;
-        auto *menu = qobject_cast<QMenu *>(bar->widget());
-        ASSERT_TRUE(menu);
-        EXPECT_TRUE(menu->isVisible());
-        EXPECT_EQ(menu->pos(), QPoint(300, 200));
-        menu->close();
-        port->showColumnBar(); // shown again, not built again
-        EXPECT_EQ(gColumnPopupBar.data(), bar.data());
-        EXPECT_TRUE(menu->isVisible());
-        menu->close();
     }
 }
 

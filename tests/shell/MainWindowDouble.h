@@ -49,6 +49,7 @@ public:
         calls << QStringLiteral("functionBar|%1|%2").arg(index).arg(key);
     }
     void showColumnBar() override { calls << QStringLiteral("columnBar"); }
+    void showDesignPopup() override { calls << QStringLiteral("designPopup"); }
     void showPand(const QString &paneId) override { calls << QStringLiteral("pand|") + paneId; }
     QWidget *startWindow(const QString &name) const override { return startWindows.value(name); }
     void runSingleWindow(const QString &name, const char *member, const QVariantList &args, bool modal) override
@@ -68,7 +69,7 @@ public:
     QStringList functionRuns; // "id|info|read-only or edit|function key"
     QStringList paneActions;  // the pane texts handed to docPaneAction
     QString comBarKey;
-    // The flow desktop's calls: "functionBar|index|key", "columnBar", "pand|id" and
+    // The flow desktop's calls: "functionBar|index|key", "columnBar", "designPopup", "pand|id" and
     // "window|name|member|arguments...|modal or modeless".
     QStringList calls;
     QHash<QString, QPointer<QWidget>> startWindows; // what startWindow answers, by name
