@@ -907,6 +907,9 @@ void Frm_OSetRight::AddRole()
     }
     const QString key = QStringLiteral("Role") + name;
     if (!(AllRolesSR && AllRolesSR->Exists(key))) {
+        // A role of that key may still be linked to the actor from before.
+        if (!RightsGuard::MayChangeRole(key))
+            return;
         auto role = std::make_shared<Role_Cls>();
         role->CRName = name;
         role->crKey = key;

@@ -15,6 +15,7 @@
 #include "platform/xtp/CommandControl.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -316,6 +317,32 @@ TEST_P(SetRightEditTest, UnsavedQuestionOnMouseMoveAndBeforeASwitch)
     }
 }
 
+TEST_P(SetRightEditTest, KeysActAsClicksAndOtherButtonsChangeNothing)
+{
+    addUser("li");
+    Frm_OSetRight *w = openWindow();
+    chooseUser(w, "li");
+    chooseFunction(w, QString(), "CTRMailSer");
+    QCheckBox *modify = w->CheRightSR->box(2);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const QPointF inside(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, modify->mapToGlobal(inside), button, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, modify->mapToGlobal(inside), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(modify, &press);
+        QCoreApplication::sendEvent(modify, &release);
+    }
+    EXPECT_EQ(w->CheRightSR->Value(2), 0);
+    EXPECT_FALSE(w->UserChangedSR);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(modify, &press);
+    QCoreApplication::sendEvent(modify, &release);
+    EXPECT_EQ(shownBoxes(w), QStringList({"选择权限级别=0", "查看=0", "修改=1", "删除=0", "添加=0"}));
+    EXPECT_TRUE(w->UserChangedSR);
+    EXPECT_EQ(w->EditUserSR->GetUserControlLevel("CTRMailSer", 3), 3);
+}
+
 TEST_P(SetRightEditTest, AFailingWriteIsLoggedAndKeepsItsFlag)
 {
     addUser("li");
@@ -437,6 +464,9 @@ TEST_P(SetRightPostTest, NoOneGrantsHimself)
         {"another user", "li", [] { return RightsGuard::MayChangeUser("wang"); }, ""},
         {"another role", "li", [] { return RightsGuard::MayChangeRole("RoleA"); }, ""},
         {"another post", "li", [] { return RightsGuard::MayChangePostRoles("出纳,岗位,财务部,部门"); }, ""},
+        {"company information without its right", "li", [] { return RightsGuard::MayOpenCompanyInfo(); },
+         "您没有公司信息管理的权限。"},
+        {"company information for the super user", "admin", [] { return RightsGuard::MayOpenCompanyInfo(); }, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
