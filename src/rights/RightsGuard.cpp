@@ -2,8 +2,10 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "db/DataHelpers.h"
 #include "rights/CUser_cls.h"
 #include "rights/RControlRight.h"
+#include "rights/RightsRows_p.h"
 
 namespace {
 
@@ -19,7 +21,140 @@ RightsGuard::Command superUserOnly(qint32 id, const char *caption)
     return {id, QString(), QString::fromUtf8(caption)};
 }
 
+// The super user's account: the name "ADMIN" in any letter case.
+bool guardIsSuperUserName(const QString &name)
+{
+    return name.trimmed().compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) == 0;
+}
+
+bool guardSameName(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The window check of a control right: the super user or a holder of the right.
+bool guardMayOpen(const char *right, const char *refusal)
+{
+    if (gCurrUser && gCurrUser->HasControlPowByKey(QString::fromLatin1(right)))
+        return true;
+    PublicFunction_Bas::ShowMsg(QString::fromUtf8(refusal), kInformation);
+    return false;
+}
+
+// The first column of every row of the query.
+QStringList guardColumn(const QString &sql)
+{
+    QStringList values;
+    const ado::RecordsetPtr rs = rights::rows::open(sql);
+    if (rights::rows::hasRows(rs)) {
+        for (; !rs->Eof(); rs->MoveNext())
+            values << PublicFunction_Bas::NzValue(rs->Field(0).Value(), QString()).toString();
+    }
+    return values;
+}
+
+QStringList guardActorPosts(const QString &actor)
+{
+    return guardColumn(QStringLiteral("select SU_OrStaKey from TSysOrStaUsrs where SU_OrUsrName=")
+                       + PublicFunction_Bas::SqlTextLiteral(actor));
+}
+
+// Whether the actor holds the role, linked directly or through a post he is staff of.
+bool guardActorHoldsRole(const QString &actor, const QString &roleKey)
+{
+    for (const QString &held : guardColumn(QStringLiteral("select UR_RoleKey from TSysUserRoles where UR_UserName=")
+                                           + PublicFunction_Bas::SqlTextLiteral(actor))) {
+        if (guardSameName(held, roleKey))
+            return true;
+    }
+    for (const QString &post : guardActorPosts(actor)) {
+        for (const QString &held : guardColumn(QStringLiteral("select SR_RoleKey from TSysOrStaRoles where SR_STaKey=")
+                                               + PublicFunction_Bas::SqlTextLiteral(post))) {
+            if (guardSameName(held, roleKey))
+                return true;
+        }
+    }
+    return false;
+}
+
+enum class GuardAnswer { Allowed, Self, SuperUser };
+
+// Runs the check for a signed-in user who is not the super user; a failed look-up refuses.
+template <typename Check>
+bool guardChange(Check check)
+{
+    if (gCurrUser && gCurrUser->IsSupMan())
+        return true;
+    GuardAnswer answer = GuardAnswer::Self;
+    if (gCurrUser) {
+        try {
+            answer = check(gCurrUser->uName);
+        } catch (const TrappedError &e) {
+            PublicFunction_Bas::LogError(e, QStringLiteral("[RightsGuard]"), 1, true);
+            answer = GuardAnswer::Self;
+        }
+    }
+    if (answer == GuardAnswer::Allowed)
+        return true;
+    PublicFunction_Bas::ShowMsg(answer == GuardAnswer::SuperUser ? RightsGuard::SuperUserRefusal()
+                                                                 : RightsGuard::SelfChangeRefusal(),
+                                kInformation);
+    return false;
+}
+
 } // namespace
+
+QString RightsGuard::SelfChangeRefusal()
+{
+    return QStringLiteral("不允许修改自己的权限。");
+}
+
+QString RightsGuard::SuperUserRefusal()
+{
+    return QStringLiteral("不允许修改超级用户.");
+}
+
+bool RightsGuard::MayOpenUserAdmin()
+{
+    return guardMayOpen("CTRUserTool", "您没有用户管理的权限。");
+}
+
+bool RightsGuard::MayOpenCompanyInfo()
+{
+    return guardMayOpen("CTRComInfoMa", "您没有公司信息管理的权限。");
+}
+
+bool RightsGuard::MayChangeUser(const QString &userName)
+{
+    return guardChange([&](const QString &actor) {
+        if (guardIsSuperUserName(userName))
+            return GuardAnswer::SuperUser;
+        return guardSameName(actor, userName) ? GuardAnswer::Self : GuardAnswer::Allowed;
+    });
+}
+
+bool RightsGuard::MayStaff(const QString &userName)
+{
+    return MayChangeUser(userName);
+}
+
+bool RightsGuard::MayChangeRole(const QString &roleKey)
+{
+    return guardChange([&](const QString &actor) {
+        return guardActorHoldsRole(actor, roleKey) ? GuardAnswer::Self : GuardAnswer::Allowed;
+    });
+}
+
+bool RightsGuard::MayChangePostRoles(const QString &postKey)
+{
+    return guardChange([&](const QString &actor) {
+        for (const QString &post : guardActorPosts(actor)) {
+            if (guardSameName(post, postKey))
+                return GuardAnswer::Self;
+        }
+        return GuardAnswer::Allowed;
+    });
+}
 
 const QList<RightsGuard::Command> &RightsGuard::Commands()
 {

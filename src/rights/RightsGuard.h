@@ -36,4 +36,28 @@ public:
     static QString RefusalText(qint32 id);
     // Permits for the signed-in user; a refusal is told in an information box.
     static bool MayRun(qint32 id);
+
+    // --- window checks, asked of the signed-in user (gCurrUser) ----------------------------------
+    // Each tells a refusal in an information box and answers false.
+
+    // The user and rights windows: the super user or a holder of "CTRUserTool"; otherwise
+    // "您没有用户管理的权限。".
+    static bool MayOpenUserAdmin();
+    // The company information window: the super user or a holder of "CTRComInfoMa".
+    static bool MayOpenCompanyInfo();
+
+    // No one grants himself: for anyone but the super user, a change to the actor's own rights,
+    // refusals or roles, to a role the actor holds (directly or through a post he is staff of), to
+    // the roles of a post he is staff of, or to the super user's account is refused. The super
+    // user's account is refused with "不允许修改超级用户.", the rest with "不允许修改自己的权限。".
+    // A failed look-up refuses too. Names and keys compare without regard to case.
+    static bool MayChangeUser(const QString &userName);
+    static bool MayChangeRole(const QString &roleKey);
+    static bool MayChangePostRoles(const QString &postKey);
+    // Placing the user on a post: refused for the actor himself and for the super user's account.
+    static bool MayStaff(const QString &userName);
+
+    // The texts of those refusals.
+    static QString SelfChangeRefusal();
+    static QString SuperUserRefusal();
 };

@@ -206,7 +206,7 @@ void Role_Cls::AddRoleRightByDataKey(const QString &rKey, const QString &DataSQL
     CRRights->RDataRight->Add(right, rKey);
 }
 
-void Role_Cls::sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey)
+bool Role_Cls::sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey)
 {
     try {
         const auto model = Rights_Cls::FindRight(CRRights->RControlRight.get(), pSelKey);
@@ -237,8 +237,10 @@ void Role_Cls::sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey
             held->rRightTypeSelf = model->rRightTypeSelf;
         }
         gDBBase->CloseConnection();
+        return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral(" in sSaveToDBByCTRightKey"), 1);
+        return false;
     }
 }
 

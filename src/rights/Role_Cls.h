@@ -49,8 +49,8 @@ public:
                                const QString &mTableKey = QString());
     // Stores, for every key of the ","-list, a control right with the level and name of the right
     // held under pSelKey: one row per key, in one transaction; memory follows once it is stored.
-    // A failure (no right under pSelKey included) is shown and stores nothing.
-    void sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey);
+    // A failure (no right under pSelKey included) is shown, stores nothing and answers false.
+    bool sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey);
     // Stores the data right held under the key as its one class-2 row (the level column stays
     // empty). No held data right raises error 5 to the caller.
     void sSaveToDBByDARightKey(const QString &rKey);

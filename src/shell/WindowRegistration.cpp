@@ -6,6 +6,7 @@
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
+#include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
@@ -63,6 +64,7 @@ void RegisterAllWindows()
     dbwindows::RegisterWindows();
     records::RegisterWindows();
     querywindows::RegisterWindows();
+    rightswindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {

@@ -110,8 +110,8 @@ TEST_P(RolesTest, RightsAreChangedInMemoryAndStoredOneRowPerKeyAndClass)
     role.AddRoleRightByControlKey("USE1", 9, "客户");
     role.AddRoleRightByControlKey("USE1"); // kept level and name
     EXPECT_EQ(role.GetRoleControlLevel("USE1"), 9);
-    role.sSaveToDBByCTRightKey("USE1,USE2,USE3", "USE1");
-    role.sSaveToDBByCTRightKey("USE1,USE2,USE3", "USE1"); // again: the same three rows
+    EXPECT_TRUE(role.sSaveToDBByCTRightKey("USE1,USE2,USE3", "USE1"));
+    EXPECT_TRUE(role.sSaveToDBByCTRightKey("USE1,USE2,USE3", "USE1")); // again: the same three rows
     EXPECT_EQ(rows("RoleB"), (QStringList{"USE1:1:9:客户", "USE2:1:9:客户", "USE3:1:9:客户"}));
     EXPECT_EQ(role.CRRights->RControlRight->Count(), 3);
     EXPECT_EQ(role.GetRoleControlLevel("USE3"), 9);
@@ -129,7 +129,7 @@ TEST_P(RolesTest, RightsAreChangedInMemoryAndStoredOneRowPerKeyAndClass)
     EXPECT_FALSE(role.HasRoleRight("USE1", 2));
 
     // A missing template stores nothing and says why.
-    role.sSaveToDBByCTRightKey("USE7", "USE9");
+    EXPECT_FALSE(role.sSaveToDBByCTRightKey("USE7", "USE9"));
     EXPECT_EQ(rows("RoleB").size(), 2);
     EXPECT_FALSE(messages->questions.isEmpty());
 }

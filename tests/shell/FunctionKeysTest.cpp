@@ -7,7 +7,7 @@
 #include "rights/CUser_cls.h"
 #include "rights/RControlRight.h"
 #include "rights/Role_Cls.h"
-#include "shell/FunctionKeys.h"
+#include "rights/windows/FunctionKeys.h"
 #include "stats/AnlySumData.h"
 
 #include "support/globals/GlobalsTest.h"

@@ -1,4 +1,4 @@
-#include "shell/FunctionKeys.h"
+#include "rights/windows/FunctionKeys.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"

@@ -1,0 +1,504 @@
+// Editing and saving in the rights setting window: level and field boxes by holder and kind, the
+// roles of a post, the list ticks of a save, adding and deleting roles, the unsaved-changes question,
+// failing writes, and the refusals of self-granting.
+
+#include "SetRightFixture.h"
+
+#include "rights/CUser_cls.h"
+#include "rights/RightsGuard.h"
+#include "rights/Role_Cls.h"
+#include "widgets/Frm_INputC.h"
+#include "widgets/KeyedTree.h"
+
+#include "controls/QvButton.h"
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandControl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// Answers the next input boxes in turn: types each text and presses OK.
+void answerSetRightInputs(QStringList texts)
+{
+    if (texts.isEmpty())
+        return;
+    QTimer::singleShot(0, [texts]() mutable {
+        auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "the input box did not come up";
+            return;
+        }
+        EXPECT_EQ(box->Lab_Exp->text(), "请输入角色名称:");
+        EXPECT_EQ(box->windowTitle(), "增加角色");
+        box->Txt_Input->setText(texts.takeFirst());
+        box->OKButton->click();
+        answerSetRightInputs(texts);
+    });
+}
+
+using SetRightEditTest = SetRightTest;
+
+TEST_P(SetRightEditTest, LevelBoxesOfAUsersFunctionRight)
+{
+    addUser("li");
+    const struct
+    {
+        const char *name;
+        bool refuse;
+        QList<int> clicks;
+        QString level; // stored
+        QStringList shown; // the boxes shown again
+    } cases[] = {
+        {"修改 brings 查看", false, {2}, "3", {"选择权限级别=0", "查看=1", "修改=1", "删除=0", "添加=0"}},
+        {"删除 refused", true, {3}, "5", {"选择权限级别=0", "查看=1", "修改=0", "删除=1", "添加=0"}},
+        {"添加 refused alone", true, {4}, "8", {"选择权限级别=0", "查看=0", "修改=0", "删除=0", "添加=1"}},
+        {"all", false, {0}, "15", {"选择权限级别=0", "查看=1", "修改=1", "删除=1", "添加=1"}},
+        {"all and none", false, {0, 0}, "0", {"选择权限级别=0", "查看=0", "修改=0", "删除=0", "添加=0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysUserRights");
+        messages->notices.clear();
+        Frm_OSetRight *w = openWindow();
+        chooseUser(w, "li");
+        if (c.refuse)
+            w->CheRefuseSelfSR->click();
+        chooseFunction(w, QString(), "CTRMailSer");
+        for (int box : c.clicks)
+            clickBox(w, box);
+        EXPECT_TRUE(w->UserChangedSR);
+        w->QvButSaveSR->Click();
+        EXPECT_FALSE(w->UserChangedSR);
+        EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存用户功能权限成功！"}));
+        EXPECT_EQ(userRightRows(),
+                  QStringList({"Userli|CTRMailSer|" + c.level + "|1|" + (c.refuse ? "4" : "3") + "|"}));
+        chooseEntry(w, "FirstTable");
+        chooseEntry(w, "CTRMailSer");
+        EXPECT_EQ(shownBoxes(w), c.shown);
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightEditTest, FieldBoxesByRuleAndHolder)
+{
+    addUser("li");
+    addRole("RoleA", "甲");
+    const struct
+    {
+        const char *name;
+        bool role;
+        bool refuse;
+        QList<int> clicks;
+        QString row;
+        const char *notice;
+    } cases[] = {
+        {"own: a cleared box hides its field", false, false, {2}, "Userli|USE1||2|3|SL", "保存用户数据权限成功！"},
+        {"refused: a ticked box refuses its field", false, true, {2}, "Userli|USE1||2|4|SL", "保存用户数据权限成功！"},
+        {"own: box 0 ticked shows every field", false, false, {0}, "Userli|USE1||2|3|TxtNone", "保存用户数据权限成功！"},
+        {"own: box 0 cleared hides every field", false, false, {0, 0}, "Userli|USE1||2|3|MC,SL,RQ",
+         "保存用户数据权限成功！"},
+        {"refused: box 0 ticked refuses every field", false, true, {0}, "Userli|USE1||2|4|MC,SL,RQ",
+         "保存用户数据权限成功！"},
+        {"role: a cleared box hides its field", true, false, {1}, "RoleA|USE1||2|MC|", "保存角色数据权限成功！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysUserRights");
+        exec("DELETE FROM TSysRoleRights");
+        messages->notices.clear();
+        Frm_OSetRight *w = openWindow();
+        chooseUser(w, "li");
+        if (c.refuse)
+            w->CheRefuseSelfSR->click();
+        if (c.role)
+            chooseRole(w, "RoleA");
+        chooseLedger(w);
+        for (int box : c.clicks)
+            clickBox(w, box);
+        w->Save();
+        EXPECT_EQ(noticeLines(), QStringList({QString("2|保存提示：|") + c.notice}));
+        EXPECT_EQ(c.role ? roleRightRows() : userRightRows(), QStringList({c.row}));
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightEditTest, ThreeTickedEntriesAreSavedWithTheCurrentLevel)
+{
+    addRole("RoleA", "甲");
+    Frm_OSetRight *w = openWindow();
+    chooseRole(w, "RoleA");
+    chooseFunction(w, "FirstTable", "FirstSelect");
+    chooseEntry(w, "R5");
+    clickBox(w, 1);
+    for (const char *entry : {"CTRMailSer", "R5", "USE1"})
+        w->RightsEntry(entry)->setCheckState(0, Qt::Checked);
+    w->Save();
+    EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存角色功能权限成功！"}));
+    QStringList stored = roleRightRows();
+    stored.sort();
+    EXPECT_EQ(stored, QStringList({"RoleA|CTRMailSer|1|1||", "RoleA|Sel5|1|1||", "RoleA|USE1|1|1||"}));
+    // Nothing changed since: the next save tells so.
+    messages->notices.clear();
+    w->Save();
+    EXPECT_EQ(noticeLines(), QStringList({"2||没有设置变动！"}));
+}
+
+TEST_P(SetRightEditTest, ConditionThroughTheBuilder)
+{
+    addUser("li");
+    const struct
+    {
+        const char *name;
+        bool data;
+        const char *answer;
+        QStringList builder;
+        bool changed;
+    } cases[] = {
+        {"no data right chosen", false, "", {}, false},
+        {"cancelled", true, "", {"SetMode2|USE1|", "exec with opener"}, false},
+        {"confirmed", true, "USE1.SL>3", {"SetMode2|USE1|", "exec with opener"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        SelWhereStandIn::calls.clear();
+        SelWhereStandIn::answer = c.answer;
+        Frm_OSetRight *w = openWindow();
+        chooseUser(w, "li");
+        if (c.data) {
+            chooseClass(w, 2);
+            chooseEntry(w, "FirstSelect");
+            chooseEntry(w, "R5");
+        } else {
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        }
+        w->QvButSetConditionSR->Click();
+        EXPECT_EQ(SelWhereStandIn::calls, c.builder);
+        EXPECT_EQ(w->UserChangedSR, c.changed);
+        if (!c.data) {
+            EXPECT_EQ(boxPrompts(), QStringList({"请确定你当前的选择是数据权限，并且你已经选择需要设置条件的数据文件！！"}));
+        }
+        if (c.changed) {
+            w->Save();
+            EXPECT_EQ(rows("SELECT URs_RightsKey, URs_RightsSQLWhere FROM TSysUserRights"), QStringList({"Sel5|USE1.SL>3"}));
+        }
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightEditTest, AddRoleAndDeleteRole)
+{
+    addUser("li");
+    addRole("RoleOld", "旧");
+    Frm_OSetRight *w = openWindow();
+    const struct
+    {
+        const char *name;
+        QStringList inputs;
+        QList<int> answers; // of the question about an empty name
+        QStringList roles;  // stored keys afterwards
+        int holder;
+    } cases[] = {
+        {"empty, Cancel", {""}, {MessageBoxService::IdCancel}, {"RoleOld"}, 4},
+        {"empty twice", {"", ""}, {MessageBoxService::IdOk}, {"RoleOld"}, 4},
+        {"empty then N", {"", "N"}, {MessageBoxService::IdOk}, {"RoleN", "RoleOld"}, 5},
+        // A name in use adds no second entry; its role is chosen.
+        {"again", {"Old"}, {}, {"RoleN", "RoleOld"}, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        for (int answer : c.answers)
+            MessageBoxService::queueAnswer(answer);
+        answerSetRightInputs(c.inputs);
+        w->AddRole();
+        EXPECT_EQ(rows("SELECT RB_RoleKey FROM TSysRolesBasic ORDER BY RB_RoleKey"), c.roles);
+        EXPECT_EQ(w->HolderKindSR, c.holder);
+        if (!c.answers.isEmpty()) {
+            EXPECT_EQ(boxPrompts(), QStringList({"系统提示:没有角色名!是否重新输入角色名?"}));
+        }
+    }
+    EXPECT_EQ(w->EditRoleSR->crKey, "RoleOld");
+    EXPECT_EQ(childTexts(w->RoleNode("RoleN")->parent()), QStringList({"旧", "N"}));
+    chooseRole(w, "RoleN");
+    EXPECT_EQ(shownBoxes(w), QStringList());
+
+    // With a user as holder there is nothing to delete.
+    chooseUser(w, "li");
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    w->DeleteRole();
+    EXPECT_EQ(boxPrompts(), QStringList({"请选择需要删除的角色！"}));
+
+    // A deleted role is no holder any more: its boxes go, and nothing of it is saved.
+    exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES ('P', 'RoleN')");
+    chooseRole(w, "RoleN");
+    chooseFunction(w, QString(), "CTRMailSer");
+    clickBox(w, 1);
+    ASSERT_TRUE(w->RoleChangedSR);
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    w->DeleteRole();
+    EXPECT_EQ(boxPrompts(), QStringList({"删除角色成功"}));
+    EXPECT_EQ(w->RoleNode("RoleN"), nullptr);
+    EXPECT_EQ(rows("SELECT RB_RoleKey FROM TSysRolesBasic"), QStringList({"RoleOld"}));
+    EXPECT_EQ(w->HolderKindSR, 0);
+    EXPECT_TRUE(shownBoxes(w).isEmpty());
+    messages->notices.clear();
+    w->Save();
+    EXPECT_EQ(noticeLines(), QStringList({"2||没有设置变动！"}));
+    EXPECT_TRUE(roleRightRows().isEmpty());
+}
+
+TEST_P(SetRightEditTest, PopupOffersDeleteOnlyOnARole)
+{
+    addUser("li");
+    addRole("RoleA", "甲");
+    Frm_OSetRight *w = openWindow();
+    xtp::CommandControl *add = w->RolePopupSR->FindControl(Frm_OSetRight::CommandAddRole);
+    xtp::CommandControl *deleting = w->RolePopupSR->FindControl(Frm_OSetRight::CommandDeleteRole);
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(deleting, nullptr);
+    EXPECT_EQ(w->RolePopupSR->Title(), "Popu");
+    EXPECT_EQ(add->Caption(), "添加角色");
+    EXPECT_EQ(deleting->Caption(), "删除角色");
+    EXPECT_EQ(add->IconId(), 1);
+    EXPECT_EQ(deleting->IconId(), 2);
+    for (const auto &[node, enabled] : {std::pair{w->RoleNode("RoleA"), true}, std::pair{w->UserNode("li"), false}}) {
+        w->TVRoleSR->setCurrentItem(node);
+        w->ShowRolePopup(QPoint(10, 10));
+        EXPECT_EQ(deleting->isEnabled(), enabled);
+        w->RolePopupSR->widget()->hide();
+    }
+}
+
+TEST_P(SetRightEditTest, UnsavedQuestionOnMouseMoveAndBeforeASwitch)
+{
+    addUser("li");
+    const struct
+    {
+        const char *name;
+        int answer;
+        std::function<void(Frm_OSetRight *)> step;
+        QString stored; // the source of the saved row; empty: nothing stored
+    } cases[] = {
+        {"mouse over the holder tree, Cancel", MessageBoxService::IdCancel,
+         [](Frm_OSetRight *w) { moveOver(w->TVRoleSR->viewport()); }, ""},
+        {"mouse over the left pane, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { moveOver(w->PicChooseSR); },
+         "3"},
+        // The refuse switch from the keyboard: the edits are saved as the own rights they were.
+        {"refuse switch, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { w->CheRefuseSelfSR->click(); }, "3"},
+        {"class from the keyboard, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { chooseClass(w, 2); }, "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysUserRights");
+        Frm_OSetRight *w = openWindow();
+        chooseUser(w, "li");
+        chooseFunction(w, QString(), "CTRMailSer");
+        clickBox(w, 2);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+        c.step(w);
+        EXPECT_EQ(boxPrompts(), QStringList({"刚才的设置还没有保存,是否保存?"}));
+        EXPECT_EQ(MessageBoxService::requests().first().buttons(), 1);
+        EXPECT_FALSE(w->UserChangedSR);
+        EXPECT_EQ(rows("SELECT URs_RightsTypeSelf FROM TSysUserRights"),
+                  c.stored.isEmpty() ? QStringList() : QStringList({c.stored}));
+        // Not asked again until something changes.
+        moveOver(w->TVRightsListSR->viewport());
+        EXPECT_EQ(MessageBoxService::requests().size(), 1);
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightEditTest, KeysActAsClicksAndOtherButtonsChangeNothing)
+{
+    addUser("li");
+    Frm_OSetRight *w = openWindow();
+    chooseUser(w, "li");
+    chooseFunction(w, QString(), "CTRMailSer");
+    QCheckBox *modify = w->CheRightSR->box(2);
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        const QPointF inside(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, modify->mapToGlobal(inside), button, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, modify->mapToGlobal(inside), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(modify, &press);
+        QCoreApplication::sendEvent(modify, &release);
+    }
+    EXPECT_EQ(w->CheRightSR->Value(2), 0);
+    EXPECT_FALSE(w->UserChangedSR);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(modify, &press);
+    QCoreApplication::sendEvent(modify, &release);
+    EXPECT_EQ(shownBoxes(w), QStringList({"选择权限级别=0", "查看=0", "修改=1", "删除=0", "添加=0"}));
+    EXPECT_TRUE(w->UserChangedSR);
+    EXPECT_EQ(w->EditUserSR->GetUserControlLevel("CTRMailSer", 3), 3);
+}
+
+TEST_P(SetRightEditTest, AFailingWriteIsLoggedAndKeepsItsFlag)
+{
+    addUser("li");
+    Frm_OSetRight *w = openWindow();
+    chooseUser(w, "li");
+    chooseFunction(w, QString(), "CTRMailSer");
+    clickBox(w, 1);
+    failStatementsWith("TSysUserRights");
+    w->Save();
+    ado::SetStatementObserver({});
+    EXPECT_TRUE(messages->notices.isEmpty());
+    EXPECT_TRUE(w->UserChangedSR);
+    EXPECT_TRUE(errorLogRows().join("\n").contains("Err on Save Data!"));
+    EXPECT_TRUE(userRightRows().isEmpty());
+    w->Save();
+    EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存用户功能权限成功！"}));
+}
+
+// The chart of SetRightChartTest's kind, small: a post 会计 under 财务部 with the staff 李四.
+class SetRightPostTest : public SetRightTest
+{
+protected:
+    void SetUp() override
+    {
+        SetRightTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        department = makeNode("财务部", OrPartVare_Cls::Department);
+        post = makeNode("会计", OrPartVare_Cls::Post, department);
+        makeNode("李四", OrPartVare_Cls::Staff, post);
+        for (const char *role : {"RoleA", "RoleB", "RoleC"})
+            addRole(QLatin1String(role), QStringLiteral("名") + QLatin1String(role));
+    }
+
+    QStringList storedLinks() { return rows("SELECT SR_RoleKey FROM TSysOrStaRoles ORDER BY SR_RoleKey"); }
+
+    SysButtons::Ptr department, post;
+};
+
+TEST_P(SetRightPostTest, RoleBoxesOfAPost)
+{
+    const struct
+    {
+        const char *name;
+        QStringList linked;
+        QList<int> clicks;
+        QStringList stored;
+    } cases[] = {
+        {"one role ticked", {}, {2}, {"RoleB"}},
+        {"one role cleared", {"RoleA", "RoleB"}, {1}, {"RoleB"}},
+        {"all roles", {"RoleB"}, {0}, {"RoleA", "RoleB", "RoleC"}},
+        {"all roles already held", {"RoleA", "RoleB", "RoleC"}, {0}, {"RoleA", "RoleB", "RoleC"}},
+        {"all and none", {"RoleB"}, {0, 0}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysOrStaRoles");
+        for (const QString &role : c.linked)
+            linkRole(keyOf(post), role);
+        messages->notices.clear();
+        Frm_OSetRight *w = openOnNode(department.get());
+        choose(w->TVRoleSR, w->OrgNode(keyOf(post)));
+        for (int box : c.clicks)
+            clickBox(w, box);
+        EXPECT_TRUE(w->PostChangedSR);
+        w->Save();
+        EXPECT_FALSE(w->PostChangedSR);
+        EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存岗位角色成功！"}));
+        EXPECT_EQ(storedLinks(), c.stored);
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightPostTest, AFailedPostStepStopsTheUserStep)
+{
+    Frm_OSetRight *w = openOnNode(department.get());
+    choose(w->TVRoleSR, w->OrgNode(keyOf(post))->child(0));
+    chooseFunction(w, QString(), "CTRMailSer");
+    clickBox(w, 1);
+    choose(w->TVRoleSR, w->OrgNode(keyOf(post)));
+    clickBox(w, 1);
+    ASSERT_TRUE(w->UserChangedSR && w->PostChangedSR);
+    failStatementsWith("TSysOrStaRoles");
+    w->Save();
+    ado::SetStatementObserver({});
+    EXPECT_TRUE(messages->notices.isEmpty());
+    EXPECT_TRUE(w->PostChangedSR);
+    EXPECT_TRUE(w->UserChangedSR);
+    EXPECT_TRUE(userRightRows().isEmpty());
+    EXPECT_TRUE(storedLinks().isEmpty());
+}
+
+// The signed-in li holds "CTRUserTool", the role RoleD directly and RoleB through his post 会计.
+TEST_P(SetRightPostTest, NoOneGrantsHimself)
+{
+    addUser("li");
+    addUser("wang");
+    addRole("RoleD", "丁");
+    linkRole(keyOf(post), "RoleB");
+    exec("INSERT INTO TSysUserRoles (UR_UserName, UR_RoleKey) VALUES ('li', 'RoleD')");
+    exec("INSERT INTO TSysOrStaUsrs (SU_OrStaKey, SU_OrUsrName) VALUES (" + literal(keyOf(post)) + ", 'li')");
+    const QString self = RightsGuard::SelfChangeRefusal();
+    const QString super = RightsGuard::SuperUserRefusal();
+    const struct
+    {
+        const char *name;
+        const char *actor;
+        std::function<bool()> ask;
+        QString refusal; // empty: allowed
+    } cases[] = {
+        {"super user on himself", "admin", [] { return RightsGuard::MayChangeUser("ADMIN"); }, ""},
+        {"super user on a held role", "admin", [] { return RightsGuard::MayChangeRole("RoleD"); }, ""},
+        {"himself", "li", [] { return RightsGuard::MayChangeUser("Li"); }, self},
+        {"placing himself", "li", [] { return RightsGuard::MayStaff("li"); }, self},
+        {"a role held directly", "li", [] { return RightsGuard::MayChangeRole("roled"); }, self},
+        {"a role held through his post", "li", [] { return RightsGuard::MayChangeRole("RoleB"); }, self},
+        {"his post", "li", [this] { return RightsGuard::MayChangePostRoles(keyOf(post)); }, self},
+        {"the super user", "li", [] { return RightsGuard::MayChangeUser("admin"); }, super},
+        {"another user", "li", [] { return RightsGuard::MayChangeUser("wang"); }, ""},
+        {"another role", "li", [] { return RightsGuard::MayChangeRole("RoleA"); }, ""},
+        {"another post", "li", [] { return RightsGuard::MayChangePostRoles("出纳,岗位,财务部,部门"); }, ""},
+        {"company information without its right", "li", [] { return RightsGuard::MayOpenCompanyInfo(); },
+         "您没有公司信息管理的权限。"},
+        {"company information for the super user", "admin", [] { return RightsGuard::MayOpenCompanyInfo(); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs(c.actor);
+        MessageBoxService::clear();
+        if (!c.refusal.isEmpty())
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        EXPECT_EQ(c.ask(), c.refusal.isEmpty());
+        EXPECT_EQ(boxPrompts(), c.refusal.isEmpty() ? QStringList() : QStringList({c.refusal}));
+    }
+
+    // In the window: the box goes back, and nothing is marked or held.
+    signInAs("li", "CTRUserTool");
+    Frm_OSetRight *w = openOnNode(department.get());
+    choose(w->TVRoleSR, w->OrgNode(keyOf(post))->child(0));
+    EXPECT_EQ(w->EditUserSR->uName, "李四");
+    chooseRole(w, "RoleB");
+    chooseFunction(w, QString(), "CTRMailSer");
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    clickBox(w, 1);
+    EXPECT_EQ(boxPrompts(), QStringList({self}));
+    EXPECT_EQ(w->CheRightSR->Value(1), 0);
+    EXPECT_FALSE(w->RoleChangedSR);
+    EXPECT_FALSE(w->EditRoleSR->CRRights->HasControlRight("CTRMailSer"));
+    // A role he does not hold is his to edit.
+    chooseRole(w, "RoleA");
+    clickBox(w, 1);
+    EXPECT_TRUE(w->RoleChangedSR);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(SetRightEditTest);
+KORVANE_INSTANTIATE_ON_ENGINES(SetRightPostTest);
+
+} // namespace
