@@ -148,11 +148,11 @@ bool RemindSub_Cls::SavetoDB()
 bool RemindSub_Cls::SavetoDBByID(const QString &id)
 {
     try {
-        const std::optional<qint64> number = query::rows::rowNumber(id);
+        // A text that names no row number (an unread query's empty id) writes nothing: it must
+        // not add a stray row.
+        const qint64 number = query::rows::number(id);
         const ado::RecordsetPtr row = catalogue::openForEdit(
-            catalogue::connection(), QStringLiteral("Select * from TSysDBSelect Where ")
-                                         + (number ? QStringLiteral("SEL_XH=") + QString::number(*number)
-                                                   : QStringLiteral("1=2")));
+            catalogue::connection(), QStringLiteral("Select * from TSysDBSelect Where SEL_XH=") + QString::number(number));
         if (row->Eof())
             row->AddNew();
         writeDefinition(*row);

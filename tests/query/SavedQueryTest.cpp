@@ -148,6 +148,16 @@ TEST_P(SavedQueryTest, RowsByNumberReadingAgainAndDeleting)
     ASSERT_TRUE(other.SavetoDBByID("999"));
     EXPECT_NE(other.RemindID, "999");
     EXPECT_TRUE(scalar("SELECT SType FROM TSysDBSelect WHERE SEL_XH = " + other.RemindID).isNull());
+    // A text that is no number (a query never read) writes nothing, and the failure is shown.
+    const qint32 rows = scalar("SELECT COUNT(*) FROM TSysDBSelect").toInt();
+    for (const QString &notANumber : {QString(), QStringLiteral("x")}) {
+        TestMessageHandler shown;
+        RemindSub_Cls unread = quoted();
+        EXPECT_FALSE(unread.SavetoDBByID(notANumber));
+        EXPECT_EQ(unread.RemindID, "");
+        EXPECT_EQ(shown.questions.size() + shown.errors.size(), 1);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect").toInt(), rows);
     other.RemindName = "by number";
     ASSERT_TRUE(other.SavetoDBByID(view));
     EXPECT_EQ(scalar("SELECT SType FROM TSysDBSelect WHERE SEL_XH = " + view).toString(), "9");

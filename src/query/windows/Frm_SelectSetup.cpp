@@ -18,6 +18,7 @@
 #include "platform/ado/Recordset.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "query/windows/InputSample.h"
 #include "rights/CUser_cls.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
@@ -29,7 +30,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -78,18 +78,14 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
         ImgCom_Input[size_t(i)] = list;
         connect(list, &QComboBox::activated, this, [this, i] { ImgCom_Input_Click(i); });
     }
-    Lab_Sample = selectSetupPlaced(new QLabel(QStringLiteral("示例："), inputs), QStringLiteral("Lab_Sample"), 3840, 120,
-                                   1200, 255);
-    Pic_Date = selectSetupPlaced(new QWidget(inputs), QStringLiteral("Pic_Date"), 3840, kSelectSetupInputTop, 3600, 420);
-    Cmb_Year = selectSetupPlaced(new QComboBox(Pic_Date), QStringLiteral("Cmb_Year"), 0, 30, 1200, 315);
-    selectSetupPlaced(new QLabel(QStringLiteral("年"), Pic_Date), QStringLiteral("Lab_Year"), 1260, 60, 300, 255);
-    Cmb_Match = selectSetupPlaced(new QComboBox(Pic_Date), QStringLiteral("Cmb_Match"), 1620, 30, 900, 315);
-    selectSetupPlaced(new QLabel(QStringLiteral("月"), Pic_Date), QStringLiteral("Lab_Month"), 2580, 60, 300, 255);
-    Pic_Field = selectSetupPlaced(new QWidget(inputs), QStringLiteral("Pic_Field"), 3840, kSelectSetupInputTop, 3600, 420);
-    Lab_Caption = selectSetupPlaced(new QLabel(Pic_Field), QStringLiteral("Lab_Caption"), 0, 60, 1200, 255);
-    CMBList = selectSetupPlaced(new QComboBox(Pic_Field), QStringLiteral("CMBList"), 1260, 30, 2280, 315);
-    Pic_Date->hide();
-    Pic_Field->hide();
+    m_sample = std::make_unique<InputSample>(inputs, 3840, 120, kSelectSetupInputTop);
+    Lab_Sample = m_sample->Lab_Sample;
+    Pic_Date = m_sample->Pic_Date;
+    Cmb_Year = m_sample->Cmb_Year;
+    Cmb_Match = m_sample->Cmb_Match;
+    Pic_Field = m_sample->Pic_Field;
+    Lab_Caption = m_sample->Lab_Caption;
+    CMBList = m_sample->CMBList;
 
     QGroupBox *options = Fr[4];
     QvOpt_NotRun = selectSetupPlaced(new QvOption(options), QStringLiteral("QvOpt_NotRun"), 240, 360, 1500, 300);
@@ -198,32 +194,7 @@ bool Frm_SelectSetup::CheckStep(int step)
 
 void Frm_SelectSetup::ApplyStoredSort()
 {
-    const QString stored = std::exchange(m_storedSort, QString());
-    static const QRegularExpression item(QStringLiteral(R"(^\s*(.*)\.\[(.*)\]\s*(ASC|DESC)?\s*$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    size_t row = 0;
-    for (const QString &piece : stored.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (row >= ImgComSort.size())
-            break;
-        const QRegularExpressionMatch match = item.match(piece);
-        if (!match.hasMatch())
-            continue;
-        QComboBox *fields = ImgComSort[row];
-        const int index = [&] {
-            for (int i = 0; i < fields->count(); ++i) {
-                if (fields->itemData(i, KeyRole).toString().compare(match.captured(2), Qt::CaseInsensitive) == 0
-                    && fields->itemData(i, TagRole).toString().compare(match.captured(1), Qt::CaseInsensitive) == 0)
-                    return i;
-            }
-            return -1;
-        }();
-        // An item naming a field the lists no longer offer is left out.
-        if (index < 0)
-            continue;
-        fields->setCurrentIndex(index);
-        SelectKey(ImgSort[row], match.captured(3).isEmpty() ? QStringLiteral("ASC") : match.captured(3));
-        ++row;
-    }
+    ChooseSortRows(std::exchange(m_storedSort, QString()));
 }
 
 bool Frm_SelectSetup::GetSelectValue()
@@ -380,49 +351,14 @@ void Frm_SelectSetup::ImgCom_Input_Click(int index)
     const QComboBox *list = ImgCom_Input[size_t(index)];
     if (list->currentIndex() < 0)
         return;
-    const QString table = list->currentData(TagRole).toString();
-    if (table.isEmpty())
-        return;
-    const std::shared_ptr<TTable_Cls> ledger = CatalogueTable(table);
-    const QString column = list->currentData(KeyRole).toString();
-    if (!ledger || !ledger->Fields_().Exists(column))
-        return;
-    const std::shared_ptr<TField> field = ledger->Fields_().Item(column);
-    ShowInputSample(field->Type_int() == -5, twipsOf(list->y()), field);
+    const std::shared_ptr<TField> field =
+        InputSample::CatalogueField(list->currentData(TagRole).toString(), list->currentData(KeyRole).toString());
+    if (field)
+        ShowInputSample(field->Type_int() == -5, twipsOf(list->y()), field);
 }
 
 void Frm_SelectSetup::ShowInputSample(bool isDate, int top, const std::shared_ptr<TField> &field)
 {
-    if (isDate) {
-        const QDate today = QDate::currentDate();
-        if (Cmb_Year->count() == 0) {
-            for (int year = today.year() - 5; year <= today.year() + 5; ++year)
-                Cmb_Year->addItem(QString::number(year));
-            Cmb_Year->setCurrentText(QString::number(today.year()));
-        }
-        if (Cmb_Match->count() == 0) {
-            for (int month = 1; month <= 12; ++month)
-                Cmb_Match->addItem(QString::number(month));
-            Cmb_Match->setCurrentText(QString::number(today.month()));
-        }
-        Pic_Date->move(Pic_Date->x(), tw(top - 50));
-        Pic_Date->show();
-        Pic_Field->hide();
-        return;
-    }
-    Lab_Caption->setText(field->cViewName_str());
-    CMBList->clear();
-    try {
-        if (const ado::RecordsetPtr values = field->ReadDistinctList()) {
-            for (; !values->Eof(); values->MoveNext()) {
-                const QVariant value = values->Field(0).Value();
-                CMBList->addItem(value.isNull() ? QString() : vb::CStr(value));
-            }
-        }
-    } catch (const TrappedError &) {
-        // The sample only shows what the input will look like.
-    }
-    Pic_Field->move(Pic_Field->x(), tw(top - 50));
-    Pic_Field->show();
-    Pic_Date->hide();
+    if (field)
+        m_sample->Show(isDate, top, *field);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 
+class InputSample;
 class QvCheck;
 class QvOption;
 class TField;
@@ -86,4 +87,5 @@ private:
     QString m_storedSort;
     QString m_sortIndex;
     QStringList m_extraInputs;
+    std::unique_ptr<InputSample> m_sample;
 };

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -239,50 +240,14 @@ bool QueryChooser::SetViewField(std::shared_ptr<FunForm_cls> funForm)
     try {
         if (!funForm)
             throw TrappedError::objectNotSet();
-        const auto addNode = [this](QTreeWidgetItem *parent, const QString &key, const QString &text) {
-            QTreeWidgetItem *node =
-                parent ? m_resource->Add(parent, KeyedTree::Place::LastChild, key, text, QString(), chooserFieldPicture())
-                       : m_resource->AddTop(key, text, QString(), chooserLedgerPicture());
-            // A column met twice cannot have a node of its own.
-            if (!node)
-                throw TrappedError::runtime(35602, QStringLiteral("Key is not unique in collection"));
-            if (!parent)
-                KeyedTree::SetExpanded(node, true);
-            return node;
-        };
         if (!funForm->MainTable().isEmpty()) {
-            if (!gDBBase || !gDBBase->UserTable)
-                throw TrappedError::objectNotSet();
-            const std::shared_ptr<TTable_Cls> main = gDBBase->UserTable->Item(funForm->MainTable());
-            QTreeWidgetItem *ledger = addNode(nullptr, main->TableName_str, main->TableCaption());
             CUser_cls *user = gCurrUser;
-            const bool everything = !user || user->IsSupMan();
-            for (const std::shared_ptr<TField> &field : main->Fields_()) {
-                if (everything || user->HasUserFieldRight(main->TableName_str, field->Name_Str()))
-                    addNode(ledger, field->Name_Str(), field->cViewName_str());
-            }
-            if (const std::shared_ptr<DB_TbaleKeys> relations = funForm->Rales()) {
-                for (const std::shared_ptr<DB_TbaleKey> &relation : *relations) {
-                    if (relation->tType != 2 || !gDBBase->UserTable->HasTable(relation->FkTable))
-                        continue;
-                    // The parent ledgers are offered whole: their fields only label the rows.
-                    const std::shared_ptr<TTable_Cls> parent = gDBBase->UserTable->Item(relation->PkTable);
-                    QTreeWidgetItem *node = addNode(nullptr, parent->TableName_str, parent->TableCaption());
-                    for (const std::shared_ptr<TField> &field : parent->Fields_())
-                        addNode(node, field->Name_Str(), field->cViewName_str());
-                }
-            }
+            const std::shared_ptr<DB_TbaleKeys> relations = funForm->Rales();
+            DB_TbaleKeys none;
+            AddLedgerNodes(funForm->MainTable(), !user || user->IsSupMan(), relations ? *relations : none);
         }
-        if (funForm->SelTable) {
-            for (const std::shared_ptr<TField> &field : funForm->SelTable->Fields_()) {
-                if (field->NotView)
-                    continue;
-                const std::shared_ptr<TTable_Cls> owner = CatalogueTable(field->FatherTable);
-                AddViewField(field->FatherTable, field->Name_Str(),
-                             field->cViewName_str() + QLatin1Char('(') + (owner ? owner->TableCaption() : QString())
-                                 + QLatin1Char(')'));
-            }
-        }
+        if (funForm->SelTable)
+            ShowSelectedFields(*funForm->SelTable);
         ResourceFilled();
         return true;
     } catch (const TrappedError &e) {
@@ -292,6 +257,61 @@ bool QueryChooser::SetViewField(std::shared_ptr<FunForm_cls> funForm)
                      + (funForm ? funForm->SSql : QString()) + QLatin1Char(']'),
                  1);
         return false;
+    }
+}
+
+void QueryChooser::AddLedgerNodes(const QString &mainTable, bool everyField, DB_TbaleKeys &relations)
+{
+    const auto addNode = [this](QTreeWidgetItem *parent, const QString &key, const QString &text) {
+        QTreeWidgetItem *node =
+            parent ? m_resource->Add(parent, KeyedTree::Place::LastChild, key, text, QString(), chooserFieldPicture())
+                   : m_resource->AddTop(key, text, QString(), chooserLedgerPicture());
+        // A column met twice cannot have a node of its own.
+        if (!node)
+            throw TrappedError::runtime(35602, QStringLiteral("Key is not unique in collection"));
+        if (!parent)
+            KeyedTree::SetExpanded(node, true);
+        return node;
+    };
+    const auto ledgerOf = [](const QString &name) {
+        const std::shared_ptr<TTable_Cls> table = CatalogueTable(name);
+        if (!table)
+            throw TrappedError::objectNotSet();
+        return table;
+    };
+    const std::shared_ptr<TTable_Cls> main = ledgerOf(mainTable);
+    QTreeWidgetItem *ledger = addNode(nullptr, main->TableName_str, main->TableCaption());
+    CUser_cls *user = gCurrUser;
+    for (const std::shared_ptr<TField> &field : main->Fields_()) {
+        if (everyField || !user || user->HasUserFieldRight(main->TableName_str, field->Name_Str()))
+            addNode(ledger, field->Name_Str(), field->cViewName_str());
+    }
+    for (const std::shared_ptr<DB_TbaleKey> &relation : relations) {
+        const QString offered = OfferedLedger(*relation);
+        if (offered.isEmpty() || !gDBBase->UserTable->HasTable(relation->FkTable))
+            continue;
+        // Related ledgers are offered whole: their fields only label the rows.
+        const std::shared_ptr<TTable_Cls> related = ledgerOf(offered);
+        QTreeWidgetItem *node = addNode(nullptr, related->TableName_str, related->TableCaption());
+        for (const std::shared_ptr<TField> &field : related->Fields_())
+            addNode(node, field->Name_Str(), field->cViewName_str());
+    }
+}
+
+QString QueryChooser::OfferedLedger(const DB_TbaleKey &relation) const
+{
+    return relation.tType == 2 ? relation.PkTable : QString();
+}
+
+void QueryChooser::ShowSelectedFields(const TTable_Cls &shown)
+{
+    for (const std::shared_ptr<TField> &field : shown.Fields_()) {
+        if (field->NotView)
+            continue;
+        const std::shared_ptr<TTable_Cls> owner = CatalogueTable(field->FatherTable);
+        AddViewField(field->FatherTable, field->Name_Str(),
+                     field->cViewName_str() + QLatin1Char('(') + (owner ? owner->TableCaption() : QString())
+                         + QLatin1Char(')'));
     }
 }
 
@@ -439,12 +459,22 @@ void QueryChooser::QvBut_Where_Click()
         if (!m_whereBuilder)
             m_whereBuilder = new Frm_SelWhere(this);
         m_whereBuilder->setFarthForm(this);
-        m_rales.clear();
-        m_whereBuilder->SetMode2(ChosenTable(), m_rales);
+        SetUpWhereBuilder(*m_whereBuilder);
         m_whereBuilder->exec();
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("In [") + ChooserName() + QStringLiteral(":QvBut_Where_Click]"), 1);
     }
+}
+
+void QueryChooser::SetUpWhereBuilder(Frm_SelWhere &builder)
+{
+    m_rales.clear();
+    builder.SetMode2(ChosenTable(), m_rales);
+}
+
+void QueryChooser::DropWhereBuilder()
+{
+    delete m_whereBuilder.data();
 }
 
 void QueryChooser::BackWhereValue(const QString &condition)
@@ -530,21 +560,41 @@ void QueryChooser::LoadQuery(const std::shared_ptr<RemindSub_Cls> &query)
     try {
         const QString sql = query->GetSQL(QString());
         if (!sql.isEmpty() && gSQLAnalyse) {
-            if (const std::shared_ptr<TTable_Cls> shown = gSQLAnalyse->GetTableBySQL(sql, query->rMainTable)) {
-                for (const std::shared_ptr<TField> &field : shown->Fields_()) {
-                    if (field->NotView)
-                        continue;
-                    const std::shared_ptr<TTable_Cls> owner = CatalogueTable(field->FatherTable);
-                    AddViewField(field->FatherTable, field->Name_Str(),
-                                 field->cViewName_str() + QLatin1Char('(') + (owner ? owner->TableCaption() : QString())
-                                     + QLatin1Char(')'));
-                }
-            }
+            if (const std::shared_ptr<TTable_Cls> shown = gSQLAnalyse->GetTableBySQL(sql, query->rMainTable))
+                ShowSelectedFields(*shown);
         }
     } catch (const TrappedError &) {
     }
     if (!query->RSQlWhere.isEmpty())
         BackWhereValue(query->RSQlWhere);
+}
+
+void QueryChooser::ChooseSortRows(const QString &sortText)
+{
+    static const QRegularExpression item(QStringLiteral(R"(^\s*(.*)\.\[(.*)\]\s*(ASC|DESC)?\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    size_t row = 0;
+    for (const QString &piece : sortText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (row >= ImgComSort.size())
+            break;
+        const QRegularExpressionMatch match = item.match(piece);
+        if (!match.hasMatch())
+            continue;
+        QComboBox *fields = ImgComSort[row];
+        const int index = [&] {
+            for (int i = 0; i < fields->count(); ++i) {
+                if (fields->itemData(i, KeyRole).toString().compare(match.captured(2), Qt::CaseInsensitive) == 0
+                    && fields->itemData(i, TagRole).toString().compare(match.captured(1), Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            return -1;
+        }();
+        if (index < 0)
+            continue;
+        fields->setCurrentIndex(index);
+        SelectKey(ImgSort[row], match.captured(3).isEmpty() ? QStringLiteral("ASC") : match.captured(3));
+        ++row;
+    }
 }
 
 std::shared_ptr<RemindSub_Cls> QueryChooser::FindQueryByName(const QString &name)

@@ -15,6 +15,8 @@
 #include <array>
 #include <memory>
 
+class DB_TbaleKey;
+class DB_TbaleKeys;
 class Frm_SelWhere;
 class FunForm_cls;
 class QComboBox;
@@ -119,6 +121,23 @@ protected:
 
     // The window's load: call once the window is built.
     void LoadChooser();
+    // The offered tree gets the ledger's node with its fields (all, or those the user has the field
+    // right to) and a node with every field for each related ledger the window offers. Throws at
+    // the first node that cannot be added: a ledger missing from the catalogue, a column met twice.
+    void AddLedgerNodes(const QString &mainTable, bool everyField, DB_TbaleKeys &relations);
+    // The fields of the table that are not kept from view go to the shown list, in its order.
+    void ShowSelectedFields(const TTable_Cls &shown);
+    // The related ledger a relation offers with the main ledger; empty for none. The parent ledger
+    // of a relation in which the main ledger is the child.
+    virtual QString OfferedLedger(const DB_TbaleKey &relation) const;
+    // Sets the condition builder up before it is shown: the main ledger's fields, no earlier
+    // condition, the relation list emptied.
+    virtual void SetUpWhereBuilder(Frm_SelWhere &builder);
+    // Lets the next press of the condition button make a new builder.
+    void DropWhereBuilder();
+    // Chooses the sort rows from a sort text ("table.[column] ASC|DESC" joined by ","), in order;
+    // an item naming a field the sort lists do not offer is left out.
+    void ChooseSortRows(const QString &sortText);
     // Whether the step may be left forward (the step count + 1 is the finish check).
     virtual bool CheckStep(int step) = 0;
     // "完成".
