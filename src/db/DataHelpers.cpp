@@ -56,6 +56,13 @@ QString SqlTextLiteral(const QString &text)
     return databaseDialect().stringLiteral(text, conn.get());
 }
 
+QString SqlRowNumber(const QString &number)
+{
+    bool whole = false;
+    const qlonglong value = number.trimmed().toLongLong(&whole);
+    return whole ? QString::number(value) : QStringLiteral("-1");
+}
+
 QString ContainsCondition(const QString &name, const QString &fragment)
 {
     const QChar escape = u'\\';

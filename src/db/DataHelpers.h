@@ -13,6 +13,9 @@ namespace PublicFunction_Bas {
 
 // The text as an SQL text literal: in single quotes, every quote inside doubled.
 QString SqlTextLiteral(const QString &text);
+// A stored row's number (an autonumber kept as text) as an SQL number: the whole number the text
+// holds, or -1, which names no row, for any other text; so no text but a number reaches the statement.
+QString SqlRowNumber(const QString &number);
 // "<name> Like '%<fragment>%' ESCAPE '\'", matching the fragment literally: its quotes, wildcards
 // and escape characters cannot change the pattern or the statement.
 QString ContainsCondition(const QString &name, const QString &fragment);

@@ -8,8 +8,12 @@ std::shared_ptr<UIGrids_Cls> gUIGrids;
 
 void UIGrids_Cls::ReadALL()
 {
-    const QString sql =
-        PublicFunction_Bas::FormatPlaceholdersFlat(QStringLiteral("Select * from TSysUIMode Where UIM_Type={1}"), {1});
+    // Every column the form reads from its row, but not the layout: a layout load reads it from the
+    // row itself, and the layouts of every form would make the list slow to read.
+    const QString sql = PublicFunction_Bas::FormatPlaceholdersFlat(
+        QStringLiteral("Select UIM_XH, UIM_Name, UIM_Type, UIM_CUser, UIM_Date, UIM_Setting, UIM_Tag, UIm_INputConfig, "
+                       "UIm_ElseExp, UISeceltKey from TSysUIMode Where UIM_Type={1}"),
+        {1});
     const ado::RecordsetPtr reset = gSQLAction->SQLBakReSet(sql, true);
     if (!reset)
         return;

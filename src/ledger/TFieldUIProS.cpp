@@ -5,6 +5,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "ledger/CatalogueRows_p.h"
+#include "platform/spread/SheetView.h"
 
 namespace {
 
@@ -90,4 +91,192 @@ std::shared_ptr<TFieldUIProper> TFieldUIProS::GetFieldProByName(const QString &n
         if (pro->Name_ == name)
             return pro;
     return nullptr;
+}
+
+qint32 TFieldUIProS::GetMaxCoL() const
+{
+    qint32 largest = 0;
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros)
+        largest = std::max(largest, pro->Col_);
+    return largest;
+}
+
+qint32 TFieldUIProS::GetMaxRow() const
+{
+    qint32 largest = 0;
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros)
+        largest = std::max(largest, pro->Row_);
+    return largest;
+}
+
+bool TFieldUIProS::HasIndexInMcol(const QString &key) const
+{
+    return PublicFunction_Bas::CollectionHasKey(key, m_pros);
+}
+
+bool TFieldUIProS::SetCellTagToGrid(spread::SheetView *, spread::SheetView &viewGrid, const QString &rowMark) const
+{
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros) {
+        pro->SetGridCellMark(viewGrid, rowMark);
+        if (pro->Type_ == -3)
+            viewGrid.sheet()->setEditMultiLine(spread::SheetRange(pro->Col_, pro->Row_), true);
+    }
+    return true;
+}
+
+std::shared_ptr<TFieldUIProS> TFieldUIProS::selectBySelKey(const QString &selKey, bool copies, bool mustOnly) const
+{
+    auto found = std::make_shared<TFieldUIProS>();
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros) {
+        if (pro->GetTableKey().compare(selKey, Qt::CaseInsensitive) != 0 || (mustOnly && !pro->cMustInput_))
+            continue;
+        found->AddPros(copies ? pro->Clone() : pro, true);
+    }
+    return found;
+}
+
+std::shared_ptr<TFieldUIProS> TFieldUIProS::SelCellsBySelKey(const QString &selKey) const
+{
+    return selectBySelKey(selKey, false, false);
+}
+
+std::shared_ptr<TFieldUIProS> TFieldUIProS::GetMustCellsVBySelKey(const QString &selKey) const
+{
+    return selectBySelKey(selKey, true, true);
+}
+
+std::shared_ptr<TFieldUIProS> TFieldUIProS::GetCellsBySelKey(const QString &selKey) const
+{
+    return selectBySelKey(selKey, true, false);
+}
+
+std::shared_ptr<TFieldUIProper> TFieldUIProS::GetFieldProByColRow(qint32 col, qint32 row) const
+{
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros)
+        if (pro->Col_ == col && pro->Row_ == row)
+            return pro;
+    return nullptr;
+}
+
+void TFieldUIProS::AddPros(const std::shared_ptr<TFieldUIProper> &pro, bool keepState)
+{
+    if (m_pros.Exists(pro->GetIndexKey()))
+        throw KeyedCollection<TFieldUIProper>::keyTaken();
+    if (!keepState)
+        pro->State_ = TFieldUIProper::StateNew;
+    m_pros.Add(pro, pro->GetIndexKey());
+}
+
+bool TFieldUIProS::DelFieldProByName(const QString &name)
+{
+    if (const std::shared_ptr<TFieldUIProper> pro = GetFieldProByName(name)) {
+        pro->State_ = TFieldUIProper::StateDeleted;
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<TFieldUIProper> TFieldUIProS::GetFieldProByFieldName(const QString &fieldFullName) const
+{
+    if (fieldFullName.isEmpty())
+        return nullptr;
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros)
+        if (pro->FieldName_ == fieldFullName)
+            return pro;
+    return nullptr;
+}
+
+std::shared_ptr<TFieldUIProper> TFieldUIProS::GetSetFieldProByPosName(qint32 row, qint32 col, bool addNew,
+                                                                     const QString &fieldFullName)
+{
+    if (std::shared_ptr<TFieldUIProper> pro = GetFieldProByColRow(col, row)) {
+        if (!fieldFullName.isEmpty()) {
+            pro->FieldName_ = fieldFullName;
+            pro->StateChange(TFieldUIProper::StateChanged);
+        }
+        return pro;
+    }
+    if (!addNew)
+        return nullptr;
+    auto pro = std::make_shared<TFieldUIProper>();
+    pro->Col_ = col;
+    pro->Row_ = row;
+    pro->Name_ = pro->GetNameByPos();
+    pro->FatherKey = GridKEy;
+    pro->FieldName_ = fieldFullName;
+    AddPros(pro, false);
+    return pro;
+}
+
+bool TFieldUIProS::WriteFieldProToDB(bool closeConnection)
+{
+    bool allWritten = true;
+    for (qint32 i = m_pros.Count(); i >= 1; --i) {
+        const std::shared_ptr<TFieldUIProper> pro = m_pros.Item(i);
+        m_pros.Remove(i);
+        if (!pro->WriteFieldProToDB(false))
+            allWritten = false;
+        if (pro->State_ == TFieldUIProper::StateDeleted)
+            continue;
+        // Back at its place, under the key it has now ("F" and its number once stored).
+        const QString key = m_pros.Exists(pro->GetIndexKey()) ? QString() : pro->GetIndexKey();
+        if (m_pros.Count() < i)
+            m_pros.Add(pro, key);
+        else
+            m_pros.Insert(i, pro, key);
+    }
+    if (closeConnection)
+        ledger::catalogue::closeConnection();
+    return allWritten;
+}
+
+void TFieldUIProS::RowMoveNext(qint32 offset)
+{
+    for (const std::shared_ptr<TFieldUIProper> &pro : m_pros)
+        pro->Row_ += offset;
+}
+
+void TFieldUIProS::AddItem(const std::shared_ptr<TFieldUIProper> &pro, const QString &key)
+{
+    if (!pro)
+        return;
+    const QString itemKey = key.isEmpty() ? pro->GetIndexKey() : key;
+    if (!m_pros.Exists(itemKey))
+        m_pros.Add(pro, itemKey);
+}
+
+std::shared_ptr<TFieldUIProper> TFieldUIProS::Add(qint32 row, qint32 col, const QString &fatherKey, const QString &tag,
+                                                 const QString &evenSave, const QString &evenInput, qint32 state,
+                                                 const QString &fRule, const QString &arealimit,
+                                                 const QString &defValue, const QString &afterEventstr,
+                                                 const QString &berforEventstr, bool selDBToInput,
+                                                 const QString &inputSel, qint32 type, const QString &fieldName,
+                                                 bool onlySelect, bool isRead, const QString &name,
+                                                 const QString &key, const std::shared_ptr<TFieldUIProS> &owner,
+                                                 const QString &sKey)
+{
+    auto pro = std::make_shared<TFieldUIProper>();
+    pro->Row_ = row;
+    pro->Col_ = col;
+    pro->FatherKey = fatherKey;
+    pro->Tag = tag;
+    pro->EvenSave = evenSave;
+    pro->EvenInput = evenInput;
+    pro->State_ = state;
+    pro->fRule = fRule;
+    pro->Arealimit = arealimit;
+    pro->DefValue = defValue;
+    pro->AfterEventstr_ = afterEventstr;
+    pro->BerforEventstr_ = berforEventstr;
+    pro->SelDBToInput_ = selDBToInput;
+    pro->InputSel_ = inputSel;
+    pro->Type_ = type;
+    pro->FieldName_ = fieldName;
+    pro->OnlySelect_ = onlySelect;
+    pro->ISRead_ = isRead;
+    pro->Name_ = name;
+    pro->Key_ = key;
+    pro->setTFieldUIProS(owner);
+    m_pros.Add(pro, sKey);
+    return pro;
 }

@@ -251,10 +251,10 @@ TEST_P(UIGridMainSelTest, TheMainSelectionIsTheFirstOneReadAtStartElseTheFirst)
         EXPECT_EQ(grid->DbRale().Count(), c.rules.count("<SubDataRale>"));
     }
     EXPECT_EQ(savedForm(rule(third, "True"))->GetMainSel()->rMainTable, "T_丙");
-    // The setting text without its root still gives its rules.
+    // The rules element alone, without its root, still gives its rules.
     auto bare = std::make_shared<UIGrid_Cls>();
     bare->FatherKey_ = "G1";
-    bare->setSettingStr("<DataRaleList>" + rule(first, "True") + "</DataRaleList>\r\n<GridArears></GridArears>");
+    bare->setSettingStr("<DataRaleList>" + rule(first, "True") + "</DataRaleList>");
     EXPECT_EQ(bare->GetMainSel()->RemindKey(), first);
 }
 

@@ -212,8 +212,8 @@ TEST_P(RelatedRulesTest, ADesignedFormReadsBackTheRulesItWrote)
     written.AddItem(rulesNode("R11", QString(), true));
     written.AddItem(rulesNode("R12", "R12.DeptNo=R11.No;R12.Note=R11.A<B & C"));
     const QString rulesText = written.GetRaleNodesXML();
-    for (const QString &setting : {rulesText + "\r\n<Other><x>1</x></Other>",
-                                   rulesText + "\r\n<UIGridSetting><Cells/></UIGridSetting>",
+    // The rules element alone, or inside the setting's root.
+    for (const QString &setting : {rulesText, "<UIGridSetting>" + rulesText + "\r\n<GridArears/></UIGridSetting>",
                                    "<UIGridSetting>" + rulesText + "<Cells/></UIGridSetting>"}) {
         UIGrid_Cls form;
         form.setSettingStr(setting);
@@ -222,7 +222,12 @@ TEST_P(RelatedRulesTest, ADesignedFormReadsBackTheRulesItWrote)
         EXPECT_EQ(form.DbRale().Item("R12")->DBRule(), "R12.DeptNo=R11.No;R12.Note=R11.A<B & C");
         EXPECT_EQ(form.DbRale().GetRaleNodesXML(), rulesText);
     }
+    // A text of two elements side by side is no setting: no rule, and nothing to report.
+    UIGrid_Cls twoElements;
+    twoElements.setSettingStr(rulesText + "\r\n<Other><x>1</x></Other>");
+    EXPECT_EQ(twoElements.DbRale().Count(), 0);
     EXPECT_TRUE(messages->notices.isEmpty());
+    EXPECT_TRUE(messages->errors.isEmpty());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(RelatedRulesTest);
