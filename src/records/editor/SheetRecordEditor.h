@@ -140,6 +140,8 @@ public:
 
     // --- state others read --------------------------------------------------------------------------
     qint32 editState() const { return m_editState; }
+    // A record being added (5) or added as a copy (19).
+    static bool isNewRecordState(qint32 state) { return state == 5 || state == 19; }
     bool subAreaShown() const { return m_subAreaShown; }
     qint32 subLoadCount() const { return m_subLoadCount; }
     qint32 sheetHeight() const { return m_sheetHeight; }

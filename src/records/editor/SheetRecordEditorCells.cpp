@@ -72,11 +72,6 @@ void keepSelectionShown(QWidget *sheet)
     sheet->setPalette(palette);
 }
 
-bool isNewRecordState(qint32 state)
-{
-    return state == 5 || state == 19;
-}
-
 } // namespace
 
 void SheetRecordEditor::connectCellEvents()

@@ -42,11 +42,6 @@ constexpr qint16 kAutoNumber = -6;
 // A text field takes up to 254 characters.
 constexpr int kTextLimit = 255;
 
-bool isNewRecordState(qint32 state)
-{
-    return state == 5 || state == 19;
-}
-
 } // namespace
 
 // --- checking and writing input ------------------------------------------------------------------------

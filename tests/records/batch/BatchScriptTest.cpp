@@ -55,8 +55,9 @@ TEST(BatchEntryTagTest, ATagIsReadBackIntoColumnKindAndContent)
         EXPECT_EQ(parts.kind, QString::fromUtf8(c.kind));
         EXPECT_EQ(parts.content, QString::fromUtf8(c.content));
         EXPECT_EQ(BatchEntryTag::ColumnOf(QString::fromUtf8(c.tag)), QString::fromUtf8(c.column));
-        if (parts.hasEntry)
+        if (parts.hasEntry) {
             EXPECT_EQ(BatchEntryTag::Make(parts.column, parts.kind, parts.content), QString::fromUtf8(c.tag));
+        }
     }
 }
 
