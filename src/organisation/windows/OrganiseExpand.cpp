@@ -61,6 +61,9 @@ std::shared_ptr<SysButton> OrganiseState::listedChild(SysButton &parent, const Q
 void OrganiseState::growCols(int at)
 {
     spread::SheetModel &s = sheet();
+    // A sheet at its column limit would push the boxes at its end off it without a word.
+    if (s.maxCols() + 6 > spread::SheetModel::kColLimit)
+        throw TrappedError::overflow();
     s.setMaxCols(s.maxCols() + 6);
     s.insertColsAt(at, 6);
 }

@@ -273,4 +273,18 @@ TEST_F(OrgChartExpand, AListEntryNamingNoChildIsDroppedAndTheRestGoesOn)
     }
 }
 
+TEST_F(OrgChartExpand, ASheetThatCannotGrowReportsInsteadOfDroppingBoxes)
+{
+    OrgChartFixture f;
+    const int full = spread::SheetModel::kColLimit - 2;
+    f.sheet.setMaxCols(full);
+    f.child(*f.st.OrRootBut, "甲");
+    f.child(*f.st.OrRootBut, "乙");
+    f.st.SetExpand(*f.st.OrRootBut);
+    EXPECT_EQ(*orgExpandLogged(), QStringList({"ExpandOpen/1"}));
+    EXPECT_EQ(f.sheet.maxCols(), full);
+    EXPECT_EQ(f.boxesInRow(7), QStringList({"2:甲"}));
+    EXPECT_EQ(f.boxesInRow(2), QStringList({"2:华东"}));
+}
+
 } // namespace
