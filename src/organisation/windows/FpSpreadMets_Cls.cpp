@@ -31,7 +31,8 @@ void FpSpreadMets_Cls::AddPane(int &col, int row, const QString &caption, const 
                                const QString &mark)
 {
     spread::SheetModel *s = sheet();
-    if (col == 0)
+    // An empty key names no box: the empty tags around the boxes would match it.
+    if (col == 0 && !key.isEmpty())
         col = FindColByKey(row, key);
     if (col <= 0)
         return;
@@ -85,7 +86,8 @@ void FpSpreadMets_Cls::AddPane(int &col, int row, const QString &caption, const 
 void FpSpreadMets_Cls::DelPane(int &col, int row, const QColor &backColor, const QString &key)
 {
     spread::SheetModel *s = sheet();
-    if (col == 0)
+    // An empty key names no box: the empty tags around the boxes would match it.
+    if (col == 0 && !key.isEmpty())
         col = FindColByKey(row, key);
     if (col <= 0)
         return;

@@ -25,7 +25,7 @@ public:
     // when none does. The current cell is left on the row at the column found or at the last one.
     int FindColByKey(int row, const QString &key);
     // Draws the box at (col, row); col 0 is looked up by the key first and handed back. A key not
-    // on the row leaves col 0 and draws nothing (column 0 holds the row headers).
+    // on the row (or an empty key) leaves col 0 and draws nothing (column 0 holds the row headers).
     void AddPane(int &col, int row, const QString &caption, const QString &key, const QPixmap &picture,
                  const QPixmap &markerPicture, const QColor &backColor, const QString &mark);
     // Erases the box at (col, row), found as in AddPane; widths and cell types stay.

@@ -28,6 +28,12 @@ OrganiseState::OrganiseState()
                    QStringLiteral("职员")};
 }
 
+OrganiseState &OrganiseState::programState()
+{
+    static OrganiseState state;
+    return state;
+}
+
 spread::SheetModel &OrganiseState::sheet()
 {
     if (!OrSpreadMets.OrSpread())

@@ -77,6 +77,9 @@ public:
     static QPixmap TypePicture(int type);
     bool RedrawMovedPane(SysButton &node, int oldCol);
 
+    // The one chart state of the program run, which each organisation window object is given.
+    static OrganiseState &programState();
+
 private:
     spread::SheetModel &sheet();
     void drawLines(SysButton &parent, bool draw, bool drops);

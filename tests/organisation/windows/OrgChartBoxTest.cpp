@@ -154,6 +154,13 @@ TEST(OrgChartBox, KeyNotOnTheRowDrawsAndErasesNothing)
         EXPECT_EQ(s.sheet.colWidth(c), c == 0 ? s.sheet.colWidth(0) : 2.0);
     }
     EXPECT_TRUE(s.sheet.spans().isEmpty());
+
+    // An empty key matches no box, not the first empty tag of the row.
+    s.add(2, 2, QStringLiteral("-"));
+    s.mets.DelPane(col, 2, kBoxBack, QString());
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(s.rowTags(2, 2, 6), orgBoxTagsOfRow(0));
+    EXPECT_EQ(s.sheet.border(2, 2, spread::BorderLeft).color, QColor(Qt::black));
 }
 
 TEST(OrgChartBox, ChangePaneName)
