@@ -40,6 +40,7 @@ LAYERS='
 6 subsystem   forms/
 6 subsystem   desktop/
 6 subsystem   organisation/
+6 subsystem   organisation/windows/
 6 subsystem   ledger/windows/
 6 subsystem   db/windows/
 7 shell       shell/

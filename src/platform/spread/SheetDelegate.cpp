@@ -176,19 +176,38 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         }
     }
 
+    // A joined block is painted once, over its whole rectangle: each side of it is drawn piece by
+    // piece from the borders of the cells along that edge, as they were set cell by cell.
+    const SheetRange span = m->spanAt(col, row);
     for (BorderSide side : {BorderLeft, BorderRight, BorderTop, BorderBottom}) {
-        const CellBorder b = m->border(col, row, side);
-        const Qt::PenStyle ps = penStyle(b.style);
-        if (ps == Qt::NoPen)
-            continue;
-        QPen pen(b.color, 1, ps);
-        pen.setCosmetic(true);
-        painter->setPen(pen);
-        switch (side) {
-        case BorderLeft: painter->drawLine(rect.topLeft(), rect.bottomLeft()); break;
-        case BorderRight: painter->drawLine(rect.topRight(), rect.bottomRight()); break;
-        case BorderTop: painter->drawLine(rect.topLeft(), rect.topRight()); break;
-        default: painter->drawLine(rect.bottomLeft(), rect.bottomRight()); break;
+        const bool vertical = side == BorderLeft || side == BorderRight;
+        const int first = vertical ? span.row : span.col;
+        const int last = vertical ? span.lastRow() : span.lastCol();
+        for (int i = first; i <= last; ++i) {
+            const int c = vertical ? (side == BorderLeft ? span.col : span.lastCol()) : i;
+            const int r = vertical ? i : (side == BorderTop ? span.row : span.lastRow());
+            const CellBorder b = m->border(c, r, side);
+            const Qt::PenStyle ps = penStyle(b.style);
+            if (ps == Qt::NoPen)
+                continue;
+            QPen pen(b.color, 1, ps);
+            pen.setCosmetic(true);
+            painter->setPen(pen);
+            QRect piece = rect;
+            if (first != last && vertical)
+                piece = QRect(rect.left(), rect.top() + m_view->rowViewportPosition(r - 1)
+                                                - m_view->rowViewportPosition(span.row - 1),
+                              rect.width(), m_view->rowHeight(r - 1));
+            else if (first != last)
+                piece = QRect(rect.left() + m_view->columnViewportPosition(c - 1)
+                                  - m_view->columnViewportPosition(span.col - 1),
+                              rect.top(), m_view->columnWidth(c - 1), rect.height());
+            switch (side) {
+            case BorderLeft: painter->drawLine(piece.topLeft(), piece.bottomLeft()); break;
+            case BorderRight: painter->drawLine(piece.topRight(), piece.bottomRight()); break;
+            case BorderTop: painter->drawLine(piece.topLeft(), piece.topRight()); break;
+            default: painter->drawLine(piece.bottomLeft(), piece.bottomRight()); break;
+            }
         }
     }
 

@@ -430,4 +430,26 @@ TEST_F(SheetViewTest, OverflowRunsLongTextIntoEmptyNeighbours)
     EXPECT_EQ(inkIn(view, 2, 4), inkBesideLongText) << "the W's stay out of a filled neighbour";
 }
 
+// A joined block is painted once; its sides come from the borders of the cells along each edge.
+TEST_F(SheetViewTest, AJoinedBlockShowsTheBordersOfItsEdgeCells)
+{
+    m.setGridShown(false);
+    view.setActiveCell(5, 8); // keep the focus frame away
+    m.addSpan(2, 2, 3, 2);
+    m.setBorder(SheetRange(4, 2, 4, 3), BorderRight, BorderStyle::Solid);
+    m.setBorder(SheetRange(3, 3), BorderBottom, BorderStyle::Solid); // the middle cell only
+    const QImage image = view.grab().toImage();
+    const QRect block = view.cellRect(2, 2);
+    const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    for (int row : {2, 3}) {
+        const int y = block.top() + (row == 2 ? 3 : block.height() - 4);
+        EXPECT_TRUE(dark(block.right(), y)) << row;
+    }
+    const int colWidth = SheetModel::pixelsFromColWidth(m.colWidth(2));
+    EXPECT_FALSE(dark(block.left() + colWidth / 2, block.bottom()));
+    EXPECT_TRUE(dark(block.left() + colWidth + colWidth / 2, block.bottom()));
+    EXPECT_FALSE(dark(block.left() + 2 * colWidth + colWidth / 2, block.bottom()));
+    EXPECT_FALSE(dark(block.left(), block.top() + 3));
+}
+
 } // namespace
