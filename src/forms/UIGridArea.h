@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class DBRESets_Cls;
 class DefuleValue_Cls;
 class QDomElement;
 class QObject;
@@ -95,6 +96,11 @@ public:
     DefuleValue_Cls GetSelSaveValueINForm(QObject *hostForm) const;
     // Drops every row unit of the collector, the last first.
     void ClearEachWork();
+    // Write the collector's row units (or those of the work) into the area's data set, with no
+    // must-input test, in one transaction: true when they ran through, false after an error
+    // (logged, everything rolled back and every unit pending as before).
+    bool SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, bool notifyHost);
+    bool SaveDBByWork(WorkUnit_Cls &work, DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork);
 
     // Set by the list that holds the area under a key of its own.
     void setListKeySuffix(const QString &suffix) { m_listKeySuffix = suffix; }

@@ -4,6 +4,8 @@
 
 #include "core/CallByName.h"
 #include "db/DefuleValue_Cls.h"
+#include "forms/FormRowWriter.h"
+#include "query/DBRESets_Cls.h"
 #include "script/WorkUnit_Cls.h"
 #include "script/WorkUnits_Cls.h"
 
@@ -77,4 +79,34 @@ void UIGridArea::ClearEachWork()
     const std::shared_ptr<WorkUnits_Cls> units = WorkZor()->SubUnits();
     for (qint32 position = units->Count(); position >= 1; --position)
         units->Remove(position);
+}
+
+namespace {
+
+// The area writers share the row writer; only the units and the host's part differ.
+bool areaWorkWrite(UIGridArea &area, WorkUnits_Cls &units, DBRESets_Cls &dataSets, QObject *hostForm,
+                   WorkUnit_Cls &savedWork, bool notifyHost)
+{
+    FormRowWrite write;
+    write.dataSet = dataSets.DBTables_().Item(area.BoundSelKey).get();
+    write.units = &units;
+    write.savedWork = &savedWork;
+    write.host = hostForm;
+    write.notifyHost = notifyHost;
+    write.areaKey = area.GetKey();
+    write.errorPosition = QStringLiteral("区域数据保存失败！");
+    write.errorType = 2;
+    return WriteFormRows(write);
+}
+
+} // namespace
+
+bool UIGridArea::SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, bool notifyHost)
+{
+    return areaWorkWrite(*this, *WorkZor()->SubUnits(), dataSets, hostForm, savedWork, notifyHost);
+}
+
+bool UIGridArea::SaveDBByWork(WorkUnit_Cls &work, DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork)
+{
+    return areaWorkWrite(*this, *work.SubUnits(), dataSets, hostForm, savedWork, false);
 }

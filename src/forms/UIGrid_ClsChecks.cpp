@@ -153,7 +153,8 @@ bool UIGrid_Cls::IsMasterField(DB_TableData &dataSet, QString &errText)
     if (!cells)
         return true;
     bool allFilled = true;
-    for (const std::shared_ptr<TFieldUIProper> &cell : *cells->GetMustCellsVBySelKey(dataSet.GetSelIndex2())) {
+    const std::shared_ptr<TFieldUIProS> mustCells = cells->GetMustCellsVBySelKey(dataSet.GetSelIndex2());
+    for (const std::shared_ptr<TFieldUIProper> &cell : *mustCells) {
         if (!GetFieldValueByFieldName(cell->FieldName_).isEmpty())
             continue;
         allFilled = false;

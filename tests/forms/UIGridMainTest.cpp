@@ -1,10 +1,12 @@
 // A designed form's main data set and the accessors built on it, its fields read by full name and by
-// a cell's tag, and the run variables it hands to scripts; on both engines.
+// a cell's tag, the run variables it hands to scripts, and the saving of its recorded changes with a
+// host window that records its calls; on both engines.
 
 #include "forms/UIGrid_Cls.h"
 
 #include "db/DB_Base_cls.h"
 #include "db/buildsysTable_Cls.h"
+#include "forms/UIGridArea.h"
 #include "forms/UIGrids_Cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFieldUIProS.h"
@@ -18,10 +20,36 @@
 #include "query/RemindSub_Cls.h"
 #include "script/RunVar_cls.h"
 #include "script/RunVars_Cls.h"
+#include "script/WorkUnit_Cls.h"
+#include "script/WorkUnits_Cls.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
+#include "core/TrappedError.h"
+
+#include <functional>
 
 namespace {
+
+// The entry window as the save routines call it by name.
+class FormSaveFakeHost : public QObject
+{
+    Q_OBJECT
+public:
+    QMap<QString, QString> values;
+    QStringList calls;      // "<state>|<area key>|<MC of the record handed over>|<rows>"
+    int failOnCall = 0;     // the UpdateRow call (from 1) that raises an error
+
+    Q_INVOKABLE QString GetFieldValue(const QString &name) { return values.value(name); }
+    Q_INVOKABLE void UpdateRow(const QVariant &reset, qint32 state, const QVariant &rowUnit, const QString &areaKey)
+    {
+        Q_UNUSED(rowUnit);
+        const auto rows = reset.value<ado::RecordsetPtr>();
+        calls << QString::number(state) + "|" + areaKey + "|" + rows->Field("MC").Value().toString() + "|"
+                     + QString::number(rows->RecordCount());
+        if (calls.size() == failOnCall)
+            throw TrappedError::runtime(5, "host failed");
+    }
+};
 
 const QString kMainGuid = QStringLiteral("GM1");
 
@@ -243,6 +271,203 @@ TEST_P(UIGridMainTest, RunVariablesHoldTheSystemValuesEveryFieldAndTheMainRecord
     EXPECT_NE(marks->Item("Sel" + keys.at(0).mid(1))->bookMarkKey.toInt(), -1);
 }
 
+// A form whose second data set (USE2) is shown by an area under a host window.
+class UIGridSaveTest : public UIGridMainTest
+{
+protected:
+    void SetUp() override
+    {
+        UIGridMainTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec("CREATE UNIQUE INDEX USE2_BH ON USE2 (BH)");
+        exec("INSERT INTO USE2 (MC, JE, BH) VALUES ('c2', 8, '002')");
+        form = formMarking({});
+        area = std::make_shared<UIGridArea>();
+        area->StarRow_ = 3;
+        area->StarCol_ = 1;
+        area->EndRow_ = 3;
+        area->EndCol_ = 3;
+        area->BoundSelKey = keys.at(1);
+        form->AddDBArea(area);
+        form->PubOpenData(QString(), false);
+    }
+
+    qint32 idOf(const QString &table, const QString &name)
+    {
+        return scalar("SELECT ID_XH FROM " + table + " WHERE MC = '" + name + "'").toInt();
+    }
+
+    QString mark(const QString &table, const QString &name)
+    {
+        return QStringLiteral("ID_XH=%1").arg(idOf(table, name));
+    }
+
+    QStringList use2Rows() { return columnValues("SELECT COALESCE(MC, '') || ':' || BH FROM USE2 ORDER BY BH"); }
+
+    QStringList columnValues(const QString &sql)
+    {
+        QStringList values;
+        for (ado::RecordsetPtr rs = open(sql, ado::adLockReadOnly); !rs->Eof(); rs->MoveNext())
+            values << rs->Field(0).Value().toString();
+        return values;
+    }
+
+    // The collector's units as "<mark>:<state>".
+    QStringList pendingUnits()
+    {
+        QStringList units;
+        for (const std::shared_ptr<WorkUnit_Cls> &unit : *area->WorkZor()->SubUnits())
+            units << unit->IndexKey + ":" + QString::number(unit->WorkState);
+        return units;
+    }
+
+    void mustInput(const QString &field)
+    {
+        auto cell = std::make_shared<TFieldUIProper>();
+        cell->SetProperByName("R3-C" + QString::number(form->CellDBPros()->Count() + 1));
+        cell->FieldName_ = keys.at(1) + "." + field;
+        cell->cMustInput_ = true;
+        cell->FatherKey = kMainGuid;
+        form->CellDBPros()->AddItem(cell);
+    }
+
+    std::shared_ptr<UIGrid_Cls> form;
+    std::shared_ptr<UIGridArea> area;
+    FormSaveFakeHost host;
+};
+
+TEST_P(UIGridSaveTest, AnAreaSaveWritesEachKindOfRowAndTellsTheHost)
+{
+    gUIGrids = std::make_shared<UIGrids_Cls>();
+    gUIGrids->AddItem(form);
+    mustInput("BH");
+    mustInput("MC");
+    const QString c1 = mark("USE2", "c1");
+    const QString c2 = mark("USE2", "c2");
+    area->AddWorkZorValue("New1", "MC", "n1", 6, 1, QVariant(), QString());
+    area->AddWorkZorValue("New1", "BH", "101", 6, 1, QVariant(), QString());
+    area->AddWorkZorRow("New2", 5); // inserted, then deleted again
+    area->AddWorkZorValue("New2", "MC", "gone", 6, 1, QVariant(), QString());
+    area->AddWorkZorRow("New2", 7);
+    area->AddWorkZorValue(c1, "MC", "edited", 6, 1, QVariant(), QString());
+    area->AddWorkZorRow(c1, 7); // an edited stored block deleted
+    area->AddWorkZorRow("New3", 5); // an empty new block: two required values empty
+    area->AddWorkZorValue("New4", "MC", "n4", 6, 1, QVariant(), QString()); // one required value empty
+    area->AddWorkZorValue(c2, "BH", "", 6, 1, QVariant(), QString());   // an update that empties one
+
+    WorkUnit_Cls saved;
+    QString errText;
+    ASSERT_TRUE(form->SaveDB(*form->DBSets(), &host, saved, *area, errText, true));
+
+    EXPECT_EQ(use2Rows(), QStringList({"c2:002", "n1:101"}));
+    EXPECT_EQ(pendingUnits(), QStringList({"New2:0", "New3:5", "New4:5", c2 + ":6"}));
+    EXPECT_EQ(errText, "【必填字段】：编号\r\n【必填字段】：名称\r\n【必填字段】：编号\r\n【必填字段】：编号");
+    ASSERT_EQ(saved.SubUnits()->Count(), 2);
+    EXPECT_EQ(saved.SubUnits()->Item("New1")->NodeKey, mark("USE2", "n1"));
+    EXPECT_EQ(saved.SubUnits()->Item(c1)->WorkState, 7);
+    EXPECT_EQ(host.calls, QStringList({"5|" + area->GetKey() + "|n1|3", "7|" + area->GetKey() + "|c1|1"}));
+
+    // Once the value is filled in, the next save writes the update.
+    area->AddWorkZorValue(c2, "BH", "202", 6, 1, QVariant(), QString());
+    errText.clear();
+    ASSERT_TRUE(form->SaveDB(*form->DBSets(), &host, saved, *area, errText, false));
+    EXPECT_EQ(use2Rows(), QStringList({"n1:101", "c2:202"}));
+}
+
+TEST_P(UIGridSaveTest, AFailingRowLeavesTheTableAndEveryUnitAsBefore)
+{
+    const QStringList before = use2Rows();
+    const QString c1 = mark("USE2", "c1");
+    area->AddWorkZorValue("New1", "BH", "301", 6, 1, QVariant(), QString());
+    area->AddWorkZorValue(c1, "MC", "c1x", 6, 1, QVariant(), QString());
+    area->AddWorkZorValue("New3", "BH", "002", 6, 1, QVariant(), QString()); // a duplicate of c2
+    area->AddWorkZorValue("New4", "BH", "304", 6, 1, QVariant(), QString());
+    area->AddWorkZorRow(mark("USE2", "c2"), 7);
+    const QStringList pending = pendingUnits();
+    WorkUnit_Cls saved;
+
+    struct
+    {
+        const char *what;
+        std::function<bool()> save;
+    } saves[] = {
+        {"the form's area save", [&] {
+             QString errText;
+             return form->SaveDB(*form->DBSets(), &host, saved, *area, errText, true);
+         }},
+        {"the area's own save", [&] { return area->SaveDB(*form->DBSets(), &host, saved, false); }},
+    };
+    qint32 logged = 0;
+    for (const auto &s : saves) {
+        SCOPED_TRACE(s.what);
+        EXPECT_FALSE(s.save());
+        EXPECT_EQ(use2Rows(), before);
+        EXPECT_EQ(pendingUnits(), pending);
+        EXPECT_EQ(area->WorkZor()->SubUnits()->Item("New1")->NodeKey, "New1");
+        EXPECT_EQ(saved.SubUnits()->Count(), 0);
+        EXPECT_EQ(loggedAt("区域数据保存失败！"), ++logged);
+        EXPECT_EQ(form->GetFieldValueByPosMark("#ResetBookMark_:" + c1 + "#FieldFullName_:" + keys.at(1)
+                                               + ".MC#CellPro_:F1")
+                      .toString(),
+                  "c1");
+    }
+
+    // Mended, one save writes each row once.
+    area->AddWorkZorValue("New3", "BH", "303", 6, 1, QVariant(), QString());
+    EXPECT_TRUE(area->SaveDB(*form->DBSets(), &host, saved, false));
+    EXPECT_EQ(use2Rows(), QStringList({"c1x:001", ":301", ":303", ":304"}));
+    EXPECT_EQ(area->WorkZor()->SubUnits()->Count(), 0);
+    EXPECT_EQ(saved.SubUnits()->Count(), 5);
+}
+
+TEST_P(UIGridSaveTest, AFailingHostRollsTheAreasRowsBack)
+{
+    area->AddWorkZorValue("New1", "BH", "401", 6, 1, QVariant(), QString());
+    area->AddWorkZorValue("New2", "BH", "402", 6, 1, QVariant(), QString());
+    host.failOnCall = 2;
+    WorkUnit_Cls saved;
+    QString errText;
+    EXPECT_FALSE(form->SaveDB(*form->DBSets(), &host, saved, *area, errText, true));
+    EXPECT_EQ(use2Rows(), QStringList({"c1:001", "c2:002"}));
+    EXPECT_EQ(pendingUnits(), QStringList({"New1:5", "New2:5"}));
+    EXPECT_EQ(saved.SubUnits()->Count(), 0);
+}
+
+TEST_P(UIGridSaveTest, TheMainRecordIsWrittenByItsMark)
+{
+    exec("INSERT INTO USE1 (MC, JE, BH) VALUES ('q', 1, 'q''t')");
+    form->PubOpenData(QString(), false);
+    gUIGrids = std::make_shared<UIGrids_Cls>();
+    gUIGrids->AddItem(form);
+    auto cell = std::make_shared<TFieldUIProper>();
+    cell->SetProperByName("R1-C1");
+    cell->FieldName_ = keys.at(0) + ".BH";
+    cell->cMustInput_ = true;
+    cell->FatherKey = kMainGuid;
+    form->CellDBPros()->AddItem(cell);
+
+    WorkUnit_Cls work;
+    work.NodeKey = kMainGuid;
+    work.AddWorkZorValue("BH='q''t'", keys.at(0) + ".MC", "quoted", 6, 1, QVariant(), QString());
+    work.AddWorkZorValue("ID_XH=New9999", keys.at(0) + ".MC", "inserted", 6, 1, QVariant(), QString());
+    work.AddWorkZorValue("ID_XH=New9999", keys.at(0) + ".BH", "009", 6, 1, QVariant(), QString());
+    work.AddWorkZorValue("ID_XH=New9998", keys.at(0) + ".MC", "no number", 6, 1, QVariant(), QString());
+    const QString p1 = mark("USE1", "p1");
+    work.AddWorkZorValue(p1, keys.at(0) + ".BH", "", 6, 1, QVariant(), QString());
+    WorkUnit_Cls saved;
+    QString errText;
+    ASSERT_TRUE(form->SaveToDBByWork(*work.SubUnits(), saved, errText));
+    EXPECT_EQ(columnValues("SELECT MC FROM USE1 ORDER BY ID_XH"), QStringList({"p1", "p2", "quoted", "inserted"}));
+    EXPECT_EQ(errText, "必须录入【编号】\r\n必须录入【编号】在【" + p1 + "】行上。\r\n");
+    ASSERT_EQ(saved.SubUnits()->Count(), 2);
+    EXPECT_EQ(saved.SubUnits()->Item("ID_XH=New9999")->NodeKey, mark("USE1", "inserted"));
+    EXPECT_EQ(work.SubUnits()->Count(), 2);
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainTest);
+KORVANE_INSTANTIATE_ON_ENGINES(UIGridSaveTest);
 
 } // namespace
+
+#include "UIGridMainTest.moc"
