@@ -4,9 +4,14 @@
 #include "forms/UIGridArea.h"
 #include "forms/UIGrid_Cls.h"
 
+#include "ledger/TFieldUIProS.h"
+#include "ledger/TFieldUIProper.h"
+#include "platform/spread/SheetView.h"
 #include "script/WorkNode_Cls.h"
 #include "script/WorkUnit_Cls.h"
 #include "script/WorkUnits_Cls.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,53 @@ TEST(UIGridAreaWork, GrowingAreasPushTheRowsBelowThem)
     EXPECT_EQ(form.GetAreaByCell(8, 5), nullptr);
     EXPECT_EQ(form.CheakCellInAreas(8, 4), form.Areas().Item(1));
     EXPECT_EQ(form.CheakCellInAreas(9, 2), nullptr);
+}
+
+TEST(UIGridAreaWork, DefaultsOfANewBlockAreWrittenAndRecorded)
+{
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    const struct
+    {
+        const char *defValue;
+        QString written; // empty: nothing written or recorded
+    } cases[] = {
+        {"[当天]", today},
+        {"now", today},
+        {" NoW ", " " + today + " "},
+        {"at [当天]", "at [当天]"},
+        {"固定", "固定"},
+        {"", QString()},
+    };
+    spread::SheetView sheet;
+    sheet.sheet()->setMaxRows(10);
+    sheet.sheet()->setMaxCols(10);
+    TFieldUIProS cells;
+    qint32 col = 0;
+    for (const auto &c : cases) {
+        auto cell = std::make_shared<TFieldUIProper>();
+        cell->SetProperByName(QStringLiteral("R4-C%1").arg(++col));
+        cell->Row_ = 4;
+        cell->Col_ = col;
+        cell->FieldName_ = QStringLiteral("R1.F%1").arg(col);
+        cell->DefValue = QString::fromUtf8(c.defValue);
+        cells.AddItem(cell);
+    }
+    const auto area = workAreaOf(4, 4, 4);
+    cells.SetCellDefToGrid(sheet, *area, "New1");
+    const std::shared_ptr<WorkUnit_Cls> unit = area->WorkZor()->SubUnits()->Item("New1");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->WorkState, WorkUnit_Cls::StateNew);
+    col = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.defValue);
+        ++col;
+        EXPECT_EQ(sheet.sheet()->text(col, 4), c.written);
+        const QString key = QStringLiteral("F%1").arg(col);
+        EXPECT_EQ(unit->HasItemKey(key), !c.written.isEmpty());
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(unit->SubUnits()->Item(key)->GetLastValue().toString(), c.written);
+        }
+    }
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 
 #include "db/DB_Base_cls.h"
 #include "db/buildsysTable_Cls.h"
+#include "common/PublicFunction_Bas.h"
+#include "core/VbColor.h"
 #include "forms/UIGridArea.h"
+#include "platform/spread/SheetView.h"
 #include "forms/UIGrids_Cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFieldUIProS.h"
@@ -463,6 +466,57 @@ TEST_P(UIGridSaveTest, TheMainRecordIsWrittenByItsMark)
     ASSERT_EQ(saved.SubUnits()->Count(), 2);
     EXPECT_EQ(saved.SubUnits()->Item("ID_XH=New9999")->NodeKey, mark("USE1", "inserted"));
     EXPECT_EQ(work.SubUnits()->Count(), 2);
+}
+
+TEST_P(UIGridSaveTest, AfterASaveChangedCellsLoseTheirHighlightAndNewRecordsTheirNewMark)
+{
+    area->setMaxRow(5); // grown by two blocks: the design row 6 is on row 8 of the sheet
+    spread::SheetView sheet;
+    sheet.sheet()->setMaxRows(20);
+    sheet.sheet()->setMaxCols(10);
+    const struct
+    {
+        qint32 designRow;
+        const char *field;
+        const char *mark;
+    } placed[] = {
+        {1, "MC", "ID_XH=New9999"}, // the inserted record's changed field
+        {6, "BH", "ID_XH=New9999"}, // the same record, a field not changed, below the area
+        {2, "MC", "ID_XH=1"},       // a stored record's changed field
+        {7, "MC", "ID_XH=2"},       // no unit: untouched
+    };
+    const qint32 highlight = 0x00FFFF;
+    for (const auto &p : placed) {
+        auto cell = std::make_shared<TFieldUIProper>();
+        cell->SetProperByName(QStringLiteral("R%1-C1").arg(p.designRow));
+        cell->Row_ = p.designRow;
+        cell->Col_ = 1;
+        cell->FieldName_ = keys.at(0) + "." + p.field;
+        cell->CellColor = 0xFFFFFF;
+        form->CellDBPros()->AddItem(cell);
+        const qint32 row = p.designRow + (p.designRow > 3 ? 2 : 0);
+        sheet.sheet()->setTag(1, row, cell->BuildRowMarkKey(p.mark));
+        sheet.sheet()->setBackColor(1, row, vb::colorFromVb(highlight));
+    }
+    WorkUnit_Cls saved;
+    const auto newUnit = saved.AddNewItemRow(kMainGuid, "ID_XH=New9999", 5, 15);
+    ASSERT_NE(newUnit, nullptr);
+    newUnit->NodeKey = "ID_XH=77"; // the inserted record's stored mark
+    newUnit->AddNewChangeInItem(keys.at(0) + ".MC", "x", 6, 1, QVariant());
+    saved.AddNewItemRow(kMainGuid, "ID_XH=1", 6, 15)->AddNewChangeInItem(keys.at(0) + ".MC", "y", 6, 1, QVariant());
+    form->BackSaveColor(saved, sheet);
+
+    const struct
+    {
+        qint32 row;
+        const char *mark;
+        bool highlighted;
+    } expected[] = {{1, "ID_XH=77", false}, {8, "ID_XH=77", true}, {2, "ID_XH=1", false}, {9, "ID_XH=2", true}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(PublicFunction_Bas::GetResetBookMarkPart(sheet.sheet()->tag(1, e.row)), QString::fromUtf8(e.mark));
+        EXPECT_EQ(sheet.sheet()->backColor(1, e.row) == vb::colorFromVb(highlight), e.highlighted);
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainTest);
