@@ -29,6 +29,9 @@
 #include "support/globals/TestMessageHandler.h"
 #include "core/TrappedError.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 
 namespace {
@@ -517,6 +520,40 @@ TEST_P(UIGridSaveTest, AfterASaveChangedCellsLoseTheirHighlightAndNewRecordsThei
         EXPECT_EQ(PublicFunction_Bas::GetResetBookMarkPart(sheet.sheet()->tag(1, e.row)), QString::fromUtf8(e.mark));
         EXPECT_EQ(sheet.sheet()->backColor(1, e.row) == vb::colorFromVb(highlight), e.highlighted);
     }
+}
+
+TEST_P(UIGridSaveTest, APictureOfANewRecordIsStoredUnderItsNewKey)
+{
+    auto ledger = newKeyAndNameLedger("USE3", "USE3");
+    ledger->Fields_().Add("TP", "图片", -4, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                          "USE3");
+    ASSERT_TRUE(ledger->SaveFieldsToDB());
+    reloadCatalogues();
+    auto sel = RemindSub_Cls::make(0, "图片查询", QString(), "USE3.MC, USE3.TP", "admin",
+                                   QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(), "USE3.MC", QString(), 1,
+                                   "USE3", QString(), false, QString());
+    sel->RemindID.clear();
+    ASSERT_TRUE(sel->SavetoDBVSel("GM2", false, true));
+    UIGrid_Cls pictures;
+    pictures.FatherKey_ = "GM2";
+    pictures.PubOpenData(QString(), false);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("p.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300, 'p'));
+    file.close();
+    WorkUnit_Cls work;
+    work.AddWorkZorValue("ID_XH=New9999", sel->RemindKey() + ".MC", "pic", 6, 1, QVariant(), QString());
+    work.AddWorkZorValue("ID_XH=New9999", sel->RemindKey() + ".TP", path, 6, 1, QVariant(), QString());
+    WorkUnit_Cls saved;
+    QString errText;
+    ASSERT_TRUE(pictures.SaveToDBByWork(*work.SubUnits(), saved, errText));
+    const QString stored = mark("USE3", "pic");
+    ASSERT_EQ(saved.SubUnits()->Count(), 1);
+    EXPECT_EQ(saved.SubUnits()->Item(1)->NodeKey, stored);
+    EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFiles WHERE File_Type = 'USE3TP" + stored.mid(6) + "'").toInt(), 1);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainTest);
