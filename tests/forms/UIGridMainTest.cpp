@@ -45,7 +45,10 @@ public:
     QStringList calls;      // "<state>|<area key>|<MC of the record handed over>|<rows>"
     int failOnCall = 0;     // the UpdateRow call (from 1) that raises an error
 
-    Q_INVOKABLE QString GetFieldValue(const QString &name) { return values.value(name); }
+    Q_INVOKABLE QString GetFieldValue(const QString &name)
+    {
+        return name.startsWith("输入.....") ? name.mid(7) : values.value(name);
+    }
     Q_INVOKABLE void UpdateRow(const QVariant &reset, qint32 state, const QVariant &rowUnit, const QString &areaKey)
     {
         Q_UNUSED(rowUnit);
@@ -554,6 +557,46 @@ TEST_P(UIGridSaveTest, APictureOfANewRecordIsStoredUnderItsNewKey)
     ASSERT_EQ(saved.SubUnits()->Count(), 1);
     EXPECT_EQ(saved.SubUnits()->Item(1)->NodeKey, stored);
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFiles WHERE File_Type = 'USE3TP" + stored.mid(6) + "'").toInt(), 1);
+}
+
+TEST_P(UIGridSaveTest, EmptyRelationValuesAreListedAndNewRowsGetTheParentsValues)
+{
+    const QString parentBH = keys.at(0) + ".BH";
+    form->DbRale().Item(keys.at(1))->setDBRule("BH=" + parentBH + ";MC=输入.....固定;JE=R999.X");
+    const struct
+    {
+        const char *what;
+        QString parentValue;
+        bool show;
+        QString listed;
+    } cases[] = {
+        {"the parent has no value yet", "", true, "必需录入【编号】\r\n"},
+        {"quietly", "", false, "必需录入【编号】\r\n"},
+        {"every value there", "007", true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->notices.clear();
+        host.values[parentBH] = c.parentValue;
+        EXPECT_EQ(form->CheckRaleValue(keys.at(1), &host, c.show), c.listed);
+        EXPECT_EQ(messages->noticeLines(),
+                  c.show && !c.listed.isEmpty() ? QStringList({"0|" + c.listed}) : QStringList());
+    }
+
+    // New rows (only) get the linking values as changes.
+    area->AddWorkZorValue("New1", "MC", "n1", 6, 1, QVariant(), QString());
+    area->AddWorkZorValue("ID_XH=1", "MC", "x", 6, 1, QVariant(), QString());
+    EXPECT_TRUE(form->CheckRaleValueInNewWork(*area->WorkZor(), *area, &host, false));
+    const auto newRow = area->WorkZor()->SubUnits()->Item("New1");
+    EXPECT_EQ(newRow->SubUnits()->Item("BH")->GetLastValue().toString(), "007");
+    EXPECT_EQ(newRow->SubUnits()->Item("MC")->GetLastValue().toString(), "固定");
+    EXPECT_FALSE(area->WorkZor()->SubUnits()->Item("ID_XH=1")->HasItemKey("BH"));
+
+    // A rule reading outside values gives no pairs.
+    form->DbRale().Item(keys.at(1))->setDBRule("外部条件值:BH=" + parentBH);
+    area->AddWorkZorValue("New2", "MC", "n2", 6, 1, QVariant(), QString());
+    EXPECT_TRUE(form->CheckRaleValueInNewWork(*area->WorkZor(), *area, &host, false));
+    EXPECT_FALSE(area->WorkZor()->SubUnits()->Item("New2")->HasItemKey("BH"));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainTest);
