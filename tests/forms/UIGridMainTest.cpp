@@ -599,6 +599,39 @@ TEST_P(UIGridSaveTest, EmptyRelationValuesAreListedAndNewRowsGetTheParentsValues
     EXPECT_FALSE(area->WorkZor()->SubUnits()->Item("New2")->HasItemKey("BH"));
 }
 
+TEST_P(UIGridSaveTest, ChangedLinkingValuesReachEveryLoadedRelatedRecord)
+{
+    const struct
+    {
+        const char *what;
+        const char *field; // the linking field of both ledgers
+        bool written;
+        QStringList rows;
+    } cases[] = {
+        {"a name", "MC", true, {"m:001", "m:002"}},
+        {"a unique number: all or nothing", "BH", false, {"c1:001", "c2:002"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE USE2 SET MC = 'c' || SUBSTR(BH, 3, 1)");
+        form->DbRale().Item(keys.at(1))->setDBRule(QString());
+        form->PubOpenData(QString(), false); // every related record loaded
+        const QString source = keys.at(0) + "." + c.field;
+        form->DbRale().Item(keys.at(1))->setDBRule(keys.at(1) + "." + c.field + "=" + source);
+        host.values[source] = "m";
+        WorkUnit_Cls saved;
+        saved.AddNewItemRow(kMainGuid, "ID_XH=1", 6, 15)->AddNewChangeInItem(source, "m", 6, 1, QVariant());
+        const qint32 logged = loggedAt("in WriteArearDBByRaleFieldInWork");
+        EXPECT_EQ(form->WriteArearDBByRaleFieldInWork(&host, saved), c.written);
+        EXPECT_EQ(use2Rows(), c.rows);
+        EXPECT_EQ(loggedAt("in WriteArearDBByRaleFieldInWork"), logged + (c.written ? 0 : 1));
+    }
+
+    // Nothing saved: nothing to pass on.
+    WorkUnit_Cls none;
+    EXPECT_TRUE(form->WriteArearDBByRaleFieldInWork(&host, none));
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridMainTest);
 KORVANE_INSTANTIATE_ON_ENGINES(UIGridSaveTest);
 
