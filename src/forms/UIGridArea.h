@@ -3,11 +3,14 @@
 #include "common/KeyedCollection.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
+class DBRESets_Cls;
 class DefuleValue_Cls;
 class QDomElement;
+class QObject;
 class WorkUnit_Cls;
 
 // An area of a designed form: a rectangle of the sheet (the template block) bound to one of the
@@ -75,6 +78,29 @@ public:
     // The area's change collector, made on first use under the area's key.
     std::shared_ptr<WorkUnit_Cls> WorkZor();
     void setWorkZor(const std::shared_ptr<WorkUnit_Cls> &work) { m_workZor = work; }
+    // Marks the row unit of the record (made under the area's key when missing) with the state; a
+    // new block deleted before it was saved (7 on a unit in state 5) is left with nothing to do (0).
+    // Always true.
+    bool AddWorkZorRow(const QString &rowMark, qint32 state);
+    // Records one field change under the record's row unit, made first when missing: new (5) when
+    // the upper-cased mark holds "NEW", else changed (6). True once the unit exists.
+    bool AddWorkZorValue(const QString &rowMark, const QString &fieldKey, const QVariant &newValue, qint32 state,
+                         qint32 valueType, const QVariant &oldValue, const QString &runBackStr);
+    // The mark of a block not stored yet: "New" and the blocks shown, counted up past any mark a
+    // pending unit still holds.
+    QString GetRowMarkInLast();
+    // How many rows the area has grown by, for a row below its first row; 0 at or above it.
+    qint32 GetBeMoveRows(qint32 oldRow);
+    // The value pairs of SaveAction_; values not filled, or read from the host's GetFieldValue.
+    DefuleValue_Cls GetSelSaveValeObje() const;
+    DefuleValue_Cls GetSelSaveValueINForm(QObject *hostForm) const;
+    // Drops every row unit of the collector, the last first.
+    void ClearEachWork();
+    // Write the collector's row units (or those of the work) into the area's data set, with no
+    // must-input test, in one transaction: true when they ran through, false after an error
+    // (logged, everything rolled back and every unit pending as before).
+    bool SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, bool notifyHost);
+    bool SaveDBByWork(WorkUnit_Cls &work, DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork);
 
     // Set by the list that holds the area under a key of its own.
     void setListKeySuffix(const QString &suffix) { m_listKeySuffix = suffix; }

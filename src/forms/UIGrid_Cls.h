@@ -10,6 +10,8 @@
 #include <memory>
 
 class DBRESets_Cls;
+class DefuleValue_Cls;
+class QObject;
 class DBRaleNode;
 class DBRaleNodes;
 class DB_TableData;
@@ -246,6 +248,9 @@ private:
     void RenameRelationDataSetKeys(const QString &changes);
     // The layout file made last; removed once it is read.
     void dropSheetTempFile();
+    // Fills each pair's Value from the host's GetFieldValue; a typed-in or system source keeps its
+    // value, a binary source or one that names no field counts as filled by its own text.
+    void FillValuesFromHost(QObject *hostForm, DefuleValue_Cls &pairs);
 
     QString m_id;
     QString m_name;

@@ -167,7 +167,9 @@ void UIGrid_Cls::RenameCellDataSetKeys(const QString &changes)
 {
     const std::shared_ptr<TFieldUIProS> cells = CellDBPros();
     for (const auto &[oldKey, newKey] : formKeyChanges(changes)) {
-        for (const std::shared_ptr<TFieldUIProper> &cell : *cells->SelCellsBySelKey(oldKey)) {
+        // Held here: a range over the dereferenced temporary would walk a freed list.
+        const std::shared_ptr<TFieldUIProS> selected = cells->SelCellsBySelKey(oldKey);
+        for (const std::shared_ptr<TFieldUIProper> &cell : *selected) {
             cell->FieldName_.replace(oldKey + QLatin1Char('.'), newKey + QLatin1Char('.'), Qt::CaseSensitive);
             cell->StateChange(TFieldUIProper::StateChanged);
         }
