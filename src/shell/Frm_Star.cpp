@@ -11,6 +11,7 @@
 #include "shell/MainWindowPort.h"
 #include "shell/Main_bas.h"
 #include "shell/StartPagePictures.h"
+#include "shell/StartPageUpkeep.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowFonts.h"
@@ -290,10 +291,39 @@ void Frm_Star::Pic_Main_Click(qint16 index)
 void Frm_Star::ChangeMenu(const QString &kind)
 {
     Q_UNUSED(kind);
-    if (!isTableMenu(m_currMenuIndex))
-        return;
-    gSysButtons->Item(m_currMenuIndex)->SysButtons_().Clear();
-    Pic_Main_Click(m_currMenuIndex);
+    StartPageUpkeep::ChangeMenu(panel());
+}
+
+void Frm_Star::ReFalshMenu(qint16 p)
+{
+    StartPageUpkeep::ReFalshMenu(p, m_fixedNodeCount);
+}
+
+void Frm_Star::ChangeName(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::ChangeName(panel());
+}
+
+void Frm_Star::CoypFun(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::CoypFun(panel());
+}
+
+StartPagePanel Frm_Star::panel()
+{
+    StartPagePanel page;
+    page.window = this;
+    page.currentMenu = [this] { return m_currMenuIndex; };
+    page.fixedNodes = m_fixedNodeCount;
+    page.selectCurrentMenu = [this] { Pic_Main_Click(m_currMenuIndex); };
+    page.buttonCount = [this] { return buttonCount(); };
+    page.caption = [this](int i) { return m_buttons[i].Lab_Exp->text(); };
+    page.setCaption = [this](int i, const QString &text) { m_buttons[i].Lab_Exp->setText(text); };
+    page.command = [this](int i) { return m_buttons[i].Tag; };
+    page.key = [this](int i) { return m_buttons[i].Img_PicTag; };
+    return page;
 }
 
 // --- function buttons ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+struct StartPagePanel;
 
 // The classic start page ("开始页"), a child window of the main window: the start-page main menus
 // (gSysButtons' top level) as a column of picture tabs inside the central panel and, for the
@@ -62,6 +63,12 @@ public:
     // selects it anew. The kind of change does not matter. Nothing happens without a selected menu
     // of the menu table (the document group has no row to read its function from).
     Q_INVOKABLE void ChangeMenu(const QString &kind);
+    // Reads the functions of main menu `p` again (a menu of the menu table only); the buttons change
+    // at the next selection.
+    Q_INVOKABLE void ReFalshMenu(qint16 p);
+    // Rename and copy of the function whose context bar was opened (the command id is not used).
+    Q_INVOKABLE void ChangeName(qint32 id);
+    Q_INVOKABLE void CoypFun(qint32 id);
 
     // The 1-based position of the selected main node; 0 until the first selection.
     qint16 CurrMenuIndex() const { return m_currMenuIndex; }
@@ -116,6 +123,7 @@ private:
     void openFunction(int i);
     void mainMenuHint(int k);
     bool isTableMenu(int k) const;
+    StartPagePanel panel();
 
     MenuTab makeTab(int k);
     FunctionButton makeButton(int n);
