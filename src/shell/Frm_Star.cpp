@@ -1,6 +1,7 @@
 #include "shell/Frm_Star.h"
 
 #include "base/Globals.h"
+#include "base/Messages.h"
 #include "base/SysInfo_cls.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
@@ -410,14 +411,9 @@ void Frm_Star::openFunction(int i)
         break;
     }
 
-    // The menu the buttons came from may be gone after the menus were read again: nothing to open.
-    if (!gSysButtons || m_currMenuIndex < 1 || m_currMenuIndex > gSysButtons->Count())
+    QString funKey;
+    if (!functionKey(key, funKey))
         return;
-    const SysButtons::Ptr menu = gSysButtons->Item(m_currMenuIndex);
-    // A rebuilt tree holds the menu without its functions until it is selected again; the button's
-    // key is the function's name all the same.
-    const bool known = menu->hasChildren() && menu->SysButtons_().Exists(key);
-    const QString funKey = menu->bName + QLatin1Char(',') + (known ? menu->SysButtons_().Item(key)->bName : key);
 
     MainWindowPort *main = Main_bas::MainWindow();
     if (main)
@@ -523,10 +519,14 @@ bool Frm_Star::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
                  && control->rect().contains(mouse->position().toPoint()))
             Pic_Main_Click(qint16(element.index));
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && element.icon)
+            chooseMenuFunctions(element.index);
     } else {
         if (type == QEvent::MouseMove)
             highlightButton(element.index);
-        else if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::RightButton)
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton)
+            showFunctionBar(element.index);
+        else if (type == QEvent::MouseButtonRelease)
             openFunction(element.index);
     }
     return true;
@@ -543,4 +543,42 @@ void Frm_Star::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+bool Frm_Star::functionKey(const QString &key, QString &funKey) const
+{
+    // The menu the buttons came from may be gone after the menus were read again: no key.
+    if (!gSysButtons || m_currMenuIndex < 1 || m_currMenuIndex > gSysButtons->Count())
+        return false;
+    const SysButtons::Ptr menu = gSysButtons->Item(m_currMenuIndex);
+    // A rebuilt tree holds the menu without its functions until it is selected again; the button's
+    // key is the function's name all the same.
+    const bool known = menu->hasChildren() && menu->SysButtons_().Exists(key);
+    funKey = menu->bName + QLatin1Char(',') + (known ? menu->SysButtons_().Item(key)->bName : key);
+    return true;
+}
+
+void Frm_Star::showFunctionBar(int i)
+{
+    // Only the super user renames, copies and designs functions.
+    if (!gCurrUser || !gCurrUser->IsSupMan())
+        return;
+    QString funKey;
+    if (!functionKey(m_buttons[i].Img_PicTag, funKey))
+        return;
+    if (MainWindowPort *main = Main_bas::MainWindow())
+        main->showFunctionBar(qint16(i), funKey);
+}
+
+void Frm_Star::chooseMenuFunctions(int k)
+{
+    if (!gCurrUser || !gCurrUser->HasControlPowByKey(QStringLiteral("CTRSubConEdit")) || !isTableMenu(k))
+        return;
+    try {
+        const Menus_Cls::Ptr menu = ProgramMenus().Item(gSysButtons->Item(k)->bCaption);
+        if (MainWindowPort *main = Main_bas::MainWindow())
+            main->runSingleWindow(QStringLiteral("Frm_MenuFunSetting"), "InitMenu", {QVariant::fromValue(menu), k}, true);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[In chooseMenuFunctions ]"), 1);
+    }
 }

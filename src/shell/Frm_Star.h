@@ -121,6 +121,12 @@ private:
     void LayoutFunctionButtons();
     void highlightButton(int i);
     void openFunction(int i);
+    // The function key "menu,function" of the button's key; false without a current menu.
+    bool functionKey(const QString &key, QString &funKey) const;
+    // A right release over a function button: its context bar, for the super user.
+    void showFunctionBar(int i);
+    // A right release over a menu tab's icon: the function chooser of that menu.
+    void chooseMenuFunctions(int k);
     void mainMenuHint(int k);
     bool isTableMenu(int k) const;
     StartPagePanel panel();

@@ -155,6 +155,58 @@ TEST_P(FrmStarTest, AnEmptyMenuTableShowsTheDefaultMenusAndTheDocumentStore)
     EXPECT_EQ(main->paneActions, QStringList({"7003", "7003"}));
 }
 
+TEST_P(FrmStarTest, ARightReleaseShowsTheFunctionBarToTheSuperUserAndTheChooserOverATabIcon)
+{
+    storeFunction(1, "货物", 9, "USE_Goods");
+    storeFunction(2, "查询", 11);
+    storeMenu("业务", 1, "1,2");
+    storeMenu("其他", 2);
+    const QString menu = "MEN" + scalar("SELECT Men_XH FROM TSysViewMenu WHERE MName = '业务'").toString();
+    MainWindowDoubleInstaller installer;
+    MainWindowDouble *main = installer.show();
+    ASSERT_NE(main, nullptr);
+    Frm_Star page;
+    page.Form_Activate();
+    const int query = buttonOf(page, "Sel2");
+    ASSERT_GT(query, 0);
+
+    const struct
+    {
+        const char *name;
+        bool superUser;
+        QStringList rights;
+        QStringList buttonCalls;
+        QStringList tabCalls; // right releases over the icons of tabs 2 and 1, then over the captions
+    } cases[] = {
+        {"a plain user", false, {}, {}, {}},
+        {"a user with the chooser's right", false, {"CTRSubConEdit"}, {},
+         {"window|Frm_MenuFunSetting|InitMenu|其他|2|modal", "window|Frm_MenuFunSetting|InitMenu|业务|1|modal"}},
+        {"the super user", true, {}, {QStringLiteral("functionBar|%1|%2,Sel2").arg(query).arg(menu)},
+         {"window|Frm_MenuFunSetting|InitMenu|其他|2|modal", "window|Frm_MenuFunSetting|InitMenu|业务|1|modal"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        starUser.superUser = c.superUser;
+        starUser.rights = c.rights;
+        starUser.levels = {{"Sel2", 1}}; // enabled for everyone
+        page.Pic_Main_Click(1);
+        main->calls.clear();
+        clickWidget(page.button(query).Lab_Exp, Qt::RightButton);
+        EXPECT_EQ(main->calls, c.buttonCalls);
+        EXPECT_EQ(page.CurrMenuIndex(), 1);
+        main->calls.clear();
+        clickWidget(page.tab(2).Img_main, Qt::RightButton);
+        clickWidget(page.tab(1).Img_main, Qt::RightButton);
+        clickWidget(page.tab(1).Lab_Main, Qt::RightButton);
+        // The document store's tab has no menu row: no chooser.
+        if (page.FixedNodeCount() == 1)
+            clickWidget(page.tab(3).Img_main, Qt::RightButton);
+        EXPECT_EQ(main->calls, c.tabCalls);
+        EXPECT_EQ(page.CurrMenuIndex(), 1) << "a right release selects nothing";
+    }
+    EXPECT_TRUE(main->functionRuns.isEmpty());
+}
+
 TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKind)
 {
     storeFunction(1, "货物", 9, "USE_Goods");
