@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,6 +129,18 @@ Frm_Star::Frm_Star(QWidget *parent)
     Lab_Dcomp = label(this, QStringLiteral("Lab_Dcomp"), {});
     Lab_Dcomp->setFont(designFont(QStringLiteral("幼圆"), 14.25, true));
     setForeColour(Lab_Dcomp, 0x00A9C0C0);
+
+    VScr_Functions = new QScrollBar(Qt::Vertical, Pic_Setup);
+    VScr_Functions->setObjectName(QStringLiteral("VScr_Functions"));
+    VScr_Functions->setGeometry(pixels({9480, 1380, 255, 6735}));
+    VScr_Functions->setSingleStep(kButtonSize.height() + 90);
+    VScr_Functions->setPageStep(6735);
+    VScr_Functions->hide();
+    connect(VScr_Functions, &QScrollBar::valueChanged, this, [this](int value) {
+        m_buttonScroll = value;
+        for (int i = 1; i < buttonCount(); ++i)
+            placeButton(i, m_buttons[i].place);
+    });
 
     m_tabs << makeTab(0);
     placeTab(0, {kTabLeft, kTabsTop});
@@ -370,6 +385,12 @@ void Frm_Star::LayoutFunctionButtons()
         placeButton(i, {left, top});
         left += kButtonSize.width() + 120;
     }
+    // Rows past the panel's bottom are reached by scrolling; within it nothing moves.
+    const int overflow = top + kButtonSize.height() + 90 - m_setupPlace.height();
+    VScr_Functions->setRange(0, std::max(0, overflow));
+    VScr_Functions->setVisible(overflow > 0);
+    if (overflow <= 0)
+        VScr_Functions->setValue(0);
 }
 
 void Frm_Star::highlightButton(int i)
@@ -487,7 +508,7 @@ void Frm_Star::placeTab(int k, const QPoint &place)
 void Frm_Star::placeButton(int n, const QPoint &place)
 {
     m_buttons[n].place = place;
-    m_buttons[n].Pic_Sub->move(tw(place.x()), tw(place.y()));
+    m_buttons[n].Pic_Sub->move(tw(place.x()), tw(place.y() - (n == 0 ? 0 : m_buttonScroll)));
 }
 
 // --- events -------------------------------------------------------------------------------------

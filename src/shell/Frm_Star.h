@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollBar;
 struct StartPagePanel;
 
 // The classic start page ("开始页"), a child window of the main window: the start-page main menus
@@ -87,6 +88,8 @@ public:
 
     QWidget *Pic_Setup;
     QWidget *Pic_View;
+    // Scrolls the function buttons when their rows reach past the panel; hidden otherwise.
+    QScrollBar *VScr_Functions;
     QLabel *Lab_Tit[2];
     QLabel *Picture1; // holds the highlighted button face
     QLabel *Lab_Tit1;
@@ -143,6 +146,7 @@ private:
     QHash<const QObject *, Element> m_elements;
     QPixmap m_background; // the window's background at its size
     QRect m_setupPlace;
+    int m_buttonScroll = 0; // twips the button rows are scrolled up
     qint32 m_actionSubCount = 0;
     qint16 m_currMenuIndex = 0;
     qint16 m_fixedNodeCount = 0;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -205,6 +206,47 @@ TEST_P(FrmStarTest, ARightReleaseShowsTheFunctionBarToTheSuperUserAndTheChooserO
         EXPECT_EQ(page.CurrMenuIndex(), 1) << "a right release selects nothing";
     }
     EXPECT_TRUE(main->functionRuns.isEmpty());
+}
+
+TEST_P(FrmStarTest, ButtonsPastThePanelAreReachedByScrolling)
+{
+    MainWindowDoubleInstaller installer;
+    ASSERT_NE(installer.show(), nullptr);
+    QStringList numbers;
+    for (int n = 1; n <= 35; ++n) {
+        storeFunction(n, QStringLiteral("查询%1").arg(n), 11);
+        numbers << QString::number(n);
+    }
+    storeMenu("三十", 1, numbers.mid(0, 30).join(','));
+    storeMenu("三十五", 2, numbers.join(','));
+    starUser.superUser = true;
+    Frm_Star page;
+    page.Form_Activate();
+    auto *bar = control<QScrollBar>(page, "VScr_Functions");
+    ASSERT_NE(bar, nullptr);
+
+    const struct
+    {
+        qint16 menu;
+        int buttons;
+        bool scrolls;
+    } cases[] = {{1, 30, false}, {2, 35, true}, {1, 30, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.buttons);
+        page.Pic_Main_Click(c.menu);
+        ASSERT_EQ(visibleButtons(page), c.buttons);
+        EXPECT_EQ(bar->isVisibleTo(&page), c.scrolls);
+        const QWidget *last = page.button(c.buttons).Pic_Sub;
+        if (c.scrolls) {
+            EXPECT_GT(last->geometry().bottom(), page.Pic_Setup->height()) << "out of reach before scrolling";
+            bar->setValue(bar->maximum());
+            EXPECT_LE(last->geometry().bottom(), page.Pic_Setup->height());
+            EXPECT_EQ(page.button(c.buttons).place, QPoint(2180 + 4 * 1450, 1420 + 6 * 1120)) << "the layout stays";
+        } else {
+            EXPECT_EQ(last->pos(), QPoint(tw(7980), tw(7020))) << "nothing moves";
+            EXPECT_LE(last->geometry().bottom(), page.Pic_Setup->height());
+        }
+    }
 }
 
 TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKind)
