@@ -1,6 +1,7 @@
 #include "shell/Frm_Star.h"
 
 #include "base/Globals.h"
+#include "base/Messages.h"
 #include "base/SysInfo_cls.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
@@ -11,6 +12,7 @@
 #include "shell/MainWindowPort.h"
 #include "shell/Main_bas.h"
 #include "shell/StartPagePictures.h"
+#include "shell/StartPageUpkeep.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowFonts.h"
@@ -19,6 +21,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +129,18 @@ Frm_Star::Frm_Star(QWidget *parent)
     Lab_Dcomp = label(this, QStringLiteral("Lab_Dcomp"), {});
     Lab_Dcomp->setFont(designFont(QStringLiteral("幼圆"), 14.25, true));
     setForeColour(Lab_Dcomp, 0x00A9C0C0);
+
+    VScr_Functions = new QScrollBar(Qt::Vertical, Pic_Setup);
+    VScr_Functions->setObjectName(QStringLiteral("VScr_Functions"));
+    VScr_Functions->setGeometry(pixels({9480, 1380, 255, 6735}));
+    VScr_Functions->setSingleStep(kButtonSize.height() + 90);
+    VScr_Functions->setPageStep(6735);
+    VScr_Functions->hide();
+    connect(VScr_Functions, &QScrollBar::valueChanged, this, [this](int value) {
+        m_buttonScroll = value;
+        for (int i = 1; i < buttonCount(); ++i)
+            placeButton(i, m_buttons[i].place);
+    });
 
     m_tabs << makeTab(0);
     placeTab(0, {kTabLeft, kTabsTop});
@@ -290,10 +307,39 @@ void Frm_Star::Pic_Main_Click(qint16 index)
 void Frm_Star::ChangeMenu(const QString &kind)
 {
     Q_UNUSED(kind);
-    if (!isTableMenu(m_currMenuIndex))
-        return;
-    gSysButtons->Item(m_currMenuIndex)->SysButtons_().Clear();
-    Pic_Main_Click(m_currMenuIndex);
+    StartPageUpkeep::ChangeMenu(panel());
+}
+
+void Frm_Star::ReFalshMenu(qint16 p)
+{
+    StartPageUpkeep::ReFalshMenu(p, m_fixedNodeCount);
+}
+
+void Frm_Star::ChangeName(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::ChangeName(panel());
+}
+
+void Frm_Star::CoypFun(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::CoypFun(panel());
+}
+
+StartPagePanel Frm_Star::panel()
+{
+    StartPagePanel page;
+    page.window = this;
+    page.currentMenu = [this] { return m_currMenuIndex; };
+    page.fixedNodes = m_fixedNodeCount;
+    page.selectCurrentMenu = [this] { Pic_Main_Click(m_currMenuIndex); };
+    page.buttonCount = [this] { return buttonCount(); };
+    page.caption = [this](int i) { return m_buttons[i].Lab_Exp->text(); };
+    page.setCaption = [this](int i, const QString &text) { m_buttons[i].Lab_Exp->setText(text); };
+    page.command = [this](int i) { return m_buttons[i].Tag; };
+    page.key = [this](int i) { return m_buttons[i].Img_PicTag; };
+    return page;
 }
 
 // --- function buttons ---------------------------------------------------------------------------
@@ -339,6 +385,12 @@ void Frm_Star::LayoutFunctionButtons()
         placeButton(i, {left, top});
         left += kButtonSize.width() + 120;
     }
+    // Rows past the panel's bottom are reached by scrolling; within it nothing moves.
+    const int overflow = top + kButtonSize.height() + 90 - m_setupPlace.height();
+    VScr_Functions->setRange(0, std::max(0, overflow));
+    VScr_Functions->setVisible(overflow > 0);
+    if (overflow <= 0)
+        VScr_Functions->setValue(0);
 }
 
 void Frm_Star::highlightButton(int i)
@@ -380,14 +432,9 @@ void Frm_Star::openFunction(int i)
         break;
     }
 
-    // The menu the buttons came from may be gone after the menus were read again: nothing to open.
-    if (!gSysButtons || m_currMenuIndex < 1 || m_currMenuIndex > gSysButtons->Count())
+    QString funKey;
+    if (!functionKey(key, funKey))
         return;
-    const SysButtons::Ptr menu = gSysButtons->Item(m_currMenuIndex);
-    // A rebuilt tree holds the menu without its functions until it is selected again; the button's
-    // key is the function's name all the same.
-    const bool known = menu->hasChildren() && menu->SysButtons_().Exists(key);
-    const QString funKey = menu->bName + QLatin1Char(',') + (known ? menu->SysButtons_().Item(key)->bName : key);
 
     MainWindowPort *main = Main_bas::MainWindow();
     if (main)
@@ -461,7 +508,7 @@ void Frm_Star::placeTab(int k, const QPoint &place)
 void Frm_Star::placeButton(int n, const QPoint &place)
 {
     m_buttons[n].place = place;
-    m_buttons[n].Pic_Sub->move(tw(place.x()), tw(place.y()));
+    m_buttons[n].Pic_Sub->move(tw(place.x()), tw(place.y() - (n == 0 ? 0 : m_buttonScroll)));
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -493,10 +540,14 @@ bool Frm_Star::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
                  && control->rect().contains(mouse->position().toPoint()))
             Pic_Main_Click(qint16(element.index));
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton && element.icon)
+            chooseMenuFunctions(element.index);
     } else {
         if (type == QEvent::MouseMove)
             highlightButton(element.index);
-        else if (type == QEvent::MouseButtonRelease && mouse->button() != Qt::RightButton)
+        else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton)
+            showFunctionBar(element.index);
+        else if (type == QEvent::MouseButtonRelease)
             openFunction(element.index);
     }
     return true;
@@ -513,4 +564,42 @@ void Frm_Star::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+bool Frm_Star::functionKey(const QString &key, QString &funKey) const
+{
+    // The menu the buttons came from may be gone after the menus were read again: no key.
+    if (!gSysButtons || m_currMenuIndex < 1 || m_currMenuIndex > gSysButtons->Count())
+        return false;
+    const SysButtons::Ptr menu = gSysButtons->Item(m_currMenuIndex);
+    // A rebuilt tree holds the menu without its functions until it is selected again; the button's
+    // key is the function's name all the same.
+    const bool known = menu->hasChildren() && menu->SysButtons_().Exists(key);
+    funKey = menu->bName + QLatin1Char(',') + (known ? menu->SysButtons_().Item(key)->bName : key);
+    return true;
+}
+
+void Frm_Star::showFunctionBar(int i)
+{
+    // Only the super user renames, copies and designs functions.
+    if (!gCurrUser || !gCurrUser->IsSupMan())
+        return;
+    QString funKey;
+    if (!functionKey(m_buttons[i].Img_PicTag, funKey))
+        return;
+    if (MainWindowPort *main = Main_bas::MainWindow())
+        main->showFunctionBar(qint16(i), funKey);
+}
+
+void Frm_Star::chooseMenuFunctions(int k)
+{
+    if (!gCurrUser || !gCurrUser->HasControlPowByKey(QStringLiteral("CTRSubConEdit")) || !isTableMenu(k))
+        return;
+    try {
+        const Menus_Cls::Ptr menu = ProgramMenus().Item(gSysButtons->Item(k)->bCaption);
+        if (MainWindowPort *main = Main_bas::MainWindow())
+            main->runSingleWindow(QStringLiteral("Frm_MenuFunSetting"), "InitMenu", {QVariant::fromValue(menu), k}, true);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[In chooseMenuFunctions ]"), 1);
+    }
 }

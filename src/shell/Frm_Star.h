@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollBar;
+struct StartPagePanel;
 
 // The classic start page ("开始页"), a child window of the main window: the start-page main menus
 // (gSysButtons' top level) as a column of picture tabs inside the central panel and, for the
@@ -62,6 +64,12 @@ public:
     // selects it anew. The kind of change does not matter. Nothing happens without a selected menu
     // of the menu table (the document group has no row to read its function from).
     Q_INVOKABLE void ChangeMenu(const QString &kind);
+    // Reads the functions of main menu `p` again (a menu of the menu table only); the buttons change
+    // at the next selection.
+    Q_INVOKABLE void ReFalshMenu(qint16 p);
+    // Rename and copy of the function whose context bar was opened (the command id is not used).
+    Q_INVOKABLE void ChangeName(qint32 id);
+    Q_INVOKABLE void CoypFun(qint32 id);
 
     // The 1-based position of the selected main node; 0 until the first selection.
     qint16 CurrMenuIndex() const { return m_currMenuIndex; }
@@ -80,6 +88,8 @@ public:
 
     QWidget *Pic_Setup;
     QWidget *Pic_View;
+    // Scrolls the function buttons when their rows reach past the panel; hidden otherwise.
+    QScrollBar *VScr_Functions;
     QLabel *Lab_Tit[2];
     QLabel *Picture1; // holds the highlighted button face
     QLabel *Lab_Tit1;
@@ -114,8 +124,15 @@ private:
     void LayoutFunctionButtons();
     void highlightButton(int i);
     void openFunction(int i);
+    // The function key "menu,function" of the button's key; false without a current menu.
+    bool functionKey(const QString &key, QString &funKey) const;
+    // A right release over a function button: its context bar, for the super user.
+    void showFunctionBar(int i);
+    // A right release over a menu tab's icon: the function chooser of that menu.
+    void chooseMenuFunctions(int k);
     void mainMenuHint(int k);
     bool isTableMenu(int k) const;
+    StartPagePanel panel();
 
     MenuTab makeTab(int k);
     FunctionButton makeButton(int n);
@@ -129,6 +146,7 @@ private:
     QHash<const QObject *, Element> m_elements;
     QPixmap m_background; // the window's background at its size
     QRect m_setupPlace;
+    int m_buttonScroll = 0; // twips the button rows are scrolled up
     qint32 m_actionSubCount = 0;
     qint16 m_currMenuIndex = 0;
     qint16 m_fixedNodeCount = 0;

@@ -25,6 +25,8 @@ class SysButton;
 // and shows at the nearest pixels. The controls keep their designed names as objectNames; element n
 // of a control array is named "<array>_<n>", element 0 being the hidden template that is never
 // unloaded. Members that other windows call by name are Q_INVOKABLE.
+struct StartPagePanel;
+
 class Frm_StartTwo : public QWidget
 {
     Q_OBJECT
@@ -63,6 +65,11 @@ public:
     // Reads the selected menu's functions again and selects it again; nothing when the selection
     // lies past the main menus.
     Q_INVOKABLE void ChangeMenu_StartTwo(const QString &kind);
+    // Reads the functions of main menu `p` again without selecting it.
+    Q_INVOKABLE void ReFalshMenu(qint16 p);
+    // Rename and copy of the function whose context bar was opened (the command id is not used).
+    Q_INVOKABLE void ChangeName_StartTwo(qint32 id);
+    Q_INVOKABLE void CoypFun_StartTwo(qint32 id);
     // Draws every stored line of the selected menu again and drops the design-mode line controls.
     Q_INVOKABLE void RepaintFlowLines();
     Q_INVOKABLE void HideHoverFrames();
@@ -237,6 +244,7 @@ private:
     void applyCanvasScroll();
     void updateCanvasScroll();
     bool isTableMenu(int position) const;
+    StartPagePanel panel();
     std::shared_ptr<SysButton> menuNode(int position) const;
     std::shared_ptr<SysButton> functionNode(int n) const;
     void makeFunctionSlot();

@@ -2,6 +2,7 @@
 // and draws its stored lines.
 
 #include "shell/Frm_StartTwo.h"
+#include "shell/StartPageUpkeep.h"
 
 #include "base/Globals.h"
 #include "base/Messages.h"
@@ -205,27 +206,49 @@ void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shif
 
 void Frm_StartTwo::ReFalsh_subMenu_pro(qint16 number)
 {
-    const std::shared_ptr<SysButton> node = menuNode(number);
-    if (!node)
+    if (!menuNode(number))
         return;
-    node->SysButtons_().Clear();
-    try {
-        node->GetSubButtons();
-    } catch (const TrappedError &) {
-        node->SysButtons_().Clear();
-    }
+    // The document node has no row to read its function from: it keeps the one it has.
+    ReFalshMenu(number);
     Pic_Button_MouseDown(qint16(number - 1), 1, 0, 0, 0);
 }
 
 void Frm_StartTwo::ChangeMenu_StartTwo(const QString &kind)
 {
     Q_UNUSED(kind);
-    if (!gSysButtons || CurrMenuIndex > gSysButtons->Count())
-        return;
-    if (isTableMenu(CurrMenuIndex))
-        ReFalsh_subMenu_pro(CurrMenuIndex);
-    else
-        Pic_Button_MouseDown(qint16(CurrMenuIndex - 1), 1, 0, 0, 0);
+    StartPageUpkeep::ChangeMenu(panel());
+}
+
+void Frm_StartTwo::ReFalshMenu(qint16 p)
+{
+    StartPageUpkeep::ReFalshMenu(p, qint16(ExtraMenuCount));
+}
+
+void Frm_StartTwo::ChangeName_StartTwo(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::ChangeName(panel());
+}
+
+void Frm_StartTwo::CoypFun_StartTwo(qint32 id)
+{
+    Q_UNUSED(id);
+    StartPageUpkeep::CoypFun(panel());
+}
+
+StartPagePanel Frm_StartTwo::panel()
+{
+    StartPagePanel page;
+    page.window = this;
+    page.currentMenu = [this] { return CurrMenuIndex; };
+    page.fixedNodes = qint16(ExtraMenuCount);
+    page.selectCurrentMenu = [this] { Pic_Button_MouseDown(qint16(CurrMenuIndex - 1), 1, 0, 0, 0); };
+    page.buttonCount = [this] { return int(Pic_Sub.size()); };
+    page.caption = [this](int i) { return Lab_Exp[i]->text(); };
+    page.setCaption = [this](int i, const QString &text) { Lab_Exp[i]->setText(text); };
+    page.command = [this](int i) { return Pic_Sub[i]->property("Tag").toString(); };
+    page.key = [this](int i) { return Img_Pic[i]->property("Tag").toString(); };
+    return page;
 }
 
 // --- function buttons ---------------------------------------------------------------------------

@@ -42,15 +42,15 @@ void startPageHooksRefresh(const QString &menu)
     }
 }
 
-// Lists the ledger's default view in the flow desktop's selected menu and shows its button there.
-void startPageHooksJoinFlowDesk(QWidget *desk, TTable_Cls &ledger)
+// Appends the function number to the stored list of the flow desktop's selected menu and shows its
+// button there. A menu that cannot be saved leaves the function stored but on no menu.
+void startPageHooksJoinFlowMenu(QWidget *desk, const QString &id)
 {
     const qint16 index = qint16(CallByName(desk, "GetCurrMenuIndex", {}).toInt());
     if (!gSysButtons)
         throw TrappedError::objectNotSet();
     const Menus_Cls::Ptr menu = ProgramMenus().Item(gSysButtons->Item(index)->bCaption);
-    const qint32 view = ledger.ReadSelKey().toInt();
-    QString functions = menu->Tag + QLatin1Char(',') + QString::number(view);
+    QString functions = menu->Tag + QLatin1Char(',') + id;
     if (functions.startsWith(QLatin1Char(',')))
         functions.remove(0, 1);
     menu->Tag = functions;
@@ -60,6 +60,28 @@ void startPageHooksJoinFlowDesk(QWidget *desk, TTable_Cls &ledger)
         CallByName(desk, "ReFalsh_subMenu_pro", {index});
 }
 
+void startPageHooksJoinFunction(const QString &id)
+{
+    qint32 mode = 0;
+    QWidget *page = startPageHooksPage(mode);
+    if (page && mode == kStartPageHooksFlowDeskMode)
+        startPageHooksJoinFlowMenu(page, id);
+}
+
+void startPageHooksReload(qint16 index)
+{
+    qint32 mode = 0;
+    if (QWidget *page = startPageHooksPage(mode))
+        CallByName(page, mode == kStartPageHooksFlowDeskMode ? "ReFalsh_subMenu_pro" : "ReFalshMenu", {index});
+}
+
+void startPageHooksRebuild()
+{
+    qint32 mode = 0;
+    if (QWidget *page = startPageHooksPage(mode))
+        CallByName(page, "ReFalshMainMenu", {});
+}
+
 void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
 {
     qint32 mode = 0;
@@ -67,7 +89,7 @@ void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
     if (!page || !ledger)
         return;
     if (mode == kStartPageHooksFlowDeskMode)
-        startPageHooksJoinFlowDesk(page, *ledger);
+        startPageHooksJoinFlowMenu(page, QString::number(ledger->ReadSelKey().toInt()));
     else
         CallByName(page, "ChangeMenu", {QStringLiteral("1")});
 }
@@ -77,6 +99,9 @@ void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
 StartPageHooks::StartPageHooks()
     : m_previousRefresher(SetStartPageRefresher(startPageHooksRefresh))
     , m_previousJoiner(SetStartPageLedgerJoiner(startPageHooksJoin))
+    , m_previousFunctionJoiner(SetFlowMenuFunctionJoiner(startPageHooksJoinFunction))
+    , m_previousReloader(SetStartPageMenuReloader(startPageHooksReload))
+    , m_previousRebuilder(SetStartPageMainMenuRebuilder(startPageHooksRebuild))
 {
 }
 
@@ -84,6 +109,9 @@ StartPageHooks::~StartPageHooks()
 {
     SetStartPageRefresher(std::move(m_previousRefresher));
     SetStartPageLedgerJoiner(std::move(m_previousJoiner));
+    SetFlowMenuFunctionJoiner(std::move(m_previousFunctionJoiner));
+    SetStartPageMenuReloader(std::move(m_previousReloader));
+    SetStartPageMainMenuRebuilder(std::move(m_previousRebuilder));
 }
 
 std::unique_ptr<StartPageHooks> InstallStartPageHooks()

@@ -19,10 +19,14 @@ public:
 private:
     StartPageRefresher m_previousRefresher;
     StartPageLedgerJoiner m_previousJoiner;
+    FlowMenuFunctionJoiner m_previousFunctionJoiner;
+    StartPageMenuReloader m_previousReloader;
+    StartPageMainMenuRebuilder m_previousRebuilder;
 };
 
-// Installs the refresher and the joiner over the main window of Main_bas::MainWindow(): in mode 2
+// Installs the refresher, the joiners, the menu reloader and the main-menu rebuilder over the main window of Main_bas::MainWindow(): in mode 2
 // they act on the flow desktop "Frm_StartTwo", in mode 0 on the classic page "Frm_Star"; in mode 1,
-// or while no such page is loaded, they do nothing. A failing refresh is ignored; a failing join
+// or while no such page is loaded, they do nothing. A new function joins a menu on the flow
+// desktop only. A failing refresh is ignored; a failing join
 // (the selected menu gone, its row not written) raises its error to the caller.
 std::unique_ptr<StartPageHooks> InstallStartPageHooks();

@@ -1,6 +1,7 @@
 #include "shell/WindowRegistration.h"
 
 #include "db/windows/DbWindows.h"
+#include "desktop/DesktopWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
@@ -67,6 +68,7 @@ void RegisterAllWindows()
     rightswindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
+    desktop::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

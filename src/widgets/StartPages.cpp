@@ -22,6 +22,18 @@ FlowMenuFunctionJoiner &flowJoiner()
     return installed;
 }
 
+StartPageMenuReloader &menuReloader()
+{
+    static StartPageMenuReloader installed;
+    return installed;
+}
+
+StartPageMainMenuRebuilder &mainMenuRebuilder()
+{
+    static StartPageMainMenuRebuilder installed;
+    return installed;
+}
+
 } // namespace
 
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher_)
@@ -37,6 +49,16 @@ StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner_)
 FlowMenuFunctionJoiner SetFlowMenuFunctionJoiner(FlowMenuFunctionJoiner joiner_)
 {
     return std::exchange(flowJoiner(), std::move(joiner_));
+}
+
+StartPageMenuReloader SetStartPageMenuReloader(StartPageMenuReloader reloader)
+{
+    return std::exchange(menuReloader(), std::move(reloader));
+}
+
+StartPageMainMenuRebuilder SetStartPageMainMenuRebuilder(StartPageMainMenuRebuilder rebuilder)
+{
+    return std::exchange(mainMenuRebuilder(), std::move(rebuilder));
 }
 
 void RefreshStartPages(const QString &menu)
@@ -55,4 +77,16 @@ void JoinFunctionToFlowMenu(const QString &id)
 {
     if (flowJoiner())
         flowJoiner()(id);
+}
+
+void ReloadStartPageMenu(qint16 index)
+{
+    if (menuReloader())
+        menuReloader()(index);
+}
+
+void RebuildStartPageMainMenus()
+{
+    if (mainMenuRebuilder())
+        mainMenuRebuilder()();
 }

@@ -14,11 +14,15 @@ class TTable_Cls;
 using StartPageRefresher = std::function<void(const QString &menu)>;
 using StartPageLedgerJoiner = std::function<void(const std::shared_ptr<TTable_Cls> &ledger)>;
 using FlowMenuFunctionJoiner = std::function<void(const QString &id)>;
+using StartPageMenuReloader = std::function<void(qint16 index)>;
+using StartPageMainMenuRebuilder = std::function<void()>;
 
 // Install a hook and return the one installed before.
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher);
 StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner);
 FlowMenuFunctionJoiner SetFlowMenuFunctionJoiner(FlowMenuFunctionJoiner joiner);
+StartPageMenuReloader SetStartPageMenuReloader(StartPageMenuReloader reloader);
+StartPageMainMenuRebuilder SetStartPageMainMenuRebuilder(StartPageMainMenuRebuilder rebuilder);
 
 // Redraws the loaded start page's menu (by its number as text), when one is loaded.
 void RefreshStartPages(const QString &menu);
@@ -27,3 +31,8 @@ void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger);
 // Adds a new function (by its number) to the function list of the main menu selected on the
 // loaded flow start page, when one is loaded.
 void JoinFunctionToFlowMenu(const QString &id);
+// Reads the functions of the main menu at the 1-based position again on the loaded start area of the
+// interface mode, when one is loaded.
+void ReloadStartPageMenu(qint16 index);
+// Reads the menu table again and rebuilds the main menus of the loaded start area, when one is loaded.
+void RebuildStartPageMainMenus();

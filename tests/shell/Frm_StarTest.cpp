@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 
 namespace {
 
@@ -153,6 +154,99 @@ TEST_P(FrmStarTest, AnEmptyMenuTableShowsTheDefaultMenusAndTheDocumentStore)
     page.Pic_Main_Click(4);
     clickWidget(control(page, "Pic_Sub_1"));
     EXPECT_EQ(main->paneActions, QStringList({"7003", "7003"}));
+}
+
+TEST_P(FrmStarTest, ARightReleaseShowsTheFunctionBarToTheSuperUserAndTheChooserOverATabIcon)
+{
+    storeFunction(1, "货物", 9, "USE_Goods");
+    storeFunction(2, "查询", 11);
+    storeMenu("业务", 1, "1,2");
+    storeMenu("其他", 2);
+    const QString menu = "MEN" + scalar("SELECT Men_XH FROM TSysViewMenu WHERE MName = '业务'").toString();
+    MainWindowDoubleInstaller installer;
+    MainWindowDouble *main = installer.show();
+    ASSERT_NE(main, nullptr);
+    Frm_Star page;
+    page.Form_Activate();
+    const int query = buttonOf(page, "Sel2");
+    ASSERT_GT(query, 0);
+
+    const struct
+    {
+        const char *name;
+        bool superUser;
+        QStringList rights;
+        QStringList buttonCalls;
+        QStringList tabCalls; // right releases over the icons of tabs 2 and 1, then over the captions
+    } cases[] = {
+        {"a plain user", false, {}, {}, {}},
+        {"a user with the chooser's right", false, {"CTRSubConEdit"}, {},
+         {"window|Frm_MenuFunSetting|InitMenu|其他|2|modal", "window|Frm_MenuFunSetting|InitMenu|业务|1|modal"}},
+        {"the super user", true, {}, {QStringLiteral("functionBar|%1|%2,Sel2").arg(query).arg(menu)},
+         {"window|Frm_MenuFunSetting|InitMenu|其他|2|modal", "window|Frm_MenuFunSetting|InitMenu|业务|1|modal"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        starUser.superUser = c.superUser;
+        starUser.rights = c.rights;
+        starUser.levels = {{"Sel2", 1}}; // enabled for everyone
+        page.Pic_Main_Click(1);
+        main->calls.clear();
+        clickWidget(page.button(query).Lab_Exp, Qt::RightButton);
+        EXPECT_EQ(main->calls, c.buttonCalls);
+        EXPECT_EQ(page.CurrMenuIndex(), 1);
+        main->calls.clear();
+        clickWidget(page.tab(2).Img_main, Qt::RightButton);
+        clickWidget(page.tab(1).Img_main, Qt::RightButton);
+        clickWidget(page.tab(1).Lab_Main, Qt::RightButton);
+        // The document store's tab has no menu row: no chooser.
+        if (page.FixedNodeCount() == 1)
+            clickWidget(page.tab(3).Img_main, Qt::RightButton);
+        EXPECT_EQ(main->calls, c.tabCalls);
+        EXPECT_EQ(page.CurrMenuIndex(), 1) << "a right release selects nothing";
+    }
+    EXPECT_TRUE(main->functionRuns.isEmpty());
+}
+
+TEST_P(FrmStarTest, ButtonsPastThePanelAreReachedByScrolling)
+{
+    MainWindowDoubleInstaller installer;
+    ASSERT_NE(installer.show(), nullptr);
+    QStringList numbers;
+    for (int n = 1; n <= 35; ++n) {
+        storeFunction(n, QStringLiteral("查询%1").arg(n), 11);
+        numbers << QString::number(n);
+    }
+    storeMenu("三十", 1, numbers.mid(0, 30).join(','));
+    storeMenu("三十五", 2, numbers.join(','));
+    starUser.superUser = true;
+    Frm_Star page;
+    page.Form_Activate();
+    auto *bar = control<QScrollBar>(page, "VScr_Functions");
+    ASSERT_NE(bar, nullptr);
+
+    const struct
+    {
+        qint16 menu;
+        int buttons;
+        bool scrolls;
+    } cases[] = {{1, 30, false}, {2, 35, true}, {1, 30, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.buttons);
+        page.Pic_Main_Click(c.menu);
+        ASSERT_EQ(visibleButtons(page), c.buttons);
+        EXPECT_EQ(bar->isVisibleTo(&page), c.scrolls);
+        const QWidget *last = page.button(c.buttons).Pic_Sub;
+        if (c.scrolls) {
+            EXPECT_GT(last->geometry().bottom(), page.Pic_Setup->height()) << "out of reach before scrolling";
+            bar->setValue(bar->maximum());
+            EXPECT_LE(last->geometry().bottom(), page.Pic_Setup->height());
+            EXPECT_EQ(page.button(c.buttons).place, QPoint(2180 + 4 * 1450, 1420 + 6 * 1120)) << "the layout stays";
+        } else {
+            EXPECT_EQ(last->pos(), QPoint(tw(7980), tw(7020))) << "nothing moves";
+            EXPECT_LE(last->geometry().bottom(), page.Pic_Setup->height());
+        }
+    }
 }
 
 TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKind)

@@ -3,6 +3,11 @@
 
 #include "FlowDeskFixture.h"
 
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandBars.h"
+#include "records/grid/InputBoxAnswer.h"
+#include "shell/ContextBars.h"
+
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "controls/QvButton.h"
@@ -272,6 +277,39 @@ TEST_P(FrmStartTwoTest, ASecondSelectionReadsNothingAndARefreshShowsANewFunction
     const QRectF frame = Frm_StartTwo::TwipsRect(desk->Shape_Main);
     EXPECT_EQ(place(desk->Pic_Sub[slotOf(*desk, "USE_New")]),
               QPointF(frame.right() - 1330 - 200, frame.bottom() - 1030 - 200));
+}
+
+TEST_P(FrmStartTwoTest, TheRefreshReloadsOnlyMenusOfTheMenuTableAndTheRenameAsksForTheMarkedButton)
+{
+    storeFunction(1, "货物", 9, "USE_Goods");
+    storeStartMenu("业务", 1, "1");
+    auto desk = openDesk();
+    if (!server()) {
+        // The document node has no menu row: reloading it would lose its one function.
+        desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+        for (const char *kind : {"1", "2", "3"}) {
+            desk->ChangeMenu_StartTwo(QString::fromLatin1(kind));
+            EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"}) << kind;
+        }
+        desk->ReFalsh_subMenu_pro(2);
+        EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"});
+
+        // Renaming the document function asks, saves nothing and logs nothing.
+        xtp::CommandBars bars(desk.get());
+        gFunctionPopupBar = bars.AddPopupBar(QStringLiteral("操作菜单"));
+        gFunctionPopupBar->setProperty("Index", QVariant::fromValue(qint16(1)));
+        InputBoxShown shown;
+        answerInputBox(QStringLiteral("改名"), &shown);
+        desk->ChangeName_StartTwo(113);
+        EXPECT_EQ(shown.preset, "文档管理");
+        EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"});
+        gFunctionPopupBar.clear();
+    }
+    desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+    exec("UPDATE TSysViewMenu SET Mextend = '' WHERE MName = '业务'");
+    gMenus.reset();
+    desk->ChangeMenu_StartTwo(QStringLiteral("1"));
+    EXPECT_EQ(visibleFunctions(*desk), QStringList());
 }
 
 TEST_P(FrmStartTwoTest, TheDocumentMenuAndTheFunctionChooser)

@@ -44,6 +44,7 @@ public:
     Q_INVOKABLE qint16 GetCurrMenuIndex() { return menuIndex; }
     Q_INVOKABLE void ReFalsh_subMenu_pro(qint16 index) { record("ReFalsh_subMenu_pro|" + QString::number(index)); }
     Q_INVOKABLE void ChangeMenu_StartTwo(const QString &kind) { record("ChangeMenu_StartTwo|" + kind); }
+    Q_INVOKABLE void ReFalshMainMenu() { record("ReFalshMainMenu"); }
 };
 
 class HookedClassicPage : public HookedPage
@@ -53,6 +54,8 @@ class HookedClassicPage : public HookedPage
 public:
     HookedClassicPage() : HookedPage(QStringLiteral("Frm_Star")) {}
     Q_INVOKABLE void ChangeMenu(const QString &kind) { record("ChangeMenu|" + kind); }
+    Q_INVOKABLE void ReFalshMenu(qint16 index) { record("ReFalshMenu|" + QString::number(index)); }
+    Q_INVOKABLE void ReFalshMainMenu() { record("ReFalshMainMenu"); }
 };
 
 // A page that has none of the members.
@@ -170,6 +173,65 @@ TEST_P(StartPageHooksTest, EachModeReachesItsLoadedPage)
     RefreshStartPages(QStringLiteral("1"));
     JoinLedgerToStartPage(ledger);
     EXPECT_TRUE(HookedPage::calls.isEmpty());
+}
+
+TEST_P(StartPageHooksTest, TheMenuReloadTheRebuildAndTheFunctionJoinReachThePageOfTheMode)
+{
+    storeStartMenu(QStringLiteral("查询信息"), 1, QStringLiteral("3"));
+    readMenus();
+    const struct {
+        const char *name;
+        qint32 mode;
+        QHash<QString, QPointer<QWidget>> pages;
+        QStringList calls; // a reload of menu 2, a rebuild, then a join of function 12
+    } cases[] = {
+        {"the flow desktop", 2, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
+         {"Frm_StartTwo:ReFalsh_subMenu_pro|2", "Frm_StartTwo:ReFalshMainMenu", "Frm_StartTwo:ReFalsh_subMenu_pro|1"}},
+        {"the classic page joins nothing", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
+         {"Frm_Star:ReFalshMenu|2", "Frm_Star:ReFalshMainMenu"}},
+        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}}, {}},
+        {"no page loaded", 2, {{"Frm_Star", &classic}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HookedPage::calls.clear();
+        main->mode = c.mode;
+        main->startWindows = c.pages;
+        ReloadStartPageMenu(2);
+        RebuildStartPageMainMenus();
+        JoinFunctionToFlowMenu(QStringLiteral("12"));
+        EXPECT_EQ(HookedPage::calls, c.calls);
+    }
+    EXPECT_EQ(storedFunctions(QStringLiteral("查询信息")), "3,12") << "joined once, in mode 2";
+}
+
+TEST_P(StartPageHooksTest, AFunctionJoinsTheSelectedFlowMenuAndAFailingSaveLeavesTheList)
+{
+    storeStartMenu(QStringLiteral("台帐信息"), 1);
+    storeStartMenu(QStringLiteral("查询信息"), 2, QStringLiteral("3"));
+    readMenus();
+    main->mode = 2;
+    main->startWindows = {{"Frm_StartTwo", &desk}};
+    const struct {
+        const char *menu;
+        const char *stored;
+    } cases[] = {{"台帐信息", "40"}, {"查询信息", "3,40"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.menu);
+        HookedPage::calls.clear();
+        HookedPage::menuIndex = nodeOf(QString::fromUtf8(c.menu));
+        JoinFunctionToFlowMenu(QStringLiteral("40"));
+        EXPECT_EQ(storedFunctions(QString::fromUtf8(c.menu)), QString::fromUtf8(c.stored));
+        EXPECT_EQ(HookedPage::calls,
+                  QStringList{"Frm_StartTwo:ReFalsh_subMenu_pro|" + QString::number(HookedPage::menuIndex)});
+    }
+    HookedPage::calls.clear();
+    TestMessageHandler messages;
+    exec("ALTER TABLE TSysViewMenu RENAME TO TSysViewMenuGone");
+    JoinFunctionToFlowMenu(QStringLiteral("41"));
+    exec("ALTER TABLE TSysViewMenuGone RENAME TO TSysViewMenu");
+    EXPECT_EQ(storedFunctions(QStringLiteral("查询信息")), "3,40");
+    EXPECT_TRUE(HookedPage::calls.isEmpty()) << "nothing shown without the saved list";
 }
 
 TEST_P(StartPageHooksTest, TheHooksBeforeComeBackWhenTheInstallationGoes)
