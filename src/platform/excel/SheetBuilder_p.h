@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace excel::detail {
 
 // Gathers the cells of a sheet in any order and gives them as a rectangular block from A1.
@@ -20,7 +22,7 @@ public:
     static constexpr qint64 kMaxCells = 20'000'000;
 
     // False (with error) when the position lies outside a sheet.
-    bool set(int row, int column, const QVariant &value, QString *error);
+    bool set(int row, int column, QVariant value, QString *error);
     bool finish(SheetData *out, QString *error);
 
 private:
@@ -30,8 +32,8 @@ private:
         int column;
         QVariant value;
     };
-    // Kept sparse until the block's size is known to be acceptable.
-    QList<Cell> m_cells;
+    // Kept sparse until the block's size is known to be acceptable; values are moved, not copied.
+    std::vector<Cell> m_cells;
     int m_rows = 0;
     int m_columns = 0;
 };

@@ -679,7 +679,7 @@ bool XlsxSource::readSheetDirect(const QString &part, SheetData *out) const
                 if (!cellValue(typeText, int(style), rawText, inlineText, &value, &failure))
                     return false;
             }
-            if (!builder.set(cellRow, column, value, &failure))
+            if (!builder.set(cellRow, column, std::move(value), &failure))
                 return false;
             row = cellRow;
             nextColumn = column + 1;
