@@ -1,5 +1,7 @@
 #include "SheetBuilder_p.h"
 
+#include <algorithm>
+
 namespace excel::detail {
 
 namespace {
@@ -10,6 +12,11 @@ QString tooLarge(qint64 rows, qint64 columns)
 }
 
 } // namespace
+
+void SheetBuilder::reserve(qint64 cells)
+{
+    m_cells.reserve(size_t(std::clamp<qint64>(cells, 0, kMaxCells)));
+}
 
 bool SheetBuilder::set(int row, int column, QVariant value, QString *error)
 {

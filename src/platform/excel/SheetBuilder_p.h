@@ -21,6 +21,9 @@ public:
     // memory on a sheet whose used range was stretched by a stray far-away cell.
     static constexpr qint64 kMaxCells = 20'000'000;
 
+    // Room for about `cells` cells, so that a large sheet is not copied as it grows; capped at the
+    // most cells read. Untouched room costs address space only.
+    void reserve(qint64 cells);
     // False (with error) when the position lies outside a sheet.
     bool set(int row, int column, QVariant value, QString *error);
     bool finish(SheetData *out, QString *error);

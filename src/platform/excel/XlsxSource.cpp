@@ -149,6 +149,8 @@ double numberOf(const QString &raw, bool *ok)
 
 // The largest part the dedicated reader takes into memory whole; larger ones are streamed.
 constexpr qint64 kMostDirectPartBytes = 256 * 1024 * 1024;
+// The fewest bytes a cell with a value takes in a sheet part ("<c><v>1</v></c>").
+constexpr qint64 kLeastCellBytes = 15;
 
 // A whole number of at most nine plain digits, as the general conversions read it.
 bool plainWholeNumber(QByteArrayView text, qint64 *value)
@@ -581,6 +583,7 @@ bool XlsxSource::readSheetDirect(const QString &part, SheetData *out) const
         return false;
     XmlPartScanner xml(bytes);
     SheetBuilder builder;
+    builder.reserve(bytes.size() / kLeastCellBytes);
     QList<CellRange> merged;
     QString failure;
     QString attributeText;
