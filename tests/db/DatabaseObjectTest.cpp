@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
+#include "db/SQLAction_Cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "ledger/TTable_Cls.h"
@@ -108,7 +109,7 @@ TEST_P(DatabaseObjectTest, TheSettingsFileIsReadOnceAndTheConnectionReopensOnDem
 // asked for left it.
 TEST_P(DatabaseObjectTest, AHeldConnectionEndsAsTheLastOpenOrCloseLeftIt)
 {
-    enum Step { Open, Close, Hold, Release };
+    enum Step { Open, Close, Hold, Release, QueryAndClose };
     struct Case
     {
         const char *name;
@@ -123,6 +124,8 @@ TEST_P(DatabaseObjectTest, AHeldConnectionEndsAsTheLastOpenOrCloseLeftIt)
         {"nested holds", {Open, Hold, Hold, Close, Release}, true, false},
         {"no close under the hold", {Open, Hold, Release}, true, true},
         {"closed before the hold", {Open, Close, Hold, Release}, false, false},
+        {"a query that closes after it", {Hold, QueryAndClose, Release}, true, false},
+        {"a query that closes, then an open", {Hold, QueryAndClose, Open, Release}, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +140,9 @@ TEST_P(DatabaseObjectTest, AHeldConnectionEndsAsTheLastOpenOrCloseLeftIt)
                 break;
             case Close:
                 EXPECT_TRUE(gDBBase->CloseConnection());
+                break;
+            case QueryAndClose:
+                EXPECT_EQ(gDBBase->DB_Select->SQLBakValue(QStringLiteral("SELECT 7"), true).toInt(), 7);
                 break;
             case Hold:
                 holds << std::make_shared<ConnectionHold>(gDBBase);
