@@ -112,6 +112,7 @@ QString DB_Base_cls::BuildConnectionString()
 
 bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
 {
+    m_closeHeld = false;
     try {
         const QString text = ConnectionStr_pm.isEmpty() ? BuildConnectionString() : ConnectionStr_pm;
         if (!DB_Connection_ADO)
@@ -133,8 +134,26 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
     }
 }
 
+ConnectionHold::ConnectionHold(DB_Base_cls *base) : m_base(base)
+{
+    if (m_base)
+        ++m_base->m_connectionHolds;
+}
+
+ConnectionHold::~ConnectionHold()
+{
+    if (!m_base || --m_base->m_connectionHolds > 0 || !m_base->m_closeHeld)
+        return;
+    m_base->m_closeHeld = false;
+    m_base->CloseConnection();
+}
+
 bool DB_Base_cls::CloseConnection()
 {
+    if (m_connectionHolds > 0) {
+        m_closeHeld = true;
+        return true;
+    }
     // While a transaction runs on it the connection stays open: closing would take the transaction
     // back, which its owner commits or rolls back.
     if (DB_Connection_ADO && DB_Connection_ADO->State() != ado::adStateClosed && !DB_Connection_ADO->inTransaction())

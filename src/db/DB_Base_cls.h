@@ -41,7 +41,8 @@ public:
     bool SetDBType(qint32 type);
     bool CreatBaseTable(bool pCheckDB);
     std::shared_ptr<TTables_cls> ReadSysTable(qint32 mode);
-    // Closes the connection; it stays open while a transaction runs on it.
+    // Closes the connection; it stays open while a transaction runs on it, and until the last
+    // ConnectionHold ends.
     bool CloseConnection();
     // True when the database itself holds the table (asked of the database, not the catalogue).
     bool DbTableExists(const QString &name);
@@ -85,6 +86,27 @@ private:
     QString m_connectionString; // built once, then reused for the object's life
     QString m_configProblem;    // why the settings file was not used, until it is logged
     ConfigReader m_readConfig;
+    int m_connectionHolds = 0;  // live ConnectionHolds
+    bool m_closeHeld = false;   // a close asked for under a hold and not undone by an opening since
+
+    friend class ConnectionHold;
+};
+
+// Keeps the program's connection open while it lives: a close asked for meanwhile is made when the
+// last hold ends, unless the connection was opened again after it, so the connection ends up as it
+// would have without the hold. A window's opening asks for the connection and closes it step after
+// step; under a hold its steps share one session (on the server each opening sets a session up and
+// each close resets it). Holds nest.
+class ConnectionHold
+{
+public:
+    explicit ConnectionHold(DB_Base_cls *base);
+    ~ConnectionHold();
+    ConnectionHold(const ConnectionHold &) = delete;
+    ConnectionHold &operator=(const ConnectionHold &) = delete;
+
+private:
+    DB_Base_cls *m_base;
 };
 
 // Opens gDBBase's connection; on success publishes it in gAdoConn (the start-up module's way of

@@ -64,7 +64,13 @@ ado::Connection &use(const ado::ConnectionPtr &conn)
 // closing would take back the transaction's writes, which its owner commits or rolls back.
 void closeIf(bool close, const ado::ConnectionPtr &conn)
 {
-    if (close && conn && conn->State() == ado::adStateOpen && !conn->inTransaction())
+    if (!close || !conn || conn->State() != ado::adStateOpen || conn->inTransaction())
+        return;
+    // The program's connection closes through its database object, which defers the close under
+    // a ConnectionHold.
+    if (gDBBase && conn == gDBBase->DB_Connection_ADO)
+        gDBBase->CloseConnection();
+    else
         conn->Close();
 }
 

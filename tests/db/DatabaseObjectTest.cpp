@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
+#include "db/SQLAction_Cls.h"
 #include "db/DB_Edit_Accsee_Cls.h"
 #include "db/DB_Edit_MSSQL_Cls.h"
 #include "ledger/TTable_Cls.h"
@@ -102,6 +103,65 @@ TEST_P(DatabaseObjectTest, TheSettingsFileIsReadOnceAndTheConnectionReopensOnDem
         EXPECT_TRUE(std::dynamic_pointer_cast<DB_Edit_Accsee_Cls>(gDBEdit));
     EXPECT_TRUE(Main_bas::OpenConnection());
     EXPECT_EQ(gAdoConn, gDBBase->DB_Connection_ADO);
+}
+
+// Under a hold the connection stays open; when the last hold ends it is as the last open or close
+// asked for left it.
+TEST_P(DatabaseObjectTest, AHeldConnectionEndsAsTheLastOpenOrCloseLeftIt)
+{
+    enum Step { Open, Close, Hold, Release, QueryAndClose };
+    struct Case
+    {
+        const char *name;
+        QList<Step> steps;
+        bool openUnderHold; // after the steps up to the last release
+        bool openAtEnd;
+    };
+    const Case cases[] = {
+        {"close under a hold", {Open, Hold, Close, Release}, true, false},
+        {"close then open under a hold", {Open, Hold, Close, Open, Release}, true, true},
+        {"open and close step after step", {Hold, Open, Close, Open, Close, Release}, true, false},
+        {"nested holds", {Open, Hold, Hold, Close, Release}, true, false},
+        {"no close under the hold", {Open, Hold, Release}, true, true},
+        {"closed before the hold", {Open, Close, Hold, Release}, false, false},
+        {"a query that closes after it", {Hold, QueryAndClose, Release}, true, false},
+        {"a query that closes, then an open", {Hold, QueryAndClose, Open, Release}, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(gDBBase->OpenConnection());
+        ASSERT_TRUE(gDBBase->CloseConnection());
+        QList<std::shared_ptr<ConnectionHold>> holds;
+        bool beforeLastRelease = false;
+        for (qsizetype i = 0; i < c.steps.size(); ++i) {
+            switch (c.steps.at(i)) {
+            case Open:
+                ASSERT_TRUE(gDBBase->OpenConnection());
+                break;
+            case Close:
+                EXPECT_TRUE(gDBBase->CloseConnection());
+                break;
+            case QueryAndClose:
+                EXPECT_EQ(gDBBase->DB_Select->SQLBakValue(QStringLiteral("SELECT 7"), true).toInt(), 7);
+                break;
+            case Hold:
+                holds << std::make_shared<ConnectionHold>(gDBBase);
+                break;
+            case Release:
+                if (holds.size() == 1)
+                    beforeLastRelease = gDBBase->DB_Connection_ADO->State() == adStateOpen;
+                holds.removeLast();
+                break;
+            }
+        }
+        while (!holds.isEmpty()) {
+            if (holds.size() == 1)
+                beforeLastRelease = gDBBase->DB_Connection_ADO->State() == adStateOpen;
+            holds.removeLast();
+        }
+        EXPECT_EQ(beforeLastRelease, c.openUnderHold);
+        EXPECT_EQ(gDBBase->DB_Connection_ADO->State() == adStateOpen, c.openAtEnd);
+    }
 }
 
 TEST_P(DatabaseObjectTest, AFailedOpenAsksTheHandlerWhetherToLeaveAndLeavesTheQuittingToIt)

@@ -1,5 +1,7 @@
 #include "SheetBuilder_p.h"
 
+#include <algorithm>
+
 namespace excel::detail {
 
 namespace {
@@ -11,7 +13,12 @@ QString tooLarge(qint64 rows, qint64 columns)
 
 } // namespace
 
-bool SheetBuilder::set(int row, int column, const QVariant &value, QString *error)
+void SheetBuilder::reserve(qint64 cells)
+{
+    m_cells.reserve(size_t(std::clamp<qint64>(cells, 0, kMaxCells)));
+}
+
+bool SheetBuilder::set(int row, int column, QVariant value, QString *error)
 {
     if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns) {
         *error = QStringLiteral("a cell lies outside the sheet (row %1, column %2)").arg(row + 1).arg(column + 1);
@@ -19,11 +26,11 @@ bool SheetBuilder::set(int row, int column, const QVariant &value, QString *erro
     }
     if (value.isNull())
         return true;
-    if (m_cells.size() >= kMaxCells) {
+    if (qint64(m_cells.size()) >= kMaxCells) {
         *error = tooLarge(m_rows, m_columns);
         return false;
     }
-    m_cells.append({row, column, value});
+    m_cells.push_back({row, column, std::move(value)});
     m_rows = std::max(m_rows, row + 1);
     m_columns = std::max(m_columns, column + 1);
     return true;
@@ -36,9 +43,10 @@ bool SheetBuilder::finish(SheetData *out, QString *error)
         return false;
     }
     out->rows = QList<QVariantList>(m_rows, QVariantList(m_columns));
-    for (const Cell &cell : std::as_const(m_cells))
-        out->rows[cell.row][cell.column] = cell.value;
+    for (Cell &cell : m_cells)
+        out->rows[cell.row][cell.column] = std::move(cell.value);
     m_cells.clear();
+    m_cells.shrink_to_fit();
     m_rows = m_columns = 0;
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace excel::detail {
 
 // Gathers the cells of a sheet in any order and gives them as a rectangular block from A1.
@@ -19,8 +21,11 @@ public:
     // memory on a sheet whose used range was stretched by a stray far-away cell.
     static constexpr qint64 kMaxCells = 20'000'000;
 
+    // Room for about `cells` cells, so that a large sheet is not copied as it grows; capped at the
+    // most cells read. Untouched room costs address space only.
+    void reserve(qint64 cells);
     // False (with error) when the position lies outside a sheet.
-    bool set(int row, int column, const QVariant &value, QString *error);
+    bool set(int row, int column, QVariant value, QString *error);
     bool finish(SheetData *out, QString *error);
 
 private:
@@ -30,8 +35,8 @@ private:
         int column;
         QVariant value;
     };
-    // Kept sparse until the block's size is known to be acceptable.
-    QList<Cell> m_cells;
+    // Kept sparse until the block's size is known to be acceptable; values are moved, not copied.
+    std::vector<Cell> m_cells;
     int m_rows = 0;
     int m_columns = 0;
 };

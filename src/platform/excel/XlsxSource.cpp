@@ -1,5 +1,7 @@
 #include "XlsxSource_p.h"
 
+#include "XmlPartScanner_p.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -145,6 +147,119 @@ double numberOf(const QString &raw, bool *ok)
     return raw.toDouble(ok);
 }
 
+// The largest part the dedicated reader takes into memory whole; larger ones are streamed.
+constexpr qint64 kMostDirectPartBytes = 256 * 1024 * 1024;
+// The fewest bytes a cell with a value takes in a sheet part ("<c><v>1</v></c>").
+constexpr qint64 kLeastCellBytes = 15;
+
+// A whole number of at most nine plain digits, as the general conversions read it.
+bool plainWholeNumber(QByteArrayView text, qint64 *value)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return false;
+    qint64 number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    *value = number;
+    return true;
+}
+
+// "B3" as row 2, column 1 in the form every writer uses (capital letters, then digits), as
+// parseCellReference reads it; false for any other form.
+bool plainCellReference(QByteArrayView ref, int *row, int *column)
+{
+    qsizetype i = 0;
+    qint64 col = 0;
+    while (i < ref.size() && i < 3 && ref.at(i) >= 'A' && ref.at(i) <= 'Z')
+        col = col * 26 + (ref.at(i++) - 'A' + 1);
+    qint64 r = 0;
+    if (i == 0 || ref.size() - i > 7 || !plainWholeNumber(ref.sliced(i), &r) || r < 1 || r > SheetBuilder::kMaxRows
+        || col > SheetBuilder::kMaxColumns)
+        return false;
+    *row = int(r - 1);
+    *column = int(col - 1);
+    return true;
+}
+
+// An attribute value as the general reader gives it, when it reads as it stands.
+bool scannedAttribute(QByteArrayView value, QString *text)
+{
+    if (!XmlPartScanner::isPlainAttribute(value))
+        return false;
+    *text = QString::fromUtf8(value);
+    return true;
+}
+
+// The text of a string item (<si> or <is>) as readStringItem gives it, the scanner on its start
+// element.
+bool scanStringItem(XmlPartScanner &xml, QString *text, QString *piece)
+{
+    text->clear();
+    const QByteArrayView end = xml.name();
+    for (;;) {
+        const XmlPartScanner::Token token = xml.readNext();
+        if (token == XmlPartScanner::Unsure || token == XmlPartScanner::EndDocument)
+            return false;
+        if (token == XmlPartScanner::EndElement && xml.name() == end)
+            break;
+        if (token != XmlPartScanner::StartElement)
+            continue;
+        if (xml.name() == "t") {
+            if (!xml.readElementTextWithin(piece))
+                return false;
+            *text += *piece;
+        } else if (xml.name() == "rPh" && !xml.skipCurrentElement()) {
+            return false;
+        }
+    }
+    *text = decodeEscapes(*text);
+    return true;
+}
+
+// The text of a <v> element as readElementText gives it, the scanner on its start element: the
+// raw bytes when they read as they stand (`plain`), else `text`.
+bool scanValueText(XmlPartScanner &xml, QByteArrayView *plain, QString *text, bool *isPlain)
+{
+    *plain = QByteArrayView();
+    text->clear();
+    *isPlain = true;
+    for (int pieces = 0;; ++pieces) {
+        switch (xml.readNext()) {
+        case XmlPartScanner::Characters:
+            if (pieces == 0 && xml.textIsPlain()) {
+                *plain = xml.rawText();
+                break;
+            }
+            if (*isPlain)
+                scannerAppendUtf8(text, *plain);
+            *isPlain = false;
+            if (!xml.appendText(text))
+                return false;
+            break;
+        case XmlPartScanner::EndElement:
+            return true;
+        default:
+            return false; // an element inside, which the general reader refuses
+        }
+    }
+}
+
+// A number in the plain form numberOf reads without the locale machinery; false for any other.
+bool plainNumber(QByteArrayView raw, double *number)
+{
+    if (raw.isEmpty() || raw.size() >= 64)
+        return false;
+    for (const char c : raw) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+'))
+            return false;
+    }
+    const auto [end, failure] = std::from_chars(raw.data(), raw.data() + raw.size(), *number);
+    return failure == std::errc() && end == raw.data() + raw.size() && (*number == 0 || std::isnormal(*number));
+}
+
 } // namespace
 
 bool XlsxSource::parsePart(const QString &part,
@@ -255,8 +370,37 @@ bool XlsxSource::readWorkbook(const QString &part, QString *error)
     return true;
 }
 
+bool XlsxSource::readSharedStringsDirect(const QString &part)
+{
+    QByteArray bytes;
+    if (!m_directReading || !m_zip.readEntry(part, kMostDirectPartBytes, &bytes))
+        return false;
+    XmlPartScanner xml(bytes);
+    QStringList strings;
+    QString text;
+    QString piece;
+    for (;;) {
+        const XmlPartScanner::Token token = xml.readNext();
+        if (token == XmlPartScanner::EndDocument)
+            break;
+        if (token == XmlPartScanner::Unsure)
+            return false;
+        if (token == XmlPartScanner::StartElement && xml.name() == "si") {
+            if (!scanStringItem(xml, &text, &piece))
+                return false;
+            strings.append(text);
+        }
+    }
+    m_sharedStrings += strings;
+    return true;
+}
+
 bool XlsxSource::readSharedStrings(const QString &part, QString *error)
 {
+    const bool direct = readSharedStringsDirect(part);
+    m_sharedStringsDirect = m_sharedStringsDirect && direct;
+    if (direct)
+        return true;
     return parsePart(
         part,
         [&](QXmlStreamReader &xml, QString *) {
@@ -351,7 +495,11 @@ bool XlsxSource::readSheet(int index, SheetData *out, QString *error)
     out->name = sheet.name;
     out->rows.clear();
     out->merged.clear();
+    m_sheetDirect = true;
     if (sheet.part.isEmpty())
+        return true;
+    m_sheetDirect = readSheetDirect(sheet.part, out);
+    if (m_sheetDirect)
         return true;
 
     SheetBuilder builder;
@@ -422,6 +570,133 @@ bool XlsxSource::readSheet(int index, SheetData *out, QString *error)
         },
         error);
     if (!parsed || !builder.finish(out, error))
+        return false;
+    out->merged = merged;
+    return true;
+}
+
+// The same reading as the general reader's in readSheet, over the scanner.
+bool XlsxSource::readSheetDirect(const QString &part, SheetData *out) const
+{
+    QByteArray bytes;
+    if (!m_directReading || !m_zip.readEntry(part, kMostDirectPartBytes, &bytes))
+        return false;
+    XmlPartScanner xml(bytes);
+    SheetBuilder builder;
+    builder.reserve(bytes.size() / kLeastCellBytes);
+    QList<CellRange> merged;
+    QString failure;
+    QString attributeText;
+    QString rawText;
+    QString inlineText;
+    QString piece;
+    int row = -1;
+    int nextColumn = 0;
+    for (;;) {
+        const XmlPartScanner::Token token = xml.readNext();
+        if (token == XmlPartScanner::EndDocument)
+            break;
+        if (token == XmlPartScanner::Unsure)
+            return false;
+        if (token != XmlPartScanner::StartElement)
+            continue;
+        const QByteArrayView element = xml.name();
+        if (element == "row") {
+            QByteArrayView number;
+            xml.attribute("r", &number);
+            qint64 r = row + 2;
+            if (!number.isEmpty() && !plainWholeNumber(number, &r)) {
+                bool ok = false;
+                if (!scannedAttribute(number, &attributeText))
+                    return false;
+                r = attributeText.toLongLong(&ok);
+                if (!ok)
+                    return false;
+            }
+            if (r < 1 || r > SheetBuilder::kMaxRows)
+                return false;
+            row = int(r - 1);
+            nextColumn = 0;
+        } else if (element == "c") {
+            int cellRow = std::max(row, 0);
+            int column = nextColumn;
+            QByteArrayView ref;
+            xml.attribute("r", &ref);
+            if (!ref.isEmpty() && !plainCellReference(ref, &cellRow, &column)
+                && !(scannedAttribute(ref, &attributeText) && parseCellReference(attributeText, &cellRow, &column)))
+                return false;
+            QByteArrayView type;
+            xml.attribute("t", &type);
+            QByteArrayView styleText;
+            xml.attribute("s", &styleText);
+            qint64 style = 0;
+            if (!styleText.isEmpty() && !plainWholeNumber(styleText, &style)) {
+                bool hasStyle = false;
+                if (!scannedAttribute(styleText, &attributeText))
+                    return false;
+                style = attributeText.toInt(&hasStyle);
+                if (!hasStyle)
+                    style = 0;
+            }
+            QByteArrayView raw;
+            bool rawPlain = true;
+            inlineText.clear();
+            for (;;) {
+                const XmlPartScanner::Token inner = xml.readNext();
+                if (inner == XmlPartScanner::Unsure || inner == XmlPartScanner::EndDocument)
+                    return false;
+                if (inner == XmlPartScanner::EndElement && xml.name() == "c")
+                    break;
+                if (inner != XmlPartScanner::StartElement)
+                    continue;
+                if (xml.name() == "v") {
+                    if (!scanValueText(xml, &raw, &rawText, &rawPlain))
+                        return false;
+                } else if (xml.name() == "is") {
+                    if (!scanStringItem(xml, &inlineText, &piece))
+                        return false;
+                } else if (!xml.skipCurrentElement()) {
+                    return false;
+                }
+            }
+            // Shared texts and plain numbers, nearly every cell, are read here; the rest as the
+            // general reader reads them.
+            QVariant value;
+            double number = 0;
+            qint64 shared = 0;
+            const bool numeric = type.isEmpty() || !(type == "s" || type == "inlineStr" || type == "str" || type == "b"
+                                                     || type == "e" || type == "d");
+            if (type == "s" && rawPlain && plainWholeNumber(raw, &shared)) {
+                if (shared >= m_sharedStrings.size())
+                    return false;
+                value = m_sharedStrings.at(shared);
+            } else if (numeric && rawPlain && plainNumber(raw, &number)) {
+                const ValueKind kind = style >= 0 && style < m_styleKinds.size() ? m_styleKinds.at(style) : ValueKind::Number;
+                value = serialToValue(number, kind, m_epoch1904);
+            } else {
+                QString typeText;
+                if (!scannedAttribute(type, &typeText))
+                    return false;
+                if (rawPlain)
+                    rawText = QString::fromUtf8(raw);
+                if (!cellValue(typeText, int(style), rawText, inlineText, &value, &failure))
+                    return false;
+            }
+            if (!builder.set(cellRow, column, std::move(value), &failure))
+                return false;
+            row = cellRow;
+            nextColumn = column + 1;
+        } else if (element == "mergeCell") {
+            QByteArrayView ref;
+            xml.attribute("ref", &ref);
+            CellRange range;
+            if (!scannedAttribute(ref, &attributeText))
+                return false;
+            if (parseRange(attributeText, &range))
+                merged.append(range);
+        }
+    }
+    if (!builder.finish(out, &failure))
         return false;
     out->merged = merged;
     return true;

@@ -22,6 +22,12 @@ public:
     QStringList sheetNames() const override;
     bool readSheet(int index, SheetData *out, QString *error) override;
 
+    // The sheet and the shared texts are read by the dedicated reader first (the default) and by
+    // the general XML reader when it gives up; off, only by the general reader. Both give the same.
+    void setDirectReading(bool on) { m_directReading = on; }
+    // Whether the shared texts and the last sheet read came through the dedicated reader.
+    bool readDirectly() const { return m_sharedStringsDirect && m_sheetDirect; }
+
 private:
     struct Relationship
     {
@@ -41,6 +47,9 @@ private:
     bool readRelationships(const QString &part, QList<QPair<QString, Relationship>> *out, QString *error) const;
     bool readWorkbook(const QString &part, QString *error);
     bool readSharedStrings(const QString &part, QString *error);
+    // The dedicated readers: false, with nothing read, when they give up on the part.
+    bool readSharedStringsDirect(const QString &part);
+    bool readSheetDirect(const QString &part, SheetData *out) const;
     bool readStyles(const QString &part, QString *error);
     // The value of a cell from its type attribute, style index, <v> text and inline text; false
     // (with error) when it refers to a shared text that is not there.
@@ -52,6 +61,9 @@ private:
     QStringList m_sharedStrings;
     QList<ValueKind> m_styleKinds; // by cell style index
     bool m_epoch1904 = false;
+    bool m_directReading = true;
+    bool m_sharedStringsDirect = true; // a workbook without shared texts needs no reading
+    bool m_sheetDirect = false;
 };
 
 } // namespace excel::detail

@@ -78,6 +78,32 @@ std::unique_ptr<QIODevice> ZipArchive::openEntry(const QString &name, QString *e
     return std::make_unique<ZipEntryDevice>(file);
 }
 
+bool ZipArchive::readEntry(const QString &name, qint64 mostBytes, QByteArray *content) const
+{
+    content->clear();
+    const zip_int64_t index = zip_name_locate(m_archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+        || stat.size > zip_uint64_t(mostBytes))
+        return false;
+    zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    if (!file)
+        return false;
+    // One byte more than the size told: an entry that holds more is not taken.
+    content->resize(qsizetype(stat.size) + 1);
+    qint64 total = 0;
+    zip_int64_t read = 0;
+    while (total < content->size() && (read = zip_fread(file, content->data() + total, zip_uint64_t(content->size() - total))) > 0)
+        total += read;
+    zip_fclose(file);
+    if (read < 0 || total != qint64(stat.size)) {
+        content->clear();
+        return false;
+    }
+    content->resize(total);
+    return true;
+}
+
 bool rewriteZipEntries(const QString &path, const QStringList &names,
                        const std::function<QByteArray(const QString &name, const QByteArray &content)> &edit,
                        QString *error)

@@ -27,6 +27,9 @@ public:
     bool contains(const QString &name) const;
     // Null (with error) when the entry is missing or cannot be read.
     std::unique_ptr<QIODevice> openEntry(const QString &name, QString *error) const;
+    // The whole content of the entry when it holds at most `mostBytes`; false when it is missing,
+    // larger or cannot be read.
+    bool readEntry(const QString &name, qint64 mostBytes, QByteArray *content) const;
 
 private:
     struct zip *m_archive = nullptr;

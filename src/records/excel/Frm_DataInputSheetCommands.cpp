@@ -108,6 +108,54 @@ QString withoutEmptyDecimals(const QString &text)
     return text;
 }
 
+// A date as "YYYY-MM-DD" (kDateFormat), the four-digit years written directly: every date cell of
+// a loaded sheet passes here.
+QString tidyDateText(const QDate &date)
+{
+    const int year = date.year();
+    if (year < 1000 || year > 9999)
+        return date.toString(kDateFormat);
+    char16_t text[10];
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char16_t(u'0' + number % 10);
+    };
+    put(0, 4, year);
+    text[4] = u'-';
+    put(5, 2, date.month());
+    text[7] = u'-';
+    put(8, 2, date.day());
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+// The date a cell's text stands for, as vb::parseDate reads it; the "YYYY-MM-DD" form a date cell
+// holds is read directly.
+bool tidyDateOf(const QString &text, QDate *date)
+{
+    const auto digit = [&text](int i) { return text.at(i).unicode() >= u'0' && text.at(i).unicode() <= u'9'; };
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-') && digit(0) && digit(1)
+        && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const auto number = [&text](int at, int digits) {
+            int value = 0;
+            for (int i = at; i < at + digits; ++i)
+                value = value * 10 + (text.at(i).unicode() - u'0');
+            return value;
+        };
+        const int year = number(0, 4);
+        const int month = number(5, 2);
+        const int day = number(8, 2);
+        if (year < 100 || !QDate::isValid(year, month, day))
+            return false;
+        *date = QDate(year, month, day);
+        return true;
+    }
+    QDateTime parsed;
+    if (!vb::parseDate(text, &parsed))
+        return false;
+    *date = parsed.date();
+    return true;
+}
+
 int percentOf(int part, int whole)
 {
     return whole > 0 ? int(std::lround(double(part) / whole * 100.0)) : 0;
@@ -201,11 +249,11 @@ void Frm_DataInput::ClearExtraZeros()
             const spread::CellType type = sheet.cellType(c, r);
             if (type == spread::CellType::Date) {
                 const QString old = heldText(sheet, c, r);
-                QDateTime date;
-                if (!vb::parseDate(old, &date))
+                QDate date;
+                if (!tidyDateOf(old, &date))
                     continue;
                 sheet.setCellType(c, r, spread::CellType::Edit);
-                const QString text = date.date().toString(kDateFormat);
+                const QString text = tidyDateText(date);
                 if (text != old)
                     sheet.setNote(c, r, kOldValueNote + old);
                 sheet.setText(c, r, text);
@@ -242,11 +290,11 @@ void Frm_DataInput::FitDatesInColumn(int col)
             PgBar->setValue(shown);
         }
         const QString old = heldText(sheet, col, r);
-        QDateTime date;
-        if (!vb::parseDate(old, &date))
+        QDate date;
+        if (!tidyDateOf(old, &date))
             continue;
         sheet.setNote(col, r, kOldValueNote + old);
-        sheet.setText(col, r, date.date().toString(kDateFormat));
+        sheet.setText(col, r, tidyDateText(date));
     }
     sheet.endUpdate();
     fpSp_Excel->setRedraw(true);

@@ -240,6 +240,8 @@ void Frm_Grid::Form_Activate()
 {
     if (FirstActivatePending) {
         FirstActivatePending = false;
+        // The first page, the index list and the related buttons read on one session.
+        const ConnectionHold oneSession(gDBBase);
         tolerant([this] { QvPBar->hide(); });
         SortChanged = false;
         tolerant([this] {

@@ -63,6 +63,7 @@ const QString kSavedQueryPosition = QStringLiteral("[In ReadRmindConfig  ] ");
 void Frm_Grid::IniConfigByTable(const QString &pTableName, bool pReadOnly)
 {
     // Each step keeps what it set when a later one fails: the dispatcher shows the window anyway.
+    const ConnectionHold oneSession(gDBBase);
     try {
         const std::shared_ptr<FunForm_cls> config = FormConfig();
         config->TypeFrom = FunForm_cls::TypeFromLedger;
@@ -87,6 +88,7 @@ bool Frm_Grid::IniConfigByFunconfig(const QVariant &pConfig)
 
 bool Frm_Grid::IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig)
 {
+    const ConnectionHold oneSession(gDBBase);
     try {
         if (!pConfig)
             throw TrappedError::objectNotSet();
