@@ -21,6 +21,7 @@
 #include "shell/frmViewEvents.h"
 #include "shell/frmViewProperties.h"
 #include "shell/frmViewTasks.h"
+#include "shell/frm_RemindAction.h"
 #include "shell/frm_ServerPeople.h"
 #include "widgets/Frm_GridPrint.h"
 #include "widgets/Frm_GridPrintDlg.h"
@@ -35,6 +36,7 @@ void registerShellWindows()
 {
     WindowRegistry::Register(QStringLiteral("frmAbout"), [](QWidget *parent) { return new frmAbout(parent); });
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
