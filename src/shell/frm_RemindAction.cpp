@@ -83,6 +83,10 @@ frm_RemindAction::frm_RemindAction(QWidget *parent)
 void frm_RemindAction::Form_Load()
 {
     spread::SheetModel *sheet = fpSpd_Info->sheet();
+    // A plain list: no headers, no grid lines.
+    sheet->setRowHeadersShown(false);
+    sheet->setColHeadersShown(false);
+    sheet->setGridShown(false);
     sheet->setMaxCols(3);
     sheet->setColWidth(1, 2);
     sheet->setColWidth(2, 20);

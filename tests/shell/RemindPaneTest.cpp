@@ -17,6 +17,8 @@
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/SharedPictures.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <chrono>
@@ -343,6 +345,25 @@ TEST_P(RemindPaneTest, TheWindowLooksAsDesignedAndLaysOutOnResize)
     pane->show();
     EXPECT_EQ(pane->fpSpd_Info->geometry(), QRect(0, 0, 400, 300));
     EXPECT_EQ(pane->QvBut_Edit->pos(), QPoint(200, 300 - 20));
+}
+
+TEST_P(RemindPaneTest, Screenshot)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "one picture is enough";
+    addReminders({{1, "应收账款到期", "有[个数]笔应收账款本周到期，请及时催收并登记回款情况", ""},
+                  {2, "库存不足", "库存低于下限的物品：[个数]种", "USE1.MC IN ('a', 'b')"},
+                  {3, "待审核单据", "待审核 [个数] 张", "USE1.MC = 'c'"}});
+    for (qint32 number : {1, 2, 3})
+        grant(number);
+    makePane();
+    pane->resize(260, 320);
+    pane->show();
+    runPass();
+    ASSERT_EQ(blocks().size(), 3);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(pane->grab().save(folder + QStringLiteral("/frm_RemindAction.png")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(RemindPaneTest);
