@@ -8,6 +8,7 @@
 #include "records/grid/Frm_GridSetup.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
+#include "services/Frm_Remind.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -37,6 +38,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frmAbout"), [](QWidget *parent) { return new frmAbout(parent); });
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
     WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Remind"), [](QWidget *parent) { return new Frm_Remind(parent); });
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
