@@ -163,6 +163,8 @@ void LoadSharedPictures()
     gPicAdd();
     gPicFlag();
     gPicView();
+    gPicRemind();
+    gPicDetail();
     gPicFind();
     gPicPicture();
     gPicEdit();

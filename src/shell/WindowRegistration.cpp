@@ -9,6 +9,7 @@
 #include "records/grid/Frm_GridSetup.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
+#include "services/Frm_Remind.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -22,6 +23,7 @@
 #include "shell/frmViewEvents.h"
 #include "shell/frmViewProperties.h"
 #include "shell/frmViewTasks.h"
+#include "shell/frm_RemindAction.h"
 #include "shell/frm_ServerPeople.h"
 #include "widgets/Frm_GridPrint.h"
 #include "widgets/Frm_GridPrintDlg.h"
@@ -36,6 +38,8 @@ void registerShellWindows()
 {
     WindowRegistry::Register(QStringLiteral("frmAbout"), [](QWidget *parent) { return new frmAbout(parent); });
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Remind"), [](QWidget *parent) { return new Frm_Remind(parent); });
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });

@@ -202,6 +202,45 @@ QPixmap drawHandOverTable()
     return pixmap;
 }
 
+// A bell: the mark of a reminder.
+QPixmap drawBell()
+{
+    QPixmap pixmap = blankPicture();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(160, 110, 0), 1));
+    p.setBrush(QColor(250, 200, 40));
+    QPainterPath bell;
+    bell.moveTo(8, 2);
+    bell.cubicTo(12, 2, 12.5, 6, 12.5, 9);
+    bell.lineTo(14, 12);
+    bell.lineTo(2, 12);
+    bell.lineTo(3.5, 9);
+    bell.cubicTo(3.5, 6, 4, 2, 8, 2);
+    p.drawPath(bell);
+    p.drawEllipse(QRectF(6.5, 12, 3, 3));
+    return pixmap;
+}
+
+// A page with lines and an arrow: opens the details.
+QPixmap drawDetail()
+{
+    QPixmap pixmap = blankPicture();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(70, 90, 130), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 1.5, 9, 13));
+    p.setPen(QPen(QColor(120, 140, 180), 1));
+    for (qreal y : {4.5, 7.0, 9.5})
+        p.drawLine(QPointF(4.5, y), QPointF(9.5, y));
+    p.setPen(QPen(QColor(30, 120, 40), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 12), QPointF(14, 12));
+    p.drawLine(QPointF(12, 10), QPointF(14, 12));
+    p.drawLine(QPointF(12, 14), QPointF(14, 12));
+    return pixmap;
+}
+
 } // namespace
 
 const QPixmap &gPicFormula()
@@ -298,4 +337,16 @@ const QPixmap &gFileCellPicture()
 const QPixmap &gFileStoredPicture()
 {
     return Main_bas::ContentMarkPicture();
+}
+
+const QPixmap &gPicRemind()
+{
+    static const QPixmap picture = drawBell();
+    return picture;
+}
+
+const QPixmap &gPicDetail()
+{
+    static const QPixmap picture = drawDetail();
+    return picture;
 }

@@ -13,6 +13,8 @@ const QPixmap &gPicError();  // red round sign, 16 x 16
 const QPixmap &gPicAdd();    // green plus, 16 x 16
 const QPixmap &gPicWarning(); // yellow warning triangle, 16 x 16
 const QPixmap &gPicFlag();    // red flag, 16 x 16
+const QPixmap &gPicRemind(); // bell, 16 x 16
+const QPixmap &gPicDetail(); // page with an arrow, 16 x 16
 const QPixmap &gPicView();    // magnifier over a list, 16 x 16
 const QIcon &gPicFind();      // magnifier over a page, 16 x 16
 const QPixmap &gPicPicture(); // picture frame, 17 x 17

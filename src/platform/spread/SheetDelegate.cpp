@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -95,6 +96,12 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
         QStyleOptionButton button;
         button.rect = rect.adjusted(1, 1, -1, -1);
         button.text = m->buttonText(col, row);
+        // A button may carry a picture instead of (or beside) its text.
+        const QPixmap pix = m->picture(col, row);
+        if (!pix.isNull()) {
+            button.icon = QIcon(pix);
+            button.iconSize = pix.size().boundedTo(button.rect.size());
+        }
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         button.palette = option.palette;
         m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);

@@ -413,6 +413,21 @@ int inkIn(SheetView &view, int col, int row)
     return ink;
 }
 
+// A button cell shows its picture; without one it stays a plain button.
+TEST_F(SheetViewTest, AButtonCellShowsItsPicture)
+{
+    m.setGridShown(false);
+    view.setActiveCell(5, 8);
+    m.setRowHeight(2, 20);
+    m.setColWidth(2, 6);
+    QPixmap black(12, 12);
+    black.fill(Qt::black);
+    m.setCellType(SheetRange(2, 2), CellType::Button);
+    EXPECT_EQ(inkIn(view, 2, 2), 0);
+    m.setPicture(SheetRange(2, 2), black);
+    EXPECT_GE(inkIn(view, 2, 2), 12 * 12 / 2);
+}
+
 TEST_F(SheetViewTest, OverflowRunsLongTextIntoEmptyNeighbours)
 {
     m.setGridShown(false);

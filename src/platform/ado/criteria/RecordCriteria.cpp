@@ -777,4 +777,11 @@ int RowOrder::compare(RowView a, RowView b) const
     return 0;
 }
 
+QString textLiteral(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 } // namespace ado::criteria

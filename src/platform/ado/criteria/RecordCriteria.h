@@ -25,6 +25,10 @@ struct ColumnRef
 // regard to case, numbers by value, dates by time, booleans false < true.
 int compareValues(const QVariant &a, const QVariant &b);
 
+// The text as a literal of a criterion: quoted, a quote inside doubled, so that a Find or Filter on
+// it matches the text as written, whatever it holds.
+QString textLiteral(const QString &text);
+
 class RowFilter
 {
 public:

@@ -295,3 +295,28 @@ TEST(RowOrder, RejectsBadSortTexts)
         EXPECT_EQ(errorNumber([&] { RowOrder::parse(QString::fromUtf8(c.sort), kColumns); }), c.number);
     }
 }
+
+namespace {
+
+// A name made into a literal is found as written, quotes and all, and nothing else is.
+TEST(RecordCriteriaLiteral, ANameIsFoundAsWritten)
+{
+    const struct
+    {
+        QString name;
+        std::vector<int> rows;
+    } cases[] = {
+        {QStringLiteral("Carol O'Neil"), {3}},
+        {QStringLiteral("bob"), {1}},
+        {QStringLiteral("O'Neil' Or Name = 'bob"), {}},
+        {QStringLiteral("'"), {}},
+        {QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(matching(RowFilter::parseFind(QStringLiteral("Name = ") + textLiteral(c.name), kColumns)), c.rows);
+        EXPECT_EQ(matching(RowFilter::parse(QStringLiteral("Name = ") + textLiteral(c.name), kColumns)), c.rows);
+    }
+}
+
+} // namespace

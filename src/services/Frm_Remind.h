@@ -1,0 +1,86 @@
+#pragma once
+
+// The reminder settings window: every saved query in a tree; a double click tests one into the grid
+// and shows its message template and reminder flag; Apply stores the edited rows; the tree's popup
+// renames a query.
+
+#include "platform/ado/Recordset.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class FunForm_cls;
+class QGroupBox;
+class QTextEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QvButton;
+class QvOption;
+
+namespace spread {
+class SheetView;
+}
+namespace xtp {
+class CommandBar;
+class CommandBars;
+class ImageList;
+}
+
+class Frm_Remind : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Frm_Remind(QWidget *parent = nullptr);
+    ~Frm_Remind() override;
+
+    // The column chooser hands back a query's select list, related tables and main table; false
+    // when the window holds no rows.
+    Q_INVOKABLE bool SaveSelectSQL(const QString &pSelectSQl, const QString &pUserTable, const QString &PMaintable);
+
+    QTreeWidget *TreeV;
+    QGroupBox *Fr1;
+    spread::SheetView *fpSpd_Grid;
+    QGroupBox *Fr2;
+    QTextEdit *Txt_Msg;
+    QvOption *QvOpt_Run;
+    QvOption *QvOpt_NotRun;
+    QWidget *PicBut;
+    QvButton *QvBut_Reflash;
+    QvButton *QvButApply;
+    xtp::CommandBars *CommandBars;
+
+    // Command ids of the tree's popup.
+    enum Command : int { RenameCommand = 51, RetestCommand = 53 };
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildMenus();
+    void LoadQueryTree();
+    void TreeV_DblClick();
+    bool FindRowByName(const QString &name);
+    bool TestCurrentRow();
+    bool LoadCurrentRow(bool withTest);
+    void CopyRowToQuery();
+    void WriteCurrentRow();
+    bool SaveRows();
+    void RenameQuery();
+    bool NameExists(const QString &name) const;
+    bool RunTest();
+    void Retest();
+    void Apply();
+    void CommandBars_Execute(int id);
+    void fpSpd_Grid_DataColConfig(int col, const QString &field);
+    void layoutButtons();
+
+    ado::RecordsetPtr QueryRows;
+    std::unique_ptr<FunForm_cls> TestQuery;
+    QVariant m_loadedRow; // bookmark of the row the controls show; their edits belong to it
+    xtp::CommandBar *m_popu = nullptr;
+    xtp::CommandBar *m_web = nullptr;
+    const QString RootKey = QStringLiteral("TopKey");
+};

@@ -1,0 +1,298 @@
+// The reminder settings window on both engines: the tree of saved queries, testing one, editing its
+// template and flag, renaming through the input box, and Apply writing every edited row at once.
+
+#include "query/QueryTablesTest.h"
+#include "records/grid/InputBoxAnswer.h"
+#include "support/globals/CatalogueTables.h"
+#include "support/globals/TestMessageHandler.h"
+
+#include "base/Globals.h"
+#include "controls/QvButton.h"
+#include "controls/QvOption.h"
+#include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBars.h"
+#include "services/Frm_Remind.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// One saved query of the test ledger: name, template, flag (null: Null), condition.
+struct SettingsQuery
+{
+    const char *name;
+    const char *info;
+    QVariant apply;
+    const char *where = "";
+};
+
+class RemindSettingsTest : public QueryTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTablesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(newKeyAndNameLedger("USE1", "物品")->SaveFieldsToDB());
+        reloadCatalogues();
+        for (const char *name : {"a", "b", "c"})
+            conn->ExecuteBound("INSERT INTO USE1 (MC) VALUES (?1)", {QString::fromUtf8(name)});
+        messages.emplace();
+        gCurrUser->uName = "Admin";
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        messages.reset();
+        SystemTablesTest::TearDown();
+    }
+
+    void addQueries(std::initializer_list<SettingsQuery> queries)
+    {
+        for (const SettingsQuery &q : queries)
+            conn->ExecuteBound("INSERT INTO TSysDBSelect (SName, SType, SMainTable, SSQL, ApplyOK, ShowInfo, SSQLWhere) "
+                               "VALUES (?1, '11', 'USE1', 'USE1.MC', ?2, ?3, ?4)",
+                               {QString::fromUtf8(q.name), q.apply, QString::fromUtf8(q.info), QString::fromUtf8(q.where)});
+    }
+
+    Frm_Remind *open()
+    {
+        window = std::make_unique<Frm_Remind>();
+        window->resize(800, 500);
+        return window.get();
+    }
+
+    // The tree's query nodes (below the root).
+    QTreeWidgetItem *node(int position) const { return window->TreeV->topLevelItem(0)->child(position - 1); }
+
+    void doubleClick(QTreeWidgetItem *item)
+    {
+        window->TreeV->setCurrentItem(item);
+        emit window->TreeV->itemDoubleClicked(item, 0);
+    }
+
+    void clickApply() { emit window->QvButApply->Click(); }
+
+    // The stored rows as "name|template|flag", in the order written.
+    QStringList stored()
+    {
+        QStringList rows;
+        for (ado::RecordsetPtr rs = open("SELECT SName, ShowInfo, ApplyOK FROM TSysDBSelect WHERE SType = '11' ORDER BY SEL_XH",
+                                         ado::adLockReadOnly);
+             !rs->Eof(); rs->MoveNext()) {
+            QStringList parts;
+            for (const char *column : {"SName", "ShowInfo", "ApplyOK"}) {
+                const QVariant value = rs->Field(column).Value();
+                parts << (value.isNull() ? QStringLiteral("<null>") : value.toString().trimmed());
+            }
+            rows << parts.join('|');
+        }
+        return rows;
+    }
+
+    using QueryTablesTest::open;
+
+    std::optional<TestMessageHandler> messages;
+    std::unique_ptr<Frm_Remind> window;
+};
+
+TEST_P(RemindSettingsTest, TheTreeListsTheQueriesAndADoubleClickTestsOne)
+{
+    addQueries({{"A", "A [个数]", 1}, {"B", "B 模板", 0}, {"C", "", QVariant()}, {"坏", "x", 1, "USE1.NoSuch = 1"}});
+    open();
+    EXPECT_EQ(window->windowTitle(), "提醒设置");
+    QTreeWidgetItem *root = window->TreeV->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "查询列表");
+    EXPECT_EQ(root->data(0, Qt::UserRole).toString(), "TopKey");
+    ASSERT_EQ(root->childCount(), 4);
+    EXPECT_EQ(node(3)->data(0, Qt::UserRole).toString(), "Row_3");
+    EXPECT_FALSE(window->QvButApply->isEnabled());
+    EXPECT_FALSE(window->QvBut_Reflash->isEnabled());
+
+    const struct
+    {
+        int position; // 0: the root
+        const char *frame;
+        const char *text;
+        bool on;
+        bool ran;
+    } cases[] = {
+        {0, "测试查找 [A]", "A [个数]", true, true}, // the root tests the current row, the first after opening
+        {2, "测试查找 [B]", "B 模板", false, true},
+        {3, "测试查找 [C]", "", false, true},      // a Null flag is off
+        {4, "测试查找 [坏]", "x", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position);
+        QTreeWidgetItem *item = c.position ? node(c.position) : root;
+        doubleClick(item);
+        EXPECT_EQ(window->Fr1->title(), QString::fromUtf8(c.frame));
+        EXPECT_EQ(window->Txt_Msg->toPlainText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(window->QvOpt_Run->Value(), c.on);
+        EXPECT_EQ(window->QvOpt_NotRun->Value(), !c.on);
+        EXPECT_EQ(window->fpSpd_Grid->dataSource() != nullptr, c.ran);
+        if (c.position) {
+            EXPECT_EQ(item->icon(0).cacheKey(), window->CommandBars->Images().Icon(c.ran ? 2 : 3).cacheKey());
+        }
+    }
+    EXPECT_TRUE(window->QvButApply->isEnabled()); // stays enabled after a failed test
+}
+
+TEST_P(RemindSettingsTest, ApplyStoresEveryEditedRowTrimmed)
+{
+    addQueries({{"A", "a", 0}, {"B", "b", 1}, {"C", "c", QVariant()}});
+    open();
+    clickApply();
+    ASSERT_EQ(messages->tips.size(), 1);
+    EXPECT_EQ(messages->tips[0].text, "请双击提醒条目");
+
+    // A's edit is kept when B is tested; B gets an empty template; C is renamed, then tested.
+    doubleClick(node(1));
+    window->Txt_Msg->setPlainText("  共[个数]条  ");
+    emit window->QvOpt_Run->Click();
+    window->QvOpt_Run->setValue(true);
+    window->QvOpt_NotRun->setValue(false);
+    doubleClick(node(2));
+    EXPECT_EQ(window->Txt_Msg->toPlainText(), "b");
+    window->Txt_Msg->clear();
+    window->QvOpt_Run->setValue(false);
+    window->QvOpt_NotRun->setValue(true);
+    window->TreeV->setCurrentItem(node(3));
+    answerInputBox("  丙  ");
+    emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+    EXPECT_EQ(node(3)->text(0), "丙");
+    doubleClick(node(3));
+    EXPECT_EQ(stored(), (QStringList{"A|a|0", "B|b|1", "C|c|<null>"})); // nothing before Apply
+    clickApply();
+    EXPECT_EQ(stored(), (QStringList{"A|共[个数]条|1", "B||0", "丙|c|0"}));
+    EXPECT_EQ(messages->tips.size(), 1);
+}
+
+TEST_P(RemindSettingsTest, ARenameIsRefusedForATakenNameAndCancelChangesNothing)
+{
+    addQueries({{"A", "a", 1}, {"B", "b", 1}});
+    const struct
+    {
+        const char *name;
+        QString answer;
+        const char *tip;
+    } cases[] = {
+        {"its own name", "B", "重复的名称，请重新输入"},
+        {"another query's", "A", "重复的名称，请重新输入"},
+        {"the root's", "查询列表", "重复的名称，请重新输入"},
+        {"cancel", QString(), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->tips.clear();
+        open();
+        window->TreeV->setCurrentItem(node(2));
+        InputBoxShown shown;
+        answerInputBox(c.answer, &shown);
+        emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+        EXPECT_EQ(shown.prompt, "   输入提示的查询标题,建议不要使用过多的字符");
+        EXPECT_EQ(shown.title, " [输入醒的标题]");
+        EXPECT_EQ(shown.preset, "B");
+        EXPECT_EQ(node(2)->text(0), "B");
+        EXPECT_EQ(messages->tips.isEmpty() ? QString() : messages->tips[0].text, QString::fromUtf8(c.tip));
+    }
+    // The root is never renamed: no box comes up.
+    window->TreeV->setCurrentItem(window->TreeV->topLevelItem(0));
+    emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+    EXPECT_EQ(window->TreeV->topLevelItem(0)->text(0), "查询列表");
+}
+
+TEST_P(RemindSettingsTest, NamesAreLookedUpAsWritten)
+{
+    addQueries({{"O'Neil", "quote", 1}, {"同名", "first", 1}, {"同名", "second", 0}});
+    open();
+    doubleClick(node(1));
+    EXPECT_EQ(window->Txt_Msg->toPlainText(), "quote");
+    doubleClick(node(3)); // two rows of one name: the first is taken
+    EXPECT_EQ(window->Txt_Msg->toPlainText(), "first");
+    EXPECT_TRUE(window->QvOpt_Run->Value());
+}
+
+TEST_P(RemindSettingsTest, TheRefreshCommandRunsTheTestAgain)
+{
+    addQueries({{"A", "a", 1}});
+    open();
+    doubleClick(node(1));
+    ASSERT_TRUE(window->fpSpd_Grid->dataSource());
+    EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 3);
+    exec("INSERT INTO USE1 (MC) VALUES ('d')");
+    emit window->CommandBars->Execute(Frm_Remind::RetestCommand, QString(), QString());
+    EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 4);
+    exec("INSERT INTO USE1 (MC) VALUES ('e')");
+    emit window->QvBut_Reflash->Click();
+    EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 5);
+}
+
+TEST_P(RemindSettingsTest, AFailedSaveWritesNothingAndCanBeTriedAgain)
+{
+    addQueries({{"A", "a", 0}, {"B", "b", 0}});
+    if (GetParam() == Engine::Sqlite) {
+        exec("CREATE TRIGGER remind_refuse BEFORE UPDATE ON TSysDBSelect WHEN NEW.ShowInfo = '坏' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    } else {
+        exec("CREATE FUNCTION remind_refuse() RETURNS trigger AS $$ BEGIN IF NEW.ShowInfo = '坏' THEN "
+             "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER remind_refuse BEFORE UPDATE ON TSysDBSelect FOR EACH ROW EXECUTE FUNCTION remind_refuse()");
+    }
+    open();
+    doubleClick(node(1));
+    window->Txt_Msg->setPlainText("好");
+    doubleClick(node(2));
+    window->Txt_Msg->setPlainText("坏");
+    clickApply();
+    ASSERT_EQ(messages->tips.size(), 1);
+    EXPECT_EQ(messages->tips[0].text, "保存不成功");
+    EXPECT_EQ(stored(), (QStringList{"A|a|0", "B|b|0"})); // neither row
+
+    window->Txt_Msg->setPlainText("改好");
+    clickApply();
+    EXPECT_EQ(messages->tips.size(), 1);
+    EXPECT_EQ(stored(), (QStringList{"A|好|0", "B|改好|0"}));
+}
+
+TEST_P(RemindSettingsTest, TheColumnChooserSetsTheCurrentRowsQuery)
+{
+    open();
+    EXPECT_TRUE(window->SaveSelectSQL("x", "y", "z")); // no rows: nothing to set
+    addQueries({{"A", "a", 1}});
+    open();
+    doubleClick(node(1));
+    bool answer = false;
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "SaveSelectSQL", Q_RETURN_ARG(bool, answer),
+                                          Q_ARG(QString, "USE1.MC,USE1.ID_XH"), Q_ARG(QString, ""),
+                                          Q_ARG(QString, "USE1")));
+    EXPECT_TRUE(answer);
+    clickApply();
+    EXPECT_EQ(scalar("SELECT SSQL FROM TSysDBSelect WHERE SName = 'A'").toString(), "USE1.MC,USE1.ID_XH");
+}
+
+TEST_P(RemindSettingsTest, Screenshot)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "one picture is enough";
+    addQueries({{"应收账款到期", "有[个数]笔应收账款本周到期", 1}, {"库存不足", "库存低于下限：[个数]种", 0}});
+    open();
+    window->show();
+    doubleClick(node(1));
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_Remind.png")));
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(RemindSettingsTest);
+
+} // namespace
