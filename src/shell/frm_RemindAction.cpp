@@ -2,7 +2,9 @@
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
+#include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
+#include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "platform/spread/SheetView.h"
@@ -111,7 +113,18 @@ void frm_RemindAction::Runtimer_Timer()
     QString title;
     QString id;
     qint32 count = 0;
-    const QString text = gReminds->ReadNextAction(RunStep, title, id, RunStep == 1, count);
+    QString text;
+    try {
+        if (!gReminds)
+            throw TrappedError::objectNotSet();
+        text = gReminds->ReadNextAction(RunStep, title, id, RunStep == 1, count);
+    } catch (const TrappedError &e) {
+        // An error must not leave a timer slot: the pass ends and is logged.
+        RunStep = 0;
+        Runtimer->stop();
+        PublicFunction_Bas::LogError(e, QStringLiteral("In frm_RemindAction:Runtimer_Timer"), 1, true);
+        return;
+    }
     if (count > 0)
         Main_bas::AddRemindLine(id.toInt(), count, title + QStringLiteral("\r\n") + text);
     // The walk sets the id only when it found a reminder: a reminder whose message is empty still

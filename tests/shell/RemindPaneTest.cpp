@@ -199,6 +199,19 @@ TEST_P(RemindPaneTest, ThePassShowsTheVisibleRemindersAndListsThoseThatFoundReco
     }
 }
 
+TEST_P(RemindPaneTest, AReadThatFailsEndsThePassInsteadOfLeavingTheTimer)
+{
+    addReminders({{1, "甲", "[个数]", ""}});
+    grant(1);
+    makePane();
+    CUser_cls *const user = gCurrUser;
+    gCurrUser = nullptr; // the walk refuses to read without a signed-in user
+    EXPECT_NO_THROW(QMetaObject::invokeMethod(pane->Runtimer, "timeout"));
+    gCurrUser = user;
+    EXPECT_FALSE(pane->Runtimer->isActive());
+    EXPECT_TRUE(blocks().isEmpty());
+}
+
 TEST_P(RemindPaneTest, TheTitleRowCarriesPictureNameButtonAndBorder)
 {
     addReminders({{7, "合同", "[个数]", ""}});
