@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QDomDocument>
+
+#include <functional>
 #include <QFile>
 
 namespace {
@@ -44,6 +46,23 @@ QDomElement formSettingPart(const QString &setting, const QString &partName, boo
         return part;
     }
     return root;
+}
+
+// Reads the areas of one list of the setting text, each stamped with the form's key, into add;
+// raises what the setting text raises so that each caller reports as it must.
+void readFormAreas(const QString &setting, const QString &partName, const QString &formKey,
+                   const std::function<void(const std::shared_ptr<UIGridArea> &)> &add)
+{
+    bool isXml = false;
+    const QDomElement part = formSettingPart(setting, partName, &isXml);
+    if (!isXml)
+        return;
+    for (QDomElement item = part.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+        auto area = std::make_shared<UIGridArea>();
+        area->GetInitByXMLNode(item);
+        area->GridKEy = formKey;
+        add(area);
+    }
 }
 
 } // namespace
@@ -229,16 +248,8 @@ std::shared_ptr<TFieldUIProS> UIGrid_Cls::CellDBPros()
 bool UIGrid_Cls::RefalshGridArea(const QString &setting)
 {
     try {
-        bool isXml = false;
-        const QDomElement part = formSettingPart(setting, QStringLiteral("GridArears"), &isXml);
-        if (!isXml)
-            return true;
-        for (QDomElement item = part.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            auto area = std::make_shared<UIGridArea>();
-            area->GetInitByXMLNode(item);
-            area->GridKEy = FatherKey_;
-            AddDBArea(area);
-        }
+        readFormAreas(setting, QStringLiteral("GridArears"), FatherKey_,
+                      [this](const std::shared_ptr<UIGridArea> &area) { AddDBArea(area); });
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("RefalshGridArea"), 1);
@@ -249,16 +260,8 @@ bool UIGrid_Cls::RefalshGridArea(const QString &setting)
 bool UIGrid_Cls::RefalshUnlockArea(const QString &setting)
 {
     try {
-        bool isXml = false;
-        const QDomElement part = formSettingPart(setting, QStringLiteral("GridUnlockArears"), &isXml);
-        if (!isXml)
-            return true;
-        for (QDomElement item = part.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
-            auto area = std::make_shared<UIGridArea>();
-            area->GetInitByXMLNode(item);
-            area->GridKEy = FatherKey_;
-            AddUnlock(area);
-        }
+        readFormAreas(setting, QStringLiteral("GridUnlockArears"), FatherKey_,
+                      [this](const std::shared_ptr<UIGridArea> &area) { AddUnlock(area); });
         return true;
     } catch (const TrappedError &) {
         return false; // the ranges read so far stay; nothing is reported

@@ -82,7 +82,7 @@ Frm_GridPrintSetup::Frm_GridPrintSetup(QWidget *parent) : QDialog(parent)
     keep->setObjectName(QStringLiteral("Label1"));
     keep->setGeometry(tw(150), tw(650), tw(5000), tw(300));
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1 = new QPushButton(QStringLiteral("确定"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
     Command1->setGeometry(tw(6500), tw(4000), tw(1100), tw(360));
@@ -90,7 +90,7 @@ Frm_GridPrintSetup::Frm_GridPrintSetup(QWidget *parent) : QDialog(parent)
         SaveConfiguration();
         accept();
     });
-    Command2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Command2 = new QPushButton(QStringLiteral("取消"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(tw(7700), tw(4000), tw(1100), tw(360));
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });

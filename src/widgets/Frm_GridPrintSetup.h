@@ -3,7 +3,7 @@
 // The header and footer editor "打印标题": nine lines of a left, a centre and a right part, each with
 // its font ("..." opens the font dialog) or the page number (a right-click on the part). It reads
 // the grid's header or footer when opened or switched and writes the chosen one back on "保存页眉/页尾"
-// or "OK". One shared instance, modal.
+// or "确定". One shared instance, modal.
 
 #include "widgets/PrintHeaderCode.h"
 

@@ -164,13 +164,18 @@ void OrganiseState::ExpandOpen(SysButton &node)
         if (!n.OrExpand)
             n.OrExpand = true;
         std::shared_ptr<SysButton> dep;
-        if (n.OrType == OrPartVare_Cls::Department) {
-            DrawParentLines(node, false);
-        } else if (n.OrType == OrPartVare_Cls::Post) {
+        if (n.OrType == OrPartVare_Cls::Post)
             dep = OrRootBut->SysButtons_().Item(n.OrFatherCol);
-            DrawParentLines(*dep, false);
-            DrawParentLines(node, false);
-        }
+        // The lines above the opened box: erased before the columns move, drawn again after.
+        const auto parentLines = [&](bool draw) {
+            if (n.OrType == OrPartVare_Cls::Department) {
+                DrawParentLines(node, draw);
+            } else if (n.OrType == OrPartVare_Cls::Post) {
+                DrawParentLines(*dep, draw);
+                DrawParentLines(node, draw);
+            }
+        };
+        parentLines(false);
         const int r = n.OrRow + 5;
         int c = n.OrCol;
         SetExpandMark(c + 2, n.OrRow + 2, 2, QPixmap(), n.OrKey);
@@ -202,12 +207,7 @@ void OrganiseState::ExpandOpen(SysButton &node)
             OrSpreadMets.ActiveRow = n.OrRow + 5;
         }
         n.OrExpand = true;
-        if (n.OrType == OrPartVare_Cls::Department) {
-            DrawParentLines(node, true);
-        } else if (n.OrType == OrPartVare_Cls::Post) {
-            DrawParentLines(*dep, true);
-            DrawParentLines(node, true);
-        }
+        parentLines(true);
         DrawChildLines(node, true);
     } catch (const TrappedError &error) {
         PublicFunction_Bas::LogError(error, QStringLiteral("ExpandOpen"), 1, false);
