@@ -6,7 +6,7 @@
 //   build/bench/bench_drawgragh [--benchmark_repetitions=N]
 
 #include "desktop/DrawGragh.h"
-#include "platform/runtime/ProcessSetup.h"
+#include "OffscreenBenchMain.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -118,14 +118,5 @@ BENCHMARK(BM_HandleDragRedraw)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -7,7 +7,7 @@
 
 #include "organisation/windows/OrgChartTag.h"
 #include "organisation/windows/OrganiseState.h"
-#include "platform/runtime/ProcessSetup.h"
+#include "OffscreenBenchMain.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/OrPartVare_Cls.h"
@@ -116,14 +116,5 @@ BENCHMARK(BM_CloseAndReopenADepartment)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

@@ -5,7 +5,7 @@
 //
 //   build/bench/bench_spread [--benchmark_repetitions=N]
 
-#include "platform/runtime/ProcessSetup.h"
+#include "OffscreenBenchMain.h"
 #include "platform/spread/SheetView.h"
 
 #include <QApplication>
@@ -76,14 +76,5 @@ BENCHMARK(BM_ScrollSheet)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

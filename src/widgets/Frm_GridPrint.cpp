@@ -296,7 +296,7 @@ void Frm_GridPrint::ActionByID(qint32 id)
             // A printer that refuses the pages must not pass for a print done.
             if (!printer.print(&PublicFunction_Bas::GridPrinter(*m_grid)))
                 PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"),
-                                                          QStringLiteral("表格没有能打印。")),
+                                                          QStringLiteral("表格未能打印。")),
                                              QStringLiteral("Frm_GridPrint.ActionByID"), 1);
         }
         break;

@@ -302,7 +302,7 @@ TEST_F(FrmGridPrintTest, PrintsTheGridOnItsPrinterAndReportsARefusal)
     GridPrinter(grid).setOutputFileName(QStringLiteral("/nonexistent-folder/grid.pdf"));
     click("pPrint");
     ASSERT_EQ(messages.questions.size(), 1);
-    EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("表格没有能打印。")));
+    EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("表格未能打印。")));
     GridPrinter(grid).setOutputFileName(QString());
 }
 
