@@ -13,6 +13,7 @@
 #include "controls/QvOption.h"
 #include "ledger/FieldInput.h"
 #include "ledger/TFieldUIProper.h"
+#include "records/dialogs/Frm_SelectField.h"
 #include "records/inputs/Frm_InputSetting.h"
 #include "records/inputs/InputFormulaPanel.h"
 #include "records/inputs/InputsWindows.h"
@@ -148,7 +149,9 @@ TEST_P(InputSettingTest, TheRecordEntryWindowOpensTheSettingsOfItsCurrentField)
                      || window->Fr3->isVisible());
         inputSettingTestTick(window->QvChk_Updata, true);
         window->QvBut_Updata_Click();
-        window->UC_EtOd->SetViewStr1(QString());
+        // Sets 整数 to 5.
+        window->UC_EtOd->SetViewStr1("0#KUp_\\view:修改#KR_Field_ZS\\view:目标#KO_\\view:=#KV_VInput_5\\view:值#KVir_"
+                                     "\\view:.-R-");
         window->QvBut_Find_Click();
         if (window->isVisible())
             window->QvBut_cancel_Click();
@@ -160,6 +163,11 @@ TEST_P(InputSettingTest, TheRecordEntryWindowOpensTheSettingsOfItsCurrentField)
     EXPECT_EQ(storedSettings("SL").section('|', 0, 0).toInt(), FieldInput::InputFlagProduct(false, false, false, true));
     EXPECT_TRUE(field->FieldInputt().CanRUpdata()) << "the catalogue field takes the saved settings";
     EXPECT_EQ(logs.filter("设置栏目"), QStringList({"1|设置栏目【" + field->cViewName_str() + "】录入属性."}));
+
+    // The record editor runs the stored command after an input into the field.
+    EXPECT_TRUE(entry->editor()->SetFieldsValue("SL", 9));
+    const auto [zsCol, zsRow] = cellOf(entry->editor(), "ZS");
+    EXPECT_EQ(sheetOf(entry->editor()).text(zsCol, zsRow).trimmed(), "5");
 }
 
 TEST_P(InputSettingTest, FieldModeApplies)
@@ -266,6 +274,40 @@ TEST_P(InputSettingTest, AStoredFixedListOpensTheContentInFixedMode)
     EXPECT_EQ(again->fpSpd_Data->sheet()->text(1, 2), "二");
     EXPECT_EQ(again->fpSpd_Data->sheet()->maxCols(), 3);
     saveScreenshot(*again, "Frm_InputSetting.png");
+
+    // "保存列表" writes the list at once; closing then keeps the stored prompt query as it was.
+    const QString storedQuery = storedSettings("MC").section('|', 1, 1);
+    again->fpSpd_Data->sheet()->setText(1, 2, "贰");
+    again->QvBut_Set_Click();
+    again->QvBut_cancel_Click();
+    EXPECT_EQ(storedList("JZMC"), QStringList({"一", "贰"}));
+    EXPECT_EQ(storedSettings("MC").section('|', 1, 1), storedQuery);
+    EXPECT_TRUE(messages->tips.isEmpty());
+
+    std::unique_ptr<Frm_InputSetting> empty = fieldWindow("SL");
+    empty->QvBut_content_Click();
+    empty->QvOpt_Set_Click();
+    empty->QvBut_Set_Click();
+    EXPECT_EQ(tips(), QStringList({"2|保存内容失败"}));
+}
+
+TEST_P(InputSettingTest, TheChooserIsOpenedOverTheWindow)
+{
+    auto pro = std::make_shared<TFieldUIProper>();
+    pro->FatherKey = "F";
+    pro->Name_ = "R1-C1";
+    pro->InputSel_ = "Select JZ.[MC] from JZ";
+    Frm_InputSetting window;
+    window.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
+    QObject *opener = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<Frm_SelectField *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(chooser);
+        opener = chooser->FartherForm();
+        chooser->close();
+    });
+    window.QvBut_SQL_Click();
+    EXPECT_EQ(opener, &window);
 }
 
 TEST_P(InputSettingTest, TheChoosersQueryFillsThePreviewWithDistinctRows)
