@@ -22,6 +22,7 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "platform/ado/TransactionGuard.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "records/dialogs/Frm_SelectField.h"
@@ -466,21 +467,31 @@ void Frm_InputSetting::QvBut_ColApply_Click()
         PublicFunction_Bas::ShowMsg(QStringLiteral("保存错误,没有保存成功！"), 0);
 }
 
-// The column and its catalogue row land together. The file database rebuilds a table to change a
-// column's nullability, which cannot run inside an open transaction, so a catalogue row that cannot
-// be written takes the column change back instead.
+// The column and its catalogue row land together: in one transaction on a database server. The file
+// database rebuilds a table to change a column's nullability, which cannot run inside an open
+// transaction, so there a catalogue row that cannot be written takes the column change back.
 bool Frm_InputSetting::SaveFieldColumn()
 {
-    if (!gDBEdit)
-        return false;
     const std::shared_ptr<TField> stored = inputSettingCatalogueField(m_field->FatherTable, m_field->Name_Str());
-    if (!stored || !gDBEdit->SAVEDBFieldProperty(m_field.get()))
+    const ado::ConnectionPtr conn = OpenedProgramConnection();
+    if (!gDBEdit || !stored || !conn)
         return false;
-    if (!m_field->WriteToSysTable(m_field->FatherTable, false)) {
-        const std::unique_ptr<TField> former = stored->Clone();
-        gDBEdit->SAVEDBFieldProperty(former.get());
-        return false;
+    gDBEdit->SetConnection(conn);
+    if (gDBBase->DB_ISType_ != 1) {
+        ado::TransactionGuard transaction(*conn);
+        if (!gDBEdit->SAVEDBFieldProperty(m_field.get()) || !m_field->WriteToSysTable(m_field->FatherTable, false))
+            return false;
+        transaction.commit();
+    } else {
+        if (!gDBEdit->SAVEDBFieldProperty(m_field.get()))
+            return false;
+        if (!m_field->WriteToSysTable(m_field->FatherTable, false)) {
+            const std::unique_ptr<TField> former = stored->Clone();
+            gDBEdit->SAVEDBFieldProperty(former.get());
+            return false;
+        }
     }
+    gDBBase->CloseConnection();
     if (const std::shared_ptr<TTable_Cls> ledger = inputSettingLedger(m_field->FatherTable))
         ledger->RefreshBySysTable();
     return true;
