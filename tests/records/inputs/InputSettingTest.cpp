@@ -323,6 +323,20 @@ TEST_P(InputSettingTest, TheChoosersQueryFillsThePreviewWithDistinctRows)
     EXPECT_EQ(window->fpSprd_Select->sheet()->text(1, 0), "名称") << "the header shows the field's caption";
     EXPECT_FALSE(window->SaveSelectSQL("JZ.[NOPE]", "JZ", "JZ"));
     EXPECT_EQ(window->FieldCopy()->FieldInputt().SQlstr(), query) << "a failed query keeps the prompt text";
+
+    // In cell mode the query waits for the apply, which hands it to the property.
+    auto pro = std::make_shared<TFieldUIProper>();
+    pro->FatherKey = "F";
+    pro->Name_ = "R2-C2";
+    pro->State_ = 1;
+    Frm_InputSetting cell;
+    cell.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
+    ASSERT_TRUE(cell.SaveSelectSQL("JZ.[MC]", "JZ", "JZ"));
+    EXPECT_TRUE(pro->InputSel_.isEmpty());
+    inputSettingTestTick(cell.QvChk_Select, true);
+    cell.QvBut_Find_Click();
+    EXPECT_EQ(pro->InputSel_, query);
+    EXPECT_EQ(pro->State_, 6);
 }
 
 TEST_P(InputSettingTest, SavingTheColumnPropertiesChangesTheColumnAndItsCatalogueRowTogether)
