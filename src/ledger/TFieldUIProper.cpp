@@ -24,6 +24,9 @@ qint32 fieldProFlag(bool value)
 
 QString TFieldUIProper::InputDBKey() const
 {
+    // A property not stored yet has no number of its own: its name keeps two new columns apart.
+    if (Key_.isEmpty() || Key_ == QLatin1String("0"))
+        return FatherKey + Name_;
     return FatherKey + Key_;
 }
 

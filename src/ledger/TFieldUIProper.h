@@ -51,7 +51,8 @@ public:
     qint32 Row_ = 0;
     qint32 CellColor = 0;        // the cell's back colour as designed (a VB colour number)
 
-    // FatherKey & Key_: the key of the property's fixed list content.
+    // The key of the property's fixed list content: FatherKey & Key_ once stored; FatherKey & Name_
+    // while Key_ is empty or "0".
     QString InputDBKey() const;
     // Makes the property's cell the sheet's active cell and writes its tag for the row mark.
     void SetGridCellMark(spread::SheetView &grid, const QString &rowMark) const;

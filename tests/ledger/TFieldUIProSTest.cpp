@@ -56,8 +56,17 @@ TEST(TFieldUIProS, KeysAndCellTags)
     }
     TFieldUIProper pro;
     pro.FatherKey = "G1";
+    pro.Name_ = "R3-C4";
+    const struct
+    {
+        const char *key;
+        const char *inputKey;
+    } inputKeys[] = {{"7", "G17"}, {"", "G1R3-C4"}, {"0", "G1R3-C4"}, {"10", "G110"}};
+    for (const auto &k : inputKeys) {
+        pro.Key_ = k.key;
+        EXPECT_EQ(pro.InputDBKey(), k.inputKey) << k.key;
+    }
     pro.Key_ = "7";
-    EXPECT_EQ(pro.InputDBKey(), "G17");
     pro.FieldName_ = " [R3] .Qty";
     EXPECT_EQ(pro.GetTableKey(), "R3");
 }

@@ -103,8 +103,6 @@ QString FixedContentQuery(const QString &key, int columns)
 
 QString FixedContentKey(const TFieldUIProper &owner)
 {
-    if (owner.Key_.isEmpty() || owner.Key_ == QLatin1String("0"))
-        return owner.FatherKey + owner.Name_;
     return owner.InputDBKey();
 }
 
