@@ -22,6 +22,7 @@
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
 #include "rights/CUser_cls.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/KeyedTree.h"
 #include "widgets/PublicAPI_Bas.h"
 #include "widgets/WindowHelpers.h"
@@ -167,6 +168,21 @@ void Frm_GridDes::Form_Load()
     PrperGd->SetRowExtraHeight(3);
     InitCommandBars();
     Form_Resize();
+}
+
+void Frm_GridDes::showEvent(QShowEvent *event)
+{
+    Form_Load();
+    QDialog::showEvent(event);
+}
+
+QString Frm_GridDes::CmDlg1_ShowOpen(const QString &title, const QStringList &filters)
+{
+    CommonDialogs::OpenFileRequest request;
+    request.owner = this;
+    request.title = title;
+    request.filters = filters;
+    return CommonDialogs::chooseOpenFile(request).fileName;
 }
 
 void Frm_GridDes::Form_Activate()

@@ -135,6 +135,7 @@ protected:
 
 
     void done(int result) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -148,6 +149,8 @@ protected:
     void LoadCellPicture();
     void ImportExcelFile();
     void GetCellproByGrid();
+    // The open-file dialog of the sheet-format and workbook commands; the empty text when cancelled.
+    QString CmDlg1_ShowOpen(const QString &title, const QStringList &filters);
 
     // --- cell formats and the formula box --------------------------------------------------------
     void SetCellStyle(qint16 kind, qint32 on);

@@ -10,6 +10,8 @@
 #include "platform/xtp/PropertyGrid.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -183,6 +185,22 @@ TEST_P(GridDesOpeningTest, LoadGivesThePropertyGridItsLookAndResizePlacesTheCont
     d->calls.clear();
     d->Form_Activate();
     EXPECT_EQ(d->calls, QStringList({"InitFunctionList"}));
+}
+
+TEST_P(GridDesOpeningTest, Screenshot)
+{
+    GridDesStandIn *d = openStored();
+    d->SetCellField(4, 2, keys[0] + ".JE");
+    d->fpSprCell->sheet()->setText(2, 4, "[#金额]");
+    d->TreeV->expandAll();
+    d->resize(tw(13500), tw(9000));
+    d->show();
+    EXPECT_TRUE(d->TreeV->isVisible());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    if (GetParam() == Engine::Sqlite) {
+        EXPECT_TRUE(d->grab().save(folder + QStringLiteral("/Frm_GridDes.png")));
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesOpeningTest);
