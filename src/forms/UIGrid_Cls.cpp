@@ -297,16 +297,14 @@ DBRaleNodes &UIGrid_Cls::DbRale()
 
 void UIGrid_Cls::AddDBArea(const std::shared_ptr<UIGridArea> &area)
 {
-    if (!m_areas)
-        m_areas = std::make_unique<UIGridAreas>();
-    m_areas->Add(area, area->GetKey());
+    // The areas of the setting text come first: an area added before they were read would leave
+    // them out of the list and out of the next save.
+    Areas().Add(area, area->GetKey());
 }
 
 void UIGrid_Cls::AddUnlock(const std::shared_ptr<UIGridArea> &area)
 {
-    if (!m_unlockAreas)
-        m_unlockAreas = std::make_unique<UIGridAreas>();
-    m_unlockAreas->Add(area, area->GetKey());
+    unlockAreas().Add(area, area->GetKey());
 }
 
 bool UIGrid_Cls::DelDBArea(const QString &key)

@@ -115,7 +115,7 @@ public:
     void setDbRale(const std::shared_ptr<DBRaleNodes> &rules) { m_dbRale = rules; }
 
     // --- areas -----------------------------------------------------------------------------------
-    // Add an area (an editable range) under its key; the setting text is not read here.
+    // Add an area (an editable range) under its key, after those of the setting text.
     void AddDBArea(const std::shared_ptr<UIGridArea> &area);
     void AddUnlock(const std::shared_ptr<UIGridArea> &area);
     // Remove the area (range) of the key; a key not held raises an error. True.

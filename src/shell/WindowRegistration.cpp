@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
+#include "forms/designer/FormDesignerWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
@@ -73,6 +74,7 @@ void RegisterAllWindows()
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     desktop::RegisterWindows();
+    formdesigner::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

@@ -71,7 +71,7 @@ void drawMark(QPainter &p, Mark mark, const QRectF &badge)
     }
 }
 
-QPixmap drawArt(const Art &art, int size)
+QPixmap drawTile(QRgb colour, const QString &glyph, Mark mark, int size)
 {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
@@ -79,7 +79,7 @@ QPixmap drawArt(const Art &art, int size)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    const QColor base = QColor::fromRgb(art.colour);
+    const QColor base = QColor::fromRgb(colour);
     const QRectF tile(0.5, 0.5, size - 1.0, size - 1.0);
     QLinearGradient shade(tile.topLeft(), tile.bottomLeft());
     shade.setColorAt(0, base.lighter(135));
@@ -93,11 +93,16 @@ QPixmap drawArt(const Art &art, int size)
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(tile.adjusted(0, -1, 0, 0), Qt::AlignCenter, QString::fromUtf16(art.glyph));
+    p.drawText(tile.adjusted(0, -1, 0, 0), Qt::AlignCenter, glyph);
 
     const qreal badge = size * 0.5;
-    drawMark(p, art.mark, QRectF(size - badge - 0.5, size - badge - 0.5, badge, badge));
+    drawMark(p, mark, QRectF(size - badge - 0.5, size - badge - 0.5, badge, badge));
     return pixmap;
+}
+
+QPixmap drawArt(const Art &art, int size)
+{
+    return drawTile(art.colour, QString::fromUtf16(art.glyph), art.mark, size);
 }
 
 } // namespace
@@ -112,6 +117,14 @@ ImageList ImageList::menuImages()
         images.SetIcon(art.number, icon);
     }
     return images;
+}
+
+QIcon ImageList::TileIcon(QRgb colour, const QString &glyph)
+{
+    QIcon icon;
+    for (int size : {16, 24, 32})
+        icon.addPixmap(drawTile(colour, glyph, Mark::None, size));
+    return icon;
 }
 
 } // namespace xtp

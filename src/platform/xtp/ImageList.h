@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QRgb>
+#include <QString>
 
 namespace xtp {
 
@@ -11,6 +13,8 @@ class ImageList
 public:
     // The program's own pictures for the numbers its menus, bars and status panes use.
     static ImageList menuImages();
+    // A picture in the style of the menu pictures: a rounded tile of the colour with one character.
+    static QIcon TileIcon(QRgb colour, const QString &glyph);
 
     // An empty icon for a number without a picture.
     QIcon Icon(int number) const { return m_icons.value(number); }

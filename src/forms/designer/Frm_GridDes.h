@@ -1,0 +1,194 @@
+#pragma once
+
+// "格式设计": the designer of one designed input form. The sheet fpSprCell holds the form's layout;
+// the design tree TreeV shows the form's data sets and what fills the sheet (sections, cell
+// properties, unlocked areas); the property grid PrperGd shows the settings of the node clicked.
+// The window works on EditGrid, which for a stored form is the very object of gUIGrids, so its
+// unsaved changes are seen by every window until they are saved or the closing reloads the form.
+// Modal.
+
+#include "platform/xtp/ImageList.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class DBRESets_Cls;
+class DBRaleNode;
+class KeyedTree;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class RemindSub_Cls;
+class TFieldUIProper;
+class TFieldUIProS;
+class UIGrid_Cls;
+
+namespace spread {
+class SheetView;
+}
+
+namespace xtp {
+class CommandBars;
+class PropertyGrid;
+class PropertyGridItem;
+} // namespace xtp
+
+class Frm_GridDes : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Frm_GridDes(QWidget *parent = nullptr);
+    ~Frm_GridDes() override;
+
+    // --- opening and naming ----------------------------------------------------------------------
+    // Prepares the window for one form: state 5 a new form (its new GUID comes back through the
+    // key), 6 a stored form to change (pOlnyFormat: only its format), any other a stored form to
+    // visit. An unknown key raises its error to the opener.
+    void InitGridSheet(QString &key, qint32 state, bool pOlnyFormat);
+    Q_INVOKABLE void InitGridSheet(const QString &key, qint32 state, bool pOlnyFormat);
+    // Asks the form's name; cancelling or an empty answer keeps the name. The caption follows.
+    void InputEditGridName();
+
+    // --- commands (the command bars and the dispatcher) ------------------------------------------
+    // Runs command id with its value; true only when command 7103 saved the design.
+    Q_INVOKABLE virtual bool ActionFunRun(qint32 id, const QString &value);
+    virtual void InitCommandBars();
+
+    // --- the property grid's callers by name -----------------------------------------------------
+    Q_INVOKABLE bool SaveSelectSQL(const QString &selectList, const QString &tableList);
+    Q_INVOKABLE void BackWhereValue(const QString &where);
+    Q_INVOKABLE void ChangeSQL();
+    Q_INVOKABLE void BackWhereStr(const QString &ruleText);
+
+    // --- cell formats ----------------------------------------------------------------------------
+    Q_INVOKABLE void SetFont(const QString &fontName);
+    Q_INVOKABLE void SetFontSize(qint32 size);
+    Q_INVOKABLE void Merge(bool clear);
+
+    // --- window state ----------------------------------------------------------------------------
+    // The form being designed.
+    std::shared_ptr<UIGrid_Cls> EditGrid;
+    std::shared_ptr<DBRESets_Cls> DataSets() const { return m_dataSets; }
+    std::shared_ptr<RemindSub_Cls> CurrentDataSet() const { return m_currentSet; }
+    std::shared_ptr<DBRaleNode> CurrentRelation() const { return m_currentRale; }
+    bool OnlyFormat() const { return m_onlyFormat; }
+    qint32 DesignChanged() const { return m_designChanged; }
+    void setDesignChanged(qint32 value) { m_designChanged = value; }
+    bool OrderMoved() const { return m_orderMoved; }
+    KeyedTree &TreeNodes() { return *m_nodes; }
+    // The picture number a tree node shows.
+    static qint32 NodePicture(const QTreeWidgetItem *node);
+
+    // --- controls --------------------------------------------------------------------------------
+    spread::SheetView *fpSprCell = nullptr;
+    QTreeWidget *TreeV = nullptr;
+    xtp::PropertyGrid *PrperGd = nullptr;
+    xtp::CommandBars *CommandBars = nullptr;
+    xtp::ImageList imlToolbarIcons;
+    QWidget *PicFormula = nullptr;
+    QLineEdit *Txt_Formula = nullptr;
+    QLabel *Lab_Formula = nullptr;
+    QPushButton *CmdFormula = nullptr;
+    QComboBox *ImgCFunList = nullptr;
+    QLineEdit *Txt_FunExp = nullptr;
+    QWidget *PicColor = nullptr;
+
+    // The window's events.
+    void Form_Load();
+    void Form_Activate();
+    void Form_Resize();
+    // The closing: false when it is cancelled (the window stays open).
+    bool Form_Unload();
+
+protected:
+    // --- the design tree and its operations --------------------------------------------
+    void SetDesignerCaption(const QString &name);
+    bool TreeNodeExists(const QString &key) const;
+    void EnsureTreeRoots();
+    QTreeWidgetItem *AddTreeNode(const QString &key, const QString &text, const QString &parentKey,
+                                 const QString &tag, qint32 picture);
+    void BuildDesignTree(bool withCellPros, bool withSections, bool withUnlocked);
+    void BuildSectionBranch();
+    void BuildCellProBranch();
+    void BuildUnlockBranch();
+    void ShowCellProNode(const TFieldUIProper &pro);
+    std::shared_ptr<TFieldUIProper> SetCellField(qint32 row, qint32 col, const QString &fieldFullName);
+    std::shared_ptr<TFieldUIProper> MoveCellPro(const QString &proName, qint32 row, qint32 col);
+    void SelectCellOfPro(const TFieldUIProper &pro);
+    void AddSectionArea(qint32 startRow, qint32 startCol, qint32 endRow, qint32 endCol);
+    void AddUnlockArea(qint32 startRow, qint32 startCol, qint32 endRow, qint32 endCol);
+    void MoveDataSetNodeUp(const QString &key);
+    void DeleteTreeNode();
+    void SaveDataSetOrder();
+    void RenameTreeKeys(const QString &changes);
+    bool SaveGridModel();
+    void ClearNodeChildren(const QString &key);
+    qint16 ChildPosition(const QString &key, const QString &parentKey) const;
+
+
+    void done(int result) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+    // --- the sheet: layout, cell kinds, borders, pictures, import --------------------------------
+    virtual void InitSheetLayout(bool newSheet);
+    void SetCellLock();
+    void SetButtonCells();
+    void SetCellType(qint16 kind);
+    void SetGridLines(qint16 which);
+    void SetCellBorders(qint32 sideMask, bool clear, qint32 colour);
+    void LoadCellPicture();
+    void ImportExcelFile();
+    void GetCellproByGrid();
+    // The open-file dialog of the sheet-format and workbook commands; the empty text when cancelled.
+    QString CmDlg1_ShowOpen(const QString &title, const QStringList &filters);
+
+    // --- cell formats and the formula box --------------------------------------------------------
+    void SetCellStyle(qint16 kind, qint32 on);
+    void ShowFormulaBox(qint32 row, qint32 col);
+    QRect GetCellRect(qint32 row, qint32 col) const;
+    virtual void InitFunctionList();
+    // The formula list's help entries; empty until InitFunctionList has built them.
+    QStringList m_functionHelp;
+
+    // --- the property grid -----------------------------------------------------------------------
+    void PrperGdView(bool selectOnSheet);
+    void PrperGd_ValueChanged(xtp::PropertyGridItem *item);
+    void PrperGd_ButtonClicked(xtp::PropertyGridItem *item);
+
+    // --- dragging from the tree to the sheet and the tree's mouse --------------------------------
+    void TreeV_NodeClick(QTreeWidgetItem *node);
+    void TreeV_DblClick();
+
+private:
+    // The caption of the bound field from the window's data sets; found false when none has it.
+    QString fieldCaption(const QString &fieldFullName, bool *found) const;
+    // Removes the branch and adds it again as the last child of the fill-settings root; each step
+    // on its own.
+    QTreeWidgetItem *renewBranch(const QString &key);
+    // A property found on a cell another property moves onto gives way: out of the list and the
+    // tree; a stored one comes back, marked deleted, for the caller to put at the list's end.
+    std::shared_ptr<TFieldUIProper> displaceCellPro(TFieldUIProS &pros, const std::shared_ptr<TFieldUIProper> &other);
+    // Shows the bound caption in the current cell and the node's keys in its tag.
+    void writeBoundCell(const QString &caption, const QTreeWidgetItem *node);
+    void placeControls();
+    void releaseForm();
+
+    std::unique_ptr<KeyedTree> m_nodes;
+    std::shared_ptr<DBRESets_Cls> m_dataSets;
+    std::shared_ptr<RemindSub_Cls> m_currentSet;
+    std::shared_ptr<DBRaleNode> m_currentRale;
+    bool m_onlyFormat = false;
+    qint32 m_designChanged = 0;
+    bool m_orderMoved = false;
+    bool m_loaded = false;
+};
