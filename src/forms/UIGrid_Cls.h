@@ -176,6 +176,9 @@ public:
 
     // --- filling the sheet, record blocks, change saving, the main data set and its moves, design
     // edits and checks, drop-down lists: defined with those parts of the form. ----------------------
+    // Fills every bound cell from the current record of its data set, then gives the first area of
+    // each data set one block per further record; the data set ends on its first record. Sets NotDb;
+    // answers False.
     bool FullCellByResets(spread::SheetView &pGrid);
     bool FuLLEditArea(spread::SheetView &pGrid, const QString &pFillText = QString());
     bool FuLLEditAreaByCells(spread::SheetView &pGrid, TFieldUIProS &pCells);
@@ -183,10 +186,17 @@ public:
     bool FuLLEditNUllByCells(spread::SheetView &pGrid, TFieldUIProS &pCells);
     bool TagEditAreaInRow(spread::SheetView &pGrid, UIGridArea &pArea, qint32 pRow);
     QString GetRecordKeystr(const QString &pFullName);
+    // Queries the area's data set again with the condition and adds or deletes blocks from the
+    // bottom to match its records (none: one emptied block). False when the query failed.
     bool DBReFalshInArea(UIGridArea &pArear, spread::SheetView &pGrid, const QString &pWhere);
     bool FullGrid(spread::SheetView &pGrid);
+    // Adds a record block: the next block of a fixed area (refused with a notice when all are in
+    // use), or rows inserted into a growing one (pInsetPos 1 at the top, 2 at the active row, else
+    // after the last block). pInsetPos answers the block's first row; pRecord records it as new.
     bool AddNewRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, qint16 pMode, qint32 &pInsetPos,
                           bool pRecord);
+    // Deletes the block starting at the row (recorded as deleted when pRecord); a fixed area gets a
+    // block's rows back at the end of its extent.
     bool DelRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, qint32 pDelRowPos, qint16 pMode,
                        const QString &pRowMork, bool pRecord);
     void myfOR(qint32 row, spread::SheetView &grid);
@@ -222,9 +232,9 @@ public:
     std::shared_ptr<RunVar_cls> GetRunValueIndex();
     std::shared_ptr<DBRaleNode> GetRaleWillAdd(const QString &key, qint16 position);
     std::shared_ptr<tRow> GetCurrDataBookMark();
-    void ReArearRows(spread::SheetView *spread);
     // Queries again every data set other than the main one whose relation rule reads the main
     // data set's key (case ignored), and empties the first area of each on the sheet.
+    void ReArearRows(spread::SheetView *spread);
     // Moves of the main record (no sheet: the record moves and the related data sets are read
     // again, the answer is False). Past either end the record stays on the first or last one, a
     // notice says so and nothing is refilled.
