@@ -109,17 +109,19 @@ qint32 fieldTypeCode(ado::Field field)
 }
 
 // Stores the chosen file of a binary field under the key, or deletes the key's file when the
-// value is empty; a cleared field is set to Null so that it names no missing row.
-void storeOrClear(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key, const QVariant &value)
+// value is empty; a cleared field is set to Null so that it names no missing row. False when the
+// file could not be read, stored or deleted (logged).
+bool storeOrClear(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key, const QVariant &value)
 {
     const QString path = value.toString();
     if (!path.isEmpty()) {
         QByteArray data;
-        if (ReadFileBytesWithExt(path, data))
-            SetFieldBuffer(rs, fieldName, key, data, false);
-    } else if (DeleteFileObject(key, false, false)) {
-        rs->Field(fieldName).setValue(QVariant());
+        return ReadFileBytesWithExt(path, data) && SetFieldBuffer(rs, fieldName, key, data, false);
     }
+    if (!DeleteFileObject(key, false, false))
+        return false;
+    rs->Field(fieldName).setValue(QVariant());
+    return true;
 }
 
 QByteArray KeyToLargeValueRef(const QString &key)

@@ -57,7 +57,7 @@ QString SaveBufferWithExtToTempFile(const QString &name, const QByteArray &data)
 qint32 fieldTypeCode(ado::Field field);
 // Stores the chosen file (the value is its path) of a binary field under the key, or deletes the
 // key's file when the value is empty; a cleared field is set to Null so that it names no missing
-// row.
-void storeOrClear(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key, const QVariant &value);
+// row. False when the file could not be read, stored or deleted (logged).
+bool storeOrClear(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key, const QVariant &value);
 
 } // namespace PublicFunction_Bas

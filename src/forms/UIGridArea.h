@@ -11,7 +11,13 @@ class DBRESets_Cls;
 class DefuleValue_Cls;
 class QDomElement;
 class QObject;
+class TFieldUIProS;
+class UIGrid_Cls;
 class WorkUnit_Cls;
+
+namespace spread {
+class SheetView;
+}
 
 // An area of a designed form: a rectangle of the sheet (the template block) bound to one of the
 // form's data sets, shown once per record or a fixed number of times. The form's editable ranges
@@ -102,10 +108,37 @@ public:
     bool SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, bool notifyHost);
     bool SaveDBByWork(WorkUnit_Cls &work, DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork);
 
+    // --- record blocks on the sheet (startRow 0 or less: StarRow_) --------------------------------
+    // Tags the bound cells of the block starting at startRow with the row mark (a memo cell also
+    // edits on several lines); types and locks stay. True.
+    bool SetCellTagToGrid(UIGrid_Cls &form, spread::SheetView &grid, qint32 startRow, const QString &rowMark);
+    // Empties the area: the blocks of a growing area below the first are deleted, the other blocks
+    // emptied; afterwards one block is in use. Nothing is recorded.
+    void ClearArearRowsOnGrid(UIGrid_Cls &form, spread::SheetView &grid);
+    // Empties the bound cells of one block: no text, no tag, the designed back colour.
+    void ClearArearValueIOnGrid(UIGrid_Cls &form, spread::SheetView &grid, qint32 startRow);
+    // Writes the area's defaults for new records, read from the host's GetInputValue, into the
+    // block starting at startRow, records them under the row mark when there is one, and tags the
+    // block when asked. The values are emptied again at the end. True.
+    bool SetAreaDefuleToGrid(UIGrid_Cls &form, spread::SheetView &grid, QObject *hostForm, qint32 startRow,
+                             const QString &rowMark, bool notFillNull, bool setTag);
+    // Shifted copies of the template block's cells moved into the last block in use.
+    std::shared_ptr<TFieldUIProS> CheckLastPos(const TFieldUIProS &cells);
+    // Shifted copies of the template block's cells moved to the block starting at pinRow; a pinRow
+    // of 0 or less becomes StarRow_ (and the caller's variable learns it).
+    std::shared_ptr<TFieldUIProS> GetMyCellsProInRow(const TFieldUIProS &cells, qint32 &pinRow);
+    // The template block's cell properties themselves, in list order.
+    std::shared_ptr<TFieldUIProS> GetMyCellsPro(const TFieldUIProS &cells) const;
+
     // Set by the list that holds the area under a key of its own.
     void setListKeySuffix(const QString &suffix) { m_listKeySuffix = suffix; }
 
 private:
+    void FillNewDefValuesFromHost(UIGrid_Cls &form, QObject *hostForm);
+    // Shifted copies of the template block's cells, their rows moved by the offset.
+    std::shared_ptr<TFieldUIProS> shiftedTemplateCells(const TFieldUIProS &cells, qint32 offset) const;
+    bool inTemplateBlock(qint32 row, qint32 col) const;
+
     qint32 m_maxRow = 0;
     qint32 m_maxCol = 0;
     QString m_listKeySuffix;

@@ -16,6 +16,7 @@ class DBRaleNode;
 class DBRaleNodes;
 class DB_TableData;
 class QDomElement;
+class QPixmap;
 class QTreeWidget;
 class RemindSub_Cls;
 class RunVar_cls;
@@ -175,6 +176,9 @@ public:
 
     // --- filling the sheet, record blocks, change saving, the main data set and its moves, design
     // edits and checks, drop-down lists: defined with those parts of the form. ----------------------
+    // Fills every bound cell from the current record of its data set, then gives the first area of
+    // each data set one block per further record; the data set ends on its first record. Sets NotDb;
+    // answers False.
     bool FullCellByResets(spread::SheetView &pGrid);
     bool FuLLEditArea(spread::SheetView &pGrid, const QString &pFillText = QString());
     bool FuLLEditAreaByCells(spread::SheetView &pGrid, TFieldUIProS &pCells);
@@ -182,10 +186,17 @@ public:
     bool FuLLEditNUllByCells(spread::SheetView &pGrid, TFieldUIProS &pCells);
     bool TagEditAreaInRow(spread::SheetView &pGrid, UIGridArea &pArea, qint32 pRow);
     QString GetRecordKeystr(const QString &pFullName);
+    // Queries the area's data set again with the condition and adds or deletes blocks from the
+    // bottom to match its records (none: one emptied block). False when the query failed.
     bool DBReFalshInArea(UIGridArea &pArear, spread::SheetView &pGrid, const QString &pWhere);
     bool FullGrid(spread::SheetView &pGrid);
+    // Adds a record block: the next block of a fixed area (refused with a notice when all are in
+    // use), or rows inserted into a growing one (pInsetPos 1 at the top, 2 at the active row, else
+    // after the last block). pInsetPos answers the block's first row; pRecord records it as new.
     bool AddNewRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, qint16 pMode, qint32 &pInsetPos,
                           bool pRecord);
+    // Deletes the block starting at the row (recorded as deleted when pRecord); a fixed area gets a
+    // block's rows back at the end of its extent.
     bool DelRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, qint32 pDelRowPos, qint16 pMode,
                        const QString &pRowMork, bool pRecord);
     void myfOR(qint32 row, spread::SheetView &grid);
@@ -221,11 +232,16 @@ public:
     std::shared_ptr<RunVar_cls> GetRunValueIndex();
     std::shared_ptr<DBRaleNode> GetRaleWillAdd(const QString &key, qint16 position);
     std::shared_ptr<tRow> GetCurrDataBookMark();
-    void ReArearRows(spread::SheetView &spread);
-    bool DbMoveFirst(spread::SheetView &spread);
-    bool DbMovePre(spread::SheetView &spread);
-    bool DbMoveNext(spread::SheetView &spread);
-    bool DbMoveLast(spread::SheetView &spread);
+    // Queries again every data set other than the main one whose relation rule reads the main
+    // data set's key (case ignored), and empties the first area of each on the sheet.
+    void ReArearRows(spread::SheetView *spread);
+    // Moves of the main record (no sheet: the record moves and the related data sets are read
+    // again, the answer is False). Past either end the record stays on the first or last one, a
+    // notice says so and nothing is refilled.
+    bool DbMoveFirst(spread::SheetView *spread);
+    bool DbMovePre(spread::SheetView *spread);
+    bool DbMoveNext(spread::SheetView *spread);
+    bool DbMoveLast(spread::SheetView *spread);
     bool DesDelCol(spread::SheetView &grid, qint32 col);
     bool DesAddNewCol(spread::SheetView &grid, qint32 col);
     bool DesDelRow(spread::SheetView &grid, qint32 row);
@@ -248,6 +264,30 @@ private:
     void RenameRelationDataSetKeys(const QString &changes);
     // The layout file made last; removed once it is read.
     void dropSheetTempFile();
+    // Copies borders (each side with its colour and style), back colour, type, lock and font cell
+    // by cell.
+    void CopyBlockFormats(spread::SheetView &grid, qint32 sourceRow, qint32 sourceCol, qint32 targetRow,
+                          qint32 targetCol, qint16 rows, qint16 cols);
+    // Lets pending window events run after rows were inserted or deleted; a fill does it once at
+    // its end instead of once per block.
+    void letBlockEventsRun();
+    // Filling cells from the data sets.
+    bool WriteCellValue(spread::SheetView &grid, const TFieldUIProper &cell, const QString &value);
+    void SetCellPicture(spread::SheetView &grid, const TFieldUIProper &cell, const QPixmap &picture);
+    void TagBoundCell(spread::SheetView &grid, const TFieldUIProper &cell, const QString &rowMark, bool withMark);
+    void SetCellTypeByFieldType(spread::SheetView &grid, qint32 col, qint32 row, qint32 typeCode);
+    std::shared_ptr<UIGridArea> FindAreaByBoundKey(const QString &dataSetKey);
+    bool SetTextAtPos(spread::SheetView &grid, qint32 col, qint32 row, const QString &text);
+    QString GetRaleRuleText(const QString &dataSetKey);
+    // One bound cell from the current record of its data set; clearPictures removes the picture of
+    // a photo cell that gets none.
+    void fillOneCell(spread::SheetView &grid, const TFieldUIProper &cell, bool clearPictures);
+    // The form's data sets, read when missing; false when the form has none.
+    DBRESets_Cls *fillDataSets();
+    // The related data sets read again, then the sheet refilled when there is one.
+    bool refreshAfterMove(spread::SheetView *spread);
+    void RefreshRelatedSets(const QString &mainKey, spread::SheetView *spread);
+
     // Fills each pair's Value from the host's GetFieldValue; a typed-in or system source keeps its
     // value, a binary source or one that names no field counts as filled by its own text.
     void FillValuesFromHost(QObject *hostForm, DefuleValue_Cls &pairs);
@@ -264,4 +304,5 @@ private:
     std::unique_ptr<UIGridAreas> m_areas;
     std::unique_ptr<UIGridAreas> m_unlockAreas;
     std::shared_ptr<TFieldUIProS> m_cellDBPros;
+    qint32 m_fillDepth = 0; // > 0 while a fill runs: block operations leave window events pending
 };

@@ -8,6 +8,14 @@ namespace PublicFunction_Bas {
 
 namespace {
 constexpr qint32 kBinaryType = -4; // FieldTypeCode of binary fields
+
+// A file that did not reach the store stops the save: the record must not name a missing file.
+void workFilesStoreOrRaise(const ado::RecordsetPtr &rs, const QString &fieldName, const QString &key,
+                           const QVariant &value)
+{
+    if (!storeOrClear(rs, fieldName, key, value))
+        throw TrappedError::invalidCall();
+}
 } // namespace
 
 void StoreWorkNodeFiles(const ado::RecordsetPtr &rs, const WorkUnit_Cls &changes, const QString &mainTable,
@@ -19,7 +27,7 @@ void StoreWorkNodeFiles(const ado::RecordsetPtr &rs, const WorkUnit_Cls &changes
         const QString fieldName = GetFieldPart(node->FatherKey());
         if (fieldTypeCode(rs->Field(fieldName)) != kBinaryType)
             continue;
-        storeOrClear(rs, fieldName, mainTable + fieldName + keyValue, node->Value);
+        workFilesStoreOrRaise(rs, fieldName, mainTable + fieldName + keyValue, node->Value);
     }
 }
 
@@ -36,7 +44,7 @@ void ApplyWorkNodeValues(const ado::RecordsetPtr &rs, const WorkUnit_Cls &change
         if (code == kBinaryType) {
             binaryFound = true;
             if (!keyTemplate.isEmpty())
-                storeOrClear(rs, fieldName, QString(keyTemplate).replace(QStringLiteral("{1}"), fieldName), value);
+                workFilesStoreOrRaise(rs, fieldName, QString(keyTemplate).replace(QStringLiteral("{1}"), fieldName), value);
         } else if (value.typeId() == QMetaType::QString && value.toString().isEmpty()) {
             // An emptied field gets the empty value of its type.
             if (code == 0 || code == -1)

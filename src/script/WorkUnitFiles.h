@@ -1,6 +1,7 @@
 #pragma once
 
 // Writing the changes of an edited row into a record, with the files of its binary fields.
+// A file that cannot be read or stored raises an error, so the save around it stops.
 
 #include "platform/ado/Recordset.h"
 

@@ -171,6 +171,7 @@ void LoadSharedPictures()
     gPicInput();
     gPicFormula();
     gFileCellPicture();
+    PlaceholderPicture();
 }
 
 void ReleaseGlobals()

@@ -297,6 +297,12 @@ const QIcon &gPicFind()
     return picture;
 }
 
+const QPixmap &PlaceholderPicture()
+{
+    static const QPixmap picture = drawMagnifier(true);
+    return picture;
+}
+
 const QPixmap &gPicPicture()
 {
     static const QPixmap picture = drawPictureFrame();

@@ -22,6 +22,10 @@ const QPixmap &gPicInput();   // keyboard and hand, 32 x 32
 const QPixmap &gPicEdit();    // notepad and pencil, 32 x 32
 const QPixmap &gPicFormula(); // hand over a table, 32 x 32
 
+// A picture cell of a form that shows no stored picture: a page under a magnifier, 16 x 16. Made
+// once, so a cell is compared with it by cacheKey().
+const QPixmap &PlaceholderPicture();
+
 // The picture of a binary field's value cell on the record editors' sheets.
 const QPixmap &gFileCellPicture();
 // The picture of a grid cell whose record holds a stored file.

@@ -280,6 +280,47 @@ TEST_P(UIGridMainTest, RunVariablesHoldTheSystemValuesEveryFieldAndTheMainRecord
     EXPECT_NE(marks->Item("Sel" + keys.at(0).mid(1))->bookMarkKey.toInt(), -1);
 }
 
+TEST_P(UIGridMainTest, TheDesignerGetsTheRuleOfADataSetMadeWhereAsked)
+{
+    const struct
+    {
+        const char *key;
+        qint16 position;
+        bool made;
+        QStringList order; // "0" and "1" stand for the two data sets' keys
+    } cases[] = {
+        {"R900", 1, true, {"R900", "0", "1"}},
+        {"R900", 0, true, {"0", "1", "R900"}},
+        {"R900", 9, true, {"0", "1", "R900"}},
+        {"1", 1, false, {"1", "0"}},
+        {"0", 0, false, {"0", "1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString("%1 at %2").arg(c.key).arg(c.position).toStdString());
+        const auto form = formMarking({});
+        const auto keyOf = [&](const QString &text) { return text.size() == 1 ? keys.at(text.toInt()) : text; };
+        std::shared_ptr<DBRaleNode> before;
+        for (const std::shared_ptr<DBRaleNode> &r : form->DbRale()) {
+            if (r->DBSelKey() == keyOf(c.key))
+                before = r;
+        }
+        const std::shared_ptr<DBRaleNode> rule = form->GetRaleWillAdd(keyOf(c.key), c.position);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->DBSelKey(), keyOf(c.key));
+        EXPECT_EQ(before == nullptr, c.made);
+        if (!c.made) {
+            EXPECT_EQ(rule, before);
+        }
+        QStringList order;
+        for (const std::shared_ptr<DBRaleNode> &r : form->DbRale())
+            order << r->DBSelKey();
+        QStringList expected;
+        for (const QString &k : c.order)
+            expected << keyOf(k);
+        EXPECT_EQ(order, expected);
+    }
+}
+
 // A form whose second data set (USE2) is shown by an area under a host window.
 class UIGridSaveTest : public UIGridMainTest
 {
@@ -557,6 +598,32 @@ TEST_P(UIGridSaveTest, APictureOfANewRecordIsStoredUnderItsNewKey)
     ASSERT_EQ(saved.SubUnits()->Count(), 1);
     EXPECT_EQ(saved.SubUnits()->Item(1)->NodeKey, stored);
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFiles WHERE File_Type = 'USE3TP" + stored.mid(6) + "'").toInt(), 1);
+
+    // A file that does not reach the store stops the save whole: no record, the unit pending.
+    const struct
+    {
+        const char *what;
+        const char *sql; // run before the save
+        QString path;
+    } failures[] = {
+        {"the chosen file is gone", "", folder.filePath("gone.png")},
+        {"the store cannot take it", "DROP TABLE TSysFiles", path},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.what);
+        if (*f.sql) {
+            exec(f.sql);
+        }
+        WorkUnit_Cls failing;
+        failing.AddWorkZorValue("ID_XH=New9998", sel->RemindKey() + ".MC", "lost", 6, 1, QVariant(), QString());
+        failing.AddWorkZorValue("ID_XH=New9998", sel->RemindKey() + ".TP", f.path, 6, 1, QVariant(), QString());
+        WorkUnit_Cls none;
+        errText.clear();
+        EXPECT_FALSE(pictures.SaveToDBByWork(*failing.SubUnits(), none, errText));
+        EXPECT_EQ(scalar("SELECT Count(*) FROM USE3").toInt(), 1);
+        EXPECT_EQ(failing.SubUnits()->Count(), 1);
+        EXPECT_EQ(none.SubUnits()->Count(), 0);
+    }
 }
 
 TEST_P(UIGridSaveTest, EmptyRelationValuesAreListedAndNewRowsGetTheParentsValues)
@@ -597,6 +664,35 @@ TEST_P(UIGridSaveTest, EmptyRelationValuesAreListedAndNewRowsGetTheParentsValues
     area->AddWorkZorValue("New2", "MC", "n2", 6, 1, QVariant(), QString());
     EXPECT_TRUE(form->CheckRaleValueInNewWork(*area->WorkZor(), *area, &host, false));
     EXPECT_FALSE(area->WorkZor()->SubUnits()->Item("New2")->HasItemKey("BH"));
+}
+
+TEST_P(UIGridSaveTest, SelectionSaveValuesGoToEveryChangedRowOnly)
+{
+    const QString parentMC = keys.at(0) + ".MC";
+    host.values[parentMC] = "父";
+    const struct
+    {
+        const char *what;
+        const char *saveAction;
+        QStringList changedRow; // the fields of the changed row afterwards, "field=value"
+    } cases[] = {
+        {"no selection-save values", "", {"JE=9"}},
+        {"a form value and a typed one", "MC=[F];BH=输入.....X9", {"JE=9", "MC=父", "BH=X9"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        area->SaveAction_ = QString::fromUtf8(c.saveAction).replace("[F]", parentMC);
+        WorkUnit_Cls work;
+        work.AddWorkZorValue("ID_XH=1", "JE", "9", 6, 1, QVariant(), QString());
+        work.AddWorkZorValue("New1", "JE", "1", 6, 1, QVariant(), QString());
+        EXPECT_TRUE(form->CheckSelSaveValueInNewWork(work, *area, &host, false));
+        QStringList changed;
+        const auto row = work.SubUnits()->Item("ID_XH=1");
+        for (const std::shared_ptr<WorkUnit_Cls> &field : *row->SubUnits())
+            changed << field->IndexKey + "=" + field->GetLastValue().toString();
+        EXPECT_EQ(changed, c.changedRow);
+        EXPECT_EQ(work.SubUnits()->Item("New1")->SubUnits()->Count(), 1);
+    }
 }
 
 TEST_P(UIGridSaveTest, ChangedLinkingValuesReachEveryLoadedRelatedRecord)
