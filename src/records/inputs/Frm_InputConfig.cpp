@@ -424,6 +424,9 @@ bool Frm_InputConfig::SaveSelectSQL(const QString &pSelectSQl, const QString &pU
     if (!fpSprd_Select->dataSource())
         return false;
     QvBut_SQL->setProperty("Tag", query);
+    // A chosen query is the source from now on; without the option the apply would drop it.
+    QvOpti_Sel[0]->setValue(true);
+    QvOpti_Sel[1]->setValue(false);
     Mark(TabSource);
     return true;
 }
