@@ -299,7 +299,8 @@ void Frm_InputConfig::LoadTab(int index)
             break;
         }
     } catch (const TrappedError &e) {
-        inputConfigReport(e, "[In Frm_Inputconfig:Tab_InputConfig_Click]");
+        // Selecting and filling a tab fails quietly; the error is kept in the log.
+        PublicFunction_Bas::LogError(e, QStringLiteral("[In Frm_Inputconfig:Tab_InputConfig_Click]"), 2, true);
     } catch (const std::exception &) {
     }
 }
@@ -467,6 +468,9 @@ bool Frm_InputConfig::ApplyTabs()
     if (TabMarked(TabEvent)) {
         const bool enabled = inputConfigTicked(QvChk_Option[5]);
         if (enabled) {
+            // A tab never filled (no bound field) still holds the bare command: take the stored one,
+            // so the write updates its row instead of adding a second row under the same key.
+            m_command = InputPanels::StoredCommand(m_command);
             if (!InputPanels::WriteCommand(*m_command, UC_EtOd->GetViewStr()))
                 throw TrappedError::runtime(5, QStringLiteral("修改后命令没有保存成功"));
             pro.AfterEventstr_ = m_command->FrmKEY;

@@ -316,6 +316,23 @@ TEST_P(InputConfigTest, AChosenQuerySurvivesALookAtAnotherTab)
     }
 }
 
+TEST_P(InputConfigTest, ACellWithoutABoundFieldUpdatesItsStoredCommand)
+{
+    auto pro = columnPro("MC");
+    openConfig(pro, 2, true, [&](Frm_InputConfig &window) {
+        inputConfigTestClick(window.QvChk_Option[5], true);
+        window.QvBut_Find_Click();
+    });
+    gCommandPositions.reset();
+    // Opened as the form entry window opens it: the column is no field of a form, so no tab is filled.
+    openConfig(pro, 2, false, [&](Frm_InputConfig &window) {
+        inputConfigTestClick(window.QvChk_Option[5], true);
+        window.QvBut_Find_Click();
+    });
+    EXPECT_EQ(countRows("TSysOrder WHERE OrdKEy = 'K9MCA'"), 1);
+    EXPECT_EQ(messages->noticeLines(), QStringList({"2|属性保存成功！", "2|属性保存成功！"}));
+}
+
 TEST_P(InputConfigTest, AnErrorInTheApplyIsShown)
 {
     auto pro = columnPro("MC");
