@@ -28,6 +28,7 @@
 #include "records/dialogs/Frm_SelectField.h"
 #include "records/inputs/FixedContent.h"
 #include "records/inputs/InputFormulaPanel.h"
+#include "records/inputs/InputPanels.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 #include "script/RunVar_cls.h"
@@ -102,13 +103,6 @@ std::shared_ptr<TField> inputSettingCatalogueField(const QString &table, const Q
 {
     const std::shared_ptr<TTable_Cls> ledger = inputSettingLedger(table);
     return ledger ? ledger->Fields_().Item(field) : nullptr;
-}
-
-void inputSettingSheet(spread::SheetView *view)
-{
-    view->sheet()->setMaxCols(view->objectName() == QLatin1String("fpSpd_Data") ? 3 : 5);
-    view->sheet()->setMaxRows(500);
-    view->sheet()->setForeColor(spread::SheetRange(1, -1), vb::colorFromVb(0x800000));
 }
 
 } // namespace
@@ -204,8 +198,8 @@ Frm_InputSetting::Frm_InputSetting(QWidget *parent) : QDialog(parent)
     Pic_Opt->move(tw(width - inputSettingTwips(Pic_Opt->width())), tw(height - 800));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    inputSettingSheet(fpSpd_Data);
-    inputSettingSheet(fpSprd_Select);
+    InputPanels::PrepareListSheet(*fpSpd_Data, 3);
+    InputPanels::PrepareListSheet(*fpSprd_Select, 5);
     for (QWidget *panel : {static_cast<QWidget *>(Fr0), static_cast<QWidget *>(Fr1), static_cast<QWidget *>(Fr2),
                            static_cast<QWidget *>(Fr3)})
         panel->hide();
@@ -356,13 +350,8 @@ void Frm_InputSetting::QvBut_content_Click()
 
 void Frm_InputSetting::SelectPreviewHeader(int col, const QString &fieldName)
 {
-    if (!QvOpt_SQL->Value() || !gDBBase || !gDBBase->UserTable)
-        return;
-    const std::shared_ptr<TField> field = gDBBase->UserTable->FindtField(fieldName);
-    if (!field)
-        return;
-    fpSprd_Select->sheet()->setText(col, 0, field->cViewName_str());
-    fpSprd_Select->sheet()->setTag(col, 0, fieldName);
+    if (QvOpt_SQL->Value())
+        InputPanels::ShowPreviewHeader(*fpSprd_Select, col, fieldName);
 }
 
 void Frm_InputSetting::QvBut_SQL_Click()
@@ -428,13 +417,7 @@ void Frm_InputSetting::QvBut_Updata_Click()
             m_command->CmdPos = m_commandKey;
             m_command->FrmKEY = m_commandKey;
         }
-        const std::shared_ptr<Commands_cls> positions = Commands_cls::positions();
-        if (positions->HasOrderByKey(m_command->CmdPos, m_command->FrmKEY, m_command->ViewName, true,
-                                     m_command->CmdType)) {
-            const std::shared_ptr<Command_Cls> entry = positions->Item(QLatin1Char('O') + m_command->CmdPos);
-            if (const std::shared_ptr<Command_Cls> stored = entry ? entry->FindByKey(m_command->FrmKEY) : nullptr)
-                m_command = stored;
-        }
+        m_command = InputPanels::StoredCommand(m_command);
         const double left = inputSettingTwips(Fr3->x()) + inputSettingTwips(Fr_0->x());
         const double top = inputSettingTwips(UC_EtOd->y()) + inputSettingTwips(Fr3->y()) + inputSettingTwips(Fr_0->y());
         UC_EtOd->IniViewOrder(m_command->MOrder(), TrV, left, top);
@@ -501,12 +484,7 @@ bool Frm_InputSetting::SaveFieldColumn()
 
 bool Frm_InputSetting::WriteCommand()
 {
-    m_command->CmdBody = UC_EtOd->GetViewStr();
-    if (!m_command->writeCmd())
-        return false;
-    // The windows that run the command read it from its position entry, which must see the new script.
-    Commands_cls::positions()->Item(QLatin1Char('O') + m_command->CmdPos)->ReRead(m_command->CmdPos);
-    return true;
+    return InputPanels::WriteCommand(*m_command, UC_EtOd->GetViewStr());
 }
 
 bool Frm_InputSetting::SaveFieldSettings()
