@@ -167,9 +167,9 @@ TEST_P(RemindPaneTest, ThePassShowsTheVisibleRemindersAndListsThoseThatFoundReco
          {{1, "一", "[个数]", ""}, {2, "空", "", ""}, {3, "三", "三:[个数]", "USE1.MC = 'c'"}},
          {1, 2, 3},
          9,
-         {"一|1|5", "三|3|三:1"},
-         "一\r\n5\r\n三\r\n三:1\r\n",
-         3},
+         {"一|1|5", "空|2|", "三|3|三:1"},
+         "一\r\n5\r\n空\r\n\r\n三\r\n三:1\r\n",
+         4},
         {"an unflagged query is no reminder", {{1, "关", "[个数]", "", 0}, {2, "开", "[个数]", ""}}, {1, 2}, 3,
          {"开|2|5"}, "开\r\n5\r\n", 2},
     };
