@@ -169,7 +169,11 @@ void DrawGragh::coverSurface(const QRect &pixels)
     const QRect stored = storedSurfaceRect();
     if (wanted.isEmpty() || stored.contains(wanted))
         return;
-    const QRect grown = stored.isEmpty() ? wanted : (stored | wanted);
+    // A control holding many figures takes the whole surface once the piece would cover half of
+    // it, rather than copying a growing piece again and again.
+    QRect grown = stored.isEmpty() ? wanted : (stored | wanted);
+    if (!stored.isEmpty() && 2LL * grown.width() * grown.height() > qint64(width()) * height())
+        grown = rect();
     QImage piece(grown.size(), QImage::Format_RGB32);
     piece.setDevicePixelRatio(1.0);
     piece.fill(QColor(vb::colorFromVb(m_clearColor)));
@@ -184,8 +188,9 @@ void DrawGragh::coverSurface(const QRect &pixels)
 
 void DrawGragh::clearSurface()
 {
-    m_surface = QImage();
-    m_surfaceOrigin = QPoint();
+    // The piece stays, cleared: a figure redrawn while it is dragged, or the figures of a menu
+    // drawn anew, mostly land where the last ones were, and new memory costs its first touch.
+    m_surface.fill(QColor(vb::colorFromVb(m_clearColor)));
     m_surfaceChanged = true;
     update();
 }

@@ -19,8 +19,8 @@ class QvPropertyBag;
 // client space, pen widths pixels, colours VB colour numbers.
 //
 // A host lays many of these over one canvas, each as large as the canvas, so the surface stores
-// only the piece that holds what was drawn since the last clear: everywhere else it is the clear
-// colour. A canvas-sized image per control would cost megabytes of first-touched memory each.
+// only the piece that holds what was drawn: everywhere else it is the clear colour. A
+// canvas-sized image per control would cost megabytes of first-touched memory each.
 //
 // A host batches its assignments between WriteGraghORNot false and true so that the figure is
 // drawn once, by the last drawing assignment.
@@ -105,8 +105,8 @@ public:
     QRegion visibleShape() const { return m_figureShape; }
     // One pixel of the surface as a colour number; PublicDraw::kInvalidColor outside the control.
     qint32 surfaceColor(int x, int y) const;
-    // Where the stored piece of the surface lies, in pixels of the control; empty when nothing
-    // has been drawn since the last clear.
+    // Where the stored piece of the surface lies, in pixels of the control; empty while nothing
+    // has been drawn.
     QRect storedSurfaceRect() const { return {m_surfaceOrigin, m_surface.size()}; }
     // The clear colour (the button face) as a VB colour number.
     qint32 clearColor() const { return m_clearColor; }
@@ -163,6 +163,7 @@ private:
 
     void ensureSurface();
     void coverSurface(const QRect &pixels);
+    void coverFigure();
     void clearSurface();
     void setSurfacePixel(const QPointF &twips, qint32 colour);
     void strokeLine(const QPoint &from, const QPoint &to, const QPen &pen);

@@ -115,6 +115,7 @@ void DrawGragh::RedrawFigure()
     const QImage *background = m_background;
     if (m_runState == kEditing)
         clearSurface();
+    coverFigure();
     switch (m_kind) {
     case SolidArrow:
         DrawSolidArrow(background);
@@ -144,6 +145,24 @@ void DrawGragh::RedrawFigure()
     default:
         break;
     }
+}
+
+void DrawGragh::coverFigure()
+{
+    // The piece of the surface is made to hold the whole figure at once, rather than grown by
+    // each of its strokes; a stroke beyond this estimate still grows it.
+    QList<QPointF> points{{m_startX, m_startY}, {m_endX, m_endY}};
+    if (m_kind == SolidArrow || m_kind == HollowArrow) {
+        for (const QPointF &p : GetArrowPoints(m_kind, m_startX, m_startY, m_endX, m_endY, m_arrowHead ? m_arrowHead : 50))
+            points << p;
+    } else if (m_kind != PlainLine && m_kind != RoundedRectangle) {
+        return;
+    }
+    QRect figure;
+    for (const QPointF &p : points)
+        figure |= QRect(pixelPoint(p.x(), p.y()), QSize(1, 1));
+    const int reach = std::max(1, m_lineWidth) + 2;
+    coverSurface(figure.adjusted(-reach, -reach, reach, reach));
 }
 
 void DrawGragh::DrawSegment(float &x1, float &y1, float &x2, float &y2, qint32 &style, qint32 &width,

@@ -275,8 +275,10 @@ TEST_F(DrawGraghTest, TheSurfaceStoresOnlyThePieceThatHoldsTheFigure)
         atTheEdge = atTheEdge || drawnAt(492, y);
     EXPECT_TRUE(atTheEdge) << "drawn up to the last column";
 
+    const QRect drawn = line->storedSurfaceRect();
     line->Cls_DG();
-    EXPECT_TRUE(line->storedSurfaceRect().isEmpty()) << "a clear gives the memory back";
+    EXPECT_EQ(drawnPixels(), 0);
+    EXPECT_EQ(line->storedSurfaceRect(), drawn) << "a clear keeps the piece for the next figure";
     EXPECT_EQ(line->surfaceColor(0, 0), line->clearColor());
     EXPECT_EQ(line->surfaceColor(493, 0), PublicDraw::kInvalidColor);
 
