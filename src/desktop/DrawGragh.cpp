@@ -58,7 +58,6 @@ DrawGragh::DrawGragh(QWidget *parent)
         handle->installEventFilter(this);
         m_handles[std::size_t(i)] = handle;
     }
-    ensureSurface();
     applyMask();
 }
 
@@ -153,42 +152,91 @@ void DrawGragh::setLostFos(bool value)
 
 void DrawGragh::ensureSurface()
 {
-    const QSize wanted = size().expandedTo(QSize(1, 1));
-    if (m_surface.size() == wanted)
+    // What lies beyond the control's edge is lost, as a smaller surface would lose it.
+    const QRect stored = storedSurfaceRect();
+    const QRect kept = stored & rect();
+    if (kept == stored)
         return;
-    QImage grown(wanted, QImage::Format_RGB32);
-    grown.setDevicePixelRatio(1.0);
-    grown.fill(QColor(vb::colorFromVb(m_clearColor)));
-    if (!m_surface.isNull()) {
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, m_surface);
-    }
-    m_surface = grown;
+    m_surface = kept.isEmpty() ? QImage() : m_surface.copy(kept.translated(-m_surfaceOrigin));
+    m_surfaceOrigin = kept.isEmpty() ? QPoint() : kept.topLeft();
     m_surfaceChanged = true;
+}
+
+void DrawGragh::coverSurface(const QRect &pixels)
+{
+    ensureSurface();
+    const QRect wanted = pixels & rect();
+    const QRect stored = storedSurfaceRect();
+    if (wanted.isEmpty() || stored.contains(wanted))
+        return;
+    // A control holding many figures takes the whole surface once the piece would cover half of
+    // it, rather than copying a growing piece again and again.
+    QRect grown = stored.isEmpty() ? wanted : (stored | wanted);
+    if (!stored.isEmpty() && 2LL * grown.width() * grown.height() > qint64(width()) * height())
+        grown = rect();
+    QImage piece(grown.size(), QImage::Format_RGB32);
+    piece.setDevicePixelRatio(1.0);
+    piece.fill(QColor(vb::colorFromVb(m_clearColor)));
+    if (!m_surface.isNull()) {
+        QPainter painter(&piece);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(stored.topLeft() - grown.topLeft(), m_surface);
+    }
+    m_surface = piece;
+    m_surfaceOrigin = grown.topLeft();
 }
 
 void DrawGragh::clearSurface()
 {
-    ensureSurface();
+    // The piece stays, cleared: a figure redrawn while it is dragged, or the figures of a menu
+    // drawn anew, mostly land where the last ones were, and new memory costs its first touch.
     m_surface.fill(QColor(vb::colorFromVb(m_clearColor)));
     m_surfaceChanged = true;
     update();
 }
 
+QImage DrawGragh::surface() const
+{
+    QImage whole(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    whole.setDevicePixelRatio(1.0);
+    whole.fill(QColor(vb::colorFromVb(m_clearColor)));
+    if (!m_surface.isNull()) {
+        QPainter painter(&whole);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(m_surfaceOrigin, m_surface);
+    }
+    return whole;
+}
+
+qint32 DrawGragh::surfaceColor(int x, int y) const
+{
+    if (!QRect(QPoint(), size().expandedTo(QSize(1, 1))).contains(x, y))
+        return PublicDraw::kInvalidColor;
+    const QPoint at = QPoint(x, y) - m_surfaceOrigin;
+    if (!QRect(QPoint(), m_surface.size()).contains(at))
+        return m_clearColor;
+    return PublicDraw::PixelColor(m_surface, at.x(), at.y());
+}
+
 void DrawGragh::setSurfacePixel(const QPointF &twips, qint32 colour)
 {
-    PublicDraw::SetPixelColor(m_surface, DrawGraghGeometry::toPixels(twips.x()), DrawGraghGeometry::toPixels(twips.y()),
-                              colour);
+    const QPoint at(DrawGraghGeometry::toPixels(twips.x()), DrawGraghGeometry::toPixels(twips.y()));
+    coverSurface(QRect(at, QSize(1, 1)));
+    PublicDraw::SetPixelColor(m_surface, at.x() - m_surfaceOrigin.x(), at.y() - m_surfaceOrigin.y(), colour);
     m_surfaceChanged = true;
 }
 
 void DrawGragh::takeShape()
 {
     m_surfaceChanged = false;
-    const QColor clear = vb::colorFromVb(m_clearColor);
-    // The bitmap's set bits (the region) are the pixels that differ from the clear colour.
-    const QImage mask = m_surface.createMaskFromColor(clear.rgb(), Qt::MaskInColor);
-    m_figureShape = QRegion(QBitmap::fromImage(mask));
+    if (m_surface.isNull()) {
+        m_figureShape = QRegion();
+    } else {
+        const QColor clear = vb::colorFromVb(m_clearColor);
+        // The bitmap's set bits (the region) are the pixels that differ from the clear colour.
+        const QImage mask = m_surface.createMaskFromColor(clear.rgb(), Qt::MaskInColor);
+        m_figureShape = QRegion(QBitmap::fromImage(mask)).translated(m_surfaceOrigin);
+    }
     applyMask();
     update();
 }
@@ -210,7 +258,9 @@ void DrawGragh::applyMask()
 void DrawGragh::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_surface, event->rect());
+    painter.fillRect(event->rect(), QColor(vb::colorFromVb(m_clearColor)));
+    if (!m_surface.isNull())
+        painter.drawImage(m_surfaceOrigin, m_surface);
 }
 
 void DrawGragh::resizeEvent(QResizeEvent *event)

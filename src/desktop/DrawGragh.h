@@ -18,6 +18,10 @@ class QvPropertyBag;
 // everywhere else a press reaches whatever lies beneath. Coordinates are twips of the control's
 // client space, pen widths pixels, colours VB colour numbers.
 //
+// A host lays many of these over one canvas, each as large as the canvas, so the surface stores
+// only the piece that holds what was drawn: everywhere else it is the clear colour. A
+// canvas-sized image per control would cost megabytes of first-touched memory each.
+//
 // A host batches its assignments between WriteGraghORNot false and true so that the figure is
 // drawn once, by the last drawing assignment.
 class DrawGragh : public QWidget
@@ -95,9 +99,15 @@ public:
     void readProperties(const QvPropertyBag &bag);
     void writeProperties(QvPropertyBag &bag) const;
 
-    // The surface as drawn, and the part of the control that shows and takes the mouse.
-    const QImage &surface() const { return m_surface; }
+    // The surface as drawn, at the control's size (built on each call), and the part of the
+    // control that shows and takes the mouse.
+    QImage surface() const;
     QRegion visibleShape() const { return m_figureShape; }
+    // One pixel of the surface as a colour number; PublicDraw::kInvalidColor outside the control.
+    qint32 surfaceColor(int x, int y) const;
+    // Where the stored piece of the surface lies, in pixels of the control; empty while nothing
+    // has been drawn.
+    QRect storedSurfaceRect() const { return {m_surfaceOrigin, m_surface.size()}; }
     // The clear colour (the button face) as a VB colour number.
     qint32 clearColor() const { return m_clearColor; }
     // The editing handles: 0 on the first point, 1 on the second, 2 between them.
@@ -152,6 +162,8 @@ private:
     void PlaceHandles();
 
     void ensureSurface();
+    void coverSurface(const QRect &pixels);
+    void coverFigure();
     void clearSurface();
     void setSurfacePixel(const QPointF &twips, qint32 colour);
     void strokeLine(const QPoint &from, const QPoint &to, const QPen &pen);
@@ -186,7 +198,9 @@ private:
     qint16 m_moveCounter = 0;
     QPointF m_grab;
 
+    // The stored piece of the surface and where its top left pixel lies in the control.
     QImage m_surface;
+    QPoint m_surfaceOrigin;
     qint32 m_clearColor = 0;
     QRegion m_figureShape;
     int m_drawingDepth = 0;

@@ -36,6 +36,37 @@ Qt::PenStyle penStyleOf(qint32 style)
     }
 }
 
+// The picture under the drawing as seen from the stored piece of the surface, whose top left pixel
+// lies at `origin` of the control: a view on the picture's own pixels, no copy, so that each
+// pixel of the piece reads the picture where it reads it on a whole surface.
+const QImage *figuresBackgroundFrom(const QImage *background, QPoint origin, QImage &view)
+{
+    if (!background)
+        return nullptr;
+    if (origin.isNull())
+        return background;
+    const int width = background->width() - origin.x();
+    const int height = background->height() - origin.y();
+    if (width <= 0 || height <= 0 || background->isNull()) {
+        view = QImage(); // every read falls outside, as it would beyond the picture's edge
+        return &view;
+    }
+    if (background->depth() % 8 != 0) {
+        view = background->copy(origin.x(), origin.y(), width, height);
+        return &view;
+    }
+    const uchar *first = background->constScanLine(origin.y()) + origin.x() * (background->depth() / 8);
+    view = QImage(first, width, height, background->bytesPerLine(), background->format());
+    return &view;
+}
+
+// The pixels from a to b, both included, widened by `reach` on every side.
+QRect figuresSpan(const QPoint &a, const QPoint &b, int reach)
+{
+    return QRect(QPoint(std::min(a.x(), b.x()) - reach, std::min(a.y(), b.y()) - reach),
+                 QPoint(std::max(a.x(), b.x()) + reach, std::max(a.y(), b.y()) + reach));
+}
+
 // An argument of 0 stands for the stored value, which is written back.
 template<typename T, typename S>
 void orStored(T &argument, S stored)
@@ -51,7 +82,12 @@ void DrawGragh::strokeLine(const QPoint &from, const QPoint &to, const QPen &pen
     // A line of no length draws nothing (a painter would draw a dot).
     if (from == to)
         return;
+    const int reach = std::max(1, pen.width()) + 2;
+    coverSurface(figuresSpan(from, to, reach));
+    if (m_surface.isNull())
+        return; // wholly outside the control
     QPainter painter(&m_surface);
+    painter.translate(-m_surfaceOrigin);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(pen);
     painter.drawLine(from, to);
@@ -79,6 +115,7 @@ void DrawGragh::RedrawFigure()
     const QImage *background = m_background;
     if (m_runState == kEditing)
         clearSurface();
+    coverFigure();
     switch (m_kind) {
     case SolidArrow:
         DrawSolidArrow(background);
@@ -108,6 +145,24 @@ void DrawGragh::RedrawFigure()
     default:
         break;
     }
+}
+
+void DrawGragh::coverFigure()
+{
+    // The piece of the surface is made to hold the whole figure at once, rather than grown by
+    // each of its strokes; a stroke beyond this estimate still grows it.
+    QList<QPointF> points{{m_startX, m_startY}, {m_endX, m_endY}};
+    if (m_kind == SolidArrow || m_kind == HollowArrow) {
+        for (const QPointF &p : GetArrowPoints(m_kind, m_startX, m_startY, m_endX, m_endY, m_arrowHead ? m_arrowHead : 50))
+            points << p;
+    } else if (m_kind != PlainLine && m_kind != RoundedRectangle) {
+        return;
+    }
+    QRect figure;
+    for (const QPointF &p : points)
+        figure |= QRect(pixelPoint(p.x(), p.y()), QSize(1, 1));
+    const int reach = std::max(1, m_lineWidth) + 2;
+    coverSurface(figure.adjusted(-reach, -reach, reach, reach));
 }
 
 void DrawGragh::DrawSegment(float &x1, float &y1, float &x2, float &y2, qint32 &style, qint32 &width,
@@ -143,7 +198,14 @@ void DrawGragh::DrawThickSegment(float &x1, float &y1, float &x2, float &y2, qin
     const QPoint from = pixelPoint(x1, y1);
     const QPoint to = pixelPoint(x2, y2);
     auto edge = [&](const QPoint &a, const QPoint &b, qint16 yMajor, qint16 xMajor) {
-        PublicDraw::DrawSmoothLine(m_surface, a.x(), a.y(), b.x(), b.y(), colour, background, yMajor, xMajor);
+        // The path and the neighbour blended on each side of it; a line of no length draws nothing.
+        if (a != b)
+            coverSurface(figuresSpan(a, b, 1));
+        QImage view;
+        const QImage *seen = figuresBackgroundFrom(background, m_surfaceOrigin, view);
+        const QPoint o = m_surfaceOrigin;
+        PublicDraw::DrawSmoothLine(m_surface, a.x() - o.x(), a.y() - o.y(), b.x() - o.x(), b.y() - o.y(), colour, seen,
+                                   yMajor, xMajor);
     };
     if (width == 0) {
         edge(from, to, 0, 1);
@@ -240,6 +302,11 @@ void DrawGragh::DrawGRCircleFo(float &cx, float &cy, qint32 &radius, qint16 &qua
     ensureSurface();
     const qint32 pixel = PublicDraw::TranslateColor(colour);
     const QList<QPointF> dots = CornerDots(cx, cy, radius, quadrant, BandWidth(m_lineWidth));
+    // One piece for the whole corner rather than one growth a dot.
+    QRect corner;
+    for (const QPointF &dot : dots)
+        corner |= QRect(pixelPoint(dot.x(), dot.y()), QSize(1, 1));
+    coverSurface(corner);
     for (const QPointF &dot : dots)
         setSurfacePixel(dot, pixel);
     update();

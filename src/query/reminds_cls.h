@@ -58,8 +58,8 @@ public:
     // (from the first when pRestar): its RInfo with every count placeholder replaced by the
     // record count of its query, which goes to pCount; a failed count gives -1 and the text
     // behind "[失败]   ". pTitle and pID get its name and number. A reminder with an empty message
-    // is passed over. Empty text, the outs untouched, when no reminder follows; the first call
-    // after construction must restart. pIndex is not used.
+    // gives empty text with its outs set. Empty text, the outs untouched, when no reminder
+    // follows; the first call after construction must restart. pIndex is not used.
     QString ReadNextAction(qint16 pIndex, QString &pTitle, QString &pID, bool pRestar, qint32 &pCount);
     // The counted message of the next reminder row of DataReset from its current row (from its
     // first when pIndex is 1), the rows moving on past it; empty text beyond RCount or at the end

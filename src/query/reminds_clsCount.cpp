@@ -80,9 +80,9 @@ QString reminds_cls::ReadNextAction(qint16 pIndex, QString &pTitle, QString &pID
             past = item->RemindID == m_lastShown;
             continue;
         }
-        // A reminder without a message would show nothing and end the pane's pass; it is passed
-        // over without counting, so each call still runs one count at most.
-        if (item->rApply == 0 || item->RInfo.isEmpty() || gCurrUser->GetSELPow(item->RemindID) <= 0)
+        // A reminder without a message is returned all the same: its empty text comes with its id,
+        // which tells it from the end of the walk.
+        if (item->rApply == 0 || gCurrUser->GetSELPow(item->RemindID) <= 0)
             continue;
         pTitle = item->RemindName;
         pID = item->RemindID;

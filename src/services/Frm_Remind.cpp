@@ -136,15 +136,24 @@ Frm_Remind::Frm_Remind(QWidget *parent)
     connect(CommandBars, &xtp::CommandBars::Execute, this, [this](int id) { CommandBars_Execute(id); });
     connect(fpSpd_Grid, &spread::SheetView::dataColumnConfigured, this,
             [this](int col, const QString &field, int) { fpSpd_Grid_DataColConfig(col, field); });
+    // The grid raises no event per cell (that would be a count per cell); the row count follows
+    // the data once the fill has ended.
+    connect(fpSpd_Grid, &spread::SheetView::dataLoaded, this, &Frm_Remind::fpSpd_Grid_DataFill);
     connect(QvOpt_Run, &QvOption::Click, this, [this] { QvOpt_NotRun->setValue(!QvOpt_Run->Value()); });
     connect(QvBut_Reflash, &QvButton::Click, this, &Frm_Remind::Retest);
     connect(QvButApply, &QvButton::Click, this, &Frm_Remind::Apply);
+
+    for (int number = 1; number <= 3; ++number)
+        Imglist.SetIcon(number, QIcon(remindTreePicture(number)));
 
     QvOpt_Run->setStyle(QvFormControl::MnuStyle(kRemindGlyphSkin));
     QvOpt_NotRun->setStyle(QvFormControl::MnuStyle(kRemindGlyphSkin));
     BuildMenus();
     setWindowTitle(QStringLiteral("提醒设置"));
     LoadQueryTree();
+    spread::SheetModel *grid = fpSpd_Grid->sheet();
+    grid->setMaxRows(grid->lastDataRow());
+    grid->setMaxCols(grid->lastDataCol());
 }
 
 Frm_Remind::~Frm_Remind() = default;
@@ -158,10 +167,7 @@ void Frm_Remind::BuildMenus()
     group.Add(QStringLiteral("UpDataRecord"), QStringLiteral("修改"), 1, QStringLiteral("1"), RenameCommand, 35);
     group.Add(QStringLiteral("RequeryRecords"), QStringLiteral("刷新"), 1, QStringLiteral("1"), RetestCommand, 37);
 
-    xtp::ImageList images;
-    for (int number = 1; number <= 3; ++number)
-        images.SetIcon(number, QIcon(remindTreePicture(number)));
-    CommandBars->SetImageList(images);
+    CommandBars->SetImageList(Imglist);
     CommandBars->DeleteAll();
     m_popu = CommandBars->AddPopupBar(QStringLiteral("Popu"));
     m_web = CommandBars->AddToolBar(QStringLiteral("Web"));
@@ -180,7 +186,7 @@ void Frm_Remind::LoadQueryTree()
 {
     QueryRows = gSQLAction ? gSQLAction->SQLOpenReSet(QStringLiteral(" select *  from TSysDBSelect where sType='11'"), true)
                            : nullptr;
-    const xtp::ImageList &images = CommandBars->Images();
+    const xtp::ImageList &images = Imglist;
     TreeV->clear();
     auto *root = new QTreeWidgetItem(TreeV, {QStringLiteral("查询列表")});
     root->setData(0, kRemindKeyRole, RootKey);
@@ -229,7 +235,7 @@ bool Frm_Remind::TestCurrentRow()
         return false;
     const bool ran = LoadCurrentRow(true);
     if (QTreeWidgetItem *node = TreeV->currentItem(); node && node->data(0, kRemindKeyRole) != RootKey)
-        node->setIcon(0, CommandBars->Images().Icon(ran ? kRemindQueryImage : kRemindFailedImage));
+        node->setIcon(0, Imglist.Icon(ran ? kRemindQueryImage : kRemindFailedImage));
     return ran;
 }
 
@@ -371,6 +377,12 @@ void Frm_Remind::fpSpd_Grid_DataColConfig(int col, const QString &field)
     }
     fpSpd_Grid->sheet()->setText(col, 0, column->cViewName_str());
     fpSpd_Grid->sheet()->setTag(col, 0, field);
+}
+
+void Frm_Remind::fpSpd_Grid_DataFill()
+{
+    spread::SheetModel *grid = fpSpd_Grid->sheet();
+    grid->setMaxRows(grid->lastDataRow());
 }
 
 bool Frm_Remind::SaveSelectSQL(const QString &pSelectSQl, const QString &pUserTable, const QString &PMaintable)

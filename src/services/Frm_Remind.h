@@ -5,6 +5,7 @@
 // renames a query.
 
 #include "platform/ado/Recordset.h"
+#include "platform/xtp/ImageList.h"
 
 #include <QDialog>
 
@@ -24,7 +25,6 @@ class SheetView;
 namespace xtp {
 class CommandBar;
 class CommandBars;
-class ImageList;
 }
 
 class Frm_Remind : public QDialog
@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE bool SaveSelectSQL(const QString &pSelectSQl, const QString &pUserTable, const QString &PMaintable);
 
     QTreeWidget *TreeV;
+    // The window's pictures, for the tree and the command bars: 1 the list, 2 a query, 3 a query
+    // whose test failed.
+    xtp::ImageList Imglist;
     QGroupBox *Fr1;
     spread::SheetView *fpSpd_Grid;
     QGroupBox *Fr2;
@@ -75,6 +78,7 @@ private:
     void Apply();
     void CommandBars_Execute(int id);
     void fpSpd_Grid_DataColConfig(int col, const QString &field);
+    void fpSpd_Grid_DataFill();
     void layoutButtons();
 
     ado::RecordsetPtr QueryRows;

@@ -61,17 +61,15 @@ protected:
 
     void TearDown() override { host.reset(); }
 
-    bool drawnAt(int x, int y) const
-    {
-        return PublicDraw::PixelColor(line->surface(), x, y) != line->clearColor();
-    }
+    bool drawnAt(int x, int y) const { return line->surfaceColor(x, y) != line->clearColor(); }
 
     int drawnPixels() const
     {
+        const QImage surface = line->surface();
         int n = 0;
-        for (int y = 0; y < line->surface().height(); ++y) {
-            for (int x = 0; x < line->surface().width(); ++x)
-                n += drawnAt(x, y) ? 1 : 0;
+        for (int y = 0; y < surface.height(); ++y) {
+            for (int x = 0; x < surface.width(); ++x)
+                n += PublicDraw::PixelColor(surface, x, y) != line->clearColor() ? 1 : 0;
         }
         return n;
     }
@@ -253,6 +251,93 @@ TEST_F(DrawGraghTest, WidthsAndKinds)
     }
 }
 
+TEST_F(DrawGraghTest, TheSurfaceStoresOnlyThePieceThatHoldsTheFigure)
+{
+    EXPECT_TRUE(line->storedSurfaceRect().isEmpty());
+    drawLine();
+    const QRect piece = line->storedSurfaceRect();
+    EXPECT_TRUE(piece.contains(QRect(QPoint(100, 99), QPoint(300, 101)))) << "the stroke and its fringes";
+    EXPECT_LE(piece.width(), 220);
+    EXPECT_LE(piece.height(), 20);
+
+    // Figures painted over one another grow the piece; what was drawn stays.
+    line->setEndY(3000);
+    EXPECT_TRUE(line->storedSurfaceRect().contains(QPoint(300, 200)));
+    EXPECT_TRUE(drawnAt(200, 100));
+    EXPECT_EQ(hitAt(QPoint(200, 100)), line);
+
+    // A figure running past the control's edge keeps the piece inside it.
+    line->setRun_State(DrawGragh::kEditing);
+    line->setEndX(20000);
+    EXPECT_TRUE(line->rect().contains(line->storedSurfaceRect()));
+    bool atTheEdge = false;
+    for (int y = 100; y <= 200; ++y)
+        atTheEdge = atTheEdge || drawnAt(492, y);
+    EXPECT_TRUE(atTheEdge) << "drawn up to the last column";
+
+    const QRect drawn = line->storedSurfaceRect();
+    line->Cls_DG();
+    EXPECT_EQ(drawnPixels(), 0);
+    EXPECT_EQ(line->storedSurfaceRect(), drawn) << "a clear keeps the piece for the next figure";
+    EXPECT_EQ(line->surfaceColor(0, 0), line->clearColor());
+    EXPECT_EQ(line->surfaceColor(493, 0), PublicDraw::kInvalidColor);
+
+    // Shrinking the control loses what lies beyond its new edge, as a smaller surface would.
+    drawLine();
+    line->resize(200, 401);
+    line->resize(493, 401);
+    EXPECT_TRUE(drawnAt(199, 100));
+    EXPECT_FALSE(drawnAt(250, 100));
+}
+
+TEST_F(DrawGraghTest, FringesBlendWithThePictureUnderTheirOwnPlace)
+{
+    // A picture whose every pixel differs from its neighbours, so that a fringe read from the wrong
+    // place shows.
+    QImage picture(520, 420, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * 11 + y * 3) % 256, (x * 5 + y * 17) % 256));
+    }
+    auto drawFigure = [&](DrawGragh &control, qint32 kind) {
+        control.setWriteGraghORNot(false);
+        control.setBackColorHandle(&picture);
+        control.setLineColor(kBlue);
+        control.setLineWidth(5);
+        control.setDrawGType(kind);
+        control.setStartX(1500);
+        control.setStartY(1500);
+        control.setEndX(4500);
+        control.setWriteGraghORNot(true);
+        control.setEndY(3300);
+    };
+    for (qint32 kind : {DrawGragh::PlainLine, DrawGragh::SolidArrow, DrawGragh::HollowArrow}) {
+        SCOPED_TRACE(kind);
+        // Alone, the figure's piece starts near it; after a stroke in the top left corner the piece
+        // starts at the control's first pixel, as a whole surface does.
+        DrawGragh alone(host.get());
+        alone.setGeometry(0, 0, 493, 401);
+        drawFigure(alone, kind);
+        DrawGragh cornered(host.get());
+        cornered.setGeometry(0, 0, 493, 401);
+        cornered.setWriteGraghORNot(false);
+        cornered.setDrawGType(DrawGragh::PlainLine);
+        cornered.setLineWidth(1);
+        cornered.setStartX(15);
+        cornered.setStartY(15);
+        cornered.setEndX(300);
+        cornered.setWriteGraghORNot(true);
+        cornered.setEndY(15);
+        ASSERT_EQ(cornered.storedSurfaceRect().topLeft(), QPoint(0, 0));
+        drawFigure(cornered, kind);
+        ASSERT_NE(alone.storedSurfaceRect().topLeft(), QPoint(0, 0));
+
+        const QImage expected = cornered.surface().copy(60, 60, 300, 200);
+        EXPECT_EQ(alone.surface().copy(60, 60, 300, 200), expected);
+        EXPECT_EQ(alone.visibleShape(), cornered.visibleShape() & QRegion(60, 60, 300, 200));
+    }
+}
+
 TEST_F(DrawGraghTest, PressesOnTheFigureRaiseItsEventsAndPlaceTheHandles)
 {
     drawLine();
@@ -401,9 +486,10 @@ TEST_F(DrawGraghTest, SavedProperties)
     EXPECT_FLOAT_EQ(restored.StartX(), 1500.5f);
     EXPECT_FLOAT_EQ(restored.EndY(), 3000);
     EXPECT_EQ(restored.ArrowHeadWid(), 80);
-    for (int y = 0; y < restored.surface().height(); y += 7) {
-        for (int x = 0; x < restored.surface().width(); x += 7)
-            ASSERT_EQ(PublicDraw::PixelColor(restored.surface(), x, y), restored.clearColor()) << "restoring draws nothing";
+    const QImage surface = restored.surface();
+    for (int y = 0; y < surface.height(); y += 7) {
+        for (int x = 0; x < surface.width(); x += 7)
+            ASSERT_EQ(PublicDraw::PixelColor(surface, x, y), restored.clearColor()) << "restoring draws nothing";
     }
 }
 

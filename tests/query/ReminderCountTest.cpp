@@ -118,21 +118,22 @@ TEST_P(ReminderCountTest, TheWalkShowsTheVisibleRemindersInOrderAndRestarts)
     EXPECT_TRUE(messages->errors.isEmpty());
 }
 
-// A reminder without a message is passed over in the same call, wherever it stands, so the
-// pane's pass goes on to the reminders behind it.
-TEST_P(ReminderCountTest, AReminderWithoutAMessageIsPassedOver)
+// A reminder without a message is counted and returned with its name and id and an empty text,
+// wherever it stands: only outs left untouched tell the end of the walk, so the pane's pass goes
+// on to the reminders behind it.
+TEST_P(ReminderCountTest, AReminderWithoutAMessageIsReturnedWithItsId)
 {
     gCurrUser->uName = "Admin";
     const struct
     {
         const char *name;
         QStringList messages; // one reminder each, numbered from 1
-        QStringList shown;    // the texts of the pass, up to the empty one
+        QStringList shown;    // "id:text" of each call, fresh outs each time, up to the end
     } cases[] = {
-        {"first", {"", "two [个数]", "three"}, {"two 3", "three"}},
-        {"between", {"one", "", "", "four [个数]"}, {"one", "four 3"}},
-        {"last", {"one", ""}, {"one"}},
-        {"only", {""}, {}},
+        {"first", {"", "two [个数]", "three"}, {"1:", "2:two 3", "3:three"}},
+        {"between", {"one", "", "", "four [个数]"}, {"1:one", "2:", "3:", "4:four 3"}},
+        {"last", {"one", ""}, {"1:one", "2:"}},
+        {"only", {""}, {"1:"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,8 +144,19 @@ TEST_P(ReminderCountTest, AReminderWithoutAMessageIsPassedOver)
                           QString(), QString(), c.messages[i], -1, "USE1", QString(), false, QString(), QString(),
                           QString());
         QStringList pass;
-        for (QString text = next(list, true).text; !text.isEmpty(); text = next(list, false).text)
-            pass << text;
+        for (bool restart = true; pass.size() <= c.messages.size(); restart = false) {
+            QString title;
+            QString id;
+            qint32 count = 0;
+            const QString text = list.ReadNextAction(0, title, id, restart, count);
+            if (id.isEmpty()) {
+                EXPECT_TRUE(text.isEmpty());
+                break;
+            }
+            EXPECT_EQ(title, "Q" + id);
+            EXPECT_EQ(count, 3) << "counted like any reminder";
+            pass << id + ":" + text;
+        }
         EXPECT_EQ(pass, c.shown);
     }
 }

@@ -13,9 +13,14 @@
 #include "platform/xtp/CommandBars.h"
 #include "services/Frm_Remind.h"
 
+#include "core/Twips.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -113,6 +118,11 @@ TEST_P(RemindSettingsTest, TheTreeListsTheQueriesAndADoubleClickTestsOne)
     QTreeWidgetItem *root = window->TreeV->topLevelItem(0);
     EXPECT_EQ(root->text(0), "查询列表");
     EXPECT_EQ(root->data(0, Qt::UserRole).toString(), "TopKey");
+    EXPECT_EQ(root->icon(0).cacheKey(), window->Imglist.Icon(1).cacheKey());
+    for (int number = 1; number <= 3; ++number) {
+        EXPECT_FALSE(window->Imglist.Icon(number).isNull()) << number;
+        EXPECT_EQ(window->CommandBars->Images().Icon(number).cacheKey(), window->Imglist.Icon(number).cacheKey());
+    }
     ASSERT_EQ(root->childCount(), 4);
     EXPECT_EQ(node(3)->data(0, Qt::UserRole).toString(), "Row_3");
     EXPECT_FALSE(window->QvButApply->isEnabled());
@@ -141,7 +151,7 @@ TEST_P(RemindSettingsTest, TheTreeListsTheQueriesAndADoubleClickTestsOne)
         EXPECT_EQ(window->QvOpt_NotRun->Value(), !c.on);
         EXPECT_EQ(window->fpSpd_Grid->dataSource() != nullptr, c.ran);
         if (c.position) {
-            EXPECT_EQ(item->icon(0).cacheKey(), window->CommandBars->Images().Icon(c.ran ? 2 : 3).cacheKey());
+            EXPECT_EQ(item->icon(0).cacheKey(), window->Imglist.Icon(c.ran ? 2 : 3).cacheKey());
         }
     }
     EXPECT_TRUE(window->QvButApply->isEnabled()); // stays enabled after a failed test
@@ -262,6 +272,118 @@ TEST_P(RemindSettingsTest, AFailedSaveWritesNothingAndCanBeTriedAgain)
     clickApply();
     EXPECT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(stored(), (QStringList{"A|好|0", "B|改好|0"}));
+}
+
+TEST_P(RemindSettingsTest, TheGridHoldsJustItsDataRows)
+{
+    addQueries({{"all", "a", 1}, {"one", "b", 1, "USE1.MC = 'b'"}, {"none", "c", 1, "USE1.MC = 'z'"}});
+    open();
+    spread::SheetModel *grid = window->fpSpd_Grid->sheet();
+    EXPECT_EQ(grid->maxRows(), 0) << "an empty grid until a test";
+    EXPECT_EQ(grid->maxCols(), 0);
+    const struct
+    {
+        int position;
+        int rows;
+    } cases[] = {{1, 3}, {2, 1}, {3, 0}, {1, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position);
+        doubleClick(node(c.position));
+        EXPECT_EQ(grid->maxRows(), c.rows);
+        EXPECT_GT(grid->maxCols(), 0);
+    }
+}
+
+// The layout in twips, at two window sizes: the tree, the test frame and its grid, the settings
+// frame with the template and the row of buttons, a quarter of that row's width apart.
+TEST_P(RemindSettingsTest, TheLayoutFollowsTheWindowsSize)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "the layout does not depend on the engine";
+    const struct
+    {
+        QSize window;
+        int treeHeight;
+        QRect fr1;
+        QSize grid;
+        QRect fr2;
+        int message;
+        QRect picBut;
+        QRect reflash;
+        QRect apply;
+    } cases[] = {
+        {{800, 500}, 497, {187, 0, 603, 334}, {590, 314}, {187, 340, 603, 133}, 590, {13, 107, 577, 25},
+         {289, 0, 141, 25}, {433, 0, 141, 25}},
+        {{640, 480}, 477, {187, 0, 443, 314}, {430, 294}, {187, 320, 443, 133}, 430, {13, 107, 417, 25},
+         {209, 0, 101, 25}, {313, 0, 101, 25}},
+    };
+    open();
+    window->show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window.width());
+        window->resize(c.window);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window->TreeV->geometry(), QRect(0, 0, tw(2700), c.treeHeight));
+        EXPECT_EQ(window->Fr1->geometry(), c.fr1);
+        EXPECT_EQ(window->fpSpd_Grid->size(), c.grid);
+        EXPECT_EQ(window->Fr2->geometry(), c.fr2);
+        EXPECT_EQ(window->Txt_Msg->width(), c.message);
+        EXPECT_EQ(window->PicBut->geometry(), c.picBut);
+        EXPECT_EQ(window->QvBut_Reflash->geometry(), c.reflash);
+        EXPECT_EQ(window->QvButApply->geometry(), c.apply);
+    }
+}
+
+// A right click on the tree pops up "Popu"; its entries rename the query and test it again.
+TEST_P(RemindSettingsTest, TheTreesPopupRenamesAndRefreshes)
+{
+    addQueries({{"A", "a", 1}, {"B", "b", 1}});
+    open();
+    window->show();
+    doubleClick(node(1));
+    auto *popup = window->findChild<QMenu *>(QStringLiteral("Popu"));
+    ASSERT_NE(popup, nullptr);
+    QStringList entries;
+    for (const QAction *action : popup->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"修改", "刷新"}));
+
+    auto rightClick = [this](QTreeWidgetItem *item, Qt::MouseButton button) {
+        window->TreeV->setCurrentItem(item);
+        QWidget *viewport = window->TreeV->viewport();
+        const QPoint at = window->TreeV->visualItemRect(item).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(viewport->mapToGlobal(at)), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    };
+    auto choose = [popup](const QString &text) {
+        for (QAction *action : popup->actions()) {
+            if (action->text() == text) {
+                popup->close();
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << text.toStdString();
+    };
+
+    rightClick(node(2), Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible()) << "only the right button pops it up";
+    rightClick(node(2), Qt::RightButton);
+    EXPECT_TRUE(popup->isVisible());
+    answerInputBox("乙");
+    choose("修改");
+    EXPECT_EQ(node(2)->text(0), "乙");
+    EXPECT_EQ(window->Fr1->title(), "测试查找 [A]") << "only a double click names the test";
+    EXPECT_EQ(window->Txt_Msg->toPlainText(), "b");
+
+    exec("INSERT INTO USE1 (MC) VALUES ('d')");
+    rightClick(node(2), Qt::RightButton);
+    choose("刷新");
+    EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 4);
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 4);
+    clickApply();
+    EXPECT_EQ(stored(), (QStringList{"A|a|1", "乙|b|1"}));
 }
 
 TEST_P(RemindSettingsTest, TheColumnChooserSetsTheCurrentRowsQuery)

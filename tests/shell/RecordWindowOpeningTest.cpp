@@ -2,7 +2,7 @@
 // (id 82) in a workspace tab with their rows, and a saved query whose ledger is gone; on both
 // engines.
 
-#include "records/grid/RecordWindowTest.h"
+#include "RealMainWindowTest.h"
 
 #include "base/Globals.h"
 #include "base/UserLog.h"
@@ -22,39 +22,9 @@
 
 namespace {
 
-class RecordWindowOpeningTest : public RecordWindowTest
+class RecordWindowOpeningTest : public RealMainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // What the main window reads as it loads, beyond the base tables.
-        buildsysTable_Cls &build = *gDBBase->BuildTable;
-        for (bool built : {build.UpdateTable_SysUserUIConfig(), build.BuildTable_Menu(), build.Updata_TSysViewMenu(),
-                           build.Updata_TSysViewMenuTwo(), build.BuildTable_ElseMenu(), build.Updata_ElseMenu(),
-                           build.BuildTable_UIMode(), build.BuildTable_Setting()})
-            ASSERT_TRUE(built);
-        exec("INSERT INTO TSysUserUIConfig (UIC_KeyIndex, UIC_User, UIC_Value1) VALUES "
-             "('Davozirizov_win', 'tester', 'Davozirizov_first')");
-        m_previousLog = SetCurrLogWriter([](const QString &, qint32) {});
-        WindowRegistry::Clear();
-        Main_bas::RegisterAllWindows();
-        m_before = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
-        ASSERT_TRUE(Main_bas::ShowMainWindow());
-        main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
-        ASSERT_TRUE(main);
-    }
-
-    void TearDown() override
-    {
-        delete main.data();
-        Main_bas::SetMainWindowFactory(m_before);
-        SetCurrLogWriter(m_previousLog);
-        RecordWindowTest::TearDown();
-    }
-
     // A saved query of USE1 with that condition, stored and listed; answers its number.
     QString storeQuery(const QString &name, const QString &where, const QString &mainTable = "USE1")
     {
@@ -77,14 +47,6 @@ protected:
             window->waitForCount();
         return window;
     }
-
-    QString balloon() const { return main->findChild<QvToolTip *>(QStringLiteral("QvTlip"))->TipText(); }
-
-    QPointer<MDIMain> main;
-
-private:
-    CurrLogWriter m_previousLog;
-    Main_bas::MainWindowFactory m_before;
 };
 
 TEST_P(RecordWindowOpeningTest, ALedgerAndASavedQueryOpenInTabsWithTheirRows)

@@ -17,8 +17,13 @@
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/SharedPictures.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <chrono>
@@ -167,9 +172,9 @@ TEST_P(RemindPaneTest, ThePassShowsTheVisibleRemindersAndListsThoseThatFoundReco
          {{1, "一", "[个数]", ""}, {2, "空", "", ""}, {3, "三", "三:[个数]", "USE1.MC = 'c'"}},
          {1, 2, 3},
          9,
-         {"一|1|5", "三|3|三:1"},
-         "一\r\n5\r\n三\r\n三:1\r\n",
-         3},
+         {"一|1|5", "空|2|", "三|3|三:1"},
+         "一\r\n5\r\n空\r\n\r\n三\r\n三:1\r\n",
+         4},
         {"an unflagged query is no reminder", {{1, "关", "[个数]", "", 0}, {2, "开", "[个数]", ""}}, {1, 2}, 3,
          {"开|2|5"}, "开\r\n5\r\n", 2},
     };
@@ -342,6 +347,61 @@ TEST_P(RemindPaneTest, TheDetailsTipShowsOverButtonCellsOnly)
     EXPECT_EQ(messages->tips[0].kind, 2);
     EXPECT_EQ(pane->fpSpd_Info->activeCol(), 3);
     EXPECT_EQ(pane->fpSpd_Info->activeRow(), 1);
+}
+
+// A double click on a message opens its editor with the caret at the start and nothing selected,
+// and makes that cell the current one; a multi-line message the same.
+TEST_P(RemindPaneTest, EditingAMessageStartsWithNothingSelected)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "the editor does not depend on the engine";
+    addReminders({{1, "A", "共[个数]条", ""}, {2, "B", "一二三四五六七八九十一二三四五[个数]", ""}});
+    grant(1);
+    grant(2);
+    makePane();
+    pane->resize(300, 400);
+    pane->show();
+    runPass();
+    ASSERT_EQ(blocks().size(), 2);
+    spread::SheetView *grid = pane->fpSpd_Info;
+    for (int row : {2, 5}) {
+        SCOPED_TRACE(row);
+        grid->setActiveCell(1, 1);
+        const QPoint at = grid->cellRect(2, row).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(at), QPointF(grid->viewport()->mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &press);
+        QApplication::sendEvent(grid->viewport(), &twice);
+        ASSERT_TRUE(grid->isEditing());
+        EXPECT_EQ(grid->activeCol(), 2);
+        EXPECT_EQ(grid->activeRow(), row);
+        bool checked = false;
+        for (const QLineEdit *line : grid->findChildren<QLineEdit *>()) {
+            if (line->isVisible()) {
+                EXPECT_FALSE(line->hasSelectedText());
+                EXPECT_EQ(line->cursorPosition(), 0);
+                checked = true;
+            }
+        }
+        for (const QPlainTextEdit *text : grid->findChildren<QPlainTextEdit *>()) {
+            if (text->isVisible()) {
+                EXPECT_FALSE(text->textCursor().hasSelection());
+                EXPECT_EQ(text->textCursor().position(), 0);
+                checked = true;
+            }
+        }
+        for (const QTextEdit *text : grid->findChildren<QTextEdit *>()) {
+            if (text->isVisible()) {
+                EXPECT_FALSE(text->textCursor().hasSelection());
+                EXPECT_EQ(text->textCursor().position(), 0);
+                checked = true;
+            }
+        }
+        EXPECT_TRUE(checked) << "an editor is open";
+        grid->setEditMode(false);
+    }
 }
 
 TEST_P(RemindPaneTest, TheWindowLooksAsDesignedAndLaysOutOnResize)
