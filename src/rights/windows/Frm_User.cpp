@@ -160,6 +160,7 @@ int Frm_User::ShowUserByMode(int mode, const QString &name)
         SetFieldText(4, Account->uTel);
         FunPowString = Account->FunPow;
     }
+    m_loadedFunPow = FunPowString;
     return 0;
 }
 
@@ -231,6 +232,9 @@ void Frm_User::apply()
         return;
     }
     if (!RightsGuard::MayOpenUserAdmin())
+        return;
+    // New function permissions are a change of rights: nobody but the super user grants himself.
+    if (Account->Stor == 6 && FunPowString != m_loadedFunPow && !RightsGuard::MayChangeUser(name))
         return;
     if (!Account->Save()) {
         accountwindows::balloon(QStringLiteral("保存失败."));

@@ -72,5 +72,6 @@ private:
     void apply();
 
     QString m_preparedName; // the account's name as ShowUserByMode prepared it
+    QString m_loadedFunPow; // the function permissions as read
     bool m_openedForExec = false;
 };

@@ -49,6 +49,7 @@ Frm_UserManage::Frm_UserManage(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("人员管理"));
     setBackColor(this, Qt::white);
     resize(tw(9000), tw(6000));
+    setWindowState(Qt::WindowMaximized);
     for (int number = 1; number <= 8; ++number)
         ImageSmallIco.SetIcon(number, accountwindows::picture(number));
 

@@ -282,6 +282,26 @@ TEST_P(UserWindowTest, StoredPermissionTextGrantsExactlyTheTickedFunctions)
     EXPECT_EQ(granted, expected);
 }
 
+TEST_P(UserWindowTest, NobodyButTheSuperUserGrantsHimselfFunctions)
+{
+    ASSERT_NO_FATAL_FAILURE(addAccount("tool"));
+    ASSERT_NO_FATAL_FAILURE(addAccount("li"));
+    signInAs("tool", "CTRUserTool");
+    exec("UPDATE TSysUser SET UserFucPow = '0000'");
+    MessageBoxService::queueAnswer(1);
+    for (const char *name : {"tool", "li"}) {
+        SCOPED_TRACE(name);
+        Frm_User w;
+        w.ShowUserByMode(2, name);
+        w.show();
+        w.BackValue(QString(255, 'F'));
+        w.QvBut_Appl->click();
+    }
+    EXPECT_EQ(boxPrompts(), QStringList({"不允许修改自己的权限。"}));
+    EXPECT_EQ(column("tool", "UserFucPow").toString(), "0000");
+    EXPECT_EQ(column("li", "UserFucPow").toString(), QString(1020, '1'));
+}
+
 TEST_P(UserWindowTest, PermissionWindowRefusesTheSuperUser)
 {
     ASSERT_NO_FATAL_FAILURE(addAccount("admin"));
