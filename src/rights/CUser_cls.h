@@ -52,7 +52,9 @@ public:
     bool ReadByName(const QString &name);
     // By Stor: 5 inserts the row (UserFucPow 100 "1", LongTime 0, the password as its hash; refused
     // when another account has the name in any letter case or the same UserKey), 6
-    // updates it without password and counter, 7 deletes it (true when a row went); any other Stor
+    // updates it without password and counter, 7 deletes it and, in the same transaction, the rows
+    // kept under its name: own and refused rights, role links, row filters, reading settings and staff
+    // rows, not the log (true when its row went); any other Stor
     // writes nothing and answers false. A failure is shown and answers false.
     bool Save();
     // Stores the new password as its hash (a text already in hash form as it is) and keeps it in

@@ -11,6 +11,7 @@
 #include "db/DB_Base_cls.h"
 #include "db/DataHelpers.h"
 #include "db/SQLAction_Cls.h"
+#include "ledger/CatalogueRows_p.h"
 #include "ledger/TTables_cls.h"
 #include "rights/UserKey.h"
 #include "widgets/WindowHelpers.h"
@@ -37,6 +38,46 @@ QString storedPassword(const QString &password)
 bool legacyMatch(const QString &password, const QString &stored)
 {
     return password.toUpper() == stored.toUpper();
+}
+
+// What other tables keep under an account's name goes with the account, so that an account made
+// later under the same name starts without it. The log keeps its rows.
+struct AccountOwnedRows
+{
+    const char *table;
+    const char *column;
+    bool byUserKey; // the rights tables name their owner by UserKey
+};
+constexpr AccountOwnedRows kAccountOwnedRows[] = {
+    {"TSysUserRights", "URs_UserName", true}, {"TSysUserRoles", "UR_UserName", false},
+    {"TSysDBConfig", "DBC_User", false},      {"TSysUserSetting", "USet_User", false},
+    {"TSysOrStaUsrs", "SU_OrUsrName", false},
+};
+
+// Deletes the account's row and the rows kept under its name in one transaction; true when the
+// account's row went. A failure passes to the caller with nothing deleted.
+bool deleteAccountRows(const QString &name)
+{
+    QList<const AccountOwnedRows *> present;
+    for (const AccountOwnedRows &owned : kAccountOwnedRows) {
+        if (gDBBase && gDBBase->DbTableExists(QLatin1String(owned.table)))
+            present << &owned;
+    }
+    const ado::ConnectionPtr conn = ledger::catalogue::connection();
+    {
+        ado::TransactionGuard transaction(*conn);
+        qint64 gone = 0;
+        conn->ExecuteBound(QStringLiteral("Delete from TSysUser Where UserName=?1"), {name}, &gone);
+        if (gone == 0)
+            return false;
+        for (const AccountOwnedRows *owned : present)
+            conn->ExecuteBound(QStringLiteral("Delete from %1 Where %2=?1")
+                                   .arg(QLatin1String(owned->table), QLatin1String(owned->column)),
+                               {owned->byUserKey ? UserKey(name) : name});
+        transaction.commit();
+    }
+    ledger::catalogue::closeConnection();
+    return true;
 }
 
 } // namespace
@@ -97,10 +138,7 @@ bool CUser_cls::Save()
             return true;
         }
         case 7:
-            return gSQLAction->SQLBakRowNum(QStringLiteral("Delete from TSysUser  Where UserName=")
-                                                + PublicFunction_Bas::SqlTextLiteral(uName),
-                                            true)
-                   > 0;
+            return deleteAccountRows(uName);
         default:
             return false;
         }

@@ -1,0 +1,75 @@
+#include "rights/windows/AccountWindows_p.h"
+
+#include "base/MessageHandler.h"
+#include "common/PublicFunction_Bas.h"
+#include "rights/windows/Frm_User.h"
+#include "widgets/WindowHelpers.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <memory>
+
+namespace accountwindows {
+
+void balloon(const QString &text, const QString &title)
+{
+    MessageHandler::current().showTip(text, 2, title);
+}
+
+bool isSuperUserName(const QString &name)
+{
+    return name.toUpper() == QLatin1String("ADMIN");
+}
+
+QIcon picture(int number)
+{
+    static const QColor colours[] = {Qt::darkBlue, Qt::darkGreen, Qt::darkRed, Qt::darkCyan,
+                                     Qt::darkYellow, Qt::darkMagenta, Qt::blue, Qt::darkGray};
+    QPixmap face(16, 16);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = colours[std::abs(number) % std::size(colours)];
+    painter.setPen(colour.darker());
+    painter.setBrush(colour);
+    if (number % 2 == 0)
+        painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    else
+        painter.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return QIcon(face);
+}
+
+QString packPowFlags(const QString &flags)
+{
+    QString packed;
+    packed.reserve(flags.size() / 4);
+    for (qsizetype i = 0; i + 4 <= flags.size(); i += 4)
+        packed += PublicFunction_Bas::BinToHexDigit(flags.mid(i, 4));
+    return packed;
+}
+
+QString unpackPowText(const QString &text)
+{
+    if (text.size() != kPowPackedLength)
+        return text;
+    QString flags;
+    flags.reserve(kPowFlagCount);
+    for (const QChar c : text) {
+        const int digit = c.isDigit() ? c.digitValue() : (c >= QLatin1Char('A') && c <= QLatin1Char('F') ? c.unicode() - 'A' + 10 : -1);
+        if (digit < 0)
+            return text; // not a packed text
+        for (int bit = 8; bit; bit >>= 1)
+            flags += (digit & bit) ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return flags;
+}
+
+void showAccountWindow(int mode, const QString &name, QWidget *owner)
+{
+    auto window = std::make_unique<Frm_User>(owner);
+    window->ShowUserByMode(mode, name);
+    execModalOnce(std::move(window));
+}
+
+} // namespace accountwindows

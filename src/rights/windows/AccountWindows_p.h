@@ -1,0 +1,34 @@
+#pragma once
+
+// Shared by the account windows (account, personnel list, password reset, company information,
+// function permissions): their balloons, the super user's name, their pictures and the coding of
+// function-permission texts.
+
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+namespace accountwindows {
+
+// The main window's balloon with the information icon; an empty title becomes the system name.
+void balloon(const QString &text, const QString &title = QString());
+// The super user's account: the name, upper-cased, is "ADMIN".
+bool isSuperUserName(const QString &name);
+// Picture `number` of an account window's image list: drawn marks, no files needed.
+QIcon picture(int number);
+
+// The number of flag positions of a packed function-permission text, and its length in hex digits.
+constexpr int kPowFlagCount = 1020;
+constexpr int kPowPackedLength = kPowFlagCount / 4;
+// The flags ("1"/"0", one per position) packed four to a hex digit, the first the highest bit.
+QString packPowFlags(const QString &flags);
+// A packed text (255 hex digits) unpacked into one "1" or "0" per position, as the rights engine
+// reads it; any other text as it is.
+QString unpackPowText(const QString &text);
+
+// Opens the account window in the mode on the account, modally on the owner, and returns when it
+// has closed.
+void showAccountWindow(int mode, const QString &name, QWidget *owner);
+
+} // namespace accountwindows

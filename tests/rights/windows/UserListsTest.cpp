@@ -1,0 +1,399 @@
+// The personnel list, the password reset and deletion dialog, the deletion of an account with the
+// rows kept under its name, the company information form, and who may open these windows.
+
+#include "AccountWindowFixture.h"
+
+#include "controls/QvButton.h"
+#include "core/Twips.h"
+#include "rights/CUser_cls.h"
+#include "rights/windows/Frm_EditOneTable.h"
+#include "rights/windows/Frm_User.h"
+#include "rights/windows/Frm_UserManage.h"
+#include "rights/windows/Frm_UserPaw.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+class UserListsTest : public AccountWindowTest
+{
+protected:
+    // Rows kept under the name in every table an account's deletion empties, and a log row.
+    void addOwnedRows(const QString &name)
+    {
+        addRightRow(name, "CTRMailSer", 3);
+        addRightRow(name, "CTRSelTool", 4);
+        exec("INSERT INTO TSysUserRoles (UR_UserName, UR_RoleKey) VALUES (" + literal(name) + ", 'RoleA')");
+        exec("INSERT INTO TSysDBConfig (DBC_Table, DBC_Where, DBC_User) VALUES ('USE1', 'SL>1', " + literal(name) + ")");
+        exec("INSERT INTO TSysUserSetting (USet_User, USet_DateKey, USet_DataCount) VALUES (" + literal(name) + ", 'k', 1)");
+        exec("INSERT INTO TSysOrStaUsrs (SU_OrStaKey, SU_OrUsrName) VALUES ('岗位1', " + literal(name) + ")");
+        exec("INSERT INTO TSysUserLog (LogUser, LogExpLain) VALUES (" + literal(name) + ", 'x')");
+    }
+    // The owners of the kept rows, table by table.
+    QStringList ownedRows()
+    {
+        QStringList all;
+        const char *const queries[] = {
+            "SELECT URs_UserName FROM TSysUserRights ORDER BY URs_XH", "SELECT UR_UserName FROM TSysUserRoles ORDER BY UR_XH",
+            "SELECT DBC_User FROM TSysDBConfig ORDER BY DBC_XH",       "SELECT USet_User FROM TSysUserSetting ORDER BY USet_XH",
+            "SELECT SU_OrUsrName FROM TSysOrStaUsrs ORDER BY SU_XH",    "SELECT LogUser FROM TSysUserLog ORDER BY Log_XH",
+        };
+        for (const char *sql : queries)
+            all << rows(QLatin1String(sql)).join(',');
+        return all;
+    }
+
+    std::unique_ptr<Frm_UserPaw> openPaw()
+    {
+        auto paw = std::make_unique<Frm_UserPaw>();
+        paw->show();
+        return paw;
+    }
+    std::unique_ptr<Frm_UserManage> openManage()
+    {
+        auto manage = std::make_unique<Frm_UserManage>();
+        manage->show();
+        return manage;
+    }
+    static QStringList listed(const QListWidget *list)
+    {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    }
+    static QStringList listed(const QComboBox *combo)
+    {
+        QStringList names;
+        for (int i = 0; i < combo->count(); ++i)
+            names << combo->itemText(i);
+        return names;
+    }
+    static void choose(Frm_UserManage *w, const QString &name)
+    {
+        QListWidgetItem *item = w->Item(name);
+        ASSERT_NE(item, nullptr);
+        w->LV->setCurrentItem(item);
+    }
+    static QvButton *command(Frm_UserManage *w, const QString &caption)
+    {
+        for (QvButton *button : std::as_const(w->QvBut_Option)) {
+            if (button->Caption() == caption)
+                return button;
+        }
+        ADD_FAILURE() << "no command " << caption.toStdString();
+        return w->QvBut_Option.first();
+    }
+};
+
+TEST_P(UserListsTest, DeletingAnAccountTakesItsRowsAlongInOneTransaction)
+{
+    for (const char *name : {"li", "LIU", "wang"}) {
+        ASSERT_NO_FATAL_FAILURE(addAccount(name));
+        addOwnedRows(name);
+    }
+    const QStringList before = ownedRows();
+
+    // An injected failure on any of the tables deletes nothing.
+    for (const char *table : {"TSysUserRights", "TSysOrStaUsrs", "TSysUser "}) {
+        SCOPED_TRACE(table);
+        failStatementsWith(QStringLiteral("Delete from ") + table);
+        CUser_cls account;
+        account.uName = "li";
+        account.Stor = 7;
+        EXPECT_FALSE(account.Save());
+        ado::SetStatementObserver({});
+        EXPECT_EQ(ownedRows(), before);
+        EXPECT_EQ(userNames(), QStringList({"li", "LIU", "wang"}));
+    }
+    messages->questions.clear();
+    messages->errors.clear();
+
+    CUser_cls account;
+    account.uName = "li";
+    account.Stor = 7;
+    EXPECT_TRUE(account.Save());
+    EXPECT_EQ(userNames(), QStringList({"LIU", "wang"}));
+    EXPECT_EQ(ownedRows(), QStringList({"UserLIU,UserLIU,Userwang,Userwang", "LIU,wang", "LIU,wang", "LIU,wang",
+                                        "LIU,wang", "li,LIU,wang"}))
+        << "only that name's rows go; the log keeps its rows";
+
+    // An account made again under the name starts without rights, roles or filters.
+    ASSERT_NO_FATAL_FAILURE(addAccount("li"));
+    CUser_cls again;
+    ASSERT_TRUE(again.ReadByName("li"));
+    again.GetSelfRight();
+    again.GetRoles();
+    EXPECT_FALSE(again.HasKeybyRKey("CTRMailSer"));
+    EXPECT_EQ(again.GetSelfRightCU(), 0);
+    EXPECT_TRUE(!again.CU_UserRoles || again.CU_UserRoles->Count() == 0);
+}
+
+TEST_P(UserListsTest, PersonnelList)
+{
+    for (const char *name : {"wang", "admin", "li"})
+        ASSERT_NO_FATAL_FAILURE(addAccount(name));
+    auto w = openManage();
+    EXPECT_EQ(w->windowTitle(), "人员管理");
+    EXPECT_EQ(w->Fr1->title(), "所有用户");
+    EXPECT_EQ(listed(w->LV), QStringList({"admin", "li", "wang"}));
+    EXPECT_EQ(w->Item("li")->data(Qt::UserRole).toString(), "Nli");
+    QStringList captions;
+    for (QvButton *button : std::as_const(w->QvBut_Option))
+        captions << button->Caption() + "=" + button->property("Tag").toString();
+    EXPECT_EQ(captions, QStringList({"=", "刷新=53", "修改=51", "增加=50", "删除=52"}));
+    EXPECT_FALSE(w->QvBut_Option.first()->isVisibleTo(w.get()));
+    // The buttons 10 twips apart, the bar 30 twips longer than the last one.
+    EXPECT_EQ(w->QvBut_Option.at(1)->x(), tw(10));
+    EXPECT_EQ(w->QvBut_Option.at(2)->x(), w->QvBut_Option.at(1)->geometry().right() + 1 + tw(10));
+    EXPECT_EQ(w->PicButtom->width(), w->QvBut_Option.last()->geometry().right() + 1 + tw(30));
+
+    // Nothing selected: modify and delete do nothing.
+    w->LV->setCurrentItem(nullptr);
+    command(w.get(), "修改")->click();
+    command(w.get(), "删除")->click();
+    EXPECT_EQ(userNames().size(), 3);
+    EXPECT_TRUE(tips().isEmpty());
+
+    // The super user in any letter case is protected.
+    for (const char *name : {"admin", "ADMIN", "Admin"}) {
+        SCOPED_TRACE(name);
+        messages->tips.clear();
+        exec(QStringLiteral("UPDATE TSysUser SET UserName = '%1' WHERE UPPER(UserName) = 'ADMIN'").arg(QLatin1String(name)));
+        command(w.get(), "刷新")->click();
+        choose(w.get(), name);
+        command(w.get(), "删除")->click();
+        EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
+        EXPECT_EQ(userNames().size(), 3);
+    }
+
+    // Adding shows the account window in add mode, then lists the accounts again in name order.
+    closeNextModal([](QWidget *modal) {
+        auto *account = qobject_cast<Frm_User *>(modal);
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(account->windowTitle(), "增加用户");
+        account->SetFieldText(0, "chen");
+        account->QvBut_Appl->click();
+    });
+    command(w.get(), "增加")->click();
+    EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li", "wang"}));
+
+    // Modify shows the selected account.
+    choose(w.get(), "li");
+    closeNextModal([](QWidget *modal) { EXPECT_EQ(modal->windowTitle(), "修改用户(li)"); });
+    command(w.get(), "修改")->click();
+
+    choose(w.get(), "wang");
+    command(w.get(), "删除")->click();
+    EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li"}));
+
+    // A label edit adds the "名称" column once.
+    w->LV->editItem(w->Item("li"));
+    w->BeforeLabelEdit(); // a second edit
+    EXPECT_EQ(w->ColumnTexts, QStringList({"名称"}));
+    EXPECT_EQ(w->ColumnKeys, QStringList({"Tname"}));
+    EXPECT_EQ(w->LV->viewMode(), QListView::ListMode);
+    screenshot(w.get(), "Frm_UserManage");
+}
+
+TEST_P(UserListsTest, PasswordResetAndDeletion)
+{
+    for (const char *name : {"wang", "ADMIN", "li"})
+        ASSERT_NO_FATAL_FAILURE(addAccount(name, "secret"));
+    auto w = openPaw();
+    EXPECT_EQ(w->windowTitle(), "用户设置");
+    EXPECT_EQ(w->Label1->text(), "用 户:");
+    EXPECT_EQ(w->QvBut_Clear->Caption(), "恢复密码(415263)");
+    EXPECT_EQ(listed(w->ImgCom_User), QStringList({"ADMIN", "li", "wang"}));
+    EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
+    EXPECT_EQ(w->ItemOf("li"), 1);
+
+    // Nothing selected: nothing happens.
+    w->QvBut_Clear->click();
+    w->QvBut_Del->click();
+    EXPECT_TRUE(tips().isEmpty());
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_EQ(userNames().size(), 3);
+
+    // Another account's password goes back to the initial one; the log names it, under the administrator.
+    w->ImgCom_User->setCurrentIndex(w->ItemOf("li"));
+    w->QvBut_Clear->click();
+    CUser_cls li;
+    ASSERT_TRUE(li.ReadByName("li"));
+    EXPECT_TRUE(li.checkUp_PDW("415263"));
+    EXPECT_EQ(logRows(), QStringList({"admin|修改用户【li】密码|修改数据"}));
+    // The super user resets his own password.
+    w->ImgCom_User->setCurrentIndex(w->ItemOf("ADMIN"));
+    w->QvBut_Clear->click();
+    CUser_cls admin;
+    ASSERT_TRUE(admin.ReadByName("ADMIN"));
+    EXPECT_TRUE(admin.checkUp_PDW("415263"));
+    // ... and is protected from deletion.
+    w->QvBut_Del->click();
+    EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
+    EXPECT_EQ(userNames().size(), 3);
+
+    // A reset that finds no account fails.
+    exec("DELETE FROM TSysUser WHERE UserName = 'wang'");
+    w->ImgCom_User->setCurrentIndex(w->ItemOf("wang"));
+    w->QvBut_Clear->click();
+    EXPECT_EQ(tips().last(), "|修改不成功!");
+    w->QvBut_Del->click();
+    EXPECT_NE(w->ItemOf("wang"), -1) << "a failed deletion keeps the item";
+
+    w->ImgCom_User->setCurrentIndex(w->ItemOf("li"));
+    w->QvBut_Del->click();
+    EXPECT_EQ(listed(w->ImgCom_User), QStringList({"ADMIN", "wang"}));
+    EXPECT_EQ(userNames(), QStringList({"ADMIN"}));
+    screenshot(w.get(), "Frm_UserPaw");
+}
+
+TEST_P(UserListsTest, SuperUsersPasswordIsResetOnlyByHimself)
+{
+    ASSERT_NO_FATAL_FAILURE(addAccount("admin", "secret"));
+    ASSERT_NO_FATAL_FAILURE(addAccount("tool"));
+    signInAs("tool", "CTRUserTool");
+    auto w = openPaw();
+    ASSERT_TRUE(w->isVisible());
+    w->ImgCom_User->setCurrentIndex(w->ItemOf("admin"));
+    w->QvBut_Clear->click();
+    EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
+    CUser_cls admin;
+    ASSERT_TRUE(admin.ReadByName("admin"));
+    EXPECT_TRUE(admin.checkUp_PDW("secret"));
+    EXPECT_TRUE(logRows().isEmpty());
+}
+
+TEST_P(UserListsTest, WindowsOpenOnlyForThoseWhoMay)
+{
+    ASSERT_NO_FATAL_FAILURE(addAccount("li"));
+    ASSERT_NO_FATAL_FAILURE(addAccount("tool"));
+    ASSERT_NO_FATAL_FAILURE(addAccount("info"));
+    const struct
+    {
+        const char *name;
+        const char *signedIn;
+        const char *right;
+        bool userAdmin, companyInfo;
+    } cases[] = {
+        {"super user", "admin", nullptr, true, true},
+        {"user administrator", "tool", "CTRUserTool", true, false},
+        {"company information", "info", "CTRComInfoMa", false, true},
+        {"neither", "li", nullptr, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        signInAs(c.signedIn, c.right ? QString::fromLatin1(c.right) : QString());
+        MessageBoxService::clear();
+        QStringList expectedBoxes;
+        for (int i = 0; i < 6; ++i)
+            MessageBoxService::queueAnswer(1); // the refusals are told in information boxes
+        {
+            auto manage = openManage();
+            EXPECT_EQ(manage->isVisible(), c.userAdmin);
+            auto paw = openPaw();
+            EXPECT_EQ(paw->isVisible(), c.userAdmin);
+            for (const int mode : {1, 2, 3}) {
+                Frm_User account;
+                account.ShowUserByMode(mode, "tool");
+                account.show();
+                EXPECT_EQ(account.isVisible(), c.userAdmin) << mode;
+            }
+            // Everyone looks at his own account.
+            Frm_User own;
+            own.ShowUserByMode(3, c.signedIn);
+            own.show();
+            EXPECT_TRUE(own.isVisible());
+            Frm_EditOneTable info;
+            info.show();
+            EXPECT_EQ(info.isVisible(), c.companyInfo);
+        }
+        if (!c.userAdmin) {
+            for (int i = 0; i < 5; ++i)
+                expectedBoxes << "您没有用户管理的权限。";
+        }
+        if (!c.companyInfo)
+            expectedBoxes << "您没有公司信息管理的权限。";
+        EXPECT_EQ(boxPrompts(), expectedBoxes);
+    }
+}
+
+TEST_P(UserListsTest, CompanyInformation)
+{
+    // An empty table: six empty boxes; the first save inserts the row, trimmed.
+    {
+        Frm_EditOneTable w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), "信息修改");
+        EXPECT_EQ(w.Frame1->title(), "公司信息");
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(w.FieldText(i), "") << i;
+        const char *const typed[] = {" 星河 公司 ", "张三", "010", "a@b.c", "财务部", "  说明\n第二行  "};
+        for (int i = 0; i < 6; ++i)
+            w.SetFieldText(i, QString::fromUtf8(typed[i]));
+        w.QvBut_Appl->click();
+        EXPECT_FALSE(w.isVisible());
+        screenshot(&w, "Frm_EditOneTable");
+    }
+    EXPECT_EQ(rows("SELECT UComply, uName, UTel, UMail, UPet, UExp FROM TSysUserInfo"),
+              QStringList({"星河 公司|张三|010|a@b.c|财务部|说明\n第二行"}));
+    EXPECT_EQ(logRows(), QStringList({"admin|修改公司信息。|修改数据"}));
+
+    // Several rows, one holding Null: the first is shown and changed; Null shows and saves empty.
+    exec("DELETE FROM TSysUserInfo");
+    exec("DELETE FROM TSysUserLog");
+    exec("INSERT INTO TSysUserInfo (UComply, uName) VALUES ('一', NULL)");
+    exec("INSERT INTO TSysUserInfo (UComply, uName) VALUES ('二', '王')");
+    {
+        Frm_EditOneTable w;
+        w.show();
+        const QString first = w.FieldText(0);
+        EXPECT_EQ(w.FieldText(1), first == "一" ? "" : "王");
+        w.SetFieldText(2, " 020 ");
+        w.QvBut_Appl->click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo").toInt(), 2);
+        EXPECT_EQ(rows("SELECT UTel FROM TSysUserInfo WHERE UComply = " + literal(first)), QStringList({"020"}));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE UTel IS NULL").toInt(), 1);
+        if (first == "一") {
+            EXPECT_EQ(rows("SELECT uName FROM TSysUserInfo WHERE UComply = '一'"), QStringList({""}));
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE uName IS NULL").toInt(), 0);
+        }
+    }
+    EXPECT_EQ(logRows().size(), 1);
+
+    // "关闭" stores nothing and logs nothing.
+    {
+        Frm_EditOneTable w;
+        w.show();
+        w.SetFieldText(0, "变了");
+        w.QvBut_close->click();
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE UComply = '变了'").toInt(), 0);
+    EXPECT_EQ(logRows().size(), 1);
+
+    // A save the database refuses keeps the form open with the texts as typed.
+    exec("DELETE FROM TSysUserInfo");
+    refuseInserts("TSysUserInfo", "UComply", "坏");
+    {
+        Frm_EditOneTable w;
+        w.show();
+        w.SetFieldText(0, "坏");
+        messages->questions.clear();
+        messages->errors.clear();
+        MessageBoxService::clear();
+        w.QvBut_Appl->click();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.FieldText(0), "坏");
+        EXPECT_EQ(tips().last(), "|存在错误,保存不成功.");
+    }
+    dropRefusal("TSysUserInfo");
+    EXPECT_EQ(logRows().size(), 1);
+}
+
+KORVANE_INSTANTIATE_ON_ENGINES(UserListsTest);
+
+} // namespace
