@@ -76,16 +76,20 @@ public:
     // Filling row by row: the values of a row one after another, then endRow().
     void appendValue(const QVariant &value)
     {
-        const size_t full = size_t(kBlockRows * m_width);
-        if (m_blocks.empty() || m_blocks.back().tags.size() == full) {
-            m_blocks.emplace_back();
-            if (m_blocks.size() > 1) // a large result: the next block fills as well
-                m_blocks.back().reserve(full);
-        }
-        Block &block = m_blocks.back();
+        Block &block = blockForAppend();
         block.append(value);
-        if (block.tags.size() == full)
-            block.text.shrink_to_fit(); // a full block keeps no spare room
+        endBlockAppend(block);
+    }
+    // A text given as its UTF-16 units, kept without a string of its own on the way.
+    void appendText(const char16_t *units, qsizetype size)
+    {
+        if (size <= 0 || size > kShortText) {
+            appendValue(QVariant(QString(reinterpret_cast<const QChar *>(units), size)));
+            return;
+        }
+        Block &block = blockForAppend();
+        block.appendText(units, size);
+        endBlockAppend(block);
     }
     void endRow() { ++m_rows; }
 
@@ -161,25 +165,24 @@ private:
 
         QVariant value(size_t i) const
         {
-            const quint64 bits = cells[i];
             switch (tags[i]) {
             case Null:
                 return QVariant();
             case Int32:
-                return QVariant(qint32(qint64(bits)));
+                return QVariant(qint32(qint64(cells[i])));
             case Int64:
-                return QVariant(qlonglong(bits));
+                return QVariant(qlonglong(cells[i]));
             case Double:
-                return QVariant(std::bit_cast<double>(bits));
+                return QVariant(std::bit_cast<double>(cells[i]));
             case Bool:
-                return QVariant(bits != 0);
+                return QVariant(cells[i] != 0);
             case Text:
-                return QVariant(QString(reinterpret_cast<const QChar *>(text.data() + (bits >> 32)),
-                                        qsizetype(bits & 0xffffffffu)));
+                return QVariant(QString(reinterpret_cast<const QChar *>(text.data() + (cells[i] >> 32)),
+                                        qsizetype(cells[i] & 0xffffffffu)));
             case DateTime:
                 return QVariant(date(i));
             default:
-                return others[qsizetype(bits)];
+                return others[qsizetype(cells[i])];
             }
         }
 
@@ -188,6 +191,16 @@ private:
             cells.push_back(0);
             tags.push_back(Null);
             put(cells.size() - 1, value, -1);
+        }
+        void appendText(const char16_t *units, qsizetype size)
+        {
+            if (text.size() + size_t(size) > 0xffffffffu) {
+                append(QVariant(QString(reinterpret_cast<const QChar *>(units), size)));
+                return;
+            }
+            cells.push_back(quint64(text.size()) << 32 | quint64(size));
+            tags.push_back(Text);
+            text.insert(text.end(), units, units + size);
         }
         void replace(size_t i, const QVariant &value)
         {
@@ -253,6 +266,22 @@ private:
             tags[i] = Other;
         }
     };
+
+    Block &blockForAppend()
+    {
+        const size_t full = size_t(kBlockRows * m_width);
+        if (m_blocks.empty() || m_blocks.back().tags.size() == full) {
+            m_blocks.emplace_back();
+            if (m_blocks.size() > 1) // a large result: the next block fills as well
+                m_blocks.back().reserve(full);
+        }
+        return m_blocks.back();
+    }
+    void endBlockAppend(Block &block)
+    {
+        if (block.tags.size() == size_t(kBlockRows * m_width))
+            block.text.shrink_to_fit(); // a full block keeps no spare room
+    }
 
     static QVariant readCell(const void *table, qsizetype row, qsizetype column)
     {

@@ -98,4 +98,19 @@ TEST(RowTableTest, ReplacedValuesTakeAnyKindAndCopiesStayApart)
     EXPECT_EQ(table[3].toList(), copy[65].toList());
 }
 
+TEST(RowTableTest, TextsGivenAsUnitsReadAsTheirStrings)
+{
+    const QList<QString> texts = {QStringLiteral("x"), QString(QChar(0)) + QChar(0xDC00), QStringLiteral(""),
+                                  QString(257, QLatin1Char('n')), QStringLiteral("备注")};
+    RowTable table;
+    table.setWidth(1);
+    for (int r = 0; r < 70; ++r) {
+        const QString &text = texts[r % texts.size()];
+        table.appendText(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        table.endRow();
+    }
+    for (int r = 0; r < 70; ++r)
+        expectRowTableSame(table.at(r, 0), QVariant(texts[r % texts.size()]), "text");
+}
+
 } // namespace

@@ -994,8 +994,15 @@ ResultData SqliteEngine::fetch(sqlite3_stmt *stmt, int firstStep)
     result.rows.setWidth(count);
     int rc = firstStep;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        for (int i = 0; i < count; ++i)
-            result.rows.appendValue(readValue(stmt, i, kinds[i]));
+        for (int i = 0; i < count; ++i) {
+            if (kinds[i] != ValueKind::Date && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+                // As textValue reads it, straight into the table.
+                result.rows.appendText(static_cast<const char16_t *>(sqlite3_column_text16(stmt, i)),
+                                       sqlite3_column_bytes16(stmt, i) / 2);
+            } else {
+                result.rows.appendValue(readValue(stmt, i, kinds[i]));
+            }
+        }
         result.rows.endRow();
     }
     if (rc != SQLITE_DONE)
