@@ -59,7 +59,10 @@ public:
 
     bool hasOriginal(int row) const { return contains(row) && m_originalAt[row] >= 0; }
     RowView original(int row) const { return m_originals[m_originalAt[row]]; }
-    QVariant &originalValue(int row, qsizetype column) { return m_originals.value(m_originalAt[row], column); }
+    void setOriginalValue(int row, qsizetype column, const QVariant &value)
+    {
+        m_originals.setValue(m_originalAt[row], column, value);
+    }
     void setOriginal(int row, RowView values)
     {
         touch(row);
@@ -70,20 +73,20 @@ public:
             } else {
                 if (m_originals.isEmpty())
                     m_originals.setWidth(m_width);
-                for (const QVariant &v : values)
-                    m_originals.appendValue(QVariant(v));
+                for (qsizetype c = 0; c < values.size(); ++c)
+                    m_originals.appendValue(values.at(c));
                 m_originals.endRow();
                 slot = qint32(m_originals.size() - 1);
                 return;
             }
         }
         for (qsizetype c = 0; c < m_width; ++c)
-            m_originals.value(slot, c) = values[size_t(c)];
+            m_originals.setValue(slot, c, values.at(c));
     }
 
     bool hasUnderlying(int row) const { return contains(row) && m_underlying.contains(row); }
     RowView underlying(int row) const { return m_underlying.find(row).value(); }
-    QVariant &underlyingValue(int row, qsizetype column) { return m_underlying[row][column]; }
+    void setUnderlyingValue(int row, qsizetype column, const QVariant &value) { m_underlying[row][column] = value; }
     void setUnderlying(int row, RowValues values)
     {
         touch(row);
@@ -159,7 +162,7 @@ public:
         m_status[row] = kNoEdit;
         if (qint32 &slot = m_originalAt[row]; slot >= 0) {
             for (qsizetype c = 0; c < m_width; ++c)
-                m_originals.value(slot, c) = QVariant();
+                m_originals.setValue(slot, c, QVariant());
             m_freeOriginals.append(slot);
             slot = -1;
         }

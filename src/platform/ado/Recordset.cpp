@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
+#include <span>
 
 namespace ado {
 
@@ -399,9 +401,28 @@ void Recordset::rebuildView()
         view.append(i);
     }
     if (!order.isEmpty()) {
-        const auto &rows = m_store->rows;
-        std::stable_sort(view.begin(), view.end(),
-                         [&](int a, int b) { return order.compare(rows[a], rows[b]) < 0; });
+        // Each row's keys are read once, not at every comparison.
+        const QList<int> keyColumns = order.keyColumns();
+        const criteria::RowOrder onKeys = order.onKeys();
+        const qsizetype width = keyColumns.size();
+        detail::RowValues keys;
+        keys.reserve(view.size() * width);
+        for (int row : std::as_const(view)) {
+            for (int column : keyColumns)
+                keys.append(m_store->rows.at(row, column));
+        }
+        QList<int> positions(view.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        const auto keysOf = [&](int position) {
+            return detail::RowView(std::span<const QVariant>(keys.constData() + position * width, size_t(width)));
+        };
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](int a, int b) { return onKeys.compare(keysOf(a), keysOf(b)) < 0; });
+        QList<int> sorted;
+        sorted.reserve(view.size());
+        for (int position : std::as_const(positions))
+            sorted.append(view[position]);
+        view = std::move(sorted);
     }
     m_view = std::move(view);
 }
@@ -504,7 +525,7 @@ void Recordset::setCurrentValue(int column, const QVariant &value)
         m_editSnapshot = m_store->rows[row];
         m_editMode = adEditInProgress;
     }
-    m_store->rows.value(row, column) = converted;
+    m_store->rows.setValue(row, column, converted);
     // A new row not written yet takes the value into its insert, whether it is still being added or
     // was ended with Update and changed again.
     if (m_editMode == adEditAdd || (m_store->status(row) & adRecNew))
@@ -615,13 +636,13 @@ void Recordset::setSavedValues(const QList<std::pair<QString, QVariant>> &values
     }
     detail::RowEdits &edits = m_store->edits;
     for (const auto &[column, value] : std::as_const(converted)) {
-        m_store->rows.value(row, column) = value;
+        m_store->rows.setValue(row, column, value);
         if (!m_editSnapshot.isEmpty())
             m_editSnapshot[column] = value; // a cancelled edit goes back to the saved value
         if (edits.hasOriginal(row))
-            edits.originalValue(row, column) = value;
+            edits.setOriginalValue(row, column, value);
         if (edits.hasUnderlying(row))
-            edits.underlyingValue(row, column) = value;
+            edits.setUnderlyingValue(row, column, value);
     }
     if (edits.status(row) & adRecNew) {
         // The database holds the record now: inserting it again would make a second one.
@@ -705,7 +726,7 @@ void Recordset::writePending(const QList<int> &rows)
     transaction.commit();
 
     for (auto &[row, column, value] : stored)
-        m_store->rows.value(row, column) = std::move(value);
+        m_store->rows.setValue(row, column, value);
     // Written rows lose their edits; a removed one keeps the mark that it is gone.
     if (!anyRemoved && written == edits.size()) {
         edits.clear();

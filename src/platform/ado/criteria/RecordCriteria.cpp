@@ -39,15 +39,9 @@ TrappedError nestedTooDeep()
                         QStringLiteral("The criteria nest parentheses more than %1 deep.").arg(kMaxNesting), 0);
 }
 
-const QVariant &nullValue()
+QVariant valueAt(RowView row, int column)
 {
-    static const QVariant null;
-    return null;
-}
-
-const QVariant &valueAt(RowView row, int column)
-{
-    return column < qsizetype(row.size()) ? row[size_t(column)] : nullValue();
+    return column < row.size() ? row.at(column) : QVariant();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -775,6 +769,23 @@ int RowOrder::compare(RowView a, RowView b) const
             return key.descending ? -c : c;
     }
     return 0;
+}
+
+QList<int> RowOrder::keyColumns() const
+{
+    QList<int> columns;
+    columns.reserve(m_keys.size());
+    for (const Key &key : m_keys)
+        columns.append(key.column);
+    return columns;
+}
+
+RowOrder RowOrder::onKeys() const
+{
+    RowOrder order = *this;
+    for (int i = 0; i < order.m_keys.size(); ++i)
+        order.m_keys[i].column = i;
+    return order;
 }
 
 QString textLiteral(const QString &text)

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "platform/ado/AdoTypes.h"
+#include "platform/ado/RowView_p.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <span>
 
 // Filter, Find and Sort texts of client-side record sets, parsed once and evaluated per row.
 namespace ado::criteria {
 
 using RowValues = QList<QVariant>;
 // The values of one row, wherever they are kept (a RowValues converts to it).
-using RowView = std::span<const QVariant>;
+using RowView = detail::RowView;
 
 struct ColumnRef
 {
@@ -59,6 +59,11 @@ public:
 
     int compare(RowView a, RowView b) const;
     bool isEmpty() const { return m_keys.isEmpty(); }
+
+    // The column of each key, in order; `onKeys()` orders rows that hold just those values, in that
+    // order, so that a sort can read each row's keys once.
+    QList<int> keyColumns() const;
+    RowOrder onKeys() const;
 
 private:
     struct Key

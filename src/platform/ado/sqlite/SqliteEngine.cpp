@@ -152,7 +152,7 @@ void typeExpressionColumn(ColumnInfo &column, RowTable &rows, int index)
     bool allDates = true;
     qsizetype longest = 0;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QVariant &v = rows[r].at(index);
+        const QVariant v = rows.at(r, index);
         if (v.isNull())
             continue;
         const auto id = QMetaType::Type(v.typeId());
@@ -183,9 +183,9 @@ void typeExpressionColumn(ColumnInfo &column, RowTable &rows, int index)
         column.precision = 15;
         column.attributes |= adFldFixed;
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            QVariant &v = rows.value(r, index);
+            const QVariant v = rows.at(r, index);
             if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                v = v.toDouble();
+                rows.setValue(r, index, v.toDouble());
         }
         return;
     case QMetaType::QByteArray:
@@ -199,13 +199,13 @@ void typeExpressionColumn(ColumnInfo &column, RowTable &rows, int index)
             column.definedSize = 8;
             column.attributes |= adFldFixed;
             for (qsizetype r = 0; r < rows.size(); ++r) {
-                QVariant &v = rows.value(r, index);
+                const QVariant v = rows.at(r, index);
                 if (v.isNull())
                     continue;
                 const QString text = v.toString();
                 QDateTime dt;
                 parseStoredDate(text.utf16(), int(text.size()), &dt);
-                v = dt;
+                rows.setValue(r, index, dt);
             }
             return;
         }
@@ -994,8 +994,15 @@ ResultData SqliteEngine::fetch(sqlite3_stmt *stmt, int firstStep)
     result.rows.setWidth(count);
     int rc = firstStep;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-        for (int i = 0; i < count; ++i)
-            result.rows.appendValue(readValue(stmt, i, kinds[i]));
+        for (int i = 0; i < count; ++i) {
+            if (kinds[i] != ValueKind::Date && sqlite3_column_type(stmt, i) == SQLITE_TEXT) {
+                // As textValue reads it, straight into the table.
+                result.rows.appendText(static_cast<const char16_t *>(sqlite3_column_text16(stmt, i)),
+                                       sqlite3_column_bytes16(stmt, i) / 2);
+            } else {
+                result.rows.appendValue(readValue(stmt, i, kinds[i]));
+            }
+        }
         result.rows.endRow();
     }
     if (rc != SQLITE_DONE)
