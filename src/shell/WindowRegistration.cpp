@@ -7,6 +7,7 @@
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
+#include "reports/windows/ReportWindows.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
@@ -73,6 +74,7 @@ void RegisterAllWindows()
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     desktop::RegisterWindows();
+    reportwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

@@ -3,6 +3,7 @@
 // The report's pages in a page view: a bar with the zoom (page width, whole page, 50% to 200%),
 // the page "n / m" and a print button above the pages.
 
+#include "platform/report/Report.h"
 #include "platform/spread/PageView.h"
 
 #include <QPointer>
@@ -15,8 +16,6 @@ class QLabel;
 class QToolButton;
 
 namespace report {
-
-class Report;
 
 // A report's pages for a page view (pages from 0 there). The report is generated on first use.
 class ReportPageSource : public spread::PageSource
