@@ -110,6 +110,19 @@ public:
     // The text a box shows for a record (from 1; 0: none), a group (-1: the whole report) and a page.
     QString boxText(const ReportBox &box, qint32 record, int group, int page);
 
+    // The bands that follow the page's headers in the last generation, in order: group headers,
+    // detail rows, group footers and the report footer.
+    struct Item
+    {
+        int band;      // index into the bands
+        qint32 record; // from 1; 0 for none
+        int group;     // -1 for none
+    };
+    const std::vector<Item> &items() const { return m_items; }
+    // Draws a band with its top at `top` hundredths of a centimetre on the paper (the left margin
+    // as on a page), for a record (from 1; 0: none), a group (-1: none) and a page number.
+    void paintBand(QPainter &painter, const ReportBand &band, double top, qint32 record, int group, int page);
+
 signals:
     // Raised while the report is generated, when it wants its records.
     void FetchRecord();
@@ -117,16 +130,8 @@ signals:
     void generated();
 
 private:
-    struct Item
-    {
-        int band;    // index into the bands
-        qint32 record; // from 1; 0 for none
-        int group;   // -1 for none
-    };
-
     void readQuery();
     void paginate();
-    void paintBand(QPainter &painter, const ReportBand &band, double top, qint32 record, int group, int page);
     void paintBox(QPainter &painter, const ReportBox &box, double left, double top, qint32 record, int group, int page);
     int bandIndex(BandKind kind) const;
 

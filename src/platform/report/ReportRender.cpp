@@ -282,9 +282,10 @@ void Report::paintPage(int n, QPainter &painter)
 void Report::paintBand(QPainter &painter, const ReportBand &band, double top, qint32 record, int group, int page)
 {
     const int left = m_layout.page.left;
-    const int width = m_layout.page.paperWidth() - m_layout.page.left - m_layout.page.right;
+    // A band clips its boxes at its top and bottom only: on the continuous sheet a box may reach
+    // past the page's width.
     painter.save();
-    painter.setClipRect(QRectF(renderPoints(left), renderPoints(int(top)), renderPoints(width), renderPoints(band.height)));
+    painter.setClipRect(QRectF(0, renderPoints(int(top)), 1e6, renderPoints(band.height)), Qt::IntersectClip);
     for (const ReportBox &box : band.boxes)
         paintBox(painter, box, left, top, record, isGroupBand(band.kind) ? group : -1, page);
     painter.restore();
