@@ -13,8 +13,11 @@
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 namespace report {
+
+struct ReportPage;
 
 // Opens a report's query on a named data source (only "program": the program's database).
 class DataSource
@@ -39,5 +42,11 @@ std::unique_ptr<QPrinter> makePrinter();
 using UrlOpener = std::function<bool(const QUrl &url)>;
 UrlOpener setUrlOpener(UrlOpener opener);
 bool openUrl(const QUrl &url);
+
+// The page set-up dialog of the designer: edits the page (paper, orientation, margins) and answers
+// whether it was accepted (QPageSetupDialog by default); gives the one it replaces.
+using PageSetupDialog = std::function<bool(ReportPage &page, QWidget *parent)>;
+PageSetupDialog setPageSetupDialog(PageSetupDialog dialog);
+bool runPageSetupDialog(ReportPage &page, QWidget *parent);
 
 } // namespace report
