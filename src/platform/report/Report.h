@@ -11,6 +11,8 @@
 #include "platform/report/ReportRecordset.h"
 #include "platform/report/ReportTemplate.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QObject>
 #include <QSizeF>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 namespace report {
@@ -133,6 +136,16 @@ private:
     void readQuery();
     void paginate();
     void paintBox(QPainter &painter, const ReportBox &box, double left, double top, qint32 record, int group, int page);
+    void paintText(QPainter &painter, const ReportBox &box, const QRectF &rect, const QString &text);
+    struct FontCache
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // Fonts by their text and the device's resolution, made once.
+    const FontCache &fontFor(const QString &spec, const QPaintDevice *device);
+    // The field a box names (by name, else by its column), kept while the fields stay.
+    qint32 fieldPositionOf(const QString &name);
     int bandIndex(BandKind kind) const;
 
     ReportLayout m_layout;
@@ -147,6 +160,9 @@ private:
     std::vector<Group> m_groups;
     QHash<QString, QVariant> m_summaries;
     QHash<QString, std::shared_ptr<Report>> m_subReports;
+    QHash<QString, std::shared_ptr<FontCache>> m_fonts;
+    QHash<QString, qint32> m_fieldPositions;
+    qint32 m_fieldCountCached = -1;
 };
 
 } // namespace report

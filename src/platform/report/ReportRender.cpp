@@ -11,6 +11,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -281,20 +283,58 @@ void Report::paintPage(int n, QPainter &painter)
 
 void Report::paintBand(QPainter &painter, const ReportBand &band, double top, qint32 record, int group, int page)
 {
-    const int left = m_layout.page.left;
-    // A band clips its boxes at its top and bottom only: on the continuous sheet a box may reach
-    // past the page's width.
-    painter.save();
-    painter.setClipRect(QRectF(0, renderPoints(int(top)), 1e6, renderPoints(band.height)), Qt::IntersectClip);
-    for (const ReportBox &box : band.boxes)
-        paintBox(painter, box, left, top, record, isGroupBand(band.kind) ? group : -1, page);
-    painter.restore();
+    for (const ReportBox &box : band.boxes) {
+        // A box reaching out of its band is clipped at the band's top and bottom only: on the
+        // continuous sheet a box may reach past the page's width.
+        const bool outside = box.top < 0 || box.top + box.height > band.height;
+        if (outside) {
+            painter.save();
+            painter.setClipRect(QRectF(0, renderPoints(int(top)), 1e6, renderPoints(band.height)), Qt::IntersectClip);
+        }
+        paintBox(painter, box, m_layout.page.left, top, record, isGroupBand(band.kind) ? group : -1, page);
+        if (outside)
+            painter.restore();
+    }
+}
+
+const Report::FontCache &Report::fontFor(const QString &spec, const QPaintDevice *device)
+{
+    const int dpi = device ? device->logicalDpiY() : 72;
+    const QString key = spec + QLatin1Char('@') + QString::number(dpi);
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        const QFont font = renderFont(spec, device);
+        found = m_fonts.insert(key, std::make_shared<FontCache>(FontCache{font, QFontMetricsF(font, const_cast<QPaintDevice *>(device))}));
+    }
+    return **found;
+}
+
+qint32 Report::fieldPositionOf(const QString &name)
+{
+    if (m_fieldCountCached != m_detail.FieldCount()) {
+        m_fieldPositions.clear();
+        m_fieldCountCached = m_detail.FieldCount();
+    }
+    auto found = m_fieldPositions.constFind(name);
+    if (found == m_fieldPositions.constEnd())
+        found = m_fieldPositions.insert(name, renderFieldPosition(m_detail, name));
+    return *found;
 }
 
 void Report::paintBox(QPainter &painter, const ReportBox &box, double left, double top, qint32 record, int group, int page)
 {
     const QRectF rect(renderPoints(int(left) + box.left), renderPoints(int(top) + box.top), renderPoints(box.width),
                       renderPoints(box.height));
+    switch (box.kind) {
+    case bkLine:
+    case bkRectangle:
+    case bkPicture:
+    case bkSubReport:
+        break;
+    default:
+        paintText(painter, box, rect, boxText(box, record, group, page));
+        return;
+    }
     const QColor colour = box.color.isEmpty() ? QColor(Qt::black) : QColor(box.color);
     painter.save();
     painter.setClipRect(rect.adjusted(-0.5, -0.5, 0.5, 0.5), Qt::IntersectClip);
@@ -308,7 +348,7 @@ void Report::paintBox(QPainter &painter, const ReportBox &box, double left, doub
         painter.drawRect(rect);
         break;
     case bkPicture: {
-        const qint32 field = renderFieldPosition(m_detail, box.field);
+        const qint32 field = fieldPositionOf(box.field);
         if (field > 0 && record > 0) {
             const QImage image = QImage::fromData(m_detail.valueAt(record - 1, field - 1).toByteArray());
             if (!image.isNull())
@@ -329,16 +369,48 @@ void Report::paintBox(QPainter &painter, const ReportBox &box, double left, doub
         sub->paintPage(1, painter);
         break;
     }
-    default: {
-        painter.setFont(renderFont(box.font, painter.device()));
-        const QRectF inner = rect.adjusted(1.5, 0, -1.5, 0);
-        painter.drawText(inner, renderAlignment(box.align) | Qt::TextSingleLine, boxText(box, record, group, page));
+    default:
         break;
-    }
     }
     if (box.border != 0 && box.kind != bkRectangle && box.kind != bkLine)
         painter.drawRect(rect);
     painter.restore();
+}
+
+void Report::paintText(QPainter &painter, const ReportBox &box, const QRectF &rect, const QString &text)
+{
+    if (box.border != 0 || !box.color.isEmpty())
+        painter.setPen(QPen(box.color.isEmpty() ? QColor(Qt::black) : QColor(box.color), 0.5));
+    else
+        painter.setPen(QPen(Qt::black, 0.5));
+    if (box.border != 0) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect);
+    }
+    if (text.isEmpty())
+        return;
+    const FontCache &cached = fontFor(box.font, painter.device());
+    painter.setFont(cached.font);
+    const QRectF inner = rect.adjusted(1.5, 0, -1.5, 0);
+    const double width = cached.metrics.horizontalAdvance(text);
+    // Text is placed by hand (quicker than laid out in a rectangle) and clipped only when it
+    // overflows its box.
+    const bool overflows = width > inner.width() || cached.metrics.height() > rect.height();
+    double x = inner.left();
+    const int align = renderAlignment(box.align);
+    if (align & Qt::AlignHCenter)
+        x = inner.left() + (inner.width() - width) / 2;
+    else if (align & Qt::AlignRight)
+        x = inner.right() - width;
+    const double y = inner.center().y() + (cached.metrics.ascent() - cached.metrics.descent()) / 2;
+    if (overflows) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawText(QPointF(std::max(x, inner.left()), y), text);
+        painter.restore();
+    } else {
+        painter.drawText(QPointF(x, y), text);
+    }
 }
 
 QVariant Report::summaryOf(const ReportBox &box, qint32 first, qint32 end)
@@ -349,7 +421,7 @@ QVariant Report::summaryOf(const ReportBox &box, qint32 first, qint32 end)
     if (cached != m_summaries.constEnd())
         return *cached;
 
-    const qint32 field = renderFieldPosition(m_detail, box.field);
+    const qint32 field = fieldPositionOf(box.field);
     const QString function = box.summary.toLower();
     double sum = 0;
     qint32 count = 0;
@@ -388,7 +460,7 @@ QString Report::boxText(const ReportBox &box, qint32 record, int group, int page
 {
     switch (box.kind) {
     case bkField: {
-        const qint32 field = renderFieldPosition(m_detail, box.field);
+        const qint32 field = fieldPositionOf(box.field);
         if (field == 0 || record < 1 || record > m_detail.RecordCount())
             return QString();
         const QString format = box.format.isEmpty() ? m_detail.Field(field).Format() : box.format;
