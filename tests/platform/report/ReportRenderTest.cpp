@@ -249,6 +249,35 @@ TEST(ReportRenderPages, PageImagesAtKnownPoints)
     EXPECT_FALSE(renderInkIn(first, 0, 2970 - 190, 2100, 180));
 }
 
+TEST(ReportRenderPages, ASubReportDrawsItsFirstPageInItsBox)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("子表.GrF"));
+    {
+        Report sub;
+        sub.page().left = 0;
+        sub.page().top = 0;
+        ReportBox block = renderBox(report::bkText, 0, 2100);
+        block.height = 2970;
+        block.text = QStringLiteral("█████");
+        block.font = QStringLiteral("宋体,200");
+        sub.addBand(BandKind::PageHeader, 2970).boxes.push_back(block);
+        ASSERT_TRUE(sub.saveToFile(path));
+    }
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        Report r;
+        ReportBox box = renderBox(report::bkSubReport, 0, 1000);
+        box.height = 1400;
+        box.ReportFile = present ? path : dir.filePath(QStringLiteral("无.GrF"));
+        r.addBand(BandKind::ReportHeader, 1500).boxes.push_back(box);
+        ASSERT_EQ(r.pageCount(), 1);
+        const QImage page = renderPageImage(r, 1);
+        EXPECT_EQ(renderInkIn(page, 200, 200, 1000, 1400), present);
+        EXPECT_FALSE(renderInkIn(page, 1300, 200, 500, 1400));
+    }
+}
+
 TEST(ReportRenderOutput, PrintedPdfPagesAndTexts)
 {
     QTemporaryDir dir;

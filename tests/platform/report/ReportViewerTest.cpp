@@ -156,6 +156,28 @@ TEST(ReportDisplayViewer, OnlyRowsInViewAreDrawn)
     EXPECT_LT(viewer.rowsPainted(), 30);
 }
 
+TEST(ReportDisplayViewer, RefreshGeneratesAgain)
+{
+    int rows = 10;
+    Report r;
+    r.detail().AddField(QStringLiteral("n"), report::rftInteger);
+    r.addBand(BandKind::Detail, 100);
+    QObject::connect(&r, &Report::FetchRecord, [&r, &rows] {
+        for (int n = 1; n <= rows; ++n) {
+            r.detail().Append();
+            r.detail().Field(1).setAsInteger(n);
+            r.detail().Post();
+        }
+    });
+    report::DisplayViewer viewer;
+    viewer.setReport(&r);
+    viewer.start();
+    EXPECT_EQ(viewer.rowCount(), 10);
+    rows = 4;
+    viewer.refresh();
+    EXPECT_EQ(viewer.rowCount(), 4);
+}
+
 TEST(ReportDisplayViewer, FindMovesThroughMatchesAndWraps)
 {
     ViewerReport fed({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲乙"), QStringLiteral("Ab"),
