@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -160,8 +161,11 @@ QString Report::toText() const
 
 bool Report::loadFromFile(const QString &path)
 {
+    // Only an ordinary file of a template's size: a device or a huge file named by a template
+    // would never finish reading.
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!info.isFile() || info.size() > kMaxTemplateBytes || !file.open(QIODevice::ReadOnly)) {
         clear();
         return false;
     }

@@ -70,6 +70,10 @@ public:
     // column title in the column-title band when the text is not empty. Places in centimetres.
     ReportBox &addFieldBox(const QString &dbField, const QString &text, double leftCm, double topCm, bool autoWidth);
 
+    // The largest template file read, and how deep sub-reports are drawn inside each other.
+    static constexpr qint64 kMaxTemplateBytes = 16 * 1024 * 1024;
+    static constexpr int kMaxSubReportDepth = 3;
+
     // Template text and files (UTF-8). A refused text leaves the report empty.
     bool loadFromText(const QString &text);
     QString toText() const;
@@ -163,6 +167,7 @@ private:
     QHash<QString, std::shared_ptr<FontCache>> m_fonts;
     QHash<QString, qint32> m_fieldPositions;
     qint32 m_fieldCountCached = -1;
+    int m_depth = 0; // how deep this report is drawn as a sub-report
 };
 
 } // namespace report

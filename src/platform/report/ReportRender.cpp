@@ -357,9 +357,13 @@ void Report::paintBox(QPainter &painter, const ReportBox &box, double left, doub
         break;
     }
     case bkSubReport: {
+        // A template that names itself, or its parent, as a sub-report stops at a fixed depth.
+        if (m_depth >= kMaxSubReportDepth)
+            break;
         std::shared_ptr<Report> &sub = m_subReports[box.ReportFile];
         if (!sub) {
             sub = std::make_shared<Report>();
+            sub->m_depth = m_depth + 1;
             if (sub->loadFromFile(box.ReportFile))
                 sub->generate();
         }

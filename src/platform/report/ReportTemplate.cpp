@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace report {
 
@@ -169,7 +170,12 @@ QString centimetreText(int hundredths)
 
 int centimetreValue(const QString &text)
 {
-    return qRound(text.toDouble() * 100.0);
+    // Outside text may hold any number: lengths are kept within 100 m, and what is no finite
+    // number reads as 0.
+    const double value = text.toDouble() * 100.0;
+    if (!std::isfinite(value))
+        return 0;
+    return qRound(std::clamp(value, -double(kMaxHundredths), double(kMaxHundredths)));
 }
 
 QString writeReportTemplate(const ReportLayout &layout, const ReportRecordset &detail)

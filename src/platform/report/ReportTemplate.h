@@ -141,6 +141,8 @@ struct ReportLayout
 };
 
 QString bandKindName(BandKind kind);
+// The longest length a template keeps, in hundredths of a centimetre (100 m).
+constexpr int kMaxHundredths = 1000000;
 // Hundredths of a centimetre as template text ("1.25", "3", "-0.5") and back (rounded).
 QString centimetreText(int hundredths);
 int centimetreValue(const QString &text);

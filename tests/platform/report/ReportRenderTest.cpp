@@ -278,6 +278,24 @@ TEST(ReportRenderPages, ASubReportDrawsItsFirstPageInItsBox)
     }
 }
 
+TEST(ReportRenderPages, SubReportsNamingThemselvesOrNoFileStop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("自身.GrF"));
+    Report r;
+    ReportBox box = renderBox(report::bkSubReport, 0, 1000);
+    box.height = 1400;
+    box.ReportFile = path;
+    r.addBand(BandKind::ReportHeader, 1500).boxes.push_back(box);
+    ASSERT_TRUE(r.saveToFile(path));
+    const QImage page = renderPageImage(r, 1); // returns: the nesting stops
+    EXPECT_EQ(page.pixel(4, 4), qRgb(255, 255, 255));
+
+    // A device or a folder is no template file.
+    EXPECT_FALSE(Report().loadFromFile(QStringLiteral("/dev/zero")));
+    EXPECT_FALSE(Report().loadFromFile(dir.path()));
+}
+
 TEST(ReportRenderOutput, PrintedPdfPagesAndTexts)
 {
     QTemporaryDir dir;

@@ -172,6 +172,26 @@ TEST(ReportTemplateText, RefusedTextsLeaveTheReportEmpty)
     }
 }
 
+TEST(ReportTemplateText, LengthsOutOfReachAreBounded)
+{
+    const struct
+    {
+        const char *text;
+        int hundredths;
+    } cases[] = {
+        {"0.01", 1}, {"-0.5", -50}, {"1e30", report::kMaxHundredths}, {"-1e30", -report::kMaxHundredths},
+        {"nan", 0},  {"inf", 0},    {"abc", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Report r;
+        ASSERT_TRUE(r.loadFromText(QStringLiteral("<KorvaneReport version=\"1\"><Band kind=\"Detail\" height=\"%1\"/>"
+                                                  "</KorvaneReport>")
+                                       .arg(QLatin1String(c.text))));
+        EXPECT_EQ(r.band(BandKind::Detail)->height, c.hundredths);
+    }
+}
+
 TEST(ReportTemplateFile, ConnectionStringsAreNeverWrittenBack)
 {
     QTemporaryDir dir;
