@@ -1,7 +1,6 @@
 #include "db/ReportRecordsets.h"
 
 #include "core/TrappedError.h"
-#include "core/VbValue.h"
 #include "ledger/TFields.h"
 #include "platform/report/ReportRecordset.h"
 
@@ -9,34 +8,6 @@
 #include <utility>
 
 namespace PublicFunction_Bas {
-
-namespace {
-
-void setByType(report::ReportField &field, const QVariant &value)
-{
-    switch (field.Type()) {
-    case report::rftString:
-        field.setAsString(vb::CStr(value));
-        break;
-    case report::rftInteger:
-        field.setAsInteger(vb::CLng(value));
-        break;
-    case report::rftFloat:
-        field.setAsFloat(vb::CDbl(value));
-        break;
-    case report::rftBoolean:
-        field.setAsBoolean(vb::CBool(value));
-        break;
-    case report::rftDateTime:
-        field.setAsDateTime(vb::CDate(value));
-        break;
-    default:
-        field.setValue(value);
-        break;
-    }
-}
-
-} // namespace
 
 ado::RecordsetPtr CopyRecordsetShape(const ado::RecordsetPtr &source, bool /*unused*/)
 {
@@ -80,9 +51,7 @@ void FillReportRecordset(report::ReportRecordset &detail, const ado::RecordsetPt
     for (source->MoveFirst(); !source->Eof(); source->MoveNext()) {
         detail.Append();
         for (const auto &[reportField, column] : pairs) {
-            const QVariant value = source->Field(column).Value();
-            if (!value.isNull())
-                setByType(detail.Field(reportField), value);
+            detail.Field(reportField).setTyped(source->Field(column).Value());
         }
         detail.Post();
     }

@@ -11,6 +11,7 @@
 #include "db/DB_Edit_Infa_Cls.h"
 #include "db/Msg_Txt_Cls.h"
 #include "db/PublicConst_Bas.h"
+#include "db/ReportDataSource.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
 #include "query/RemindsLookup.h"
@@ -129,6 +130,8 @@ void CreateGlobals()
         if (gCurrUser)
             gCurrUser->WriteCurrLog(text, logType);
     });
+    // Reports read their queries over the program's connection.
+    PublicFunction_Bas::InstallReportDataSource();
     // The message table comes first: the field-type names need it, and it needs nothing.
     g_msgTxt = std::make_unique<Msg_Txt_Cls>();
     gMsgTxt = g_msgTxt.get();
@@ -217,6 +220,7 @@ void ReleaseGlobals()
     g_messageHandler.reset();
     SetCurrentSignedInUserReader(nullptr);
     SetCurrLogWriter(nullptr);
+    report::setDataSource(nullptr);
     PublicFunction_Bas::SetAllUserConfigStore(nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
+#include "reports/windows/ReportWindows.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
@@ -75,6 +76,7 @@ void RegisterAllWindows()
     inputs::RegisterWindows();
     desktop::RegisterWindows();
     formdesigner::RegisterWindows();
+    reportwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

@@ -1,6 +1,8 @@
 #include "platform/spread/SheetPagination.h"
 #include "platform/spread/SheetPrinter.h"
 
+#include "support/PdfReadBack.h"
+
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
@@ -33,34 +35,6 @@ void fillSheet(SheetModel &m, int cols, int rows)
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
             m.setText(c, r, QStringLiteral("R%1C%2").arg(r).arg(c));
-}
-
-// What poppler's tools read back from a PDF file: its page count and each page's text. Null when
-// the tools are missing.
-struct PdfReadBack
-{
-    int pages = -1;
-    QStringList pageTexts;
-};
-
-std::optional<PdfReadBack> readPdf(const QString &path)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        return std::nullopt;
-    PdfReadBack back;
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    info.waitForFinished(-1);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(info.readAllStandardOutput()));
-    back.pages = m.hasMatch() ? m.captured(1).toInt() : -1;
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    text.waitForFinished(-1);
-    back.pageTexts = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
-    return back;
 }
 
 TEST(SheetPrintSettings, PageLayoutFromTwipsAndOrientation)

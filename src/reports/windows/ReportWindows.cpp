@@ -1,0 +1,14 @@
+#include "reports/windows/ReportWindows.h"
+
+#include "reports/windows/Frm_ReportView.h"
+#include "widgets/WindowRegistry.h"
+
+namespace reportwindows {
+
+void RegisterWindows()
+{
+    // The print preview is one shared window.
+    WindowRegistry::Register(QStringLiteral("Frm_ReportView"), [](QWidget *) { return Frm_ReportView::instance(); });
+}
+
+} // namespace reportwindows

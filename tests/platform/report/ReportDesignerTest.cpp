@@ -1,0 +1,210 @@
+// The report designer control offscreen: drops reported in twips from the detail band's origin, a
+// box dragged by the mouse and kept by post and reload, Delete and the context menu, the property
+// list, the page set-up seam, the data-source option and the view switch.
+
+#include "platform/report/ReportDesigner.h"
+#include "platform/report/ReportServices.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using report::BandKind;
+using report::Designer;
+using report::Report;
+
+class ReportDesignerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        report.setTitle(QStringLiteral("设计"));
+        report.insertStandardParts();
+        report.detail().AddField(QStringLiteral("金额[Amount]"), report::rftFloat);
+        report::ReportBox &box = report.addFieldBox(QStringLiteral("金额[Amount]"), QString(), 1, 0, false);
+        box.width = 300;
+        box.height = 60;
+        designer = std::make_unique<Designer>();
+        designer->resize(900, 600);
+        designer->setReport(&report);
+        designer->show();
+    }
+    void TearDown() override { designer.reset(); }
+
+    QWidget *viewport() { return designer->bandEditor()->viewport(); }
+
+    void mouse(QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(at), viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &event);
+    }
+    int detailIndex() const
+    {
+        const auto &bands = designer->editedLayout().bands;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i].kind == BandKind::Detail)
+                return int(i);
+        }
+        return -1;
+    }
+
+    Report report;
+    std::unique_ptr<Designer> designer;
+};
+
+TEST_F(ReportDesignerTest, DropsAreReportedInTwipsFromTheDetailBandsOrigin)
+{
+    QList<QPoint> over;
+    QList<QPoint> dropped;
+    QObject::connect(designer.get(), &Designer::dragOver, [&](QObject *, QPoint twips) { over << twips; });
+    QObject::connect(designer.get(), &Designer::dragDrop, [&](QObject *, QPoint twips) { dropped << twips; });
+
+    // The field box at 1 cm, 0 cm in the detail band: its top left is at the origin plus 1 cm.
+    const QRect box = designer->bandEditor()->boxRect(detailIndex(), 0);
+    const QPoint at = box.topLeft();
+    QMimeData data;
+    data.setText(QStringLiteral("Amount"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &drop);
+
+    ASSERT_EQ(over.size(), 1);
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(over.first(), dropped.first());
+    // Turned into centimetres by the origin (550, 820) twips: within a pixel of (1, 0).
+    EXPECT_NEAR((dropped.first().x() - 550) / 567.0, 1.0, 0.03);
+    EXPECT_NEAR((dropped.first().y() - 820) / 567.0, 0.0, 0.03);
+}
+
+TEST_F(ReportDesignerTest, ABoxDraggedOneCentimetreIsKeptByPostAndReload)
+{
+    const int detail = detailIndex();
+    const QRect box = designer->bandEditor()->boxRect(detail, 0);
+    const QPoint from = box.center();
+    const QPoint to = from + QPoint(38, 0); // 1 cm is 37.8 pixels
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    EXPECT_EQ(designer->selectedBand(), detail);
+    EXPECT_EQ(designer->selectedBox(), 0);
+    mouse(QEvent::MouseMove, to, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_EQ(designer->selected()->left, 200);
+    EXPECT_EQ(designer->selected()->top, 0);
+    // Not in the report until posted.
+    EXPECT_EQ(report.band(BandKind::Detail)->boxes[0].left, 100);
+    designer->post();
+    EXPECT_EQ(report.band(BandKind::Detail)->boxes[0].left, 200);
+
+    // Resized by its lower right corner, in 0.1 cm steps, then dropped by reload.
+    designer->select(detail, 0);
+    const QRect moved = designer->bandEditor()->boxRect(detail, 0);
+    mouse(QEvent::MouseButtonPress, moved.bottomRight(), Qt::LeftButton);
+    mouse(QEvent::MouseMove, moved.bottomRight() + QPoint(19, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, moved.bottomRight() + QPoint(19, 0), Qt::NoButton);
+    EXPECT_EQ(designer->selected()->width, 350);
+    designer->reload();
+    EXPECT_EQ(designer->editedLayout().bands[size_t(detail)].boxes[0].width, 300);
+    EXPECT_EQ(designer->editedLayout().bands[size_t(detail)].boxes[0].left, 200);
+    EXPECT_EQ(designer->selected(), nullptr);
+}
+
+TEST_F(ReportDesignerTest, DeleteTheContextMenuAndThePropertyList)
+{
+    const int detail = detailIndex();
+    const QRect box = designer->bandEditor()->boxRect(detail, 0);
+    std::unique_ptr<QMenu> menu(designer->bandEditor()->contextMenuAt(box.topLeft() + QPoint(100, 5)));
+    for (int kind = 1; kind <= 9; ++kind) {
+        EXPECT_NE(menu->findChild<QAction *>(QStringLiteral("addBox%1").arg(kind)), nullptr) << kind;
+    }
+    // Only the bands the report lacks.
+    EXPECT_NE(menu->findChild<QAction *>(QStringLiteral("addBand1")), nullptr);
+    EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("addBand5")), nullptr);
+    menu->findChild<QAction *>(QStringLiteral("addBox6"))->trigger();
+    ASSERT_EQ(designer->editedLayout().bands[size_t(detail)].boxes.size(), 2u);
+    EXPECT_EQ(designer->selected()->kind, report::bkSummary);
+
+    // The property list edits the selected box in centimetres.
+    QTreeWidget *properties = designer->propertyList();
+    QTreeWidgetItem *left = nullptr;
+    for (int i = 0; i < properties->topLevelItemCount(); ++i) {
+        if (properties->topLevelItem(i)->text(0) == QStringLiteral("左(厘米)"))
+            left = properties->topLevelItem(i);
+    }
+    ASSERT_NE(left, nullptr);
+    left->setText(1, QStringLiteral("2.35"));
+    EXPECT_EQ(designer->selected()->left, 235);
+
+    designer->bandEditor()->setFocus();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(designer->bandEditor(), &del);
+    EXPECT_EQ(designer->editedLayout().bands[size_t(detail)].boxes.size(), 1u);
+    EXPECT_EQ(properties->topLevelItemCount(), 0);
+
+    menu->findChild<QAction *>(QStringLiteral("addBand1"))->trigger();
+    EXPECT_EQ(designer->editedLayout().bands.front().kind, BandKind::ReportHeader);
+}
+
+TEST_F(ReportDesignerTest, PageSetUpThroughItsSeam)
+{
+    int asked = 0;
+    bool accept = false;
+    const auto before = report::setPageSetupDialog([&](report::ReportPage &page, QWidget *) {
+        ++asked;
+        if (accept) {
+            page.orientation = QStringLiteral("Landscape");
+            page.left = 150;
+        }
+        return accept;
+    });
+    EXPECT_FALSE(designer->runCommand(12));
+    EXPECT_EQ(designer->editedLayout().page.orientation, QStringLiteral("Portrait"));
+    accept = true;
+    EXPECT_FALSE(designer->runCommand(7));
+    EXPECT_TRUE(designer->runCommand(12));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(designer->editedLayout().page.left, 150);
+    EXPECT_EQ(report.page().orientation, QStringLiteral("Portrait"));
+    designer->post();
+    EXPECT_EQ(report.page().orientation, QStringLiteral("Landscape"));
+    report::setPageSetupDialog(before);
+}
+
+TEST_F(ReportDesignerTest, TheViewSwitchAndTheDataSourceOption)
+{
+    auto *stack = designer->findChild<QStackedWidget *>();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->currentWidget(), designer->bandEditor());
+    designer->setViewMode(true);
+    EXPECT_EQ(stack->currentWidget(), designer->previewViewer());
+    EXPECT_EQ(designer->previewViewer()->pageView()->pageCount(), 1);
+    EXPECT_TRUE(designer->previewViewer()->report()->title() == QStringLiteral("设计"));
+    designer->setViewMode(false);
+    EXPECT_EQ(stack->currentWidget(), designer->bandEditor());
+
+    EXPECT_TRUE(designer->dataSourceEditor()->isVisible());
+    designer->setOption(1, false);
+    EXPECT_TRUE(designer->dataSourceEditor()->isVisible());
+    designer->setOption(Designer::kDataSourceEditor, false);
+    EXPECT_FALSE(designer->dataSourceEditor()->isVisible());
+}
+
+TEST_F(ReportDesignerTest, Screenshot)
+{
+    designer->select(detailIndex(), 0);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(designer->grab().save(folder + QStringLiteral("/ReportDesigner.png")));
+}
+
+} // namespace
