@@ -38,23 +38,117 @@ QVariant dateValue(const QVariant &value)
 
 const SheetCellData *SheetModelPrivate::cell(int col, int row) const
 {
-    if (row < 0 || row > maxRows() || col < 0)
+    if (row < 0 || row > maxRows() || col < 0 || col > maxCols())
         return nullptr;
     const auto &cells = rows[size_t(row)].cells;
-    return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+    const size_t slot = size_t(slotOf[size_t(col)]);
+    return slot < cells.size() ? &cells[slot] : nullptr;
 }
 
 SheetCellData &SheetModelPrivate::cellRef(int col, int row)
 {
     auto &cells = rows[size_t(row)].cells;
-    if (size_t(col) >= cells.size()) {
-        // A row filled from left to right grows once to the sheet's width rather than by doubling.
-        if (size_t(col) >= cells.capacity())
-            cells.reserve(std::max(size_t(col) + 1,
-                                   std::min(size_t(maxCols()) + 1, std::max<size_t>(16, 2 * cells.capacity()))));
-        cells.resize(size_t(col) + 1);
+    const size_t slot = size_t(slotOf[size_t(col)]);
+    if (slot >= cells.size()) {
+        // A row filled from left to right grows once to the sheet's width rather than by doubling;
+        // on a sheet that widens as it fills, the row doubles, or each new column would copy it.
+        if (slot >= cells.capacity()) {
+            const size_t cap = cells.capacity();
+            size_t want = std::max<size_t>(16, 2 * cap);
+            if (cols.size() < want && cols.size() >= cap + cap / 2)
+                want = cols.size();
+            cells.reserve(std::max(slot + 1, want));
+        }
+        cells.resize(slot + 1);
     }
-    return cells[size_t(col)];
+    return cells[slot];
+}
+
+int SheetModelPrivate::takeSlot()
+{
+    if (!freeSlots.empty()) {
+        const int slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    cols.emplace_back();
+    colOf.push_back(-1);
+    return int(cols.size()) - 1;
+}
+
+void SheetModelPrivate::releaseSlots(const std::vector<int> &released)
+{
+    if (released.empty())
+        return;
+    for (int slot : released) {
+        cols[size_t(slot)] = SheetColData();
+        colOf[size_t(slot)] = -1;
+        freeSlots.push_back(slot);
+    }
+    for (auto &row : rows) {
+        auto &cells = row.cells;
+        if (cells.empty())
+            continue;
+        if (row.tagsIndexed)
+            for (int slot : released)
+                if (size_t(slot) < cells.size() && !cells[size_t(slot)].tag.isEmpty())
+                    row.tagSlots.remove(cells[size_t(slot)].tag, slot);
+        if (released.size() * 8 < cells.size()) {
+            for (int slot : released)
+                if (size_t(slot) < cells.size())
+                    cells[size_t(slot)] = SheetCellData();
+        } else {
+            for (size_t c = 1; c < cells.size(); ++c)
+                if (colOf[c] < 0)
+                    cells[c] = SheetCellData();
+        }
+        // Free slots at the end of a row hold nothing.
+        while (cells.size() > 1 && colOf[cells.size() - 1] < 0)
+            cells.pop_back();
+    }
+}
+
+void SheetModelPrivate::writeTag(int row, int slot, SheetCellData &cell, const QString &tag)
+{
+    SheetRowData &rd = rows[size_t(row)];
+    if (rd.tagsIndexed && cell.tag != tag) {
+        if (!cell.tag.isEmpty())
+            rd.tagSlots.remove(cell.tag, slot);
+        if (!tag.isEmpty())
+            rd.tagSlots.insert(tag, slot);
+    }
+    cell.tag = tag;
+}
+
+void SheetModelPrivate::dropTagIndex(int r1, int r2)
+{
+    for (int r = std::max(r1, 0); r <= std::min(r2, maxRows()); ++r) {
+        rows[size_t(r)].tagsIndexed = false;
+        rows[size_t(r)].tagSlots.clear();
+    }
+}
+
+void SheetModelPrivate::renumberCols(int from)
+{
+    for (size_t c = size_t(std::max(from, 0)); c < slotOf.size(); ++c)
+        colOf[size_t(slotOf[c])] = int(c);
+}
+
+void SheetModelPrivate::resizeCols(int count)
+{
+    const int old = maxCols();
+    if (count < old) {
+        const std::vector<int> dropped(slotOf.begin() + count + 1, slotOf.end());
+        slotOf.resize(size_t(count) + 1);
+        releaseSlots(dropped);
+    } else {
+        slotOf.reserve(size_t(count) + 1);
+        for (int c = old + 1; c <= count; ++c) {
+            const int slot = takeSlot();
+            slotOf.push_back(slot);
+            colOf[size_t(slot)] = c;
+        }
+    }
 }
 
 bool SheetModelPrivate::resolve(const SheetRange &range, int *c1, int *r1, int *c2, int *r2) const
@@ -98,7 +192,7 @@ QVariant SheetModelPrivate::effective(int col, int row, SheetProp prop) const
         return SheetModel::defaultProperty(prop);
     // Header cells take only their own header row / column formats.
     if (row == 0 || col == 0) {
-        const SheetStyle &layer = row == 0 ? rows[0].style : cols[0].style;
+        const SheetStyle &layer = row == 0 ? rows[0].style : colData(0).style;
         auto it = layer.constFind(prop);
         return it != layer.constEnd() ? *it : SheetModel::defaultProperty(prop);
     }
@@ -106,7 +200,7 @@ QVariant SheetModelPrivate::effective(int col, int row, SheetProp prop) const
     auto it = rs.constFind(prop);
     if (it != rs.constEnd())
         return *it;
-    return layerEffective(&cols[size_t(col)].style, prop);
+    return layerEffective(&colData(col).style, prop);
 }
 
 void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
@@ -134,7 +228,7 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
     if (range.allCols() && range.allRows()) {
         sheet.insert(prop, fn(layerEffective(nullptr, prop)));
         for (int c = 1; c <= maxCols(); ++c)
-            lower(cols[size_t(c)].style);
+            lower(colData(c).style);
         for (int r = 1; r <= maxRows(); ++r) {
             auto &row = rows[size_t(r)];
             lower(row.style);
@@ -143,16 +237,17 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
         }
     } else if (range.allRows()) { // whole columns
         for (int c = c1; c <= c2; ++c) {
-            SheetStyle &cs = cols[size_t(c)].style;
+            SheetStyle &cs = colData(c).style;
             cs.insert(prop, fn(layerEffective(&cs, prop)));
+            const size_t slot = size_t(slotOf[size_t(c)]);
             for (int r = 1; r <= maxRows(); ++r) {
                 auto &row = rows[size_t(r)];
                 if (row.style.contains(prop)) {
                     // The row's own value would win over the column's: the cell takes it over.
                     SheetCellData &cd = cellRef(c, r);
                     cd.style.insert(prop, fn(effective(c, r, prop)));
-                } else if (size_t(c) < row.cells.size()) {
-                    lower(row.cells[size_t(c)].style);
+                } else if (slot < row.cells.size()) {
+                    lower(row.cells[slot].style);
                 }
             }
         }
@@ -323,7 +418,7 @@ void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
 SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent), d(new SheetModelPrivate(this))
 {
     d->rows.resize(501);
-    d->cols.resize(501);
+    d->resizeCols(500);
 }
 
 SheetModel::~SheetModel() = default;
@@ -331,22 +426,28 @@ SheetModel::~SheetModel() = default;
 int SheetModel::maxCols() const { return d->maxCols(); }
 int SheetModel::maxRows() const { return d->maxRows(); }
 
+int SheetModel::colLimit() const { return d->colLimit; }
+
+void SheetModel::setColLimit(int limit)
+{
+    d->colLimit = std::clamp(limit, 0, kWideColLimit);
+    if (maxCols() > d->colLimit)
+        setMaxCols(d->colLimit);
+}
+
 void SheetModel::setMaxCols(int cols)
 {
-    cols = std::clamp(cols, 0, kColLimit);
+    cols = std::clamp(cols, 0, d->colLimit);
     const int old = d->maxCols();
     if (cols == old)
         return;
     if (cols > old) {
         beginInsertColumns(QModelIndex(), old, cols - 1);
-        d->cols.resize(size_t(cols) + 1);
+        d->resizeCols(cols);
         endInsertColumns();
     } else {
         beginRemoveColumns(QModelIndex(), cols, old - 1);
-        d->cols.resize(size_t(cols) + 1);
-        for (auto &row : d->rows)
-            if (row.cells.size() > size_t(cols) + 1)
-                row.cells.resize(size_t(cols) + 1);
+        d->resizeCols(cols);
         endRemoveColumns();
         d->shiftSpans(true, cols + 1, 0);
     }
@@ -411,11 +512,32 @@ QString SheetModel::tag(int col, int row) const
     return c ? c->tag : QString();
 }
 
+int SheetModel::findTag(int row, const QString &tag) const
+{
+    if (tag.isEmpty() || row < 0 || row > maxRows())
+        return 0;
+    SheetRowData &rd = d->rows[size_t(row)];
+    if (!rd.tagsIndexed) {
+        rd.tagSlots.clear();
+        for (size_t slot = 1; slot < rd.cells.size(); ++slot)
+            if (!rd.cells[slot].tag.isEmpty())
+                rd.tagSlots.insert(rd.cells[slot].tag, int(slot));
+        rd.tagsIndexed = true;
+    }
+    int first = 0;
+    for (auto it = rd.tagSlots.constFind(tag); it != rd.tagSlots.constEnd() && it.key() == tag; ++it) {
+        const int col = d->colOf[size_t(*it)];
+        if (col >= 1 && (first == 0 || col < first))
+            first = col;
+    }
+    return first;
+}
+
 void SheetModel::setTag(const SheetRange &range, const QString &tag)
 {
     d->forEachCell(range, [&](int c, int r) {
         if (!tag.isEmpty() || d->cell(c, r))
-            d->cellRef(c, r).tag = tag;
+            d->writeTag(r, d->slotOf[size_t(c)], d->cellRef(c, r), tag);
     });
 }
 
@@ -440,7 +562,7 @@ void SheetModel::clearContent(const SheetRange &range)
         if (d->cell(c, r)) {
             SheetCellData &cd = d->cellRef(c, r);
             cd.value = QVariant();
-            cd.tag.clear();
+            d->writeTag(r, d->slotOf[size_t(c)], cd, QString());
             cd.note.clear();
         }
     });
@@ -451,8 +573,10 @@ void SheetModel::clear(const SheetRange &range)
 {
     beginUpdate();
     d->forEachCell(range, [&](int c, int r) {
-        if (d->cell(c, r))
+        if (d->cell(c, r)) {
+            d->writeTag(r, d->slotOf[size_t(c)], d->cellRef(c, r), QString());
             d->cellRef(c, r) = SheetCellData();
+        }
     });
     int c1, r1, c2, r2;
     if (d->resolve(range, &c1, &r1, &c2, &r2)) {
@@ -460,7 +584,7 @@ void SheetModel::clear(const SheetRange &range)
             d->sheet.clear();
         if (range.allRows())
             for (int c = c1; c <= c2; ++c)
-                d->cols[size_t(c)].style.clear();
+                d->colData(c).style.clear();
         if (range.allCols())
             for (int r = r1; r <= r2; ++r)
                 d->rows[size_t(r)].style.clear();
@@ -490,11 +614,9 @@ int SheetModel::lastDataCol() const
     int last = 0;
     for (int r = 1; r <= d->maxRows(); ++r) {
         const auto &cells = d->rows[size_t(r)].cells;
-        for (int c = int(cells.size()) - 1; c > last; --c)
-            if (!cells[size_t(c)].value.isNull()) {
-                last = c;
-                break;
-            }
+        for (size_t slot = 1; slot < cells.size(); ++slot)
+            if (d->colOf[slot] > last && !cells[slot].value.isNull())
+                last = d->colOf[slot];
     }
     return last;
 }
@@ -747,7 +869,7 @@ double SheetModel::colWidth(int col) const
 {
     if (col < 0 || col > maxCols())
         return d->settings.defaultColWidth;
-    const double w = d->cols[size_t(col)].width;
+    const double w = d->colData(col).width;
     return w >= 0 ? w : d->settings.defaultColWidth;
 }
 
@@ -757,9 +879,9 @@ void SheetModel::setColWidth(int col, double width)
     if (col == -1) {
         d->settings.defaultColWidth = width;
         for (int c = 1; c <= maxCols(); ++c)
-            d->cols[size_t(c)].width = -1;
+            d->colData(c).width = -1;
     } else if (col >= 0 && col <= maxCols()) {
-        d->cols[size_t(col)].width = width;
+        d->colData(col).width = width;
     } else {
         return;
     }
@@ -789,13 +911,13 @@ void SheetModel::setRowHeight(int row, double height)
     d->notifyRowLayout(row);
 }
 
-bool SheetModel::isColHidden(int col) const { return col >= 0 && col <= maxCols() && d->cols[size_t(col)].hidden; }
+bool SheetModel::isColHidden(int col) const { return col >= 0 && col <= maxCols() && d->colData(col).hidden; }
 
 void SheetModel::setColHidden(int col, bool hidden)
 {
     for (int c = col == -1 ? 1 : col; c <= (col == -1 ? maxCols() : std::min(col, maxCols())); ++c)
         if (c >= 0)
-            d->cols[size_t(c)].hidden = hidden;
+            d->colData(c).hidden = hidden;
     d->notifyColLayout(col);
 }
 
@@ -822,13 +944,13 @@ void SheetModel::setRowItemData(int row, qint64 data)
 
 QString SheetModel::colDataField(int col) const
 {
-    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].dataField : QString();
+    return col >= 0 && col <= maxCols() ? d->colData(col).dataField : QString();
 }
 
 void SheetModel::setColDataField(int col, const QString &field)
 {
     if (col >= 0 && col <= maxCols())
-        d->cols[size_t(col)].dataField = field;
+        d->colData(col).dataField = field;
 }
 
 int SheetModel::pixelsFromColWidth(double units) { return int(std::lround(units * 121.0 / 15.0)); }
@@ -878,16 +1000,16 @@ void SheetModel::insertColsAt(int col, int count)
         return;
     const int n = maxCols();
     beginRemoveColumns(QModelIndex(), n - count, n - 1);
-    d->cols.resize(d->cols.size() - size_t(count));
-    for (auto &r : d->rows)
-        if (r.cells.size() > d->cols.size())
-            r.cells.resize(d->cols.size());
+    const std::vector<int> dropped(d->slotOf.end() - count, d->slotOf.end());
+    d->slotOf.resize(d->slotOf.size() - size_t(count));
+    d->releaseSlots(dropped);
     endRemoveColumns();
     beginInsertColumns(QModelIndex(), col - 1, col + count - 2);
-    d->cols.insert(d->cols.begin() + col, size_t(count), SheetColData());
-    for (auto &r : d->rows)
-        if (r.cells.size() > size_t(col))
-            r.cells.insert(r.cells.begin() + col, size_t(count), SheetCellData());
+    std::vector<int> fresh(static_cast<size_t>(count));
+    for (int &slot : fresh)
+        slot = d->takeSlot();
+    d->slotOf.insert(d->slotOf.begin() + col, fresh.begin(), fresh.end());
+    d->renumberCols(col);
     endInsertColumns();
     d->shiftSpans(true, col, count);
     d->notifyColLayout(-1);
@@ -900,16 +1022,14 @@ void SheetModel::deleteCols(int col, int count)
     if (count <= 0)
         return;
     beginRemoveColumns(QModelIndex(), col - 1, col + count - 2);
-    d->cols.erase(d->cols.begin() + col, d->cols.begin() + col + count);
-    for (auto &r : d->rows) {
-        const size_t from = std::min(r.cells.size(), size_t(col));
-        const size_t to = std::min(r.cells.size(), size_t(col + count));
-        r.cells.erase(r.cells.begin() + long(from), r.cells.begin() + long(to));
-    }
+    const std::vector<int> dropped(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
+    d->slotOf.erase(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
+    d->releaseSlots(dropped);
+    d->renumberCols(col);
     endRemoveColumns();
     const int n = maxCols();
     beginInsertColumns(QModelIndex(), n, n + count - 1);
-    d->cols.resize(d->cols.size() + size_t(count));
+    d->resizeCols(n + count);
     endInsertColumns();
     d->shiftSpans(true, col, -count);
     d->notifyColLayout(-1);
@@ -920,17 +1040,10 @@ void SheetModel::moveCol(int from, int to)
     if (from < 1 || from > maxCols() || to < 1 || to > maxCols() + 1 || to == from || to == from + 1)
         return;
     beginMoveColumns(QModelIndex(), from - 1, from - 1, QModelIndex(), to - 1);
-    auto move = [&](auto &vec) {
-        if (vec.size() <= size_t(std::max(from, to - 1)))
-            vec.resize(size_t(std::max(from, to - 1)) + 1);
-        auto item = std::move(vec[size_t(from)]);
-        vec.erase(vec.begin() + from);
-        vec.insert(vec.begin() + (to > from ? to - 1 : to), std::move(item));
-    };
-    move(d->cols);
-    for (auto &r : d->rows)
-        if (r.cells.size() > size_t(std::min(from, to)))
-            move(r.cells);
+    const int slot = d->slotOf[size_t(from)];
+    d->slotOf.erase(d->slotOf.begin() + from);
+    d->slotOf.insert(d->slotOf.begin() + (to > from ? to - 1 : to), slot);
+    d->renumberCols(std::min(from, to));
     endMoveColumns();
     d->notifyColLayout(-1);
 }
@@ -956,7 +1069,7 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
                 data = *cd;
             // Formats that the cell takes from its row or column travel with it.
             if (r > 0 && c > 0) {
-                SheetStyle merged = d->cols[size_t(c)].style;
+                SheetStyle merged = d->colData(c).style;
                 for (auto it = d->rows[size_t(r)].style.cbegin(); it != d->rows[size_t(r)].style.cend(); ++it)
                     merged.insert(it.key(), it.value());
                 for (auto it = data.style.cbegin(); it != data.style.cend(); ++it)
@@ -969,7 +1082,10 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
     for (auto &cp : copies) {
         if (cp.data.isEmpty() && !d->cell(cp.dc, cp.dr))
             continue;
-        d->cellRef(cp.dc, cp.dr) = std::move(cp.data);
+        const QString tag = cp.data.tag;
+        SheetCellData &target = d->cellRef(cp.dc, cp.dr);
+        d->writeTag(cp.dr, d->slotOf[size_t(cp.dc)], target, tag);
+        target = std::move(cp.data);
     }
     const QList<SheetRange> spans = d->spans;
     const SheetRange block(c1, r1, c2, r2);
@@ -1037,13 +1153,13 @@ void SheetModel::setSheetStyle(const SheetStyle &style)
 }
 SheetStyle SheetModel::colStyle(int col) const
 {
-    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].style : SheetStyle();
+    return col >= 0 && col <= maxCols() ? d->colData(col).style : SheetStyle();
 }
 void SheetModel::setColStyle(int col, const SheetStyle &style)
 {
     if (col < 0 || col > maxCols())
         return;
-    d->cols[size_t(col)].style = style;
+    d->colData(col).style = style;
     d->notifyRange(SheetRange(col, -1));
 }
 SheetStyle SheetModel::rowStyle(int row) const
@@ -1074,11 +1190,16 @@ void SheetModel::setCellStyle(int col, int row, const SheetStyle &style)
 
 void SheetModel::forEachStoredCell(const std::function<void(int, int)> &f) const
 {
+    std::vector<int> stored;
     for (size_t r = 0; r < d->rows.size(); ++r) {
         const auto &cells = d->rows[r].cells;
-        for (size_t c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty())
-                f(int(c), int(r));
+        stored.clear();
+        for (size_t slot = 0; slot < cells.size(); ++slot)
+            if (d->colOf[slot] >= 0 && !cells[slot].isEmpty())
+                stored.push_back(d->colOf[slot]);
+        std::sort(stored.begin(), stored.end());
+        for (int c : stored)
+            f(c, int(r));
     }
 }
 
@@ -1086,7 +1207,13 @@ void SheetModel::reset(int cols, int rows)
 {
     beginResetModel();
     d->rows.assign(size_t(std::clamp(rows, 0, kRowLimit)) + 1, SheetRowData());
-    d->cols.assign(size_t(std::clamp(cols, 0, kColLimit)) + 1, SheetColData());
+    const size_t colCount = size_t(std::clamp(cols, 0, d->colLimit)) + 1;
+    d->cols.assign(colCount, SheetColData());
+    d->slotOf.resize(colCount);
+    d->colOf.resize(colCount);
+    for (size_t c = 0; c < colCount; ++c)
+        d->slotOf[c] = d->colOf[c] = int(c);
+    d->freeSlots.clear();
     d->sheet.clear();
     d->spans.clear();
     d->settings = SheetSettings();
@@ -1249,7 +1376,7 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::TextAlignmentRole && hAlign(c, r) == HAlign::General)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role == Qt::FontRole) {
-        const SheetStyle &own = horizontal ? d->rows[0].style : d->cols[0].style;
+        const SheetStyle &own = horizontal ? d->rows[0].style : d->colData(0).style;
         const SheetCellData *cd = d->cell(c, r);
         if (!own.contains(SheetProp::Font) && !(cd && cd->style.contains(SheetProp::Font)))
             return QVariant();

@@ -1,11 +1,19 @@
 #pragma once
 
-// Storage of SheetModel. Rows hold their cells densely up to the last used column; row 0 is the
-// column-header row and cell 0 of each row its row header.
+// Storage of SheetModel. Rows hold their cells densely up to the last used storage slot; row 0 is
+// the column-header row and cell 0 of each row its row header.
+//
+// Columns are kept in storage slots: a sheet column reads its data (cells of every row, width,
+// format) from the slot `slotOf[col]`. Inserting or deleting columns moves only these slot numbers,
+// never the cells, so a wide sheet takes column inserts in time of its width, not of its cells.
+// Slot 0 is always column 0 (the row headers); slots of removed columns are emptied and reused.
 
 #include "platform/spread/SheetModel.h"
 
+#include <QMultiHash>
+
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace spread {
@@ -19,6 +27,9 @@ struct SheetCellData
     bool isEmpty() const { return value.isNull() && tag.isEmpty() && note.isEmpty() && style.isEmpty(); }
 };
 
+// Rows grow by moving their cells: a copy would touch every shared block of the row.
+static_assert(std::is_nothrow_move_constructible_v<SheetCellData>);
+
 struct SheetRowData
 {
     std::vector<SheetCellData> cells;
@@ -26,6 +37,10 @@ struct SheetRowData
     double height = -1; // < 0: the sheet's default
     bool hidden = false;
     qint64 itemData = 0;
+    // Tag -> storage slots of the row's cells carrying it; made by the row's first tag search and
+    // kept by every tag write after it.
+    QMultiHash<QString, int> tagSlots;
+    bool tagsIndexed = false;
 };
 
 struct SheetColData
@@ -43,10 +58,14 @@ public:
 
     SheetModel *q;
     std::vector<SheetRowData> rows{1}; // index = sheet row
-    std::vector<SheetColData> cols{1}; // index = sheet column
+    std::vector<SheetColData> cols{1}; // index = storage slot
+    std::vector<int> slotOf{0};        // sheet column -> storage slot
+    std::vector<int> colOf{0};         // storage slot -> sheet column (-1: free)
+    std::vector<int> freeSlots;        // emptied slots, taken first by new columns
     SheetStyle sheet;
     QList<SheetRange> spans;
     SheetSettings settings;
+    int colLimit = SheetModel::kColLimit;
     bool changed = false;
     int updateDepth = 0;
     bool pendingData = false;
@@ -55,7 +74,22 @@ public:
     bool pendingColLayout = false;
 
     int maxRows() const { return int(rows.size()) - 1; }
-    int maxCols() const { return int(cols.size()) - 1; }
+    int maxCols() const { return int(slotOf.size()) - 1; }
+
+    // The column's data (col 0..maxCols).
+    SheetColData &colData(int col) { return cols[size_t(slotOf[size_t(col)])]; }
+    const SheetColData &colData(int col) const { return cols[size_t(slotOf[size_t(col)])]; }
+    // A slot for a new column, empty; and emptying the slots of removed columns for reuse.
+    int takeSlot();
+    void releaseSlots(const std::vector<int> &released);
+    // A cell's tag, written so that the row's tag index stays true.
+    void writeTag(int row, int slot, SheetCellData &cell, const QString &tag);
+    // Rows whose cells were replaced wholesale search their tags afresh.
+    void dropTagIndex(int r1, int r2);
+    // Columns [from, slotOf.size()) learn their new numbers after a move of slot numbers.
+    void renumberCols(int from);
+    // Sets the column count to `count`, dropping or adding columns at the end.
+    void resizeCols(int count);
 
     const SheetCellData *cell(int col, int row) const;
     SheetCellData &cellRef(int col, int row);
