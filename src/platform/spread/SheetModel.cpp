@@ -377,13 +377,98 @@ void SheetModelPrivate::notifyColLayout(int col)
         emit q->colLayoutChanged(col);
 }
 
-void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
+SheetRange SheetModelPrivate::spanRange(const SheetSpan &span) const
 {
-    QList<SheetRange> kept;
-    const int limit = horizontal ? maxCols() : maxRows();
-    for (SheetRange s : std::as_const(spans)) {
-        int first = horizontal ? s.col : s.row;
-        int last = horizontal ? s.lastCol() : s.lastRow();
+    const int col = colOf[size_t(span.slot)];
+    return SheetRange(col, span.row, col + span.cols - 1, span.row + span.rows - 1);
+}
+
+void SheetModelPrivate::makeSpan(int col, int row, int cols, int rows)
+{
+    const int slot = slotOf[size_t(col)];
+    const int id = nextSpan++;
+    spans.emplace(id, SheetSpan{slot, row, cols, rows});
+    spansAtSlot[slot].push_back(id);
+    widestSpan = std::max(widestSpan, cols);
+}
+
+void SheetModelPrivate::moveSpanFirst(int id, int col)
+{
+    SheetSpan &span = spans.at(id);
+    auto &old = spansAtSlot[span.slot];
+    old.erase(std::remove(old.begin(), old.end(), id), old.end());
+    if (old.empty())
+        spansAtSlot.erase(span.slot);
+    span.slot = slotOf[size_t(col)];
+    spansAtSlot[span.slot].push_back(id);
+}
+
+void SheetModelPrivate::eraseSpan(int id)
+{
+    auto it = spans.find(id);
+    if (it == spans.end())
+        return;
+    auto at = spansAtSlot.find(it->second.slot);
+    if (at != spansAtSlot.end()) {
+        at->second.erase(std::remove(at->second.begin(), at->second.end(), id), at->second.end());
+        if (at->second.empty())
+            spansAtSlot.erase(at);
+    }
+    spans.erase(it);
+    if (spans.empty())
+        widestSpan = 1;
+}
+
+std::vector<int> SheetModelPrivate::spansFirstIn(int c1, int c2) const
+{
+    std::vector<int> ids;
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, maxCols());
+    if (c1 > c2 || spans.empty())
+        return ids;
+    if (size_t(c2 - c1 + 1) > spans.size()) {
+        for (const auto &[id, span] : spans) {
+            const int col = colOf[size_t(span.slot)];
+            if (col >= c1 && col <= c2)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    for (int c = c1; c <= c2; ++c) {
+        auto it = spansAtSlot.find(slotOf[size_t(c)]);
+        if (it != spansAtSlot.end())
+            ids.insert(ids.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int> SheetModelPrivate::spansOver(int c1, int c2) const
+{
+    std::vector<int> ids = spansFirstIn(c1 - widestSpan + 1, c2);
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](int id) { return spanRange(spans.at(id)).lastCol() < c1; }),
+              ids.end());
+    return ids;
+}
+
+int SheetModelPrivate::spanHolding(int col, int row) const
+{
+    if (col < 0 || col > maxCols())
+        return 0;
+    for (int id : spansOver(col, col))
+        if (spanRange(spans.at(id)).contains(col, row))
+            return id;
+    return 0;
+}
+
+void SheetModelPrivate::shiftSpanRows(int at, int delta)
+{
+    const int limit = maxRows();
+    std::vector<int> gone;
+    for (auto &[id, span] : spans) {
+        int first = span.row;
+        int last = span.row + span.rows - 1;
         if (delta > 0) {
             if (first >= at)
                 first += delta, last += delta;
@@ -391,25 +476,83 @@ void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
                 last += delta;
         } else if (delta < 0) {
             const int delFirst = at, delLast = at - delta - 1;
-            const auto shifted = [&](int v) { return v > delLast ? v + delta : std::min(v, delFirst); };
-            if (first >= delFirst && last <= delLast)
-                continue; // removed with the rows
-            const int newFirst = first < delFirst ? first : shifted(first);
+            if (first >= delFirst && last <= delLast) {
+                gone.push_back(id); // removed with the rows
+                continue;
+            }
+            const int newFirst = first < delFirst ? first : (first > delLast ? first + delta : delFirst);
             const int newLast = last < delFirst ? last : (last > delLast ? last + delta : delFirst - 1);
             first = newFirst, last = newLast;
         }
         last = std::min(last, limit);
-        if (first > limit || last <= first - 1)
+        if (first > limit || last < first || (span.cols <= 1 && last == first)) {
+            gone.push_back(id);
             continue;
-        if (horizontal)
-            s = SheetRange(first, s.row, last, s.lastRow());
-        else
-            s = SheetRange(s.col, first, s.lastCol(), last);
-        if (s.colCount() > 1 || s.rowCount() > 1)
-            kept.append(s);
+        }
+        span.row = first;
+        span.rows = last - first + 1;
     }
-    spans = kept;
+    for (int id : gone)
+        eraseSpan(id);
     notifySpans();
+}
+
+void SheetModelPrivate::spansForColInsert(int at, int count)
+{
+    const int n = maxCols();
+    // Those that start on a column pushed off the end go; those running past the end are cut.
+    for (int id : spansFirstIn(n - count + 1, n))
+        eraseSpan(id);
+    for (int id : spansFirstIn(std::max(at, n - count - widestSpan + 2), n - count)) {
+        SheetSpan &span = spans.at(id);
+        span.cols = std::min(span.cols, n - (colOf[size_t(span.slot)] + count) + 1);
+        if (span.cols <= 1 && span.rows <= 1)
+            eraseSpan(id);
+    }
+    // Those the new columns fall into grow by them.
+    for (int id : spansFirstIn(at - widestSpan + 1, at - 1)) {
+        SheetSpan &span = spans.at(id);
+        const int first = colOf[size_t(span.slot)];
+        if (first + span.cols - 1 >= at) {
+            span.cols = std::min(span.cols + count, n - first + 1);
+            widestSpan = std::max(widestSpan, span.cols);
+        }
+    }
+}
+
+void SheetModelPrivate::spansForColDelete(int at, int count)
+{
+    const int delLast = at + count - 1;
+    for (int id : spansFirstIn(at - widestSpan + 1, delLast)) {
+        SheetSpan &span = spans.at(id);
+        const SheetRange r = spanRange(span);
+        if (r.col >= at) {
+            // Its first column goes: what is left starts at the column after the deleted ones.
+            const int rest = r.lastCol() - delLast;
+            if (rest < 1 || delLast + 1 > maxCols() || (rest == 1 && span.rows <= 1)) {
+                eraseSpan(id);
+                continue;
+            }
+            moveSpanFirst(id, delLast + 1);
+            spans.at(id).cols = rest;
+        } else if (r.lastCol() >= at) {
+            span.cols -= std::min(r.lastCol(), delLast) - at + 1;
+            if (span.cols <= 1 && span.rows <= 1)
+                eraseSpan(id);
+        }
+    }
+}
+
+void SheetModelPrivate::spansForColDrop(int keep)
+{
+    for (int id : spansFirstIn(keep + 1, maxCols()))
+        eraseSpan(id);
+    for (int id : spansOver(keep + 1, maxCols())) {
+        SheetSpan &span = spans.at(id);
+        span.cols = keep - colOf[size_t(span.slot)] + 1;
+        if (span.cols <= 1 && span.rows <= 1)
+            eraseSpan(id);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -447,9 +590,10 @@ void SheetModel::setMaxCols(int cols)
         endInsertColumns();
     } else {
         beginRemoveColumns(QModelIndex(), cols, old - 1);
+        d->spansForColDrop(cols);
         d->resizeCols(cols);
         endRemoveColumns();
-        d->shiftSpans(true, cols + 1, 0);
+        d->notifySpans();
     }
 }
 
@@ -467,7 +611,7 @@ void SheetModel::setMaxRows(int rows)
         beginRemoveRows(QModelIndex(), rows, old - 1);
         d->rows.resize(size_t(rows) + 1);
         endRemoveRows();
-        d->shiftSpans(false, rows + 1, 0);
+        d->shiftSpanRows(rows + 1, 0);
     }
 }
 
@@ -588,12 +732,15 @@ void SheetModel::clear(const SheetRange &range)
         if (range.allCols())
             for (int r = r1; r <= r2; ++r)
                 d->rows[size_t(r)].style.clear();
-        const SheetRange block(c1, r1, c2, r2);
-        const auto before = d->spans.size();
-        d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(),
-                                      [&](const SheetRange &s) { return block.contains(s.col, s.row); }),
-                       d->spans.end());
-        if (d->spans.size() != before)
+        bool spansGone = false;
+        for (int id : d->spansFirstIn(c1, c2)) {
+            const SheetSpan &span = d->spans.at(id);
+            if (span.row >= r1 && span.row <= r2) {
+                d->eraseSpan(id);
+                spansGone = true;
+            }
+        }
+        if (spansGone)
             d->notifySpans();
     }
     d->pendingData = true;
@@ -832,36 +979,44 @@ void SheetModel::setPictureFlags(const SheetRange &range, int flags)
 void SheetModel::addSpan(int col, int row, int cols, int rows)
 {
     const SheetRange s(col, row, col + std::max(1, cols) - 1, row + std::max(1, rows) - 1);
-    auto overlaps = [&](const SheetRange &o) {
-        return o.col <= s.lastCol() && s.col <= o.lastCol() && o.row <= s.lastRow() && s.row <= o.lastRow();
-    };
-    d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(), overlaps), d->spans.end());
-    if (s.colCount() > 1 || s.rowCount() > 1)
-        d->spans.append(s);
+    for (int id : d->spansOver(s.col, s.lastCol())) {
+        const SheetRange o = d->spanRange(d->spans.at(id));
+        if (o.row <= s.lastRow() && s.row <= o.lastRow())
+            d->eraseSpan(id);
+    }
+    // A span starts on a column of the sheet (0 the row headers) and ends on its last column at
+    // the latest.
+    const int width = std::min(s.colCount(), maxCols() - col + 1);
+    if ((width > 1 || s.rowCount() > 1) && col >= 0 && col <= maxCols())
+        d->makeSpan(col, row, width, s.rowCount());
     d->notifySpans();
 }
 
 void SheetModel::removeSpan(int col, int row)
 {
-    const auto n = d->spans.removeIf([&](const SheetRange &s) { return s.contains(col, row); });
-    if (n > 0)
-        d->notifySpans();
+    const int id = d->spanHolding(col, row);
+    if (id == 0)
+        return;
+    d->eraseSpan(id);
+    d->notifySpans();
 }
 
 SheetRange SheetModel::spanAt(int col, int row) const
 {
-    for (const SheetRange &s : d->spans)
-        if (s.contains(col, row))
-            return s;
-    return SheetRange(col, row);
+    const int id = d->spanHolding(col, row);
+    return id != 0 ? d->spanRange(d->spans.at(id)) : SheetRange(col, row);
 }
 
-bool SheetModel::isInSpan(int col, int row) const
+bool SheetModel::isInSpan(int col, int row) const { return d->spanHolding(col, row) != 0; }
+
+QList<SheetRange> SheetModel::spans() const
 {
-    return std::any_of(d->spans.cbegin(), d->spans.cend(), [&](const SheetRange &s) { return s.contains(col, row); });
+    QList<SheetRange> list;
+    list.reserve(qsizetype(d->spans.size()));
+    for (const auto &entry : d->spans)
+        list.append(d->spanRange(entry.second));
+    return list;
 }
-
-QList<SheetRange> SheetModel::spans() const { return d->spans; }
 
 // --- rows and columns ---
 
@@ -971,7 +1126,7 @@ void SheetModel::insertRowsAt(int row, int count)
     beginInsertRows(QModelIndex(), row - 1, row + count - 2);
     d->rows.insert(d->rows.begin() + row, size_t(count), SheetRowData());
     endInsertRows();
-    d->shiftSpans(false, row, count);
+    d->shiftSpanRows(row, count);
     d->notifyRowLayout(-1);
 }
 
@@ -988,7 +1143,7 @@ void SheetModel::deleteRows(int row, int count)
     beginInsertRows(QModelIndex(), n, n + count - 1);
     d->rows.resize(d->rows.size() + size_t(count));
     endInsertRows();
-    d->shiftSpans(false, row, -count);
+    d->shiftSpanRows(row, -count);
     d->notifyRowLayout(-1);
 }
 
@@ -999,6 +1154,7 @@ void SheetModel::insertColsAt(int col, int count)
     if (count <= 0)
         return;
     const int n = maxCols();
+    d->spansForColInsert(col, count);
     beginRemoveColumns(QModelIndex(), n - count, n - 1);
     const std::vector<int> dropped(d->slotOf.end() - count, d->slotOf.end());
     d->slotOf.resize(d->slotOf.size() - size_t(count));
@@ -1011,7 +1167,7 @@ void SheetModel::insertColsAt(int col, int count)
     d->slotOf.insert(d->slotOf.begin() + col, fresh.begin(), fresh.end());
     d->renumberCols(col);
     endInsertColumns();
-    d->shiftSpans(true, col, count);
+    d->notifySpans();
     d->notifyColLayout(-1);
 }
 
@@ -1021,6 +1177,7 @@ void SheetModel::deleteCols(int col, int count)
     count = std::min(count, maxCols() - col + 1);
     if (count <= 0)
         return;
+    d->spansForColDelete(col, count);
     beginRemoveColumns(QModelIndex(), col - 1, col + count - 2);
     const std::vector<int> dropped(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
     d->slotOf.erase(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
@@ -1031,7 +1188,7 @@ void SheetModel::deleteCols(int col, int count)
     beginInsertColumns(QModelIndex(), n, n + count - 1);
     d->resizeCols(n + count);
     endInsertColumns();
-    d->shiftSpans(true, col, -count);
+    d->notifySpans();
     d->notifyColLayout(-1);
 }
 
@@ -1040,10 +1197,17 @@ void SheetModel::moveCol(int from, int to)
     if (from < 1 || from > maxCols() || to < 1 || to > maxCols() + 1 || to == from || to == from + 1)
         return;
     beginMoveColumns(QModelIndex(), from - 1, from - 1, QModelIndex(), to - 1);
+    // Spans stay where they stood: those starting on a column that moves keep their column number.
+    const int lo = std::min(from, to), hi = std::min(std::max(from, to), maxCols());
+    std::vector<std::pair<int, int>> kept;
+    for (int id : d->spansFirstIn(lo, hi))
+        kept.emplace_back(id, d->colOf[size_t(d->spans.at(id).slot)]);
     const int slot = d->slotOf[size_t(from)];
     d->slotOf.erase(d->slotOf.begin() + from);
     d->slotOf.insert(d->slotOf.begin() + (to > from ? to - 1 : to), slot);
     d->renumberCols(std::min(from, to));
+    for (const auto &[id, col] : kept)
+        d->moveSpanFirst(id, col);
     endMoveColumns();
     d->notifyColLayout(-1);
 }
@@ -1087,9 +1251,11 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
         d->writeTag(cp.dr, d->slotOf[size_t(cp.dc)], target, tag);
         target = std::move(cp.data);
     }
-    const QList<SheetRange> spans = d->spans;
+    QList<SheetRange> spans;
+    for (int id : d->spansFirstIn(c1, c2))
+        spans.append(d->spanRange(d->spans.at(id)));
     const SheetRange block(c1, r1, c2, r2);
-    for (const SheetRange &s : spans)
+    for (const SheetRange &s : std::as_const(spans))
         if (block.contains(s.col, s.row) && block.contains(s.lastCol(), s.lastRow()))
             addSpan(destCol + s.col - c1, destRow + s.row - r1, s.colCount(), s.rowCount());
     d->pendingData = true;
@@ -1216,6 +1382,8 @@ void SheetModel::reset(int cols, int rows)
     d->freeSlots.clear();
     d->sheet.clear();
     d->spans.clear();
+    d->spansAtSlot.clear();
+    d->widestSpan = 1;
     d->settings = SheetSettings();
     d->changed = false;
     endResetModel();

@@ -13,6 +13,8 @@
 #include <QMultiHash>
 
 #include <functional>
+#include <map>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -51,6 +53,16 @@ struct SheetColData
     QString dataField;
 };
 
+// A span (merged block) as stored: its first column by storage slot, so that it moves with its
+// columns without being touched; rows are sheet rows.
+struct SheetSpan
+{
+    int slot;
+    int row;
+    int cols;
+    int rows;
+};
+
 class SheetModelPrivate
 {
 public:
@@ -63,7 +75,10 @@ public:
     std::vector<int> colOf{0};         // storage slot -> sheet column (-1: free)
     std::vector<int> freeSlots;        // emptied slots, taken first by new columns
     SheetStyle sheet;
-    QList<SheetRange> spans;
+    std::map<int, SheetSpan> spans;                      // by number: the order they were made
+    std::unordered_map<int, std::vector<int>> spansAtSlot; // first column's slot -> span numbers
+    int nextSpan = 1;
+    int widestSpan = 1; // no span has more columns (kept until the sheet has no span)
     SheetSettings settings;
     int colLimit = SheetModel::kColLimit;
     bool changed = false;
@@ -114,8 +129,22 @@ public:
     void notifyRowLayout(int row);
     void notifyColLayout(int col);
 
-    // Shifting spans when rows/columns move: `horizontal` for columns.
-    void shiftSpans(bool horizontal, int at, int delta);
+    // Spans: where one stands on the sheet; making and removing one; the spans whose first
+    // column lies in c1..c2, and those that take up any column of c1..c2.
+    SheetRange spanRange(const SheetSpan &span) const;
+    void makeSpan(int col, int row, int cols, int rows);
+    void eraseSpan(int id);
+    void moveSpanFirst(int id, int col);
+    std::vector<int> spansFirstIn(int c1, int c2) const;
+    std::vector<int> spansOver(int c1, int c2) const;
+    // The span holding the cell; 0 when none.
+    int spanHolding(int col, int row) const;
+    // Spans after rows move (delta > 0: inserted at `at`, < 0: deleted from `at`, 0: the rows
+    // past `at` - 1 dropped); columns: before the columns change, in column numbers of then.
+    void shiftSpanRows(int at, int delta);
+    void spansForColInsert(int at, int count);
+    void spansForColDelete(int at, int count);
+    void spansForColDrop(int keep);
 };
 
 } // namespace spread

@@ -213,4 +213,128 @@ TEST(SheetColumnShift, TagSearchFollowsEveryEditOfTheSheet)
     }
 }
 
+// Spans follow the same rules however the sheet stores them: a run of random edits is followed
+// on a plain list of blocks kept by the test.
+struct ColumnShiftSpanList
+{
+    QList<SheetRange> blocks;
+    int cols, rows;
+
+    void add(SheetRange s)
+    {
+        s.col2 = std::min(s.lastCol(), cols); // no span runs past the last column
+        blocks.removeIf([&](const SheetRange &o) {
+            return o.col <= s.lastCol() && s.col <= o.lastCol() && o.row <= s.lastRow() && s.row <= o.lastRow();
+        });
+        if (s.colCount() > 1 || s.rowCount() > 1)
+            blocks.append(s);
+    }
+    // Rows or columns inserted (delta > 0) or deleted (delta < 0) at `at`; 0: cut at the end.
+    void shift(bool horizontal, int at, int delta)
+    {
+        QList<SheetRange> kept;
+        const int limit = horizontal ? cols : rows;
+        for (const SheetRange &s : std::as_const(blocks)) {
+            int first = horizontal ? s.col : s.row;
+            int last = horizontal ? s.lastCol() : s.lastRow();
+            if (delta > 0) {
+                if (first >= at)
+                    first += delta, last += delta;
+                else if (last >= at)
+                    last += delta;
+            } else if (delta < 0) {
+                const int delLast = at - delta - 1;
+                if (first >= at && last <= delLast)
+                    continue;
+                first = first < at ? first : (first > delLast ? first + delta : at);
+                last = last < at ? last : (last > delLast ? last + delta : at - 1);
+            }
+            last = std::min(last, limit);
+            if (first > limit || last < first)
+                continue;
+            const SheetRange moved = horizontal ? SheetRange(first, s.row, last, s.lastRow())
+                                                : SheetRange(s.col, first, s.lastCol(), last);
+            if (moved.colCount() > 1 || moved.rowCount() > 1)
+                kept.append(moved);
+        }
+        blocks = kept;
+    }
+};
+
+TEST(SheetColumnShift, SpansFollowEveryEditOfTheSheet)
+{
+    constexpr int kCols = 30, kRows = 8;
+    SheetModel m;
+    m.setMaxRows(kRows);
+    m.setMaxCols(kCols);
+    ColumnShiftSpanList list{{}, kCols, kRows};
+    std::mt19937 rng(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 1500; ++step) {
+        const int c = pick(1, kCols), r = pick(1, kRows), n = pick(1, 5);
+        switch (pick(0, 9)) {
+        case 0:
+        case 1:
+        case 2: {
+            const int w = pick(1, 6), h = pick(1, 3);
+            m.addSpan(c, r, w, h);
+            list.add(SheetRange(c, r, c + w - 1, r + h - 1));
+            break;
+        }
+        case 3: {
+            const SheetRange held = m.spanAt(c, r);
+            m.removeSpan(c, r);
+            list.blocks.removeIf([&](const SheetRange &o) { return o.contains(c, r); });
+            EXPECT_TRUE(held.contains(c, r));
+            break;
+        }
+        case 4:
+            m.insertColsAt(c, n);
+            list.shift(true, c, std::min(n, kCols - c + 1));
+            break;
+        case 5:
+            m.deleteCols(c, n);
+            list.shift(true, c, -std::min(n, kCols - c + 1));
+            break;
+        case 6: {
+            const int keep = pick(kCols - 6, kCols - 1);
+            m.setMaxCols(keep);
+            list.cols = keep;
+            list.shift(true, keep + 1, 0);
+            m.setMaxCols(kCols);
+            list.cols = kCols;
+            break;
+        }
+        case 7:
+            if (pick(0, 1) == 0) {
+                m.insertRowsAt(r, 1);
+                list.shift(false, r, 1);
+            } else {
+                m.deleteRows(r, 1);
+                list.shift(false, r, -1);
+            }
+            break;
+        case 8: {
+            const SheetRange block(c, r, std::min(kCols, c + n), std::min(kRows, r + 1));
+            m.clear(block);
+            list.blocks.removeIf([&](const SheetRange &o) { return block.contains(o.col, o.row); });
+            break;
+        }
+        case 9:
+            m.moveCol(c, pick(1, kCols + 1)); // spans stay where they stand
+            break;
+        }
+        ASSERT_EQ(m.spans(), list.blocks) << "step " << step;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int col = 1; col <= kCols; ++col) {
+                SheetRange expected(col, row);
+                for (const SheetRange &b : std::as_const(list.blocks))
+                    if (b.contains(col, row))
+                        expected = b;
+                ASSERT_EQ(m.spanAt(col, row), expected) << "step " << step << " at " << col << "," << row;
+            }
+        }
+    }
+}
+
 } // namespace
