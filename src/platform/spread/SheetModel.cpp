@@ -142,7 +142,6 @@ void SheetModelPrivate::resizeCols(int count)
         slotOf.resize(size_t(count) + 1);
         releaseSlots(dropped);
     } else {
-        slotOf.reserve(size_t(count) + 1);
         for (int c = old + 1; c <= count; ++c) {
             const int slot = takeSlot();
             slotOf.push_back(slot);
@@ -259,6 +258,12 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             for (size_t c = 1; c < row.cells.size(); ++c)
                 lower(row.cells[c].style);
         }
+    } else if (replace) {
+        // The value replaces whatever the cells had: one value for the block, no reading of it.
+        const QVariant v = fn(QVariant());
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                cellRef(c, r).style.insert(prop, v);
     } else {
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {

@@ -116,7 +116,8 @@ public:
     QVariant effective(int col, int row, SheetProp prop) const;
     QVariant layerEffective(const SheetStyle *layer, SheetProp prop) const;
     // Sets a property from fn(current effective value) on the range's layer or cells. With
-    // `replace` the lower layers drop their own value; otherwise fn is applied to them too.
+    // `replace` the lower layers drop their own value and fn must not read its argument (the
+    // cells of a block are given fn's one value); otherwise fn is applied to each of them.
     void applyProp(const SheetRange &range, SheetProp prop,
                    const std::function<QVariant(const QVariant &)> &fn, bool replace);
 
