@@ -1,7 +1,8 @@
 // The organisation chart on the sheet: a company of 30 departments, 20 posts each and 10 staff per
 // post, built in memory with every branch listed to reopen, opened from the company (every branch
 // restored) and painted once offscreen; then one department of 20 open posts closed and reopened.
-// Prints the sheet's column count against the count the open chart needs.
+// Prints the sheet's column count against the count the open chart needs. Each runs with boxes
+// found through the sheet's tag index (index:1) and by reading every tag of the row (index:0).
 //
 //   build/bench/bench_orgchart [--benchmark_repetitions=N]
 
@@ -86,6 +87,7 @@ void BM_OpenWholeChartAndPaint(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto chart = std::make_unique<OrgBenchChart>();
+        chart->st.OrSpreadMets.SearchByIndex = state.range(0) != 0;
         state.ResumeTiming();
         chart->st.SetExpand(*chart->st.OrRootBut);
         spread::SheetView view(&chart->sheet);
@@ -97,11 +99,12 @@ void BM_OpenWholeChartAndPaint(benchmark::State &state)
     state.counters["columns"] = cols;
     state.counters["columns_needed"] = 10 + 6 * (kDepartments * kPosts * kStaff - 1);
 }
-BENCHMARK(BM_OpenWholeChartAndPaint)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenWholeChartAndPaint)->ArgName("index")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_CloseAndReopenADepartment(benchmark::State &state)
 {
     OrgBenchChart chart;
+    chart.st.OrSpreadMets.SearchByIndex = state.range(0) != 0;
     chart.st.SetExpand(*chart.st.OrRootBut);
     SysButton &dep = *chart.st.OrRootBut->SysButtons_().Item(kDepartments / 2);
     for (auto _ : state) {
@@ -110,7 +113,7 @@ void BM_CloseAndReopenADepartment(benchmark::State &state)
         chart.st.SetExpand(dep);
     }
 }
-BENCHMARK(BM_CloseAndReopenADepartment)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CloseAndReopenADepartment)->ArgName("index")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

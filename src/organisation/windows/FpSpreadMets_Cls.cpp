@@ -13,11 +13,26 @@ spread::SheetModel *FpSpreadMets_Cls::sheet() const
     return m_sheet;
 }
 
+void FpSpreadMets_Cls::setOrSpread(spread::SheetModel *sheet)
+{
+    m_sheet = sheet;
+    if (m_sheet)
+        m_sheet->setColLimit(spread::SheetModel::kWideColLimit);
+}
+
 int FpSpreadMets_Cls::FindColByKey(int row, const QString &key)
 {
     spread::SheetModel *s = sheet();
     CurRow = row;
     const int count = s->maxCols();
+    if (SearchByIndex && !key.isEmpty()) {
+        const int found = s->findTag(row, key);
+        if (found != 0)
+            CurCol = found;
+        else if (count > 0)
+            CurCol = count;
+        return found;
+    }
     for (int c = 1; c <= count; ++c) {
         CurCol = c;
         if (s->tag(c, row) == key)

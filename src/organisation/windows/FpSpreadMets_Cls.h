@@ -18,7 +18,9 @@ class SheetModel;
 class FpSpreadMets_Cls
 {
 public:
-    void setOrSpread(spread::SheetModel *sheet) { m_sheet = sheet; }
+    // Binds the sheet the chart is drawn on; it is made wide enough for a large open chart (one
+    // box slot of 6 columns a node), beyond what an exported sheet may hold.
+    void setOrSpread(spread::SheetModel *sheet);
     spread::SheetModel *OrSpread() const { return m_sheet; }
 
     // The first column (1 to the column count) whose cell in the row carries exactly the key; 0
@@ -38,6 +40,9 @@ public:
     int CurRow = 0;
     int ActiveCol = 0;
     int ActiveRow = 0;
+    // Find boxes through the sheet's tag index; off, every tag of the row is read in turn (the
+    // same answer, kept to measure the index against).
+    bool SearchByIndex = true;
 
 private:
     spread::SheetModel *sheet() const;

@@ -62,7 +62,7 @@ void OrganiseState::growCols(int at)
 {
     spread::SheetModel &s = sheet();
     // A sheet at its column limit would push the boxes at its end off it without a word.
-    if (s.maxCols() + 6 > spread::SheetModel::kColLimit)
+    if (s.maxCols() + 6 > s.colLimit())
         throw TrappedError::overflow();
     s.setMaxCols(s.maxCols() + 6);
     s.insertColsAt(at, 6);

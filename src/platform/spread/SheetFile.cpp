@@ -647,6 +647,12 @@ bool SheetFile::read(const QByteArray &data, SheetModel *sheet, QString *error)
 
 bool SheetFile::save(const SheetModel &sheet, const QString &path, QString *error)
 {
+    // A file that could not be read back is no save.
+    if (sheet.maxCols() > SheetModel::kColLimit) {
+        if (error)
+            *error = QStringLiteral("the sheet has more than %1 columns").arg(SheetModel::kColLimit);
+        return false;
+    }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         const QByteArray bytes = write(sheet);

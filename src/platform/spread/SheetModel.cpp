@@ -38,23 +38,116 @@ QVariant dateValue(const QVariant &value)
 
 const SheetCellData *SheetModelPrivate::cell(int col, int row) const
 {
-    if (row < 0 || row > maxRows() || col < 0)
+    if (row < 0 || row > maxRows() || col < 0 || col > maxCols())
         return nullptr;
     const auto &cells = rows[size_t(row)].cells;
-    return size_t(col) < cells.size() ? &cells[size_t(col)] : nullptr;
+    const size_t slot = size_t(slotOf[size_t(col)]);
+    return slot < cells.size() ? &cells[slot] : nullptr;
 }
 
 SheetCellData &SheetModelPrivate::cellRef(int col, int row)
 {
     auto &cells = rows[size_t(row)].cells;
-    if (size_t(col) >= cells.size()) {
-        // A row filled from left to right grows once to the sheet's width rather than by doubling.
-        if (size_t(col) >= cells.capacity())
-            cells.reserve(std::max(size_t(col) + 1,
-                                   std::min(size_t(maxCols()) + 1, std::max<size_t>(16, 2 * cells.capacity()))));
-        cells.resize(size_t(col) + 1);
+    const size_t slot = size_t(slotOf[size_t(col)]);
+    if (slot >= cells.size()) {
+        // A row filled from left to right grows once to the sheet's width rather than by doubling;
+        // on a sheet that widens as it fills, the row doubles, or each new column would copy it.
+        if (slot >= cells.capacity()) {
+            const size_t cap = cells.capacity();
+            size_t want = std::max<size_t>(16, 2 * cap);
+            if (cols.size() < want && cols.size() >= cap + cap / 2)
+                want = cols.size();
+            cells.reserve(std::max(slot + 1, want));
+        }
+        cells.resize(slot + 1);
     }
-    return cells[size_t(col)];
+    return cells[slot];
+}
+
+int SheetModelPrivate::takeSlot()
+{
+    if (!freeSlots.empty()) {
+        const int slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    cols.emplace_back();
+    colOf.push_back(-1);
+    return int(cols.size()) - 1;
+}
+
+void SheetModelPrivate::releaseSlots(const std::vector<int> &released)
+{
+    if (released.empty())
+        return;
+    for (int slot : released) {
+        cols[size_t(slot)] = SheetColData();
+        colOf[size_t(slot)] = -1;
+        freeSlots.push_back(slot);
+    }
+    for (auto &row : rows) {
+        auto &cells = row.cells;
+        if (cells.empty())
+            continue;
+        if (row.tagsIndexed)
+            for (int slot : released)
+                if (size_t(slot) < cells.size() && !cells[size_t(slot)].tag.isEmpty())
+                    row.tagSlots.remove(cells[size_t(slot)].tag, slot);
+        if (released.size() * 8 < cells.size()) {
+            for (int slot : released)
+                if (size_t(slot) < cells.size())
+                    cells[size_t(slot)] = SheetCellData();
+        } else {
+            for (size_t c = 1; c < cells.size(); ++c)
+                if (colOf[c] < 0)
+                    cells[c] = SheetCellData();
+        }
+        // Free slots at the end of a row hold nothing.
+        while (cells.size() > 1 && colOf[cells.size() - 1] < 0)
+            cells.pop_back();
+    }
+}
+
+void SheetModelPrivate::writeTag(int row, int slot, SheetCellData &cell, const QString &tag)
+{
+    SheetRowData &rd = rows[size_t(row)];
+    if (rd.tagsIndexed && cell.tag != tag) {
+        if (!cell.tag.isEmpty())
+            rd.tagSlots.remove(cell.tag, slot);
+        if (!tag.isEmpty())
+            rd.tagSlots.insert(tag, slot);
+    }
+    cell.tag = tag;
+}
+
+void SheetModelPrivate::dropTagIndex(int r1, int r2)
+{
+    for (int r = std::max(r1, 0); r <= std::min(r2, maxRows()); ++r) {
+        rows[size_t(r)].tagsIndexed = false;
+        rows[size_t(r)].tagSlots.clear();
+    }
+}
+
+void SheetModelPrivate::renumberCols(int from)
+{
+    for (size_t c = size_t(std::max(from, 0)); c < slotOf.size(); ++c)
+        colOf[size_t(slotOf[c])] = int(c);
+}
+
+void SheetModelPrivate::resizeCols(int count)
+{
+    const int old = maxCols();
+    if (count < old) {
+        const std::vector<int> dropped(slotOf.begin() + count + 1, slotOf.end());
+        slotOf.resize(size_t(count) + 1);
+        releaseSlots(dropped);
+    } else {
+        for (int c = old + 1; c <= count; ++c) {
+            const int slot = takeSlot();
+            slotOf.push_back(slot);
+            colOf[size_t(slot)] = c;
+        }
+    }
 }
 
 bool SheetModelPrivate::resolve(const SheetRange &range, int *c1, int *r1, int *c2, int *r2) const
@@ -98,7 +191,7 @@ QVariant SheetModelPrivate::effective(int col, int row, SheetProp prop) const
         return SheetModel::defaultProperty(prop);
     // Header cells take only their own header row / column formats.
     if (row == 0 || col == 0) {
-        const SheetStyle &layer = row == 0 ? rows[0].style : cols[0].style;
+        const SheetStyle &layer = row == 0 ? rows[0].style : colData(0).style;
         auto it = layer.constFind(prop);
         return it != layer.constEnd() ? *it : SheetModel::defaultProperty(prop);
     }
@@ -106,7 +199,7 @@ QVariant SheetModelPrivate::effective(int col, int row, SheetProp prop) const
     auto it = rs.constFind(prop);
     if (it != rs.constEnd())
         return *it;
-    return layerEffective(&cols[size_t(col)].style, prop);
+    return layerEffective(&colData(col).style, prop);
 }
 
 void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
@@ -134,7 +227,7 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
     if (range.allCols() && range.allRows()) {
         sheet.insert(prop, fn(layerEffective(nullptr, prop)));
         for (int c = 1; c <= maxCols(); ++c)
-            lower(cols[size_t(c)].style);
+            lower(colData(c).style);
         for (int r = 1; r <= maxRows(); ++r) {
             auto &row = rows[size_t(r)];
             lower(row.style);
@@ -143,16 +236,17 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
         }
     } else if (range.allRows()) { // whole columns
         for (int c = c1; c <= c2; ++c) {
-            SheetStyle &cs = cols[size_t(c)].style;
+            SheetStyle &cs = colData(c).style;
             cs.insert(prop, fn(layerEffective(&cs, prop)));
+            const size_t slot = size_t(slotOf[size_t(c)]);
             for (int r = 1; r <= maxRows(); ++r) {
                 auto &row = rows[size_t(r)];
                 if (row.style.contains(prop)) {
                     // The row's own value would win over the column's: the cell takes it over.
                     SheetCellData &cd = cellRef(c, r);
                     cd.style.insert(prop, fn(effective(c, r, prop)));
-                } else if (size_t(c) < row.cells.size()) {
-                    lower(row.cells[size_t(c)].style);
+                } else if (slot < row.cells.size()) {
+                    lower(row.cells[slot].style);
                 }
             }
         }
@@ -164,6 +258,12 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             for (size_t c = 1; c < row.cells.size(); ++c)
                 lower(row.cells[c].style);
         }
+    } else if (replace) {
+        // The value replaces whatever the cells had: one value for the block, no reading of it.
+        const QVariant v = fn(QVariant());
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                cellRef(c, r).style.insert(prop, v);
     } else {
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {
@@ -282,13 +382,98 @@ void SheetModelPrivate::notifyColLayout(int col)
         emit q->colLayoutChanged(col);
 }
 
-void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
+SheetRange SheetModelPrivate::spanRange(const SheetSpan &span) const
 {
-    QList<SheetRange> kept;
-    const int limit = horizontal ? maxCols() : maxRows();
-    for (SheetRange s : std::as_const(spans)) {
-        int first = horizontal ? s.col : s.row;
-        int last = horizontal ? s.lastCol() : s.lastRow();
+    const int col = colOf[size_t(span.slot)];
+    return SheetRange(col, span.row, col + span.cols - 1, span.row + span.rows - 1);
+}
+
+void SheetModelPrivate::makeSpan(int col, int row, int cols, int rows)
+{
+    const int slot = slotOf[size_t(col)];
+    const int id = nextSpan++;
+    spans.emplace(id, SheetSpan{slot, row, cols, rows});
+    spansAtSlot[slot].push_back(id);
+    widestSpan = std::max(widestSpan, cols);
+}
+
+void SheetModelPrivate::moveSpanFirst(int id, int col)
+{
+    SheetSpan &span = spans.at(id);
+    auto &old = spansAtSlot[span.slot];
+    old.erase(std::remove(old.begin(), old.end(), id), old.end());
+    if (old.empty())
+        spansAtSlot.erase(span.slot);
+    span.slot = slotOf[size_t(col)];
+    spansAtSlot[span.slot].push_back(id);
+}
+
+void SheetModelPrivate::eraseSpan(int id)
+{
+    auto it = spans.find(id);
+    if (it == spans.end())
+        return;
+    auto at = spansAtSlot.find(it->second.slot);
+    if (at != spansAtSlot.end()) {
+        at->second.erase(std::remove(at->second.begin(), at->second.end(), id), at->second.end());
+        if (at->second.empty())
+            spansAtSlot.erase(at);
+    }
+    spans.erase(it);
+    if (spans.empty())
+        widestSpan = 1;
+}
+
+std::vector<int> SheetModelPrivate::spansFirstIn(int c1, int c2) const
+{
+    std::vector<int> ids;
+    c1 = std::max(c1, 0);
+    c2 = std::min(c2, maxCols());
+    if (c1 > c2 || spans.empty())
+        return ids;
+    if (size_t(c2 - c1 + 1) > spans.size()) {
+        for (const auto &[id, span] : spans) {
+            const int col = colOf[size_t(span.slot)];
+            if (col >= c1 && col <= c2)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    for (int c = c1; c <= c2; ++c) {
+        auto it = spansAtSlot.find(slotOf[size_t(c)]);
+        if (it != spansAtSlot.end())
+            ids.insert(ids.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int> SheetModelPrivate::spansOver(int c1, int c2) const
+{
+    std::vector<int> ids = spansFirstIn(c1 - widestSpan + 1, c2);
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](int id) { return spanRange(spans.at(id)).lastCol() < c1; }),
+              ids.end());
+    return ids;
+}
+
+int SheetModelPrivate::spanHolding(int col, int row) const
+{
+    if (col < 0 || col > maxCols())
+        return 0;
+    for (int id : spansOver(col, col))
+        if (spanRange(spans.at(id)).contains(col, row))
+            return id;
+    return 0;
+}
+
+void SheetModelPrivate::shiftSpanRows(int at, int delta)
+{
+    const int limit = maxRows();
+    std::vector<int> gone;
+    for (auto &[id, span] : spans) {
+        int first = span.row;
+        int last = span.row + span.rows - 1;
         if (delta > 0) {
             if (first >= at)
                 first += delta, last += delta;
@@ -296,25 +481,83 @@ void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
                 last += delta;
         } else if (delta < 0) {
             const int delFirst = at, delLast = at - delta - 1;
-            const auto shifted = [&](int v) { return v > delLast ? v + delta : std::min(v, delFirst); };
-            if (first >= delFirst && last <= delLast)
-                continue; // removed with the rows
-            const int newFirst = first < delFirst ? first : shifted(first);
+            if (first >= delFirst && last <= delLast) {
+                gone.push_back(id); // removed with the rows
+                continue;
+            }
+            const int newFirst = first < delFirst ? first : (first > delLast ? first + delta : delFirst);
             const int newLast = last < delFirst ? last : (last > delLast ? last + delta : delFirst - 1);
             first = newFirst, last = newLast;
         }
         last = std::min(last, limit);
-        if (first > limit || last <= first - 1)
+        if (first > limit || last < first || (span.cols <= 1 && last == first)) {
+            gone.push_back(id);
             continue;
-        if (horizontal)
-            s = SheetRange(first, s.row, last, s.lastRow());
-        else
-            s = SheetRange(s.col, first, s.lastCol(), last);
-        if (s.colCount() > 1 || s.rowCount() > 1)
-            kept.append(s);
+        }
+        span.row = first;
+        span.rows = last - first + 1;
     }
-    spans = kept;
+    for (int id : gone)
+        eraseSpan(id);
     notifySpans();
+}
+
+void SheetModelPrivate::spansForColInsert(int at, int count)
+{
+    const int n = maxCols();
+    // Those that start on a column pushed off the end go; those running past the end are cut.
+    for (int id : spansFirstIn(n - count + 1, n))
+        eraseSpan(id);
+    for (int id : spansFirstIn(std::max(at, n - count - widestSpan + 2), n - count)) {
+        SheetSpan &span = spans.at(id);
+        span.cols = std::min(span.cols, n - (colOf[size_t(span.slot)] + count) + 1);
+        if (span.cols <= 1 && span.rows <= 1)
+            eraseSpan(id);
+    }
+    // Those the new columns fall into grow by them.
+    for (int id : spansFirstIn(at - widestSpan + 1, at - 1)) {
+        SheetSpan &span = spans.at(id);
+        const int first = colOf[size_t(span.slot)];
+        if (first + span.cols - 1 >= at) {
+            span.cols = std::min(span.cols + count, n - first + 1);
+            widestSpan = std::max(widestSpan, span.cols);
+        }
+    }
+}
+
+void SheetModelPrivate::spansForColDelete(int at, int count)
+{
+    const int delLast = at + count - 1;
+    for (int id : spansFirstIn(at - widestSpan + 1, delLast)) {
+        SheetSpan &span = spans.at(id);
+        const SheetRange r = spanRange(span);
+        if (r.col >= at) {
+            // Its first column goes: what is left starts at the column after the deleted ones.
+            const int rest = r.lastCol() - delLast;
+            if (rest < 1 || delLast + 1 > maxCols() || (rest == 1 && span.rows <= 1)) {
+                eraseSpan(id);
+                continue;
+            }
+            moveSpanFirst(id, delLast + 1);
+            spans.at(id).cols = rest;
+        } else if (r.lastCol() >= at) {
+            span.cols -= std::min(r.lastCol(), delLast) - at + 1;
+            if (span.cols <= 1 && span.rows <= 1)
+                eraseSpan(id);
+        }
+    }
+}
+
+void SheetModelPrivate::spansForColDrop(int keep)
+{
+    for (int id : spansFirstIn(keep + 1, maxCols()))
+        eraseSpan(id);
+    for (int id : spansOver(keep + 1, maxCols())) {
+        SheetSpan &span = spans.at(id);
+        span.cols = keep - colOf[size_t(span.slot)] + 1;
+        if (span.cols <= 1 && span.rows <= 1)
+            eraseSpan(id);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,7 +566,7 @@ void SheetModelPrivate::shiftSpans(bool horizontal, int at, int delta)
 SheetModel::SheetModel(QObject *parent) : QAbstractTableModel(parent), d(new SheetModelPrivate(this))
 {
     d->rows.resize(501);
-    d->cols.resize(501);
+    d->resizeCols(500);
 }
 
 SheetModel::~SheetModel() = default;
@@ -331,24 +574,31 @@ SheetModel::~SheetModel() = default;
 int SheetModel::maxCols() const { return d->maxCols(); }
 int SheetModel::maxRows() const { return d->maxRows(); }
 
+int SheetModel::colLimit() const { return d->colLimit; }
+
+void SheetModel::setColLimit(int limit)
+{
+    d->colLimit = std::clamp(limit, 0, kWideColLimit);
+    if (maxCols() > d->colLimit)
+        setMaxCols(d->colLimit);
+}
+
 void SheetModel::setMaxCols(int cols)
 {
-    cols = std::clamp(cols, 0, kColLimit);
+    cols = std::clamp(cols, 0, d->colLimit);
     const int old = d->maxCols();
     if (cols == old)
         return;
     if (cols > old) {
         beginInsertColumns(QModelIndex(), old, cols - 1);
-        d->cols.resize(size_t(cols) + 1);
+        d->resizeCols(cols);
         endInsertColumns();
     } else {
         beginRemoveColumns(QModelIndex(), cols, old - 1);
-        d->cols.resize(size_t(cols) + 1);
-        for (auto &row : d->rows)
-            if (row.cells.size() > size_t(cols) + 1)
-                row.cells.resize(size_t(cols) + 1);
+        d->spansForColDrop(cols);
+        d->resizeCols(cols);
         endRemoveColumns();
-        d->shiftSpans(true, cols + 1, 0);
+        d->notifySpans();
     }
 }
 
@@ -366,7 +616,7 @@ void SheetModel::setMaxRows(int rows)
         beginRemoveRows(QModelIndex(), rows, old - 1);
         d->rows.resize(size_t(rows) + 1);
         endRemoveRows();
-        d->shiftSpans(false, rows + 1, 0);
+        d->shiftSpanRows(rows + 1, 0);
     }
 }
 
@@ -411,11 +661,32 @@ QString SheetModel::tag(int col, int row) const
     return c ? c->tag : QString();
 }
 
+int SheetModel::findTag(int row, const QString &tag) const
+{
+    if (tag.isEmpty() || row < 0 || row > maxRows())
+        return 0;
+    SheetRowData &rd = d->rows[size_t(row)];
+    if (!rd.tagsIndexed) {
+        rd.tagSlots.clear();
+        for (size_t slot = 1; slot < rd.cells.size(); ++slot)
+            if (!rd.cells[slot].tag.isEmpty())
+                rd.tagSlots.insert(rd.cells[slot].tag, int(slot));
+        rd.tagsIndexed = true;
+    }
+    int first = 0;
+    for (auto it = rd.tagSlots.constFind(tag); it != rd.tagSlots.constEnd() && it.key() == tag; ++it) {
+        const int col = d->colOf[size_t(*it)];
+        if (col >= 1 && (first == 0 || col < first))
+            first = col;
+    }
+    return first;
+}
+
 void SheetModel::setTag(const SheetRange &range, const QString &tag)
 {
     d->forEachCell(range, [&](int c, int r) {
         if (!tag.isEmpty() || d->cell(c, r))
-            d->cellRef(c, r).tag = tag;
+            d->writeTag(r, d->slotOf[size_t(c)], d->cellRef(c, r), tag);
     });
 }
 
@@ -440,7 +711,7 @@ void SheetModel::clearContent(const SheetRange &range)
         if (d->cell(c, r)) {
             SheetCellData &cd = d->cellRef(c, r);
             cd.value = QVariant();
-            cd.tag.clear();
+            d->writeTag(r, d->slotOf[size_t(c)], cd, QString());
             cd.note.clear();
         }
     });
@@ -451,8 +722,10 @@ void SheetModel::clear(const SheetRange &range)
 {
     beginUpdate();
     d->forEachCell(range, [&](int c, int r) {
-        if (d->cell(c, r))
+        if (d->cell(c, r)) {
+            d->writeTag(r, d->slotOf[size_t(c)], d->cellRef(c, r), QString());
             d->cellRef(c, r) = SheetCellData();
+        }
     });
     int c1, r1, c2, r2;
     if (d->resolve(range, &c1, &r1, &c2, &r2)) {
@@ -460,16 +733,19 @@ void SheetModel::clear(const SheetRange &range)
             d->sheet.clear();
         if (range.allRows())
             for (int c = c1; c <= c2; ++c)
-                d->cols[size_t(c)].style.clear();
+                d->colData(c).style.clear();
         if (range.allCols())
             for (int r = r1; r <= r2; ++r)
                 d->rows[size_t(r)].style.clear();
-        const SheetRange block(c1, r1, c2, r2);
-        const auto before = d->spans.size();
-        d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(),
-                                      [&](const SheetRange &s) { return block.contains(s.col, s.row); }),
-                       d->spans.end());
-        if (d->spans.size() != before)
+        bool spansGone = false;
+        for (int id : d->spansFirstIn(c1, c2)) {
+            const SheetSpan &span = d->spans.at(id);
+            if (span.row >= r1 && span.row <= r2) {
+                d->eraseSpan(id);
+                spansGone = true;
+            }
+        }
+        if (spansGone)
             d->notifySpans();
     }
     d->pendingData = true;
@@ -490,11 +766,9 @@ int SheetModel::lastDataCol() const
     int last = 0;
     for (int r = 1; r <= d->maxRows(); ++r) {
         const auto &cells = d->rows[size_t(r)].cells;
-        for (int c = int(cells.size()) - 1; c > last; --c)
-            if (!cells[size_t(c)].value.isNull()) {
-                last = c;
-                break;
-            }
+        for (size_t slot = 1; slot < cells.size(); ++slot)
+            if (d->colOf[slot] > last && !cells[slot].value.isNull())
+                last = d->colOf[slot];
     }
     return last;
 }
@@ -710,36 +984,44 @@ void SheetModel::setPictureFlags(const SheetRange &range, int flags)
 void SheetModel::addSpan(int col, int row, int cols, int rows)
 {
     const SheetRange s(col, row, col + std::max(1, cols) - 1, row + std::max(1, rows) - 1);
-    auto overlaps = [&](const SheetRange &o) {
-        return o.col <= s.lastCol() && s.col <= o.lastCol() && o.row <= s.lastRow() && s.row <= o.lastRow();
-    };
-    d->spans.erase(std::remove_if(d->spans.begin(), d->spans.end(), overlaps), d->spans.end());
-    if (s.colCount() > 1 || s.rowCount() > 1)
-        d->spans.append(s);
+    for (int id : d->spansOver(s.col, s.lastCol())) {
+        const SheetRange o = d->spanRange(d->spans.at(id));
+        if (o.row <= s.lastRow() && s.row <= o.lastRow())
+            d->eraseSpan(id);
+    }
+    // A span starts on a column of the sheet (0 the row headers) and ends on its last column at
+    // the latest.
+    const int width = std::min(s.colCount(), maxCols() - col + 1);
+    if ((width > 1 || s.rowCount() > 1) && col >= 0 && col <= maxCols())
+        d->makeSpan(col, row, width, s.rowCount());
     d->notifySpans();
 }
 
 void SheetModel::removeSpan(int col, int row)
 {
-    const auto n = d->spans.removeIf([&](const SheetRange &s) { return s.contains(col, row); });
-    if (n > 0)
-        d->notifySpans();
+    const int id = d->spanHolding(col, row);
+    if (id == 0)
+        return;
+    d->eraseSpan(id);
+    d->notifySpans();
 }
 
 SheetRange SheetModel::spanAt(int col, int row) const
 {
-    for (const SheetRange &s : d->spans)
-        if (s.contains(col, row))
-            return s;
-    return SheetRange(col, row);
+    const int id = d->spanHolding(col, row);
+    return id != 0 ? d->spanRange(d->spans.at(id)) : SheetRange(col, row);
 }
 
-bool SheetModel::isInSpan(int col, int row) const
+bool SheetModel::isInSpan(int col, int row) const { return d->spanHolding(col, row) != 0; }
+
+QList<SheetRange> SheetModel::spans() const
 {
-    return std::any_of(d->spans.cbegin(), d->spans.cend(), [&](const SheetRange &s) { return s.contains(col, row); });
+    QList<SheetRange> list;
+    list.reserve(qsizetype(d->spans.size()));
+    for (const auto &entry : d->spans)
+        list.append(d->spanRange(entry.second));
+    return list;
 }
-
-QList<SheetRange> SheetModel::spans() const { return d->spans; }
 
 // --- rows and columns ---
 
@@ -747,7 +1029,7 @@ double SheetModel::colWidth(int col) const
 {
     if (col < 0 || col > maxCols())
         return d->settings.defaultColWidth;
-    const double w = d->cols[size_t(col)].width;
+    const double w = d->colData(col).width;
     return w >= 0 ? w : d->settings.defaultColWidth;
 }
 
@@ -757,9 +1039,9 @@ void SheetModel::setColWidth(int col, double width)
     if (col == -1) {
         d->settings.defaultColWidth = width;
         for (int c = 1; c <= maxCols(); ++c)
-            d->cols[size_t(c)].width = -1;
+            d->colData(c).width = -1;
     } else if (col >= 0 && col <= maxCols()) {
-        d->cols[size_t(col)].width = width;
+        d->colData(col).width = width;
     } else {
         return;
     }
@@ -789,13 +1071,13 @@ void SheetModel::setRowHeight(int row, double height)
     d->notifyRowLayout(row);
 }
 
-bool SheetModel::isColHidden(int col) const { return col >= 0 && col <= maxCols() && d->cols[size_t(col)].hidden; }
+bool SheetModel::isColHidden(int col) const { return col >= 0 && col <= maxCols() && d->colData(col).hidden; }
 
 void SheetModel::setColHidden(int col, bool hidden)
 {
     for (int c = col == -1 ? 1 : col; c <= (col == -1 ? maxCols() : std::min(col, maxCols())); ++c)
         if (c >= 0)
-            d->cols[size_t(c)].hidden = hidden;
+            d->colData(c).hidden = hidden;
     d->notifyColLayout(col);
 }
 
@@ -822,13 +1104,13 @@ void SheetModel::setRowItemData(int row, qint64 data)
 
 QString SheetModel::colDataField(int col) const
 {
-    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].dataField : QString();
+    return col >= 0 && col <= maxCols() ? d->colData(col).dataField : QString();
 }
 
 void SheetModel::setColDataField(int col, const QString &field)
 {
     if (col >= 0 && col <= maxCols())
-        d->cols[size_t(col)].dataField = field;
+        d->colData(col).dataField = field;
 }
 
 int SheetModel::pixelsFromColWidth(double units) { return int(std::lround(units * 121.0 / 15.0)); }
@@ -849,7 +1131,7 @@ void SheetModel::insertRowsAt(int row, int count)
     beginInsertRows(QModelIndex(), row - 1, row + count - 2);
     d->rows.insert(d->rows.begin() + row, size_t(count), SheetRowData());
     endInsertRows();
-    d->shiftSpans(false, row, count);
+    d->shiftSpanRows(row, count);
     d->notifyRowLayout(-1);
 }
 
@@ -866,7 +1148,7 @@ void SheetModel::deleteRows(int row, int count)
     beginInsertRows(QModelIndex(), n, n + count - 1);
     d->rows.resize(d->rows.size() + size_t(count));
     endInsertRows();
-    d->shiftSpans(false, row, -count);
+    d->shiftSpanRows(row, -count);
     d->notifyRowLayout(-1);
 }
 
@@ -877,19 +1159,20 @@ void SheetModel::insertColsAt(int col, int count)
     if (count <= 0)
         return;
     const int n = maxCols();
+    d->spansForColInsert(col, count);
     beginRemoveColumns(QModelIndex(), n - count, n - 1);
-    d->cols.resize(d->cols.size() - size_t(count));
-    for (auto &r : d->rows)
-        if (r.cells.size() > d->cols.size())
-            r.cells.resize(d->cols.size());
+    const std::vector<int> dropped(d->slotOf.end() - count, d->slotOf.end());
+    d->slotOf.resize(d->slotOf.size() - size_t(count));
+    d->releaseSlots(dropped);
     endRemoveColumns();
     beginInsertColumns(QModelIndex(), col - 1, col + count - 2);
-    d->cols.insert(d->cols.begin() + col, size_t(count), SheetColData());
-    for (auto &r : d->rows)
-        if (r.cells.size() > size_t(col))
-            r.cells.insert(r.cells.begin() + col, size_t(count), SheetCellData());
+    std::vector<int> fresh(static_cast<size_t>(count));
+    for (int &slot : fresh)
+        slot = d->takeSlot();
+    d->slotOf.insert(d->slotOf.begin() + col, fresh.begin(), fresh.end());
+    d->renumberCols(col);
     endInsertColumns();
-    d->shiftSpans(true, col, count);
+    d->notifySpans();
     d->notifyColLayout(-1);
 }
 
@@ -899,19 +1182,18 @@ void SheetModel::deleteCols(int col, int count)
     count = std::min(count, maxCols() - col + 1);
     if (count <= 0)
         return;
+    d->spansForColDelete(col, count);
     beginRemoveColumns(QModelIndex(), col - 1, col + count - 2);
-    d->cols.erase(d->cols.begin() + col, d->cols.begin() + col + count);
-    for (auto &r : d->rows) {
-        const size_t from = std::min(r.cells.size(), size_t(col));
-        const size_t to = std::min(r.cells.size(), size_t(col + count));
-        r.cells.erase(r.cells.begin() + long(from), r.cells.begin() + long(to));
-    }
+    const std::vector<int> dropped(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
+    d->slotOf.erase(d->slotOf.begin() + col, d->slotOf.begin() + col + count);
+    d->releaseSlots(dropped);
+    d->renumberCols(col);
     endRemoveColumns();
     const int n = maxCols();
     beginInsertColumns(QModelIndex(), n, n + count - 1);
-    d->cols.resize(d->cols.size() + size_t(count));
+    d->resizeCols(n + count);
     endInsertColumns();
-    d->shiftSpans(true, col, -count);
+    d->notifySpans();
     d->notifyColLayout(-1);
 }
 
@@ -920,17 +1202,17 @@ void SheetModel::moveCol(int from, int to)
     if (from < 1 || from > maxCols() || to < 1 || to > maxCols() + 1 || to == from || to == from + 1)
         return;
     beginMoveColumns(QModelIndex(), from - 1, from - 1, QModelIndex(), to - 1);
-    auto move = [&](auto &vec) {
-        if (vec.size() <= size_t(std::max(from, to - 1)))
-            vec.resize(size_t(std::max(from, to - 1)) + 1);
-        auto item = std::move(vec[size_t(from)]);
-        vec.erase(vec.begin() + from);
-        vec.insert(vec.begin() + (to > from ? to - 1 : to), std::move(item));
-    };
-    move(d->cols);
-    for (auto &r : d->rows)
-        if (r.cells.size() > size_t(std::min(from, to)))
-            move(r.cells);
+    // Spans stay where they stood: those starting on a column that moves keep their column number.
+    const int lo = std::min(from, to), hi = std::min(std::max(from, to), maxCols());
+    std::vector<std::pair<int, int>> kept;
+    for (int id : d->spansFirstIn(lo, hi))
+        kept.emplace_back(id, d->colOf[size_t(d->spans.at(id).slot)]);
+    const int slot = d->slotOf[size_t(from)];
+    d->slotOf.erase(d->slotOf.begin() + from);
+    d->slotOf.insert(d->slotOf.begin() + (to > from ? to - 1 : to), slot);
+    d->renumberCols(std::min(from, to));
+    for (const auto &[id, col] : kept)
+        d->moveSpanFirst(id, col);
     endMoveColumns();
     d->notifyColLayout(-1);
 }
@@ -956,7 +1238,7 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
                 data = *cd;
             // Formats that the cell takes from its row or column travel with it.
             if (r > 0 && c > 0) {
-                SheetStyle merged = d->cols[size_t(c)].style;
+                SheetStyle merged = d->colData(c).style;
                 for (auto it = d->rows[size_t(r)].style.cbegin(); it != d->rows[size_t(r)].style.cend(); ++it)
                     merged.insert(it.key(), it.value());
                 for (auto it = data.style.cbegin(); it != data.style.cend(); ++it)
@@ -969,11 +1251,16 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
     for (auto &cp : copies) {
         if (cp.data.isEmpty() && !d->cell(cp.dc, cp.dr))
             continue;
-        d->cellRef(cp.dc, cp.dr) = std::move(cp.data);
+        const QString tag = cp.data.tag;
+        SheetCellData &target = d->cellRef(cp.dc, cp.dr);
+        d->writeTag(cp.dr, d->slotOf[size_t(cp.dc)], target, tag);
+        target = std::move(cp.data);
     }
-    const QList<SheetRange> spans = d->spans;
+    QList<SheetRange> spans;
+    for (int id : d->spansFirstIn(c1, c2))
+        spans.append(d->spanRange(d->spans.at(id)));
     const SheetRange block(c1, r1, c2, r2);
-    for (const SheetRange &s : spans)
+    for (const SheetRange &s : std::as_const(spans))
         if (block.contains(s.col, s.row) && block.contains(s.lastCol(), s.lastRow()))
             addSpan(destCol + s.col - c1, destRow + s.row - r1, s.colCount(), s.rowCount());
     d->pendingData = true;
@@ -1037,13 +1324,13 @@ void SheetModel::setSheetStyle(const SheetStyle &style)
 }
 SheetStyle SheetModel::colStyle(int col) const
 {
-    return col >= 0 && col <= maxCols() ? d->cols[size_t(col)].style : SheetStyle();
+    return col >= 0 && col <= maxCols() ? d->colData(col).style : SheetStyle();
 }
 void SheetModel::setColStyle(int col, const SheetStyle &style)
 {
     if (col < 0 || col > maxCols())
         return;
-    d->cols[size_t(col)].style = style;
+    d->colData(col).style = style;
     d->notifyRange(SheetRange(col, -1));
 }
 SheetStyle SheetModel::rowStyle(int row) const
@@ -1074,11 +1361,16 @@ void SheetModel::setCellStyle(int col, int row, const SheetStyle &style)
 
 void SheetModel::forEachStoredCell(const std::function<void(int, int)> &f) const
 {
+    std::vector<int> stored;
     for (size_t r = 0; r < d->rows.size(); ++r) {
         const auto &cells = d->rows[r].cells;
-        for (size_t c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty())
-                f(int(c), int(r));
+        stored.clear();
+        for (size_t slot = 0; slot < cells.size(); ++slot)
+            if (d->colOf[slot] >= 0 && !cells[slot].isEmpty())
+                stored.push_back(d->colOf[slot]);
+        std::sort(stored.begin(), stored.end());
+        for (int c : stored)
+            f(c, int(r));
     }
 }
 
@@ -1086,9 +1378,17 @@ void SheetModel::reset(int cols, int rows)
 {
     beginResetModel();
     d->rows.assign(size_t(std::clamp(rows, 0, kRowLimit)) + 1, SheetRowData());
-    d->cols.assign(size_t(std::clamp(cols, 0, kColLimit)) + 1, SheetColData());
+    const size_t colCount = size_t(std::clamp(cols, 0, d->colLimit)) + 1;
+    d->cols.assign(colCount, SheetColData());
+    d->slotOf.resize(colCount);
+    d->colOf.resize(colCount);
+    for (size_t c = 0; c < colCount; ++c)
+        d->slotOf[c] = d->colOf[c] = int(c);
+    d->freeSlots.clear();
     d->sheet.clear();
     d->spans.clear();
+    d->spansAtSlot.clear();
+    d->widestSpan = 1;
     d->settings = SheetSettings();
     d->changed = false;
     endResetModel();
@@ -1249,7 +1549,7 @@ QVariant SheetModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::TextAlignmentRole && hAlign(c, r) == HAlign::General)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     if (role == Qt::FontRole) {
-        const SheetStyle &own = horizontal ? d->rows[0].style : d->cols[0].style;
+        const SheetStyle &own = horizontal ? d->rows[0].style : d->colData(0).style;
         const SheetCellData *cd = d->cell(c, r);
         if (!own.contains(SheetProp::Font) && !(cd && cd->style.contains(SheetProp::Font)))
             return QVariant();

@@ -58,9 +58,13 @@ public:
     ~SheetModel() override;
 
     // --- limits: larger values given to the setters are cut to these ---
-    // As many rows and columns as a workbook sheet holds, so that every sheet can be exported.
+    // As many rows and columns as a workbook sheet holds, so that every sheet can be exported and
+    // saved to a sheet file.
     static constexpr int kRowLimit = 1048576;
     static constexpr int kColLimit = 16384;
+    // A sheet that is only shown (a chart drawn on the grid) may be made wider, up to this; such a
+    // sheet is neither exported nor saved.
+    static constexpr int kWideColLimit = 1048576;
     static constexpr double kColWidthLimit = 1000;  // character units
     static constexpr double kRowHeightLimit = 1000; // points
     static constexpr int kNumberDecimalsLimit = 15;
@@ -69,6 +73,10 @@ public:
     int maxCols() const;
     int maxRows() const;
     void setMaxCols(int cols); // rows/columns past the new end are dropped
+    // The most columns this sheet takes (kColLimit unless raised, at most kWideColLimit); a
+    // lower limit drops the columns past it. reset() keeps it.
+    int colLimit() const;
+    void setColLimit(int limit);
     void setMaxRows(int rows);
 
     // --- content ---
@@ -89,6 +97,9 @@ public:
     QString tag(int col, int row) const;
     void setTag(const SheetRange &range, const QString &tag);
     void setTag(int col, int row, const QString &tag) { setTag(SheetRange(col, row), tag); }
+    // The first column (1 to maxCols) whose cell in the row carries exactly the tag; 0 when none
+    // does or the tag is empty. The row's first search indexes its tags, so later ones are quick.
+    int findTag(int row, const QString &tag) const;
     // A note shown as the cell's tool tip.
     QString note(int col, int row) const;
     void setNote(const SheetRange &range, const QString &note);

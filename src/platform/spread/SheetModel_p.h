@@ -1,11 +1,21 @@
 #pragma once
 
-// Storage of SheetModel. Rows hold their cells densely up to the last used column; row 0 is the
-// column-header row and cell 0 of each row its row header.
+// Storage of SheetModel. Rows hold their cells densely up to the last used storage slot; row 0 is
+// the column-header row and cell 0 of each row its row header.
+//
+// Columns are kept in storage slots: a sheet column reads its data (cells of every row, width,
+// format) from the slot `slotOf[col]`. Inserting or deleting columns moves only these slot numbers,
+// never the cells, so a wide sheet takes column inserts in time of its width, not of its cells.
+// Slot 0 is always column 0 (the row headers); slots of removed columns are emptied and reused.
 
 #include "platform/spread/SheetModel.h"
 
+#include <QMultiHash>
+
 #include <functional>
+#include <map>
+#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 namespace spread {
@@ -19,6 +29,9 @@ struct SheetCellData
     bool isEmpty() const { return value.isNull() && tag.isEmpty() && note.isEmpty() && style.isEmpty(); }
 };
 
+// Rows grow by moving their cells: a copy would touch every shared block of the row.
+static_assert(std::is_nothrow_move_constructible_v<SheetCellData>);
+
 struct SheetRowData
 {
     std::vector<SheetCellData> cells;
@@ -26,6 +39,10 @@ struct SheetRowData
     double height = -1; // < 0: the sheet's default
     bool hidden = false;
     qint64 itemData = 0;
+    // Tag -> storage slots of the row's cells carrying it; made by the row's first tag search and
+    // kept by every tag write after it.
+    QMultiHash<QString, int> tagSlots;
+    bool tagsIndexed = false;
 };
 
 struct SheetColData
@@ -36,6 +53,16 @@ struct SheetColData
     QString dataField;
 };
 
+// A span (merged block) as stored: its first column by storage slot, so that it moves with its
+// columns without being touched; rows are sheet rows.
+struct SheetSpan
+{
+    int slot;
+    int row;
+    int cols;
+    int rows;
+};
+
 class SheetModelPrivate
 {
 public:
@@ -43,10 +70,17 @@ public:
 
     SheetModel *q;
     std::vector<SheetRowData> rows{1}; // index = sheet row
-    std::vector<SheetColData> cols{1}; // index = sheet column
+    std::vector<SheetColData> cols{1}; // index = storage slot
+    std::vector<int> slotOf{0};        // sheet column -> storage slot
+    std::vector<int> colOf{0};         // storage slot -> sheet column (-1: free)
+    std::vector<int> freeSlots;        // emptied slots, taken first by new columns
     SheetStyle sheet;
-    QList<SheetRange> spans;
+    std::map<int, SheetSpan> spans;                      // by number: the order they were made
+    std::unordered_map<int, std::vector<int>> spansAtSlot; // first column's slot -> span numbers
+    int nextSpan = 1;
+    int widestSpan = 1; // no span has more columns (kept until the sheet has no span)
     SheetSettings settings;
+    int colLimit = SheetModel::kColLimit;
     bool changed = false;
     int updateDepth = 0;
     bool pendingData = false;
@@ -55,7 +89,22 @@ public:
     bool pendingColLayout = false;
 
     int maxRows() const { return int(rows.size()) - 1; }
-    int maxCols() const { return int(cols.size()) - 1; }
+    int maxCols() const { return int(slotOf.size()) - 1; }
+
+    // The column's data (col 0..maxCols).
+    SheetColData &colData(int col) { return cols[size_t(slotOf[size_t(col)])]; }
+    const SheetColData &colData(int col) const { return cols[size_t(slotOf[size_t(col)])]; }
+    // A slot for a new column, empty; and emptying the slots of removed columns for reuse.
+    int takeSlot();
+    void releaseSlots(const std::vector<int> &released);
+    // A cell's tag, written so that the row's tag index stays true.
+    void writeTag(int row, int slot, SheetCellData &cell, const QString &tag);
+    // Rows whose cells were replaced wholesale search their tags afresh.
+    void dropTagIndex(int r1, int r2);
+    // Columns [from, slotOf.size()) learn their new numbers after a move of slot numbers.
+    void renumberCols(int from);
+    // Sets the column count to `count`, dropping or adding columns at the end.
+    void resizeCols(int count);
 
     const SheetCellData *cell(int col, int row) const;
     SheetCellData &cellRef(int col, int row);
@@ -67,7 +116,8 @@ public:
     QVariant effective(int col, int row, SheetProp prop) const;
     QVariant layerEffective(const SheetStyle *layer, SheetProp prop) const;
     // Sets a property from fn(current effective value) on the range's layer or cells. With
-    // `replace` the lower layers drop their own value; otherwise fn is applied to them too.
+    // `replace` the lower layers drop their own value and fn must not read its argument (the
+    // cells of a block are given fn's one value); otherwise fn is applied to each of them.
     void applyProp(const SheetRange &range, SheetProp prop,
                    const std::function<QVariant(const QVariant &)> &fn, bool replace);
 
@@ -80,8 +130,22 @@ public:
     void notifyRowLayout(int row);
     void notifyColLayout(int col);
 
-    // Shifting spans when rows/columns move: `horizontal` for columns.
-    void shiftSpans(bool horizontal, int at, int delta);
+    // Spans: where one stands on the sheet; making and removing one; the spans whose first
+    // column lies in c1..c2, and those that take up any column of c1..c2.
+    SheetRange spanRange(const SheetSpan &span) const;
+    void makeSpan(int col, int row, int cols, int rows);
+    void eraseSpan(int id);
+    void moveSpanFirst(int id, int col);
+    std::vector<int> spansFirstIn(int c1, int c2) const;
+    std::vector<int> spansOver(int c1, int c2) const;
+    // The span holding the cell; 0 when none.
+    int spanHolding(int col, int row) const;
+    // Spans after rows move (delta > 0: inserted at `at`, < 0: deleted from `at`, 0: the rows
+    // past `at` - 1 dropped); columns: before the columns change, in column numbers of then.
+    void shiftSpanRows(int at, int delta);
+    void spansForColInsert(int at, int count);
+    void spansForColDelete(int at, int count);
+    void spansForColDrop(int keep);
 };
 
 } // namespace spread

@@ -213,4 +213,23 @@ TEST(OrgChartBox, NodeKeys)
     EXPECT_EQ(OrgChartNodeKey("会计", "岗位", "财务,部门,华东,公司"), QStringLiteral("会计,岗位,财务,部门,华东,公司"));
 }
 
+TEST(OrgChartBox, ImageListReadsItsPicturesOnce)
+{
+    const struct
+    {
+        int index;
+        int size; // 0: no picture
+    } cases[] = {{0, 0}, {1, 16}, {2, 16}, {3, 0}, {4, 32}, {5, 32}, {6, 32}, {7, 32}, {8, 0}};
+    for (const auto &tc : cases) {
+        SCOPED_TRACE(tc.index);
+        const QPixmap picture = OrgChartImage(tc.index);
+        EXPECT_EQ(picture.isNull(), tc.size == 0);
+        if (tc.size != 0) {
+            EXPECT_EQ(picture.size(), QSize(tc.size, tc.size));
+            EXPECT_EQ(OrgChartImage(tc.index).cacheKey(), picture.cacheKey());
+        }
+    }
+    EXPECT_NE(OrgChartImage(1).toImage(), OrgChartImage(2).toImage()) << "\"+\" and \"-\" differ";
+}
+
 } // namespace

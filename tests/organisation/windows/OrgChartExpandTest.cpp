@@ -276,7 +276,8 @@ TEST_F(OrgChartExpand, AListEntryNamingNoChildIsDroppedAndTheRestGoesOn)
 TEST_F(OrgChartExpand, ASheetThatCannotGrowReportsInsteadOfDroppingBoxes)
 {
     OrgChartFixture f;
-    const int full = spread::SheetModel::kColLimit - 2;
+    f.sheet.setColLimit(40);
+    const int full = f.sheet.colLimit() - 2;
     f.sheet.setMaxCols(full);
     f.child(*f.st.OrRootBut, "甲");
     f.child(*f.st.OrRootBut, "乙");

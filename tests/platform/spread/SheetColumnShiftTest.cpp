@@ -5,7 +5,11 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +77,263 @@ TEST(SheetColumnShift, InsertAndDeleteCarryEveryLayer)
         m.setMaxCols(10);
         EXPECT_TRUE(layer.at(m, 4));
         EXPECT_FALSE(layer.at(m, 10));
+    }
+}
+
+TEST(SheetColumnShift, ColumnsPushedOffOrDeletedLeaveNothingBehind)
+{
+    for (const ColumnShiftLayer &layer : kColumnShiftLayers) {
+        SCOPED_TRACE(layer.name);
+        SheetModel m;
+        m.setMaxRows(19);
+        m.setMaxCols(10);
+        m.setColWidth(-1, 2);
+        layer.set(m, 8);
+        m.insertColsAt(3, 3); // the count stays: column 8 goes past the end
+        for (int c = 1; c <= 10; ++c) {
+            EXPECT_FALSE(layer.at(m, c)) << "column " << c;
+        }
+        m.setMaxCols(13);
+        EXPECT_FALSE(layer.at(m, 11));
+        layer.set(m, 5);
+        m.deleteCols(5, 1);
+        for (int c = 1; c <= 13; ++c) {
+            EXPECT_FALSE(layer.at(m, c)) << "column " << c;
+        }
+        if (std::string(layer.name) == "span")
+            continue; // a span is a block: one of its columns does not move alone
+        m.setMaxCols(2);
+        m.setMaxCols(13);
+        layer.set(m, 4);
+        m.moveCol(4, 12);
+        EXPECT_TRUE(layer.at(m, 11));
+        EXPECT_FALSE(layer.at(m, 4));
+    }
+}
+
+// The tag search answers as reading every tag of the row would, whatever moved the cells: a
+// run of random edits is followed on a plain grid of tags kept by the test.
+TEST(SheetColumnShift, TagSearchFollowsEveryEditOfTheSheet)
+{
+    constexpr int kCols = 24, kRows = 4;
+    const QStringList pool = {QString(), "A", "B", "B,0,1", "C"};
+    std::vector<std::vector<QString>> grid(kRows + 1, std::vector<QString>(kCols + 1));
+    SheetModel m;
+    m.setMaxRows(kRows);
+    m.setMaxCols(kCols);
+    std::mt19937 rng(7);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto shiftRows = [&](int at, int count, bool insert) {
+        for (auto &line : grid) {
+            if (insert) {
+                line.insert(line.begin() + at, size_t(count), QString());
+                line.resize(kCols + 1);
+            } else {
+                line.erase(line.begin() + at, line.begin() + at + count);
+                line.resize(kCols + 1);
+            }
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int op = pick(0, 7);
+        const int c = pick(1, kCols), r = pick(1, kRows), n = pick(1, 4);
+        switch (op) {
+        case 0:
+        case 1: {
+            const QString t = pool[pick(0, int(pool.size()) - 1)];
+            m.setTag(c, r, t);
+            grid[size_t(r)][size_t(c)] = t;
+            break;
+        }
+        case 2: {
+            const int count = std::min(n, kCols - c + 1);
+            m.insertColsAt(c, n);
+            shiftRows(c, count, true);
+            break;
+        }
+        case 3: {
+            const int count = std::min(n, kCols - c + 1);
+            m.deleteCols(c, n);
+            shiftRows(c, count, false);
+            break;
+        }
+        case 4: {
+            const int to = pick(1, kCols + 1);
+            if (to != c && to != c + 1) {
+                for (auto &line : grid) {
+                    const QString moved = line[size_t(c)];
+                    line.erase(line.begin() + c);
+                    line.insert(line.begin() + (to > c ? to - 1 : to), moved);
+                }
+            }
+            m.moveCol(c, to);
+            break;
+        }
+        case 5: {
+            const int last = std::min(kCols, c + n);
+            if (pick(0, 1) == 0)
+                m.clearContent(SheetRange(c, r, last, r));
+            else
+                m.clear(SheetRange(c, r, last, r));
+            for (int k = c; k <= last; ++k)
+                grid[size_t(r)][size_t(k)].clear();
+            break;
+        }
+        case 6: {
+            const int dc = pick(1, kCols), dr = pick(1, kRows);
+            const int last = std::min(kCols, c + n);
+            std::vector<QString> copied;
+            for (int k = c; k <= last; ++k)
+                copied.push_back(grid[size_t(r)][size_t(k)]);
+            m.copyRange(SheetRange(c, r, last, r), dc, dr);
+            for (size_t k = 0; k < copied.size() && dc + int(k) <= kCols; ++k)
+                grid[size_t(dr)][size_t(dc) + k] = copied[k];
+            break;
+        }
+        case 7: {
+            const int keep = pick(kCols - 4, kCols - 1);
+            m.setMaxCols(keep);
+            m.setMaxCols(kCols);
+            for (auto &line : grid)
+                std::fill(line.begin() + keep + 1, line.end(), QString());
+            break;
+        }
+        }
+        for (int row = 1; row <= kRows; ++row) {
+            for (const QString &t : pool) {
+                const auto &line = grid[size_t(row)];
+                const auto at = t.isEmpty() ? line.end() : std::find(line.begin() + 1, line.end(), t);
+                const int expected = at == line.end() ? 0 : int(at - line.begin());
+                ASSERT_EQ(m.findTag(row, t), expected) << "step " << step << " row " << row << " tag " << t.toStdString();
+            }
+            for (int col = 1; col <= kCols; ++col) {
+                ASSERT_EQ(m.tag(col, row), grid[size_t(row)][size_t(col)]) << "step " << step;
+            }
+        }
+    }
+}
+
+// Spans follow the same rules however the sheet stores them: a run of random edits is followed
+// on a plain list of blocks kept by the test.
+struct ColumnShiftSpanList
+{
+    QList<SheetRange> blocks;
+    int cols, rows;
+
+    void add(SheetRange s)
+    {
+        s.col2 = std::min(s.lastCol(), cols); // no span runs past the last column
+        blocks.removeIf([&](const SheetRange &o) {
+            return o.col <= s.lastCol() && s.col <= o.lastCol() && o.row <= s.lastRow() && s.row <= o.lastRow();
+        });
+        if (s.colCount() > 1 || s.rowCount() > 1)
+            blocks.append(s);
+    }
+    // Rows or columns inserted (delta > 0) or deleted (delta < 0) at `at`; 0: cut at the end.
+    void shift(bool horizontal, int at, int delta)
+    {
+        QList<SheetRange> kept;
+        const int limit = horizontal ? cols : rows;
+        for (const SheetRange &s : std::as_const(blocks)) {
+            int first = horizontal ? s.col : s.row;
+            int last = horizontal ? s.lastCol() : s.lastRow();
+            if (delta > 0) {
+                if (first >= at)
+                    first += delta, last += delta;
+                else if (last >= at)
+                    last += delta;
+            } else if (delta < 0) {
+                const int delLast = at - delta - 1;
+                if (first >= at && last <= delLast)
+                    continue;
+                first = first < at ? first : (first > delLast ? first + delta : at);
+                last = last < at ? last : (last > delLast ? last + delta : at - 1);
+            }
+            last = std::min(last, limit);
+            if (first > limit || last < first)
+                continue;
+            const SheetRange moved = horizontal ? SheetRange(first, s.row, last, s.lastRow())
+                                                : SheetRange(s.col, first, s.lastCol(), last);
+            if (moved.colCount() > 1 || moved.rowCount() > 1)
+                kept.append(moved);
+        }
+        blocks = kept;
+    }
+};
+
+TEST(SheetColumnShift, SpansFollowEveryEditOfTheSheet)
+{
+    constexpr int kCols = 30, kRows = 8;
+    SheetModel m;
+    m.setMaxRows(kRows);
+    m.setMaxCols(kCols);
+    ColumnShiftSpanList list{{}, kCols, kRows};
+    std::mt19937 rng(11);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 1500; ++step) {
+        const int c = pick(1, kCols), r = pick(1, kRows), n = pick(1, 5);
+        switch (pick(0, 9)) {
+        case 0:
+        case 1:
+        case 2: {
+            const int w = pick(1, 6), h = pick(1, 3);
+            m.addSpan(c, r, w, h);
+            list.add(SheetRange(c, r, c + w - 1, r + h - 1));
+            break;
+        }
+        case 3: {
+            const SheetRange held = m.spanAt(c, r);
+            m.removeSpan(c, r);
+            list.blocks.removeIf([&](const SheetRange &o) { return o.contains(c, r); });
+            EXPECT_TRUE(held.contains(c, r));
+            break;
+        }
+        case 4:
+            m.insertColsAt(c, n);
+            list.shift(true, c, std::min(n, kCols - c + 1));
+            break;
+        case 5:
+            m.deleteCols(c, n);
+            list.shift(true, c, -std::min(n, kCols - c + 1));
+            break;
+        case 6: {
+            const int keep = pick(kCols - 6, kCols - 1);
+            m.setMaxCols(keep);
+            list.cols = keep;
+            list.shift(true, keep + 1, 0);
+            m.setMaxCols(kCols);
+            list.cols = kCols;
+            break;
+        }
+        case 7:
+            if (pick(0, 1) == 0) {
+                m.insertRowsAt(r, 1);
+                list.shift(false, r, 1);
+            } else {
+                m.deleteRows(r, 1);
+                list.shift(false, r, -1);
+            }
+            break;
+        case 8: {
+            const SheetRange block(c, r, std::min(kCols, c + n), std::min(kRows, r + 1));
+            m.clear(block);
+            list.blocks.removeIf([&](const SheetRange &o) { return block.contains(o.col, o.row); });
+            break;
+        }
+        case 9:
+            m.moveCol(c, pick(1, kCols + 1)); // spans stay where they stand
+            break;
+        }
+        ASSERT_EQ(m.spans(), list.blocks) << "step " << step;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int col = 1; col <= kCols; ++col) {
+                SheetRange expected(col, row);
+                for (const SheetRange &b : std::as_const(list.blocks))
+                    if (b.contains(col, row))
+                        expected = b;
+                ASSERT_EQ(m.spanAt(col, row), expected) << "step " << step << " at " << col << "," << row;
+            }
+        }
     }
 }
 

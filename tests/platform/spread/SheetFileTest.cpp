@@ -325,6 +325,16 @@ TEST(SheetFile, SavesAndLoadsThroughAFile)
     EXPECT_FALSE(SheetFile::load(dir.filePath(QStringLiteral("missing.json")), &loaded, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(SheetFile::save(original, dir.filePath(QStringLiteral("no/such/folder/sheet.json")), &error));
+
+    // A sheet made wider than a file holds is refused, not written unreadable.
+    SheetModel wide;
+    wide.setColLimit(SheetModel::kWideColLimit);
+    wide.setMaxCols(SheetModel::kColLimit + 1);
+    const QString widePath = dir.filePath(QStringLiteral("wide.json"));
+    error.clear();
+    EXPECT_FALSE(SheetFile::save(wide, widePath, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(widePath));
 }
 
 } // namespace

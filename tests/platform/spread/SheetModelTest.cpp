@@ -322,6 +322,23 @@ TEST_F(SheetModelTest, SizesStopAtTheGridLimits)
     EXPECT_EQ(m.maxRows(), SheetModel::kRowLimit);
 }
 
+TEST_F(SheetModelTest, ARaisedColumnLimitLetsTheSheetGrowPastTheWorkbook)
+{
+    m.setColLimit(std::numeric_limits<int>::max());
+    EXPECT_EQ(m.colLimit(), SheetModel::kWideColLimit);
+    m.setMaxCols(SheetModel::kColLimit + 600);
+    EXPECT_EQ(m.maxCols(), SheetModel::kColLimit + 600);
+    m.setTag(SheetModel::kColLimit + 500, 2, "K");
+    m.insertColsAt(2, 6);
+    EXPECT_EQ(m.tag(SheetModel::kColLimit + 506, 2), "K");
+    m.reset(SheetModel::kColLimit + 10, 3);
+    EXPECT_EQ(m.maxCols(), SheetModel::kColLimit + 10) << "reset keeps the limit";
+    m.setColLimit(20);
+    EXPECT_EQ(m.maxCols(), 20) << "a lower limit drops the columns past it";
+    m.setMaxCols(30);
+    EXPECT_EQ(m.maxCols(), 20);
+}
+
 TEST_F(SheetModelTest, UserPathRefusesLockedCellsOnlyWhenProtected)
 {
     m.setLocked(2, 2, true);
