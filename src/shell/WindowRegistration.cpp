@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
+#include "forms/FormsWindows.h"
 #include "forms/designer/FormDesignerWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
@@ -75,6 +76,7 @@ void RegisterAllWindows()
     inputs::RegisterWindows();
     desktop::RegisterWindows();
     formdesigner::RegisterWindows();
+    formwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
