@@ -1,6 +1,7 @@
 // The form keyword window on both engines, through its named controls: the ledger, field and value
 // lists, keyword boxes made and reused, duplicates, saving into the listed form and matching at once.
 
+#include "forms/FormsWindows.h"
 #include "forms/Frm_UISetKey.h"
 #include "forms/UIGrids_Cls.h"
 
@@ -13,6 +14,7 @@
 #include "query/QueryTablesTest.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -51,7 +53,10 @@ protected:
         gUIGrids.reset();
         messages = std::make_unique<TestMessageHandler>();
         MessageBoxService::clear();
-        window = std::make_unique<Frm_UISetKey>();
+        // Opened by its name, as the form designer offers it.
+        formwindows::RegisterWindows();
+        window.reset(qobject_cast<Frm_UISetKey *>(WindowRegistry::Create(QStringLiteral("Frm_UISetKey"))));
+        ASSERT_TRUE(window);
         window->show();
     }
 
