@@ -242,15 +242,25 @@ public:
     bool DbMovePre(spread::SheetView *spread);
     bool DbMoveNext(spread::SheetView *spread);
     bool DbMoveLast(spread::SheetView *spread);
-    bool DesDelCol(spread::SheetView &grid, qint32 col);
-    bool DesAddNewCol(spread::SheetView &grid, qint32 col);
-    bool DesDelRow(spread::SheetView &grid, qint32 row);
-    bool DesAddNewRow(spread::SheetView &grid, qint32 row);
+    // After the designer inserted or deleted sheet rows or columns: the cell properties follow
+    // their cells. Moved stored properties become changed (6), deleted ones deleted (7); a
+    // never-stored one is re-keyed by its new place, or leaves the list when its cell went. Nothing
+    // is written until the properties are saved.
+    void DesDelCol(qint32 col, qint32 count);
+    void DesAddNewCol(qint32 col, qint32 count);
+    void DesDelRow(qint32 row, qint32 count);
+    void DesAddNewRow(qint32 row, qint32 count);
+    // Deletes the data set (its stored selection) and then its relation rule when it has one. False
+    // when the data set was not deleted (reported by the data-set list); the rule then stays.
     bool DelDBSel(const QString &selKey);
-    bool CheckGridDesEachOne(spread::SheetView &grid);
-    bool CheckArea(spread::SheetView &grid);
-    bool CheckRales();
-    bool CheckCellPro(spread::SheetView &grid);
+    // The design check: cell, relation and area findings. True when there are none; else, when
+    // show, offers to write them to GridErr.txt in the program folder and open it.
+    bool CheckGridDesEachOne(bool show);
+    // The report of the three finding texts, empty when all are.
+    static QString DesignCheckReport(const QString &cellText, const QString &raleText, const QString &areaText);
+    QString CheckArea();
+    QString CheckRales();
+    QString CheckCellPro();
     ado::RecordsetPtr GetPromptDataByCellPro(const TFieldUIProper &cell, const QString &likeText);
 
 private:

@@ -14,7 +14,9 @@ bool UIGrid_Cls::DelDBSel(const QString &selKey)
     // The data-set list deletes the stored selection and reports its own failure.
     if (!sets->DelSelInXH(selKey))
         return false;
-    // Cell properties bound to the data set stay; the design check reports them.
-    DbRale().Remove(selKey);
+    // Cell properties bound to the data set stay; the design check reports them. A data set
+    // without a rule has nothing more to remove.
+    if (DbRale().Exists(selKey))
+        DbRale().Remove(selKey);
     return true;
 }

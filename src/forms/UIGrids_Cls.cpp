@@ -3,6 +3,9 @@
 #include "base/Globals.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/SQLAction_Cls.h"
+#include "widgets/TableCombo.h"
+
+#include <QComboBox>
 
 std::shared_ptr<UIGrids_Cls> gUIGrids;
 
@@ -24,6 +27,50 @@ void UIGrids_Cls::ReadALL()
         reset->MoveNext();
     }
 }
+
+bool UIGrids_Cls::DelUIGridByKEy(const QString &key)
+{
+    if (!m_forms->Exists(key))
+        return false;
+    if (!m_forms->Item(key)->DelAllGrid(true))
+        return false;
+    m_forms->Remove(key);
+    return true;
+}
+
+bool UIGrids_Cls::BoundImageCombox(QComboBox &combo, qint16 picture) const
+{
+    for (const auto &form : *m_forms) {
+        // An image combo refuses a second item of one key.
+        if (combo.findData(form->ID_str(), TableKeyRole, Qt::MatchFixedString) >= 0)
+            return false;
+        combo.addItem(form->Name_(), form->ID_str());
+        if (picture != 0)
+            combo.setItemData(combo.count() - 1, int(picture), TablePictureRole);
+    }
+    return true;
+}
+
+std::shared_ptr<UIGrid_Cls> UIGrids_Cls::Add(const QString &name, const QString &id, spread::SheetView *grid,
+                                             const QString &setting, const std::shared_ptr<DBRESets_Cls> &dataSets,
+                                             const std::shared_ptr<UIGrids_Cls> &owner, qint32 state,
+                                             const QString &key)
+{
+    auto form = std::make_shared<UIGrid_Cls>();
+    form->setName_(name);
+    form->setID_(id);
+    form->setGridObje(grid);
+    form->setSettingStr(setting);
+    form->setDBSets(dataSets);
+    form->setUIGrids_Cls(owner);
+    form->State_ = state;
+    m_forms->Add(form, key);
+    return form;
+}
+
+void UIGrids_Cls::FullGrid(spread::SheetView &) const {}
+
+void UIGrids_Cls::WriteAll() const {}
 
 bool UIGrids_Cls::HasItemByID(const QString &id) const
 {

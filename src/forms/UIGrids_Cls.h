@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QComboBox;
+
 // The designed input forms of the database, keyed by their ID_str in the order they were added.
 // The list holds the form objects themselves: a change made through Item is seen by every user.
 class UIGrids_Cls
@@ -20,6 +22,20 @@ public:
     // Adds every input form (kind 1) of TSysUIMode, in the order the database gives them. A query
     // that fails has been reported and adds nothing.
     void ReadALL();
+    // Deletes the listed form of the key with its question (DelAllGrid) and takes it off the list
+    // when that succeeded. False, asking nothing, for a key that is not listed.
+    bool DelUIGridByKEy(const QString &key);
+    // Adds one item per form in list order: text Name_, key ID_str (TableKeyRole) and, unless the
+    // picture number is 0, that number (TablePictureRole). The combo is not cleared first. False,
+    // the items before it kept, at a form whose key the combo holds already.
+    bool BoundImageCombox(QComboBox &combo, qint16 picture) const;
+    // A new form of these members owned by the list, added under the key (without one when empty).
+    std::shared_ptr<UIGrid_Cls> Add(const QString &name, const QString &id, spread::SheetView *grid,
+                                    const QString &setting, const std::shared_ptr<DBRESets_Cls> &dataSets,
+                                    const std::shared_ptr<UIGrids_Cls> &owner, qint32 state, const QString &key);
+    // Members without work.
+    void FullGrid(spread::SheetView &grid) const;
+    void WriteAll() const;
     // Adds the form under its ID_str; a key already listed is refused (457).
     void AddItem(const std::shared_ptr<UIGrid_Cls> &form) { m_forms->Add(form, form->ID_str()); }
     bool HasItemByID(const QString &id) const;

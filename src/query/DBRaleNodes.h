@@ -31,6 +31,7 @@ public:
     std::shared_ptr<DBRaleNode> Item(qint32 position) const { return m_nodes.Item(position); }
     std::shared_ptr<DBRaleNode> Item(const QString &key) const { return m_nodes.Item(key); }
     qint32 Count() const { return m_nodes.Count(); }
+    bool Exists(const QString &key) const { return m_nodes.Exists(key); }
     void Remove(qint32 position) { m_nodes.Remove(position); }
     void Remove(const QString &key) { m_nodes.Remove(key); }
     // <DataRaleList> with every rule's stored element in order.

@@ -2,6 +2,7 @@
 
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
+#include "forms/FormsWindows.h"
 #include "forms/designer/FormDesignerWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
@@ -77,6 +78,7 @@ void RegisterAllWindows()
     desktop::RegisterWindows();
     formdesigner::RegisterWindows();
     reportwindows::RegisterWindows();
+    formwindows::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
