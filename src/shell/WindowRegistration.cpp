@@ -3,6 +3,7 @@
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
 #include "forms/designer/FormDesignerWindows.h"
+#include "forms/entry/FormEntryWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
@@ -75,6 +76,7 @@ void RegisterAllWindows()
     inputs::RegisterWindows();
     desktop::RegisterWindows();
     formdesigner::RegisterWindows();
+    formentry::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
