@@ -95,6 +95,16 @@ void Frm_GridDataEdit::buildControls()
 
     fpSpdGrid = gridEditControl<spread::SheetView>(this, "fpSpdGrid", QRect(100, kGridEditSheetTop, 11800, 6000));
     fpSpdGrid->installEventFilter(this);
+    connect(fpSpdGrid, &spread::SheetView::beforeEditMode, this,
+            [this](int col, int row, bool *cancel) { fpSpdGrid_BeforeEditMode(col, row, cancel); });
+    connect(fpSpdGrid, &spread::SheetView::cellChanged, this, [this](int col, int row) { fpSpdGrid_Change(col, row); });
+    connect(fpSpdGrid, &spread::SheetView::cellClicked, this, [this](int col, int row) { fpSpdGrid_Click(col, row); });
+    connect(fpSpdGrid, &spread::SheetView::buttonClicked, this,
+            [this](int col, int row) { fpSpdGrid_ButtonClicked(col, row); });
+    connect(fpSpdGrid, &spread::SheetView::editModeChanged, this,
+            [this](int col, int row, bool, bool) { fpSpdGrid_EditMode(col, row); });
+    connect(fpSpdGrid, &spread::SheetView::mouseReleased, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &pos) { fpSpdGrid_MouseUp(pos.x(), pos.y()); });
 
     PicButtom = gridEditControl<QFrame>(this, "PicButtom", QRect(20, 6400, 11800, 450));
 
@@ -132,6 +142,7 @@ void Frm_GridDataEdit::buildControls()
     Command1 = gridEditControl<QPushButton>(this, "Command1", QRect(0, 0, 600, 300));
     Command1->setText(QStringLiteral("new"));
     Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     InputList = gridEditControl<Uc_InputList>(this, "InputList", QRect(0, 0, 3000, 2400));
     InputList->hide();
 

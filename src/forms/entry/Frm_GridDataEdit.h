@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QRect>
 #include <QVariant>
 
 #include <memory>
@@ -23,7 +24,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QvButton;
+class RunVars_Cls;
+class TFieldUIProper;
 class Uc_InputList;
+class UIGridArea;
 class UIGrid_Cls;
 class WorkUnit_Cls;
 
@@ -87,6 +91,39 @@ public:
     void Form_Unload();
     void fpSpdGrid_LostFocus();
     void UIGridListImg_Click() {}
+    // The sheet's notices on cells.
+    void fpSpdGrid_BeforeEditMode(int col, int row, bool *cancel);
+    void fpSpdGrid_Change(int col, int row);
+    void fpSpdGrid_Click(int col, int row);
+    void fpSpdGrid_ButtonClicked(int col, int row);
+    void fpSpdGrid_EditMode(int col, int row);
+    // x and y in the sheet's own pixels.
+    void fpSpdGrid_MouseUp(int x, int y);
+    void Command1_Click();
+
+    // The cell-edit state: the property key and text of the cell whose editing began last, and its
+    // rectangle in the window's twips.
+    QString CellProKey() const { return m_cellProKey; }
+    QVariant OldCellValue() const { return m_oldCellValue; }
+    QRect CellRectTwips() const { return QRect(m_cellLeft, m_cellTop, m_cellWidth, m_cellHeight); }
+    qint32 NewMainRecordCount() const { return m_newMainRecordCount; }
+    // Set by the drop-down list's buttons: the next start of editing is refused once.
+    void setSkipNextEdit(bool skip) { m_skipNextEdit = skip; }
+
+    // Cell helpers of the host members, input lists and attachments.
+    std::shared_ptr<TFieldUIProper> GetCellProAt(const QString &tagText, qint32 row, qint32 col);
+    std::shared_ptr<TFieldUIProper> GetActiveCellPro();
+    QString ReadCellValue(const TFieldUIProper &prop);
+    bool WriteCellValue(const TFieldUIProper &prop, const QVariant &value);
+    void CellValueChanged(const std::shared_ptr<TFieldUIProper> &prop);
+    void RecordCellChange(qint32 row, qint32 col, const QVariant &newValue, const QVariant &oldValue,
+                          const QString &tagText);
+    // The cell's rectangle in the sheet's twips; a merged range whole.
+    QRect GetCellRect(qint32 row, qint32 col);
+    void DrawCellFrame(int col, int row);
+    void ShowAreaBar(UIGridArea &area, int col, int row);
+    // Writes the cells of the data set (all when the key is empty) into their fields.
+    bool WriteSheetToDataSets(const QString &dataSetKey);
 
     // --- controls (twips placements; element n of an array is named "<array>_<n>") --------------
     spread::SheetView *fpSpdGrid = nullptr;
@@ -133,6 +170,12 @@ protected:
     // Unlocks the cell of an "R<row>C<col>" reference; any other text unlocks nothing.
     void UnlockCellByRef(const QString &ref);
 
+    void RunAfterChangeCommand(const TFieldUIProper &prop);
+    void ShowCellButtonPanel(int col, int row);
+    void RunCellButtonCommand(const QString &key);
+    // The run variables a command of this window gets; rebuilt on every call.
+    virtual std::shared_ptr<RunVars_Cls> CommandRunVars();
+
     // Parts of the window filled with the strips, the filter panel and the host members.
     virtual void BuildButtonStrips() {}
     virtual void BuildScrollStrip() {}
@@ -154,6 +197,15 @@ private:
     qint16 m_openCount = 0;
     bool m_writingCells = false;
     bool m_inputConfigChanged = false;
+    QString m_cellProKey;
+    QVariant m_oldCellValue;
+    qint32 m_cellTop = 0;
+    qint32 m_cellLeft = 0;
+    qint32 m_cellWidth = 0;
+    qint32 m_cellHeight = 0;
+    qint32 m_newMainRecordCount = 0;
+    bool m_skipNextEdit = false;
+    bool m_buttonRunning = false;
     bool m_loaded = false;
     bool m_unloaded = false;
 };
