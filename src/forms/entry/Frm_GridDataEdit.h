@@ -172,7 +172,8 @@ protected:
 
     void RunAfterChangeCommand(const TFieldUIProper &prop);
     void ShowCellButtonPanel(int col, int row);
-    void RunCellButtonCommand(const QString &key);
+    // Runs the command of the form's command entry under the key; failures end it quietly.
+    virtual void RunCellButtonCommand(const QString &key);
     // The run variables a command of this window gets; rebuilt on every call.
     virtual std::shared_ptr<RunVars_Cls> CommandRunVars();
 

@@ -183,7 +183,8 @@ void Frm_GridDataEdit::fpSpdGrid_BeforeEditMode(int col, int row, bool *cancel)
         m_cellHeight = r.height();
         if (m_cellWidth >= kCellDropDownMaxWidth || m_cellProKey.isEmpty())
             return;
-        const std::shared_ptr<TFieldUIProper> prop = m_form->CellDBPros()->Item(m_cellProKey);
+        // A tag naming no property gets no button; its change is refused later with a notice.
+        const std::shared_ptr<TFieldUIProper> prop = cellEditProByKey(*m_form->CellDBPros(), m_cellProKey);
         if (!prop)
             return;
         QString kind;

@@ -1,11 +1,12 @@
 #pragma once
 
 // The form entry window over a stored form "入库单" (GUID GE1) of two data sets: USE1查询 on 物品
-// (the main one, read at start) and USE2查询 on 客户; the cell R1C1 shows 物品 名称 and the cell R2C1
-// 客户 名称; an unlocked range on row 1, columns 2 to 3; two areas without blocks, rows 5 to 6 and
-// 14 to 15, whose selection cells are R3C2 and R12C3. The window is a stand-in that records the
-// calls to the members the window's later parts fill, and gives the output strip the buttons of
-// the functions 55 and 56.
+// (the main one, read at start) and USE2查询 on 客户. Main cells: R1C1 物品 名称, R4C1 物品 金额 and
+// R2C1 客户 名称; an unlocked range on row 1, columns 2 to 3. Areas: rows 5 to 6 without data set
+// (selection cell R3C2), and USE2's records in three fixed two-row blocks from row 10 (selection
+// cell R12C3) with 客户 名称 at R11C2 and a button cell at R11C4. The window is a stand-in that
+// records the calls to the members the window's later parts fill and the button commands, and gives
+// the output strip the buttons of the functions 55 and 56.
 
 #include "query/QueryTablesTest.h"
 
@@ -19,6 +20,7 @@
 #include "forms/entry/FormEntryWindows.h"
 #include "forms/entry/Frm_GridDataEdit.h"
 #include "ledger/TFieldUIProS.h"
+#include "ledger/TFieldUIProper.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetModel.h"
@@ -49,6 +51,8 @@ public:
     void BuildScrollStrip() override
     {
         calls << QStringLiteral("BuildScrollStrip");
+        if (changeWhileWriting.isValid()) // a change notice arriving while the window fills cells
+            fpSpdGrid_Change(changeWhileWriting.col, changeWhileWriting.row);
         auto *button = new QvButton(PicScroll);
         button->setObjectName(QStringLiteral("QvBut_Scroll_1"));
         QvBut_Scroll << button;
@@ -57,7 +61,10 @@ public:
     void ArrangeFilterPanel() override { calls << QStringLiteral("ArrangeFilterPanel"); }
     void FillCertificateNumber(const QString &where) override { calls << "FillCertificateNumber:" + where; }
 
+    void RunCellButtonCommand(const QString &key) override { calls << "RunCellButtonCommand:" + key; }
+
     QStringList calls;
+    spread::SheetPos changeWhileWriting;
 };
 
 class FormEntryTest : public QueryTablesTest
@@ -77,6 +84,8 @@ protected:
         int i = 0;
         for (const char *name : {"USE1", "USE2"}) {
             auto ledger = newKeyAndNameLedger(name, captions[i++]);
+            ledger->Fields_().Add("JE", "金额", 0, 0, false, QString(), false, true, false, false, QString(), 5,
+                                  QString(), name);
             ASSERT_TRUE(ledger->SaveFieldsToDB());
         }
         reloadCatalogues();
@@ -108,7 +117,7 @@ protected:
         form->User_ = QStringLiteral("admin");
         form->InputConfig = inputConfig;
         for (const char *table : {"USE1", "USE2"}) {
-            auto sel = RemindSub_Cls::make(0, table + QStringLiteral("查询"), QString(), QString(table) + ".MC",
+            auto sel = RemindSub_Cls::make(0, table + QStringLiteral("查询"), QString(), QString(table) + ".MC, " + table + ".JE",
                                            "admin", QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(),
                                            QString(table) + ".MC", QString(), qint16(keys.size() + 1), table,
                                            QString(), false, QString());
@@ -120,13 +129,17 @@ protected:
             rule->ReadDBINStar = keys.size() == 1;
             form->DbRale().AddItem(rule);
         }
-        for (const auto &[row, ref] : {std::pair{5, "R3C2"}, std::pair{14, "R12C3"}}) {
+        for (const auto &[row, ref] : {std::pair{5, "R3C2"}, std::pair{10, "R12C3"}}) {
             auto area = std::make_shared<UIGridArea>();
             area->StarRow_ = row;
             area->StarCol_ = 1;
             area->EndRow_ = row + 1;
             area->EndCol_ = 4;
             area->EditUpdateAction_ = QString::fromLatin1(ref);
+            if (row == 10) {
+                area->BoundSelKey = keys[1];
+                area->StaticModeRow = 3;
+            }
             form->AddDBArea(area);
         }
         auto unlocked = std::make_shared<UIGridArea>();
@@ -141,6 +154,10 @@ protected:
         sheet.sheet()->setText(2, 4, QStringLiteral("合计"));
         form->CellDBPros()->GetSetFieldProByPosName(1, 1, true, keys[0] + ".MC");
         form->CellDBPros()->GetSetFieldProByPosName(2, 1, true, keys[1] + ".MC");
+        form->CellDBPros()->GetSetFieldProByPosName(4, 1, true, keys[0] + ".JE");
+        form->CellDBPros()->GetSetFieldProByPosName(11, 2, true, keys[1] + ".MC");
+        for (int row : {11, 13, 15}) // the fixed blocks are laid out in the design
+            sheet.sheet()->setCellType(4, row, spread::CellType::Button);
         form->setGridObje(&sheet);
         ASSERT_TRUE(form->SaveDBModeConfig());
         formId = form->ID_();
@@ -148,6 +165,12 @@ protected:
         gUIGrids = std::make_shared<UIGrids_Cls>();
         gUIGrids->ReadALL();
         ASSERT_TRUE(gUIGrids->HasItemByID(formKey));
+    }
+
+    // The cell property of the form at the place.
+    std::shared_ptr<TFieldUIProper> cellPro(int row, int col)
+    {
+        return gUIGrids->Item(formKey)->CellDBPros()->GetFieldProByColRow(col, row);
     }
 
     // Main records p1, p2, ... in USE1.

@@ -100,7 +100,7 @@ TEST_P(GridDataEditOpeningTest, OnlyTheUnlockedRangesAndSelectionCellsTakeTyping
         int row;
         bool editable;
     } cells[] = {{2, 1, true}, {3, 1, true}, {4, 1, false}, {6, 2, false},
-                 {2, 3, true}, {3, 12, true}, {2, 12, false}, {1, 3, false}};
+                 {2, 3, true}, {3, 12, true}, {4, 12, false}, {1, 3, false}};
     for (const auto &c : cells)
         EXPECT_EQ(sheet.isUserEditable(c.col, c.row), c.editable) << c.col << "," << c.row;
 
