@@ -10,6 +10,7 @@
 #include "script/WorkUnit_Cls.h"
 #include "script/WorkUnits_Cls.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -284,6 +285,30 @@ TEST_P(GridDataEditCellsTest, CellValuesAreWrittenAndReadByTheCellsType)
     EXPECT_EQ(w->ReadCellValue(textCell), "abc");
     sheet.setText(5, 3, "2024-3-7");
     EXPECT_EQ(w->ReadCellValue(dateCell), "2024-03-07");
+}
+
+TEST_P(GridDataEditCellsTest, Screenshot)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "one picture is enough";
+    storeForm();
+    mainRecords(1);
+    for (const char *name : {"客户甲", "客户乙", "客户丙", "客户丁", "客户戊"})
+        exec(QStringLiteral("INSERT INTO USE2 (MC) VALUES ('%1')").arg(QString::fromUtf8(name)));
+    gUIGrids->Item(formKey)->FindAreaBySelKEy(keys[1])->StaticModeRow = 0; // one block per record
+    GridDataEditStandIn *w = openForm();
+    w->resize(900, 640);
+    w->show();
+    w->Form_Activate();
+    spread::SheetModel &sheet = *w->fpSpdGrid->sheet();
+    sheet.setText(2, 1, QStringLiteral("物品名称"));
+    sheet.setText(2, 2, QStringLiteral("客户名称"));
+    sheet.setText(1, 10, QStringLiteral("客户明细"));
+    ASSERT_FALSE(sheet.text(2, 19).isEmpty()); // the fifth block
+    w->fpSpdGrid_EditMode(1, 1);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w->grab().save(folder + QStringLiteral("/Frm_GridDataEdit.png")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDataEditCellsTest);
