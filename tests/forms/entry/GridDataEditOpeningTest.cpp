@@ -12,6 +12,7 @@
 #include "script/WorkUnit_Cls.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -243,6 +244,24 @@ TEST_P(GridDataEditOpeningTest, LayoutPlacesTheStripsAroundTheSheet)
     w->fpSpdGrid_LostFocus();
     EXPECT_FALSE(w->DrawG_Exp->isVisibleTo(w));
     EXPECT_FALSE(w->PicButSet->isVisibleTo(w));
+}
+
+TEST_P(GridDataEditOpeningTest, ShowingTheWindowActivatesItOnce)
+{
+    storeForm();
+    mainRecords(1);
+    GridDataEditStandIn *w = openForm();
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->OpenCount(), 1);
+    EXPECT_EQ(w->fpSpdGrid->sheet()->text(1, 1), "p1");
+    w->hide();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->OpenCount(), 1);
 }
 
 TEST_P(GridDataEditOpeningTest, TheRegistryMakesTheWindowWithItsNamedControls)
