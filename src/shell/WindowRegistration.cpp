@@ -4,6 +4,7 @@
 #include "desktop/DesktopWindows.h"
 #include "forms/FormsWindows.h"
 #include "forms/designer/FormDesignerWindows.h"
+#include "forms/entry/FormEntryWindows.h"
 #include "ledger/windows/LedgerWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
@@ -79,6 +80,7 @@ void RegisterAllWindows()
     formdesigner::RegisterWindows();
     reportwindows::RegisterWindows();
     formwindows::RegisterWindows();
+    formentry::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

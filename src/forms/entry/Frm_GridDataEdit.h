@@ -1,0 +1,212 @@
+#pragma once
+
+// "表单编辑": one designed form on a sheet, its cells bound to the form's data sets, for reading,
+// entering and saving its records. An opener makes the window by name, calls PubInitGrid, shows it
+// modally and drops it when it closes. The data sets are opened on the first activation only; a
+// close drops unsaved changes without a question. The window keeps its size per user and form.
+//
+// The class is spread over several files: opening and layout (here), cells, saving, strips and
+// functions, filter, host members, input lists and attachments. Members the later files fill are
+// declared here and do nothing yet.
+
+#include <QDialog>
+#include <QList>
+#include <QRect>
+#include <QVariant>
+
+#include <memory>
+
+class DrawGragh;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QvButton;
+class RunVars_Cls;
+class TFieldUIProper;
+class Uc_InputList;
+class UIGridArea;
+class UIGrid_Cls;
+class WorkUnit_Cls;
+
+namespace spread {
+class SheetView;
+}
+
+class Frm_GridDataEdit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Frm_GridDataEdit(QWidget *parent = nullptr);
+    ~Frm_GridDataEdit() override;
+
+    // --- public members, in slot order ----------------------------------------------------------
+    // The filter configuration chosen in the filter input window.
+    Q_INVOKABLE void BackInputWhere(const QString &text);
+    // A stored number that nothing reads.
+    Q_INVOKABLE qint32 DBState() const { return m_dbState; }
+    Q_INVOKABLE void setDBState(qint32 state) { m_dbState = state; }
+    // The save's check hook: always passes.
+    Q_INVOKABLE bool CheckDBWork() { return true; }
+    Q_INVOKABLE qint32 CurrDBStateResolution(qint32 state);
+    Q_INVOKABLE void ActionOrder(const QString &pstr, const QString &pVal, const QString &Pval2,
+                                 const QVariant &mReset = QVariant());
+    Q_INVOKABLE bool SaveFileTData(const QString &tableKeyt, const QString &FieldKeyT, const QVariant &mReset);
+    Q_INVOKABLE bool SetInputValue(const QString &pFieldstr, const QVariant &pValue, bool pSelHide);
+    Q_INVOKABLE QString GetInputValue(const QString &pFieldstr, bool pSelHide);
+    Q_INVOKABLE QString GetFieldValue(const QString &pFieldstr);
+    Q_INVOKABLE void SetFieldsValue(const QString &pFieldName, const QString &pValue);
+    Q_INVOKABLE QVariant GetRunVar();
+    // Prepares the window for the form of the key (its ID followed by "U") in the form list: the
+    // right level (15 for the supervisor), the layout, the locks and the kept size. The state is not
+    // used. A key the list does not hold raises to the caller. True.
+    Q_INVOKABLE bool PubInitGrid(const QString &key, const QString &where, qint32 state, qint16 level);
+    Q_INVOKABLE void BackFocus(const QString &pValue);
+    Q_INVOKABLE void ShowInputList(const QVariant &cell);
+    Q_INVOKABLE void UpdateRow(const QVariant &recordset, qint32 state, const QVariant &work, const QString &areaKey);
+    Q_INVOKABLE QVariant AlnyConfig(const QString &text, const QString &type, const QVariant &area);
+    Q_INVOKABLE void FieldChangeChickNumb(const QVariant &rule, const QVariant &recordset, qint32 state,
+                                          const QVariant &work);
+    Q_INVOKABLE void SetDiffTablesRaleNumb(const QString &mainTable, const QString &relationField,
+                                           const QVariant &relationValue, const QString &numberField, double amount);
+    Q_INVOKABLE void UpdateValueCheck(const QVariant &recordset, qint32 state, const QVariant &work);
+
+    // --- state read by the window's other parts and by tests ------------------------------------
+    std::shared_ptr<UIGrid_Cls> Form() const { return m_form; }
+    qint16 RightLevel() const { return m_rightLevel; }
+    QString OpenWhere() const { return m_openWhere; }
+    qint16 OpenCount() const { return m_openCount; }
+    bool WritingCells() const { return m_writingCells; }
+    WorkUnit_Cls *FormWork() const { return m_formWork.get(); }
+    bool InputConfigChanged() const { return m_inputConfigChanged; }
+
+    // "R<row>C<col>".
+    static QString CellRefText(qint32 row, qint32 col);
+
+    // Event handlers, public so that the opener's tests can drive them.
+    void Form_Activate();
+    void Form_Resize();
+    void Form_Unload();
+    void fpSpdGrid_LostFocus();
+    void UIGridListImg_Click() {}
+    // The sheet's notices on cells.
+    void fpSpdGrid_BeforeEditMode(int col, int row, bool *cancel);
+    void fpSpdGrid_Change(int col, int row);
+    void fpSpdGrid_Click(int col, int row);
+    void fpSpdGrid_ButtonClicked(int col, int row);
+    void fpSpdGrid_EditMode(int col, int row);
+    // x and y in the sheet's own pixels.
+    void fpSpdGrid_MouseUp(int x, int y);
+    void Command1_Click();
+
+    // The cell-edit state: the property key and text of the cell whose editing began last, and its
+    // rectangle in the window's twips.
+    QString CellProKey() const { return m_cellProKey; }
+    QVariant OldCellValue() const { return m_oldCellValue; }
+    QRect CellRectTwips() const { return QRect(m_cellLeft, m_cellTop, m_cellWidth, m_cellHeight); }
+    qint32 NewMainRecordCount() const { return m_newMainRecordCount; }
+    // Set by the drop-down list's buttons: the next start of editing is refused once.
+    void setSkipNextEdit(bool skip) { m_skipNextEdit = skip; }
+
+    // Cell helpers of the host members, input lists and attachments.
+    std::shared_ptr<TFieldUIProper> GetCellProAt(const QString &tagText, qint32 row, qint32 col);
+    std::shared_ptr<TFieldUIProper> GetActiveCellPro();
+    QString ReadCellValue(const TFieldUIProper &prop);
+    bool WriteCellValue(const TFieldUIProper &prop, const QVariant &value);
+    void CellValueChanged(const std::shared_ptr<TFieldUIProper> &prop);
+    void RecordCellChange(qint32 row, qint32 col, const QVariant &newValue, const QVariant &oldValue,
+                          const QString &tagText);
+    // The cell's rectangle in the sheet's twips; a merged range whole.
+    QRect GetCellRect(qint32 row, qint32 col);
+    void DrawCellFrame(int col, int row);
+    void ShowAreaBar(UIGridArea &area, int col, int row);
+    // Writes the cells of the data set (all when the key is empty) into their fields.
+    bool WriteSheetToDataSets(const QString &dataSetKey);
+
+    // --- controls (twips placements; element n of an array is named "<array>_<n>") --------------
+    spread::SheetView *fpSpdGrid = nullptr;
+    QLabel *Lab_Tit = nullptr;
+    QGroupBox *Fr1 = nullptr;
+    QFrame *PicButtom = nullptr;
+    QList<QvButton *> QvBut_Out;
+    QFrame *PicScroll = nullptr;
+    QList<QvButton *> QvBut_Scroll;
+    QLineEdit *Txt_EXp = nullptr;
+    DrawGragh *DrawG_Exp = nullptr;
+    QFrame *PicButSet = nullptr;
+    QPushButton *PushButName = nullptr;
+    QPushButton *PushButCommand = nullptr;
+    QFrame *ImgInfo = nullptr;
+    QLabel *Lab_InpuExp = nullptr;
+    QComboBox *UIGridListImg = nullptr;
+    QFrame *Pic_SubBut = nullptr;
+    QFrame *Pic_Option = nullptr;
+    QPushButton *Command1 = nullptr;
+    Uc_InputList *InputList = nullptr;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Opens the data sets with the condition and fills the sheet; regrowAreas queries the areas'
+    // data sets again after the main one.
+    void OpenFormData(const QString &where, bool regrowAreas);
+    // Drops the form work, sets the areas back and closes the data sets.
+    void ResetEditState();
+    void NewFormWork();
+    // Builds the scroll strip when needed, shows it and enables the find functions (55, 56).
+    void SetScrollStrip(bool enabled);
+    void ShowScrollStrip();
+    void PrepareSheet(spread::SheetView &grid);
+    void UnlockAreas();
+    void PlaceBottomStrip();
+    void SetSupervisorInfo();
+    // Unlocks the cell of an "R<row>C<col>" reference; any other text unlocks nothing.
+    void UnlockCellByRef(const QString &ref);
+
+    void RunAfterChangeCommand(const TFieldUIProper &prop);
+    void ShowCellButtonPanel(int col, int row);
+    // Runs the command of the form's command entry under the key; failures end it quietly.
+    virtual void RunCellButtonCommand(const QString &key);
+    // The run variables a command of this window gets; rebuilt on every call.
+    virtual std::shared_ptr<RunVars_Cls> CommandRunVars();
+
+    // Parts of the window filled with the strips, the filter panel and the host members.
+    virtual void BuildButtonStrips() {}
+    virtual void BuildScrollStrip() {}
+    virtual void BuildFilterPanel() {}
+    virtual void ArrangeFilterPanel() {}
+    virtual void FillCertificateNumber(const QString &where) { Q_UNUSED(where); }
+
+private:
+    void Form_Load();
+    void buildControls();
+    // The kept size setting of the form ("SHEET" + its key): the tag "WIDTH" or "HEIGHT".
+    QString sizeSettingKey() const;
+
+    std::shared_ptr<UIGrid_Cls> m_form;
+    std::shared_ptr<WorkUnit_Cls> m_formWork;
+    QString m_openWhere;
+    qint32 m_dbState = 0;
+    qint16 m_rightLevel = 0;
+    qint16 m_openCount = 0;
+    bool m_writingCells = false;
+    bool m_inputConfigChanged = false;
+    QString m_cellProKey;
+    QVariant m_oldCellValue;
+    qint32 m_cellTop = 0;
+    qint32 m_cellLeft = 0;
+    qint32 m_cellWidth = 0;
+    qint32 m_cellHeight = 0;
+    qint32 m_newMainRecordCount = 0;
+    bool m_skipNextEdit = false;
+    bool m_buttonRunning = false;
+    bool m_loaded = false;
+    bool m_unloaded = false;
+};
