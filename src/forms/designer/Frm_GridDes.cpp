@@ -136,7 +136,10 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
 
     CommandBars = new xtp::CommandBars(static_cast<QWidget *>(this));
     CommandBars->SetImageList(imlToolbarIcons);
-    connect(CommandBars, &xtp::CommandBars::Execute, this, [this](int id) { ActionFunRun(id, QString()); });
+    connect(CommandBars, &xtp::CommandBars::Executed, this,
+            [this](xtp::CommandControl *control) { CommandBars_Execute(control); });
+    connect(CommandBars, &xtp::CommandBars::Update, this,
+            [this](xtp::CommandControl *control) { CommandBars_Update(control); });
     connect(PrperGd, &xtp::PropertyGrid::valueChanged, this, [this](xtp::PropertyGridItem *item) {
         PrperGd_ValueChanged(item);
     });

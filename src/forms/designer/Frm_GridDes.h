@@ -37,6 +37,7 @@ class SheetView;
 
 namespace xtp {
 class CommandBars;
+class CommandControl;
 class PropertyGrid;
 class PropertyGridItem;
 } // namespace xtp
@@ -61,6 +62,9 @@ public:
     // Runs command id with its value; true only when command 7103 saved the design.
     Q_INVOKABLE virtual bool ActionFunRun(qint32 id, const QString &value);
     virtual void InitCommandBars();
+    // The bars' events: a control was used, and a control is to show the active cell's state.
+    void CommandBars_Execute(xtp::CommandControl *control);
+    void CommandBars_Update(xtp::CommandControl *control);
 
     // --- the property grid's callers by name -----------------------------------------------------
     Q_INVOKABLE bool SaveSelectSQL(const QString &selectList, const QString &tableList);
@@ -131,6 +135,13 @@ protected:
     void RenameTreeKeys(const QString &changes);
     bool SaveGridModel();
     void ClearNodeChildren(const QString &key);
+    // The save command: true when the whole design was stored.
+    bool SaveDesign();
+    // A new data set through the query editor.
+    void AddNewDataSet();
+    virtual void OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query);
+    // Opens a sheet-format file into the sheet.
+    void OpenSheetFile();
     qint16 ChildPosition(const QString &key, const QString &parentKey) const;
 
 

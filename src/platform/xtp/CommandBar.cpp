@@ -17,6 +17,12 @@ void copyOwnProperties(const CommandControl *from, CommandControl *to)
     to->SetStyle(from->Style());
     to->SetBeginGroup(from->BeginGroup());
     to->setEnabled(from->isEnabled());
+    to->SetChecked(from->Checked());
+    to->SetWidth(from->Width());
+    to->SetComboStyle(from->ComboStyle());
+    for (const QString &item : from->Items())
+        to->AddItem(item);
+    to->SetText(from->Text());
     to->setVisible(from->isVisible());
 }
 
@@ -30,6 +36,14 @@ CommandBar::CommandBar(CommandBars *owner, const QString &title, QWidget *widget
     , m_widget(widget)
     , m_ownsWidget(ownsWidget)
 {
+    if (auto *menu = qobject_cast<QMenu *>(widget)) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            if (!m_owner)
+                return;
+            for (CommandControl *control : Controls())
+                emit m_owner->Update(control);
+        });
+    }
 }
 
 CommandBar::~CommandBar()

@@ -116,6 +116,15 @@ void CommandBars::DeleteAll()
     qDeleteAll(bars);
 }
 
+void CommandBars::UpdateControls()
+{
+    const QList<CommandBar *> bars = m_toolBars;
+    for (const CommandBar *bar : bars) {
+        for (CommandControl *control : bar->Controls())
+            emit Update(control);
+    }
+}
+
 CommandControl *CommandBars::FindControl(int id) const
 {
     QList<CommandBar *> bars;

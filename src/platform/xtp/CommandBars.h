@@ -64,7 +64,12 @@ public:
     // Makes the central widget a tabbed workspace (once) and returns it.
     TabWorkspace *ShowTabWorkspace();
 
+    // The program's chance to set each control's look: Update for every control of the tool bars
+    // (a popup bar raises it for its own controls just before it opens).
+    void UpdateControls();
+
 signals:
+    void Update(xtp::CommandControl *control);
     void Execute(int id, const QString &parameter, const QString &caption);
     void Executed(xtp::CommandControl *control);
 
