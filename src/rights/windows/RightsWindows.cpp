@@ -1,5 +1,6 @@
 #include "rights/windows/RightsWindows.h"
 
+#include "rights/windows/Frm_ARightHeightSet.h"
 #include "rights/windows/Frm_EditOneTable.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/Frm_User.h"
@@ -17,6 +18,8 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_UserManage"), [](QWidget *parent) { return new Frm_UserManage(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPaw"), [](QWidget *parent) { return new Frm_UserPaw(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPow"), [](QWidget *parent) { return new Frm_UserPow(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_ARightHeightSet"),
+                             [](QWidget *parent) { return new Frm_ARightHeightSet(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditOneTable"),
                              [](QWidget *parent) { return new Frm_EditOneTable(parent); });
 }
