@@ -53,6 +53,11 @@ QString itemRightsReplaceWhole(const QString &text, const QString &find, const Q
 
 namespace itemrights {
 
+bool ActorIsSuperUser()
+{
+    return gCurrUser && gCurrUser->IsSupMan();
+}
+
 QString GetViewText(const QString &mainTable, const QString &condition)
 {
     if (condition.isEmpty())

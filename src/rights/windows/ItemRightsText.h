@@ -11,6 +11,9 @@ class Role_Cls;
 
 namespace itemrights {
 
+// The item rights windows change who holds a function for the super user only.
+bool ActorIsSuperUser();
+
 // The condition with every upper-case "<table>.<column>" (or "<table>.[<column>]" when the first
 // ","-piece holds a "[") replaced by "<CAPTION>.[<FIELD CAPTION>]", field by field in catalogue
 // order; only whole names are replaced. A table the catalogue lacks leaves the condition as it is.

@@ -1,6 +1,7 @@
 #include "rights/windows/RightsWindows.h"
 
 #include "rights/windows/Frm_ARightHeightSet.h"
+#include "rights/windows/Frm_AShowUsrAndRole.h"
 #include "rights/windows/Frm_EditOneTable.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/Frm_User.h"
@@ -20,6 +21,8 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_UserPow"), [](QWidget *parent) { return new Frm_UserPow(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ARightHeightSet"),
                              [](QWidget *parent) { return new Frm_ARightHeightSet(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_AShowUsrAndRole"),
+                             [](QWidget *parent) { return new Frm_AShowUsrAndRole(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditOneTable"),
                              [](QWidget *parent) { return new Frm_EditOneTable(parent); });
 }
