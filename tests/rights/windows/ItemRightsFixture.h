@@ -6,6 +6,7 @@
 
 #include "SetRightFixture.h"
 
+#include "controls/QvBalloon.h"
 #include "rights/CUser_cls.h"
 #include "rights/Role_Cls.h"
 #include "rights/windows/Frm_ARightHeightSet.h"
@@ -15,6 +16,8 @@ class ItemRightsTest : public SetRightTest
 protected:
     void TearDown() override
     {
+        // A condition balloon asked for here must not surface in a later test.
+        QvBalloon::closeCurrent();
         heightSets.clear();
         SetRightTest::TearDown();
     }

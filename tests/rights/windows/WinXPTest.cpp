@@ -258,6 +258,34 @@ TEST_P(WinXPTest, AddThroughTheChooser)
     EXPECT_EQ(MessageBoxService::requests().last().prompt, "该角色已经存在这项权限");
 }
 
+TEST_P(WinXPTest, AdvancedOpensTheSettingsOnTheHolderShown)
+{
+    Frm_ARightWinXP *w = openPage();
+    QStringList seen;
+    for (const char *node : {"li", "Role1"}) {
+        SCOPED_TRACE(node);
+        choose(w->TVURList, QString(node) == "li" ? w->UserNode("li") : w->RoleNode("Role1"));
+        QTimer::singleShot(0, [&seen] {
+            auto *dialog = qobject_cast<Frm_ARightHeightSet *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "the advanced settings did not come up";
+                return;
+            }
+            seen << QString::number(dialog->URType) + "|" + dialog->tTableKey + "|" + dialog->LabURName->text();
+            dialog->close();
+        });
+        w->QvButton6->Click();
+    }
+    EXPECT_EQ(seen, QStringList({"4|USE1|用户名: li", "5|USE1|角色名: 会计"}));
+    // The dialog worked on the page's own holder: its empty own data right is there.
+    ASSERT_NE(w->RoleShown(), nullptr);
+    EXPECT_TRUE(w->RoleShown()->HasRoleDARight("USE1"));
+
+    w->TVURList->setCurrentItem(nullptr);
+    w->QvButton6->Click();
+    EXPECT_EQ(noticeLines(), QStringList({"2|高级提示|请选择需要高级设置的用户\\角色"}));
+}
+
 TEST_P(WinXPTest, OnlyTheSuperUserChangesAnything)
 {
     signInAs("zhang", "CTRUserTool");
