@@ -1,5 +1,8 @@
 #include "rights/windows/RightsWindows.h"
 
+#include "rights/windows/Frm_ARightHeightSet.h"
+#include "rights/windows/Frm_AShowUsrAndRole.h"
+#include "rights/windows/Frm_ARightWinXP.h"
 #include "rights/windows/Frm_EditOneTable.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/Frm_User.h"
@@ -17,6 +20,11 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_UserManage"), [](QWidget *parent) { return new Frm_UserManage(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPaw"), [](QWidget *parent) { return new Frm_UserPaw(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPow"), [](QWidget *parent) { return new Frm_UserPow(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_ARightHeightSet"),
+                             [](QWidget *parent) { return new Frm_ARightHeightSet(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_AShowUsrAndRole"),
+                             [](QWidget *parent) { return new Frm_AShowUsrAndRole(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_ARightWinXP"), [](QWidget *parent) { return new Frm_ARightWinXP(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditOneTable"),
                              [](QWidget *parent) { return new Frm_EditOneTable(parent); });
 }
