@@ -4,6 +4,7 @@
 #include "desktop/DesktopWindows.h"
 #include "forms/designer/FormDesignerWindows.h"
 #include "ledger/windows/LedgerWindows.h"
+#include "organisation/windows/OrganisationWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
@@ -72,6 +73,7 @@ void RegisterAllWindows()
     records::RegisterWindows();
     querywindows::RegisterWindows();
     rightswindows::RegisterWindows();
+    orgwindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     desktop::RegisterWindows();
