@@ -9,7 +9,9 @@
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
+#include "platform/xtp/CommandControl.h"
 #include "rights/CUser_cls.h"
 #include "rights/CheckBoxArray.h"
 #include "rights/RightsGuard.h"
@@ -130,6 +132,14 @@ void Frm_Organise::buildControls()
     CmdBarsOR = new xtp::CommandBars(barHost);
     CmdBarsOR->setObjectName(QStringLiteral("CmdBarsOR"));
     connect(QvButSave, &QvButton::Click, this, &Frm_Organise::Apply);
+    connect(fpSpread1, &spread::SheetView::cellClicked, this, &Frm_Organise::ChartClick);
+    connect(fpSpread1, &spread::SheetView::cellDoubleClicked, this, &Frm_Organise::ChartDoubleClick);
+    connect(fpSpread1, &spread::SheetView::mouseMoved, this,
+            [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { ChartMouseMove(pos); });
+    connect(fpSpread1, &spread::SheetView::mouseReleased, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) {
+                ChartMouseUp(button, fpSpread1->viewport()->mapToGlobal(pos));
+            });
 }
 
 void Frm_Organise::setVisible(bool visible)
@@ -224,6 +234,7 @@ void Frm_Organise::load()
     panelAtRest();
     if (st.OrRootBut->bVarObject->OrKey.isEmpty())
         organiseLogged([&] { st.OrRootBut->BuildButByData(); });
+    organiseStep([&] { buildPopupBar(); });
     ComRefuse->addItems({QStringLiteral("拒绝权限"), QStringLiteral("特殊权限")});
     ComDataCon->addItems({QStringLiteral("数据权限"), QStringLiteral("功能权限")});
     fillTreeRoles();
@@ -231,6 +242,19 @@ void Frm_Organise::load()
     const OrPartVare_Cls &company = *st.OrRootBut->bVarObject;
     setWindowTitle(company.OrKey.isEmpty() ? QStringLiteral("公司组织机构") : company.OrName);
     st.clearChanged();
+}
+
+void Frm_Organise::buildPopupBar()
+{
+    PopuBar = CmdBarsOR->AddPopupBar(QStringLiteral("PopuBar"));
+    const struct
+    {
+        int id;
+        const char *caption;
+    } items[] = {{300, "添加公司"}, {301, "添加部门"}, {303, "添加岗位"}, {302, "添加职员"},
+                 {304, "删除"},     {305, "添加角色"}, {307, "删除角色"}};
+    for (const auto &item : items)
+        PopuBar->Add(xtp::ControlButton, item.id, QString::fromUtf8(item.caption));
 }
 
 void Frm_Organise::fillTreeRoles()

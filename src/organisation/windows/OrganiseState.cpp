@@ -35,6 +35,7 @@ void OrganiseState::DiscardEdits()
     CurRole.reset();
     CurStation.reset();
     HoverButton.reset();
+    OrInput.HoverShown = false;
     CurRightSource = CurRightClass = CurFunKind = 0;
     CurRightKey.clear();
     ShowRightKey.clear();

@@ -52,7 +52,13 @@ public:
     int CurFunKind = 0;
     QString CurRightKey;
     QString ShowRightKey;
-    std::shared_ptr<SysButton> HoverButton;
+    std::shared_ptr<SysButton> HoverButton; // the node the rights button offers; follows the pointer
+    struct
+    {
+        QString ComName;
+        QString DepName;
+        bool HoverShown = false; // the rights button was placed (or withheld) for the box pointed at
+    } OrInput;
     bool OrChanged = false;
     bool UserRightChanged = false;
     bool RoleRightChanged = false;
