@@ -6,6 +6,7 @@
 #include "forms/designer/FormDesignerWindows.h"
 #include "forms/entry/FormEntryWindows.h"
 #include "ledger/windows/LedgerWindows.h"
+#include "organisation/windows/OrganisationWindows.h"
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
@@ -74,6 +75,7 @@ void RegisterAllWindows()
     records::RegisterWindows();
     querywindows::RegisterWindows();
     rightswindows::RegisterWindows();
+    orgwindows::RegisterWindows();
     scriptwindows::RegisterWindows();
     inputs::RegisterWindows();
     desktop::RegisterWindows();

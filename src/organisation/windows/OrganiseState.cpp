@@ -28,6 +28,22 @@ OrganiseState::OrganiseState()
                    QStringLiteral("职员")};
 }
 
+void OrganiseState::DiscardEdits()
+{
+    OrRootBut.reset();
+    CurUser.reset();
+    CurRole.reset();
+    CurStation.reset();
+    HoverButton.reset();
+    OrInput.HoverShown = false;
+    CurRightSource = CurRightClass = CurFunKind = 0;
+    CurRightKey.clear();
+    ShowRightKey.clear();
+    SelCol = SelRow = SelType = LightCol = LightRow = 0;
+    TreeSelKey.clear();
+    clearChanged();
+}
+
 OrganiseState &OrganiseState::programState()
 {
     static OrganiseState state;

@@ -12,6 +12,8 @@
 #include <memory>
 
 class ChartTreeMirror;
+class CUser_cls;
+class Role_Cls;
 class OrPartVare_Cls;
 class SysButton;
 
@@ -40,6 +42,32 @@ public:
     QString TreeSelKey;
     bool TreeLinked = false; // the tree's expand and collapse events act on the chart
     ChartTreeMirror *TreeMirror = nullptr; // the window's tree; none: nothing is mirrored
+
+    // --- the rights panel's subject and the pending changes (kept while the window is closed) ---
+    std::shared_ptr<CUser_cls> CurUser;
+    std::shared_ptr<Role_Cls> CurRole;
+    std::shared_ptr<SysButton> CurStation; // a post node
+    int CurRightSource = 0;                // 4 refuse, 3 own, 0 none
+    int CurRightClass = 0;                 // 1 control, 2 data, 0 none
+    int CurFunKind = 0;
+    QString CurRightKey;
+    QString ShowRightKey;
+    std::shared_ptr<SysButton> HoverButton; // the node the rights button offers; follows the pointer
+    struct
+    {
+        QString ComName;
+        QString DepName;
+        bool HoverShown = false; // the rights button was placed (or withheld) for the box pointed at
+    } OrInput;
+    bool OrChanged = false;
+    bool UserRightChanged = false;
+    bool RoleRightChanged = false;
+    bool StaRoleChanged = false;
+    bool anyChanged() const { return OrChanged || UserRightChanged || RoleRightChanged || StaRoleChanged; }
+    void clearChanged() { OrChanged = UserRightChanged = RoleRightChanged = StaRoleChanged = false; }
+    // Drops the chart and the rights edits the user declined to keep: the next opening reads the
+    // chart from the database again.
+    void DiscardEdits();
 
     // The level row of a node type; 0 for another type.
     static int LevelRow(int type);

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "organisation/windows/ChartTreeMirror.h"
+
+#include "platform/spread/SheetModel.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class CheckBoxArray;
+class KeyedTree;
+class OrganiseState;
+class QComboBox;
+class QTreeWidget;
+class QvButton;
+class SysButton;
+
+namespace spread {
+class SheetView;
+}
+namespace xtp {
+class CommandBar;
+class CommandBars;
+}
+
+// The organisation chart window: the chart on the sheet above, the rights panel below. The chart
+// and the pending changes live in the program's OrganiseState; closing destroys this widget and the
+// next opening builds a new one on the same state, reading the database only when no chart is held.
+class Frm_Organise : public QWidget, public ChartTreeMirror
+{
+    Q_OBJECT
+
+public:
+    explicit Frm_Organise(QWidget *parent = nullptr);
+    Frm_Organise(OrganiseState &state, QWidget *parent);
+    ~Frm_Organise() override;
+
+    spread::SheetView *fpSpread1 = nullptr;
+    QWidget *PicRightSet = nullptr;
+    QTreeWidget *TVRightType = nullptr;
+    QComboBox *ComRefuse = nullptr;
+    QComboBox *ComDataCon = nullptr;
+    QComboBox *ComSort = nullptr;
+    QComboBox *ComTable = nullptr;
+    CheckBoxArray *CheRight = nullptr;
+    QvButton *QvButSave = nullptr;
+    QvButton *QvButWhere = nullptr;
+    QvButton *QvButSetRight = nullptr;
+    xtp::CommandBars *CmdBarsOR = nullptr;
+    xtp::CommandBar *PopuBar = nullptr; // the chart's popup menu; built by the menu commands
+
+    OrganiseState &state() const { return m_state; }
+    spread::SheetModel &sheet() { return m_sheet; }
+    KeyedTree &tree() const { return *m_tree; }
+
+    // Opens or closes the node's branch on the chart.
+    void SetExpand(SysButton &node);
+    // Writes every pending change in its fixed order; each piece that succeeds is announced and
+    // its flag cleared, a failed one is logged and keeps its flag.
+    void Apply();
+    // Places the controls for the present size; a placement that fails is skipped.
+    void Relayout();
+
+    // --- the chart's mouse (cells of fpSpread1) ---
+    // A click on a marker opens or closes the branch; on a box it selects the node and loads the
+    // rights panel's subject. Errors are logged at "fpSpread Chick".
+    void ChartClick(int col, int row);
+    // Selects the box and, for a company, department or post, shows the node dialog modally.
+    void ChartDoubleClick(int col, int row);
+    // Offers the rights button beside the pointer (pixels of the sheet's viewport) for the box
+    // first pointed at; the selection does not follow the pointer.
+    void ChartMouseMove(const QPoint &pos);
+    // The right button: sets the menu's node items and opens the popup at the global point.
+    void ChartMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void SetPopupItem(int id, bool available);
+    // Places the rights button at (x + 10, y - 10) twips of the window and shows or hides it.
+    void ShowRightsButtonAt(int x, int y, bool visible);
+    // The node of an anchor key by its type word (1 to 4), through the tree's parent entries; null
+    // when a word is unknown. A key naming no node raises TrappedError.
+    std::shared_ptr<SysButton> NodeOfKey(const QString &key, const QString &typeWord) const;
+
+    // --- the rights panel, filled by its own code ---
+    void AskSaveRights() {}
+    void SetRightPanelStage(int stage) { Q_UNUSED(stage); }
+    void ShowStationRoles() {}
+
+    // ChartTreeMirror
+    bool hasEntry(const QString &key) const override;
+    void setExpanded(const QString &key, bool expanded) override;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildControls();
+    void load();
+    void setUp();
+    void panelAtRest();
+    void fillTreeRoles();
+    void buildPopupBar();
+    void showChart();
+    void addTreeBranch(SysButton &node, const QString &parentKey);
+    void highlightBox(int col, int row);
+    void selectBox(int col, int row, const QStringList &items, const QString &anchorKey);
+    void loadSubject(const QString &typeWord, const QString &anchorKey);
+
+    OrganiseState &m_state;
+    spread::SheetModel m_sheet;
+    std::unique_ptr<KeyedTree> m_tree;
+    bool m_loaded = false;
+};
