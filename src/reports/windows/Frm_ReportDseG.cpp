@@ -70,6 +70,7 @@ Frm_ReportDseG::Frm_ReportDseG(QWidget *parent) : QDialog(parent)
     bar->Add(xtp::ControlButton, CmdSave, QStringLiteral("SAVE"));
     bar->Add(xtp::ControlButton, CmdPageSetup, QStringLiteral("页面设置"));
     bar->Add(xtp::ControlButton, CmdView, QStringLiteral("View"));
+    m_toolBar = bar->widget();
     connect(CommandBars1, &xtp::CommandBars::Execute, this, [this](int id) { ActionRun(id); });
 
     connect(TreeV, &QTreeWidget::itemChanged, this, &Frm_ReportDseG::nodeChanged);
@@ -273,6 +274,8 @@ void Frm_ReportDseG::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     const int w = twipsOf(width());
     const int h = twipsOf(height());
+    if (m_toolBar)
+        m_toolBar->setGeometry(0, 0, width(), tw(450));
     TreeV->setGeometry(tw(10), tw(500), tw(2450), tw(qMax(0, h - 1200)));
     GRDesigner1->setGeometry(tw(2500), tw(500), tw(qMax(0, w - 2580)),
                              tw(qMax(0, h - 1200)));

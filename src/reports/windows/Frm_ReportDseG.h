@@ -69,5 +69,6 @@ private:
     std::unique_ptr<report::Report> m_own; // a template opened by key
     QPointer<report::Report> m_report;
     QString m_key;
+    QPointer<QWidget> m_toolBar; // the ActionField bar, along the top
     bool m_filling = false;
 };
