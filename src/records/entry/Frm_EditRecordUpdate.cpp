@@ -24,6 +24,7 @@
 #include "records/editor/Frm_EditGrid.h"
 #include "records/grid/GridControls.h"
 #include "reports/ReportIni_Cls.h"
+#include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
 #include "script/RunVar_cls.h"
 #include "widgets/PublicAPI_Bas.h"
@@ -293,11 +294,15 @@ void Frm_EditRecord::applyReportFieldChanges()
 }
 
 // The report windows come with the reports.
-void Frm_EditRecord::PrintReport(const std::shared_ptr<Report_Cls> &, const QString &)
+void Frm_EditRecord::PrintReport(const std::shared_ptr<Report_Cls> &report, const QString &where)
 {
+    if (report)
+        report->PrintReport(where);
 }
 
-void Frm_EditRecord::ShowReport(const std::shared_ptr<Report_Cls> &, const QString &, const QString &,
-                                const QString &)
+void Frm_EditRecord::ShowReport(const std::shared_ptr<Report_Cls> &report, const QString &mode, const QString &where,
+                                const QString &order)
 {
+    if (report)
+        report->ShowReport(mode, where, order);
 }

@@ -18,6 +18,7 @@
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
 #include "reports/ReportIni_Cls.h"
+#include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
@@ -500,6 +501,8 @@ void Frm_Grid::GrideExportExcel()
 
 // Members of later parts of the window: their failure answers until those parts fill them.
 
-void Frm_Grid::ShowReport(const std::shared_ptr<Report_Cls> &, const QString &, const QString &)
+void Frm_Grid::ShowReport(const std::shared_ptr<Report_Cls> &report, const QString &where, const QString &order)
 {
+    if (report)
+        report->ShowReport(QStringLiteral("V"), where, order);
 }

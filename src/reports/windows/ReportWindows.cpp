@@ -1,5 +1,6 @@
 #include "reports/windows/ReportWindows.h"
 
+#include "reports/windows/Frm_ReportDseG.h"
 #include "reports/windows/Frm_ReportView.h"
 #include "widgets/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ void RegisterWindows()
 {
     // The print preview is one shared window.
     WindowRegistry::Register(QStringLiteral("Frm_ReportView"), [](QWidget *) { return Frm_ReportView::instance(); });
+    WindowRegistry::Register(QStringLiteral("Frm_ReportDseG"), [](QWidget *parent) { return new Frm_ReportDseG(parent); });
 }
 
 } // namespace reportwindows
