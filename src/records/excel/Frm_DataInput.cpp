@@ -5,6 +5,7 @@
 #include "base/SysInfo_cls.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
+#include "widgets/TwipsPlacement.h"
 #include "controls/QvPressBar.h"
 #include "core/TextConstants.h"
 #include "core/Twips.h"
@@ -40,15 +41,6 @@
 namespace {
 
 
-QvButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
-{
-    auto *button = new QvButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setCaption(caption);
-    button->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    return button;
-}
-
 QGroupBox *makeFrame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *frame = new QGroupBox(caption, parent);
@@ -83,14 +75,14 @@ Frm_DataInput::Frm_DataInput(QWidget *parent) : QDialog(parent)
     ImgCom_Table = new QComboBox(Fr1);
     ImgCom_Table->setObjectName(QStringLiteral("ImgCom_Table"));
     setTwipsGeometry(ImgCom_Table, 1080, 250, 3000, 330);
-    QvBut_openExcel = makeButton(Fr1, "QvBut_openExcel", QStringLiteral("打开Excel"), QRect(4300, 220, 1400, 400));
-    QvButHelp = makeButton(Fr1, "QvButHelp", QStringLiteral("数据导入说明"), QRect(5800, 220, 1600, 400));
+    QvBut_openExcel = twipsplace::button(Fr1, "QvBut_openExcel", QStringLiteral("打开Excel"), QRect(4300, 220, 1400, 400));
+    QvButHelp = twipsplace::button(Fr1, "QvButHelp", QStringLiteral("数据导入说明"), QRect(5800, 220, 1600, 400));
     QvBut_openExcel->setPictureNormal(style->standardIcon(QStyle::SP_DialogOpenButton).pixmap(16, 16));
     QvButHelp->setPictureNormal(style->standardIcon(QStyle::SP_DialogHelpButton).pixmap(16, 16));
 
     Frm2_2 = makeFrame(this, "Frm2_2", QStringLiteral("3 数据导入"));
-    QvBut_Excel = makeButton(Frm2_2, "QvBut_Excel", QStringLiteral("Excel数据"), QRect(100, 200, 1400, 350));
-    QvBut_Exmple = makeButton(Frm2_2, "QvBut_Exmple", QStringLiteral("格式示例"), QRect(1600, 200, 1400, 350));
+    QvBut_Excel = twipsplace::button(Frm2_2, "QvBut_Excel", QStringLiteral("Excel数据"), QRect(100, 200, 1400, 350));
+    QvBut_Exmple = twipsplace::button(Frm2_2, "QvBut_Exmple", QStringLiteral("格式示例"), QRect(1600, 200, 1400, 350));
     QvBut_Excel->setPictureNormal(style->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
     QvBut_Exmple->setPictureNormal(style->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(16, 16));
     Label2 = twipsLabel(Frm2_2, "Label2", QStringLiteral("第一行为栏目名称 ↓"), QRect(3200, 250, 2600, 300));
@@ -110,9 +102,9 @@ Frm_DataInput::Frm_DataInput(QWidget *parent) : QDialog(parent)
     Pic1->setObjectName(QStringLiteral("Pic1"));
     setBackColor(Pic1, vb::colorFromVb(0xC0FFFF));
     setTwipsGeometry(Pic1, 0, 1380, 4500, 420);
-    But_OutExcel = makeButton(Pic1, "But_OutExcel", QStringLiteral("导出Excel"), QRect(0, 10, 1400, 400));
-    But_check = makeButton(Pic1, "But_check", QStringLiteral("检查错误"), QRect(1500, 10, 1400, 400));
-    But_input = makeButton(Pic1, "But_input", QStringLiteral("开始导入"), QRect(3000, 10, 1400, 400));
+    But_OutExcel = twipsplace::button(Pic1, "But_OutExcel", QStringLiteral("导出Excel"), QRect(0, 10, 1400, 400));
+    But_check = twipsplace::button(Pic1, "But_check", QStringLiteral("检查错误"), QRect(1500, 10, 1400, 400));
+    But_input = twipsplace::button(Pic1, "But_input", QStringLiteral("开始导入"), QRect(3000, 10, 1400, 400));
 
     connect(ImgCom_Table, qOverload<int>(&QComboBox::activated), this, [this] { ImgCom_Table_Click(); });
     connect(QvBut_openExcel, &QAbstractButton::clicked, this, [this] { QvBut_openExcel_Click(); });

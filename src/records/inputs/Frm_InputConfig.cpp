@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
+#include "widgets/TwipsPlacement.h"
 #include "controls/QvCheck.h"
 #include "controls/QvOption.h"
 #include "core/TrappedError.h"
@@ -44,25 +45,15 @@ using ConfigCheckState = QvFormControl::State;
 // The tag value that marks a tab as changed (the edit state of a changed object).
 constexpr int inputConfigChanged = 6;
 
-template <typename W>
-W *inputConfigPlaced(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
-
 QvButton *inputConfigButton(QWidget *parent, const char *name, const QString &caption, int left, int top, int width)
 {
-    auto *button = inputConfigPlaced(new QvButton(parent), name, left, top, width, 360);
-    button->setCaption(caption);
-    return button;
+    return twipsplace::button(parent, name, caption, QRect(left, top, width, 360));
 }
 
 QvCheck *inputConfigCheck(QWidget *parent, int index, const QString &caption, int left, int top)
 {
     auto *check = new QvCheck(parent);
-    inputConfigPlaced(check, QStringLiteral("QvChk_Option_%1").arg(index).toLatin1().constData(), left, top, 2400,
+    twipsplace::placed(check, QStringLiteral("QvChk_Option_%1").arg(index).toLatin1().constData(), left, top, 2400,
                       300);
     check->setCaption(caption);
     return check;
@@ -70,8 +61,8 @@ QvCheck *inputConfigCheck(QWidget *parent, int index, const QString &caption, in
 
 QLineEdit *inputConfigInfo(QWidget *parent, const char *name, const QString &label, int top)
 {
-    inputConfigPlaced(new QLabel(label, parent), (QByteArray("Lbl_") + name).constData(), 200, top + 30, 1100, 300);
-    auto *box = inputConfigPlaced(new QLineEdit(parent), name, 1300, top, 5000, 330);
+    twipsplace::placed(new QLabel(label, parent), (QByteArray("Lbl_") + name).constData(), 200, top + 30, 1100, 300);
+    auto *box = twipsplace::placed(new QLineEdit(parent), name, 1300, top, 5000, 330);
     box->setReadOnly(true);
     return box;
 }
@@ -108,7 +99,7 @@ Frm_InputConfig::Frm_InputConfig(QWidget *parent) : QDialog(parent)
     ImageList1 = {style->standardIcon(QStyle::SP_FileDialogDetailedView), style->standardIcon(QStyle::SP_FileDialogListView),
                   style->standardIcon(QStyle::SP_BrowserReload), style->standardIcon(QStyle::SP_FileDialogInfoView)};
 
-    Tab_InputConfig = inputConfigPlaced(new QTabWidget(this), "Tab_InputConfig", 0, 0, 8880, 6600);
+    Tab_InputConfig = twipsplace::placed(new QTabWidget(this), "Tab_InputConfig", 0, 0, 8880, 6600);
     QWidget *pages[4];
     const char *pageNames[4] = {"Tab_Property", "Tab_Source", "Tab_Event", "Tab_Formula"};
     const QString captions[4] = {QStringLiteral("栏目属性"), QStringLiteral("选择数据"), QStringLiteral("编辑后事件"),
@@ -125,28 +116,28 @@ Frm_InputConfig::Frm_InputConfig(QWidget *parent) : QDialog(parent)
     Txt_Pos = inputConfigInfo(pages[0], "Txt_Pos", QStringLiteral("台帐位置："), 1000);
     Txt_Time = inputConfigInfo(pages[0], "Txt_Time", QStringLiteral("底层编码："), 1400);
     Txt_In = inputConfigInfo(pages[0], "Txt_In", QStringLiteral("包含："), 1800);
-    Fr0 = inputConfigPlaced(new QGroupBox(QStringLiteral("属性"), pages[0]), "Fr0", 200, 2300, 8000, 800);
+    Fr0 = twipsplace::placed(new QGroupBox(QStringLiteral("属性"), pages[0]), "Fr0", 200, 2300, 8000, 800);
     QvChk_Option[0] = inputConfigCheck(Fr0, 0, QStringLiteral("禁止输入"), 200, 320);
     QvChk_Option[1] = inputConfigCheck(Fr0, 1, QStringLiteral("允许选择"), 2800, 320);
     QvChk_Option[2] = inputConfigCheck(Fr0, 2, QStringLiteral("必须录入"), 5400, 320);
-    Fr1 = inputConfigPlaced(new QGroupBox(QStringLiteral("自动填充"), pages[0]), "Fr1", 200, 3250, 8000, 1300);
-    inputConfigPlaced(new QLabel(QStringLiteral("默认："), Fr1), "Lbl_Def", 200, 330, 1000, 300);
-    ImgCmb_Def = inputConfigPlaced(new QComboBox(Fr1), "ImgCmb_Def", 1300, 300, 3000, 330);
+    Fr1 = twipsplace::placed(new QGroupBox(QStringLiteral("自动填充"), pages[0]), "Fr1", 200, 3250, 8000, 1300);
+    twipsplace::placed(new QLabel(QStringLiteral("默认："), Fr1), "Lbl_Def", 200, 330, 1000, 300);
+    ImgCmb_Def = twipsplace::placed(new QComboBox(Fr1), "ImgCmb_Def", 1300, 300, 3000, 330);
     ImgCmb_Def->setEditable(true);
-    inputConfigPlaced(new QLabel(QStringLiteral("使用规则："), Fr1), "Lbl_gz", 200, 780, 1100, 300);
-    Txt_gz = inputConfigPlaced(new QLineEdit(Fr1), "Txt_gz", 1300, 750, 6000, 330);
+    twipsplace::placed(new QLabel(QStringLiteral("使用规则："), Fr1), "Lbl_gz", 200, 780, 1100, 300);
+    Txt_gz = twipsplace::placed(new QLineEdit(Fr1), "Txt_gz", 1300, 750, 6000, 330);
 
     // Tab 1: the drop-down source, a query or a fixed list.
-    Frame1 = inputConfigPlaced(new QGroupBox(pages[1]), "Frame1", 100, 100, 8600, 2700);
-    QvOpti_Sel[0] = inputConfigPlaced(new QvOption(Frame1), "QvOpti_Sel_0", 120, 0, 3000, 300);
+    Frame1 = twipsplace::placed(new QGroupBox(pages[1]), "Frame1", 100, 100, 8600, 2700);
+    QvOpti_Sel[0] = twipsplace::placed(new QvOption(Frame1), "QvOpti_Sel_0", 120, 0, 3000, 300);
     QvOpti_Sel[0]->setCaption(QStringLiteral("查询某台帐中的数据"));
     QvBut_SQL = inputConfigButton(Frame1, "QvBut_SQL", QStringLiteral("设置查询台帐"), 6600, 0, 1800);
-    fpSprd_Select = inputConfigPlaced(new spread::SheetView(Frame1), "fpSprd_Select", 50, 400, 8500, 2250);
-    Frame2 = inputConfigPlaced(new QGroupBox(pages[1]), "Frame2", 100, 2900, 8600, 2200);
-    QvOpti_Sel[1] = inputConfigPlaced(new QvOption(Frame2), "QvOpti_Sel_1", 120, 0, 3000, 300);
+    fpSprd_Select = twipsplace::placed(new spread::SheetView(Frame1), "fpSprd_Select", 50, 400, 8500, 2250);
+    Frame2 = twipsplace::placed(new QGroupBox(pages[1]), "Frame2", 100, 2900, 8600, 2200);
+    QvOpti_Sel[1] = twipsplace::placed(new QvOption(Frame2), "QvOpti_Sel_1", 120, 0, 3000, 300);
     QvOpti_Sel[1]->setCaption(QStringLiteral("通过固定的列表值填充"));
     QvBut_Set = inputConfigButton(Frame2, "QvBut_Set", QStringLiteral("保存列表"), 6600, 0, 1800);
-    fpSpd_Data = inputConfigPlaced(new spread::SheetView(Frame2), "fpSpd_Data", 50, 400, 8500, 1750);
+    fpSpd_Data = twipsplace::placed(new spread::SheetView(Frame2), "fpSpd_Data", 50, 400, 8500, 1750);
     QvChk_Option[3] = inputConfigCheck(pages[1], 3, QStringLiteral("不根据输入过滤提示"), 200, 5200);
     QvChk_Option[3]->resize(tw(3000), tw(300));
     InputPanels::PrepareListSheet(*fpSpd_Data, 3);
@@ -154,15 +145,15 @@ Frm_InputConfig::Frm_InputConfig(QWidget *parent) : QDialog(parent)
 
     // Tab 2: the after-change command.
     QvChk_Option[5] = inputConfigCheck(pages[2], 5, QStringLiteral("启用修改后命令"), 200, 100);
-    Fr3 = inputConfigPlaced(new QGroupBox(QStringLiteral("修改后执行"), pages[2]), "Fr3", 100, 450, 8600, 5300);
-    UC_EtOd = inputConfigPlaced(new UC_EditOrder(Fr3), "UC_EtOd", 60, 240, 8500, 5000);
+    Fr3 = twipsplace::placed(new QGroupBox(QStringLiteral("修改后执行"), pages[2]), "Fr3", 100, 450, 8600, 5300);
+    UC_EtOd = twipsplace::placed(new UC_EditOrder(Fr3), "UC_EtOd", 60, 240, 8500, 5000);
 
     // Tab 3: kept for formulas; switched off.
-    Fr4 = inputConfigPlaced(new QGroupBox(QStringLiteral("计算公式"), pages[3]), "Fr4", 100, 100, 8600, 2500);
-    Fr5 = inputConfigPlaced(new QGroupBox(QStringLiteral("表格公式"), pages[3]), "Fr5", 100, 2700, 8600, 2500);
+    Fr4 = twipsplace::placed(new QGroupBox(QStringLiteral("计算公式"), pages[3]), "Fr4", 100, 100, 8600, 2500);
+    Fr5 = twipsplace::placed(new QGroupBox(QStringLiteral("表格公式"), pages[3]), "Fr5", 100, 2700, 8600, 2500);
     Tab_InputConfig->setTabEnabled(TabFormula, false);
 
-    TrV = inputConfigPlaced(new QTreeWidget(this), "TrV", 0, 0, 3000, 3600);
+    TrV = twipsplace::placed(new QTreeWidget(this), "TrV", 0, 0, 3000, 3600);
     TrV->setHeaderHidden(true);
     TrV->hide();
     QvBut_Find = inputConfigButton(this, "QvBut_Find", QStringLiteral(" 应 用"), 6100, 6800, 1300);

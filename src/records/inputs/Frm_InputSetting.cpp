@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
+#include "widgets/TwipsPlacement.h"
 #include "controls/QvCheck.h"
 #include "controls/QvOption.h"
 #include "core/CallByName.h"
@@ -51,24 +52,14 @@ namespace {
 
 using CheckState = QvFormControl::State;
 
-template <typename W>
-W *inputSettingPlaced(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
-
 QvButton *inputSettingButton(QWidget *parent, const char *name, const QString &caption, int left, int top, int width)
 {
-    auto *button = inputSettingPlaced(new QvButton(parent), name, left, top, width, 360);
-    button->setCaption(caption);
-    return button;
+    return twipsplace::button(parent, name, caption, QRect(left, top, width, 360));
 }
 
 QvCheck *inputSettingCheck(QWidget *parent, const char *name, const QString &caption, int left, int top, int width)
 {
-    auto *check = inputSettingPlaced(new QvCheck(parent), name, left, top, width, 300);
+    auto *check = twipsplace::placed(new QvCheck(parent), name, left, top, width, 300);
     check->setCaption(caption);
     return check;
 }
@@ -113,11 +104,11 @@ Frm_InputSetting::Frm_InputSetting(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("录入提示设置"));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    Image1 = inputSettingPlaced(new QLabel(this), "Image1", 60, 60, 2160, 6600);
+    Image1 = twipsplace::placed(new QLabel(this), "Image1", 60, 60, 2160, 6600);
     Image1->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a6ea5, "
                                          "stop:1 #c9dcf0);"));
 
-    Fr_0 = inputSettingPlaced(new QGroupBox(QStringLiteral("输入控制"), this), "Fr_0", 0, 0, 7900, 6300);
+    Fr_0 = twipsplace::placed(new QGroupBox(QStringLiteral("输入控制"), this), "Fr_0", 0, 0, 7900, 6300);
     QvChk_Select = inputSettingCheck(Fr_0, "QvChk_Select", QStringLiteral("选择  --是否允许用户下拉选择输入;"), 200,
                                      300, 5200);
     QvChk_account = inputSettingCheck(Fr_0, "QvChk_account",
@@ -135,43 +126,43 @@ Frm_InputSetting::Frm_InputSetting(QWidget *parent) : QDialog(parent)
 
     // The four panels share one area, one over the other.
     const int panelLeft = 120, panelTop = 2200, panelWidth = 7660, panelHeight = 3980;
-    Fr0 = inputSettingPlaced(new QGroupBox(QStringLiteral("栏目属性"), Fr_0), "Fr0", panelLeft, panelTop, panelWidth,
+    Fr0 = twipsplace::placed(new QGroupBox(QStringLiteral("栏目属性"), Fr_0), "Fr0", panelLeft, panelTop, panelWidth,
                              panelHeight);
-    inputSettingPlaced(new QLabel(QStringLiteral("类型:"), Fr0), "Lbl_Type", 200, 400, 900, 300);
-    Txt_Type = inputSettingPlaced(new QLineEdit(Fr0), "Txt_Type", 1100, 380, 2400, 330);
+    twipsplace::placed(new QLabel(QStringLiteral("类型:"), Fr0), "Lbl_Type", 200, 400, 900, 300);
+    Txt_Type = twipsplace::placed(new QLineEdit(Fr0), "Txt_Type", 1100, 380, 2400, 330);
     Txt_Type->setReadOnly(true);
-    inputSettingPlaced(new QLabel(QStringLiteral("默认值:"), Fr0), "Lbl_Defule", 200, 850, 900, 300);
-    Txt_Defule = inputSettingPlaced(new QComboBox(Fr0), "Txt_Defule", 1100, 830, 2400, 330);
+    twipsplace::placed(new QLabel(QStringLiteral("默认值:"), Fr0), "Lbl_Defule", 200, 850, 900, 300);
+    Txt_Defule = twipsplace::placed(new QComboBox(Fr0), "Txt_Defule", 1100, 830, 2400, 330);
     Txt_Defule->setEditable(true);
-    inputSettingPlaced(new QLabel(QStringLiteral("规则:"), Fr0), "Lbl_Ralue", 200, 1300, 900, 300);
-    Txt_Ralue = inputSettingPlaced(new QLineEdit(Fr0), "Txt_Ralue", 1100, 1280, 4800, 330);
+    twipsplace::placed(new QLabel(QStringLiteral("规则:"), Fr0), "Lbl_Ralue", 200, 1300, 900, 300);
+    Txt_Ralue = twipsplace::placed(new QLineEdit(Fr0), "Txt_Ralue", 1100, 1280, 4800, 330);
     QvChk_Only = inputSettingCheck(Fr0, "QvChk_Only", QStringLiteral("是否唯一"), 1100, 1800, 2000);
     QvChk_Only->setToolTip(QStringLiteral("台帐中含有记录时,不能修改该选项"));
     QvChk_Null = inputSettingCheck(Fr0, "QvChk_Null", QStringLiteral("必需填写"), 3300, 1800, 2000);
     QvBut_ColApply = inputSettingButton(Fr0, "QvBut_ColApply", QStringLiteral("保存属性"), 1100, 2400, 1300);
 
-    Fr1 = inputSettingPlaced(new QGroupBox(QStringLiteral("提示内容"), Fr_0), "Fr1", panelLeft, panelTop, panelWidth,
+    Fr1 = twipsplace::placed(new QGroupBox(QStringLiteral("提示内容"), Fr_0), "Fr1", panelLeft, panelTop, panelWidth,
                              panelHeight);
-    QvOpt_SQL = inputSettingPlaced(new QvOption(Fr1), "QvOpt_SQL", 200, 300, 2200, 300);
+    QvOpt_SQL = twipsplace::placed(new QvOption(Fr1), "QvOpt_SQL", 200, 300, 2200, 300);
     QvOpt_SQL->setCaption(QStringLiteral("从表中查询内容"));
-    QvOpt_Set = inputSettingPlaced(new QvOption(Fr1), "QvOpt_Set", 2600, 300, 2200, 300);
+    QvOpt_Set = twipsplace::placed(new QvOption(Fr1), "QvOpt_Set", 2600, 300, 2200, 300);
     QvOpt_Set->setCaption(QStringLiteral("固定的内容"));
     QvBut_SQL = inputSettingButton(Fr1, "QvBut_SQL", QStringLiteral("从表中查询内容"), 5600, 260, 1900);
     QvBut_Set = inputSettingButton(Fr1, "QvBut_Set", QStringLiteral("保存列表"), 5600, 260, 1900);
-    fpSprd_Select = inputSettingPlaced(new spread::SheetView(Fr1), "fpSprd_Select", 120, 720, 7420, 3140);
-    fpSpd_Data = inputSettingPlaced(new spread::SheetView(Fr1), "fpSpd_Data", 120, 720, 7420, 3140);
+    fpSprd_Select = twipsplace::placed(new spread::SheetView(Fr1), "fpSprd_Select", 120, 720, 7420, 3140);
+    fpSpd_Data = twipsplace::placed(new spread::SheetView(Fr1), "fpSpd_Data", 120, 720, 7420, 3140);
 
     Fr2 = new InputFormulaPanel(Fr_0);
-    inputSettingPlaced(Fr2, "Fr2", panelLeft, panelTop, panelWidth, panelHeight);
+    twipsplace::placed(Fr2, "Fr2", panelLeft, panelTop, panelWidth, panelHeight);
 
-    Fr3 = inputSettingPlaced(new QGroupBox(QStringLiteral("修改后执行"), Fr_0), "Fr3", panelLeft, panelTop, panelWidth,
+    Fr3 = twipsplace::placed(new QGroupBox(QStringLiteral("修改后执行"), Fr_0), "Fr3", panelLeft, panelTop, panelWidth,
                              panelHeight);
-    UC_EtOd = inputSettingPlaced(new UC_EditOrder(Fr3), "UC_EtOd", 60, 240, 7540, 3680);
-    TrV = inputSettingPlaced(new QTreeWidget(this), "TrV", 0, 0, 3000, 3600);
+    UC_EtOd = twipsplace::placed(new UC_EditOrder(Fr3), "UC_EtOd", 60, 240, 7540, 3680);
+    TrV = twipsplace::placed(new QTreeWidget(this), "TrV", 0, 0, 3000, 3600);
     TrV->setHeaderHidden(true);
     TrV->hide();
 
-    Pic_Opt = inputSettingPlaced(new QWidget(this), "Pic_Opt", 0, 0, 2800, 420);
+    Pic_Opt = twipsplace::placed(new QWidget(this), "Pic_Opt", 0, 0, 2800, 420);
     QvBut_Find = inputSettingButton(Pic_Opt, "QvBut_Find", QStringLiteral(" 应 用"), 0, 30, 1300);
     QvBut_cancel = inputSettingButton(Pic_Opt, "QvBut_cancel", QStringLiteral(" 关 闭"), 1400, 30, 1300);
 

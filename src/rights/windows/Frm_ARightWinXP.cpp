@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
+#include "widgets/TwipsPlacement.h"
 #include "controls/QvToolTip.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
@@ -57,15 +58,6 @@ QLabel *winXPLabel(QWidget *parent, const char *name, const QString &text, const
     return label;
 }
 
-QvButton *winXPButton(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
-{
-    auto *button = new QvButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption(caption);
-    button->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    return button;
-}
-
 } // namespace
 
 Frm_ARightWinXP::Frm_ARightWinXP(QWidget *parent) : QWidget(parent)
@@ -86,8 +78,8 @@ Frm_ARightWinXP::Frm_ARightWinXP(QWidget *parent) : QWidget(parent)
     TVURList->setRootIsDecorated(false);
     TVURList->setGeometry(tw(120), tw(360), tw(5415), tw(1875));
     m_nodes = std::make_unique<KeyedTree>(TVURList);
-    QvButDel = winXPButton(this, "QvButDel", QStringLiteral("删除"), QRect(120, 2300, 1000, 375));
-    QvButAdd = winXPButton(this, "QvButAdd", QStringLiteral("添加"), QRect(1200, 2300, 1000, 375));
+    QvButDel = twipsplace::button(this, "QvButDel", QStringLiteral("删除"), QRect(120, 2300, 1000, 375));
+    QvButAdd = twipsplace::button(this, "QvButAdd", QStringLiteral("添加"), QRect(1200, 2300, 1000, 375));
     Label2 = winXPLabel(this, "Label2", kWinXPLevelCaption, QRect(120, 2760, 3300, 255));
     Label8 = winXPLabel(this, "Label8", QStringLiteral("设置"), QRect(3600, 2760, 700, 255));
     Label9 = winXPLabel(this, "Label9", QStringLiteral("拒绝"), QRect(4500, 2760, 700, 255));
@@ -117,8 +109,8 @@ Frm_ARightWinXP::Frm_ARightWinXP(QWidget *parent) : QWidget(parent)
     Check2->hide(); // the refusal column is not used on this page
 
     Label3 = winXPLabel(this, "Label3", QStringLiteral("数据权限或者高级设置,请点击\"高级\"."), QRect(120, 4620, 5415, 255));
-    QvButton6 = winXPButton(this, "QvButton6", QStringLiteral("高级"), QRect(3300, 4920, 1000, 375));
-    QvButSave = winXPButton(this, "QvButSave", QStringLiteral("应用"), QRect(4400, 4920, 1000, 375));
+    QvButton6 = twipsplace::button(this, "QvButton6", QStringLiteral("高级"), QRect(3300, 4920, 1000, 375));
+    QvButSave = twipsplace::button(this, "QvButSave", QStringLiteral("应用"), QRect(4400, 4920, 1000, 375));
     TipSql = new QvToolTip(this);
     TipSql->setObjectName(QStringLiteral("TipSql"));
 

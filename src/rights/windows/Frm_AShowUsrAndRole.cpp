@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "controls/QvButton.h"
+#include "widgets/TwipsPlacement.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "rights/CUser_cls.h"
@@ -29,15 +30,6 @@ QString chooserNodeKey(qint32 kind, const QString &key)
     return QString::number(kind) + QLatin1Char('|') + key;
 }
 
-QvButton *chooserButton(QWidget *parent, const char *name, const QString &caption, const QRect &twips)
-{
-    auto *button = new QvButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setCaption(caption);
-    button->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    return button;
-}
-
 } // namespace
 
 Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : QDialog(parent)
@@ -46,9 +38,9 @@ Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("添加"));
     resize(tw(3240), tw(6945));
 
-    QvButCheckUsr = chooserButton(this, "QvButCheckUsr", QStringLiteral("查找用户列表"), QRect(60, 60, 1815, 375));
-    QvButCheckRoles = chooserButton(this, "QvButCheckRoles", QStringLiteral("查找角色列表"), QRect(60, 480, 1815, 375));
-    QvButAdd = chooserButton(this, "QvButAdd", QStringLiteral("添加"), QRect(1980, 60, 1140, 795));
+    QvButCheckUsr = twipsplace::button(this, "QvButCheckUsr", QStringLiteral("查找用户列表"), QRect(60, 60, 1815, 375));
+    QvButCheckRoles = twipsplace::button(this, "QvButCheckRoles", QStringLiteral("查找角色列表"), QRect(60, 480, 1815, 375));
+    QvButAdd = twipsplace::button(this, "QvButAdd", QStringLiteral("添加"), QRect(1980, 60, 1140, 795));
     QFont addFont(QStringLiteral("楷体_GB2312"));
     addFont.setPointSizeF(15.75);
     QvButAdd->setFontProperty(addFont);
