@@ -137,6 +137,7 @@ protected:
     void ClearNodeChildren(const QString &key);
     // The save command: true when the whole design was stored.
     bool SaveDesign();
+    void InsertOrDeleteLine(qint32 id);
     // A new data set through the query editor.
     void AddNewDataSet();
     virtual void OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query);

@@ -5,6 +5,7 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
 #include "core/Twips.h"
 #include "core/TrappedError.h"
 #include "core/VbColor.h"
@@ -260,6 +261,13 @@ bool Frm_GridDes::ActionFunRun(qint32 id, const QString &value)
             m_designChanged = kGridDesChanged;
             break;
         }
+        case 80:
+        case 79:
+        case 93:
+        case 92:
+            InsertOrDeleteLine(id);
+            m_designChanged = kGridDesChanged;
+            break;
         case 102:
             if (QTreeWidgetItem *node = TreeV->currentItem()) {
                 MoveDataSetNodeUp(node->data(0, KeyedTree::KeyRole).toString());
@@ -372,10 +380,45 @@ void Frm_GridDes::OpenSheetFile()
 {
 }
 
+// A row or column inserted or deleted at the active cell; the cell properties follow their cells,
+// while areas keep the rows and columns they were stored with.
+void Frm_GridDes::InsertOrDeleteLine(qint32 id)
+{
+    spread::SheetModel *sheet = fpSprCell->sheet();
+    const int row = fpSprCell->activeRow();
+    const int col = fpSprCell->activeCol();
+    switch (id) {
+    case 80:
+        sheet->setMaxRows(sheet->maxRows() + 1);
+        sheet->insertRowsAt(row, 1);
+        EditGrid->DesAddNewRow(row, 1);
+        break;
+    case 79:
+        sheet->deleteRows(row, 1);
+        sheet->setMaxRows(sheet->maxRows() - 1);
+        EditGrid->DesDelRow(row, 1);
+        break;
+    case 93:
+        sheet->setMaxCols(sheet->maxCols() + 1);
+        sheet->insertColsAt(col, 1);
+        EditGrid->DesAddNewCol(col, 1);
+        break;
+    default:
+        sheet->deleteCols(col, 1);
+        sheet->setMaxCols(sheet->maxCols() - 1);
+        EditGrid->DesDelCol(col, 1);
+        break;
+    }
+    BuildCellProBranch();
+}
+
 bool Frm_GridDes::SaveDesign()
 {
     if (m_orderMoved)
         SaveDataSetOrder();
+    if (!EditGrid->CheckGridDesEachOne(true)
+        && PublicFunction_Bas::ShowMsg(QStringLiteral("存在设置问题，该问题可能会影响操作，是否保存？"), 68, QString()) != 6)
+        return false;
     QString changes;
     if (!EditGrid->SaveDBSetsConfig(changes))
         return false;

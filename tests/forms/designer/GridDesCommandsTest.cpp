@@ -4,6 +4,7 @@
 
 #include "GridDesTest.h"
 
+#include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
@@ -241,10 +242,74 @@ TEST_P(GridDesCommandsTest, TheSaveStoresTheDesignAndLogsIt)
 {
     GridDesCommandsWindow *d = openCommands();
     d->setDesignChanged(6);
+    // The check's findings are seen and the design saved all the same.
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     EXPECT_TRUE(d->ActionFunRun(7103, QString()));
     EXPECT_EQ(d->DesignChanged(), 0);
     EXPECT_TRUE(messages->noticeLines().contains("2|表单已保存！"));
     EXPECT_TRUE(userLog().contains("保存表单设计【入库单】|修改数据")) << userLog().join('\n').toStdString();
+}
+
+TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheCellPropertiesWithThem)
+{
+    GridDesCommandsWindow *d = openCommands();
+    spread::SheetModel *sheet = d->fpSprCell->sheet();
+    const int rows = sheet->maxRows();
+    const int cols = sheet->maxCols();
+    const auto names = [d] {
+        QStringList list;
+        for (const std::shared_ptr<TFieldUIProper> &pro : *d->EditGrid->CellDBPros())
+            list << pro->Name_;
+        list.sort();
+        return list;
+    };
+    const QStringList before = names();
+    sheet->setText(1, 1, QStringLiteral("名称"));
+    const struct
+    {
+        qint32 id;
+        int rowsAfter;
+        int colsAfter;
+        const char *textAt; // where the text of the first cell stands afterwards
+    } cases[] = {
+        {80, rows + 1, cols, "R2C1"},
+        {93, rows + 1, cols + 1, "R2C2"},
+        {92, rows + 1, cols, "R2C1"},
+        {79, rows, cols, "R1C1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        d->setDesignChanged(0);
+        d->fpSprCell->setActiveCell(1, 1);
+        EXPECT_FALSE(d->ActionFunRun(c.id, QString()));
+        EXPECT_EQ(d->DesignChanged(), 6);
+        EXPECT_EQ(sheet->maxRows(), c.rowsAfter);
+        EXPECT_EQ(sheet->maxCols(), c.colsAfter);
+        const QString at = QString::fromLatin1(c.textAt);
+        EXPECT_EQ(sheet->text(at.mid(3).toInt(), at.mid(1, 1).toInt()), QStringLiteral("名称"));
+        if (c.id == 80) {
+            EXPECT_NE(names(), before);
+        }
+    }
+    // Back where they started: the properties stand at their first cells again.
+    EXPECT_EQ(names(), before);
+}
+
+TEST_P(GridDesCommandsTest, ASaveWhoseCheckFindsProblemsAsksFirst)
+{
+    // The stored form has a section bound to no data set: a finding of the design check.
+    GridDesCommandsWindow *d = openCommands();
+    d->setDesignChanged(6);
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo); // no log
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo); // do not save
+    EXPECT_FALSE(d->ActionFunRun(7103, QString()));
+    EXPECT_EQ(d->DesignChanged(), 6);
+    ASSERT_EQ(MessageBoxService::requests().size(), 2);
+    EXPECT_EQ(MessageBoxService::requests()[1].prompt, QStringLiteral("存在设置问题，该问题可能会影响操作，是否保存？"));
+    EXPECT_EQ(MessageBoxService::requests()[1].style, 68);
+    EXPECT_FALSE(messages->noticeLines().contains("2|表单已保存！"));
+    EXPECT_FALSE(userLog().contains("保存表单设计【入库单】|修改数据"));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesCommandsTest);
