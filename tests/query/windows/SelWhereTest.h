@@ -12,6 +12,7 @@
 #include "query/windows/QueryWindows.h"
 #include "records/RecordsWindows.h"
 #include "widgets/WindowRegistry.h"
+#include "support/Screenshots.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -125,9 +126,7 @@ protected:
 
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(window, name);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
 #include "records/RecordsWindows.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -176,8 +177,6 @@ protected:
 
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(window, name);
     }
 };

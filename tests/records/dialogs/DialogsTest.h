@@ -11,6 +11,7 @@
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
 #include "records/RecordsWindows.h"
+#include "support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,8 +114,6 @@ protected:
     // Saves a picture of the window in screenshots beside the test program (the build's tests folder).
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(window, name);
     }
 };

@@ -12,6 +12,7 @@
 #include "ledger/TField.h"
 #include "records/RecordsWindows.h"
 #include "records/editor/Frm_EditGrid.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,9 +117,7 @@ protected:
 
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        saveScreenshot(window, name);
     }
 
     std::shared_ptr<TTable_Cls> parent;

@@ -18,6 +18,7 @@
 #include "records/RecordsWindows.h"
 #include "support/OpenedFiles.h"
 #include "widgets/CommonDialogs.h"
+#include "support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,9 +155,7 @@ protected:
     // Saves a picture of the window in screenshots beside the test program (the build's tests folder).
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(saveScreenshot(window, name));
     }
 
     QString key;      // 甲's key

@@ -18,6 +18,7 @@
 #include "rights/windows/RightsWindows.h"
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
+#include "support/Screenshots.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -140,8 +141,6 @@ protected:
 
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(saveScreenshot(window, name));
     }
 };

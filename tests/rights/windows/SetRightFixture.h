@@ -22,6 +22,7 @@
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/RightsWindows.h"
 #include "widgets/WindowRegistry.h"
+#include "support/Screenshots.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -249,9 +250,7 @@ protected:
 
     static void screenshot(QWidget *window, const QString &name)
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
-        QDir().mkpath(folder);
-        EXPECT_TRUE(window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(saveScreenshot(window, name));
     }
 
     std::vector<std::unique_ptr<Frm_OSetRight>> windows;
