@@ -82,7 +82,7 @@ void Frm_GridDataEdit::ActionOrder(const QString &pstr, const QString &pVal, con
             if (!other)
                 return;
             CallByName(other.get(), "PubInitGrid",
-                       {pVal, Pval2.trimmed().isEmpty() ? QString() : Pval2, 0, RightLevel()});
+                       {pVal, Pval2.trimmed(), 0, RightLevel()});
             execModalOnce(std::move(other));
         } else if (action == QLatin1String("AddNew_")) {
             ActionaFunbyID(50);

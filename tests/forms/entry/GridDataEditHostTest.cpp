@@ -214,7 +214,7 @@ TEST_P(GridDataEditHostTest, AnotherFormOpensByNameWithTheTrimmedCondition)
     OtherFormStandIn::opened.clear();
     HostStandIn *w = openHost();
     w->ActionOrder(QStringLiteral("DBGridsheet"), QStringLiteral("7U"), QStringLiteral("   "));
-    w->ActionOrder(QStringLiteral("DBGridsheet"), QStringLiteral("8U"), QStringLiteral("ID=3"));
+    w->ActionOrder(QStringLiteral("DBGridsheet"), QStringLiteral("8U"), QStringLiteral(" ID=3 "));
     const QString level = QString::number(w->RightLevel());
     EXPECT_EQ(OtherFormStandIn::opened, QStringList({"7U||0|" + level, "8U|ID=3|0|" + level}));
 }
@@ -227,6 +227,23 @@ TEST_P(GridDataEditHostTest, AScriptActionLineRunsAgainstTheWindow)
     order->LoadOrder(QStringLiteral("0#KAct_\\view:执行#KAID_DBSave_\\view:保存-R-"));
     order->RunTrain(nullptr, w, QString());
     EXPECT_EQ(w->calls, QStringList({"Fun:51"}));
+}
+
+TEST_P(GridDataEditHostTest, AScriptReadsAndWritesTheFormsFieldsThroughTheWindow)
+{
+    storeForm();
+    HostStandIn *w = openHost();
+    const auto modify = [](const QString &target, const QString &value) {
+        return QStringLiteral("0#KUp_\\view:修改#KR_%1\\view:目标#KO_\\view:=#KV_%2\\view:值#KVir_\\view:.-R-")
+            .arg(target, value);
+    };
+    auto order = std::make_shared<Order_cls>();
+    order->LoadOrder(modify("Field_" + keys[0] + ".JE", QStringLiteral("VInput_42"))
+                     + modify("Field_" + keys[0] + ".MC", "Field_" + keys[0] + ".JE"));
+    order->RunTrain(nullptr, w, QString());
+    EXPECT_EQ(sheetText(w, 1, 4), "42");
+    EXPECT_EQ(sheetText(w, 1, 1), "42");
+    EXPECT_EQ(changes(w->FormWork()).size(), 2);
 }
 
 TEST_P(GridDataEditHostTest, TheFilledSheetIsStoredWithTheRecord)
@@ -447,6 +464,23 @@ TEST_P(GridDataEditHostTest, TheButtonPanelWorksOnCellsOfAnySize)
         EXPECT_EQ(ButtonEventStandIn::loads,
                   c.renamed ? QStringList({QStringLiteral("%1|%2|GE1|vars|新名").arg(c.row).arg(c.col)}) : QStringList());
     }
+}
+
+TEST_P(GridDataEditHostTest, TheButtonPanelHidesOnceTheFocusLeavesIt)
+{
+    storeForm();
+    HostStandIn *w = openHost();
+    w->show();
+    w->activateWindow();
+    w->PicButSet->show();
+    w->PushButName->setFocus();
+    QCoreApplication::processEvents();
+    w->PicButSet->setFocus(); // from one of its buttons to the panel itself
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->PicButSet->isVisibleTo(w));
+    w->fpSpdGrid->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->PicButSet->isVisibleTo(w));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDataEditHostTest);

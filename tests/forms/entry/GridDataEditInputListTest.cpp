@@ -218,6 +218,8 @@ TEST_P(GridDataEditInputListTest, TheStripOpensTheListUnderTheCellNarrowedByItsT
     EXPECT_EQ(shown.rows, QStringList({"100%", "1000"}));
     EXPECT_TRUE(shown.settings) << "the supervisor gets the setting buttons";
     EXPECT_EQ(PublicAPI_Bas::gMouseHook, 0) << "the watch goes with the list";
+    const QRect cell = w->CellRectTwips();
+    EXPECT_EQ(w->InputList->pos(), QPoint(tw(cell.x()), tw(cell.y() + cell.height()))) << "just under the cell";
 
     // A cell shown whole whatever it holds.
     cellPro(2, 1)->OnlySelect_ = true;
