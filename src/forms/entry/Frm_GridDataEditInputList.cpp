@@ -196,11 +196,12 @@ void Frm_GridDataEdit::InputList_OptionalSetting(const QString &value)
 
 void Frm_GridDataEdit::Lab_InpuExp_Click()
 {
+    // The window's pictures 21 to 23 are the record window's property, drop-down and event pictures.
     const QList<QIcon> pictures = GridPictures::imageList();
     InputSettingStrip::Toggle(*ImgInfo, *Lab_InpuExp, QvBut_InputSetting,
-                              {{pictures.value(21), QStringLiteral("属性")},
-                               {pictures.value(22), QStringLiteral("下拉设置")},
-                               {pictures.value(23), QStringLiteral("事件处理")}},
+                              {{pictures.value(GridPictures::ColumnProperty), QStringLiteral("属性")},
+                               {pictures.value(GridPictures::TreeValue), QStringLiteral("下拉设置")},
+                               {pictures.value(GridPictures::ColumnEvent), QStringLiteral("事件处理")}},
                               [this](int index) { QvBut_InputSetting_Click(index); });
 }
 
