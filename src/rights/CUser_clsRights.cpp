@@ -11,6 +11,7 @@
 #include "db/DB_Base_cls.h"
 #include "rights/PowerS_Cls.h"
 #include "rights/RightsRows_p.h"
+#include "rights/RoleRightsRead_p.h"
 #include "rights/UserKey.h"
 
 #include <QHash>
@@ -602,7 +603,7 @@ void loadUsersForHolding(const KeyedCollection<CUser_cls> &users)
     QList<Role_Cls *> toRead;
     for (const std::shared_ptr<Role_Cls> &role : roles)
         toRead << role.get();
-    Role_Cls::GetRoleRightsOf(toRead);
+    rights::ReadRightsOfRoles(toRead);
 
     rs = rights::rows::open(
         QStringLiteral("select UR_UserName, UR_RoleKey from TSysUserRoles order by TSysUserRoles.UR_XH"));

@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/TransactionGuard.h"
 #include "rights/RightsRows_p.h"
+#include "rights/RoleRightsRead_p.h"
 #include "rights/UserKey.h"
 
 #include <QMultiHash>
@@ -60,7 +61,7 @@ void Role_Cls::GetRoleRights()
     }
 }
 
-void Role_Cls::GetRoleRightsOf(const QList<Role_Cls *> &roles)
+void rights::ReadRightsOfRoles(const QList<Role_Cls *> &roles)
 {
     if (roles.isEmpty())
         return;
@@ -399,7 +400,7 @@ std::shared_ptr<Role_Cls::RoleList> Role_Cls::GetRoleLIstbyRKey(const QString &r
     QList<Role_Cls *> roles;
     for (const auto &role : *all)
         roles << role.get();
-    GetRoleRightsOf(roles);
+    rights::ReadRightsOfRoles(roles);
     auto holding = std::make_shared<RoleList>();
     for (const auto &role : *all) {
         if (role->CRRights && role->CRRights->GrantingControlRight(rKey))

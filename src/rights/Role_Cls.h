@@ -3,7 +3,6 @@
 #include "common/KeyedCollection.h"
 #include "rights/Rights_Cls.h"
 
-#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,10 +23,6 @@ public:
     // class 2 rows as data rights, others dropped. A failure (a database error, a Null class, a
     // second row of one key and class) is logged and keeps the rights read until then.
     void GetRoleRights();
-    // GetRoleRights for every role of the list, in one read of TSysRoleRights (a page listing many
-    // roles waits for it). A failure is logged: a failing row ends its role's reading, a failed read
-    // leaves the rights as they were.
-    static void GetRoleRightsOf(const QList<Role_Cls *> &roles);
     // Whether the role grants a control right of the key (exact) with a level above 0. The rights
     // are read first when the role holds no control right, so such a role reads them at every call.
     bool HasRoleCTRight(const QString &rKey);

@@ -88,7 +88,10 @@ qint32 generalRecordCount(const QString &key, qint16 kind)
     } else if (kind == kGeneralQuery) {
         PublicFunction_Bas::FunFormFromRemind(key.mid(3), form, false);
     }
-    return form ? form->GetDataCount() : 0;
+    if (!form)
+        return 0;
+    form->GetUserCondisionSql(key); // the user's row filter, as his window joins it
+    return form->GetDataCount();
 }
 
 } // namespace

@@ -331,6 +331,14 @@ TEST_P(AttributeTest, GeneralPageByKind)
     EXPECT_TRUE(query->LabTime->text().startsWith("创建时间:2009")) << query->LabTime->text().toStdString();
     EXPECT_EQ(dialogs.at(0)->GeneralPage()->LabCreatMan->text(), "创建用户:admin");
     EXPECT_EQ(dialogs.at(0)->GeneralPage()->LabTime->text(), "创建时间:2009-01-01 12:00:00");
+
+    // An ordinary user counts the rows his row filter lets through.
+    conn->ExecuteBound("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsTypeData, URs_RightsTypeSelf, "
+                       "URs_RightsSQLTxt, URs_RightsSQLWhere) VALUES ('Usertester', ?1, 2, 3, '', ?2)",
+                       {kSales, kSales + ".BH = '1'"});
+    user.uName = "tester";
+    user.CU_UserRights.reset();
+    EXPECT_EQ(openDialog(kSales, 2)->GeneralPage()->LabDataCount->text(), "共有数据:【1】条");
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
