@@ -11,7 +11,12 @@
 #include "db/DB_Base_cls.h"
 #include "rights/PowerS_Cls.h"
 #include "rights/RightsRows_p.h"
+#include "rights/RoleRightsRead_p.h"
 #include "rights/UserKey.h"
+
+#include <QHash>
+#include <QMultiHash>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -37,6 +42,29 @@ bool isEmpty(const Rights_Cls::RightList *list)
 
 // The user's rows of TSysUserRights, sorted into own and refused control and data rights. A
 // failure ends the reading: what was read until then stays in the holders.
+// One row of TSysUserRights into the own or refused rights (other sources dropped); a second row of
+// one key, class and source raises.
+void addUserRightRow(const ado::RecordsetPtr &rs, Rights_Cls &own, Rights_Cls &refused)
+{
+    auto right = std::make_shared<RightVar_Cls>();
+    right->RRightKey = rights::rows::text(rs, QStringLiteral("URs_RightsKey"));
+    right->setRRightLevel(rights::rows::level(rs, QStringLiteral("URs_RightsLevel")));
+    right->RRightSQLTxt = rights::rows::text(rs, QStringLiteral("URs_RightsSQLTxt"));
+    right->RRightSQLWhere = rights::rows::text(rs, QStringLiteral("URs_RightsSQLWhere"));
+    right->RRightType = rights::rows::code(rs, QStringLiteral("URs_RightsTypeData"));
+    right->rRightTypeSelf = rights::rows::code(rs, QStringLiteral("URs_RightsTypeSelf"));
+
+    Rights_Cls *holder = right->rRightTypeSelf == kClassOwn       ? &own
+                         : right->rRightTypeSelf == kClassRefused ? &refused
+                                                                  : nullptr;
+    if (!holder)
+        return;
+    if (right->RRightType == kControl)
+        holder->RControlRight->Add(right, right->RRightKey);
+    else if (right->RRightType == kClassData)
+        holder->RDataRight->Add(right, right->RRightKey);
+}
+
 void readUserRights(const QString &userName, Rights_Cls &own, Rights_Cls &refused)
 {
     const ado::RecordsetPtr rs = rights::rows::open(
@@ -44,25 +72,8 @@ void readUserRights(const QString &userName, Rights_Cls &own, Rights_Cls &refuse
         + PublicFunction_Bas::SqlTextLiteral(UserKey(userName)));
     if (!rights::rows::hasRows(rs))
         return;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        auto right = std::make_shared<RightVar_Cls>();
-        right->RRightKey = rights::rows::text(rs, QStringLiteral("URs_RightsKey"));
-        right->setRRightLevel(rights::rows::level(rs, QStringLiteral("URs_RightsLevel")));
-        right->RRightSQLTxt = rights::rows::text(rs, QStringLiteral("URs_RightsSQLTxt"));
-        right->RRightSQLWhere = rights::rows::text(rs, QStringLiteral("URs_RightsSQLWhere"));
-        right->RRightType = rights::rows::code(rs, QStringLiteral("URs_RightsTypeData"));
-        right->rRightTypeSelf = rights::rows::code(rs, QStringLiteral("URs_RightsTypeSelf"));
-
-        Rights_Cls *holder = right->rRightTypeSelf == kClassOwn       ? &own
-                             : right->rRightTypeSelf == kClassRefused ? &refused
-                                                                 : nullptr;
-        if (!holder)
-            continue;
-        if (right->RRightType == kControl)
-            holder->RControlRight->Add(right, right->RRightKey);
-        else if (right->RRightType == kClassData)
-            holder->RDataRight->Add(right, right->RRightKey);
-    }
+    for (; !rs->Eof(); rs->MoveNext())
+        addUserRightRow(rs, own, refused);
     closeDatabaseConnection();
 }
 
@@ -532,14 +543,155 @@ std::shared_ptr<KeyedCollection<CUser_cls>> CUser_cls::GetAllUsrs(bool IsAddSupM
     return users;
 }
 
+namespace {
+
+void addHeldRole(CUser_cls &user, const std::shared_ptr<Role_Cls> &role, const QString &key)
+{
+    if (!user.CU_UserRoles)
+        user.CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
+    if (!key.isEmpty() && !user.CU_UserRoles->Exists(key))
+        user.CU_UserRoles->Add(role, key);
+}
+
+// Gives every user of the list what GetSelfRight and GetAllUserRoles would (own and refused rights;
+// the existing roles linked to him in link order, then his posts' roles in the roles table's order;
+// an empty role list for none), in a handful of whole-table reads rather than several reads per
+// user: the holders of a right are asked for each time the item rights page opens. Name and key
+// columns compare without regard to case, as the single reads' conditions do. The users share one
+// object per role. A failed read raises, the helper having logged it.
+void loadUsersForHolding(const KeyedCollection<CUser_cls> &users)
+{
+    QMultiHash<QString, CUser_cls *> byOwnerKey;
+    QMultiHash<QString, CUser_cls *> byName;
+    for (const std::shared_ptr<CUser_cls> &user : users) {
+        user->CU_UserRights = std::make_shared<Rights_Cls>();
+        user->CU_UserRefuseRights = std::make_shared<Rights_Cls>();
+        user->CU_UserRoles.reset();
+        byOwnerKey.insert(UserKey(user->uName).toLower(), user.get());
+        byName.insert(user->uName.toLower(), user.get());
+    }
+
+    ado::RecordsetPtr rs = rights::rows::open(QStringLiteral("select * from TSysUserRights"));
+    QSet<CUser_cls *> ended;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const auto owners = byOwnerKey.equal_range(rights::rows::text(rs, QStringLiteral("URs_UserName")).toLower());
+        for (auto owner = owners.first; owner != owners.second; ++owner) {
+            CUser_cls *user = owner.value();
+            if (ended.contains(user))
+                continue;
+            try {
+                addUserRightRow(rs, *user->CU_UserRights, *user->CU_UserRefuseRights);
+            } catch (const TrappedError &e) {
+                // As on its own: a failing row ends that user's reading.
+                logRightsReadFailure(e);
+                ended.insert(user);
+            }
+        }
+    }
+
+    std::vector<std::shared_ptr<Role_Cls>> roles;
+    QHash<QString, std::shared_ptr<Role_Cls>> roleByKey;
+    rs = rights::rows::open(QStringLiteral("select * from TSysRolesBasic"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto role = std::make_shared<Role_Cls>();
+        role->crKey = rights::rows::text(rs, QStringLiteral("RB_RoleKey"));
+        role->CRName = rights::rows::text(rs, QStringLiteral("RB_RoleName"));
+        if (!roleByKey.contains(role->crKey.toLower()))
+            roleByKey.insert(role->crKey.toLower(), role);
+        roles.push_back(std::move(role));
+    }
+    QList<Role_Cls *> toRead;
+    for (const std::shared_ptr<Role_Cls> &role : roles)
+        toRead << role.get();
+    rights::ReadRightsOfRoles(toRead);
+
+    rs = rights::rows::open(
+        QStringLiteral("select UR_UserName, UR_RoleKey from TSysUserRoles order by TSysUserRoles.UR_XH"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString key = rights::rows::text(rs, QStringLiteral("UR_RoleKey"));
+        const std::shared_ptr<Role_Cls> role = roleByKey.value(key.toLower());
+        if (!role)
+            continue; // a link whose role row is gone grants nothing
+        const auto linked = byName.equal_range(rights::rows::text(rs, QStringLiteral("UR_UserName")).toLower());
+        for (auto user = linked.first; user != linked.second; ++user)
+            addHeldRole(*user.value(), role, key);
+    }
+
+    QHash<QString, QSet<QString>> postRoleKeys;
+    rs = rights::rows::open(QStringLiteral("select SR_STaKey, SR_RoleKey from TSysOrStaRoles"));
+    for (; !rs->Eof(); rs->MoveNext())
+        postRoleKeys[rights::rows::text(rs, QStringLiteral("SR_STaKey")).toLower()].insert(
+            rights::rows::text(rs, QStringLiteral("SR_RoleKey")).toLower());
+    QHash<CUser_cls *, QStringList> userPosts;
+    rs = rights::rows::open(QStringLiteral("select SU_OrStaKey, SU_OrUsrName from TSysOrStaUsrs"));
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString post = rights::rows::text(rs, QStringLiteral("SU_OrStaKey")).toLower();
+        if (post.isEmpty())
+            continue;
+        const auto staff = byName.equal_range(rights::rows::text(rs, QStringLiteral("SU_OrUsrName")).toLower());
+        for (auto user = staff.first; user != staff.second; ++user) {
+            QStringList &posts = userPosts[user.value()];
+            if (!posts.contains(post))
+                posts << post;
+        }
+    }
+    closeDatabaseConnection();
+
+    QHash<QString, std::vector<std::shared_ptr<Role_Cls>>> postRoles;
+    for (auto post = postRoleKeys.cbegin(); post != postRoleKeys.cend(); ++post) {
+        for (const std::shared_ptr<Role_Cls> &role : roles) {
+            if (post.value().contains(role->crKey.toLower()))
+                postRoles[post.key()].push_back(role);
+        }
+    }
+    for (const std::shared_ptr<CUser_cls> &user : users) {
+        for (const QString &post : userPosts.value(user.get())) {
+            for (const std::shared_ptr<Role_Cls> &role : postRoles.value(post))
+                addHeldRole(*user, role, role->crKey);
+        }
+        if (!user->CU_UserRoles)
+            user->CU_UserRoles = std::make_shared<KeyedCollection<Role_Cls>>();
+    }
+}
+
+// HasKeybyRKey on what loadUsersForHolding gave the user.
+bool holdsLoadedRight(const CUser_cls &user, const QString &rKey)
+{
+    if (user.CU_UserRefuseRights->HasControlRight(rKey))
+        return false;
+    if (user.CU_UserRights->GrantingControlRight(rKey))
+        return true;
+    for (const std::shared_ptr<Role_Cls> &role : *user.CU_UserRoles) {
+        if (role->CRRights && role->CRRights->GrantingControlRight(rKey))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::shared_ptr<KeyedCollection<CUser_cls>> CUser_cls::GetUsrListByKey(const QString &rKey)
 {
     const std::shared_ptr<KeyedCollection<CUser_cls>> all = GetAllUsrs(true);
     if (!all)
         return nullptr;
+    bool loaded = true;
+    try {
+        loadUsersForHolding(*all);
+    } catch (const TrappedError &) {
+        // Asked user by user instead, each read failing or not on its own.
+        loaded = false;
+        for (const std::shared_ptr<CUser_cls> &user : *all) {
+            user->CU_UserRights.reset();
+            user->CU_UserRefuseRights.reset();
+            user->CU_UserRoles.reset();
+        }
+    }
     auto holders = std::make_shared<KeyedCollection<CUser_cls>>();
     for (const std::shared_ptr<CUser_cls> &user : *all) {
-        if (!user->IsSupMan() && user->HasKeybyRKey(rKey))
+        if (user->IsSupMan())
+            continue;
+        if (loaded ? holdsLoadedRight(*user, rKey) : user->HasKeybyRKey(rKey))
             holders->Add(user, user->uName);
     }
     return holders->Count() > 0 ? holders : nullptr;

@@ -8,13 +8,42 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/TransactionGuard.h"
 #include "rights/RightsRows_p.h"
+#include "rights/RoleRightsRead_p.h"
 #include "rights/UserKey.h"
 
+#include <QMultiHash>
+#include <QSet>
 #include <QStringList>
 
 namespace {
 constexpr qint16 kControlClass = 1;
 constexpr qint16 kDataClass = 2;
+} // namespace
+
+namespace {
+
+// One row of TSysRoleRights into the rights: class 1 a control right, class 2 a data right, others
+// dropped. A Null class, or a second row of one key and class, raises.
+void addRoleRightRow(const ado::RecordsetPtr &rs, Rights_Cls &rights)
+{
+    auto right = std::make_shared<RightVar_Cls>();
+    right->RRightKey = rights::rows::text(rs, QStringLiteral("RR_RightsKey"));
+    right->RRightSQLTxt = rights::rows::text(rs, QStringLiteral("RR_RightsSQLTxt"));
+    right->RRightSQLWhere = rights::rows::text(rs, QStringLiteral("RR_RightsSQLWhere"));
+    right->setRRightLevel(rights::rows::level(rs, QStringLiteral("RR_RightsLevel")));
+    right->RRightName = rights::rows::text(rs, QStringLiteral("RR_RightsName"));
+    right->RRightType = vb::CInt(rs->Field(QStringLiteral("RR_RightsTypeData")).Value());
+    if (right->RRightType == kControlClass)
+        rights.RControlRight->Add(right, right->RRightKey);
+    else if (right->RRightType == kDataClass)
+        rights.RDataRight->Add(right, right->RRightKey);
+}
+
+void logRoleRightsFailure(const TrappedError &e)
+{
+    PublicFunction_Bas::LogError(e, QStringLiteral(" in GetRoleRights"), 1);
+}
+
 } // namespace
 
 void Role_Cls::GetRoleRights()
@@ -24,22 +53,44 @@ void Role_Cls::GetRoleRights()
                             + PublicFunction_Bas::SqlTextLiteral(crKey);
         const ado::RecordsetPtr rs = rights::rows::open(sql);
         CRRights = std::make_shared<Rights_Cls>();
+        // A failing row ends the reading.
+        for (; !rs->Eof(); rs->MoveNext())
+            addRoleRightRow(rs, *CRRights);
+    } catch (const TrappedError &e) {
+        logRoleRightsFailure(e);
+    }
+}
+
+void rights::ReadRightsOfRoles(const QList<Role_Cls *> &roles)
+{
+    if (roles.isEmpty())
+        return;
+    // The key column compares without regard to case, as the one role's read does.
+    QMultiHash<QString, Role_Cls *> byKey;
+    for (Role_Cls *role : roles)
+        byKey.insert(role->crKey.toLower(), role);
+    try {
+        const ado::RecordsetPtr rs = rights::rows::open(QStringLiteral("Select * from TSysRoleRights"));
+        for (Role_Cls *role : roles)
+            role->CRRights = std::make_shared<Rights_Cls>();
+        QSet<Role_Cls *> ended;
         for (; !rs->Eof(); rs->MoveNext()) {
-            auto right = std::make_shared<RightVar_Cls>();
-            right->RRightKey = rights::rows::text(rs, QStringLiteral("RR_RightsKey"));
-            right->RRightSQLTxt = rights::rows::text(rs, QStringLiteral("RR_RightsSQLTxt"));
-            right->RRightSQLWhere = rights::rows::text(rs, QStringLiteral("RR_RightsSQLWhere"));
-            right->setRRightLevel(rights::rows::level(rs, QStringLiteral("RR_RightsLevel")));
-            right->RRightName = rights::rows::text(rs, QStringLiteral("RR_RightsName"));
-            // A Null class is an error that ends the reading.
-            right->RRightType = vb::CInt(rs->Field(QStringLiteral("RR_RightsTypeData")).Value());
-            if (right->RRightType == kControlClass)
-                CRRights->RControlRight->Add(right, right->RRightKey);
-            else if (right->RRightType == kDataClass)
-                CRRights->RDataRight->Add(right, right->RRightKey);
+            const auto owners = byKey.equal_range(rights::rows::text(rs, QStringLiteral("RR_RoleKey")).toLower());
+            for (auto owner = owners.first; owner != owners.second; ++owner) {
+                Role_Cls *role = owner.value();
+                if (ended.contains(role))
+                    continue;
+                try {
+                    addRoleRightRow(rs, *role->CRRights);
+                } catch (const TrappedError &e) {
+                    // As on its own: a failing row ends that role's reading, the others go on.
+                    logRoleRightsFailure(e);
+                    ended.insert(role);
+                }
+            }
         }
     } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, QStringLiteral(" in GetRoleRights"), 1);
+        logRoleRightsFailure(e);
     }
 }
 
@@ -346,10 +397,13 @@ std::shared_ptr<Role_Cls::RoleList> Role_Cls::GetRoleLIstbyRKey(const QString &r
     const auto all = GetRoleLIst();
     if (!all)
         return nullptr;
+    QList<Role_Cls *> roles;
+    for (const auto &role : *all)
+        roles << role.get();
+    rights::ReadRightsOfRoles(roles);
     auto holding = std::make_shared<RoleList>();
     for (const auto &role : *all) {
-        role->GetRoleRights();
-        if (role->CRRights->GrantingControlRight(rKey))
+        if (role->CRRights && role->CRRights->GrantingControlRight(rKey))
             holding->Add(role, role->crKey);
     }
     return holding->Count() > 0 ? holding : nullptr;

@@ -298,6 +298,84 @@ TEST_P(RightsQuestionsTest, UserListsAndTheHoldersOfARight)
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
 
+// The holder list reads every user's rights and roles at once; each user must come out as he would
+// when asked on his own, in a number of statements that does not grow with the users.
+TEST_P(RightsQuestionsTest, HoldersReadAtOnceAnswerAsEachUserAlone)
+{
+    const QString key = QStringLiteral("CTRRepTool");
+    const struct
+    {
+        const char *name;
+        QList<UserRight> rights;
+        const char *linkedRole; // empty: none
+        const char *post;       // empty: none
+    } users[] = {
+        {"ADMIN", {{"UserADMIN", key, 8, 1, 3}}, "", ""},
+        {"ann", {{"Userann", key, 1, 1, 3}}, "", ""},
+        {"BOB", {{"Userbob", key, 2, 1, 3}}, "", ""},                             // owner key in other case
+        {"carl", {}, "", "Post1"},                                                // through his post's role
+        {"dora", {{"Userdora", key, 1, 1, 3}, {"Userdora", key, 0, 1, 4}}, "", ""}, // refused at level 0
+        {"ed", {}, "RoleClerk", "Post1"},                                         // the role twice, held once
+        {"fay", {}, "RoleGone", ""},                                              // a link to no role row
+        {"hal", {}, "", "Post2"},                                                 // two roles on one post
+        {"ivy", {{"Userivy", key, 0, 1, 3}}, "", "Post3"},                        // level 0, a role without it
+    };
+    addRole("Post1", "RoleClerk", {{"RoleClerk", key, 2}});
+    addRole("Post2", "RoleA", {{"RoleA", "Sel1", 1}});
+    rows.linkRoleToUser("hal", "RoleA"); // linked and on a post: linked first
+    exec("INSERT INTO TSysOrStaRoles (SR_STaKey, SR_RoleKey) VALUES ('Post2', 'RoleClerk')");
+    addRole("Post3", "RoleB", {{"RoleB", "Sel1", 1}});
+    exec("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsLevel, RR_RightsTypeData) "
+         "VALUES ('RoleGone', 'CTRRepTool', 1, 1)");
+    for (const auto &u : users) {
+        addUser(u.name);
+        for (const UserRight &r : u.rights)
+            addUserRight(r);
+        if (*u.linkedRole)
+            rows.linkRoleToUser(u.name, u.linkedRole);
+        if (*u.post)
+            placeUser(u.name, u.post);
+    }
+
+    qsizetype statements = 0;
+    std::shared_ptr<KeyedCollection<CUser_cls>> holders;
+    {
+        StatementCounter counter;
+        holders = CUser_cls::GetUsrListByKey(key);
+        statements = counter.statements.size();
+    }
+    ASSERT_TRUE(holders);
+    QStringList names;
+    for (const auto &holder : *holders)
+        names << holder->uName + "(" + holder->GetRoleStr() + ")";
+    EXPECT_EQ(names, QStringList({"ann()", "BOB()", "carl(Clerk)", "ed(Clerk)", "hal(A\\Clerk)"}));
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.name);
+        CUser_cls alone;
+        alone.uName = QString::fromLatin1(u.name);
+        const bool holds = !alone.IsSupMan() && alone.HasKeybyRKey(key);
+        EXPECT_EQ(holders->Exists(alone.uName), holds);
+        if (holds) {
+            EXPECT_EQ(holders->Item(alone.uName)->GetRoleStr(), alone.GetRoleStr());
+            EXPECT_EQ(holders->Item(alone.uName)->GetUserControlLevel(key, 3), alone.GetUserControlLevel(key, 3));
+        }
+    }
+
+    // More users, as many statements.
+    for (const char *name : {"jo", "kim", "lu"}) {
+        addUser(name);
+        addUserRight({QStringLiteral("User") + name, key, 1, 1, 3});
+        placeUser(name, "Post2");
+    }
+    {
+        StatementCounter counter;
+        holders = CUser_cls::GetUsrListByKey(key);
+        EXPECT_EQ(counter.statements.size(), statements);
+    }
+    ASSERT_TRUE(holders);
+    EXPECT_EQ(holders->Count(), 8);
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(RightsQuestionsTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rights/windows/Frm_ARightHeightSet.h"
 #include "rights/windows/Frm_AShowUsrAndRole.h"
 #include "rights/windows/Frm_ARightWinXP.h"
+#include "rights/windows/Frm_AttributeC.h"
 #include "rights/windows/Frm_EditOneTable.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/Frm_User.h"
@@ -25,6 +26,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_AShowUsrAndRole"),
                              [](QWidget *parent) { return new Frm_AShowUsrAndRole(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ARightWinXP"), [](QWidget *parent) { return new Frm_ARightWinXP(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_AttributeC"), [](QWidget *parent) { return new Frm_AttributeC(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_EditOneTable"),
                              [](QWidget *parent) { return new Frm_EditOneTable(parent); });
 }

@@ -7,9 +7,11 @@
 #include "controls/QvToolTip.h"
 #include "rights/windows/Frm_ARightWinXP.h"
 #include "rights/windows/Frm_AShowUsrAndRole.h"
+#include "rights/windows/Frm_User.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -284,6 +286,31 @@ TEST_P(WinXPTest, AdvancedOpensTheSettingsOnTheHolderShown)
     w->TVURList->setCurrentItem(nullptr);
     w->QvButton6->Click();
     EXPECT_EQ(noticeLines(), QStringList({"2|高级提示|请选择需要高级设置的用户\\角色"}));
+}
+
+TEST_P(WinXPTest, DoubleClickOpensTheUserAccountToModify)
+{
+    Frm_ARightWinXP *w = openPage();
+    QStringList seen;
+    const auto answer = [&seen] {
+        QTimer::singleShot(0, [&seen] {
+            auto *account = qobject_cast<Frm_User *>(QApplication::activeModalWidget());
+            if (!account) {
+                ADD_FAILURE() << "the account window did not come up";
+                return;
+            }
+            seen << QString::number(account->UserFormMode) + "|" + account->TetName->text() + "|"
+                        + account->windowTitle();
+            account->close();
+        });
+    };
+    answer();
+    emit w->TVURList->itemDoubleClicked(w->UserNode("zhao"), 0);
+    EXPECT_EQ(seen, QStringList({"2|zhao|修改用户(zhao)"}));
+    // A role has no account.
+    emit w->TVURList->itemDoubleClicked(w->RoleNode("Role1"), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(seen.size(), 1);
 }
 
 TEST_P(WinXPTest, OnlyTheSuperUserChangesAnything)
