@@ -10,7 +10,6 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 
-#include "core/CallByName.h"
 #include "platform/spread/SheetFile.h"
 #include "records/grid/InputBoxAnswer.h"
 #include "support/Screenshots.h"
