@@ -1,7 +1,10 @@
 // The form designer opening a stored form of 2,000 bound cells over 5 data sets with 50 sections
 // (6 on PostgreSQL, whose setting text holds at most 4,000 characters): the layout loaded, the
 // design tree built and the caption set; and the cell branch of that form rebuilt, as after a row
-// insert. On a database file and, when KORVANE_PG_TEST names a server, on PostgreSQL.
+// insert. The save command on a new form of 2,000 bound cells and 5 new data sets, in one
+// transaction (goal: under 300 ms on a database file), and on that form again after 200 of its cells
+// changed (goal: under 150 ms). On a database file and, when KORVANE_PG_TEST names a server, on
+// PostgreSQL.
 //
 //   build/bench/bench_formdesigner [--benchmark_repetitions=N]
 
@@ -14,6 +17,8 @@
 #include "ledger/TFieldUIProS.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "query/DBRESets_Cls.h"
 #include "query/DBRaleNodes.h"
 #include "query/RemindSub_Cls.h"
 #include "widgets/KeyedTree.h"
@@ -30,12 +35,62 @@ constexpr int kBoundCols = 10;
 constexpr int kSections = 50;
 constexpr int kServerSections = 6;
 
+constexpr int kChangedCells = 200;
+
 // The designer with its cell branch within reach.
 class BenchGridDes : public Frm_GridDes
 {
 public:
     using Frm_GridDes::BuildCellProBranch;
 };
+
+// The designer on a new form of kBoundRows x kBoundCols bound cells over kDataSets new data sets, as
+// the query editor and the field drops leave it, with a name so that the save asks nothing.
+std::unique_ptr<BenchGridDes> newDesignedForm()
+{
+    auto designer = std::make_unique<BenchGridDes>();
+    QString guid;
+    designer->InitGridSheet(guid, 5, false);
+    designer->EditGrid->setName_(QStringLiteral("新测速表单"));
+    QStringList fields;
+    for (int col = 1; col <= kBoundCols; ++col)
+        fields << QStringLiteral("USE1.F%1").arg(col);
+    QStringList keys;
+    for (int set = 1; set <= kDataSets; ++set) {
+        auto sel = RemindSub_Cls::make(0, QStringLiteral("新数据集%1").arg(set), QString(), fields.join(QStringLiteral(", ")),
+                                       "admin", QDateTime::currentDateTime(), QString(), QStringLiteral("USE1.F1"),
+                                       QString(), qint16(set), QStringLiteral("USE1"), QString(), false, QString());
+        sel->RemindID = QStringLiteral("N%1").arg(set);
+        sel->State_ = 5;
+        designer->DataSets()->AddSelect(sel);
+        keys << sel->RemindKey();
+        auto rule = std::make_shared<DBRaleNode>();
+        rule->setDBSelKey(sel->RemindKey());
+        rule->ReadDBINStar = set == 1;
+        designer->EditGrid->DbRale().AddItem(rule);
+    }
+    spread::SheetModel *sheet = designer->fpSprCell->sheet();
+    sheet->setMaxRows(kBoundRows);
+    sheet->setMaxCols(kBoundCols);
+    const std::shared_ptr<TFieldUIProS> cells = designer->EditGrid->CellDBPros();
+    for (int row = 1; row <= kBoundRows; ++row) {
+        for (int col = 1; col <= kBoundCols; ++col) {
+            sheet->setText(col, row, QStringLiteral("[#字段%1]").arg(col));
+            cells->GetSetFieldProByPosName(row, col, true, keys[row % kDataSets] + QStringLiteral(".F%1").arg(col));
+        }
+    }
+    designer->setDesignChanged(6);
+    return designer;
+}
+
+// The save command; false (the benchmark then fails) when it did not store the form.
+bool saveDesign(benchmark::State &state, BenchGridDes &designer)
+{
+    if (designer.ActionFunRun(7103, QString()))
+        return true;
+    state.SkipWithError("the form was not saved");
+    return false;
+}
 
 class DesignerDatabase : public bench::LedgerBenchDatabase
 {
@@ -178,6 +233,57 @@ void RebuildCellBranch(benchmark::State &state, Engine engine)
     state.counters["cells"] = designer.TreeNodes().Find(QStringLiteral("RootFieldPro"))->childCount();
 }
 
+void SaveNewForm(benchmark::State &state, Engine engine)
+{
+    if (!ensureDatabase(state, engine))
+        return;
+    freshFormList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<BenchGridDes> designer = newDesignedForm();
+        if (!designer->EditGrid->CheckGridDesEachOne(false)) {
+            state.SkipWithError("the design check finds problems, so the save would ask");
+            break;
+        }
+        MessageBoxService::clear();
+        state.ResumeTiming();
+        const bool saved = saveDesign(state, *designer);
+        state.PauseTiming();
+        designer.reset();
+        state.ResumeTiming();
+        if (!saved)
+            break;
+    }
+    state.counters["cells"] = kBoundRows * kBoundCols;
+}
+
+void ResaveChangedForm(benchmark::State &state, Engine engine)
+{
+    if (!ensureDatabase(state, engine))
+        return;
+    freshFormList();
+    std::unique_ptr<BenchGridDes> designer = newDesignedForm();
+    if (!saveDesign(state, *designer))
+        return;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // 200 cells of the stored form changed, as the property grid leaves them.
+        const std::shared_ptr<TFieldUIProS> cells = designer->EditGrid->CellDBPros();
+        for (int i = 1; i <= kChangedCells; ++i) {
+            const std::shared_ptr<TFieldUIProper> cell = cells->Item(i * (cells->Count() / kChangedCells));
+            cell->DefValue = QStringLiteral("默认%1").arg(round);
+            cell->State_ = TFieldUIProper::StateChanged;
+        }
+        ++round;
+        designer->setDesignChanged(6);
+        state.ResumeTiming();
+        if (!saveDesign(state, *designer))
+            break;
+    }
+    state.counters["changed"] = kChangedCells;
+}
+
 void registerDesignerBenchmarks()
 {
     QList<Engine> engines{Engine::Sqlite};
@@ -189,6 +295,12 @@ void registerDesignerBenchmarks()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("RebuildCellBranch/") + bench::engineName(engine)).c_str(),
                                      RebuildCellBranch, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("SaveNewForm/") + bench::engineName(engine)).c_str(),
+                                     SaveNewForm, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("ResaveChangedForm/") + bench::engineName(engine)).c_str(),
+                                     ResaveChangedForm, engine)
             ->Unit(benchmark::kMillisecond);
     }
 }

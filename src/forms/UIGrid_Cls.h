@@ -145,9 +145,10 @@ public:
     // sets could not be stored (nothing renamed).
     bool SaveDBSetsConfig(QString &pChangeStr);
     // Rebuilds the setting text from the rules, areas and ranges as held, writes the row with the
-    // layout of GridObje, then the cell properties. False when the row was not written.
+    // layout of GridObje, then the cell properties. False when the row or a cell property was not
+    // written.
     bool SaveDBModeConfig();
-    // Writes the cell properties held in memory (not read here). True.
+    // Writes the cell properties held in memory (not read here). False when one was not written.
     bool SaveCellDBPros();
     // Write InputConfig (GridFieldKeys) into the stored row; false for a form never saved, a row
     // that is gone, and after an error (shown).

@@ -199,9 +199,7 @@ void UIGrid_Cls::RenameRelationDataSetKeys(const QString &changes)
 
 bool UIGrid_Cls::SaveCellDBPros()
 {
-    if (m_cellDBPros)
-        m_cellDBPros->WriteFieldProToDB(true);
-    return true;
+    return !m_cellDBPros || m_cellDBPros->WriteFieldProToDB(true);
 }
 
 namespace {

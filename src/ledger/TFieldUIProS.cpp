@@ -1,11 +1,16 @@
 #include "ledger/TFieldUIProS.h"
 
+#include "base/Globals.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
+#include "db/SQLAction_Cls.h"
 #include "ledger/CatalogueRows_p.h"
+#include "ledger/FieldProRows_p.h"
 #include "platform/spread/SheetView.h"
+
+#include <vector>
 
 namespace {
 
@@ -208,14 +213,57 @@ std::shared_ptr<TFieldUIProper> TFieldUIProS::GetSetFieldProByPosName(qint32 row
     return pro;
 }
 
+namespace {
+
+// The new properties' rows, added through one record set in one batch: all of them are stored, or
+// none (reported, each keeping its state). A row per statement and savepoint made a form of
+// thousands of cells slow to save.
+bool fieldProsInsert(const std::vector<std::shared_ptr<TFieldUIProper>> &fresh)
+{
+    if (fresh.empty())
+        return true;
+    try {
+        const ado::RecordsetPtr rows =
+            gSQLAction->SQLOpenReSet1(QStringLiteral(" Select * from TSysFieldProList where 1=2"), false);
+        if (!rows)
+            return false;
+        for (const std::shared_ptr<TFieldUIProper> &pro : fresh) {
+            rows->AddNew();
+            ledger::fieldpro::fillRow(*rows, *pro);
+            rows->Update();
+        }
+        rows->UpdateBatch(ado::adAffectAll);
+        rows->MoveFirst();
+        for (const std::shared_ptr<TFieldUIProper> &pro : fresh) {
+            pro->Key_ = rows->Field(QStringLiteral("FPro_XH")).Value().toString();
+            pro->State_ = TFieldUIProper::StateStored;
+            rows->MoveNext();
+        }
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("WriteFieldProToDB"), 1);
+        return false;
+    }
+}
+
+} // namespace
+
 bool TFieldUIProS::WriteFieldProToDB(bool closeConnection)
 {
     bool allWritten = true;
+    std::vector<std::shared_ptr<TFieldUIProper>> fresh;
+    for (qint32 i = m_pros.Count(); i >= 1; --i) {
+        const std::shared_ptr<TFieldUIProper> pro = m_pros.Item(i);
+        if (pro->State_ == TFieldUIProper::StateNew)
+            fresh.push_back(pro);
+        else if (!pro->WriteFieldProToDB(false))
+            allWritten = false;
+    }
+    if (!fieldProsInsert(fresh))
+        allWritten = false;
     for (qint32 i = m_pros.Count(); i >= 1; --i) {
         const std::shared_ptr<TFieldUIProper> pro = m_pros.Item(i);
         m_pros.Remove(i);
-        if (!pro->WriteFieldProToDB(false))
-            allWritten = false;
         if (pro->State_ == TFieldUIProper::StateDeleted)
             continue;
         // Back at its place, under the key it has now ("F" and its number once stored).

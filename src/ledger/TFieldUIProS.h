@@ -62,7 +62,8 @@ public:
     // Writes every property from the last to the first and rebuilds the list in its order: a
     // deleted one leaves it, the others stay under their (new) index keys. closeConnection closes
     // the connection at the end. False when some property could not be written (reported; it keeps
-    // its state and place).
+    // its state and place). The new properties are stored together, so one refused leaves all of
+    // them new.
     bool WriteFieldProToDB(bool closeConnection);
     // Moves every property down by offset rows; keys and states stay.
     void RowMoveNext(qint32 offset);

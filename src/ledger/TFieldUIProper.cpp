@@ -9,6 +9,7 @@
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
 #include "ledger/TField.h"
+#include "ledger/FieldProRows_p.h"
 #include "ledger/TFieldUIProS.h"
 #include "platform/spread/SheetView.h"
 
@@ -21,6 +22,35 @@ qint32 fieldProFlag(bool value)
 }
 
 } // namespace
+
+void ledger::fieldpro::fillRow(ado::Recordset &row, const TFieldUIProper &pro)
+{
+    const auto set = [&row](const char *column, const QVariant &value) {
+        row.Field(QString::fromLatin1(column)).setValue(value);
+    };
+    set("FproName", pro.Name_);
+    set("FproAfterEventstr", pro.AfterEventstr_);
+    set("FproArealimit", pro.Arealimit);
+    set("FproBerforEventstr", pro.BerforEventstr_);
+    set("FproDefValue", pro.DefValue);
+    set("FproEvenInput", pro.EvenInput);
+    set("FproEvenSave", pro.EvenSave);
+    set("FprofRule", pro.fRule);
+    set("FproInputSel", pro.InputSel_);
+    set("FproISRead", fieldProFlag(pro.ISRead_));
+    set("FproOnlySelect", fieldProFlag(pro.OnlySelect_));
+    set("FproSelDBToInput", fieldProFlag(pro.SelDBToInput_));
+    set("FproType", pro.Type_);
+    set("FproCol", pro.Col_);
+    set("FproRow", pro.Row_);
+    set("FproTag", pro.Tag);
+    set("FproFaTher", pro.FatherKey);
+    set("FproFieldName", pro.FieldName_);
+    set("FproAfterEventstrYN", fieldProFlag(pro.AfterEventstr_Bol));
+    set("FproBerforEventstrYN", fieldProFlag(pro.BerforEventstr_Bol));
+    set("FproEvenInputYN", fieldProFlag(pro.EvenInput_Bol));
+    set("FproEvenSaveYN", fieldProFlag(pro.cMustInput_));
+}
 
 QString TFieldUIProper::InputDBKey() const
 {
@@ -150,31 +180,7 @@ bool TFieldUIProper::WriteFieldProToDB(bool closeConnection)
         // A changed property whose row has gone is stored again.
         if (State_ == StateNew || row->Eof())
             row->AddNew();
-        const auto set = [&row](const char *column, const QVariant &value) {
-            row->Field(QString::fromLatin1(column)).setValue(value);
-        };
-        set("FproName", Name_);
-        set("FproAfterEventstr", AfterEventstr_);
-        set("FproArealimit", Arealimit);
-        set("FproBerforEventstr", BerforEventstr_);
-        set("FproDefValue", DefValue);
-        set("FproEvenInput", EvenInput);
-        set("FproEvenSave", EvenSave);
-        set("FprofRule", fRule);
-        set("FproInputSel", InputSel_);
-        set("FproISRead", fieldProFlag(ISRead_));
-        set("FproOnlySelect", fieldProFlag(OnlySelect_));
-        set("FproSelDBToInput", fieldProFlag(SelDBToInput_));
-        set("FproType", Type_);
-        set("FproCol", Col_);
-        set("FproRow", Row_);
-        set("FproTag", Tag);
-        set("FproFaTher", FatherKey);
-        set("FproFieldName", FieldName_);
-        set("FproAfterEventstrYN", fieldProFlag(AfterEventstr_Bol));
-        set("FproBerforEventstrYN", fieldProFlag(BerforEventstr_Bol));
-        set("FproEvenInputYN", fieldProFlag(EvenInput_Bol));
-        set("FproEvenSaveYN", fieldProFlag(cMustInput_));
+        ledger::fieldpro::fillRow(*row, *this);
         row->UpdateBatch(ado::adAffectCurrent);
         Key_ = row->Field(QStringLiteral("FPro_XH")).Value().toString();
         State_ = StateStored;

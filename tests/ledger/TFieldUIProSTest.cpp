@@ -349,6 +349,31 @@ TEST_P(FieldProStoreTest, TheListIsWrittenLastToFirstAndKeepsItsOrder)
     EXPECT_EQ(rows("FPro_XH = " + storedDeleted), 0);
 }
 
+TEST_P(FieldProStoreTest, NewPropertiesAreStoredTogetherOrNotAtAll)
+{
+    TestMessageHandler messages;
+    TFieldUIProS list;
+    for (const char *field : {"R1.A", "R1.B", "R1.C"})
+        list.AddPros(cellPro(list.Count() + 1, 1, field), false);
+    refuseInserts("TSysFieldProList", "FproFieldName", "R1.B");
+    EXPECT_FALSE(list.WriteFieldProToDB(true));
+    EXPECT_EQ(rows(), 0);
+    ASSERT_EQ(list.Count(), 3);
+    for (const auto &pro : list) {
+        EXPECT_EQ(pro->State_, 5);
+        EXPECT_EQ(pro->Key_, "");
+    }
+    EXPECT_FALSE(messages.questions.isEmpty() && messages.errors.isEmpty()) << "the failure is told";
+
+    dropRefusal("TSysFieldProList");
+    EXPECT_TRUE(list.WriteFieldProToDB(true));
+    EXPECT_EQ(rows(), 3);
+    for (const auto &pro : list) {
+        EXPECT_EQ(pro->State_, 1);
+        EXPECT_EQ(list.Item(pro->GetIndexKey()), pro);
+    }
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(FieldProStoreTest);
 
 } // namespace

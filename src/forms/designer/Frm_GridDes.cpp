@@ -225,14 +225,17 @@ void Frm_GridDes::Form_Resize()
     if (!TreeV || !PrperGd || !fpSprCell)
         return;
     const int width = twipsOf(this->width());
-    const int height = twipsOf(this->height());
+    // The window's places are below the tool bars.
+    const int below = toolBarsBelowStrip();
+    const int height = twipsOf(this->height()) - below;
     const int treeWidth = twipsOf(TreeV->width());
+    PicFormula->move(PicFormula->x(), tw(400 + below));
     // Each step on its own: a size that does not fit only leaves its own control where it was.
     if (width - 100 - treeWidth >= 0)
-        TreeV->setGeometry(tw(width - 100 - treeWidth), tw(800), TreeV->width(), tw(5000));
+        TreeV->setGeometry(tw(width - 100 - treeWidth), tw(800 + below), TreeV->width(), tw(5000));
     PrperGd->setGeometry(TreeV->x(), TreeV->y() + TreeV->height(), TreeV->width(), PrperGd->height());
     if (width - treeWidth - 120 > 0 && height - 1200 > 0)
-        fpSprCell->setGeometry(tw(30), tw(800), tw(width - treeWidth - 120), tw(height - 1200));
+        fpSprCell->setGeometry(tw(30), tw(800 + below), tw(width - treeWidth - 120), tw(height - 1200));
 }
 
 void Frm_GridDes::done(int result)
@@ -698,9 +701,9 @@ void Frm_GridDes::RenameTreeKeys(const QString &changes)
     }
 }
 
-bool Frm_GridDes::SaveGridModel()
+bool Frm_GridDes::SaveGridModel(bool askName)
 {
-    if (EditGrid->Name_().isEmpty())
+    if (askName && EditGrid->Name_().isEmpty())
         InputEditGridName();
     const qint32 before = EditGrid->State_;
     EditGrid->setGridObje(fpSprCell);

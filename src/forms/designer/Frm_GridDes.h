@@ -138,7 +138,8 @@ protected:
     void DeleteTreeNode();
     void SaveDataSetOrder();
     void RenameTreeKeys(const QString &changes);
-    bool SaveGridModel();
+    // Stores the form itself; askName: a form without a name asks for one first.
+    bool SaveGridModel(bool askName = true);
     void ClearNodeChildren(const QString &key);
     // The save command: true when the whole design was stored.
     bool SaveDesign();
@@ -217,6 +218,8 @@ private:
     // Shows the bound caption in the current cell and the node's keys in its tag.
     void writeBoundCell(const QString &caption, const QTreeWidgetItem *node);
     void placeControls();
+    // How far the tool bars reach below the strip kept for them above the formula box, in twips.
+    int toolBarsBelowStrip() const;
     void releaseForm();
 
     std::unique_ptr<KeyedTree> m_nodes;

@@ -6,11 +6,17 @@
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "core/CallByName.h"
 #include "core/Twips.h"
 #include "core/TrappedError.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
+#include "forms/UIGridSaveState.h"
 #include "forms/UIGrid_Cls.h"
+#include "forms/UIGrids_Cls.h"
+#include "platform/ado/TransactionGuard.h"
+#include "platform/spread/SheetFile.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/CommandBar.h"
@@ -20,10 +26,16 @@
 #include "rights/CUser_cls.h"
 #include "widgets/FieldSheet.h"
 #include "widgets/KeyedTree.h"
+#include "widgets/WindowHelpers.h"
+#include "widgets/WindowRegistry.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QCursor>
+#include <QPointer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -130,6 +142,10 @@ void Frm_GridDes::InitCommandBars()
         size->AddItem(QString::number(points));
     gridDesFillBar(format, kGridDesFormatButtons);
 
+    // The tool bars stack along the top, the window's places below them.
+    if (auto *column = qobject_cast<QBoxLayout *>(CommandBars->host()->layout()))
+        column->addStretch();
+
     gridDesFillBar(CommandBars->AddPopupBar(QStringLiteral("Popu")), kGridDesCellMenu);
     gridDesFillBar(CommandBars->AddPopupBar(QStringLiteral("Popu2")), kGridDesTreeMenu);
 
@@ -137,6 +153,12 @@ void Frm_GridDes::InitCommandBars()
         // The active cell moves after this signal; the states follow once it has.
         QMetaObject::invokeMethod(CommandBars, &xtp::CommandBars::UpdateControls, Qt::QueuedConnection);
     });
+}
+
+int Frm_GridDes::toolBarsBelowStrip() const
+{
+    const QLayout *column = CommandBars ? CommandBars->host()->layout() : nullptr;
+    return column ? std::max(0, twipsOf(column->sizeHint().height()) - 400) : 0;
 }
 
 void Frm_GridDes::CommandBars_Execute(xtp::CommandControl *control)
@@ -372,12 +394,32 @@ void Frm_GridDes::AddNewDataSet()
     OpenQueryEditor(query);
 }
 
-void Frm_GridDes::OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &)
+void Frm_GridDes::OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query)
 {
+    // One editor serves the whole program: made at its first use, it stays when it closes. It has no
+    // owner, so that no closing designer takes it along.
+    static QPointer<QWidget> editor;
+    if (!editor)
+        editor = WindowRegistry::Create(QStringLiteral("Frm_SqlSetup"));
+    if (!editor)
+        return;
+    CallByName(editor, "InitPara", {QVariant::fromValue(query), QVariant::fromValue<QObject *>(this)});
+    execModal(editor);
 }
 
 void Frm_GridDes::OpenSheetFile()
 {
+    const QString fileName = CmDlg1_ShowOpen(QString(), {QStringLiteral("表格式文件(*.cll)")});
+    if (fileName.isEmpty())
+        return;
+    // A file that does not read leaves the sheet as it was.
+    if (!spread::SheetFile::load(fileName, fpSprCell->sheet())) {
+        PublicFunction_Bas::ShowMsg(QStringLiteral("无法打开文件“") + fileName
+                                        + QStringLiteral("”：它不是表格式文件，或已经损坏。"),
+                                    48, QString());
+        return;
+    }
+    m_designChanged = kGridDesChanged;
 }
 
 // A row or column inserted or deleted at the active cell; the cell properties follow their cells,
@@ -412,6 +454,22 @@ void Frm_GridDes::InsertOrDeleteLine(qint32 id)
     BuildCellProBranch();
 }
 
+namespace {
+
+// The inverse of a change text: each "old=new" as "new=old".
+QString gridDesUndoChanges(const QString &changes)
+{
+    QStringList items;
+    for (const QString &item : changes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        if (equals > 0)
+            items << item.mid(equals + 1) + QLatin1Char('=') + item.left(equals);
+    }
+    return items.join(QLatin1Char(';'));
+}
+
+} // namespace
+
 bool Frm_GridDes::SaveDesign()
 {
     if (m_orderMoved)
@@ -419,15 +477,43 @@ bool Frm_GridDes::SaveDesign()
     if (!EditGrid->CheckGridDesEachOne(true)
         && PublicFunction_Bas::ShowMsg(QStringLiteral("存在设置问题，该问题可能会影响操作，是否保存？"), 68, QString()) != 6)
         return false;
+    // Asked before anything is written, so that no question waits with the transaction open.
+    if (EditGrid->Name_().isEmpty())
+        InputEditGridName();
+    const ado::ConnectionPtr conn = OpenedProgramConnection();
+    if (!conn)
+        return false;
+
+    // The data sets, the form's row with its layout and the cell properties land together, or none
+    // of them; memory then goes back to match, so that the next save writes everything again.
+    UIGridSaveState before(EditGrid, gUIGrids);
     QString changes;
-    if (!EditGrid->SaveDBSetsConfig(changes))
+    const auto takeBack = [&] {
+        before.Restore();
+        if (!changes.isEmpty())
+            RenameTreeKeys(gridDesUndoChanges(changes));
+    };
+    bool stored = false;
+    try {
+        ado::TransactionGuard transaction(*conn);
+        if (EditGrid->SaveDBSetsConfig(changes)) {
+            if (!changes.isEmpty())
+                RenameTreeKeys(changes);
+            if (SaveGridModel(false)) {
+                if (gCurrUser)
+                    gCurrUser->WriteCurrLog(QStringLiteral("保存表单设计【") + EditGrid->Name_() + QStringLiteral("】"), 1);
+                transaction.commit();
+                stored = true;
+            }
+        }
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    if (!stored) {
+        takeBack();
         return false;
-    if (!changes.isEmpty())
-        RenameTreeKeys(changes);
-    if (!SaveGridModel())
-        return false;
-    if (gCurrUser)
-        gCurrUser->WriteCurrLog(QStringLiteral("保存表单设计【") + EditGrid->Name_() + QStringLiteral("】"), 1);
+    }
     m_designChanged = 0;
     MessageHandler::current().showNotice(QStringLiteral("表单已保存！"), 2, QString(), false, QString());
     return true;

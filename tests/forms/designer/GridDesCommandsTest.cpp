@@ -10,7 +10,18 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 
+#include "platform/spread/SheetFile.h"
+#include "records/grid/InputBoxAnswer.h"
+#include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
+#include "widgets/CommonDialogs.h"
+#include "widgets/WindowRegistry.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -20,8 +31,47 @@ class GridDesCommandsWindow : public Frm_GridDes
 {
 public:
     using Frm_GridDes::Frm_GridDes;
+    using Frm_GridDes::SetCellField;
     void InitSheetLayout(bool) override {}
     void InitFunctionList() override {}
+};
+
+// The program's query editor, registered under its name: records each opening and closes at once,
+// as a cancelled editor does.
+class GridDesSqlSetupStandIn : public QDialog
+{
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    Q_INVOKABLE void InitPara(std::shared_ptr<RemindSub_Cls> query, QObject *opener)
+    {
+        openings.push_back({this, std::move(query), opener, false});
+    }
+
+    struct Opening
+    {
+        GridDesSqlSetupStandIn *editor;
+        std::shared_ptr<RemindSub_Cls> query;
+        QObject *opener;
+        bool shownModally;
+    };
+    static inline std::vector<Opening> openings;
+    static inline int made = 0;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QDialog::showEvent(event);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!openings.empty())
+                    openings.back().shownModally = QApplication::activeModalWidget() == this;
+                reject();
+            },
+            Qt::QueuedConnection);
+    }
 };
 
 class GridDesCommandsTest : public GridDesTest
@@ -32,9 +82,90 @@ protected:
         m_commandWindows.push_back(std::make_unique<GridDesCommandsWindow>());
         GridDesCommandsWindow *d = m_commandWindows.back().get();
         QString key = formKey;
+        // The opening loads the window, which builds the bars.
         d->InitGridSheet(key, 6, onlyFormat);
-        d->InitCommandBars();
         return d;
+    }
+
+    // The designer on a new form; its GUID comes back through the key.
+    GridDesCommandsWindow *openNewCommands(QString *guid)
+    {
+        m_commandWindows.push_back(std::make_unique<GridDesCommandsWindow>());
+        GridDesCommandsWindow *d = m_commandWindows.back().get();
+        d->InitGridSheet(*guid, 5, false);
+        return d;
+    }
+
+    // Two data sets as the query editor leaves them, not stored yet (RN1 on 物品, RN2 on 客户), each
+    // with its rule and tree node, and a bound cell each (R2-C2 and R3-C2).
+    void addNewDataSets(GridDesCommandsWindow *d)
+    {
+        const char *names[] = {"物品数据", "客户数据"};
+        int i = 0;
+        for (const char *table : {"USE1", "USE2"}) {
+            auto sel = RemindSub_Cls::make(0, QString::fromUtf8(names[i]), QString(),
+                                           QString(table) + ".MC, " + table + ".JE", "admin",
+                                           QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(),
+                                           QString(table) + ".MC", QString(), qint16(i + 1), table, QString(), false,
+                                           QString());
+            sel->RemindID = QStringLiteral("N%1").arg(++i);
+            sel->State_ = 5;
+            d->DataSets()->AddSelect(sel);
+            auto rule = std::make_shared<DBRaleNode>();
+            rule->setDBSelKey(sel->RemindKey());
+            rule->ReadDBINStar = i == 1;
+            d->EditGrid->DbRale().AddItem(rule);
+            d->TreeNodes().Add(d->TreeNodes().Find("RootDBList"), KeyedTree::Place::LastChild, sel->RemindKey(),
+                               sel->RemindName, "#KSel_", QIcon());
+        }
+        d->SetCellField(2, 2, "RN1.MC");
+        d->SetCellField(3, 2, "RN2.JE");
+        d->fpSprCell->sheet()->setText(2, 2, QStringLiteral("[#名称]"));
+    }
+
+    // What the database holds of the form of the GUID: its data sets ("name@key"), its row's name and
+    // its cell properties ("name=field"), each in a stable order.
+    QStringList storedDesign(const QString &guid)
+    {
+        QStringList lines;
+        const auto rows = [&](const char *sql) {
+            QStringList found;
+            for (ado::RecordsetPtr rs = conn->ExecuteBound(QString::fromUtf8(sql), {guid}); !rs->Eof(); rs->MoveNext())
+                found << rs->Field(0).Value().toString();
+            return found.join(' ');
+        };
+        lines << "sets: " + rows("SELECT VTC_ViewName || '@R' || VTC_XH FROM TSysVDBSelect WHERE VTC_Tag = ?1 "
+                                 "ORDER BY VTC_XH");
+        lines << "form: " + rows("SELECT UIM_Name FROM TSysUIMode WHERE UIM_Tag = ?1");
+        lines << "cells: " + rows("SELECT FproName || '=' || FproFieldName FROM TSysFieldProList "
+                                  "WHERE FproFaTher = ?1 ORDER BY FproName");
+        return lines;
+    }
+
+    // What the window holds of its form: number and state, data sets, rules, cell properties, the
+    // tree and how often the form list holds the form.
+    static QStringList heldDesign(GridDesCommandsWindow *d)
+    {
+        QStringList lines;
+        lines << QStringLiteral("form %1 state %2").arg(d->EditGrid->ID_()).arg(d->EditGrid->State_);
+        QStringList sets;
+        for (const std::shared_ptr<RemindSub_Cls> &sel : d->DataSets()->DBSelectS_())
+            sets << QStringLiteral("%1:%2:%3").arg(sel->RemindKey(), sel->FatherKey).arg(sel->State_);
+        lines << "sets " + sets.join(' ');
+        QStringList rules;
+        for (const std::shared_ptr<DBRaleNode> &rule : d->EditGrid->DbRale())
+            rules << rule->DBSelKey();
+        lines << "rules " + rules.join(' ');
+        QStringList cells;
+        for (const std::shared_ptr<TFieldUIProper> &cell : *d->EditGrid->CellDBPros())
+            cells << QStringLiteral("%1=%2:%3:%4").arg(cell->Name_, cell->FieldName_).arg(cell->State_).arg(cell->Key_);
+        lines << "cells " + cells.join(' ');
+        lines << "tree " + shape(d->TreeV);
+        int listed = 0;
+        for (const std::shared_ptr<UIGrid_Cls> &form : *gUIGrids)
+            listed += form == d->EditGrid ? 1 : 0;
+        lines << QStringLiteral("listed %1").arg(listed);
+        return lines;
     }
 
     void TearDown() override
@@ -312,4 +443,236 @@ TEST_P(GridDesCommandsTest, ASaveWhoseCheckFindsProblemsAsksFirst)
     EXPECT_FALSE(userLog().contains("保存表单设计【入库单】|修改数据"));
 }
 
+TEST_P(GridDesCommandsTest, ANewFormIsStoredWholeAndOnceAcrossTwoSaves)
+{
+    QString guid;
+    GridDesCommandsWindow *d = openNewCommands(&guid);
+    addNewDataSets(d);
+    d->setDesignChanged(6);
+    answerInputBox(QStringLiteral("新单据"));
+    EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+    EXPECT_EQ(d->DesignChanged(), 0);
+    EXPECT_EQ(d->EditGrid->Name_(), "新单据");
+    const QStringList stored = storedDesign(guid);
+    ASSERT_EQ(stored.size(), 3);
+    // The data sets' stored keys, which the cells, the rules and the tree now use.
+    const QStringList sets = stored[0].mid(6).split(' ');
+    ASSERT_EQ(sets.size(), 2) << stored.join('\n').toStdString();
+    const QString key1 = sets[0].section('@', 1);
+    const QString key2 = sets[1].section('@', 1);
+    EXPECT_EQ(stored, QStringList({"sets: 物品数据@" + key1 + " 客户数据@" + key2, "form: 新单据",
+                                   "cells: R2-C2=" + key1 + ".MC R3-C2=" + key2 + ".JE"}));
+    EXPECT_TRUE(d->DataSets()->DBSelectS_().Exists(key1));
+    EXPECT_TRUE(d->EditGrid->DbRale().Exists(key2));
+    EXPECT_NE(nodeOf(d, key1), nullptr);
+    EXPECT_EQ(nodeOf(d, "RN1"), nullptr);
+    EXPECT_TRUE(userLog().contains("保存表单设计【新单据】|修改数据")) << userLog().join('\n').toStdString();
+    EXPECT_TRUE(messages->noticeLines().contains("2|表单已保存！"));
+
+    // The second save writes the same again: no row twice, the form listed once.
+    d->setDesignChanged(6);
+    EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+    EXPECT_EQ(storedDesign(guid), stored);
+    EXPECT_EQ(heldDesign(d).last(), "listed 1");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUIMode").toInt(), 2);
+}
+
+TEST_P(GridDesCommandsTest, ASaveThatFailsStoresNothingAndCanBeMadeAgain)
+{
+    // Whichever of the three tables refuses its rows, the save leaves nothing and memory as it was.
+    // The data sets' writer reports nothing of its own; the two others tell the user.
+    const struct
+    {
+        const char *table;
+        const char *column;
+        bool told;
+    } cases[] = {
+        {"TSysVDBSelect", "VTC_Tag", false},
+        {"TSysUIMode", "UIM_Tag", true},
+        {"TSysFieldProList", "FproFaTher", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        QString guid;
+        GridDesCommandsWindow *d = openNewCommands(&guid);
+        d->EditGrid->setName_(QStringLiteral("新单据"));
+        addNewDataSets(d);
+        d->setDesignChanged(6);
+        const QStringList held = heldDesign(d);
+        const QStringList nothing{"sets: ", "form: ", "cells: "};
+        const qsizetype logged = userLog().count("保存表单设计【新单据】|修改数据");
+        refuseInserts(c.table, c.column, guid);
+        messages->notices.clear();
+        messages->questions.clear();
+        MessageBoxService::clear();
+
+        EXPECT_FALSE(d->ActionFunRun(7103, QString()));
+        EXPECT_EQ(storedDesign(guid), nothing);
+        EXPECT_EQ(heldDesign(d), held);
+        EXPECT_EQ(d->DesignChanged(), 6);
+        EXPECT_FALSE(messages->noticeLines().contains("2|表单已保存！"));
+        EXPECT_EQ(!messages->questions.isEmpty() || !MessageBoxService::requests().isEmpty(), c.told);
+        EXPECT_EQ(userLog().count("保存表单设计【新单据】|修改数据"), logged);
+
+        // Once the database takes the rows, the retry stores the whole form.
+        dropRefusal(c.table);
+        EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+        const QStringList stored = storedDesign(guid);
+        EXPECT_EQ(stored[1], "form: 新单据");
+        EXPECT_EQ(stored[0].count('@'), 2);
+        EXPECT_EQ(stored[2].count('='), 2);
+        EXPECT_EQ(heldDesign(d).last(), "listed 1");
+        EXPECT_EQ(d->DesignChanged(), 0);
+    }
+}
+
+TEST_P(GridDesCommandsTest, ANewDataSetGoesThroughTheOneQueryEditor)
+{
+    WindowRegistry::Register(QStringLiteral("Frm_SqlSetup"), [](QWidget *parent) {
+        ++GridDesSqlSetupStandIn::made;
+        return new GridDesSqlSetupStandIn(parent);
+    });
+    GridDesSqlSetupStandIn::openings.clear();
+    const int madeBefore = GridDesSqlSetupStandIn::made;
+    GridDesCommandsWindow *d = openCommands();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        d->setDesignChanged(0);
+        const std::shared_ptr<RemindSub_Cls> before = d->CurrentDataSet();
+        EXPECT_FALSE(d->ActionFunRun(7191, QString()));
+        // Cancelled in the editor, the design counts as changed all the same.
+        EXPECT_EQ(d->DesignChanged(), 6);
+        ASSERT_EQ(GridDesSqlSetupStandIn::openings.size(), size_t(round + 1));
+        const GridDesSqlSetupStandIn::Opening &opening = GridDesSqlSetupStandIn::openings.back();
+        EXPECT_EQ(opening.opener, d);
+        EXPECT_TRUE(opening.shownModally);
+        ASSERT_NE(opening.query, nullptr);
+        EXPECT_EQ(opening.query->State_, 5);
+        EXPECT_EQ(opening.query, d->CurrentDataSet());
+        EXPECT_NE(opening.query, before);
+    }
+    // Made once for the program, at most (an earlier case may have made it) and kept.
+    EXPECT_LE(GridDesSqlSetupStandIn::made - madeBefore, 1);
+    EXPECT_EQ(GridDesSqlSetupStandIn::openings[0].editor, GridDesSqlSetupStandIn::openings[1].editor);
+    EXPECT_EQ(d->DataSets()->DBSelectS_().Count(), 2);
+}
+
+TEST_P(GridDesCommandsTest, OpeningASheetFileReplacesTheSheetAndNothingElse)
+{
+    GridDesCommandsWindow *d = openCommands();
+    spread::SheetModel *sheet = d->fpSprCell->sheet();
+    QTemporaryDir dir;
+    spread::SheetView source;
+    source.sheet()->setMaxRows(12);
+    source.sheet()->setMaxCols(6);
+    source.sheet()->setText(3, 2, QStringLiteral("来自文件"));
+    const QString good = dir.filePath("good.cll");
+    ASSERT_TRUE(spread::SheetFile::save(*source.sheet(), good));
+    const QString bad = dir.filePath("bad.cll");
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"something else\"}");
+    }
+    QString chosen;
+    QStringList filters;
+    const CommonDialogs::OpenFileChooser previous =
+        CommonDialogs::setOpenFileChooser([&](const CommonDialogs::OpenFileRequest &request) {
+            filters = request.filters;
+            return CommonDialogs::FileChoice{chosen, 1};
+        });
+    const auto cellNames = [d] {
+        QStringList names;
+        for (const std::shared_ptr<TFieldUIProper> &pro : *d->EditGrid->CellDBPros())
+            names << pro->Name_ + "=" + pro->FieldName_;
+        return names;
+    };
+    const QStringList cellsBefore = cellNames();
+    const qint32 areas = d->EditGrid->Areas().Count();
+    const int rowsBefore = sheet->maxRows();
+    const struct
+    {
+        const char *name;
+        QString file;
+        qint32 changed;
+        const char *textAt32;
+        int rows;
+        bool told;
+    } cases[] = {
+        {"cancelled", QString(), 0, "", rowsBefore, false},
+        {"not a sheet", bad, 0, "", rowsBefore, true},
+        {"sheet file", good, 6, "来自文件", 12, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = c.file;
+        d->setDesignChanged(0);
+        MessageBoxService::clear();
+        if (c.told) {
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        }
+        EXPECT_FALSE(d->ActionFunRun(7101, QString()));
+        EXPECT_EQ(filters, QStringList{"表格式文件(*.cll)"});
+        EXPECT_EQ(d->DesignChanged(), c.changed);
+        EXPECT_EQ(sheet->text(3, 2), QString::fromUtf8(c.textAt32));
+        EXPECT_EQ(sheet->maxRows(), c.rows);
+        ASSERT_EQ(MessageBoxService::requests().size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_EQ(MessageBoxService::requests()[0].prompt,
+                      "无法打开文件“" + bad + "”：它不是表格式文件，或已经损坏。");
+        }
+        EXPECT_EQ(cellNames(), cellsBefore);
+        EXPECT_EQ(d->EditGrid->Areas().Count(), areas);
+    }
+    CommonDialogs::setOpenFileChooser(previous);
+}
+
+TEST_P(GridDesCommandsTest, MovingTheActiveCellRefreshesTheBars)
+{
+    GridDesCommandsWindow *d = openCommands();
+    spread::SheetModel *sheet = d->fpSprCell->sheet();
+    QFont bold(d->CommandBars->FindControl(7169)->Items().first(), 14);
+    bold.setBold(true);
+    sheet->setFont(3, 5, bold);
+    sheet->setFont(3, 6, QFont(bold.family(), 11));
+    xtp::CommandControl *boldButton = d->CommandBars->FindControl(7120);
+    xtp::CommandControl *size = d->CommandBars->FindControl(7168);
+    d->fpSprCell->setActiveCell(3, 4);
+    QCoreApplication::processEvents();
+    // The user moves down onto the bold cell, then on to the plain one.
+    const struct
+    {
+        bool bold;
+        const char *size;
+    } steps[] = {{true, "14"}, {false, "11"}};
+    for (const auto &step : steps) {
+        pressKey(d->fpSprCell, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boldButton->Checked(), step.bold);
+        EXPECT_EQ(size->Text(), step.size);
+    }
+}
+
+TEST_P(GridDesCommandsTest, Screenshot)
+{
+    GridDesCommandsWindow *d = openCommands();
+    spread::SheetModel *sheet = d->fpSprCell->sheet();
+    const QStringList fonts = d->CommandBars->FindControl(7169)->Items();
+    const QStringList sans = fonts.filter(QStringLiteral("Sans"));
+    QFont bold(sans.isEmpty() ? fonts.first() : sans.first(), 14);
+    bold.setBold(true);
+    sheet->setText(2, 3, QStringLiteral("入库单"));
+    sheet->setFont(2, 3, bold);
+    d->show();
+    d->fpSprCell->setActiveCell(2, 3);
+    d->CommandBars->UpdateControls();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->CommandBars->FindControl(7120)->Checked());
+    EXPECT_EQ(d->CommandBars->FindControl(7168)->Text(), "14");
+    EXPECT_TRUE(saveScreenshot(d, QStringLiteral("Frm_GridDes_Commands")));
+    d->hide();
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesCommandsTest);
+
+#include "GridDesCommandsTest.moc"
