@@ -270,6 +270,8 @@ void frm_toolbox::TpMenu_RClick(xtp::TaskPanelElement *element)
 void frm_toolbox::ReadGroupStates()
 {
     GroupStateList.clear();
+    if (!gDBBase)
+        return;
     try {
         const ado::RecordsetPtr row =
             toolboxStateRow(QStringLiteral("select * from TSysUserUIConfig"), {}, true);
@@ -285,6 +287,9 @@ void frm_toolbox::StoreGroupStates()
     if (m_statesStored)
         return;
     m_statesStored = true;
+    // A pane that never built its groups (closed before its first tick) keeps what the user stored.
+    if (GroupCount == 0 || !gDBBase)
+        return;
     QString list;
     for (qint16 id = 1; id <= GroupCount; ++id) {
         const xtp::TaskPanelGroup *group = TpMenu->FindGroup(id);

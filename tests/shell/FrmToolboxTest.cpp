@@ -223,6 +223,13 @@ TEST_P(FrmToolboxTest, OpenGroupsAreStoredWhenThePaneCloses)
     toolboxUser.uName = QStringLiteral("tester");
     open();
     EXPECT_EQ(openGroups(), QList<int>({1, 2, 3, 4, 5}));
+    box.reset();
+
+    // A pane closed before its first tick built nothing and leaves the stored groups alone.
+    toolboxUser.uName = QStringLiteral("o'hara");
+    box.emplace(main);
+    box->close();
+    EXPECT_EQ(storedStates(QStringLiteral("o'hara")).toString(), "2,");
 }
 
 TEST_P(FrmToolboxTest, LinksOpenTheirFunctionsWithTheRightsOfTheUser)
