@@ -41,6 +41,8 @@ protected:
     void TearDown() override
     {
         box.reset();
+        // Groups and links the panel dropped go once their events are over: here, before the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         gMenus.reset();
         gSysButtons.reset();
         GlobalsTest::TearDown();

@@ -37,6 +37,8 @@ protected:
         return drawn.pixelColor(12 + 8, drawn.height() / 2);
     }
 
+    ~TaskPanelTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     TaskPanel panel;
 };
 
