@@ -21,6 +21,7 @@
 #include "reports/Reports_cls.h"
 #include "shell/ContextBars.h"
 #include "shell/Frm_Star.h"
+#include "shell/Frm_StartTwo.h"
 #include "shell/StartPageTables.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
@@ -461,6 +462,42 @@ TEST_P(StartPageUpkeepTest, AReportCopyWhoseTemplateCannotBeStoredLeavesNothingB
     page->CoypFun(114);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog WHERE ErrPos = '[In CoypFun ]'").toInt(), reported + 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '12'").toInt(), 1);
+}
+
+TEST_P(StartPageUpkeepTest, TheFlowDesktopRenamesAndCopiesAReportTheSameWay)
+{
+    const std::shared_ptr<Report_Cls> r = report(QStringLiteral("月报"));
+    const QString number = r->ReportID();
+    storeMenu(QStringLiteral("常用"), 1, number);
+    Frm_StartTwo desk;
+    desk.resize(1280, 800);
+    desk.show();
+    desk.Form_Activate();
+    const auto slotOf = [&desk](const QString &caption) {
+        for (int n = 1; n < desk.Pic_Sub.size(); ++n) {
+            if (!desk.Pic_Sub[n]->isHidden() && desk.Lab_Exp[n]->text() == caption)
+                return n;
+        }
+        return -1;
+    };
+    const int n = slotOf(QStringLiteral("月报"));
+    ASSERT_GT(n, 0);
+    gFunctionPopupBar->setProperty("Index", QVariant::fromValue(qint16(n)));
+
+    answerInputBox(QStringLiteral("季报"));
+    desk.ChangeName_StartTwo(113);
+    EXPECT_EQ(desk.Lab_Exp[n]->text(), "季报");
+    EXPECT_EQ(storedName(number), "季报");
+    EXPECT_EQ(logs, QStringList{"修改【月报】为【季报】|1"});
+
+    logs.clear();
+    desk.CoypFun_StartTwo(114);
+    const QString copied = scalar("SELECT MAX(Sel_XH) FROM TSysDBSelect WHERE SType = '12'").toString();
+    EXPECT_NE(copied, number);
+    EXPECT_EQ(storedName(copied), "复件季报");
+    EXPECT_EQ(storedList(), number + "," + copied);
+    EXPECT_EQ(logs, QStringList{"复制报表功能【季报】 |3"});
+    EXPECT_GT(slotOf(QStringLiteral("复件季报")), 0) << "the menu is shown again with the copy";
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageUpkeepTest);
