@@ -243,6 +243,9 @@ void MDIMain::ShowClassicStartPage()
 
 QWidget *MDIMain::StartWindow(const QString &name) const
 {
+    // The function tree lives in its pane, not among the workspace's start pages.
+    if (name == QLatin1String("frm_toolbox"))
+        return m_formControl;
     return m_startPages.value(name);
 }
 

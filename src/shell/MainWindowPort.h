@@ -59,7 +59,8 @@ public:
     virtual void showDesignPopup() {}
     // Brings the docking pane whose id is the number in the text into view.
     virtual void showPand(const QString &paneId) { Q_UNUSED(paneId); }
-    // The loaded start window of the name ("Frm_Star", "Frm_StartTwo"); null when none is loaded.
+    // The loaded start window of the name ("Frm_Star", "Frm_StartTwo", or "frm_toolbox" in the pane of
+    // the function tree); null when none is loaded.
     virtual QWidget *startWindow(const QString &name) const
     {
         Q_UNUSED(name);

@@ -13,9 +13,11 @@
 namespace {
 
 constexpr qint32 kStartPageHooksClassicMode = 0;
+constexpr qint32 kStartPageHooksTreeMode = 1;
 constexpr qint32 kStartPageHooksFlowDeskMode = 2;
 
-// The loaded start page of the interface mode and its mode; null in mode 1 or with none loaded.
+// The loaded start area of the interface mode (the function tree's window in mode 1) and its mode;
+// null with none loaded.
 QWidget *startPageHooksPage(qint32 &mode)
 {
     MainWindowPort *main = Main_bas::MainWindow();
@@ -26,6 +28,8 @@ QWidget *startPageHooksPage(qint32 &mode)
         return main->startWindow(QStringLiteral("Frm_StartTwo"));
     if (mode == kStartPageHooksClassicMode)
         return main->startWindow(QStringLiteral("Frm_Star"));
+    if (mode == kStartPageHooksTreeMode)
+        return main->startWindow(QStringLiteral("frm_toolbox"));
     return nullptr;
 }
 
@@ -33,7 +37,7 @@ void startPageHooksRefresh(const QString &menu)
 {
     qint32 mode = 0;
     QWidget *page = startPageHooksPage(mode);
-    if (!page)
+    if (!page || mode == kStartPageHooksTreeMode)
         return;
     // The designer that asked has finished its own work; a page that cannot redraw stays as it is.
     try {
@@ -71,22 +75,27 @@ void startPageHooksJoinFunction(const QString &id)
 void startPageHooksReload(qint16 index)
 {
     qint32 mode = 0;
-    if (QWidget *page = startPageHooksPage(mode))
-        CallByName(page, mode == kStartPageHooksFlowDeskMode ? "ReFalsh_subMenu_pro" : "ReFalshMenu", {index});
+    QWidget *page = startPageHooksPage(mode);
+    if (!page)
+        return;
+    const char *member = mode == kStartPageHooksFlowDeskMode ? "ReFalsh_subMenu_pro"
+                         : mode == kStartPageHooksTreeMode   ? "ReFalsh_subMenu"
+                                                             : "ReFalshMenu";
+    CallByName(page, member, {index});
 }
 
 void startPageHooksRebuild()
 {
     qint32 mode = 0;
     if (QWidget *page = startPageHooksPage(mode))
-        CallByName(page, "ReFalshMainMenu", {});
+        CallByName(page, mode == kStartPageHooksTreeMode ? "ReFalshMainMenu_toolbox" : "ReFalshMainMenu", {});
 }
 
 void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
 {
     qint32 mode = 0;
     QWidget *page = startPageHooksPage(mode);
-    if (!page || !ledger)
+    if (!page || !ledger || mode == kStartPageHooksTreeMode)
         return;
     if (mode == kStartPageHooksFlowDeskMode)
         startPageHooksJoinFlowMenu(page, QString::number(ledger->ReadSelKey().toInt()));

@@ -11,6 +11,8 @@
 #include "ledger/TTables_cls.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "reports/Report_Cls.h"
+#include "reports/Reports_cls.h"
 #include "shell/ContextBars.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr qint32 kUpkeepLedger = 87;
 constexpr qint32 kUpkeepQuery = 82;
 constexpr qint32 kUpkeepStatistic = 100;
+constexpr qint32 kUpkeepReport = 108;
 
 // Runs the step; an error is logged and shown at the member's position, what was saved stays.
 void upkeepGuarded(const QString &position, const std::function<void()> &step)
@@ -70,6 +73,32 @@ std::shared_ptr<RemindSub_Cls> upkeepQuery(const QString &key)
     return upkeepRequire(gReminds->Item(QStringLiteral("R") + key.mid(3)));
 }
 
+std::shared_ptr<Report_Cls> upkeepReport(const QString &key)
+{
+    if (!gReports)
+        throw TrappedError::objectNotSet();
+    return upkeepRequire(gReports->Item(key.mid(3)));
+}
+
+// Stores a report copy's row and template. A copy whose template cannot be written takes its new
+// row away again, so nothing half-saved stays behind.
+bool upkeepStoreReportCopy(Report_Cls &copy)
+{
+    bool stored = false;
+    try {
+        stored = copy.SavetoDB() && copy.WriteReport();
+    } catch (...) {
+        if (copy.rID != 0)
+            copy.Del(QString());
+        throw;
+    }
+    if (!stored && copy.rID != 0) {
+        copy.Del(QString());
+        copy.rID = 0;
+    }
+    return stored;
+}
+
 bool upkeepRename(qint32 command, const QString &key, const QString &name)
 {
     switch (command) {
@@ -100,6 +129,22 @@ bool upkeepRename(qint32 command, const QString &key, const QString &name)
         gAnlySumData->Remove(key);
         gAnlySumData->AddItem(statistic);
         return true;
+    }
+    case kUpkeepReport: {
+        const std::shared_ptr<Report_Cls> report = upkeepReport(key);
+        const QString oldName = report->rName;
+        // The definition keeps its stored name unless the write went through.
+        report->rName = name;
+        bool saved = false;
+        try {
+            saved = report->SavetoDB();
+        } catch (...) {
+            report->rName = oldName;
+            throw;
+        }
+        if (!saved)
+            report->rName = oldName;
+        return saved;
     }
     default:
         return false;
@@ -203,6 +248,16 @@ void CoypFun(const StartPagePanel &page)
             gAnlySumData->AddItem(copy);
             WriteCurrLog(QStringLiteral("复制统计功能【") + name + QStringLiteral("】 "), 3);
             AddToCurrMenu(page, copy->id.toInt());
+            return;
+        }
+        case kUpkeepReport: {
+            const std::shared_ptr<Report_Cls> copy = upkeepReport(key)->Clone();
+            copy->rName = QStringLiteral("复件") + name;
+            if (!upkeepStoreReportCopy(*copy))
+                return;
+            gReports->AddReportItem(copy);
+            WriteCurrLog(QStringLiteral("复制报表功能【") + name + QStringLiteral("】 "), 3);
+            AddToCurrMenu(page, copy->rID);
             return;
         }
         default:

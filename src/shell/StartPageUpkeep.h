@@ -36,7 +36,7 @@ void ReFalshMenu(qint16 p, qint16 fixedNodes);
 void ChangeMenu(const StartPagePanel &page);
 // Renames the function whose context bar was opened, asking for the new name.
 void ChangeName(const StartPagePanel &page);
-// Copies the query or statistic whose context bar was opened and puts the copy on the selected menu.
+// Copies the query, statistic or report whose context bar was opened and puts the copy on the selected menu.
 void CoypFun(const StartPagePanel &page);
 // Appends the function number to the selected menu's list, saves the menu and shows it again.
 void AddToCurrMenu(const StartPagePanel &page, qint32 number);

@@ -29,6 +29,7 @@
 #include "shell/frmViewProperties.h"
 #include "shell/frmViewTasks.h"
 #include "shell/frm_RemindAction.h"
+#include "shell/frm_toolbox.h"
 #include "shell/frm_ServerPeople.h"
 #include "widgets/Frm_GridPrint.h"
 #include "widgets/Frm_GridPrintDlg.h"
@@ -49,6 +50,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_StartTwo"), [](QWidget *parent) { return new Frm_StartTwo(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_toolbox"), [](QWidget *parent) { return new frm_toolbox(parent); });
     WindowRegistry::Register(QStringLiteral("frmEditorText"), [](QWidget *parent) { return new frmEditorText(parent); });
     WindowRegistry::Register(QStringLiteral("frmViewEvents"), [](QWidget *parent) { return new frmViewEvents(parent); });
     WindowRegistry::Register(QStringLiteral("frmViewPerspectives"), [](QWidget *parent) { return new frmViewPerspectives(parent); });

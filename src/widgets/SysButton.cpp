@@ -19,6 +19,9 @@
 
 namespace {
 
+// The level a super user holds on every function.
+constexpr qint32 kSuperUserLevel = 9;
+
 // One flow line read from its FlowLineList item: the tag and fields 2 to 9.
 struct LineItem
 {
@@ -155,6 +158,9 @@ void SysButton::GetSubButtons(const Menus_Cls &menus)
         if (!rows)
             return;
         SignedInUser *user = CurrentSignedInUser();
+        // The super user holds every function at the top level; only other users are looked up
+        // (a lookup can read the database).
+        const bool superUser = user && user->IsSupMan();
         for (; !rows->Eof(); rows->MoveNext()) {
             const std::optional<FunctionKind> kind = functionKind(*rows);
             if (!kind)
@@ -168,9 +174,9 @@ void SysButton::GetSubButtons(const Menus_Cls &menus)
             node->bPic = kind->pic;
             node->setAction_Fun(kind->actionFun);
             node->bType = FunctionItem;
-            node->pPow = user ? user->GetUserLevelByKey(node->bName) : 0;
+            node->pPow = superUser ? kSuperUserLevel : user ? user->GetUserLevelByKey(node->bName) : 0;
             // A function the user may not use keeps its place on the desktop, without a caption.
-            const bool shown = (user && user->IsSupMan()) || node->pPow > 0;
+            const bool shown = superUser || node->pPow > 0;
             node->bCaption = shown ? rows->Field(QStringLiteral("SName")).Value().toString() : QString();
             children.AddItem(node);
         }

@@ -146,10 +146,18 @@ TEST_P(MDIMainTest, TheStoredModeChoosesTheStartPageAndThePanes)
         EXPECT_EQ(main->uiMode(), c.mode);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::RemindPane), c.remindPane);
         EXPECT_EQ(main->DocPaneMG()->Exists(MDIMain::FunctionTreePane), c.treePane);
-        // Mode 2 shows the flow desktop; until the tree stands, the classic page stands in for it.
-        const QString page = c.mode == 2 ? QStringLiteral("Frm_StartTwo") : QStringLiteral("Frm_Star");
+        // Mode 2 shows the flow desktop, mode 0 the classic page, mode 1 the function tree in its pane.
+        const QString page = c.mode == 2   ? QStringLiteral("Frm_StartTwo")
+                             : c.mode == 0 ? QStringLiteral("Frm_Star")
+                                           : QStringLiteral("frm_toolbox");
         EXPECT_TRUE(main->StartWindow(page));
-        EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow(page));
+        if (c.treePane) {
+            EXPECT_FALSE(main->StartWindow(QStringLiteral("Frm_Star")));
+            EXPECT_EQ(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->AttachedWindow(),
+                      main->StartWindow(page));
+        } else {
+            EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow(page));
+        }
         if (c.treePane) {
             EXPECT_EQ(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->Title(), QStringLiteral("功能菜单"));
             EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->isVisible());

@@ -58,6 +58,18 @@ public:
     Q_INVOKABLE void ReFalshMainMenu() { record("ReFalshMainMenu"); }
 };
 
+class HookedTree : public HookedPage
+{
+    Q_OBJECT
+
+public:
+    HookedTree() : HookedPage(QStringLiteral("frm_toolbox")) {}
+    Q_INVOKABLE void ReFalsh_subMenu(qint16 index) { record("ReFalsh_subMenu|" + QString::number(index)); }
+    Q_INVOKABLE void ReFalshMainMenu_toolbox() { record("ReFalshMainMenu_toolbox"); }
+    // What the other start areas answer: never reached in mode 1.
+    Q_INVOKABLE void ChangeMenu(const QString &kind) { record("ChangeMenu|" + kind); }
+};
+
 // A page that has none of the members.
 class HookedMutePage : public HookedPage
 {
@@ -129,6 +141,7 @@ protected:
     std::shared_ptr<TTable_Cls> ledger;
     HookedDesk desk;
     HookedClassicPage classic;
+    HookedTree tree;
 };
 
 TEST_P(StartPageHooksTest, EachModeReachesItsLoadedPage)
@@ -146,7 +159,7 @@ TEST_P(StartPageHooksTest, EachModeReachesItsLoadedPage)
          {"Frm_StartTwo:ChangeMenu_StartTwo|3", "Frm_StartTwo:ReFalsh_subMenu_pro|1"}},
         {"the classic page", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
          {"Frm_Star:ChangeMenu|3", "Frm_Star:ChangeMenu|1"}},
-        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}}, {}},
+        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}, {"frm_toolbox", &tree}}, {}},
         {"the flow desktop not loaded", 2, {{"Frm_Star", &classic}}, {}},
         {"the classic page not loaded", 0, {{"Frm_StartTwo", &desk}}, {}},
     };
@@ -189,7 +202,9 @@ TEST_P(StartPageHooksTest, TheMenuReloadTheRebuildAndTheFunctionJoinReachThePage
          {"Frm_StartTwo:ReFalsh_subMenu_pro|2", "Frm_StartTwo:ReFalshMainMenu", "Frm_StartTwo:ReFalsh_subMenu_pro|1"}},
         {"the classic page joins nothing", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
          {"Frm_Star:ReFalshMenu|2", "Frm_Star:ReFalshMainMenu"}},
-        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}}, {}},
+        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}, {"frm_toolbox", &tree}},
+         {"frm_toolbox:ReFalsh_subMenu|2", "frm_toolbox:ReFalshMainMenu_toolbox"}},
+        {"the function tree not loaded", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}}, {}},
         {"no page loaded", 2, {{"Frm_Star", &classic}}, {}},
     };
     for (const auto &c : cases) {

@@ -6,16 +6,22 @@
 
 #include "base/Globals.h"
 #include "base/UserLog.h"
+#include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
+#include "db/DataHelpers.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "platform/report/Report.h"
 #include "records/grid/InputBoxAnswer.h"
+#include "reports/Report_Cls.h"
+#include "reports/Reports_cls.h"
 #include "shell/ContextBars.h"
 #include "shell/Frm_Star.h"
+#include "shell/Frm_StartTwo.h"
 #include "shell/StartPageTables.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
@@ -25,6 +31,9 @@
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -100,6 +109,30 @@ protected:
         EXPECT_TRUE(made->WriteSeting());
         gAnlySumData->AddItem(made);
         return made;
+    }
+
+    // A stored report over USE1 whose template carries the title "明细".
+    std::shared_ptr<Report_Cls> report(const QString &name)
+    {
+        auto made = std::make_shared<Report_Cls>();
+        made->rName = name;
+        made->rSql()->rMainTable = QStringLiteral("USE1");
+        made->rSql()->RSQLTxt = QStringLiteral("MC");
+        made->setReport(std::make_shared<report::Report>());
+        made->Report()->setTitle(QStringLiteral("明细"));
+        made->Report()->insertStandardParts();
+        EXPECT_TRUE(made->SavetoDB());
+        gReports->AddReportItem(made);
+        return made;
+    }
+
+    // The template stored for a report number: the file of the file database, the row on the server.
+    QString storedTemplate(const QString &number)
+    {
+        if (GetParam() == Engine::PostgreSQL)
+            return scalar("SELECT Sextend3 FROM TSysDBSelect WHERE Sel_XH = " + number).toString();
+        QFile file(PublicFunction_Bas::NativePath(PublicFunction_Bas::GetReportFilePath(number)));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     static void storeMenu(const QString &name, qint16 position, const QString &functions)
@@ -354,6 +387,117 @@ TEST_P(StartPageUpkeepTest, TheRefreshReloadsOnlyMenusOfTheMenuTable)
         page->ChangeMenu(QStringLiteral("1"));
         EXPECT_EQ(captions(), QStringList{"文档管理"});
     }
+}
+
+TEST_P(StartPageUpkeepTest, AReportIsRenamedWithItsKeyAndCopiedWithItsTemplate)
+{
+    const std::shared_ptr<Report_Cls> r = report(QStringLiteral("月报"));
+    const QString number = r->ReportID();
+    showPage(number);
+
+    const int i = mark(QStringLiteral("月报"));
+    answerInputBox(QStringLiteral(" 销售月报 "));
+    page->ChangeName(113);
+    EXPECT_EQ(page->button(i).Lab_Exp->text(), "销售月报");
+    EXPECT_EQ(storedName(number), "销售月报");
+    EXPECT_EQ(r->ReportID(), number);
+    EXPECT_EQ(gReports->Item(number), r);
+    EXPECT_EQ(logs, QStringList{"修改【月报】为【销售月报】|1"});
+
+    const struct
+    {
+        QString from;
+        QString copy;
+    } cases[] = {
+        {"销售月报", "复件销售月报"},
+        {"复件销售月报", "复件复件销售月报"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from.toStdString());
+        logs.clear();
+        const QString before = storedList();
+        mark(c.from);
+        page->CoypFun(114);
+        const QString copied = scalar("SELECT MAX(Sel_XH) FROM TSysDBSelect WHERE SType = '12'").toString();
+        EXPECT_EQ(storedName(copied), c.copy);
+        EXPECT_TRUE(storedTemplate(copied).contains(QStringLiteral("明细")));
+        ASSERT_NE(gReports->Item(copied), nullptr);
+        EXPECT_EQ(gReports->Item(copied)->rName, c.copy);
+        EXPECT_EQ(storedList(), before + "," + copied);
+        EXPECT_EQ(logs, QStringList{"复制报表功能【" + c.from + "】 |3"});
+        EXPECT_EQ(captions().last(), c.copy);
+    }
+}
+
+TEST_P(StartPageUpkeepTest, AReportCopyWhoseTemplateCannotBeStoredLeavesNothingBehind)
+{
+    const std::shared_ptr<Report_Cls> r = report(QStringLiteral("月报"));
+    showPage(r->ReportID());
+    const QString list = storedList();
+    if (GetParam() == Engine::Sqlite) {
+        // A file where the templates' folder belongs.
+        const QString folder = QFileInfo(PublicFunction_Bas::NativePath(PublicFunction_Bas::GetReportFilePath("1")))
+                                   .absolutePath();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    } else {
+        exec("CREATE FUNCTION refuse_template() RETURNS trigger AS $$ BEGIN IF NEW.Sextend3 IS NOT NULL THEN "
+             "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        exec("CREATE TRIGGER refuse_template BEFORE UPDATE ON TSysDBSelect FOR EACH ROW EXECUTE FUNCTION "
+             "refuse_template()");
+    }
+    mark(QStringLiteral("月报"));
+    page->CoypFun(114);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '12'").toInt(), 1);
+    EXPECT_EQ(gReports->Count(), 1);
+    EXPECT_EQ(storedList(), list);
+    EXPECT_EQ(captions(), QStringList{"月报"});
+    EXPECT_EQ(logs, QStringList());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A report deleted behind the page is reported, and nothing is stored.
+    gReports->Remove(r->ReportID());
+    const int reported = scalar("SELECT COUNT(*) FROM TSysErrlog WHERE ErrPos = '[In CoypFun ]'").toInt();
+    page->CoypFun(114);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog WHERE ErrPos = '[In CoypFun ]'").toInt(), reported + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '12'").toInt(), 1);
+}
+
+TEST_P(StartPageUpkeepTest, TheFlowDesktopRenamesAndCopiesAReportTheSameWay)
+{
+    const std::shared_ptr<Report_Cls> r = report(QStringLiteral("月报"));
+    const QString number = r->ReportID();
+    storeMenu(QStringLiteral("常用"), 1, number);
+    Frm_StartTwo desk;
+    desk.resize(1280, 800);
+    desk.show();
+    desk.Form_Activate();
+    const auto slotOf = [&desk](const QString &caption) {
+        for (int n = 1; n < desk.Pic_Sub.size(); ++n) {
+            if (!desk.Pic_Sub[n]->isHidden() && desk.Lab_Exp[n]->text() == caption)
+                return n;
+        }
+        return -1;
+    };
+    const int n = slotOf(QStringLiteral("月报"));
+    ASSERT_GT(n, 0);
+    gFunctionPopupBar->setProperty("Index", QVariant::fromValue(qint16(n)));
+
+    answerInputBox(QStringLiteral("季报"));
+    desk.ChangeName_StartTwo(113);
+    EXPECT_EQ(desk.Lab_Exp[n]->text(), "季报");
+    EXPECT_EQ(storedName(number), "季报");
+    EXPECT_EQ(logs, QStringList{"修改【月报】为【季报】|1"});
+
+    logs.clear();
+    desk.CoypFun_StartTwo(114);
+    const QString copied = scalar("SELECT MAX(Sel_XH) FROM TSysDBSelect WHERE SType = '12'").toString();
+    EXPECT_NE(copied, number);
+    EXPECT_EQ(storedName(copied), "复件季报");
+    EXPECT_EQ(storedList(), number + "," + copied);
+    EXPECT_EQ(logs, QStringList{"复制报表功能【季报】 |3"});
+    EXPECT_GT(slotOf(QStringLiteral("复件季报")), 0) << "the menu is shown again with the copy";
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageUpkeepTest);

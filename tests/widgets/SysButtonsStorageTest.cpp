@@ -198,6 +198,8 @@ TEST_P(SysButtonsStorageTest, AMainMenuGetsItsFunctionsWithTheirPositions)
     ASSERT_EQ(again->SysButtons_().Count(), 1);
     EXPECT_EQ(again->SysButtons_().Item(1)->bCaption, "只读查询");
     EXPECT_EQ(again->SysButtons_().Item(1)->bLeft, 5);
+    // Held at the top level without a lookup, which may read the database once per function.
+    EXPECT_EQ(again->SysButtons_().Item(1)->pPow, 9);
     EXPECT_TRUE(messages->errors.isEmpty());
 }
 
