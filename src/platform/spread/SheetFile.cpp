@@ -218,6 +218,7 @@ struct CellEntry
     int col = 0;
     int row = 0;
     QVariant value;
+    QString formula;
     QString tag;
     QString note;
     SheetStyle style;
@@ -484,6 +485,7 @@ public:
             if (!value.isUndefined() && !decodeValue(value, &e.value, where))
                 return false;
             e.tag = o.value(QStringLiteral("tag")).toString();
+            e.formula = o.value(QStringLiteral("formula")).toString();
             e.note = o.value(QStringLiteral("note")).toString();
             if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
                 return false;
@@ -556,6 +558,14 @@ void apply(const SheetData &data, SheetModel *sheet)
             sheet->setCellStyle(e.col, e.row, e.style);
     for (const SheetRange &s : data.spans)
         sheet->addSpan(s.col, s.row, s.colCount(), s.rowCount());
+    // Formulas last, each without its own recalculation, then all of them at once.
+    const bool autoCalc = data.settings.autoCalc;
+    sheet->setAutoCalc(false);
+    for (const CellEntry &e : data.cells)
+        if (!e.formula.isEmpty() && e.col >= 1 && e.row >= 1)
+            sheet->setFormula(e.col, e.row, e.formula);
+    sheet->recalc();
+    sheet->setAutoCalc(autoCalc);
     sheet->setChanged(false);
     sheet->endUpdate();
 }
@@ -619,6 +629,9 @@ QByteArray SheetFile::write(const SheetModel &sheet)
         const QVariant value = sheet.storedValue(c, r);
         if (!value.isNull())
             o.insert(QStringLiteral("value"), encodeValue(value));
+        const QString formula = sheet.formula(c, r);
+        if (!formula.isEmpty())
+            o.insert(QStringLiteral("formula"), formula);
         if (!sheet.tag(c, r).isEmpty())
             o.insert(QStringLiteral("tag"), sheet.tag(c, r));
         if (!sheet.note(c, r).isEmpty())
