@@ -564,8 +564,10 @@ void apply(const SheetData &data, SheetModel *sheet)
     for (const CellEntry &e : data.cells)
         if (!e.formula.isEmpty() && e.col >= 1 && e.row >= 1)
             sheet->setFormula(e.col, e.row, e.formula);
-    sheet->recalc();
-    sheet->setAutoCalc(autoCalc);
+    if (autoCalc)
+        sheet->setAutoCalc(true); // recalculates
+    else
+        sheet->recalc();
     sheet->setChanged(false);
     sheet->endUpdate();
 }

@@ -539,6 +539,7 @@ Formula &Formula::operator=(Formula &&) noexcept = default;
 Formula Formula::parse(const QString &text)
 {
     Formula f;
+    f.m_nodes.reserve(size_t(std::min<qsizetype>(text.size(), 64) / 2 + 2));
     FormulaParserState p(text, &f);
     const int root = p.parseComparison();
     if (p.failed || root < 0 || p.tok.kind != FormulaTok::End) {

@@ -241,7 +241,9 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
     // Strongly connected components (iterative Tarjan): they come out dependents first.
     std::vector<int> order(size_t(n), -1), low(size_t(n), 0), stack, component(size_t(n), -1);
     std::vector<bool> onStack(size_t(n), false);
-    std::vector<std::vector<int>> components;
+    // Components one after the other in `members`, each ending where the next begins.
+    std::vector<int> members, componentEnd;
+    members.reserve(size_t(n));
     struct Frame
     {
         int node;
@@ -272,15 +274,14 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
                 continue;
             }
             if (low[size_t(v)] == order[size_t(v)]) {
-                std::vector<int> comp;
                 int w;
                 do {
                     w = stack.back();
                     stack.pop_back();
                     onStack[size_t(w)] = false;
-                    comp.push_back(w);
+                    members.push_back(w);
                 } while (w != v);
-                components.push_back(std::move(comp));
+                componentEnd.push_back(int(members.size()));
             }
             calls.pop_back();
             if (!calls.empty()) {
@@ -291,9 +292,11 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
     }
 
     const bool notifyEach = n <= 256;
-    for (auto c = components.rbegin(); c != components.rend(); ++c) {
-        const bool cycle = c->size() > 1 || selfLoop[size_t(c->front())];
-        for (int i : *c) {
+    for (size_t c = componentEnd.size(); c-- > 0;) {
+        const int first = c == 0 ? 0 : componentEnd[c - 1], end = componentEnd[c];
+        const bool cycle = end - first > 1 || selfLoop[size_t(members[size_t(first)])];
+        for (int m = first; m < end; ++m) {
+            const int i = members[size_t(m)];
             const quint64 k = nodes[size_t(i)];
             Entry &e = m_entries.at(k);
             writeResult(k, e, cycle ? FormulaValue::fromError(FormulaError::Circ) : e.formula.evaluate(*this));
