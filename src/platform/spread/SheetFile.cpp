@@ -478,16 +478,18 @@ public:
             CellEntry e;
             e.col = o.value(QStringLiteral("col")).toInt(-1);
             e.row = o.value(QStringLiteral("row")).toInt(-1);
-            const QString where = QStringLiteral("cell %1,%2").arg(e.col).arg(e.row);
+            // Named only when needed: a large sheet has many cells.
+            const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
             if (e.col < 0 || e.row < 0 || e.col > out->maxCols || e.row > out->maxRows)
-                return fail(QStringLiteral("%1 is outside the sheet").arg(where));
+                return fail(QStringLiteral("%1 is outside the sheet").arg(where()));
             const QJsonValue value = o.value(QStringLiteral("value"));
-            if (!value.isUndefined() && !decodeValue(value, &e.value, where))
+            if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
                 return false;
             e.tag = o.value(QStringLiteral("tag")).toString();
             e.formula = o.value(QStringLiteral("formula")).toString();
             e.note = o.value(QStringLiteral("note")).toString();
-            if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
+            const QJsonValue style = o.value(QStringLiteral("style"));
+            if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
                 return false;
             out->cells.push_back(std::move(e));
         }
@@ -627,11 +629,12 @@ QByteArray SheetFile::write(const SheetModel &sheet)
     QJsonArray cells;
     sheet.forEachStoredCell([&](int c, int r) {
         QJsonObject o{{QStringLiteral("col"), c}, {QStringLiteral("row"), r}};
-        // As stored: an empty check box stays empty rather than becoming a real 0.
-        const QVariant value = sheet.storedValue(c, r);
+        // As stored: an empty check box stays empty rather than becoming a real 0. A formula's
+        // result is not kept: loading calculates it.
+        const QString formula = sheet.formula(c, r);
+        const QVariant value = formula.isEmpty() ? sheet.storedValue(c, r) : QVariant();
         if (!value.isNull())
             o.insert(QStringLiteral("value"), encodeValue(value));
-        const QString formula = sheet.formula(c, r);
         if (!formula.isEmpty())
             o.insert(QStringLiteral("formula"), formula);
         if (!sheet.tag(c, r).isEmpty())

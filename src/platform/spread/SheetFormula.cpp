@@ -3,6 +3,7 @@
 #include "core/VbValue.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,10 @@ namespace {
 
 constexpr int kFormulaMaxCol = 16384;   // XFD
 constexpr int kFormulaMaxRow = 1048576;
-// Deeper formulas do not parse: evaluation recurses along the tree.
-constexpr int kFormulaMaxDepth = 200;
+// Deeper formulas do not parse: evaluation recurses along the tree, parsing along the brackets,
+// calls and signs.
+constexpr int kFormulaMaxDepth = 1000;
+constexpr int kFormulaMaxNesting = 200;
 
 enum class FormulaTok { End, Number, Text, Ref, Ident, Error, Op, LParen, RParen, Comma, Colon, Bad };
 
@@ -25,7 +28,9 @@ struct FormulaToken
     int pos = 0;
     int len = 0;
     double number = 0;
-    QString text; // texts, names and operators
+    QString text;      // texts
+    QStringView name;  // names, as written
+    char16_t op1 = 0, op2 = 0; // an operator's characters
     FormulaRefText ref;
     FormulaError error = FormulaError::None;
 };
@@ -118,7 +123,7 @@ public:
                 }
             }
             bool ok = false;
-            t.number = s.mid(i, j - i).toDouble(&ok);
+            t.number = QStringView(s).mid(i, j - i).toDouble(&ok);
             t.kind = ok && std::isfinite(t.number) ? FormulaTok::Number : FormulaTok::Bad;
             return finish(t, j);
         }
@@ -189,7 +194,7 @@ public:
             while (j < s.size() && (formulaIsLetter(s[j]) || formulaIsDigit(s[j]) || s[j] == u'_' || s[j] == u'.'))
                 ++j;
             t.kind = FormulaTok::Ident;
-            t.text = s.mid(i, j - i).toUpper();
+            t.name = QStringView(s).mid(i, j - i);
             return finish(t, j);
         }
         switch (c.unicode()) {
@@ -223,7 +228,8 @@ private:
     FormulaToken op(FormulaToken &t, int len)
     {
         t.kind = FormulaTok::Op;
-        t.text = s.mid(i, len);
+        t.op1 = s[i].unicode();
+        t.op2 = len > 1 ? s[i + 1].unicode() : 0;
         return finish(t, i + len);
     }
 
@@ -251,10 +257,10 @@ const struct
     {"MONTH", FormulaFn::Month},
 };
 
-FormulaFn formulaFunction(const QString &upperName)
+FormulaFn formulaFunction(QStringView name)
 {
     for (const auto &f : kFormulaFunctions)
-        if (upperName == QLatin1StringView(f.name))
+        if (name.compare(QLatin1StringView(f.name), Qt::CaseInsensitive) == 0)
             return f.fn;
     return FormulaFn::Unknown;
 }
@@ -271,7 +277,7 @@ struct FormulaNode
     int rhs = -1;      // second operand; argument count for calls
     double number = 0;
     FormulaRef ref;
-    QString text;
+    int text = -1;     // a text's index in the formula's texts
 };
 
 // Operator codes of binary nodes.
@@ -313,7 +319,7 @@ struct FormulaParserState
     FormulaLexer lexer;
     FormulaToken tok;
     Formula *out;
-    std::vector<int> depth; // per node
+    QVarLengthArray<int, 32> depth; // per node
     int nesting = 0;        // parentheses, calls and signs open now
     bool failed = false;
 
@@ -322,7 +328,7 @@ struct FormulaParserState
     {
         explicit Nest(FormulaParserState *p) : p(p)
         {
-            if (++p->nesting > kFormulaMaxDepth)
+            if (++p->nesting > kFormulaMaxNesting)
                 p->failed = true;
         }
         ~Nest() { --p->nesting; }
@@ -330,7 +336,10 @@ struct FormulaParserState
     };
 
     void advance() { tok = lexer.next(); }
-    bool isOp(const char *op) const { return tok.kind == FormulaTok::Op && tok.text == QLatin1StringView(op); }
+    bool isOp(const char *op) const
+    {
+        return tok.kind == FormulaTok::Op && tok.op1 == char16_t(op[0]) && tok.op2 == char16_t(op[1]);
+    }
 
     int add(FormulaNode node, int childDepth)
     {
@@ -459,7 +468,8 @@ struct FormulaParserState
             return add(std::move(n), 0);
         case FormulaTok::Text:
             n.kind = FormulaNodeKind::Text;
-            n.text = tok.text;
+            n.text = int(out->m_texts.size());
+            out->m_texts.push_back(tok.text);
             advance();
             return add(std::move(n), 0);
         case FormulaTok::Error:
@@ -487,11 +497,10 @@ struct FormulaParserState
             return inner;
         }
         case FormulaTok::Ident: {
-            const QString name = tok.text;
+            const QStringView name = tok.name;
             advance();
             if (tok.kind != FormulaTok::LParen) {
                 n.kind = FormulaNodeKind::Name;
-                n.text = name;
                 return add(std::move(n), 0);
             }
             advance();
@@ -518,7 +527,6 @@ struct FormulaParserState
             advance();
             n.kind = FormulaNodeKind::Call;
             n.op = int(formulaFunction(name));
-            n.text = name;
             n.lhs = int(out->m_args.size());
             n.rhs = int(args.size());
             out->m_args.insert(out->m_args.end(), args.begin(), args.end());
@@ -539,7 +547,7 @@ Formula &Formula::operator=(Formula &&) noexcept = default;
 Formula Formula::parse(const QString &text)
 {
     Formula f;
-    f.m_nodes.reserve(size_t(std::min<qsizetype>(text.size(), 64) / 2 + 2));
+    f.m_nodes.reserve(8);
     FormulaParserState p(text, &f);
     const int root = p.parseComparison();
     if (p.failed || root < 0 || p.tok.kind != FormulaTok::End) {
@@ -551,6 +559,7 @@ Formula Formula::parse(const QString &text)
         return f;
     }
     f.m_root = root;
+    f.m_nodes.shrink_to_fit();
     return f;
 }
 
@@ -605,7 +614,7 @@ struct Formula::Evaluator
         const FormulaNode &n = node(i);
         switch (n.kind) {
         case FormulaNodeKind::Number: return V::fromNumber(n.number);
-        case FormulaNodeKind::Text: return V::fromText(n.text);
+        case FormulaNodeKind::Text: return V::fromText(f.m_texts[size_t(n.text)]);
         case FormulaNodeKind::Error: return err(FormulaError(n.op));
         case FormulaNodeKind::Name: return err(FormulaError::Name);
         case FormulaNodeKind::Ref:
@@ -704,7 +713,8 @@ struct Formula::Evaluator
     // The numbers of a function's arguments: cells of references and ranges give their numbers
     // (texts reading as numbers included; empty cells and other texts left out); other arguments
     // must be numbers. An error stops it.
-    bool collect(const FormulaNode &call, std::vector<double> *out, V *error) const
+    using Numbers = QVarLengthArray<double, 32>;
+    bool collect(const FormulaNode &call, Numbers *out, V *error) const
     {
         for (int k = 0; k < call.rhs; ++k) {
             const FormulaNode &a = node(argNode(call, k));
@@ -784,7 +794,7 @@ struct Formula::Evaluator
                 return err(FormulaError::Value);
             return argNumber(n, 0, &x, &e) ? V::fromNumber(std::fabs(x)) : e;
         case FormulaFn::And: {
-            std::vector<double> values;
+            Numbers values;
             if (!collect(n, &values, &e))
                 return e;
             if (values.empty())
@@ -792,7 +802,7 @@ struct Formula::Evaluator
             return V::fromNumber(std::all_of(values.begin(), values.end(), [](double v) { return v != 0; }) ? 1 : 0);
         }
         case FormulaFn::Average: {
-            std::vector<double> values;
+            Numbers values;
             if (!collect(n, &values, &e))
                 return e;
             if (values.empty())
@@ -805,7 +815,7 @@ struct Formula::Evaluator
         case FormulaFn::Sum:
         case FormulaFn::Max:
         case FormulaFn::Min: {
-            std::vector<double> values;
+            Numbers values;
             if (!collect(n, &values, &e))
                 return e;
             if (values.empty())
@@ -820,12 +830,12 @@ struct Formula::Evaluator
             return number(sum);
         }
         case FormulaFn::Mode: {
-            std::vector<double> values;
+            Numbers values;
             if (!collect(n, &values, &e))
                 return e;
             int best = 0;
             double mode = 0;
-            for (size_t i = 0; i < values.size(); ++i) {
+            for (qsizetype i = 0; i < values.size(); ++i) {
                 const int count = int(std::count(values.begin(), values.end(), values[i]));
                 if (count > best) {
                     best = count;

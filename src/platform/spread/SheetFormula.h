@@ -103,6 +103,7 @@ private:
     friend struct FormulaParserState;
     std::vector<FormulaNode> m_nodes;
     std::vector<int> m_args;
+    std::vector<QString> m_texts;
     std::vector<FormulaRef> m_refs;
     int m_root = -1;
 };

@@ -34,17 +34,15 @@ double bookDateSerial(const QVariant &v)
 
 const SheetFormulaBook::Entry *SheetFormulaBook::find(int col, int row) const
 {
-    const auto it = m_entries.find(key(col, row));
-    return it != m_entries.end() ? &it->second : nullptr;
+    return m_entries.find(key(col, row));
 }
 
 void SheetFormulaBook::set(int col, int row, const QString &text)
 {
     const quint64 k = key(col, row);
-    auto it = m_entries.find(k);
-    if (it != m_entries.end()) {
-        unindex(k, it->second);
-        m_entries.erase(it);
+    if (const Entry *old = m_entries.find(k)) {
+        unindex(k, *old);
+        m_entries.erase(k);
     }
     if (text.isEmpty())
         return;
@@ -52,26 +50,25 @@ void SheetFormulaBook::set(int col, int row, const QString &text)
     e.text = text;
     e.formula = Formula::parse(text);
     index(k, e);
-    m_entries.emplace(k, std::move(e));
+    m_entries.insert(k, std::move(e));
 }
 
 bool SheetFormulaBook::removeIn(int c1, int r1, int c2, int r2)
 {
     std::vector<quint64> gone;
     if (qint64(c2 - c1 + 1) * qint64(r2 - r1 + 1) > qint64(m_entries.size())) {
-        for (const auto &[k, e] : m_entries)
-            if (keyCol(k) >= c1 && keyCol(k) <= c2 && keyRow(k) >= r1 && keyRow(k) <= r2)
+        for (const auto &slot : m_entries)
+            if (const quint64 k = slot.key; keyCol(k) >= c1 && keyCol(k) <= c2 && keyRow(k) >= r1 && keyRow(k) <= r2)
                 gone.push_back(k);
     } else {
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c)
-                if (m_entries.count(key(c, r)))
+                if (m_entries.contains(key(c, r)))
                     gone.push_back(key(c, r));
     }
     for (quint64 k : gone) {
-        auto it = m_entries.find(k);
-        unindex(k, it->second);
-        m_entries.erase(it);
+        unindex(k, *m_entries.find(k));
+        m_entries.erase(k);
     }
     return !gone.empty();
 }
@@ -139,8 +136,8 @@ void SheetFormulaBook::reindexAll()
     m_cellDeps.clear();
     m_blockDeps.clear();
     m_wideDeps.clear();
-    for (const auto &[k, e] : m_entries)
-        index(k, e);
+    for (const auto &slot : m_entries)
+        index(slot.key, slot.entry);
 }
 
 void SheetFormulaBook::dependentsOf(int col, int row, std::vector<quint64> *out) const
@@ -180,7 +177,9 @@ void SheetFormulaBook::recalcFrom(int c1, int r1, int c2, int r2, bool withBlock
     const qint64 cells = qint64(c2 - c1 + 1) * qint64(r2 - r1 + 1);
     if (cells > 4096) {
         // A large block: every formula reading any of its cells, found by their references.
-        for (const auto &[k, e] : m_entries) {
+        for (const auto &slot : m_entries) {
+            const quint64 k = slot.key;
+            const Entry &e = slot.entry;
             bool reads = withBlock && keyCol(k) >= c1 && keyCol(k) <= c2 && keyRow(k) >= r1 && keyRow(k) <= r2;
             for (const FormulaRef &r : e.formula.refs())
                 reads = reads || (r.col <= c2 && r.col2 >= c1 && r.row <= r2 && r.row2 >= r1);
@@ -190,7 +189,7 @@ void SheetFormulaBook::recalcFrom(int c1, int r1, int c2, int r2, bool withBlock
     } else {
         for (int row = r1; row <= r2; ++row)
             for (int col = c1; col <= c2; ++col) {
-                if (withBlock && m_entries.count(key(col, row)) && seen.insert(key(col, row)).second)
+                if (withBlock && m_entries.contains(key(col, row)) && seen.insert(key(col, row)).second)
                     nodes.push_back(key(col, row));
                 reach(col, row);
             }
@@ -204,8 +203,8 @@ void SheetFormulaBook::recalcAll()
 {
     std::vector<quint64> nodes;
     nodes.reserve(m_entries.size());
-    for (const auto &[k, e] : m_entries)
-        nodes.push_back(k);
+    for (const auto &slot : m_entries)
+        nodes.push_back(slot.key);
     evaluateInOrder(nodes);
 }
 
@@ -214,10 +213,11 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
     if (nodes.empty())
         return;
     const int n = int(nodes.size());
-    std::unordered_map<quint64, int> at;
-    at.reserve(nodes.size());
-    for (int i = 0; i < n; ++i)
-        at.emplace(nodes[size_t(i)], i);
+    std::vector<Entry *> entries(nodes.size());
+    for (int i = 0; i < n; ++i) {
+        entries[size_t(i)] = m_entries.find(nodes[size_t(i)]);
+        entries[size_t(i)]->visit = i;
+    }
     // Edges from each formula to the formulas of the set that read it.
     std::vector<int> edgeStart(size_t(n) + 1, 0);
     std::vector<int> edges;
@@ -228,12 +228,12 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
         found.clear();
         dependentsOf(keyCol(nodes[size_t(i)]), keyRow(nodes[size_t(i)]), &found);
         for (quint64 f : found) {
-            const auto it = at.find(f);
-            if (it == at.end())
+            const Entry *reader = m_entries.find(f);
+            if (!reader || reader->visit < 0)
                 continue;
-            if (it->second == i)
+            if (reader->visit == i)
                 selfLoop[size_t(i)] = true;
-            edges.push_back(it->second);
+            edges.push_back(reader->visit);
         }
     }
     edgeStart[size_t(n)] = int(edges.size());
@@ -298,12 +298,14 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
         for (int m = first; m < end; ++m) {
             const int i = members[size_t(m)];
             const quint64 k = nodes[size_t(i)];
-            Entry &e = m_entries.at(k);
+            Entry &e = *entries[size_t(i)];
             writeResult(k, e, cycle ? FormulaValue::fromError(FormulaError::Circ) : e.formula.evaluate(*this));
             if (notifyEach)
                 m_sheet->notifyRange(SheetRange(keyCol(k), keyRow(k)));
         }
     }
+    for (Entry *e : entries)
+        e->visit = -1;
     if (!notifyEach)
         m_sheet->notifyAll();
 }
@@ -331,6 +333,9 @@ FormulaValue SheetFormulaBook::cellValue(int col, int row) const
     if (const Entry *e = find(col, row))
         return e->result;
     const SheetCellData *c = m_sheet->cell(col, row);
+    // Numbers are stored as numbers by every kind of cell that holds one (a check box holds 1 or 0).
+    if (c && c->value.typeId() == QMetaType::Double)
+        return FormulaValue::fromNumber(c->value.toDouble());
     const CellType type = CellType(m_sheet->effective(col, row, SheetProp::CellType).toInt());
     if (type == CellType::CheckBox) {
         const QVariant v = c ? m_sheet->normalized(col, row, c->value) : QVariant();
@@ -364,9 +369,11 @@ int SheetFormulaBook::formulaMaxRows() const { return m_sheet->maxRows(); }
 void SheetFormulaBook::remap(const std::function<bool(FormulaRefText &)> &refMap,
                              const std::function<bool(int &, int &)> &posMap)
 {
-    std::unordered_map<quint64, Entry> moved;
+    SheetFormulaTable<Entry> moved;
     moved.reserve(m_entries.size());
-    for (auto &[k, e] : m_entries) {
+    for (auto &slot : m_entries) {
+        const quint64 k = slot.key;
+        Entry &e = slot.entry;
         int col = keyCol(k), row = keyRow(k);
         if (!posMap(col, row))
             continue;
@@ -375,7 +382,7 @@ void SheetFormulaBook::remap(const std::function<bool(FormulaRefText &)> &refMap
             e.text = text;
             e.formula = Formula::parse(text);
         }
-        moved.emplace(key(col, row), std::move(e));
+        moved.insert(key(col, row), std::move(e));
     }
     m_entries = std::move(moved);
     reindexAll();
@@ -471,12 +478,38 @@ void SheetFormulaBook::colsDeleted(int at, int count)
         [=](int &col, int &) { return bookDeleted(col, at, count); });
 }
 
+void SheetFormulaBook::colMoved(int from, int to)
+{
+    const auto moved = [from, to](int &col) {
+        if (col == from)
+            col = to > from ? to - 1 : to;
+        else if (from < to && col > from && col < to)
+            --col;
+        else if (from > to && col >= to && col < from)
+            ++col;
+        return true;
+    };
+    remap(
+        [&](FormulaRefText &r) {
+            moved(r.col);
+            moved(r.col2);
+            if (r.isRange && r.col > r.col2) {
+                std::swap(r.col, r.col2);
+                std::swap(r.absCol, r.absCol2);
+            }
+            return true;
+        },
+        [&](int &col, int &) { return moved(col); });
+}
+
 void SheetFormulaBook::copied(int c1, int r1, int c2, int r2, int destCol, int destRow)
 {
     const int dc = destCol - c1, dr = destRow - r1;
     const int maxCol = m_sheet->maxCols(), maxRow = m_sheet->maxRows();
     std::vector<std::pair<quint64, QString>> copies;
-    for (const auto &[k, e] : m_entries) {
+    for (const auto &slot : m_entries) {
+        const quint64 k = slot.key;
+        const Entry &e = slot.entry;
         const int col = keyCol(k), row = keyRow(k);
         if (col < c1 || col > c2 || row < r1 || row > r2)
             continue;

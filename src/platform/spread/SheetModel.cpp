@@ -1242,6 +1242,10 @@ void SheetModel::moveCol(int from, int to)
         d->moveSpanFirst(id, col);
     endMoveColumns();
     d->notifyColLayout(-1);
+    if (d->formulas) {
+        d->formulas->colMoved(from, to);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)

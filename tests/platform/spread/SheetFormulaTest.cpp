@@ -260,6 +260,20 @@ TEST_F(SheetFormulaTest, RowAndColumnChangesMoveReferences)
     }
 }
 
+TEST_F(SheetFormulaTest, AMovedColumnTakesItsFormulasAndReferencesAlong)
+{
+    m.setValue(1, 1, 3);
+    m.setFormula(2, 1, QStringLiteral("=A1*2"));
+    m.setFormula(5, 1, QStringLiteral("=SUM(A1:B1)"));
+    m.moveCol(1, 4); // A goes between C and D: B and C move left
+    EXPECT_EQ(m.formula(1, 1), QStringLiteral("=C1*2"));
+    EXPECT_TRUE(m.formula(2, 1).isEmpty());
+    EXPECT_EQ(m.formula(5, 1), QStringLiteral("=SUM(A1:C1)"));
+    m.setValue(3, 1, 5);
+    EXPECT_EQ(m.text(1, 1), QStringLiteral("10"));
+    EXPECT_EQ(m.text(5, 1), QStringLiteral("15"));
+}
+
 TEST_F(SheetFormulaTest, MovedReferencesKeepComputing)
 {
     m.setValue(1, 1, 2);
