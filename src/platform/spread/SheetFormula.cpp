@@ -257,6 +257,19 @@ const struct
     {"MONTH", FormulaFn::Month},
 };
 
+// A text the numeric rule reads as a finite number.
+bool formulaNumericText(const QString &text, double *n)
+{
+    if (!vb::IsNumeric(text))
+        return false;
+    try {
+        *n = vb::CDbl(text);
+    } catch (...) {
+        return false; // beyond a double's range
+    }
+    return std::isfinite(*n);
+}
+
 FormulaFn formulaFunction(QStringView name)
 {
     for (const auto &f : kFormulaFunctions)
@@ -585,10 +598,8 @@ struct Formula::Evaluator
         case V::Kind::Empty: *n = 0; return true;
         case V::Kind::Number: *n = v.number; return true;
         case V::Kind::Text:
-            if (vb::IsNumeric(v.text)) {
-                *n = vb::CDbl(v.text);
+            if (formulaNumericText(v.text, n))
                 return true;
-            }
             *error = err(FormulaError::Value);
             return false;
         case V::Kind::Error: *error = v; return false;
@@ -690,11 +701,7 @@ struct Formula::Evaluator
                 *n = v.number;
                 return true;
             }
-            if (vb::IsNumeric(v.text)) {
-                *n = vb::CDbl(v.text);
-                return true;
-            }
-            return false;
+            return formulaNumericText(v.text, n);
         };
         if (a.kind == V::Kind::Text && (b.kind == V::Kind::Text || b.kind == V::Kind::Empty)
             && !(vb::IsNumeric(a.text) && b.kind != V::Kind::Text))
@@ -731,8 +738,8 @@ struct Formula::Evaluator
                         else if (v.kind == V::Kind::Error) {
                             *error = v;
                             return false;
-                        } else if (v.kind == V::Kind::Text && vb::IsNumeric(v.text))
-                            out->push_back(vb::CDbl(v.text));
+                        } else if (double x; v.kind == V::Kind::Text && formulaNumericText(v.text, &x))
+                            out->push_back(x);
                     }
                 continue;
             }
@@ -1026,7 +1033,13 @@ FormulaValue Formula::evaluate(const FormulaCells &cells) const
     if (m_root < 0)
         return FormulaValue::fromError(FormulaError::Name);
     const Evaluator ev{*this, cells};
-    FormulaValue v = ev.eval(m_root);
+    FormulaValue v;
+    try {
+        v = ev.eval(m_root);
+    } catch (...) {
+        // The value rules throw on what no formula should meet; a formula never throws.
+        v = FormulaValue::fromError(FormulaError::Value);
+    }
     // A formula that is only a reference to an empty cell shows 0.
     if (v.kind == FormulaValue::Kind::Empty)
         v = FormulaValue::fromNumber(0);

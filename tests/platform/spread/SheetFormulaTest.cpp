@@ -160,6 +160,11 @@ TEST_F(SheetFormulaTest, NoFormulaTextThrowsOrLoops)
         EXPECT_TRUE(text.isEmpty() || text.startsWith(QLatin1Char('#'))) << t.left(20).toStdString() << " "
                                                                             << text.toStdString();
     }
+    // A cell text the numeric rule reads but no number holds.
+    m.setText(2, 1, QStringLiteral("1E400"));
+    EXPECT_EQ(shown(QStringLiteral("B1+1")), QStringLiteral("#VALUE!"));
+    EXPECT_EQ(shown(QStringLiteral("SUM(B1:B2)")), QStringLiteral("0"));
+
     // The text that does not parse stays as the cell's formula.
     m.setFormula(1, 1, QStringLiteral("=SUM(1,"));
     EXPECT_EQ(m.formula(1, 1), QStringLiteral("=SUM(1,"));
