@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -561,14 +562,17 @@ void apply(const SheetData &data, SheetModel *sheet)
     for (const SheetRange &s : data.spans)
         sheet->addSpan(s.col, s.row, s.colCount(), s.rowCount());
     // Formulas last, each without its own recalculation, then all of them at once.
+    const bool anyFormula = std::any_of(data.cells.begin(), data.cells.end(),
+                                        [](const CellEntry &e) { return !e.formula.isEmpty(); });
     const bool autoCalc = data.settings.autoCalc;
-    sheet->setAutoCalc(false);
+    if (anyFormula)
+        sheet->setAutoCalc(false);
     for (const CellEntry &e : data.cells)
         if (!e.formula.isEmpty() && e.col >= 1 && e.row >= 1)
             sheet->setFormula(e.col, e.row, e.formula);
-    if (autoCalc)
+    if (anyFormula && autoCalc)
         sheet->setAutoCalc(true); // recalculates
-    else
+    else if (anyFormula)
         sheet->recalc();
     sheet->setChanged(false);
     sheet->endUpdate();
