@@ -117,27 +117,7 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     PrperGd->setObjectName(QStringLiteral("PrperGd"));
     PrperGd->resize(tw(3600), tw(2600));
 
-    PicFormula = new QWidget(this);
-    PicFormula->setObjectName(QStringLiteral("PicFormula"));
-    PicFormula->setGeometry(tw(30), tw(400), tw(8000), tw(360));
-    Lab_Formula = new QLabel(QStringLiteral("fx"), PicFormula);
-    Lab_Formula->setObjectName(QStringLiteral("Lab_Formula"));
-    Lab_Formula->setGeometry(0, 0, tw(900), tw(360));
-    Txt_Formula = new QLineEdit(PicFormula);
-    Txt_Formula->setObjectName(QStringLiteral("Txt_Formula"));
-    Txt_Formula->setGeometry(tw(960), 0, tw(5000), tw(360));
-    CmdFormula = new QPushButton(QStringLiteral("确定"), PicFormula);
-    CmdFormula->setObjectName(QStringLiteral("CmdFormula"));
-    CmdFormula->setGeometry(tw(6000), 0, tw(700), tw(360));
-    ImgCFunList = new QComboBox(PicFormula);
-    ImgCFunList->setObjectName(QStringLiteral("ImgCFunList"));
-    ImgCFunList->setGeometry(tw(6760), 0, tw(1200), tw(360));
-    Txt_FunExp = new QLineEdit(this);
-    Txt_FunExp->setObjectName(QStringLiteral("Txt_FunExp"));
-    Txt_FunExp->hide();
-    PicColor = new QWidget(this);
-    PicColor->setObjectName(QStringLiteral("PicColor"));
-    PicColor->hide();
+    buildFormatControls();
 
     CommandBars = new xtp::CommandBars(static_cast<QWidget *>(this));
     CommandBars->SetImageList(imlToolbarIcons);

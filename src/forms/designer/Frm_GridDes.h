@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class DBRESets_Cls;
@@ -23,6 +24,7 @@ class KeyedTree;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -107,7 +109,7 @@ public:
     QLabel *Lab_Formula = nullptr;
     QPushButton *CmdFormula = nullptr;
     QComboBox *ImgCFunList = nullptr;
-    QLineEdit *Txt_FunExp = nullptr;
+    QPlainTextEdit *Txt_FunExp = nullptr;
     QWidget *PicColor = nullptr;
 
     // The window's events.
@@ -173,10 +175,24 @@ protected:
     // --- cell formats and the formula box --------------------------------------------------------
     void SetCellStyle(qint16 kind, qint32 on);
     void ShowFormulaBox(qint32 row, qint32 col);
+    // The area the cell takes on the sheet (a merged block's whole area), in twips.
     QRect GetCellRect(qint32 row, qint32 col) const;
     virtual void InitFunctionList();
+    struct FunctionHelp
+    {
+        QString syntax;
+        QString description;
+        QString example;
+    };
     // The formula list's help entries; empty until InitFunctionList has built them.
-    QStringList m_functionHelp;
+    QList<FunctionHelp> m_functionHelp;
+    // The formula box's, the palette's and the sheet's events.
+    void CmdFormula_Click();
+    void ImgCFunList_Click();
+    void PicColor_MouseUp(qint64 colour);
+    void fpSprCell_Click();
+    void fpSprCell_DblClick(qint32 col, qint32 row);
+    void fpSprCell_MouseUp(Qt::MouseButton button, const QPoint &pos);
 
     // --- the property grid -----------------------------------------------------------------------
     void PrperGdView(bool selectOnSheet);
@@ -221,6 +237,16 @@ private:
     // How far the tool bars reach below the strip kept for them above the formula box, in twips.
     int toolBarsBelowStrip() const;
     void releaseForm();
+    // The formula box's controls, the palette and the sheet's events (in the constructor).
+    void buildFormatControls();
+    // The block the font and style settings apply to.
+    struct FormatBlock
+    {
+        int col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    };
+    FormatBlock formatTarget() const;
+    // Sets each cell's font from its own, changed by `change`, in one update of the sheet.
+    void changeFonts(const FormatBlock &block, const std::function<void(QFont &)> &change);
 
     std::unique_ptr<KeyedTree> m_nodes;
     std::shared_ptr<DBRESets_Cls> m_dataSets;

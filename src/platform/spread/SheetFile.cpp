@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -218,6 +219,7 @@ struct CellEntry
     int col = 0;
     int row = 0;
     QVariant value;
+    QString formula;
     QString tag;
     QString note;
     SheetStyle style;
@@ -477,15 +479,18 @@ public:
             CellEntry e;
             e.col = o.value(QStringLiteral("col")).toInt(-1);
             e.row = o.value(QStringLiteral("row")).toInt(-1);
-            const QString where = QStringLiteral("cell %1,%2").arg(e.col).arg(e.row);
+            // Named only when needed: a large sheet has many cells.
+            const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
             if (e.col < 0 || e.row < 0 || e.col > out->maxCols || e.row > out->maxRows)
-                return fail(QStringLiteral("%1 is outside the sheet").arg(where));
+                return fail(QStringLiteral("%1 is outside the sheet").arg(where()));
             const QJsonValue value = o.value(QStringLiteral("value"));
-            if (!value.isUndefined() && !decodeValue(value, &e.value, where))
+            if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
                 return false;
             e.tag = o.value(QStringLiteral("tag")).toString();
+            e.formula = o.value(QStringLiteral("formula")).toString();
             e.note = o.value(QStringLiteral("note")).toString();
-            if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
+            const QJsonValue style = o.value(QStringLiteral("style"));
+            if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
                 return false;
             out->cells.push_back(std::move(e));
         }
@@ -556,6 +561,19 @@ void apply(const SheetData &data, SheetModel *sheet)
             sheet->setCellStyle(e.col, e.row, e.style);
     for (const SheetRange &s : data.spans)
         sheet->addSpan(s.col, s.row, s.colCount(), s.rowCount());
+    // Formulas last, each without its own recalculation, then all of them at once.
+    const bool anyFormula = std::any_of(data.cells.begin(), data.cells.end(),
+                                        [](const CellEntry &e) { return !e.formula.isEmpty(); });
+    const bool autoCalc = data.settings.autoCalc;
+    if (anyFormula)
+        sheet->setAutoCalc(false);
+    for (const CellEntry &e : data.cells)
+        if (!e.formula.isEmpty() && e.col >= 1 && e.row >= 1)
+            sheet->setFormula(e.col, e.row, e.formula);
+    if (anyFormula && autoCalc)
+        sheet->setAutoCalc(true); // recalculates
+    else if (anyFormula)
+        sheet->recalc();
     sheet->setChanged(false);
     sheet->endUpdate();
 }
@@ -615,10 +633,14 @@ QByteArray SheetFile::write(const SheetModel &sheet)
     QJsonArray cells;
     sheet.forEachStoredCell([&](int c, int r) {
         QJsonObject o{{QStringLiteral("col"), c}, {QStringLiteral("row"), r}};
-        // As stored: an empty check box stays empty rather than becoming a real 0.
-        const QVariant value = sheet.storedValue(c, r);
+        // As stored: an empty check box stays empty rather than becoming a real 0. A formula's
+        // result is not kept: loading calculates it.
+        const QString formula = sheet.formula(c, r);
+        const QVariant value = formula.isEmpty() ? sheet.storedValue(c, r) : QVariant();
         if (!value.isNull())
             o.insert(QStringLiteral("value"), encodeValue(value));
+        if (!formula.isEmpty())
+            o.insert(QStringLiteral("formula"), formula);
         if (!sheet.tag(c, r).isEmpty())
             o.insert(QStringLiteral("tag"), sheet.tag(c, r));
         if (!sheet.note(c, r).isEmpty())

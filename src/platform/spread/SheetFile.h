@@ -8,15 +8,19 @@
 //
 //   {
 //     "format": "korvane-sheet",
-//     "version": 1,
+//     "version": 2,
 //     "maxCols": 30, "maxRows": 100,
 //     "settings": { "protect": true, "gridShown": true, ... },  every field of SheetSettings by name
 //     "sheetStyle": { <style> },                                the sheet-wide format layer
 //     "cols":  [ { "col": 3, "width": 12.5, "hidden": true, "dataField": "Name", "style": { <style> } } ],
 //     "rows":  [ { "row": 2, "height": 18, "hidden": true, "itemData": "7", "style": { <style> } } ],
 //     "spans": [ [col, row, col2, row2] ],
-//     "cells": [ { "col": 1, "row": 0, "value": <value>, "tag": "...", "note": "...", "style": { <style> } } ]
+//     "cells": [ { "col": 1, "row": 0, "value": <value>, "formula": "=SUM(A1:A9)", "tag": "...", "note": "...",
+//                  "style": { <style> } } ]
 //   }
+//
+// Version 2 added a cell's "formula" (its text as written; the "value" is its last result, which
+// loading recalculates). Version 1 files, without formulas, load as before.
 //
 // Columns and rows count from 1; column 0 is the row-header column and row 0 the column-header row
 // (their header texts are the cells of that row / column). "cols" and "rows" list only those that
@@ -47,7 +51,7 @@ namespace spread {
 class SheetFile
 {
 public:
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     // The sheet as text in the format above.
     static QByteArray write(const SheetModel &sheet);

@@ -344,6 +344,12 @@ void SheetModelPrivate::notifyRange(const SheetRange &range)
         emit q->dataChanged(q->index(mr1 - 1, mc1 - 1), q->index(r2 - 1, c2 - 1));
 }
 
+void SheetModelPrivate::recalcAfterMove()
+{
+    if (settings.autoCalc)
+        formulas->recalcAll();
+}
+
 void SheetModelPrivate::notifyAll()
 {
     if (updateDepth > 0) {
@@ -630,6 +636,8 @@ void SheetModel::setText(const SheetRange &range, const QString &text)
 QVariant SheetModel::value(int col, int row) const
 {
     const SheetCellData *c = d->cell(col, row);
+    if (c && d->formulas && d->formulas->find(col, row))
+        return c->value;
     if (!c)
         return cellType(col, row) == CellType::CheckBox ? QVariant(0) : QVariant();
     const QVariant v = d->normalized(col, row, c->value);
@@ -653,6 +661,7 @@ void SheetModel::setValue(const SheetRange &range, const QVariant &value)
         d->cellRef(c, r).value = v;
     });
     d->notifyRange(range);
+    d->formulasWritten(range);
 }
 
 QString SheetModel::tag(int col, int row) const
@@ -716,6 +725,7 @@ void SheetModel::clearContent(const SheetRange &range)
         }
     });
     d->notifyRange(range);
+    d->formulasWritten(range);
 }
 
 void SheetModel::clear(const SheetRange &range)
@@ -749,6 +759,7 @@ void SheetModel::clear(const SheetRange &range)
             d->notifySpans();
     }
     d->pendingData = true;
+    d->formulasWritten(range);
     endUpdate();
 }
 
@@ -1133,6 +1144,10 @@ void SheetModel::insertRowsAt(int row, int count)
     endInsertRows();
     d->shiftSpanRows(row, count);
     d->notifyRowLayout(-1);
+    if (d->formulas) {
+        d->formulas->rowsInserted(row, count);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::deleteRows(int row, int count)
@@ -1150,6 +1165,10 @@ void SheetModel::deleteRows(int row, int count)
     endInsertRows();
     d->shiftSpanRows(row, -count);
     d->notifyRowLayout(-1);
+    if (d->formulas) {
+        d->formulas->rowsDeleted(row, count);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::insertColsAt(int col, int count)
@@ -1174,6 +1193,10 @@ void SheetModel::insertColsAt(int col, int count)
     endInsertColumns();
     d->notifySpans();
     d->notifyColLayout(-1);
+    if (d->formulas) {
+        d->formulas->colsInserted(col, count);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::deleteCols(int col, int count)
@@ -1195,6 +1218,10 @@ void SheetModel::deleteCols(int col, int count)
     endInsertColumns();
     d->notifySpans();
     d->notifyColLayout(-1);
+    if (d->formulas) {
+        d->formulas->colsDeleted(col, count);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::moveCol(int from, int to)
@@ -1215,6 +1242,10 @@ void SheetModel::moveCol(int from, int to)
         d->moveSpanFirst(id, col);
     endMoveColumns();
     d->notifyColLayout(-1);
+    if (d->formulas) {
+        d->formulas->colMoved(from, to);
+        d->recalcAfterMove();
+    }
 }
 
 void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
@@ -1263,6 +1294,12 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
     for (const SheetRange &s : std::as_const(spans))
         if (block.contains(s.col, s.row) && block.contains(s.lastCol(), s.lastRow()))
             addSpan(destCol + s.col - c1, destRow + s.row - r1, s.colCount(), s.rowCount());
+    if (d->formulas) {
+        d->formulas->copied(c1, r1, c2, r2, destCol, destRow);
+        const int dc2 = std::min(maxCols(), destCol + c2 - c1), dr2 = std::min(maxRows(), destRow + r2 - r1);
+        if (d->settings.autoCalc && destCol <= dc2 && destRow <= dr2)
+            d->formulas->recalcFrom(std::max(1, destCol), std::max(1, destRow), dc2, dr2, true);
+    }
     d->pendingData = true;
     endUpdate();
 }
@@ -1273,7 +1310,10 @@ const SheetSettings &SheetModel::settings() const { return d->settings; }
 
 void SheetModel::setSettings(const SheetSettings &settings)
 {
+    const bool calcTurnedOn = settings.autoCalc && !d->settings.autoCalc;
     d->settings = settings;
+    if (calcTurnedOn)
+        recalc();
     emit settingsChanged();
     d->notifyRowLayout(-1);
     d->notifyColLayout(-1);
@@ -1298,9 +1338,18 @@ KORVANE_SHEET_SETTER(setTabMovesCells, tabMovesCells, bool)
 KORVANE_SHEET_SETTER(setEnterAction, enterAction, EnterAction)
 KORVANE_SHEET_SETTER(setFrozenRows, frozenRows, int)
 KORVANE_SHEET_SETTER(setFrozenCols, frozenCols, int)
-KORVANE_SHEET_SETTER(setAutoCalc, autoCalc, bool)
 KORVANE_SHEET_SETTER(setSheetNumber, sheetNumber, int)
 #undef KORVANE_SHEET_SETTER
+
+void SheetModel::setAutoCalc(bool on)
+{
+    if (d->settings.autoCalc == on)
+        return;
+    d->settings.autoCalc = on;
+    emit settingsChanged();
+    if (on)
+        recalc();
+}
 
 void SheetModel::setProtect(bool on)
 {
@@ -1366,7 +1415,8 @@ void SheetModel::forEachStoredCell(const std::function<void(int, int)> &f) const
         const auto &cells = d->rows[r].cells;
         stored.clear();
         for (size_t slot = 0; slot < cells.size(); ++slot)
-            if (d->colOf[slot] >= 0 && !cells[slot].isEmpty())
+            if (d->colOf[slot] >= 0
+                && (!cells[slot].isEmpty() || (d->formulas && d->formulas->find(d->colOf[slot], int(r)))))
                 stored.push_back(d->colOf[slot]);
         std::sort(stored.begin(), stored.end());
         for (int c : stored)
@@ -1385,6 +1435,7 @@ void SheetModel::reset(int cols, int rows)
     for (size_t c = 0; c < colCount; ++c)
         d->slotOf[c] = d->colOf[c] = int(c);
     d->freeSlots.clear();
+    d->formulas.reset();
     d->sheet.clear();
     d->spans.clear();
     d->spansAtSlot.clear();

@@ -116,6 +116,17 @@ public:
     int searchRow(int row, int colStart, int colEnd, const QString &word) const;
     int searchCol(int col, int rowStart, int rowEnd, const QString &word) const;
 
+    // --- formulas ---
+    // A formula cell shows its result as its text and value; a value written to it (by the
+    // program or the user) removes the formula. While autoCalc is on, a change recalculates the
+    // formulas that depend on it; turning autoCalc on recalculates every formula.
+    QString formula(int col, int row) const;
+    void setFormula(const SheetRange &range, const QString &text); // empty: no formula
+    void setFormula(int col, int row, const QString &text) { setFormula(SheetRange(col, row), text); }
+    // Recalculates every formula (also while autoCalc is off).
+    void recalc();
+    int formulaCount() const;
+
     // --- format (effective values; setters set the addressed cells) ---
     CellType cellType(int col, int row) const;
     void setCellType(const SheetRange &range, CellType type);

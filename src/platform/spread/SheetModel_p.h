@@ -9,6 +9,7 @@
 // Slot 0 is always column 0 (the row headers); slots of removed columns are emptied and reused.
 
 #include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetFormulaBook_p.h"
 
 #include <QMultiHash>
 
@@ -87,6 +88,8 @@ public:
     bool pendingSpans = false;
     bool pendingRowLayout = false;
     bool pendingColLayout = false;
+    // The sheet's formulas; made by the first one.
+    std::unique_ptr<SheetFormulaBook> formulas;
 
     int maxRows() const { return int(rows.size()) - 1; }
     int maxCols() const { return int(slotOf.size()) - 1; }
@@ -123,6 +126,12 @@ public:
 
     QVariant normalized(int col, int row, const QVariant &value) const;
     QString displayText(int col, int row) const;
+
+    // Values were written to the range by other means than its formulas: those formulas go, and
+    // what reads the range is recalculated.
+    void formulasWritten(const SheetRange &range);
+    // After rows or columns moved: every formula anew, when the sheet calculates by itself.
+    void recalcAfterMove();
 
     void notifyRange(const SheetRange &range);
     void notifyAll();

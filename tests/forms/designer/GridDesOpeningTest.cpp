@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -151,7 +152,9 @@ TEST_P(GridDesOpeningTest, TheRegistryMakesANewWindowEachTimeWithItsNamedControl
                              "CmdFormula", "ImgCFunList", "Txt_FunExp", "PicColor"})
         EXPECT_NE(first->findChild<QWidget *>(name), nullptr) << name;
     auto *d = static_cast<Frm_GridDes *>(first.get());
-    EXPECT_TRUE(d->Txt_FunExp->isHidden());
+    // The help text sits in the formula box, which is hidden when the window opens.
+    EXPECT_FALSE(d->Txt_FunExp->isVisibleTo(d));
+    EXPECT_TRUE(d->PicFormula->isHidden());
     EXPECT_TRUE(d->PicColor->isHidden());
     for (int number = 66; number <= 80; ++number)
         EXPECT_FALSE(d->imlToolbarIcons.Icon(number).isNull()) << number;

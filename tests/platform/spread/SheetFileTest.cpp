@@ -225,7 +225,7 @@ TEST(SheetFile, RefusesBadFilesAndKeepsTheSheet)
     } cases[] = {
         {"not JSON", "<sheet/>"},
         {"another format", R"({"format": "other", "version": 1, "maxCols": 1, "maxRows": 1})"},
-        {"later version", R"({"format": "korvane-sheet", "version": 2, "maxCols": 1, "maxRows": 1})"},
+        {"later version", R"({"format": "korvane-sheet", "version": 3, "maxCols": 1, "maxRows": 1})"},
         {"no size", R"({"format": "korvane-sheet", "version": 1})"},
         {"cell outside", R"({"format": "korvane-sheet", "version": 1, "maxCols": 2, "maxRows": 2,
                              "cells": [{"col": 3, "row": 1, "tag": "x"}]})"},
