@@ -208,7 +208,7 @@ void Frm_GridDes::CommandBars_Update(xtp::CommandControl *control)
             break;
         case 7171: control->SetChecked(sheet->cellType(col, row) == spread::CellType::Picture); break;
         case 7172: control->SetChecked(sheet->cellType(col, row) == spread::CellType::Edit); break;
-        case 7173: control->SetChecked(sheet->text(col, row).startsWith(QLatin1Char('='))); break;
+        case 7173: control->SetChecked(!sheet->formula(col, row).isEmpty()); break;
         case 7174: control->SetChecked(sheet->isLocked(col, row)); break;
         case 7175: control->SetChecked(sheet->cellType(col, row) == spread::CellType::Date); break;
         case 7176: control->SetChecked(sheet->cellType(col, row) == spread::CellType::Number); break;

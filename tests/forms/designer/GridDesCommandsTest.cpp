@@ -256,6 +256,7 @@ TEST_P(GridDesCommandsTest, TheUpdatePassShowsTheActiveCellsState)
         {"date", [&](int c, int r) { sheet->setCellType(c, r, spread::CellType::Date); }, {7175}, nullptr, {}},
         {"number", [&](int c, int r) { sheet->setCellType(c, r, spread::CellType::Number); }, {7176}, nullptr, {}},
         {"locked", [&](int c, int r) { sheet->setLocked(c, r, true); }, {7172, 7174}, nullptr, {}},
+        {"formula", [&](int c, int r) { sheet->setFormula(c, r, QStringLiteral("=1+2")); }, {7172, 7173}, nullptr, {}},
     };
     const QList<int> stateIds{7120, 7121, 7122, 7123, 7124, 7125, 7128, 7129, 7130, 7170, 7171, 7172,
                               7173, 7174, 7175, 7176, 7180};
