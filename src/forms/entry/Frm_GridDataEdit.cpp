@@ -232,22 +232,6 @@ void Frm_GridDataEdit::BackFocus(const QString &) {}
 
 void Frm_GridDataEdit::ShowInputList(const QVariant &) {}
 
-void Frm_GridDataEdit::UpdateRow(const QVariant &, qint32, const QVariant &, const QString &) {}
-
-QVariant Frm_GridDataEdit::AlnyConfig(const QString &, const QString &, const QVariant &)
-{
-    return QVariant();
-}
-
-void Frm_GridDataEdit::FieldChangeChickNumb(const QVariant &, const QVariant &, qint32, const QVariant &) {}
-
-void Frm_GridDataEdit::SetDiffTablesRaleNumb(const QString &, const QString &, const QVariant &, const QString &,
-                                             double)
-{
-}
-
-void Frm_GridDataEdit::UpdateValueCheck(const QVariant &, qint32, const QVariant &) {}
-
 QString Frm_GridDataEdit::CellRefText(qint32 row, qint32 col)
 {
     return ::CellRefText(row, col);
