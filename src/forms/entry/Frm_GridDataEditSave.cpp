@@ -398,7 +398,8 @@ bool Frm_GridDataEdit::CollectMustInputText(QString &text)
     for (const std::shared_ptr<DB_TableData> &dataSet : sets->DBTables_()) {
         const std::shared_ptr<TFieldUIProS> must = cells->GetMustCellsVBySelKey(dataSet->GetSelIndex2());
         for (const std::shared_ptr<TFieldUIProper> &cell : *must) {
-            if (GetInputValue(cell->FieldName_, false).trimmed().isEmpty())
+            // By name, as the model asks its host, so that the input member the window has is used.
+            if (CallByName(this, "GetInputValue", {cell->FieldName_, false}).toString().trimmed().isEmpty())
                 text += QStringLiteral("必须录入【") + cell->GetFieldViewName() + QStringLiteral("】 \r\n");
         }
     }

@@ -201,4 +201,21 @@ TEST_P(GridDataEditNumbersTest, AFailedAreaSaveTakesTheMainNumbersBack)
     }
 }
 
+TEST_P(GridDataEditNumbersTest, TheSelectionSaveAndTheScriptsAreaSaveSettleTheNumbersToo)
+{
+    resetMainRows();
+    subRow("K", "5");
+    GridDataEditStandIn *w = openFilled();
+    UIGridArea &area = areaOf(w);
+    area.AddNewAction_ = standardRule();
+    edit(w, 2, 10, QStringLiteral("7"));
+    w->fpSpdGrid->sheet()->setText(3, 10, QStringLiteral("1")); // the block's box
+    EXPECT_TRUE(w->SaveSelectedRows(area));
+    EXPECT_EQ(mainNumbers(), "K=98 K2=50 K'1=10 KN= KD=1 KD=2");
+    edit(w, 2, 10, QStringLiteral("4"));
+    QString missing;
+    EXPECT_TRUE(w->SaveArea(area, missing));
+    EXPECT_EQ(mainNumbers(), "K=101 K2=50 K'1=10 KN= KD=1 KD=2");
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(GridDataEditNumbersTest);

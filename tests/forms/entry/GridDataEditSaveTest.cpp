@@ -12,6 +12,18 @@
 
 namespace {
 
+// The entry window whose inputs read as set here, by field.
+class SaveInputsWindow : public GridDataEditStandIn
+{
+    Q_OBJECT
+
+public:
+    using GridDataEditStandIn::GridDataEditStandIn;
+    Q_INVOKABLE QString GetInputValue(const QString &field, bool) { return inputs.value(field); }
+
+    QHash<QString, QString> inputs;
+};
+
 class GridDataEditSaveTest : public FormEntryTest
 {
 protected:
@@ -312,14 +324,34 @@ TEST_P(GridDataEditSaveTest, CancellingAsksOnceBeforeAnythingIsDropped)
 
 TEST_P(GridDataEditSaveTest, RequiredCellsLeftEmptyAreListed)
 {
-    GridDataEditStandIn *w = openQuiet();
-    QString text;
-    EXPECT_TRUE(w->CollectMustInputText(text));
-    EXPECT_EQ(text, QString());
-    cellPro(4, 1)->cMustInput_ = true;
-    text = QStringLiteral("前文");
-    EXPECT_FALSE(w->CollectMustInputText(text));
-    EXPECT_EQ(text, "前文必须录入【金额】 \r\n");
+    const struct
+    {
+        const char *what;
+        bool must;
+        const char *input;
+        const char *before; // the text handed in
+        bool answer;
+        const char *after;
+    } cases[] = {
+        {"nothing required", false, "", "", true, ""},
+        {"required and empty", true, "", "前文", false, "前文必须录入【金额】 \r\n"},
+        {"required and blank", true, "   ", "", false, "必须录入【金额】 \r\n"},
+        {"required and filled", true, " 3 ", "", true, ""},
+    };
+    m_windows.push_back(std::make_unique<SaveInputsWindow>());
+    auto *w = static_cast<SaveInputsWindow *>(m_windows.back().get());
+    ASSERT_TRUE(w->PubInitGrid(formKey, QString(), 0, 0));
+    w->Form_Activate();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        cellPro(4, 1)->cMustInput_ = c.must;
+        w->inputs.insert(keys[0] + ".JE", QString::fromUtf8(c.input));
+        QString text = QString::fromUtf8(c.before);
+        EXPECT_EQ(w->CollectMustInputText(text), c.answer);
+        EXPECT_EQ(text, QString::fromUtf8(c.after));
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDataEditSaveTest);
+
+#include "GridDataEditSaveTest.moc"
