@@ -97,13 +97,9 @@ bool UIGrid_Cls::DelRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, qin
         const qint32 first = last - modeRows + 1;
         sheet.setMaxRows(sheet.maxRows() + modeRows);
         sheet.insertRowsAt(first, modeRows);
-        if (first - modeRows >= pArear.StarRow_) {
+        if (first - modeRows >= pArear.StarRow_)
             sheet.copyRange(spread::SheetRange(pArear.StarCol_, first - modeRows, pArear.EndCol_, first - 1),
                             pArear.StarCol_, first);
-            // The layout only: the copied texts and marks would make the free block edit the record
-            // above it.
-            pArear.ClearArearValueIOnGrid(*this, pGrid, first);
-        }
         letBlockEventsRun();
     }
     pArear.setMaxRow(pArear.MaxRow() - modeRows);

@@ -109,6 +109,10 @@ void Frm_GridDataEdit::AreaDeleteBlock(UIGridArea &area)
     const qint32 rows = std::max<qint32>(1, area.GetModeRows());
     const qint32 blockStart = area.StarRow_ + ((row - area.StarRow_) / rows) * rows;
     m_form->DelRowInArear(area, *fpSpdGrid, blockStart, 1, PublicFunction_Bas::GetResetBookMarkPart(tag), true);
+    // A fixed area gets its last block back as a copy of the one above; emptied, so that it names
+    // no record and an edit there starts a new one.
+    if (area.StaticModeRow >= 1)
+        area.ClearArearValueIOnGrid(*m_form, *fpSpdGrid, area.StarRow_ + rows * (area.StaticModeRow - 1));
 }
 
 void Frm_GridDataEdit::AreaRefresh(UIGridArea &area)
