@@ -180,23 +180,6 @@ bool Frm_GridDataEdit::SaveSelectedRows(UIGridArea &area)
     const std::shared_ptr<WorkUnits_Cls> collector = area.WorkZor()->SubUnits();
     WorkUnit_Cls selection;
     QList<std::shared_ptr<WorkUnit_Cls>> taken; // from the collector, to go back unless written
-    for (qint32 row = area.StarRow_; row <= area.MaxRow(); row += step) {
-        if (sheet.text(boxCol, row).trimmed() != QLatin1String("1"))
-            continue;
-        const QString mark = PublicFunction_Bas::GetResetBookMarkPart(sheet.tag(first->Col_, row + markOffset));
-        if (collector->HasWorkBykey(mark)) {
-            const std::shared_ptr<WorkUnit_Cls> unit = collector->Item(mark);
-            collector->Remove(mark);
-            selection.SubUnits()->AddItem(unit);
-            taken << unit;
-        } else {
-            selection.AddWorkZorRow(mark, WorkUnit_Cls::StateChanged);
-        }
-    }
-    // Nothing checked: nothing to write and nothing to say.
-    if (selection.SubUnits()->Count() == 0)
-        return false;
-
     const auto giveBack = [&] {
         for (const std::shared_ptr<WorkUnit_Cls> &unit : std::as_const(taken)) {
             if (selection.SubUnits()->HasWorkBykey(unit->IndexKey) && !collector->HasWorkBykey(unit->IndexKey))
@@ -206,6 +189,25 @@ bool Frm_GridDataEdit::SaveSelectedRows(UIGridArea &area)
     bool written = false;
     QString missing;
     try {
+        for (qint32 row = area.StarRow_; row <= area.MaxRow(); row += step) {
+            if (sheet.text(boxCol, row).trimmed() != QLatin1String("1"))
+                continue;
+            const QString tag = sheet.tag(first->Col_, row + markOffset);
+            const QString mark = tag.isEmpty() ? QString() : PublicFunction_Bas::GetResetBookMarkPart(tag);
+            if (mark.isEmpty())
+                continue; // a free block holds no record
+            if (collector->HasWorkBykey(mark)) {
+                const std::shared_ptr<WorkUnit_Cls> unit = collector->Item(mark);
+                collector->Remove(mark);
+                selection.SubUnits()->AddItem(unit);
+                taken << unit;
+            } else if (PublicFunction_Bas::IsStoredRowMark(mark)) {
+                selection.AddWorkZorRow(mark, WorkUnit_Cls::StateChanged);
+            }
+        }
+        // Nothing checked: nothing to write and nothing to say.
+        if (selection.SubUnits()->Count() == 0)
+            return false;
         if (m_form->CheckSelSaveValueInNewWork(selection, area, this, true)) {
             WorkUnit_Cls saved;
             written = m_form->SaveAreaRows(*selection.SubUnits(), *sets, this, saved, area, missing, true);

@@ -222,20 +222,22 @@ TEST_P(GridDataEditSaveTest, TheSelectionSaveWritesTheCheckedBlocksOnly)
     const struct
     {
         const char *what;
-        QList<int> checked; // first rows of the blocks whose box is ticked
-        bool refused;       // the database refuses block b's new amount
+        QStringList records; // the amounts of the stored records a, b, ...
+        QList<int> checked;  // first rows of the blocks whose box is ticked
+        bool refused;        // the database refuses block b's new amount
         bool answer;
         const char *subRows;
         QStringList pending; // the collector's units afterwards, by block
     } cases[] = {
-        {"two of three checked", {12, 14}, false, true, "a=1 b=22 c=3", {"a:6"}},
-        {"nothing checked", {}, false, false, "a=1 b=2 c=3", {"a:6", "b:6"}},
-        {"the write fails", {12, 14}, true, false, "a=1 b=2 c=3", {"a:6", "b:6"}},
+        {"two of three checked", {"1", "2", "3"}, {12, 14}, false, true, "a=1 b=22 c=3", {"a:6"}},
+        {"a free block checked", {"1", "2"}, {12, 14}, false, true, "a=1 b=22", {"a:6"}},
+        {"nothing checked", {"1", "2", "3"}, {}, false, false, "a=1 b=2 c=3", {"a:6", "b:6"}},
+        {"the write fails", {"1", "2", "3"}, {12, 14}, true, false, "a=1 b=2 c=3", {"a:6", "b:6"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM USE2");
-        subRecords({"1", "2", "3"});
+        subRecords(c.records);
         GridDataEditStandIn *w = openQuiet();
         UIGridArea &area = areaOf(w);
         const QString markA = markOf(w, 2, 10);
