@@ -4,9 +4,7 @@
 #include "query/FunForm_cls.h"
 
 #include "base/Globals.h"
-#include "db/DataHelpers.h"
-#include "db/SQLAction_Cls.h"
-#include "db/SQLAnalyse_cls.h"
+#include "ledger/CellPromptList.h"
 #include "ledger/TField.h"
 #include "ledger/TFieldUIProper.h"
 #include "ledger/TFields.h"
@@ -34,17 +32,9 @@ bool FunForm_cls::HasReport(const QString &pType)
 ado::RecordsetPtr FunForm_cls::GetPromptDataByCellPro(const TFieldUIProper &pCellPro, const QString &pLikeStr)
 {
     try {
-        if (!pCellPro.InputSel_.isEmpty() && pCellPro.SelDBToInput_) {
-            if (!gSQLAnalyse || !gSQLAction)
-                return nullptr;
-            QString sql = pCellPro.InputSel_;
-            // A fixed list of TSysInputData is offered whole; the typed text matches literally.
-            if (!pLikeStr.isEmpty() && !gSQLAnalyse->FindTable(sql, QStringLiteral("TSysInputData")))
-                sql = gSQLAnalyse->InsertWhere(
-                    sql, QStringLiteral(" Where ")
-                             + PublicFunction_Bas::ContainsCondition(pCellPro.GetPromptKeyField(), pLikeStr.trimmed()));
-            return gSQLAction->SQLBakReSet(sql, true, true);
-        }
+        // A fixed list of TSysInputData is offered whole; the typed text matches literally.
+        if (PublicFunction_Bas::UsesOwnListSQL(pCellPro))
+            return PublicFunction_Bas::OwnListData(pCellPro, pLikeStr);
         const QString field = pCellPro.GetFieldKey();
         if (!SelTable || !SelTable->Fields_().Exists(field))
             return nullptr;

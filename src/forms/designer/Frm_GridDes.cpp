@@ -108,6 +108,11 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     TreeV->setHeaderHidden(true);
     TreeV->setGeometry(0, tw(800), tw(3600), tw(5000));
     m_nodes = std::make_unique<KeyedTree>(TreeV, Qt::CaseSensitive);
+    // The form model sets the data-set icons by picture number from the tree's own list.
+    QVariantList treePictures;
+    for (int number = 1; number <= 80; ++number)
+        treePictures << QVariant::fromValue(imlToolbarIcons.Icon(number));
+    TreeV->setProperty("ImageList", treePictures);
     PrperGd = new xtp::PropertyGrid(this);
     PrperGd->setObjectName(QStringLiteral("PrperGd"));
     PrperGd->resize(tw(3600), tw(2600));
@@ -155,6 +160,14 @@ Frm_GridDes::~Frm_GridDes() = default;
 qint32 Frm_GridDes::NodePicture(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, kGridDesPictureRole).toInt() : 0;
+}
+
+void Frm_GridDes::SetNodePicture(QTreeWidgetItem *node, qint32 picture)
+{
+    if (!node)
+        return;
+    node->setIcon(0, imlToolbarIcons.Icon(picture));
+    node->setData(0, kGridDesPictureRole, picture);
 }
 
 // --- events --------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ class QTreeWidgetItem;
 class RemindSub_Cls;
 class TFieldUIProper;
 class TFieldUIProS;
+class TTable_Cls;
 class UIGrid_Cls;
 
 namespace spread {
@@ -83,6 +84,8 @@ public:
     std::shared_ptr<DBRESets_Cls> DataSets() const { return m_dataSets; }
     std::shared_ptr<RemindSub_Cls> CurrentDataSet() const { return m_currentSet; }
     std::shared_ptr<DBRaleNode> CurrentRelation() const { return m_currentRale; }
+    // The relation rule of the data-set node clicked last, which the property grid edits.
+    void setCurrentRelation(const std::shared_ptr<DBRaleNode> &rule) { m_currentRale = rule; }
     bool OnlyFormat() const { return m_onlyFormat; }
     qint32 DesignChanged() const { return m_designChanged; }
     void setDesignChanged(qint32 value) { m_designChanged = value; }
@@ -90,6 +93,8 @@ public:
     KeyedTree &TreeNodes() { return *m_nodes; }
     // The picture number a tree node shows.
     static qint32 NodePicture(const QTreeWidgetItem *node);
+    // Shows the picture on the node and keeps its number with it.
+    void SetNodePicture(QTreeWidgetItem *node, qint32 picture);
 
     // --- controls --------------------------------------------------------------------------------
     spread::SheetView *fpSprCell = nullptr;
@@ -176,6 +181,25 @@ protected:
     void PrperGdView(bool selectOnSheet);
     void PrperGd_ValueChanged(xtp::PropertyGridItem *item);
     void PrperGd_ButtonClicked(xtp::PropertyGridItem *item);
+    // The grid's parts: the fill of each node kind, a value taken into the model, and the dialogs
+    // the items' buttons open.
+    void ShowDataSetProperties(const QString &key);
+    void ShowFieldProperties(const QTreeWidgetItem *node);
+    void ShowCellProProperties(const QString &key);
+    void ShowAreaProperties(const QTreeWidgetItem *node, bool selectOnSheet);
+    void TakePropertyValue(xtp::PropertyGridItem *item, QTreeWidgetItem *node);
+    void TakeReadAtStart(bool readAtStart);
+    void ChooseDataSetColumns();
+    void BuildDataSetCondition();
+    void SetRuleNewValues();
+    void SetAreaSaveValues(const QString &areaKey);
+    void SetCellInput(const QString &proName);
+    void SortDataSet();
+    void AskSelectionBoxCell(const QString &areaKey);
+    // The new-record value dialog in return-text mode: the text it hands back, empty when closed
+    // without OK.
+    QString AskNewRecordValues(const QString &setting, const std::shared_ptr<TTable_Cls> &parentTable,
+                               const std::shared_ptr<TTable_Cls> &childTable, const QString &key);
 
     // --- dragging from the tree to the sheet and the tree's mouse --------------------------------
     void TreeV_NodeClick(QTreeWidgetItem *node);
@@ -203,4 +227,6 @@ private:
     qint32 m_designChanged = 0;
     bool m_orderMoved = false;
     bool m_loaded = false;
+    // New data sets handed back by the query editor since the window was made.
+    qint16 m_newSetCounter = 0;
 };

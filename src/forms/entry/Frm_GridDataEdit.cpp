@@ -73,6 +73,7 @@ Frm_GridDataEdit::Frm_GridDataEdit(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Frm_GridDataEdit"));
     setWindowTitle(QStringLiteral("表单编辑"));
     buildControls();
+    buildHostControls();
     resize(tw(12000), tw(8400));
 }
 
@@ -168,35 +169,6 @@ qint32 Frm_GridDataEdit::CurrDBStateResolution(qint32 state)
     return 0;
 }
 
-void Frm_GridDataEdit::ActionOrder(const QString &, const QString &, const QString &, const QVariant &) {}
-
-bool Frm_GridDataEdit::SaveFileTData(const QString &, const QString &, const QVariant &)
-{
-    return false;
-}
-
-bool Frm_GridDataEdit::SetInputValue(const QString &, const QVariant &, bool)
-{
-    return true;
-}
-
-QString Frm_GridDataEdit::GetInputValue(const QString &, bool)
-{
-    return QString();
-}
-
-QString Frm_GridDataEdit::GetFieldValue(const QString &)
-{
-    return QString();
-}
-
-void Frm_GridDataEdit::SetFieldsValue(const QString &, const QString &) {}
-
-QVariant Frm_GridDataEdit::GetRunVar()
-{
-    return QVariant();
-}
-
 bool Frm_GridDataEdit::PubInitGrid(const QString &key, const QString &where, qint32 state, qint16 level)
 {
     Q_UNUSED(state);
@@ -227,10 +199,6 @@ bool Frm_GridDataEdit::PubInitGrid(const QString &key, const QString &where, qin
     });
     return true;
 }
-
-void Frm_GridDataEdit::BackFocus(const QString &) {}
-
-void Frm_GridDataEdit::ShowInputList(const QVariant &) {}
 
 QString Frm_GridDataEdit::CellRefText(qint32 row, qint32 col)
 {

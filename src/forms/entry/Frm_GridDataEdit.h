@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QvButton;
+class RunVar_cls;
 class RunVars_Cls;
 class TFieldUIProper;
 class Uc_InputList;
@@ -58,13 +59,18 @@ public:
     Q_INVOKABLE QString GetInputValue(const QString &pFieldstr, bool pSelHide);
     Q_INVOKABLE QString GetFieldValue(const QString &pFieldstr);
     Q_INVOKABLE void SetFieldsValue(const QString &pFieldName, const QString &pValue);
+    // The form's run variables built anew and kept as the window's; their collection (a
+    // std::shared_ptr<RunVars_Cls>), or an empty value when none was built.
     Q_INVOKABLE QVariant GetRunVar();
     // Prepares the window for the form of the key (its ID followed by "U") in the form list: the
     // right level (15 for the supervisor), the layout, the locks and the kept size. The state is not
     // used. A key the list does not hold raises to the caller. True.
     Q_INVOKABLE bool PubInitGrid(const QString &key, const QString &where, qint32 state, qint16 level);
     Q_INVOKABLE void BackFocus(const QString &pValue);
-    Q_INVOKABLE void ShowInputList(const QVariant &cell);
+    // Shows the pop-up list under the cell whose top-left corner and height (twips of form) are given,
+    // in mode 1 (rows) or 2 (calendar), and returns once it is gone; field is not used. True.
+    Q_INVOKABLE bool ShowInputList(QObject *form, qint32 left, qint32 top, qint32 height, qint16 mode,
+                                   const QVariant &recordSet, const QVariant &field);
     Q_INVOKABLE void UpdateRow(const QVariant &recordset, qint32 state, const QVariant &work, const QString &areaKey);
     Q_INVOKABLE QVariant AlnyConfig(const QString &text, const QString &type, const QVariant &area);
     Q_INVOKABLE void FieldChangeChickNumb(const QVariant &rule, const QVariant &recordset, qint32 state,
@@ -84,6 +90,8 @@ public:
 
     // "R<row>C<col>".
     static QString CellRefText(qint32 row, qint32 col);
+    // Reads "R<row>C<col>" of any size; any other text leaves row and col as they were.
+    static void ParseCellRef(const QString &ref, qint32 &row, qint32 &col);
 
     // Event handlers, public so that the opener's tests can drive them.
     void Form_Activate();
@@ -100,6 +108,21 @@ public:
     // x and y in the sheet's own pixels.
     void fpSpdGrid_MouseUp(int x, int y);
     void Command1_Click();
+    // The input strip, its setting buttons and the pop-up list's setting buttons.
+    void ImgInfo_Click();
+    void Lab_InpuExp_Click();
+    void QvBut_InputSetting_Click(int index);
+    void InputList_OptionalSetting(const QString &value);
+    // The attachment panel of picture cells.
+    void PictureCell_Click(int col, int row);
+    void fpSpdGrid_DblClick(int col, int row);
+    void QvBut_Input_Click();
+    void QvBut_Look_Click();
+    void QvBut_Clear_Click();
+    // The button-cell panel.
+    void PushButName_Click();
+    void PushButCommand_Click();
+    void PicButSet_LostFocus();
 
     // The cell-edit state: the property key and text of the cell whose editing began last, and its
     // rectangle in the window's twips.
@@ -130,13 +153,14 @@ public:
     // as a notice. The text is not used. True.
     bool SaveFormData(const QString &text);
     // Saves the area's changes: the linking values first (missing ones shown, nothing written),
-    // then the rows with the must-input check, UpdateRow told of each written row. True when the
-    // rows landed and none missed a required value (the text then holds their lines); false after a
-    // failed write, which has told the user itself.
-    bool SaveArea(UIGridArea &area, QString &text);
+    // then the rows with the must-input check, UpdateRow told of each written row, on every path
+    // (the area bar's, with the host's notices, and the script's, without; the form argument is the
+    // window's own form and not used). True when the rows landed and none missed a required value
+    // (the text then holds their lines); false after a failed write, which has told the user itself.
+    virtual bool SaveArea(UIGridArea &area, UIGrid_Cls *form, bool withHostNotice, QString &text);
     // Saves the records of the area's checked blocks; false when none is checked, when the write
     // failed (the units go back to the collector) or when a record missed a required value.
-    bool SaveSelectedRows(UIGridArea &area);
+    virtual bool SaveSelectedRows(UIGridArea &area);
     // "command:argument" after an area save: "GetMaxValueRow" or "同步保存最大项".
     void RunAfterSaveAction(const QString &text, UIGridArea &area);
     bool SyncMaxRowToMain(const QString &argument, UIGridArea &area);
@@ -177,6 +201,10 @@ public:
     QComboBox *UIGridListImg = nullptr;
     QFrame *Pic_SubBut = nullptr;
     QFrame *Pic_Option = nullptr;
+    QvButton *QvBut_Input = nullptr;
+    QvButton *QvBut_Look = nullptr;
+    QvButton *QvBut_Clear = nullptr;
+    QList<QvButton *> QvBut_InputSetting; // element 0 in the layout, 1 and 2 made on first expansion
     QPushButton *Command1 = nullptr;
     Uc_InputList *InputList = nullptr;
 
@@ -222,11 +250,21 @@ protected:
     virtual void BuildScrollStrip() {}
     virtual void BuildFilterPanel() {}
     virtual void ArrangeFilterPanel() {}
-    virtual void FillCertificateNumber(const QString &where) { Q_UNUSED(where); }
+    // Puts the certificate number of the condition ([ZSBH]='…') into the empty certificate cell.
+    virtual void FillCertificateNumber(const QString &where);
+    // Window functions of the strips; the script actions call them.
+    virtual void ActionaFunbyID(qint16 id, const QString &text = QString()) { Q_UNUSED(id); Q_UNUSED(text); }
+    // Saves the sheet into the file with data and formats; false when it could not be written.
+    virtual bool SaveSheetFile(const QString &path);
 
 private:
     void Form_Load();
     void buildControls();
+    // The strip's setting buttons, the attachment buttons and the button-cell panel's wiring.
+    void buildHostControls();
+    void RenameButtonCell();
+    // The button cell of the panel's tag (the anchor of a merged range); false when there is none.
+    bool PanelButtonCell(qint32 &row, qint32 &col);
     // The kept size setting of the form ("SHEET" + its key): the tag "WIDTH" or "HEIGHT".
     QString sizeSettingKey() const;
 
@@ -246,6 +284,7 @@ private:
     qint32 m_cellHeight = 0;
     qint32 m_newMainRecordCount = 0;
     bool m_skipNextEdit = false;
+    std::shared_ptr<RunVar_cls> m_runVar;
     bool m_buttonRunning = false;
     bool m_loaded = false;
     bool m_unloaded = false;

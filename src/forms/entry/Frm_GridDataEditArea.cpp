@@ -133,7 +133,7 @@ void Frm_GridDataEdit::AreaSave(UIGridArea &area)
         return;
     }
     QString missing;
-    if (SaveArea(area, missing))
+    if (SaveArea(area, m_form.get(), true, missing))
         MessageHandler::current().showNotice(QStringLiteral("保存数据成功！"), 2, QString(), false, QString());
     else if (!missing.isEmpty())
         MessageHandler::current().showNotice(missing, 2, QStringLiteral("必填字段为空："), false, QString());

@@ -320,7 +320,8 @@ void Frm_GridDataEdit::RecordCellChange(qint32 row, qint32 col, const QVariant &
 
 std::shared_ptr<RunVars_Cls> Frm_GridDataEdit::CommandRunVars()
 {
-    return std::make_shared<RunVar_cls>()->RunVars();
+    const std::shared_ptr<RunVars_Cls> vars = GetRunVar().value<std::shared_ptr<RunVars_Cls>>();
+    return vars ? vars : std::make_shared<RunVar_cls>()->RunVars();
 }
 
 void Frm_GridDataEdit::RunCellButtonCommand(const QString &key)
@@ -394,8 +395,10 @@ void Frm_GridDataEdit::fpSpdGrid_Click(int col, int row)
             PicButSet->hide();
         }
     });
-    if (type == spread::CellType::Picture)
-        return; // the attachment panel takes over
+    if (type == spread::CellType::Picture) {
+        PictureCell_Click(col, row); // the attachment panel takes over
+        return;
+    }
     cellEditIgnoring([&] {
         const spread::SheetRange span = sheet.spanAt(col, row);
         if (span.col != col || span.row != row)

@@ -126,7 +126,7 @@ bool Frm_GridDataEdit::SaveFormData(const QString &text)
             continue;
         anything = true;
         QString message;
-        if (SaveArea(*area, message))
+        if (SaveArea(*area, m_form.get(), true, message))
             saveNotice(QStringLiteral("保存章节数据成功！"), 2);
         else if (!message.isEmpty())
             saveNotice(message, 2, kSaveMissingTitle);
@@ -136,8 +136,11 @@ bool Frm_GridDataEdit::SaveFormData(const QString &text)
     return true;
 }
 
-bool Frm_GridDataEdit::SaveArea(UIGridArea &area, QString &text)
+bool Frm_GridDataEdit::SaveArea(UIGridArea &area, UIGrid_Cls *form, bool withHostNotice, QString &text)
 {
+    // Every path checks and tells UpdateRow alike, so that linked numbers never drift.
+    Q_UNUSED(form);
+    Q_UNUSED(withHostNotice);
     if (!m_form->CheckRaleValue(area.BoundSelKey, this, true).isEmpty())
         return false;
     if (!m_form->CheckRaleValueInNewWork(*area.WorkZor(), area, this, true))

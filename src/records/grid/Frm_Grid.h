@@ -327,7 +327,6 @@ protected:
     void PlaceInputSettingBox(qint32 col);
     void ImgInfo_Click();
     void Lab_InpuExp_Click();
-    void BuildInputSettingButtons();
     void QvBut_InputSetting_Click(int index);
     void QvBut_Option_Click(int index);
     void QvButTL_Click();

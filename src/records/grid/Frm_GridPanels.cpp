@@ -24,6 +24,7 @@
 #include "records/grid/GridEventHook.h"
 #include "records/grid/GridPictures.h"
 #include "rights/CUser_cls.h"
+#include "widgets/InputSettingStrip.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QComboBox>
@@ -235,55 +236,11 @@ void Frm_Grid::ImgInfo_Click()
 
 void Frm_Grid::Lab_InpuExp_Click()
 {
-    if (Lab_InpuExp->text() == QLatin1String(">")) {
-        Lab_InpuExp->setText(QStringLiteral("<"));
-        ImgInfo->resize(tw(1150), ImgInfo->height());
-        if (QvBut_InputSetting.size() == 1) {
-            BuildInputSettingButtons();
-        } else {
-            for (QvButton *button : QvBut_InputSetting)
-                button->show();
-        }
-        Lab_InpuExp->move(tw(1050), Lab_InpuExp->y());
-    } else {
-        Lab_InpuExp->setText(QStringLiteral(">"));
-        if (QvBut_InputSetting.size() > 1) {
-            for (QvButton *button : QvBut_InputSetting)
-                button->hide();
-        }
-        Lab_InpuExp->move(tw(265), Lab_InpuExp->y());
-        ImgInfo->resize(tw(400), ImgInfo->height());
-    }
-}
-
-void Frm_Grid::BuildInputSettingButtons()
-{
-    const struct
-    {
-        int picture;
-        const char *tip;
-    } buttons[] = {{10, "属性"}, {8, "下拉设置"}, {40, "事件处理"}};
-    QvButton *first = QvBut_InputSetting.first();
-    int left = 260;
-    for (int i = 0; i < 3; ++i) {
-        if (i >= QvBut_InputSetting.size()) {
-            auto *copy = new QvButton(first->parentWidget());
-            copy->setObjectName(QStringLiteral("QvBut_InputSetting_%1").arg(i));
-            copy->setGeometry(first->geometry());
-            copy->setCaption(QString());
-            connect(copy, &QvButton::Click, this, [this, i] { QvBut_InputSetting_Click(i); });
-            QvBut_InputSetting.append(copy);
-        }
-        QvButton *button = QvBut_InputSetting.at(i);
-        if (i > 0) {
-            const QvButton *before = QvBut_InputSetting.at(i - 1);
-            left = twipsOf(before->x()) + twipsOf(before->width()) + 10;
-        }
-        button->setPictureNormal(Imglist.value(buttons[i].picture).pixmap(16, 16));
-        button->setToolTip(QString::fromUtf8(buttons[i].tip));
-        button->move(tw(left), button->y());
-        button->show();
-    }
+    InputSettingStrip::Toggle(*ImgInfo, *Lab_InpuExp, QvBut_InputSetting,
+                              {{Imglist.value(10), QStringLiteral("属性")},
+                               {Imglist.value(8), QStringLiteral("下拉设置")},
+                               {Imglist.value(40), QStringLiteral("事件处理")}},
+                              [this](int index) { QvBut_InputSetting_Click(index); });
 }
 
 void Frm_Grid::QvBut_InputSetting_Click(int index)

@@ -191,7 +191,7 @@ TEST_P(GridDataEditNumbersTest, AFailedAreaSaveTakesTheMainNumbersBack)
             edit(w, 2, row, QStringLiteral("5"));
         }
         QString missing;
-        EXPECT_FALSE(w->SaveArea(area, missing));
+        EXPECT_FALSE(w->SaveArea(area, nullptr, false, missing));
         EXPECT_EQ(missing, QString());
         EXPECT_EQ(mainNumbers(), QString::fromLatin1(kMainRows));
         EXPECT_EQ(subCount(), 0);
@@ -214,7 +214,7 @@ TEST_P(GridDataEditNumbersTest, TheSelectionSaveAndTheScriptsAreaSaveSettleTheNu
     EXPECT_EQ(mainNumbers(), "K=98 K2=50 K'1=10 KN= KD=1 KD=2");
     edit(w, 2, 10, QStringLiteral("4"));
     QString missing;
-    EXPECT_TRUE(w->SaveArea(area, missing));
+    EXPECT_TRUE(w->SaveArea(area, nullptr, false, missing));
     EXPECT_EQ(mainNumbers(), "K=101 K2=50 K'1=10 KN= KD=1 KD=2");
 }
 

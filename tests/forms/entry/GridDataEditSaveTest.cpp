@@ -110,8 +110,9 @@ TEST_P(GridDataEditSaveTest, TheWholeSaveReportsEachPartByItself)
         {"the main record misses a value", true, nullptr, true, false, false, {"0||必须录入【金额】\r\n"}, "", "", 0},
         {"an area record misses a value", true, "", false, true, false,
          {"2||保存成功", "2|必填字段为空：|【必填字段】：名称"}, "新品=", "", 1},
-        {"the area's linking value is empty", true, "客一", false, false, true, {"2||保存成功", "0||必需录入【名称】\r\n"},
-         "新品=", "", 1},
+        {"the area's linking value is empty", false, "客一", false, false, true, {"0||必需录入【名称】\r\n"}, "", "", 1},
+        {"the area's linking value is given", true, "客一", false, false, true,
+         {"2||保存成功", "2||保存章节数据成功！"}, "新品=", "新品=5", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +121,7 @@ TEST_P(GridDataEditSaveTest, TheWholeSaveReportsEachPartByItself)
         GridDataEditStandIn *w = openQuiet();
         for (const auto &[row, col, must] : {std::tuple{4, 1, c.mainMust}, std::tuple{11, 2, c.areaMust}})
             cellPro(row, col)->cMustInput_ = must;
-        w->Form()->DbRale().Item(keys[1])->setDBRule(c.linking ? keys[1] + ".JE=" + keys[0] + ".MC" : QString());
+        w->Form()->DbRale().Item(keys[1])->setDBRule(c.linking ? keys[1] + ".MC=" + keys[0] + ".MC" : QString());
         if (c.mainEdit)
             edit(w, 1, 1, QStringLiteral("新品"));
         if (c.areaName)
@@ -159,7 +160,7 @@ TEST_P(GridDataEditSaveTest, AWrittenAreaBlockNamesItsStoredRecord)
     fillBlock(w, 10, QStringLiteral("客一"));
     ASSERT_TRUE(markOf(w, 2, 11).startsWith("New"));
     QString missing;
-    EXPECT_TRUE(w->SaveArea(areaOf(w), missing));
+    EXPECT_TRUE(w->SaveArea(areaOf(w), w->Form().get(), true, missing));
     const QString stored = markOf(w, 2, 11);
     EXPECT_EQ(stored, "ID_XH=" + scalar("SELECT MAX(ID_XH) FROM USE2").toString());
     EXPECT_EQ(markOf(w, 2, 10), stored); // every cell of the block
