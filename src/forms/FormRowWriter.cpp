@@ -131,15 +131,15 @@ bool WriteFormRows(const FormRowWrite &write)
                                                         mainTable + QStringLiteral("{1}")
                                                             + write.dataSet->GetKeyValue());
                 const bool filled = rowWriterFilled(write, unit->IndexKey, false);
-                if (filled)
-                    rows->UpdateBatch(ado::adAffectCurrent);
-                else
-                    rows->CancelBatch(ado::adAffectCurrent);
-                rows->setFilter(QString());
                 if (filled) {
+                    rows->UpdateBatch(ado::adAffectCurrent);
                     moveToSaved(unit);
+                    // Told while the filter still holds the changed row as the current one.
                     rowWriterTellHost(write, rows, WorkUnit_Cls::StateChanged, unit);
+                } else {
+                    rows->CancelBatch(ado::adAffectCurrent);
                 }
+                rows->setFilter(QString());
                 break;
             }
             case WorkUnit_Cls::StateDelete: {

@@ -72,7 +72,9 @@ bool UIGridArea::SetCellTagToGrid(UIGrid_Cls &form, spread::SheetView &grid, qin
     const std::shared_ptr<TFieldUIProS> cells = form.CellDBPros();
     if (!cells)
         return true;
-    for (const std::shared_ptr<TFieldUIProper> &copy : *GetMyCellsProInRow(*cells, startRow))
+    // Held here: a range over the dereferenced temporary would walk a freed list.
+    const std::shared_ptr<TFieldUIProS> block = GetMyCellsProInRow(*cells, startRow);
+    for (const std::shared_ptr<TFieldUIProper> &copy : *block)
         blocksTagCell(*grid.sheet(), *copy, rowMark);
     return true;
 }
@@ -83,7 +85,8 @@ void UIGridArea::ClearArearValueIOnGrid(UIGrid_Cls &form, spread::SheetView &gri
     if (!cells)
         return;
     spread::SheetModel &sheet = *grid.sheet();
-    for (const std::shared_ptr<TFieldUIProper> &copy : *GetMyCellsProInRow(*cells, startRow)) {
+    const std::shared_ptr<TFieldUIProS> block = GetMyCellsProInRow(*cells, startRow);
+    for (const std::shared_ptr<TFieldUIProper> &copy : *block) {
         sheet.setText(copy->Col_, copy->Row_, QString());
         sheet.setTag(copy->Col_, copy->Row_, QString());
         sheet.setBackColor(copy->Col_, copy->Row_, vb::colorFromVb(copy->CellColor));

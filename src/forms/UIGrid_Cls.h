@@ -212,6 +212,10 @@ public:
     bool SaveToDBByWork(WorkUnits_Cls &units, WorkUnit_Cls &savedWork, QString &errText);
     bool SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, UIGridArea &area,
                 QString &errText, bool notifyHost);
+    // As SaveDB for the given row units of the area (a selection of its blocks): the must-input
+    // check, the host told of each row.
+    bool SaveAreaRows(WorkUnits_Cls &units, DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork,
+                      UIGridArea &area, QString &errText, bool notifyHost);
     bool WriteArearDBByRaleFieldInWork(QObject *hostForm, WorkUnit_Cls &savedWork);
     void BackSaveColor(WorkUnit_Cls &work, spread::SheetView &spread);
     qint32 ClearAreasVDB(UIGridArea &area, spread::SheetView &spread);

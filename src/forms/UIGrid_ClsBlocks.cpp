@@ -36,7 +36,8 @@ bool UIGrid_Cls::AddNewRowInArear(UIGridArea &pArear, spread::SheetView &pGrid, 
         pArear.setMaxRow(pArear.MaxRow() + modeRows);
         pInsetPos = pArear.MaxRow() - modeRows + 1;
         if (const std::shared_ptr<TFieldUIProS> cells = CellDBPros()) {
-            for (const std::shared_ptr<TFieldUIProper> &copy : *pArear.GetMyCellsProInRow(*cells, pInsetPos))
+            const std::shared_ptr<TFieldUIProS> block = pArear.GetMyCellsProInRow(*cells, pInsetPos);
+            for (const std::shared_ptr<TFieldUIProper> &copy : *block)
                 TagBoundCell(pGrid, *copy, QString(), pRecord);
         }
         qint32 boxRow = 0;

@@ -239,7 +239,8 @@ bool UIGrid_Cls::TagEditAreaInRow(spread::SheetView &pGrid, UIGridArea &pArea, q
         const std::shared_ptr<TFieldUIProS> cells = CellDBPros();
         if (!sets || !cells)
             throw TrappedError::objectNotSet();
-        for (const std::shared_ptr<TFieldUIProper> &cell : *pArea.GetMyCellsProInRow(*cells, pRow)) {
+        const std::shared_ptr<TFieldUIProS> block = pArea.GetMyCellsProInRow(*cells, pRow);
+        for (const std::shared_ptr<TFieldUIProper> &cell : *block) {
             WriteCellValue(pGrid, *cell, sets->SelFieldValueByFullName(cell->FieldName_, QString()));
             TagBoundCell(pGrid, *cell, GetRecordKeystr(cell->FieldName_), true);
         }

@@ -44,9 +44,15 @@ bool UIGrid_Cls::SaveToDBByWork(WorkUnits_Cls &units, WorkUnit_Cls &savedWork, Q
 bool UIGrid_Cls::SaveDB(DBRESets_Cls &dataSets, QObject *hostForm, WorkUnit_Cls &savedWork, UIGridArea &area,
                         QString &errText, bool notifyHost)
 {
+    return SaveAreaRows(*area.WorkZor()->SubUnits(), dataSets, hostForm, savedWork, area, errText, notifyHost);
+}
+
+bool UIGrid_Cls::SaveAreaRows(WorkUnits_Cls &units, DBRESets_Cls &dataSets, QObject *hostForm,
+                              WorkUnit_Cls &savedWork, UIGridArea &area, QString &errText, bool notifyHost)
+{
     FormRowWrite write;
     write.dataSet = dataSets.DBTables_().Item(area.BoundSelKey).get();
-    write.units = area.WorkZor()->SubUnits().get();
+    write.units = &units;
     write.savedWork = &savedWork;
     write.form = this;
     write.errText = &errText;

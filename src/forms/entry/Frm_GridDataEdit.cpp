@@ -200,22 +200,6 @@ bool Frm_GridDataEdit::PubInitGrid(const QString &key, const QString &where, qin
     return true;
 }
 
-void Frm_GridDataEdit::UpdateRow(const QVariant &, qint32, const QVariant &, const QString &) {}
-
-QVariant Frm_GridDataEdit::AlnyConfig(const QString &, const QString &, const QVariant &)
-{
-    return QVariant();
-}
-
-void Frm_GridDataEdit::FieldChangeChickNumb(const QVariant &, const QVariant &, qint32, const QVariant &) {}
-
-void Frm_GridDataEdit::SetDiffTablesRaleNumb(const QString &, const QString &, const QVariant &, const QString &,
-                                             double)
-{
-}
-
-void Frm_GridDataEdit::UpdateValueCheck(const QVariant &, qint32, const QVariant &) {}
-
 QString Frm_GridDataEdit::CellRefText(qint32 row, qint32 col)
 {
     return ::CellRefText(row, col);

@@ -148,6 +148,41 @@ public:
     // Writes the cells of the data set (all when the key is empty) into their fields.
     bool WriteSheetToDataSets(const QString &dataSetKey);
 
+    // --- saving and cancelling (Frm_GridDataEditSave.cpp) ---------------------------------------
+    // The whole save: the main record's changes, then each area with changes; each outcome is told
+    // as a notice. The text is not used. True.
+    bool SaveFormData(const QString &text);
+    // Saves the area's changes: the linking values first (missing ones shown, nothing written),
+    // then the rows with the must-input check, UpdateRow told of each written row, on every path
+    // (the area bar's, with the host's notices, and the script's, without; the form argument is the
+    // window's own form and not used). True when the rows landed and none missed a required value
+    // (the text then holds their lines); false after a failed write, which has told the user itself.
+    virtual bool SaveArea(UIGridArea &area, UIGrid_Cls *form, bool withHostNotice, QString &text);
+    // Saves the records of the area's checked blocks; false when none is checked, when the write
+    // failed (the units go back to the collector) or when a record missed a required value.
+    virtual bool SaveSelectedRows(UIGridArea &area);
+    // "command:argument" after an area save: "GetMaxValueRow" or "同步保存最大项".
+    void RunAfterSaveAction(const QString &text, UIGridArea &area);
+    bool SyncMaxRowToMain(const QString &argument, UIGridArea &area);
+    void CopyMaxRowValues(const QString &argument, UIGridArea &area);
+    // The stored colours back on the cells the work's row units changed, and new records' marks on
+    // their blocks.
+    void RetagAfterSave(WorkUnit_Cls &work, UIGridArea &area);
+    // Drop every unsaved change (asked once when ask is set, which is then cleared); false when the
+    // user said No, with nothing changed.
+    bool CancelAllChanges(bool &ask, bool clearAreaRows);
+    bool CancelAreaChanges(UIGridArea &area, bool &ask);
+    // The dialog of the values new records of the area take, shown modally.
+    void ShowAreaDefaults(UIGridArea &area);
+    // Appends a line for each required cell left empty; false when any was, or without data sets.
+    bool CollectMustInputText(QString &text);
+
+    // --- the area bar (Frm_GridDataEditArea.cpp) ------------------------------------------------
+    // A button of the bar: its tag is the command (53/72 refresh, 51/132 save, 50 add, 52 delete,
+    // 121 new-record values), its tool tip its name.
+    void QvBut_Opt_Click(int index);
+    QList<QvButton *> QvBut_Opt;
+
     // --- controls (twips placements; element n of an array is named "<array>_<n>") --------------
     spread::SheetView *fpSpdGrid = nullptr;
     QLabel *Lab_Tit = nullptr;
@@ -199,6 +234,12 @@ protected:
 
     void RunAfterChangeCommand(const TFieldUIProper &prop);
     void ShowCellButtonPanel(int col, int row);
+    // The commands of the area bar.
+    void AreaAddBlock(UIGridArea &area);
+    void AreaDeleteBlock(UIGridArea &area);
+    void AreaRefresh(UIGridArea &area);
+    void AreaSave(UIGridArea &area);
+
     // Runs the command of the form's command entry under the key; failures end it quietly.
     virtual void RunCellButtonCommand(const QString &key);
     // The run variables a command of this window gets; rebuilt on every call.
@@ -211,14 +252,8 @@ protected:
     virtual void ArrangeFilterPanel() {}
     // Puts the certificate number of the condition ([ZSBH]='…') into the empty certificate cell.
     virtual void FillCertificateNumber(const QString &where);
-    // Window functions and area saves of the strips and saving parts; the script actions call them.
+    // Window functions of the strips; the script actions call them.
     virtual void ActionaFunbyID(qint16 id, const QString &text = QString()) { Q_UNUSED(id); Q_UNUSED(text); }
-    virtual bool SaveArea(UIGridArea &area, UIGrid_Cls *form, bool withHostNotice, QString &text)
-    {
-        Q_UNUSED(area); Q_UNUSED(form); Q_UNUSED(withHostNotice); Q_UNUSED(text);
-        return false;
-    }
-    virtual bool SaveSelectedRows(UIGridArea &area) { Q_UNUSED(area); return false; }
     // Saves the sheet into the file with data and formats; false when it could not be written.
     virtual bool SaveSheetFile(const QString &path);
 

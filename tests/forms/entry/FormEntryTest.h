@@ -27,6 +27,8 @@
 #include "platform/spread/SheetView.h"
 #include "query/DBRaleNodes.h"
 #include "query/RemindSub_Cls.h"
+#include "script/WorkUnit_Cls.h"
+#include "script/WorkUnits_Cls.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -167,6 +169,16 @@ protected:
         ASSERT_TRUE(gUIGrids->HasItemByID(formKey));
     }
 
+    // Binds one more cell of the stored form to the field and reads the form list again.
+    void storeCell(int row, int col, const QString &fieldFullName)
+    {
+        const std::shared_ptr<UIGrid_Cls> form = gUIGrids->Item(formKey);
+        form->CellDBPros()->GetSetFieldProByPosName(row, col, true, fieldFullName);
+        ASSERT_TRUE(form->CellDBPros()->WriteFieldProToDB(false));
+        gUIGrids = std::make_shared<UIGrids_Cls>();
+        gUIGrids->ReadALL();
+    }
+
     // The cell property of the form at the place.
     std::shared_ptr<TFieldUIProper> cellPro(int row, int col)
     {
@@ -203,6 +215,36 @@ protected:
 
     // Closes the window as the user does.
     static void closeWindow(Frm_GridDataEdit *w) { w->reject(); }
+
+    // The user's edit of a cell: editing begins, the text changes, the sheet reports the change.
+    static void edit(GridDataEditStandIn *w, int col, int row, const QString &text)
+    {
+        bool cancel = false;
+        w->fpSpdGrid_BeforeEditMode(col, row, &cancel);
+        ASSERT_FALSE(cancel);
+        w->fpSpdGrid->sheet()->setText(col, row, text);
+        w->fpSpdGrid_Change(col, row);
+    }
+
+    // The row units of a change unit as "mark:state(field=value ...)".
+    static QStringList workText(const WorkUnit_Cls *work)
+    {
+        QStringList rows;
+        if (!work)
+            return rows;
+        for (const std::shared_ptr<WorkUnit_Cls> &row : *work->SubUnits()) {
+            QStringList fields;
+            for (const std::shared_ptr<WorkUnit_Cls> &field : *row->SubUnits())
+                fields << field->IndexKey + "=" + field->GetLastValue().toString();
+            rows << QStringLiteral("%1:%2(%3)").arg(row->IndexKey).arg(row->WorkState).arg(fields.join(' '));
+        }
+        return rows;
+    }
+
+    static QString markOf(GridDataEditStandIn *w, int col, int row)
+    {
+        return PublicFunction_Bas::GetResetBookMarkPart(w->fpSpdGrid->sheet()->tag(col, row));
+    }
 
     QStringList keys; // USE1查询's key, then USE2查询's
     QString formId;

@@ -19,36 +19,6 @@ namespace {
 
 class GridDataEditCellsTest : public FormEntryTest
 {
-protected:
-    // The user's edit of a cell: editing begins, the text changes, the sheet reports the change.
-    static void edit(GridDataEditStandIn *w, int col, int row, const QString &text)
-    {
-        bool cancel = false;
-        w->fpSpdGrid_BeforeEditMode(col, row, &cancel);
-        ASSERT_FALSE(cancel);
-        w->fpSpdGrid->sheet()->setText(col, row, text);
-        w->fpSpdGrid_Change(col, row);
-    }
-
-    // The row units of a change unit as "mark:state(field=value ...)".
-    static QStringList workText(const WorkUnit_Cls *work)
-    {
-        QStringList rows;
-        if (!work)
-            return rows;
-        for (const std::shared_ptr<WorkUnit_Cls> &row : *work->SubUnits()) {
-            QStringList fields;
-            for (const std::shared_ptr<WorkUnit_Cls> &field : *row->SubUnits())
-                fields << field->IndexKey + "=" + field->GetLastValue().toString();
-            rows << QStringLiteral("%1:%2(%3)").arg(row->IndexKey).arg(row->WorkState).arg(fields.join(' '));
-        }
-        return rows;
-    }
-
-    static QString markOf(GridDataEditStandIn *w, int col, int row)
-    {
-        return PublicFunction_Bas::GetResetBookMarkPart(w->fpSpdGrid->sheet()->tag(col, row));
-    }
 };
 
 } // namespace
