@@ -203,6 +203,8 @@ public:
     };
 
     bool isEmpty() const { return !d || d->entries.isEmpty(); }
+    // Whether both are copies of one block (so equal without comparing entries).
+    bool sharesBlockWith(const SheetStyle &o) const { return d == o.d; }
     qsizetype size() const { return d ? d->entries.size() : 0; }
     void clear() { d.reset(); }
 
