@@ -73,6 +73,20 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
+// The view follows the sheet once the chart is drawn: on a wide chart it would otherwise lay out its
+// columns and joined cells again after every box.
+class OrganiseRedrawHold
+{
+public:
+    explicit OrganiseRedrawHold(spread::SheetView &view) : m_view(view) { m_view.setRedraw(false); }
+    ~OrganiseRedrawHold() { m_view.setRedraw(true); }
+    OrganiseRedrawHold(const OrganiseRedrawHold &) = delete;
+    OrganiseRedrawHold &operator=(const OrganiseRedrawHold &) = delete;
+
+private:
+    spread::SheetView &m_view;
+};
+
 void organiseSaveNotice(const QString &text)
 {
     MessageHandler::current().showNotice(text, 2, QStringLiteral("保存提示："), false, QString());
@@ -238,7 +252,10 @@ void Frm_Organise::load()
     ComRefuse->addItems({QStringLiteral("拒绝权限"), QStringLiteral("特殊权限")});
     ComDataCon->addItems({QStringLiteral("数据权限"), QStringLiteral("功能权限")});
     fillTreeRoles();
-    showChart();
+    {
+        const OrganiseRedrawHold hold(*fpSpread1);
+        showChart();
+    }
     const OrPartVare_Cls &company = *st.OrRootBut->bVarObject;
     setWindowTitle(company.OrKey.isEmpty() ? QStringLiteral("公司组织机构") : company.OrName);
     st.clearChanged();
@@ -305,6 +322,7 @@ void Frm_Organise::addTreeBranch(SysButton &node, const QString &parentKey)
 
 void Frm_Organise::SetExpand(SysButton &node)
 {
+    const OrganiseRedrawHold hold(*fpSpread1);
     m_state.SetExpand(node);
 }
 
