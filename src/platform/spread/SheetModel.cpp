@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace spread {
 
@@ -42,13 +43,13 @@ const SheetCellData *SheetModelPrivate::cell(int col, int row) const
         return nullptr;
     const auto &cells = rows[size_t(row)].cells;
     const size_t slot = size_t(slotOf[size_t(col)]);
-    return slot < cells.size() ? &cells[slot] : nullptr;
+    return slot < cells.size() ? cells.find(slot) : nullptr;
 }
 
 SheetCellData &SheetModelPrivate::cellRef(int col, int row)
 {
     const size_t slot = size_t(slotOf[size_t(col)]);
-    return cellsUpTo(row, slot)[slot];
+    return cellsUpTo(row, slot).ref(slot);
 }
 
 SheetCellRow &SheetModelPrivate::cellsUpTo(int row, size_t slot)
@@ -68,17 +69,21 @@ void SheetModelPrivate::setBlockProp(int c1, int r1, int c2, int r2, SheetProp p
         auto &cells = cellsUpTo(r, size_t(top));
         SheetStyle before, after;
         bool started = false;
+        int moved = 0;
         for (int c = c1; c <= c2; ++c) {
-            SheetStyle &style = cells[size_t(slotOf[size_t(c)])].style;
+            SheetStyle &style = cells.ref(size_t(slotOf[size_t(c)])).style;
             if (started && style.sharesBlockWith(before)) {
-                style = after;
+                SheetStyle::copyUncounted(style, after);
+                ++moved;
                 continue;
             }
+            SheetStyle::settleCopies(before, after, std::exchange(moved, 0));
             before = style;
             style.insert(prop, value);
             after = style;
             started = true;
         }
+        SheetStyle::settleCopies(before, after, moved);
     }
 }
 
@@ -114,11 +119,11 @@ void SheetModelPrivate::releaseSlots(const std::vector<int> &released)
         if (released.size() * 8 < cells.size()) {
             for (int slot : released)
                 if (size_t(slot) < cells.size())
-                    cells[size_t(slot)] = SheetCellData();
+                    cells.clear(size_t(slot));
         } else {
             for (size_t c = 1; c < cells.size(); ++c)
                 if (colOf[c] < 0)
-                    cells[c] = SheetCellData();
+                    cells.clear(c);
         }
         // Free slots at the end of a row hold nothing.
         while (cells.size() > 1 && colOf[cells.size() - 1] < 0)
@@ -250,7 +255,8 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             auto &row = rows[size_t(r)];
             lower(row.style);
             for (size_t c = 1; c < row.cells.size(); ++c)
-                lower(row.cells[c].style);
+                if (SheetCellData *cell = row.cells.find(c))
+                    lower(cell->style);
         }
     } else if (range.allRows()) { // whole columns
         for (int c = c1; c <= c2; ++c) {
@@ -264,7 +270,8 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
                     SheetCellData &cd = cellRef(c, r);
                     cd.style.insert(prop, fn(effective(c, r, prop)));
                 } else if (slot < row.cells.size()) {
-                    lower(row.cells[slot].style);
+                    if (SheetCellData *cell = row.cells.find(slot))
+                        lower(cell->style);
                 }
             }
         }
@@ -274,7 +281,8 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             row.style.insert(prop, fn(row.style.contains(prop) ? row.style.value(prop)
                                                               : layerEffective(nullptr, prop)));
             for (size_t c = 1; c < row.cells.size(); ++c)
-                lower(row.cells[c].style);
+                if (SheetCellData *cell = row.cells.find(c))
+                    lower(cell->style);
         }
     } else if (replace) {
         // The value replaces whatever the cells had: one value for the block, no reading of it.

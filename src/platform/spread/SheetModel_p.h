@@ -83,8 +83,8 @@ static_assert(std::is_nothrow_move_constructible_v<SheetCellData>);
 
 // A row's cells by storage slot, kept in blocks of fixed size: a row that grows along a widening
 // sheet adds blocks and never moves the cells it has (a vector would copy the whole row each time
-// it doubles, and leave the memory in pieces the size of a row). Cells past size() within the last
-// block are always empty.
+// it doubles), and a block is made only when one of its cells is written, so the wide, mostly
+// empty rows of a chart hold little. Cells past size() and in blocks not made are empty.
 class SheetCellRow
 {
 public:
@@ -95,8 +95,11 @@ public:
     {
         m_blocks.reserve(o.m_blocks.size());
         for (const auto &block : o.m_blocks) {
-            m_blocks.push_back(std::make_unique<SheetCellData[]>(kBlock));
-            std::copy(block.get(), block.get() + kBlock, m_blocks.back().get());
+            m_blocks.emplace_back();
+            if (block) {
+                m_blocks.back() = std::make_unique<SheetCellData[]>(kBlock);
+                std::copy(block.get(), block.get() + kBlock, m_blocks.back().get());
+            }
         }
     }
     SheetCellRow(SheetCellRow &&) noexcept = default;
@@ -111,22 +114,55 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    SheetCellData &operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
-    const SheetCellData &operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    // The cell (i < size()); an empty one when its block was never written.
+    const SheetCellData &operator[](size_t i) const
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? block[i % kBlock] : noCell();
+    }
+    // The stored cell to read or change in place; nullptr when its block was never written.
+    SheetCellData *find(size_t i)
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? &block[i % kBlock] : nullptr;
+    }
+    const SheetCellData *find(size_t i) const
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? &block[i % kBlock] : nullptr;
+    }
+    // The cell to write (i < size()), its block made when needed.
+    SheetCellData &ref(size_t i)
+    {
+        auto &block = m_blocks[i / kBlock];
+        if (!block)
+            block = std::make_unique<SheetCellData[]>(kBlock);
+        return block[i % kBlock];
+    }
+    // Empties the cell (i < size()).
+    void clear(size_t i)
+    {
+        if (SheetCellData *cell = find(i))
+            *cell = SheetCellData();
+    }
 
     void resize(size_t count)
     {
         const size_t blocks = (count + kBlock - 1) / kBlock;
         for (size_t i = count; i < std::min(m_size, blocks * kBlock); ++i)
-            (*this)[i] = SheetCellData();
-        m_blocks.resize(std::min(m_blocks.size(), blocks));
-        while (m_blocks.size() < blocks)
-            m_blocks.push_back(std::make_unique<SheetCellData[]>(kBlock));
+            clear(i);
+        m_blocks.resize(blocks);
         m_size = count;
     }
     void pop_back() { resize(m_size - 1); }
 
 private:
+    static const SheetCellData &noCell()
+    {
+        static const SheetCellData none;
+        return none;
+    }
+
     std::vector<std::unique_ptr<SheetCellData[]>> m_blocks;
     size_t m_size = 0;
 };
