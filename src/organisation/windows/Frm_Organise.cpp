@@ -73,8 +73,8 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
-// The view follows the sheet once the chart is drawn: on a wide chart it would otherwise lay out its
-// columns and joined cells again after every box.
+// A branch opened or closed on the shown chart: the view lays out its columns and joined cells once
+// the chart is drawn, not after every box.
 class OrganiseRedrawHold
 {
 public:
@@ -85,6 +85,24 @@ public:
 
 private:
     spread::SheetView &m_view;
+};
+
+// The first drawing of the chart, before the window shows: the view takes the sheet once the chart
+// stands, as a whole, rather than following every column the chart adds.
+class OrganiseSheetDetached
+{
+public:
+    OrganiseSheetDetached(spread::SheetView &view, spread::SheetModel &sheet) : m_view(view), m_sheet(sheet)
+    {
+        m_view.setSheet(nullptr);
+    }
+    ~OrganiseSheetDetached() { m_view.setSheet(&m_sheet); }
+    OrganiseSheetDetached(const OrganiseSheetDetached &) = delete;
+    OrganiseSheetDetached &operator=(const OrganiseSheetDetached &) = delete;
+
+private:
+    spread::SheetView &m_view;
+    spread::SheetModel &m_sheet;
 };
 
 void organiseSaveNotice(const QString &text)
@@ -253,7 +271,7 @@ void Frm_Organise::load()
     ComDataCon->addItems({QStringLiteral("数据权限"), QStringLiteral("功能权限")});
     fillTreeRoles();
     {
-        const OrganiseRedrawHold hold(*fpSpread1);
+        const OrganiseSheetDetached detached(*fpSpread1, m_sheet);
         showChart();
     }
     const OrPartVare_Cls &company = *st.OrRootBut->bVarObject;
