@@ -421,4 +421,43 @@ TEST(SheetColumnShift, FormatsWrittenAlongRowsStayEachCellsOwn)
     }
 }
 
+// A wide row keeps its cells in several storage blocks: what a cut at the end drops stays gone when
+// the sheet grows again, and inserts, deletes and whole-row clears reach every block.
+TEST(SheetColumnShift, RowsWiderThanOneStorageBlock)
+{
+    SheetModel m;
+    m.setMaxRows(4);
+    m.setMaxCols(1000);
+    m.setTag(700, 2, "K");
+    m.setTag(5, 2, "A");
+    m.setBorder(SheetRange(100, 3, 900, 3), spread::BorderTop, spread::BorderStyle::Solid);
+    const auto solid = [&m](int col, int row) {
+        return m.border(col, row, spread::BorderTop).style == spread::BorderStyle::Solid;
+    };
+    EXPECT_EQ(m.findTag(2, "K"), 700);
+    EXPECT_TRUE(solid(100, 3) && solid(500, 3) && solid(900, 3));
+    EXPECT_FALSE(solid(99, 3) || solid(901, 3) || solid(500, 2));
+
+    m.setMaxCols(600);
+    m.setMaxCols(1000);
+    EXPECT_EQ(m.tag(700, 2), QString());
+    EXPECT_EQ(m.findTag(2, "K"), 0);
+    EXPECT_TRUE(solid(600, 3));
+    EXPECT_FALSE(solid(601, 3) || solid(900, 3));
+
+    m.insertRowsAt(1, 1);
+    EXPECT_TRUE(solid(500, 4));
+    EXPECT_EQ(m.tag(5, 3), QStringLiteral("A"));
+    m.deleteCols(1, 300);
+    EXPECT_TRUE(solid(1, 4) && solid(300, 4));
+    EXPECT_FALSE(solid(301, 4));
+    m.insertColsAt(1, 400);
+    EXPECT_TRUE(solid(401, 4) && solid(700, 4));
+    EXPECT_FALSE(solid(400, 4) || solid(701, 4));
+    m.clear(SheetRange(-1, 4));
+    for (int col : {1, 401, 700, 1000}) {
+        EXPECT_FALSE(solid(col, 4)) << col;
+    }
+}
+
 } // namespace
