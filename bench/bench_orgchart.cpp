@@ -3,12 +3,18 @@
 // restored) and painted once offscreen; then one department of 20 open posts closed and reopened.
 // Prints the sheet's column count against the count the open chart needs. Each runs with boxes
 // found through the sheet's tag index (index:1) and by reading every tag of the row (index:0).
+// Then the organisation window opened offscreen on that chart stored with every branch open, from
+// the window's making to the painted chart and the filled tree: on a database file and, when
+// KORVANE_PG_TEST names a server, on PostgreSQL.
 //
 //   build/bench/bench_orgchart [--benchmark_repetitions=N]
 
+#include "LedgerBenchDatabase.h"
+#include "OrgChartBenchData.h"
+
+#include "organisation/windows/Frm_Organise.h"
 #include "organisation/windows/OrgChartTag.h"
 #include "organisation/windows/OrganiseState.h"
-#include "OffscreenBenchMain.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/OrPartVare_Cls.h"
@@ -17,6 +23,8 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +32,11 @@
 
 namespace {
 
-constexpr int kDepartments = 30;
-constexpr int kPosts = 20;
-constexpr int kStaff = 10;
+using bench::Engine;
+
+constexpr int kDepartments = bench::kOrgDepartments;
+constexpr int kPosts = bench::kOrgPosts;
+constexpr int kStaff = bench::kOrgStaff;
 
 struct OrgBenchChart
 {
@@ -115,9 +125,80 @@ void BM_CloseAndReopenADepartment(benchmark::State &state)
 }
 BENCHMARK(BM_CloseAndReopenADepartment)->ArgName("index")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The chart stored with every department and post open, the signed-in user the super user.
+class OrgWindowDatabase : public bench::LedgerBenchDatabase
+{
+public:
+    OrgWindowDatabase(Engine engine, qint64 rows) : LedgerBenchDatabase(engine, rows)
+    {
+        open(QStringLiteral("orgchart.db"), [this] { build(); });
+    }
+
+private:
+    void build()
+    {
+        buildsysTable_Cls &build = *gDBBase->BuildTable;
+        for (bool built : {build.BuildTable_DepartMents(), build.BuildTable_DepStas(), build.BuildTable_ComDeps(),
+                           build.BuildTable_Companys()}) {
+            if (!built)
+                return fail("an organisation table could not be built");
+        }
+        m_user.uName = QStringLiteral("admin");
+        gCurrUser = &m_user;
+        if (!bench::orgBenchChart([](qint32 type, qint32) { return type != OrPartVare_Cls::Staff; })->OrSaveToDBAll())
+            fail("the chart could not be stored");
+    }
+};
+
+std::unique_ptr<OrgWindowDatabase> g_orgWindowDatabase;
+
+void OpenOrganiseWindow(benchmark::State &state, Engine engine)
+{
+    OrgWindowDatabase &db = bench::databaseFor(g_orgWindowDatabase, engine, 0);
+    if (!db.error().isEmpty()) {
+        state.SkipWithError(db.error().toStdString().c_str());
+        return;
+    }
+    int cols = 0;
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto st = std::make_unique<OrganiseState>();
+        state.ResumeTiming();
+        auto window = std::make_unique<Frm_Organise>(*st, nullptr);
+        window->resize(1600, 900);
+        window->show();
+        QApplication::processEvents();
+        const QPixmap shot = window->grab();
+        benchmark::DoNotOptimize(shot);
+        state.PauseTiming();
+        cols = window->fpSpread1->sheet()->maxCols();
+        entries = 0;
+        for (QTreeWidgetItemIterator it(window->TVRightType); *it; ++it)
+            ++entries;
+        window.reset();
+        st.reset();
+        state.ResumeTiming();
+    }
+    state.counters["columns"] = cols;
+    state.counters["tree_entries"] = entries; // "角色列表" and the 6,631 nodes
+}
+
+void registerOrgWindowBenchmarks()
+{
+    QList<Engine> engines{Engine::Sqlite};
+    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
+        engines << Engine::PostgreSQL;
+    for (Engine engine : engines)
+        benchmark::RegisterBenchmark((std::string("OpenOrganiseWindow/") + bench::engineName(engine)).c_str(),
+                                     OpenOrganiseWindow, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return runOffscreenBenchmarks(argc, argv);
+    return bench::runWindowBenchmarks(argc, argv, registerOrgWindowBenchmarks, g_orgWindowDatabase);
 }

@@ -6,6 +6,7 @@
 
 #include "BenchDatabase.h"
 #include "BuildPaths.h"
+#include "OrgChartBenchData.h"
 #include "PairedRun.h"
 
 #include "base/Globals.h"
@@ -33,48 +34,15 @@ namespace {
 
 enum class Engine { Sqlite, PostgreSQL };
 
-constexpr int kDepartments = 30;
-constexpr int kPosts = 20; // per department
-constexpr int kStaff = 10; // per post
-
 const char *engineName(Engine engine)
 {
     return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
 }
 
-SysButtons::Ptr chartNode(const QString &name, const QString &word, qint32 type, qint32 position,
-                          const SysButtons::Ptr &parent)
-{
-    auto record = std::make_shared<OrPartVare_Cls>();
-    record->OrName = name;
-    record->OrType = type;
-    record->OrComPos = position;
-    record->OrKey = name + QLatin1Char(',') + word;
-    if (parent) {
-        record->OrKey += QLatin1Char(',') + parent->bVarObject->OrKey;
-        record->OrFatherCol = parent->bVarObject->OrKey;
-        record->OrExpand = position % 2 == 0;
-    }
-    auto node = std::make_shared<SysButton>();
-    node->bVarObject = record;
-    if (parent)
-        parent->SysButtons_().AddItem(node, record->OrKey);
-    return node;
-}
-
-// The whole chart in memory, as the chart window builds it.
+// The whole chart in memory, as the chart window builds it; every other branch stored open.
 SysButtons::Ptr chart()
 {
-    const SysButtons::Ptr company = chartNode(QStringLiteral("总公司"), QStringLiteral("公司"), 1, 1, nullptr);
-    for (int d = 1; d <= kDepartments; ++d) {
-        const auto department = chartNode(QStringLiteral("部门%1").arg(d), QStringLiteral("部门"), 2, d, company);
-        for (int p = 1; p <= kPosts; ++p) {
-            const auto post = chartNode(QStringLiteral("岗位%1").arg(p), QStringLiteral("岗位"), 3, p, department);
-            for (int s = 1; s <= kStaff; ++s)
-                chartNode(QStringLiteral("user%1_%2_%3").arg(d).arg(p).arg(s), QStringLiteral("职员"), 4, s, post);
-        }
-    }
-    return company;
+    return bench::orgBenchChart([](qint32, qint32 position) { return position % 2 == 0; });
 }
 
 // One database with the program's globals on it and the chart stored. Only one lives at a time:

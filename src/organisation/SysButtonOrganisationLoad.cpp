@@ -9,6 +9,11 @@
 #include "widgets/OrPartVare_Cls.h"
 #include "widgets/SysButtons.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+
 namespace rows = organisation::rows;
 
 namespace {
@@ -71,6 +76,74 @@ void readLinkedChildren(SysButton &parent, qint32 &counter, const QString &sql, 
     }
 }
 
+// A staff row as a node record; nullptr for a row without key.
+std::shared_ptr<OrPartVare_Cls> readStaffRecord(ado::Recordset &rs)
+{
+    auto record = std::make_shared<OrPartVare_Cls>();
+    record->OrKey = rows::text(rs, QStringLiteral("SU_OrUsrKey"));
+    if (record->OrKey.isEmpty())
+        return nullptr;
+    record->OrComPos = rows::number(rs, QStringLiteral("SU_OrStaPos"));
+    record->OrPath = rows::text(rs, QStringLiteral("SU_OrUsrPath"));
+    record->OrName = rows::text(rs, QStringLiteral("SU_OrUsrName"));
+    record->OrRow = rows::number(rs, QStringLiteral("SU_OrStaRow"));
+    record->OrType = rows::number(rs, QStringLiteral("SU_OrStaType"));
+    record->OrExpand = false;
+    return record;
+}
+
+// The staff node under its post, numbered by the post's counter.
+void addStaffNode(SysButton &post, qint32 &counter, const std::shared_ptr<OrPartVare_Cls> &record)
+{
+    record->OrId = ++counter;
+    auto node = std::make_shared<SysButton>();
+    node->bVarObject = record;
+    post.SysButtons_().AddItem(node, record->OrKey);
+}
+
+// The staff of every post read: one read for the whole chart rather than one per post. The engine
+// pairs each staff row with the posts whose key it matches, as it does for one post's key; the
+// rows come in the order they were written.
+using StaffAdder = std::function<void(SysButton &post, const std::shared_ptr<OrPartVare_Cls> &record)>;
+
+void readAllStaff(SysButton &company, const StaffAdder &add)
+{
+    QHash<QString, QList<SysButton *>> posts;
+    for (const SysButtons::Ptr &department : company.SysButtons_()) {
+        if (!department->hasChildren())
+            continue;
+        for (const SysButtons::Ptr &post : department->SysButtons_()) {
+            if (post->bVarObject && !post->bVarObject->OrKey.isEmpty())
+                posts[post->bVarObject->OrKey].append(post.get());
+        }
+    }
+    if (posts.isEmpty())
+        return;
+    const ado::RecordsetPtr rs =
+        readLevel(QStringLiteral("select TSysOrStaUsrs.*, TSysOrStations.Sta_OrKey as Chart_PostKey From "
+                                 "TSysOrStaUsrs, TSysOrStations where TSysOrStaUsrs.SU_OrStaKey = "
+                                 "TSysOrStations.Sta_OrKey order by TSysOrStaUsrs.SU_XH"));
+    // A post row stored twice pairs a staff row with it twice: the post takes the row once.
+    QVariant currentRow;
+    QSet<QString> pairedKeys;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant row = rs->Field(QStringLiteral("SU_XH")).Value();
+        if (row != currentRow) {
+            currentRow = row;
+            pairedKeys.clear();
+        }
+        const QString postKey = rows::text(*rs, QStringLiteral("Chart_PostKey"));
+        const auto found = posts.constFind(postKey);
+        if (found == posts.constEnd() || pairedKeys.contains(postKey))
+            continue;
+        pairedKeys.insert(postKey);
+        for (SysButton *post : *found) {
+            if (const auto record = readStaffRecord(*rs))
+                add(*post, record);
+        }
+    }
+}
+
 } // namespace
 
 void SysButton::BuildButByData()
@@ -81,14 +154,11 @@ void SysButton::BuildButByData()
             return;
         SysButtons &departments = SysButtons_();
         const qint32 departmentCount = departments.Count();
-        for (qint32 d = 1; d <= departmentCount; ++d) {
-            const SysButtons::Ptr department = departments.Item(d);
-            if (!department->GetStaButs())
-                continue;
-            SysButtons &posts = department->SysButtons_();
-            for (qint32 p = 1; p <= posts.Count(); ++p)
-                posts.Item(p)->GetUsrButs();
-        }
+        for (qint32 d = 1; d <= departmentCount; ++d)
+            departments.Item(d)->GetStaButs();
+        readAllStaff(*this, [](SysButton &post, const std::shared_ptr<OrPartVare_Cls> &record) {
+            addStaffNode(post, post.UsrIdCounter, record);
+        });
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[SysButton BuildButByData]"), 1, true);
         PublicFunction_Bas::ShowMsg(QStringLiteral("读取数据库失败"), 0);
@@ -143,26 +213,13 @@ bool SysButton::GetUsrButs()
 {
     if (!bVarObject || bVarObject->OrKey.isEmpty())
         return false;
-    SysButtons &staff = SysButtons_();
     // In the order the rows were written, the same on every engine.
     const ado::RecordsetPtr rs = readLevel(QStringLiteral("select TSysOrStaUsrs.* From TSysOrStaUsrs where "
                                                           "TSysOrStaUsrs.SU_OrStaKey =?1 order by TSysOrStaUsrs.SU_XH"),
                                            {bVarObject->OrKey});
     for (; !rs->Eof(); rs->MoveNext()) {
-        auto record = std::make_shared<OrPartVare_Cls>();
-        record->OrKey = rows::text(*rs, QStringLiteral("SU_OrUsrKey"));
-        if (record->OrKey.isEmpty())
-            continue;
-        record->OrComPos = rows::number(*rs, QStringLiteral("SU_OrStaPos"));
-        record->OrPath = rows::text(*rs, QStringLiteral("SU_OrUsrPath"));
-        record->OrName = rows::text(*rs, QStringLiteral("SU_OrUsrName"));
-        record->OrRow = rows::number(*rs, QStringLiteral("SU_OrStaRow"));
-        record->OrType = rows::number(*rs, QStringLiteral("SU_OrStaType"));
-        record->OrId = ++UsrIdCounter;
-        record->OrExpand = false;
-        auto node = std::make_shared<SysButton>();
-        node->bVarObject = record;
-        staff.AddItem(node, record->OrKey);
+        if (const auto record = readStaffRecord(*rs))
+            addStaffNode(*this, UsrIdCounter, record);
     }
     return true;
 }

@@ -5,6 +5,8 @@
 #include "OrganisationTables.h"
 
 #include <functional>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -227,6 +229,43 @@ TEST_P(OrganisationTreeTest, LoadingEdgeCases)
             shown << request.prompt;
         EXPECT_EQ(shown, c.failureShown ? QStringList{"读取数据库失败"} : QStringList());
     }
+}
+
+// Staff come under the post whose key their row names, as the engine compares keys (without regard
+// to case), each post's in the order written, numbered per post; a post row stored twice gives its
+// staff once, and the copy (keyed with "2") none.
+TEST_P(OrganisationTreeTest, StaffComeUnderTheirPostsInTheOrderWritten)
+{
+    const QString dep = QStringLiteral("甲,部门,C,公司");
+    const QString mgr = QStringLiteral("Mgr,岗位,甲,部门,C,公司");
+    const QString boss = QStringLiteral("经理,岗位,甲,部门,C,公司");
+    exec("INSERT INTO TSysOrCompanys (COM_OrKey, COM_OrName) VALUES ('C,公司', 'C')");
+    exec("INSERT INTO TSysOrDepartMents (Dep_OrKey, Dep_OrName, Dep_OrDepPos) VALUES (" + literal(dep) + ", '甲', 1)");
+    exec("INSERT INTO TSysOrComDeps (CD_OrComKey, CD_OrDepKey) VALUES ('C,公司', " + literal(dep) + ")");
+    for (const auto &[key, name, position] : {std::tuple{mgr, "Mgr", 1}, std::tuple{mgr, "Mgr", 1},
+                                              std::tuple{boss, "经理", 2}}) {
+        exec(QStringLiteral("INSERT INTO TSysOrStations (Sta_OrKey, Sta_OrName, Sta_OrStaPos) VALUES (%1, %2, %3)")
+                 .arg(literal(key), literal(QString::fromUtf8(name)))
+                 .arg(position));
+    }
+    for (const QString &key : {mgr, boss})
+        exec("INSERT INTO TSysOrDepStas (DS_OrStaKey, DS_OrDepKey) VALUES (" + literal(key) + ", " + literal(dep) + ")");
+    for (const auto &[post, staff] : {std::pair{boss, "s1"}, std::pair{mgr.toLower(), "s2"}, std::pair{boss, "s3"},
+                                      std::pair{mgr, "s4"}}) {
+        exec(QStringLiteral("INSERT INTO TSysOrStaUsrs (SU_OrStaKey, SU_OrUsrKey, SU_OrUsrName, SU_OrStaType) "
+                            "VALUES (%1, %2, %2, 4)")
+                 .arg(literal(post), literal(QString::fromUtf8(staff))));
+    }
+
+    SysButton loaded;
+    loaded.BuildButByData();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    ASSERT_TRUE(loaded.hasChildren());
+    SysButton &department = *loaded.SysButtons_().Item(dep);
+    EXPECT_EQ(names(department), QStringList({"Mgr#1", "Mgr#2", "经理#3"}));
+    EXPECT_EQ(names(*department.SysButtons_().Item(mgr)), QStringList({"s2#1", "s4#2"}));
+    EXPECT_EQ(names(*department.SysButtons_().Item(mgr + "2")), QStringList());
+    EXPECT_EQ(names(*department.SysButtons_().Item(boss)), QStringList({"s1#1", "s3#2"}));
 }
 
 // A write that fails half way leaves the tables as they were and answers false.

@@ -73,6 +73,38 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     return button;
 }
 
+// A branch opened or closed on the shown chart: the view lays out its columns and joined cells once
+// the chart is drawn, not after every box.
+class OrganiseRedrawHold
+{
+public:
+    explicit OrganiseRedrawHold(spread::SheetView &view) : m_view(view) { m_view.setRedraw(false); }
+    ~OrganiseRedrawHold() { m_view.setRedraw(true); }
+    OrganiseRedrawHold(const OrganiseRedrawHold &) = delete;
+    OrganiseRedrawHold &operator=(const OrganiseRedrawHold &) = delete;
+
+private:
+    spread::SheetView &m_view;
+};
+
+// The first drawing of the chart, before the window shows: the view takes the sheet once the chart
+// stands, as a whole, rather than following every column the chart adds.
+class OrganiseSheetDetached
+{
+public:
+    OrganiseSheetDetached(spread::SheetView &view, spread::SheetModel &sheet) : m_view(view), m_sheet(sheet)
+    {
+        m_view.setSheet(nullptr);
+    }
+    ~OrganiseSheetDetached() { m_view.setSheet(&m_sheet); }
+    OrganiseSheetDetached(const OrganiseSheetDetached &) = delete;
+    OrganiseSheetDetached &operator=(const OrganiseSheetDetached &) = delete;
+
+private:
+    spread::SheetView &m_view;
+    spread::SheetModel &m_sheet;
+};
+
 void organiseSaveNotice(const QString &text)
 {
     MessageHandler::current().showNotice(text, 2, QStringLiteral("保存提示："), false, QString());
@@ -238,7 +270,10 @@ void Frm_Organise::load()
     ComRefuse->addItems({QStringLiteral("拒绝权限"), QStringLiteral("特殊权限")});
     ComDataCon->addItems({QStringLiteral("数据权限"), QStringLiteral("功能权限")});
     fillTreeRoles();
-    showChart();
+    {
+        const OrganiseSheetDetached detached(*fpSpread1, m_sheet);
+        showChart();
+    }
     const OrPartVare_Cls &company = *st.OrRootBut->bVarObject;
     setWindowTitle(company.OrKey.isEmpty() ? QStringLiteral("公司组织机构") : company.OrName);
     st.clearChanged();
@@ -305,6 +340,7 @@ void Frm_Organise::addTreeBranch(SysButton &node, const QString &parentKey)
 
 void Frm_Organise::SetExpand(SysButton &node)
 {
+    const OrganiseRedrawHold hold(*fpSpread1);
     m_state.SetExpand(node);
 }
 

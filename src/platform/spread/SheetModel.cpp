@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace spread {
 
@@ -42,26 +43,48 @@ const SheetCellData *SheetModelPrivate::cell(int col, int row) const
         return nullptr;
     const auto &cells = rows[size_t(row)].cells;
     const size_t slot = size_t(slotOf[size_t(col)]);
-    return slot < cells.size() ? &cells[slot] : nullptr;
+    return slot < cells.size() ? cells.find(slot) : nullptr;
 }
 
 SheetCellData &SheetModelPrivate::cellRef(int col, int row)
 {
-    auto &cells = rows[size_t(row)].cells;
     const size_t slot = size_t(slotOf[size_t(col)]);
-    if (slot >= cells.size()) {
-        // A row filled from left to right grows once to the sheet's width rather than by doubling;
-        // on a sheet that widens as it fills, the row doubles, or each new column would copy it.
-        if (slot >= cells.capacity()) {
-            const size_t cap = cells.capacity();
-            size_t want = std::max<size_t>(16, 2 * cap);
-            if (cols.size() < want && cols.size() >= cap + cap / 2)
-                want = cols.size();
-            cells.reserve(std::max(slot + 1, want));
-        }
+    return cellsUpTo(row, slot).ref(slot);
+}
+
+SheetCellRow &SheetModelPrivate::cellsUpTo(int row, size_t slot)
+{
+    auto &cells = rows[size_t(row)].cells;
+    if (slot >= cells.size())
         cells.resize(slot + 1);
+    return cells;
+}
+
+void SheetModelPrivate::setBlockProp(int c1, int r1, int c2, int r2, SheetProp prop, const QVariant &value)
+{
+    int top = 0;
+    for (int c = c1; c <= c2; ++c)
+        top = std::max(top, slotOf[size_t(c)]);
+    for (int r = r1; r <= r2; ++r) {
+        auto &cells = cellsUpTo(r, size_t(top));
+        SheetStyle before, after;
+        bool started = false;
+        int moved = 0;
+        for (int c = c1; c <= c2; ++c) {
+            SheetStyle &style = cells.ref(size_t(slotOf[size_t(c)])).style;
+            if (started && style.sharesBlockWith(before)) {
+                SheetStyle::copyUncounted(style, after);
+                ++moved;
+                continue;
+            }
+            SheetStyle::settleCopies(before, after, std::exchange(moved, 0));
+            before = style;
+            style.insert(prop, value);
+            after = style;
+            started = true;
+        }
+        SheetStyle::settleCopies(before, after, moved);
     }
-    return cells[slot];
 }
 
 int SheetModelPrivate::takeSlot()
@@ -91,16 +114,16 @@ void SheetModelPrivate::releaseSlots(const std::vector<int> &released)
             continue;
         if (row.tagsIndexed)
             for (int slot : released)
-                if (size_t(slot) < cells.size() && !cells[size_t(slot)].tag.isEmpty())
-                    row.tagSlots.remove(cells[size_t(slot)].tag, slot);
+                if (size_t(slot) < cells.size() && !cells[size_t(slot)].tag().isEmpty())
+                    row.tagSlots.remove(cells[size_t(slot)].tag(), slot);
         if (released.size() * 8 < cells.size()) {
             for (int slot : released)
                 if (size_t(slot) < cells.size())
-                    cells[size_t(slot)] = SheetCellData();
+                    cells.clear(size_t(slot));
         } else {
             for (size_t c = 1; c < cells.size(); ++c)
                 if (colOf[c] < 0)
-                    cells[c] = SheetCellData();
+                    cells.clear(c);
         }
         // Free slots at the end of a row hold nothing.
         while (cells.size() > 1 && colOf[cells.size() - 1] < 0)
@@ -111,13 +134,13 @@ void SheetModelPrivate::releaseSlots(const std::vector<int> &released)
 void SheetModelPrivate::writeTag(int row, int slot, SheetCellData &cell, const QString &tag)
 {
     SheetRowData &rd = rows[size_t(row)];
-    if (rd.tagsIndexed && cell.tag != tag) {
-        if (!cell.tag.isEmpty())
-            rd.tagSlots.remove(cell.tag, slot);
+    if (rd.tagsIndexed && cell.tag() != tag) {
+        if (!cell.tag().isEmpty())
+            rd.tagSlots.remove(cell.tag(), slot);
         if (!tag.isEmpty())
             rd.tagSlots.insert(tag, slot);
     }
-    cell.tag = tag;
+    cell.setTag(tag);
 }
 
 void SheetModelPrivate::dropTagIndex(int r1, int r2)
@@ -232,7 +255,8 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             auto &row = rows[size_t(r)];
             lower(row.style);
             for (size_t c = 1; c < row.cells.size(); ++c)
-                lower(row.cells[c].style);
+                if (SheetCellData *cell = row.cells.find(c))
+                    lower(cell->style);
         }
     } else if (range.allRows()) { // whole columns
         for (int c = c1; c <= c2; ++c) {
@@ -246,7 +270,8 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
                     SheetCellData &cd = cellRef(c, r);
                     cd.style.insert(prop, fn(effective(c, r, prop)));
                 } else if (slot < row.cells.size()) {
-                    lower(row.cells[slot].style);
+                    if (SheetCellData *cell = row.cells.find(slot))
+                        lower(cell->style);
                 }
             }
         }
@@ -256,14 +281,12 @@ void SheetModelPrivate::applyProp(const SheetRange &range, SheetProp prop,
             row.style.insert(prop, fn(row.style.contains(prop) ? row.style.value(prop)
                                                               : layerEffective(nullptr, prop)));
             for (size_t c = 1; c < row.cells.size(); ++c)
-                lower(row.cells[c].style);
+                if (SheetCellData *cell = row.cells.find(c))
+                    lower(cell->style);
         }
     } else if (replace) {
         // The value replaces whatever the cells had: one value for the block, no reading of it.
-        const QVariant v = fn(QVariant());
-        for (int r = r1; r <= r2; ++r)
-            for (int c = c1; c <= c2; ++c)
-                cellRef(c, r).style.insert(prop, v);
+        setBlockProp(c1, r1, c2, r2, prop, fn(QVariant()));
     } else {
         for (int r = r1; r <= r2; ++r)
             for (int c = c1; c <= c2; ++c) {
@@ -667,7 +690,7 @@ void SheetModel::setValue(const SheetRange &range, const QVariant &value)
 QString SheetModel::tag(int col, int row) const
 {
     const SheetCellData *c = d->cell(col, row);
-    return c ? c->tag : QString();
+    return c ? c->tag() : QString();
 }
 
 int SheetModel::findTag(int row, const QString &tag) const
@@ -678,8 +701,8 @@ int SheetModel::findTag(int row, const QString &tag) const
     if (!rd.tagsIndexed) {
         rd.tagSlots.clear();
         for (size_t slot = 1; slot < rd.cells.size(); ++slot)
-            if (!rd.cells[slot].tag.isEmpty())
-                rd.tagSlots.insert(rd.cells[slot].tag, int(slot));
+            if (!rd.cells[slot].tag().isEmpty())
+                rd.tagSlots.insert(rd.cells[slot].tag(), int(slot));
         rd.tagsIndexed = true;
     }
     int first = 0;
@@ -702,14 +725,14 @@ void SheetModel::setTag(const SheetRange &range, const QString &tag)
 QString SheetModel::note(int col, int row) const
 {
     const SheetCellData *c = d->cell(col, row);
-    return c ? c->note : QString();
+    return c ? c->note() : QString();
 }
 
 void SheetModel::setNote(const SheetRange &range, const QString &note)
 {
     d->forEachCell(range, [&](int c, int r) {
         if (!note.isEmpty() || d->cell(c, r))
-            d->cellRef(c, r).note = note;
+            d->cellRef(c, r).setNote(note);
     });
     d->notifyRange(range);
 }
@@ -721,7 +744,7 @@ void SheetModel::clearContent(const SheetRange &range)
             SheetCellData &cd = d->cellRef(c, r);
             cd.value = QVariant();
             d->writeTag(r, d->slotOf[size_t(c)], cd, QString());
-            cd.note.clear();
+            cd.setNote(QString());
         }
     });
     d->notifyRange(range);
@@ -1282,7 +1305,7 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
     for (auto &cp : copies) {
         if (cp.data.isEmpty() && !d->cell(cp.dc, cp.dr))
             continue;
-        const QString tag = cp.data.tag;
+        const QString tag = cp.data.tag();
         SheetCellData &target = d->cellRef(cp.dc, cp.dr);
         d->writeTag(cp.dr, d->slotOf[size_t(cp.dc)], target, tag);
         target = std::move(cp.data);

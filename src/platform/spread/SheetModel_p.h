@@ -13,29 +13,164 @@
 
 #include <QMultiHash>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <type_traits>
 #include <vector>
 
 namespace spread {
 
+// A cell's hidden tag and note: few cells have either, so they stand apart from the cell.
+struct SheetCellTexts
+{
+    QString tag;
+    QString note;
+};
+
+// A wide sheet holds hundreds of thousands of cells: the cell stays small.
 struct SheetCellData
 {
     QVariant value;
-    QString tag;
-    QString note;
     SheetStyle style;
-    bool isEmpty() const { return value.isNull() && tag.isEmpty() && note.isEmpty() && style.isEmpty(); }
+
+    SheetCellData() = default;
+    SheetCellData(const SheetCellData &o) : value(o.value), style(o.style)
+    {
+        if (o.m_texts)
+            m_texts = std::make_unique<SheetCellTexts>(*o.m_texts);
+    }
+    SheetCellData(SheetCellData &&) noexcept = default;
+    SheetCellData &operator=(const SheetCellData &o)
+    {
+        if (this != &o)
+            *this = SheetCellData(o);
+        return *this;
+    }
+    SheetCellData &operator=(SheetCellData &&) noexcept = default;
+    ~SheetCellData() = default;
+
+    const QString &tag() const { return m_texts ? m_texts->tag : noText(); }
+    const QString &note() const { return m_texts ? m_texts->note : noText(); }
+    void setTag(const QString &tag) { setText(&SheetCellTexts::tag, &SheetCellTexts::note, tag); }
+    void setNote(const QString &note) { setText(&SheetCellTexts::note, &SheetCellTexts::tag, note); }
+    bool isEmpty() const { return value.isNull() && !m_texts && style.isEmpty(); }
+
+private:
+    static const QString &noText()
+    {
+        static const QString none;
+        return none;
+    }
+    // Sets one of the two texts; the pair goes when both are empty.
+    void setText(QString SheetCellTexts::*text, QString SheetCellTexts::*other, const QString &value)
+    {
+        if (value.isEmpty() && (!m_texts || ((*m_texts).*other).isEmpty())) {
+            m_texts.reset();
+            return;
+        }
+        if (!m_texts)
+            m_texts = std::make_unique<SheetCellTexts>();
+        (*m_texts).*text = value;
+    }
+
+    std::unique_ptr<SheetCellTexts> m_texts;
 };
 
-// Rows grow by moving their cells: a copy would touch every shared block of the row.
+// Clears and copies move cells into place.
 static_assert(std::is_nothrow_move_constructible_v<SheetCellData>);
+
+// A row's cells by storage slot, kept in blocks of fixed size: a row that grows along a widening
+// sheet adds blocks and never moves the cells it has (a vector would copy the whole row each time
+// it doubles), and a block is made only when one of its cells is written, so the wide, mostly
+// empty rows of a chart hold little. Cells past size() and in blocks not made are empty.
+class SheetCellRow
+{
+public:
+    static constexpr size_t kBlock = 256;
+
+    SheetCellRow() = default;
+    SheetCellRow(const SheetCellRow &o) : m_size(o.m_size)
+    {
+        m_blocks.reserve(o.m_blocks.size());
+        for (const auto &block : o.m_blocks) {
+            m_blocks.emplace_back();
+            if (block) {
+                m_blocks.back() = std::make_unique<SheetCellData[]>(kBlock);
+                std::copy(block.get(), block.get() + kBlock, m_blocks.back().get());
+            }
+        }
+    }
+    SheetCellRow(SheetCellRow &&) noexcept = default;
+    SheetCellRow &operator=(const SheetCellRow &o)
+    {
+        if (this != &o)
+            *this = SheetCellRow(o);
+        return *this;
+    }
+    SheetCellRow &operator=(SheetCellRow &&) noexcept = default;
+    ~SheetCellRow() = default;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // The cell (i < size()); an empty one when its block was never written.
+    const SheetCellData &operator[](size_t i) const
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? block[i % kBlock] : noCell();
+    }
+    // The stored cell to read or change in place; nullptr when its block was never written.
+    SheetCellData *find(size_t i)
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? &block[i % kBlock] : nullptr;
+    }
+    const SheetCellData *find(size_t i) const
+    {
+        const auto &block = m_blocks[i / kBlock];
+        return block ? &block[i % kBlock] : nullptr;
+    }
+    // The cell to write (i < size()), its block made when needed.
+    SheetCellData &ref(size_t i)
+    {
+        auto &block = m_blocks[i / kBlock];
+        if (!block)
+            block = std::make_unique<SheetCellData[]>(kBlock);
+        return block[i % kBlock];
+    }
+    // Empties the cell (i < size()).
+    void clear(size_t i)
+    {
+        if (SheetCellData *cell = find(i))
+            *cell = SheetCellData();
+    }
+
+    void resize(size_t count)
+    {
+        const size_t blocks = (count + kBlock - 1) / kBlock;
+        for (size_t i = count; i < std::min(m_size, blocks * kBlock); ++i)
+            clear(i);
+        m_blocks.resize(blocks);
+        m_size = count;
+    }
+    void pop_back() { resize(m_size - 1); }
+
+private:
+    static const SheetCellData &noCell()
+    {
+        static const SheetCellData none;
+        return none;
+    }
+
+    std::vector<std::unique_ptr<SheetCellData[]>> m_blocks;
+    size_t m_size = 0;
+};
 
 struct SheetRowData
 {
-    std::vector<SheetCellData> cells;
+    SheetCellRow cells;
     SheetStyle style;
     double height = -1; // < 0: the sheet's default
     bool hidden = false;
@@ -111,6 +246,11 @@ public:
 
     const SheetCellData *cell(int col, int row) const;
     SheetCellData &cellRef(int col, int row);
+    // The row's cells, grown so that storage slot `slot` exists.
+    SheetCellRow &cellsUpTo(int row, size_t slot);
+    // Sets one property to one value on every cell of a block. Runs of cells that had the same
+    // format share the new one, so a line drawn along a long row stores one format.
+    void setBlockProp(int c1, int r1, int c2, int r2, SheetProp prop, const QVariant &value);
 
     // The block a range addresses, clipped to the sheet; false when it holds no cell.
     bool resolve(const SheetRange &range, int *c1, int *r1, int *c2, int *r2) const;

@@ -203,6 +203,25 @@ public:
     };
 
     bool isEmpty() const { return !d || d->entries.isEmpty(); }
+    // Whether both are copies of one block (so equal without comparing entries).
+    bool sharesBlockWith(const SheetStyle &o) const { return d == o.d; }
+    // For long runs of cells that take one format: `style`, a copy of the block of `from`, becomes
+    // a copy of the block of `to` without counting; settleCopies then counts `moved` such changes
+    // at once. `from` and `to` are held until then, so no block goes while its count is behind.
+    static void copyUncounted(SheetStyle &style, const SheetStyle &to)
+    {
+        style.d.take();
+        style.d = QSharedDataPointer<Data>(const_cast<Data *>(to.d.constData()), QAdoptSharedDataTag{});
+    }
+    static void settleCopies(const SheetStyle &from, const SheetStyle &to, int moved)
+    {
+        if (moved == 0)
+            return;
+        if (from.d)
+            from.d->ref.fetchAndSubRelaxed(moved);
+        if (to.d)
+            to.d->ref.fetchAndAddRelaxed(moved);
+    }
     qsizetype size() const { return d ? d->entries.size() : 0; }
     void clear() { d.reset(); }
 

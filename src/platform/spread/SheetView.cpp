@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <utility>
+
 namespace spread {
 
 // ---------------------------------------------------------------------------------------------
@@ -34,8 +36,18 @@ void SheetViewPrivate::connectModel()
     QObject::connect(model, &SheetModel::rowLayoutChanged, q, [this](int row) { syncRows(row); });
     QObject::connect(model, &SheetModel::colLayoutChanged, q, [this](int col) { syncCols(col); });
     // Rows and columns that come or go keep the sizes the model holds for them.
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, q, [this] { syncRows(-1); });
-    QObject::connect(model, &QAbstractItemModel::columnsInserted, q, [this] { syncCols(-1); });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, q, [this] {
+        if (redrawOff > 0)
+            heldRows = true;
+        else
+            syncRows(-1);
+    });
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, q, [this] {
+        if (redrawOff > 0)
+            heldCols = true;
+        else
+            syncCols(-1);
+    });
     QObject::connect(model, &QAbstractItemModel::modelReset, q, [this] {
         syncSettings();
         syncRows(-1);
@@ -123,10 +135,37 @@ void SheetViewPrivate::syncSpans()
             q->setSpan(s.row - 1, s.col - 1, s.rowCount(), s.colCount());
 }
 
+namespace {
+
+// Sizes of every section applied at once: a header that repaints works out the place of each
+// section it resizes, which on a wide sheet is a walk over all sections per section.
+class SheetViewHeaderSizing
+{
+public:
+    SheetViewHeaderSizing(QHeaderView *header, bool all) : m_header(all && header->updatesEnabled() ? header : nullptr)
+    {
+        if (m_header)
+            m_header->setUpdatesEnabled(false);
+    }
+    ~SheetViewHeaderSizing()
+    {
+        if (m_header)
+            m_header->setUpdatesEnabled(true);
+    }
+    SheetViewHeaderSizing(const SheetViewHeaderSizing &) = delete;
+    SheetViewHeaderSizing &operator=(const SheetViewHeaderSizing &) = delete;
+
+private:
+    QHeaderView *m_header;
+};
+
+} // namespace
+
 void SheetViewPrivate::syncRows(int row)
 {
     QHeaderView *vh = q->verticalHeader();
     syncing = true;
+    const SheetViewHeaderSizing sizing(vh, row == -1);
     const int first = row == -1 ? 1 : row, last = row == -1 ? model->maxRows() : row;
     if (row == -1)
         vh->setDefaultSectionSize(SheetModel::pixelsFromRowHeight(model->settings().defaultRowHeight));
@@ -152,6 +191,7 @@ void SheetViewPrivate::syncCols(int col)
 {
     QHeaderView *hh = q->horizontalHeader();
     syncing = true;
+    const SheetViewHeaderSizing sizing(hh, col == -1);
     const int first = col == -1 ? 1 : col, last = col == -1 ? model->maxCols() : col;
     if (col == -1)
         hh->setDefaultSectionSize(SheetModel::pixelsFromColWidth(model->settings().defaultColWidth));
@@ -476,6 +516,10 @@ void SheetView::setRedraw(bool on)
         }
     } else if (d->redrawOff > 0 && --d->redrawOff == 0) {
         d->model->endUpdate();
+        if (std::exchange(d->heldRows, false))
+            d->syncRows(-1);
+        if (std::exchange(d->heldCols, false))
+            d->syncCols(-1);
         setUpdatesEnabled(true);
         viewport()->update();
     }

@@ -19,6 +19,10 @@ public:
     QPointer<SheetModel> model;
     SheetDelegate *delegate = nullptr;
     int redrawOff = 0;
+    // Rows or columns came while repainting was suspended: their sizes are applied on resuming,
+    // once, rather than on every insert.
+    bool heldRows = false;
+    bool heldCols = false;
 
     // A move or edit that the program started: raises no user signals.
     int programDepth = 0;

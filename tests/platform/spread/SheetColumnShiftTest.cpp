@@ -337,4 +337,127 @@ TEST(SheetColumnShift, SpansFollowEveryEditOfTheSheet)
     }
 }
 
+// Cells given one format by a block write keep it as their own: a later write to one cell, a bold
+// on a few of them or a column shift never reaches a neighbour. Followed on a plain grid of the
+// three formats kept by the test.
+TEST(SheetColumnShift, FormatsWrittenAlongRowsStayEachCellsOwn)
+{
+    constexpr int kCols = 40, kRows = 3;
+    struct Formats
+    {
+        QColor top, back;
+        bool bold = false;
+    };
+    const QColor colours[] = {Qt::black, Qt::white, Qt::red};
+    std::vector<std::vector<Formats>> grid(kRows + 1, std::vector<Formats>(kCols + 1));
+    SheetModel m;
+    m.setMaxRows(kRows);
+    m.setMaxCols(kCols);
+    std::mt19937 rng(5);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int step = 0; step < 800; ++step) {
+        const int c = pick(1, kCols), r = pick(1, kRows), n = pick(1, 6);
+        const int last = std::min(kCols, c + pick(0, kCols));
+        const QColor colour = colours[pick(0, 2)];
+        switch (pick(0, 6)) {
+        case 0:
+        case 1:
+            m.setBorder(SheetRange(c, r, last, r), spread::BorderTop, spread::BorderStyle::Solid, colour);
+            for (int k = c; k <= last; ++k)
+                grid[size_t(r)][size_t(k)].top = colour;
+            break;
+        case 2: {
+            const int r2 = std::min(kRows, r + 1);
+            m.setBackColor(SheetRange(c, r, last, r2), colour);
+            for (int row = r; row <= r2; ++row)
+                for (int k = c; k <= last; ++k)
+                    grid[size_t(row)][size_t(k)].back = colour;
+            break;
+        }
+        case 3: {
+            const int to = std::min(kCols, c + 2);
+            const bool bold = pick(0, 1) == 1;
+            m.setBold(SheetRange(c, r, to, r), bold);
+            for (int k = c; k <= to; ++k)
+                grid[size_t(r)][size_t(k)].bold = bold;
+            break;
+        }
+        case 4:
+            m.setBackColor(c, r, colour);
+            grid[size_t(r)][size_t(c)].back = colour;
+            break;
+        case 5: {
+            const int count = std::min(n, kCols - c + 1);
+            m.insertColsAt(c, n);
+            for (auto &line : grid) {
+                line.insert(line.begin() + c, size_t(count), Formats());
+                line.resize(kCols + 1);
+            }
+            break;
+        }
+        case 6: {
+            const int count = std::min(n, kCols - c + 1);
+            m.deleteCols(c, n);
+            for (auto &line : grid) {
+                line.erase(line.begin() + c, line.begin() + c + count);
+                line.resize(kCols + 1);
+            }
+            break;
+        }
+        }
+        for (int row = 1; row <= kRows; ++row) {
+            for (int col = 1; col <= kCols; ++col) {
+                const Formats &f = grid[size_t(row)][size_t(col)];
+                const spread::CellBorder top = m.border(col, row, spread::BorderTop);
+                ASSERT_EQ(top.style, f.top.isValid() ? spread::BorderStyle::Solid : spread::BorderStyle::None)
+                    << "step " << step << " at " << col << "," << row;
+                if (f.top.isValid()) {
+                    ASSERT_EQ(top.color, f.top) << "step " << step << " at " << col << "," << row;
+                }
+                ASSERT_EQ(m.backColor(col, row), f.back) << "step " << step << " at " << col << "," << row;
+                ASSERT_EQ(m.isBold(col, row), f.bold) << "step " << step << " at " << col << "," << row;
+            }
+        }
+    }
+}
+
+// A wide row keeps its cells in several storage blocks: what a cut at the end drops stays gone when
+// the sheet grows again, and inserts, deletes and whole-row clears reach every block.
+TEST(SheetColumnShift, RowsWiderThanOneStorageBlock)
+{
+    SheetModel m;
+    m.setMaxRows(4);
+    m.setMaxCols(1000);
+    m.setTag(700, 2, "K");
+    m.setTag(5, 2, "A");
+    m.setBorder(SheetRange(100, 3, 900, 3), spread::BorderTop, spread::BorderStyle::Solid);
+    const auto solid = [&m](int col, int row) {
+        return m.border(col, row, spread::BorderTop).style == spread::BorderStyle::Solid;
+    };
+    EXPECT_EQ(m.findTag(2, "K"), 700);
+    EXPECT_TRUE(solid(100, 3) && solid(500, 3) && solid(900, 3));
+    EXPECT_FALSE(solid(99, 3) || solid(901, 3) || solid(500, 2));
+
+    m.setMaxCols(600);
+    m.setMaxCols(1000);
+    EXPECT_EQ(m.tag(700, 2), QString());
+    EXPECT_EQ(m.findTag(2, "K"), 0);
+    EXPECT_TRUE(solid(600, 3));
+    EXPECT_FALSE(solid(601, 3) || solid(900, 3));
+
+    m.insertRowsAt(1, 1);
+    EXPECT_TRUE(solid(500, 4));
+    EXPECT_EQ(m.tag(5, 3), QStringLiteral("A"));
+    m.deleteCols(1, 300);
+    EXPECT_TRUE(solid(1, 4) && solid(300, 4));
+    EXPECT_FALSE(solid(301, 4));
+    m.insertColsAt(1, 400);
+    EXPECT_TRUE(solid(401, 4) && solid(700, 4));
+    EXPECT_FALSE(solid(400, 4) || solid(701, 4));
+    m.clear(SheetRange(-1, 4));
+    for (int col : {1, 401, 700, 1000}) {
+        EXPECT_FALSE(solid(col, 4)) << col;
+    }
+}
+
 } // namespace

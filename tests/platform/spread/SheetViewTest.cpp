@@ -397,6 +397,32 @@ TEST_F(SheetViewTest, SuspendedRedrawDefersModelNoticesUntilResumed)
     EXPECT_TRUE(view.updatesEnabled());
 }
 
+// Rows and columns that come while repainting is suspended show the model's sizes once it resumes.
+TEST_F(SheetViewTest, RowsAndColumnsAddedWhileSuspendedTakeTheModelsSizes)
+{
+    m.setColWidth(-1, 2);
+    m.setColWidth(2, 7);
+    m.setRowHeight(-1, 20);
+    view.setRedraw(false);
+    m.setMaxCols(9);
+    m.insertColsAt(2, 2);
+    m.setColHidden(6, true);
+    m.setMaxRows(12);
+    m.insertRowsAt(3, 1);
+    m.setRowHeight(3, 40);
+    view.setRedraw(true);
+    for (int c = 1; c <= 9; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(view.isColumnHidden(c - 1), c == 6);
+        if (c != 6) {
+            EXPECT_EQ(view.columnWidth(c - 1), SheetModel::pixelsFromColWidth(c == 4 ? 7 : 2));
+        }
+    }
+    for (int r = 1; r <= 12; ++r) {
+        EXPECT_EQ(view.rowHeight(r - 1), SheetModel::pixelsFromRowHeight(r == 3 ? 40 : 20)) << r;
+    }
+}
+
 } // namespace
 
 namespace {
