@@ -54,7 +54,7 @@ bool MDIMain::ViewReport(const std::shared_ptr<Report_Cls> &pReport, const QStri
         CallByName(view.get(), "SetReport", {QVariant::fromValue(pReport)});
         // A statistic report hands over its composed rows; the condition then has no effect. The
         // other modes give the window their SQL, into which it puts the condition.
-        const QVariant report = QVariant::fromValue(static_cast<QObject *>(pReport->Report().get()));
+        const QVariant report = QVariant::fromValue(pReport->Report().get());
         const QVariant noRows = QVariant::fromValue(ado::RecordsetPtr());
         if (pReport->Tag == QLatin1String("ELSE")) {
             CallByName(view.get(), "InitView", {report, noRows, pReport->rSql()->RSQLTxt, where});
