@@ -447,11 +447,11 @@ void Frm_ReportAView::LoadDateSlot(int n)
         const int k = int(m_dates.size());
         DateSlot slot;
         slot.Pic_Date1 = reportViewPanel(Fr1, reportViewElement("Pic_Date1", k), 255, 224, 192);
-        slot.Lab_Date1 = reportViewLabel(slot.Pic_Date1, reportViewElement("Lab_Date1", k), QString(), QRect(0, 60, 1100, 300), false);
-        slot.DTPK_Star = placed(new QDateEdit(slot.Pic_Date1), "", 1140, 45, 1300, 330);
+        slot.Lab_Date1 = reportViewLabel(slot.Pic_Date1, reportViewElement("Lab_Date1", k), QString(), QRect(0, 60, 1000, 300), false);
+        slot.DTPK_Star = placed(new QDateEdit(slot.Pic_Date1), "", 1020, 45, 1440, 330);
         slot.DTPK_Star->setObjectName(reportViewElement("DTPK_Star", k));
-        slot.Label4 = reportViewLabel(slot.Pic_Date1, reportViewElement("Label4", k), QStringLiteral("至"), QRect(2480, 60, 240, 300), false);
-        slot.DTPk_End = placed(new QDateEdit(slot.Pic_Date1), "", 2740, 45, 1300, 330);
+        slot.Label4 = reportViewLabel(slot.Pic_Date1, reportViewElement("Label4", k), QStringLiteral("至"), QRect(2470, 60, 180, 300), false);
+        slot.DTPk_End = placed(new QDateEdit(slot.Pic_Date1), "", 2650, 45, 1440, 330);
         slot.DTPk_End->setObjectName(reportViewElement("DTPk_End", k));
         for (QDateEdit *picker : {slot.DTPK_Star, slot.DTPk_End}) {
             picker->setCalendarPopup(true);
