@@ -8,6 +8,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
+#include "platform/report/Report.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "query/RemindSub_Cls.h"
 #include "reports/Report_Cls.h"
@@ -48,17 +49,21 @@ bool MDIMain::ViewReport(const std::shared_ptr<Report_Cls> &pReport, const QStri
         std::unique_ptr<QWidget> view(WindowRegistry::Create(QStringLiteral("Frm_ReportAView")));
         if (!view)
             return false;
-        const QVariant report = QVariant::fromValue(pReport);
         CallByName(view.get(), "LetsfKey", {sfKey});
-        CallByName(view.get(), "SetReport", {report});
-        // The window reads the statistic data of a statistic report itself; the other modes give it
-        // their SQL, into which it puts the extra condition.
-        QString sql;
-        if (pReport->Tag == QLatin1String("ELSE"))
-            sql = pReport->rSql()->RSQLTxt;
-        else if (pReport->Tag != QLatin1String("SUMACT"))
-            sql = pReport->rSql()->GetSQLPic(QString(), QString(), QString());
-        CallByName(view.get(), "InitView", {report, QVariant(), sql, where});
+        pReport->ChangeFieldInReport();
+        CallByName(view.get(), "SetReport", {QVariant::fromValue(pReport)});
+        // A statistic report hands over its composed rows; the condition then has no effect. The
+        // other modes give the window their SQL, into which it puts the condition.
+        const QVariant report = QVariant::fromValue(pReport->Report().get());
+        const QVariant noRows = QVariant::fromValue(ado::RecordsetPtr());
+        if (pReport->Tag == QLatin1String("ELSE")) {
+            CallByName(view.get(), "InitView", {report, noRows, pReport->rSql()->RSQLTxt, where});
+        } else if (pReport->Tag == QLatin1String("SUMACT")) {
+            CallByName(view.get(), "InitView", {report, QVariant::fromValue(pReport->ReadSUmData()), where, QString()});
+        } else {
+            CallByName(view.get(), "InitView",
+                       {report, noRows, pReport->rSql()->GetSQLPic(QString(), QString(), QString()), where});
+        }
         ShowInWorkspace(view.release(), sfKey);
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("IN Show Report "), 2);

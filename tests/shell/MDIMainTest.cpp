@@ -394,21 +394,32 @@ TEST_P(MDIMainTest, AReportOpensInANewWindowFedByItsDataMode)
     auto report = std::make_shared<Report_Cls>();
     report->rName = QStringLiteral("月报");
     report->rSql()->RSQLTxt = QStringLiteral("select * from Goods");
+    // A composed report reads its rows before the window gets them: without a composition that
+    // read fails, and the opening stops with the error logger's message.
     const struct {
         QString tag;
-        QString sql;
-    } cases[] = {{QStringLiteral("ELSE"), QStringLiteral("select * from Goods")}, {QStringLiteral("SUMACT"), QString()}};
+        QStringList calls;
+        bool opens;
+    } cases[] = {
+        {QStringLiteral("ELSE"), {"LetsfKey:Menu,Rep3", "SetReport:月报", "InitView:select * from Goods|"}, true},
+        {QStringLiteral("SUMACT"), {"LetsfKey:Menu,Rep3", "SetReport:月报"}, false},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tag.toStdString());
         ReportViewDouble::calls.clear();
         report->Tag = c.tag;
         bool readTimes = true;
         const int tabs = main->workspaceTabCount();
+        const qsizetype errors = errorLogRows().filter(QStringLiteral("|IN Show Report |")).size();
+        if (!c.opens)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         EXPECT_FALSE(main->ViewReport(report, QStringLiteral("Menu,Rep3"), readTimes));
-        EXPECT_EQ(ReportViewDouble::calls,
-                  QStringList({"LetsfKey:Menu,Rep3", "SetReport:月报", "InitView:" + c.sql + "|"}));
-        ASSERT_EQ(main->workspaceTabCount(), tabs + 1);
-        EXPECT_EQ(main->workspaceTabTag(tabs), QStringLiteral("Menu,Rep3"));
+        EXPECT_EQ(ReportViewDouble::calls, c.calls);
+        ASSERT_EQ(main->workspaceTabCount(), tabs + (c.opens ? 1 : 0));
+        EXPECT_EQ(errorLogRows().filter(QStringLiteral("|IN Show Report |")).size(), errors + (c.opens ? 0 : 1));
+        if (c.opens) {
+            EXPECT_EQ(main->workspaceTabTag(tabs), QStringLiteral("Menu,Rep3"));
+        }
     }
 
     // No report: the error logger's message, no window.

@@ -1,5 +1,6 @@
 #include "reports/windows/ReportWindows.h"
 
+#include "reports/windows/Frm_ReportAView.h"
 #include "reports/windows/Frm_ReportDseG.h"
 #include "reports/windows/Frm_ReportView.h"
 #include "widgets/WindowRegistry.h"
@@ -10,6 +11,7 @@ void RegisterWindows()
 {
     // The print preview is one shared window.
     WindowRegistry::Register(QStringLiteral("Frm_ReportView"), [](QWidget *) { return Frm_ReportView::instance(); });
+    WindowRegistry::Register(QStringLiteral("Frm_ReportAView"), [](QWidget *parent) { return new Frm_ReportAView(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ReportDseG"), [](QWidget *parent) { return new Frm_ReportDseG(parent); });
 }
 
