@@ -225,7 +225,7 @@ bool Frm_GridDes::ActionFunRun(qint32 id, const QString &value)
         qint32 mask = 0;
         bool clear = false;
         if (gridDesBorder(id, &mask, &clear)) {
-            SetCellBorders(mask, clear, 0);
+            SetCellBorders(mask, clear, kNoBorderColour);
             m_designChanged = kGridDesChanged;
             return false;
         }
@@ -378,6 +378,7 @@ void Frm_GridDes::OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &)
 
 void Frm_GridDes::OpenSheetFile()
 {
+    LoadSheetFile();
 }
 
 // A row or column inserted or deleted at the active cell; the cell properties follow their cells,
