@@ -19,6 +19,7 @@ class GridDesBindingStandIn : public GridDesStandIn
 public:
     using Frm_GridDes::DragZone;
     using Frm_GridDes::GetCellproByGrid;
+    using Frm_GridDes::kNoBorderColour;
     using Frm_GridDes::ImportExcelFile;
     using Frm_GridDes::LoadCellPicture;
     using Frm_GridDes::LoadSheetFile;
