@@ -3,8 +3,9 @@
 // design tree built and the caption set; and the cell branch of that form rebuilt, as after a row
 // insert. The save command on a new form of 2,000 bound cells and 5 new data sets, in one
 // transaction (goal: under 300 ms on a database file), and on that form again after 200 of its cells
-// changed (goal: under 150 ms). On a database file and, when KORVANE_PG_TEST names a server, on
-// PostgreSQL.
+// changed (goal: under 150 ms); and "按表格生成" binding 1,000 caption cells of a 200 x 10 sheet
+// against 5 data sets of 40 fields each (should stay under 300 ms). On a database file and, when
+// KORVANE_PG_TEST names a server, on PostgreSQL.
 //
 //   build/bench/bench_formdesigner [--benchmark_repetitions=N]
 
@@ -34,6 +35,8 @@ constexpr int kBoundRows = 200; // bound cells: 200 rows x 10 columns
 constexpr int kBoundCols = 10;
 constexpr int kSections = 50;
 constexpr int kServerSections = 6;
+constexpr int kCaptionFields = 40; // fields of each data set of the caption form
+constexpr int kCaptionCells = 1000;
 
 constexpr int kChangedCells = 200;
 
@@ -42,6 +45,7 @@ class BenchGridDes : public Frm_GridDes
 {
 public:
     using Frm_GridDes::BuildCellProBranch;
+    using Frm_GridDes::GetCellproByGrid;
 };
 
 // The designer on a new form of kBoundRows x kBoundCols bound cells over kDataSets new data sets, as
@@ -101,6 +105,7 @@ public:
     }
 
     QString formKey() const { return m_formKey; }
+    QString captionFormKey() const { return m_captionFormKey; }
 
 private:
     void build()
@@ -172,9 +177,57 @@ private:
         if (!form.SaveDBModeConfig())
             return fail("the form could not be stored");
         m_formKey = form.ID_str();
+        buildCaptionForm();
+    }
+
+    // A form without cells over 5 data sets of a ledger of 40 fields.
+    void buildCaptionForm()
+    {
+        auto ledger = std::make_shared<TTable_Cls>();
+        ledger->TableName_str = QStringLiteral("USE2");
+        ledger->setTableCaption(QStringLiteral("明细"));
+        ledger->TableType_int = 2;
+        ledger->TableState_ = 5;
+        ledger->Fields_().Add("ID_XH", QStringLiteral("序号"), -6, 0, true, QString(), false, false, false, false,
+                              QString(), 5, QString(), "USE2");
+        QStringList columns;
+        for (int col = 1; col <= kCaptionFields; ++col) {
+            ledger->Fields_().Add(QStringLiteral("C%1").arg(col), QStringLiteral("项目%1").arg(col), -2, 0, false,
+                                  QString(), false, true, false, false, QString(), 5, QString(), "USE2");
+            columns << QStringLiteral("USE2.C%1").arg(col);
+        }
+        if (!ledger->SaveFieldsToDB())
+            return fail("the caption ledger could not be created");
+        reloadCatalogues();
+        const QString guid = QStringLiteral("BENCH-DESIGNER-CAPTIONS");
+        UIGrid_Cls form;
+        form.setName_(QStringLiteral("按表格生成"));
+        form.FatherKey_ = guid;
+        form.Type_ = 1;
+        form.CreatDate_ = QDateTime::currentDateTime();
+        for (int set = 1; set <= kDataSets; ++set) {
+            auto sel = RemindSub_Cls::make(0, QStringLiteral("明细集%1").arg(set), QString(), columns.join(", "),
+                                           "admin", QDateTime::currentDateTime(), QString(), columns.first(),
+                                           QString(), qint16(set), QStringLiteral("USE2"), QString(), false, QString());
+            sel->RemindID.clear();
+            if (!sel->SavetoDBVSel(guid, false, true))
+                return fail("a caption data set could not be stored");
+            auto rule = std::make_shared<DBRaleNode>();
+            rule->setDBSelKey(sel->RemindKey());
+            rule->ReadDBINStar = set == 1;
+            form.DbRale().AddItem(rule);
+        }
+        spread::SheetView sheet;
+        sheet.sheet()->setMaxRows(kBoundRows);
+        sheet.sheet()->setMaxCols(kBoundCols);
+        form.setGridObje(&sheet);
+        if (!form.SaveDBModeConfig())
+            return fail("the caption form could not be stored");
+        m_captionFormKey = form.ID_str();
     }
 
     QString m_formKey;
+    QString m_captionFormKey;
 };
 
 std::unique_ptr<DesignerDatabase> g_database;
@@ -284,6 +337,41 @@ void ResaveChangedForm(benchmark::State &state, Engine engine)
     state.counters["changed"] = kChangedCells;
 }
 
+// Every other cell of the sheet carries a field caption (the last data set's captions are found
+// in the first one); a tenth of them name no field.
+void BindCaptionCells(benchmark::State &state, Engine engine)
+{
+    if (!ensureDatabase(state, engine))
+        return;
+    qint32 bound = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshFormList();
+        auto designer = std::make_unique<BenchGridDes>();
+        designer->Form_Load();
+        QString key = g_database->captionFormKey();
+        designer->InitGridSheet(key, 6, false);
+        spread::SheetModel *sheet = designer->fpSprCell->sheet();
+        sheet->setMaxRows(kBoundRows);
+        sheet->setMaxCols(kBoundCols);
+        int written = 0;
+        for (int row = 1; row <= kBoundRows; ++row) {
+            for (int col = 1 + row % 2; col <= kBoundCols && written < kCaptionCells; col += 2, ++written) {
+                const QString caption = written % 10 == 9 ? QStringLiteral("无此项%1").arg(written % 7)
+                                                          : QStringLiteral("项目%1").arg(written % kCaptionFields + 1);
+                sheet->setText(col, row, QStringLiteral("[# ") + caption + QStringLiteral(" ]"));
+            }
+        }
+        state.ResumeTiming();
+        designer->GetCellproByGrid();
+        state.PauseTiming();
+        bound = designer->EditGrid->CellDBPros()->Count();
+        designer.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bound"] = bound;
+}
+
 void registerDesignerBenchmarks()
 {
     QList<Engine> engines{Engine::Sqlite};
@@ -301,6 +389,9 @@ void registerDesignerBenchmarks()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("ResaveChangedForm/") + bench::engineName(engine)).c_str(),
                                      ResaveChangedForm, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BindCaptionCells/") + bench::engineName(engine)).c_str(),
+                                     BindCaptionCells, engine)
             ->Unit(benchmark::kMillisecond);
     }
 }

@@ -133,6 +133,7 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     });
     connect(TreeV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeV_NodeClick(node); });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { TreeV_DblClick(); });
+    ConnectTreeDrag();
 }
 
 Frm_GridDes::~Frm_GridDes() = default;

@@ -34,6 +34,10 @@ class TFieldUIProS;
 class TTable_Cls;
 class UIGrid_Cls;
 
+namespace excel {
+class WorkbookReader;
+}
+
 namespace spread {
 class SheetView;
 }
@@ -165,10 +169,16 @@ protected:
     void SetButtonCells();
     void SetCellType(qint16 kind);
     void SetGridLines(qint16 which);
+    // colour: a VB colour, or kNoBorderColour for the plain border buttons (black is a colour).
+    static constexpr qint32 kNoBorderColour = -1;
     void SetCellBorders(qint32 sideMask, bool clear, qint32 colour);
     void LoadCellPicture();
     void ImportExcelFile();
     void GetCellproByGrid();
+    // Loads a sheet-format file chosen by the user into the sheet; the design's bindings stay.
+    void LoadSheetFile();
+    // The workbook the last import opened (null before one did).
+    std::shared_ptr<excel::WorkbookReader> m_workbook;
     // The open-file dialog of the sheet-format and workbook commands; the empty text when cancelled.
     QString CmDlg1_ShowOpen(const QString &title, const QStringList &filters);
 
@@ -221,6 +231,18 @@ protected:
     // --- dragging from the tree to the sheet and the tree's mouse --------------------------------
     void TreeV_NodeClick(QTreeWidgetItem *node);
     void TreeV_DblClick();
+    void TreeV_MouseMove(Qt::MouseButtons buttons);
+    void TreeV_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void fpSprCell_DragOver(const QPoint &pos, int state, QObject *source);
+    void fpSprCell_DragDrop(const QPoint &pos, QObject *source);
+    // Hooks the tree's mouse and the sheet's drops to the handlers above.
+    void ConnectTreeDrag();
+    // Runs the drag of the selected node until it is dropped or given up.
+    virtual void RunTreeDrag();
+    // The kind of the running drag and the label place of a field drag (the picture it shows).
+    qint16 DragZone() const { return m_dragZone; }
+    // The MIME type of the tree's drags.
+    static QString TreeDragMimeType();
 
 private:
     // The caption of the bound field from the window's data sets; found false when none has it.
@@ -258,4 +280,14 @@ private:
     bool m_loaded = false;
     // New data sets handed back by the query editor since the window was made.
     qint16 m_newSetCounter = 0;
+
+    // The drag from the tree: its kind, the cell under the pointer and the last one shown, and
+    // the outlined cell with the borders it had before.
+    void restoreOutline();
+    qint16 m_dragZone = 77;
+    qint32 m_dragCol = 0, m_dragRow = 0;
+    qint32 m_lastVisibleCol = 0, m_lastVisibleRow = 0;
+    qint32 m_outlineCol = -2, m_outlineRow = -2;
+    qint32 m_outlineStyles[4] = {0, 0, 0, 0};
+    qint32 m_outlineColour = 0;
 };

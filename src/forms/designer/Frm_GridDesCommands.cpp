@@ -247,7 +247,7 @@ bool Frm_GridDes::ActionFunRun(qint32 id, const QString &value)
         qint32 mask = 0;
         bool clear = false;
         if (gridDesBorder(id, &mask, &clear)) {
-            SetCellBorders(mask, clear, 0);
+            SetCellBorders(mask, clear, kNoBorderColour);
             m_designChanged = kGridDesChanged;
             return false;
         }
@@ -409,17 +409,7 @@ void Frm_GridDes::OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query)
 
 void Frm_GridDes::OpenSheetFile()
 {
-    const QString fileName = CmDlg1_ShowOpen(QString(), {QStringLiteral("表格式文件(*.cll)")});
-    if (fileName.isEmpty())
-        return;
-    // A file that does not read leaves the sheet as it was.
-    if (!spread::SheetFile::load(fileName, fpSprCell->sheet())) {
-        PublicFunction_Bas::ShowMsg(QStringLiteral("无法打开文件“") + fileName
-                                        + QStringLiteral("”：它不是表格式文件，或已经损坏。"),
-                                    48, QString());
-        return;
-    }
-    m_designChanged = kGridDesChanged;
+    LoadSheetFile();
 }
 
 // A row or column inserted or deleted at the active cell; the cell properties follow their cells,

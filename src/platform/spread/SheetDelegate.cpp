@@ -90,6 +90,11 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
                                                                        : Qt::AlignLeft;
         box.rect = QStyle::alignedRect(Qt::LeftToRight, h | Qt::AlignVCenter, sz, inner);
         m_view->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, m_view);
+        const QString boxText = m->checkText(col, row);
+        if (!boxText.isEmpty()) {
+            const QRect textRect = inner.adjusted(box.rect.right() - inner.left() + 4, 0, 0, 0);
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, boxText);
+        }
         return;
     }
     case CellType::Button: {
@@ -104,6 +109,8 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
         }
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         button.palette = option.palette;
+        if (const QColor face = m->buttonColor(col, row); face.isValid())
+            button.palette.setColor(QPalette::Button, face);
         m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
         return;
     }
@@ -181,6 +188,18 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                 paintContent(painter, o, c, row, srcRect);
             break;
         }
+    }
+
+    // The view draws the grid when both kinds of lines show; one kind alone is drawn here.
+    const SheetSettings &grid = m->settings();
+    if (grid.gridShown && grid.gridHorizontal != grid.gridVertical) {
+        QPen pen(option.palette.color(QPalette::Mid), 1, grid.gridDotted ? Qt::DotLine : Qt::SolidLine);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        if (grid.gridHorizontal)
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        else
+            painter->drawLine(rect.topRight(), rect.bottomRight());
     }
 
     // A joined block is painted once, over its whole rectangle: each side of it is drawn piece by

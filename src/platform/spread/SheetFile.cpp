@@ -30,6 +30,7 @@ const char *const kPropNames[] = {
     "HAlign",      "VAlign",        "BorderLeft",    "BorderRight",    "BorderTop",
     "BorderBottom", "EditCharSet",  "EditMaxLength", "EditMultiLine",  "NumberDecimals",
     "DateFormat",  "ComboList",     "ButtonText",    "Picture",        "PictureFlags",
+    "ButtonColor", "CheckText",
 };
 static_assert(std::size(kPropNames) == size_t(SheetProp::PropCount),
               "every format property needs its name in sheet files");
@@ -196,6 +197,9 @@ QJsonObject encodeSettings(const SheetSettings &s)
     return QJsonObject{
         {QStringLiteral("protect"), s.protect},
         {QStringLiteral("gridShown"), s.gridShown},
+        {QStringLiteral("gridHorizontal"), s.gridHorizontal},
+        {QStringLiteral("gridVertical"), s.gridVertical},
+        {QStringLiteral("gridDotted"), s.gridDotted},
         {QStringLiteral("rowHeadersShown"), s.rowHeadersShown},
         {QStringLiteral("colHeadersShown"), s.colHeadersShown},
         {QStringLiteral("overflow"), s.overflow},
@@ -378,6 +382,11 @@ public:
         };
         flag("protect", &s->protect);
         flag("gridShown", &s->gridShown);
+        // A file without the two kinds of lines has them as its one grid switch says.
+        s->gridHorizontal = s->gridVertical = s->gridShown;
+        flag("gridHorizontal", &s->gridHorizontal);
+        flag("gridVertical", &s->gridVertical);
+        flag("gridDotted", &s->gridDotted);
         flag("rowHeadersShown", &s->rowHeadersShown);
         flag("colHeadersShown", &s->colHeadersShown);
         flag("overflow", &s->overflow);

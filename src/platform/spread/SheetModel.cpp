@@ -863,6 +863,8 @@ QVariant SheetModel::defaultProperty(SheetProp prop)
     case SheetProp::ButtonText: return QString();
     case SheetProp::Picture: return QPixmap();
     case SheetProp::PictureFlags: return 0;
+    case SheetProp::ButtonColor: return QColor();
+    case SheetProp::CheckText: return QString();
     case SheetProp::PropCount: break;
     }
     return QVariant();
@@ -1001,6 +1003,19 @@ QString SheetModel::buttonText(int col, int row) const { return d->effective(col
 void SheetModel::setButtonText(const SheetRange &range, const QString &text)
 {
     setCellProperty(range, SheetProp::ButtonText, text);
+}
+QColor SheetModel::buttonColor(int col, int row) const
+{
+    return d->effective(col, row, SheetProp::ButtonColor).value<QColor>();
+}
+void SheetModel::setButtonColor(const SheetRange &range, const QColor &color)
+{
+    setCellProperty(range, SheetProp::ButtonColor, color);
+}
+QString SheetModel::checkText(int col, int row) const { return d->effective(col, row, SheetProp::CheckText).toString(); }
+void SheetModel::setCheckText(const SheetRange &range, const QString &text)
+{
+    setCellProperty(range, SheetProp::CheckText, text);
 }
 QPixmap SheetModel::picture(int col, int row) const { return d->effective(col, row, SheetProp::Picture).value<QPixmap>(); }
 void SheetModel::setPicture(const SheetRange &range, const QPixmap &picture)
@@ -1352,6 +1367,9 @@ void SheetModel::setSettings(const SheetSettings &settings)
         emit settingsChanged();                                                                   \
     }
 KORVANE_SHEET_SETTER(setGridShown, gridShown, bool)
+KORVANE_SHEET_SETTER(setGridHorizontal, gridHorizontal, bool)
+KORVANE_SHEET_SETTER(setGridVertical, gridVertical, bool)
+KORVANE_SHEET_SETTER(setGridDotted, gridDotted, bool)
 KORVANE_SHEET_SETTER(setRowHeadersShown, rowHeadersShown, bool)
 KORVANE_SHEET_SETTER(setColHeadersShown, colHeadersShown, bool)
 KORVANE_SHEET_SETTER(setOverflow, overflow, bool)

@@ -32,6 +32,9 @@ struct SheetSettings
 {
     bool protect = true;             // locked cells refuse the user's edits
     bool gridShown = true;           // grid lines drawn
+    bool gridHorizontal = true;      // of them, the lines between rows
+    bool gridVertical = true;        // and those between columns
+    bool gridDotted = false;         // dotted rather than solid
     bool rowHeadersShown = true;
     bool colHeadersShown = true;
     bool overflow = false;           // long text runs into empty neighbouring cells
@@ -174,6 +177,10 @@ public:
     void setComboList(const SheetRange &range, const QStringList &items);
     QString buttonText(int col, int row) const;
     void setButtonText(const SheetRange &range, const QString &text);
+    QColor buttonColor(int col, int row) const; // invalid when none set
+    void setButtonColor(const SheetRange &range, const QColor &color);
+    QString checkText(int col, int row) const;
+    void setCheckText(const SheetRange &range, const QString &text);
     // A picture cell's picture (compare pictures by QPixmap::cacheKey()) and its fit flags.
     QPixmap picture(int col, int row) const;
     void setPicture(const SheetRange &range, const QPixmap &picture);
@@ -232,6 +239,9 @@ public:
     void setSettings(const SheetSettings &settings);
     void setProtect(bool on);
     void setGridShown(bool on);
+    void setGridHorizontal(bool on);
+    void setGridVertical(bool on);
+    void setGridDotted(bool on);
     void setRowHeadersShown(bool on);
     void setColHeadersShown(bool on);
     void setOverflow(bool on);

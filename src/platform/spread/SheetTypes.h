@@ -128,6 +128,8 @@ enum class SheetProp : int {
     ButtonText,        // QString
     Picture,           // QPixmap
     PictureFlags,      // int of PictureFlag
+    ButtonColor,       // QColor: a button cell's face (invalid: the style's)
+    CheckText,         // QString: the text beside a check box
     PropCount
 };
 

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -67,7 +70,8 @@ void SheetViewPrivate::syncSettings()
     const SheetSettings &s = model->settings();
     q->horizontalHeader()->setVisible(s.colHeadersShown);
     q->verticalHeader()->setVisible(s.rowHeadersShown);
-    q->setShowGrid(s.gridShown);
+    q->setShowGrid(s.gridShown && s.gridHorizontal && s.gridVertical);
+    q->setGridStyle(s.gridDotted ? Qt::DotLine : Qt::SolidLine);
     q->setTabKeyNavigation(s.tabMovesCells);
     if (s.frozenCols != frozenCols || s.frozenRows != frozenRows) {
         frozenCols = std::max(0, s.frozenCols);
@@ -562,6 +566,150 @@ QRect SheetView::cellRect(int col, int row) const
     return QRect(topLeft + viewport()->pos(), QSize(width, height));
 }
 
+int SheetView::firstVisibleCol() const
+{
+    if (d->frozenCols > 0)
+        return d->frozenCols + d->hScroll + 1;
+    const int c = columnAt(0);
+    return c < 0 ? 1 : c + 1;
+}
+
+int SheetView::firstVisibleRow() const
+{
+    if (d->frozenRows > 0)
+        return d->frozenRows + d->vScroll + 1;
+    const int r = rowAt(0);
+    return r < 0 ? 1 : r + 1;
+}
+
+void SheetView::setFirstVisibleCol(int col)
+{
+    if (!d->model)
+        return;
+    // Rows or columns just added must be in the scroll bar's range first.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    col = std::clamp(col, 1, std::max(1, d->model->maxCols()));
+    if (d->frozenCols > 0)
+        d->setScroll(true, std::max(0, col - d->frozenCols - 1));
+    else
+        horizontalScrollBar()->setValue(horizontalScrollMode() == ScrollPerItem
+                                            ? horizontalHeader()->visualIndex(col - 1)
+                                            : horizontalHeader()->sectionPosition(col - 1));
+}
+
+void SheetView::setFirstVisibleRow(int row)
+{
+    if (!d->model)
+        return;
+    // Rows or columns just added must be in the scroll bar's range first.
+    executeDelayedItemsLayout();
+    updateGeometries();
+    row = std::clamp(row, 1, std::max(1, d->model->maxRows()));
+    if (d->frozenRows > 0)
+        d->setScroll(false, std::max(0, row - d->frozenRows - 1));
+    else
+        verticalScrollBar()->setValue(verticalScrollMode() == ScrollPerItem ? verticalHeader()->visualIndex(row - 1)
+                                                                            : verticalHeader()->sectionPosition(row - 1));
+}
+
+SheetPos SheetView::lastVisibleCell() const
+{
+    if (!d->model)
+        return SheetPos{};
+    const QRect vp = viewport()->rect();
+    const int c = columnAt(vp.right()), r = rowAt(vp.bottom());
+    return SheetPos{c < 0 ? d->model->maxCols() : c + 1, r < 0 ? d->model->maxRows() : r + 1};
+}
+
+void SheetView::setDropMimeType(const QString &type)
+{
+    d->dropMimeType = type;
+    // Over the headers too, so that a drag there can scroll the sheet.
+    for (QWidget *target : {static_cast<QWidget *>(this), viewport(), horizontalHeader()->viewport(),
+                            verticalHeader()->viewport()})
+        target->setAcceptDrops(!type.isEmpty());
+}
+
+QString SheetView::dropMimeType() const { return d->dropMimeType; }
+
+namespace {
+// The drag's source: the platform's, or the one its data names in its "source" property (drags
+// the program drives itself, which have no platform drag behind them).
+QObject *sheetDragSource(const QDropEvent *event)
+{
+    if (QObject *source = event->source())
+        return source;
+    return event->mimeData()->property("source").value<QObject *>();
+}
+} // namespace
+
+bool SheetViewPrivate::dragEvent(QEvent *event, const QWidget *from)
+{
+    if (dropMimeType.isEmpty())
+        return false;
+    if (event->type() == QEvent::DragLeave) {
+        if (!dragSource)
+            return false;
+        // Going from the cells to a header (or back) leaves one part and enters the other at
+        // once: only a leave that no entry follows leaves the sheet.
+        leavingSource = dragSource;
+        dragSource.clear();
+        QMetaObject::invokeMethod(
+            q,
+            [this] {
+                if (dragSource || !leavingSource)
+                    return;
+                QObject *source = leavingSource;
+                leavingSource.clear();
+                emit q->dragOver(dragPos, 2, source);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    if (!drop->mimeData()->hasFormat(dropMimeType)) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    const QPoint pos = toWidget(from, drop->position().toPoint());
+    leavingSource.clear();
+    if (event->type() == QEvent::Drop) {
+        dragSource.clear();
+        emit q->dragDrop(pos, sheetDragSource(drop));
+        return true;
+    }
+    dragPos = pos;
+    dragSource = sheetDragSource(drop);
+    emit q->dragOver(pos, event->type() == QEvent::DragEnter ? 0 : 1, dragSource);
+    return true;
+}
+
+void SheetView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!d->dragEvent(event, viewport()))
+        QTableView::dragEnterEvent(event);
+}
+
+void SheetView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!d->dragEvent(event, viewport()))
+        QTableView::dragMoveEvent(event);
+}
+
+void SheetView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    if (!d->dragEvent(event, viewport()))
+        QTableView::dragLeaveEvent(event);
+}
+
+void SheetView::dropEvent(QDropEvent *event)
+{
+    if (!d->dragEvent(event, viewport()))
+        QTableView::dropEvent(event);
+}
+
 SheetPos SheetView::cellAt(const QPoint &pos) const
 {
     const QRect vp = viewport()->geometry();
@@ -813,6 +961,13 @@ bool SheetView::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         }
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            if (d->dragEvent(event, header->viewport()))
+                return true;
+            break;
         default:
             break;
         }

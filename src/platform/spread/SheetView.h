@@ -69,6 +69,22 @@ public:
     // The cell at a point of this widget (row 0 / col 0 on the headers); {-1,-1} outside cells.
     SheetPos cellAt(const QPoint &pos) const;
 
+    // --- scrolling by cells ---
+    // The first column and row shown past the frozen ones, and the bottom-right cell shown
+    // (partly shown cells count).
+    int firstVisibleCol() const;
+    int firstVisibleRow() const;
+    void setFirstVisibleCol(int col);
+    void setFirstVisibleRow(int row);
+    SheetPos lastVisibleCell() const;
+
+    // --- drops ---
+    // Drags that carry this MIME type are taken in and reported by dragOver() and dragDrop();
+    // empty (the default) takes none. The source reported is the platform's, else the object the
+    // drag's data names in its "source" property.
+    void setDropMimeType(const QString &type);
+    QString dropMimeType() const;
+
     // --- clipboard (tab-separated text of the active block) ---
     void clipboardCopy();
     void clipboardCut();   // copies, then empties the user-editable cells
@@ -112,6 +128,11 @@ signals:
     void dataColumnConfigured(int col, const QString &fieldName, int adoType);
     void dataFill(int col, int row, const QVariant &value);
     void dataLoaded();
+    // A drag of the drop MIME type over the cells or the headers: state 0 entering, 1 moving over,
+    // 2 leaving the sheet (at the last point it was over; told once the event loop turns, so that
+    // a move from the cells onto a header is no leave); points as cellAt() takes them.
+    void dragOver(const QPoint &pos, int state, QObject *source);
+    void dragDrop(const QPoint &pos, QObject *source);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -120,6 +141,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     using QTableView::edit;

@@ -39,6 +39,14 @@ public:
     bool fillEvent = false;
     bool columnsMovable = false;
 
+    // Drops taken in, and the last point a drag was over.
+    QString dropMimeType;
+    QPoint dragPos;
+    QPointer<QObject> dragSource;
+    QPointer<QObject> leavingSource;
+    // A drag event over the viewport or a header (`from`); false when drops are not taken.
+    bool dragEvent(QEvent *event, const QWidget *from);
+
     // Scrolled-away rows/columns past the frozen ones (scroll bar values while frozen).
     int hScroll = 0;
     int vScroll = 0;

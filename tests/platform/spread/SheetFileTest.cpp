@@ -30,6 +30,8 @@ void fillSheet(SheetModel &m)
     SheetSettings s = m.settings();
     s.protect = false;
     s.gridShown = false;
+    s.gridHorizontal = false;
+    s.gridDotted = true;
     s.rowHeadersShown = false;
     s.colHeadersShown = false;
     s.overflow = true;
@@ -72,6 +74,8 @@ void fillSheet(SheetModel &m)
     m.setValue(4, 1, 1);
     m.setCellType(5, 1, CellType::Button);
     m.setButtonText(SheetRange(5, 1), QStringLiteral("..."));
+    m.setButtonColor(SheetRange(5, 1), QColor(255, 255, 255));
+    m.setCheckText(SheetRange(4, 1), QStringLiteral("选择文字"));
     m.setCellType(6, 1, CellType::Picture);
     m.setPicture(SheetRange(6, 1), testPicture());
     m.setPictureFlags(SheetRange(6, 1), PictureCenter | PictureKeepProportion);
@@ -154,6 +158,28 @@ TEST(SheetFile, RoundTripKeepsEverything)
     expectSameSheet(original, loaded);
     EXPECT_FALSE(loaded.isChanged());
     EXPECT_EQ(SheetFile::write(loaded), bytes); // nothing drifts on a second pass
+}
+
+// A file written before the two kinds of grid lines had switches of their own has them as its one
+// grid switch says, solid.
+TEST(SheetFile, AnEarlierFileReadsItsGridSwitchAsBothKindsOfLines)
+{
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        const QByteArray bytes = QByteArrayLiteral("{\"format\": \"korvane-sheet\", \"version\": 1, \"maxCols\": 2, "
+                                                   "\"maxRows\": 2, \"settings\": {\"gridShown\": ")
+                                 + (shown ? "true" : "false") + "}}";
+        SheetModel loaded;
+        loaded.setGridHorizontal(!shown);
+        loaded.setGridVertical(!shown);
+        loaded.setGridDotted(true);
+        QString error;
+        ASSERT_TRUE(SheetFile::read(bytes, &loaded, &error)) << error.toStdString();
+        EXPECT_EQ(loaded.settings().gridShown, shown);
+        EXPECT_EQ(loaded.settings().gridHorizontal, shown);
+        EXPECT_EQ(loaded.settings().gridVertical, shown);
+        EXPECT_FALSE(loaded.settings().gridDotted);
+    }
 }
 
 TEST(SheetFile, EmptyCheckBoxStaysEmpty)
