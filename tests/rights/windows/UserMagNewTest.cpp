@@ -199,6 +199,20 @@ TEST_P(UserMagNewTest, SecondClicksAddNothing)
     clickRights(w, {"UserSelfRightKey,DataRightTVR,FirstReport", "UserSelfRightKey,DataRightTVR,FirstSum"});
     EXPECT_NE(w->RightsNode("UserSelfRightKey,DataRightTVR,FirstReport,Rep5"), nullptr);
     EXPECT_NE(w->RightsNode("UserSelfRightKey,DataRightTVR,FirstSum,Sum物品统计"), nullptr);
+
+    // The item on show clicked again reads nothing again and asks nothing.
+    clickRights(w, path("UserSelfRightKey", "ControlRightTVR", "FirstSelect", "Sel5"));
+    click(w, 4);
+    clickRights(w, {"UserSelfRightKey,ControlRightTVR,FirstSelect,Sel5"});
+    EXPECT_EQ(w->CurrentLevel, 8);
+    EXPECT_TRUE(boxPrompts().isEmpty());
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+    // "角色权限" builds its boxes at every click.
+    clickRights(w, {"RoleRightKey"});
+    const auto saved = w->SavedRoles;
+    clickRights(w, {"RoleRightKey"});
+    EXPECT_NE(w->SavedRoles, saved);
+    EXPECT_EQ(boxPrompts(), QStringList({"系统提示:是否保存当前状态?"}));
 }
 
 TEST_P(UserMagNewTest, LevelsShownAsBoxes)
