@@ -126,11 +126,11 @@ Frm_UserMag::Frm_UserMag(QWidget *parent) : QWidget(parent)
     connect(QvButDBWhere, &QvButton::Click, this, &Frm_UserMag::TogglePanes);
     connect(QvButDBOK, &QvButton::Click, this, &Frm_UserMag::SaveFilters);
     connect(QvB_Alpp, &QvButton::Click, this, &Frm_UserMag::TakeChosenValues);
-    connect(ImgC, &QComboBox::activated, this, [this] { FillValueList(); });
+    connect(ImgC, &QComboBox::activated, this, [this] { fieldChosen(); });
     connect(fpSpt_Input, &spread::SheetView::cellClicked, this, [this](int col, int row) { filterCellClicked(col, row); });
     connect(fpSpt_Input, &spread::SheetView::editModeChanged, this,
-            [this](int, int row, bool entered, bool) {
-                if (!entered && fpSpt_Input->activeCol() >= 2 && fpSpt_Input->activeCol() <= 3 && ledgerOfRow(row))
+            [this](int col, int row, bool entered, bool) {
+                if (!entered && col >= 2 && col <= 3 && ledgerOfRow(row))
                     PrepareFilterRow(row + 1);
                 FollowFilterRow(row);
             });

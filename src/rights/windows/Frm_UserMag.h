@@ -115,6 +115,7 @@ private:
     void layoutControls();
     void openFilterPane();
     void filterCellClicked(int col, int row);
+    void fieldChosen();
     void filterMouseMoved(const QPoint &pos);
     std::shared_ptr<TTable_Cls> ledgerOfRow(int row) const;
 

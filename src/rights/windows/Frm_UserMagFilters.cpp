@@ -307,6 +307,19 @@ void Frm_UserMag::FillFieldChooser()
     ImgC->setProperty("ledger", CurrentLedger->TableName_str);
 }
 
+void Frm_UserMag::fieldChosen()
+{
+    const std::shared_ptr<TTable_Cls> ledger = ledgerOfRow(fpSpt_Input->activeRow());
+    if (!ledger)
+        return;
+    // A chooser left from another ledger is filled again first.
+    if (ImgC->property("ledger").toString() != ledger->TableName_str) {
+        FillFieldChooser();
+        return;
+    }
+    FillValueList();
+}
+
 void Frm_UserMag::FillValueList()
 {
     LtV->clear();

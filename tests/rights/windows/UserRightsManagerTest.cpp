@@ -424,6 +424,7 @@ TEST_P(UserRightsManagerTest, TheChooserWritesIntoTheActiveRow)
     filters()->setText(1, 1, "甲台帐");
     emit window->fpSpt_Input->cellClicked(1, 2); // the row after the last grows the sheet
     filters()->setText(1, 2, "甲台帐");
+    window->fpSpt_Input->setActiveCell(2, 2);
     emit window->fpSpt_Input->cellClicked(2, 2); // the second row of the same ledger is active
     EXPECT_EQ(window->Label2->text(), "当前行号[2]");
     ASSERT_EQ(window->ImgC->count(), 2);
