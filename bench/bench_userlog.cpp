@@ -42,7 +42,8 @@ private:
         reloadCatalogues();
         const Engine e = engine();
         // Entry x: minute (x * 7919) mod five years after 2020-01-01; the viewed user's every fifth.
-        const QString minute = QStringLiteral("((x * 7919) % %1)").arg(kLogMinutes);
+        const QString minute =
+            QString::fromLatin1(e == Engine::Sqlite ? "((x * 7919) % %1)" : "((x::bigint * 7919) % %1)").arg(kLogMinutes);
         const QString date = e == Engine::Sqlite
                                  ? QStringLiteral("datetime('2020-01-01', '+' || %1 || ' minutes')").arg(minute)
                                  : QStringLiteral("(timestamp '2020-01-01' + %1 * interval '1 minute')").arg(minute);
