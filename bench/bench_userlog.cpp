@@ -23,7 +23,6 @@ using bench::Engine;
 
 constexpr qint64 kLogRows = 1'000'000;
 constexpr int kLogEveryUser = 5; // one entry in five is the viewed user's
-constexpr qint64 kLogMinutes = 5LL * 365 * 24 * 60;
 const QString kLogUser = QStringLiteral("u1");
 
 class UserLogDatabase : public bench::LedgerBenchDatabase
@@ -41,9 +40,9 @@ private:
             return fail("the log table could not be built");
         reloadCatalogues();
         const Engine e = engine();
-        // Entry x: minute (x * 7919) mod five years after 2020-01-01; the viewed user's every fifth.
-        const QString minute =
-            QString::fromLatin1(e == Engine::Sqlite ? "((x * 7919) % %1)" : "((x::bigint * 7919) % %1)").arg(kLogMinutes);
+        // Entry x: a minute of the five years after 2020-01-01; the viewed user's every fifth.
+        // Small numbers only: the server's integers are 32 bits.
+        const QString minute = QStringLiteral("((x % 100000) * 26 + x / 100000)");
         const QString date = e == Engine::Sqlite
                                  ? QStringLiteral("datetime('2020-01-01', '+' || %1 || ' minutes')").arg(minute)
                                  : QStringLiteral("(timestamp '2020-01-01' + %1 * interval '1 minute')").arg(minute);
