@@ -8,6 +8,8 @@
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/Frm_User.h"
 #include "rights/windows/Frm_UserMagNew.h"
+#include "rights/windows/Frm_UserLog.h"
+#include "rights/windows/Frm_UserMag.h"
 #include "rights/windows/Frm_UserManage.h"
 #include "rights/windows/Frm_UserPaw.h"
 #include "rights/windows/Frm_UserPow.h"
@@ -21,6 +23,8 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_User"), [](QWidget *parent) { return new Frm_User(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserManage"), [](QWidget *parent) { return new Frm_UserManage(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserMagNew"), [](QWidget *parent) { return new Frm_UserMagNew(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_UserLog"), [](QWidget *parent) { return new Frm_UserLog(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_UserMag"), [](QWidget *parent) { return new Frm_UserMag(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPaw"), [](QWidget *parent) { return new Frm_UserPaw(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_UserPow"), [](QWidget *parent) { return new Frm_UserPow(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ARightHeightSet"),
