@@ -2,6 +2,8 @@
 // saving under the keys the rights checks read, discarding, adding roles and who may change what.
 
 #include "SetRightFixture.h"
+#include "controls/QvButton.h"
+#include "core/Twips.h"
 
 #include "reports/Report_Cls.h"
 #include "reports/Reports_cls.h"
