@@ -47,9 +47,10 @@ void Frm_GridDes::LoadSheetFile()
     const QString path = CmDlg1_ShowOpen(QString(), {QStringLiteral("表格式文件(*.cll)")});
     if (path.isEmpty())
         return;
-    QString error;
-    if (!spread::SheetFile::load(path, fpSprCell->sheet(), &error))
-        throw TrappedError::runtime(31037, error);
+    // The command's trap tells the user; the reader's own reason is not for users' eyes.
+    if (!spread::SheetFile::load(path, fpSprCell->sheet()))
+        throw TrappedError::runtime(31037, QStringLiteral("无法打开文件“") + path
+                                               + QStringLiteral("”：它不是表格式文件，或已经损坏。"));
     m_designChanged = 6;
 }
 

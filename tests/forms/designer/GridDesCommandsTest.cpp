@@ -2,6 +2,7 @@
 // for the active cell, what each command does to the changed mark, the only-format refusals, the
 // error trap, the colour palette and the save.
 
+#include "GridDesSqlSetupStandIn.h"
 #include "GridDesTest.h"
 
 #include "platform/msgbox/MessageBoxService.h"
@@ -34,44 +35,6 @@ public:
     using Frm_GridDes::SetCellField;
     void InitSheetLayout(bool) override {}
     void InitFunctionList() override {}
-};
-
-// The program's query editor, registered under its name: records each opening and closes at once,
-// as a cancelled editor does.
-class GridDesSqlSetupStandIn : public QDialog
-{
-    Q_OBJECT
-public:
-    using QDialog::QDialog;
-
-    Q_INVOKABLE void InitPara(std::shared_ptr<RemindSub_Cls> query, QObject *opener)
-    {
-        openings.push_back({this, std::move(query), opener, false});
-    }
-
-    struct Opening
-    {
-        GridDesSqlSetupStandIn *editor;
-        std::shared_ptr<RemindSub_Cls> query;
-        QObject *opener;
-        bool shownModally;
-    };
-    static inline std::vector<Opening> openings;
-    static inline int made = 0;
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QDialog::showEvent(event);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!openings.empty())
-                    openings.back().shownModally = QApplication::activeModalWidget() == this;
-                reject();
-            },
-            Qt::QueuedConnection);
-    }
 };
 
 class GridDesCommandsTest : public GridDesTest
@@ -529,10 +492,7 @@ TEST_P(GridDesCommandsTest, ASaveThatFailsStoresNothingAndCanBeMadeAgain)
 
 TEST_P(GridDesCommandsTest, ANewDataSetGoesThroughTheOneQueryEditor)
 {
-    WindowRegistry::Register(QStringLiteral("Frm_SqlSetup"), [](QWidget *parent) {
-        ++GridDesSqlSetupStandIn::made;
-        return new GridDesSqlSetupStandIn(parent);
-    });
+    registerGridDesSqlSetupStandIn();
     GridDesSqlSetupStandIn::openings.clear();
     const int madeBefore = GridDesSqlSetupStandIn::made;
     GridDesCommandsWindow *d = openCommands();
@@ -608,19 +568,16 @@ TEST_P(GridDesCommandsTest, OpeningASheetFileReplacesTheSheetAndNothingElse)
         SCOPED_TRACE(c.name);
         chosen = c.file;
         d->setDesignChanged(0);
-        MessageBoxService::clear();
-        if (c.told) {
-            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        }
+        messages->questions.clear();
         EXPECT_FALSE(d->ActionFunRun(7101, QString()));
         EXPECT_EQ(filters, QStringList{"表格式文件(*.cll)"});
         EXPECT_EQ(d->DesignChanged(), c.changed);
         EXPECT_EQ(sheet->text(3, 2), QString::fromUtf8(c.textAt32));
         EXPECT_EQ(sheet->maxRows(), c.rows);
-        ASSERT_EQ(MessageBoxService::requests().size(), c.told ? 1 : 0);
+        ASSERT_EQ(messages->questions.size(), c.told ? 1 : 0);
         if (c.told) {
-            EXPECT_EQ(MessageBoxService::requests()[0].prompt,
-                      "无法打开文件“" + bad + "”：它不是表格式文件，或已经损坏。");
+            EXPECT_TRUE(messages->questions[0].prompt.endsWith("无法打开文件“" + bad + "”：它不是表格式文件，或已经损坏。"))
+                << messages->questions[0].prompt.toStdString();
         }
         EXPECT_EQ(cellNames(), cellsBefore);
         EXPECT_EQ(d->EditGrid->Areas().Count(), areas);

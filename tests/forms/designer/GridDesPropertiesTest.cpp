@@ -2,6 +2,7 @@
 // form, the dialogs its buttons open (stand-ins registered by name) and the results handed back
 // to the designer by name.
 
+#include "GridDesSqlSetupStandIn.h"
 #include "GridDesTest.h"
 
 #include "core/CallByName.h"
@@ -663,6 +664,7 @@ TEST_P(GridDesPropertiesTest, TheChosenColumnsKeepTheRelatedTablesBesideTheMainO
 
 TEST_P(GridDesPropertiesTest, NewDataSetsAreNumberedPerWindowAndJoinTheTree)
 {
+    registerGridDesSqlSetupStandIn();
     GridPropDesigner *d = openNewProps();
     auto branches = [&] { return shape(d->TreeV).mid(shape(d->TreeV).indexOf("RootMDList")); };
     const QString before = branches();
