@@ -107,6 +107,7 @@ void Frm_GridDataEdit::makeFilterModels()
     Pic_Field[0]->hide();
     QvBut_AcSel = filterControl<QvButton>(Fr1, QStringLiteral("QvBut_AcSel"), 10000, 150, 1000, 300);
     QvBut_AcSel->setCaption(QStringLiteral("筛选"));
+    QvBut_AcSel->show();
     connect(QvBut_AcSel, &QvButton::Click, this, [this] { QvBut_AcSel_Click(); });
 }
 
@@ -117,6 +118,9 @@ void Frm_GridDataEdit::BuildFilterPanel()
     const QString config = m_form ? m_form->InputConfig : QString();
     if (config.isEmpty())
         return;
+    // Room for two lines of items; the sheet moves down under the frame.
+    Fr1->resize(Fr1->width(), tw(920));
+    Form_Resize();
     for (const QString &item : config.split(QLatin1Char(','))) {
         try {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;

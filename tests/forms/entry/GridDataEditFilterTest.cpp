@@ -8,11 +8,13 @@
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Recordset.h"
+#include "support/Screenshots.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -37,6 +39,7 @@ protected:
         ledger->Fields_().Add("BZ", "备注", -3, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "USE3");
         ledger->Fields_().Add("SL", "数量", 0, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "USE3");
         ledger->Fields_().Add("RQ", "日期", -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "USE3");
+        ledger->Fields_().Add("JQ", "交期", -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "USE3");
         ASSERT_TRUE(ledger->SaveFieldsToDB());
         reloadCatalogues();
         const char *rows[][4] = {
@@ -191,6 +194,28 @@ TEST_P(GridDataEditFilterTest, ApplyingKeepsTheOpeningCondition)
         EXPECT_EQ(w->Form()->GetMainResetCount(), c.records);
         EXPECT_EQ(w->OpenWhere(), QString::fromUtf8(c.openWhere));
     }
+}
+
+TEST_P(GridDataEditFilterTest, Screenshot)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "one picture is enough";
+    mainRecords(10);
+    storeForm("USE3.RQ,USE3.MC,USE3.JQ,USE3.SL,USE3.BZ");
+    m_filterWindows.push_back(std::make_unique<FilterWindow>());
+    FilterWindow *w = m_filterWindows.back().get();
+    ASSERT_TRUE(w->PubInitGrid(formKey, QString(), 0, 0));
+    w->resize(1000, 640);
+    w->show();
+    w->Form_Activate();
+    spread::SheetModel &sheet = *w->fpSpdGrid->sheet();
+    sheet.setText(2, 1, QStringLiteral("物品名称"));
+    sheet.setText(2, 4, QStringLiteral("金额"));
+    w->ActionaFunbyID(103);
+    w->ActionaFunbyID(103);
+    EXPECT_EQ(w->Txt_EXp->text(), "3/10");
+    w->CMBList[0]->setEditText(QStringLiteral("p"));
+    EXPECT_TRUE(saveScreenshot(w, QStringLiteral("Frm_GridDataEdit_Filter")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDataEditFilterTest);
