@@ -9,12 +9,15 @@
 #include "platform/ado/Recordset.h"
 #include "widgets/WindowHelpers.h"
 #include "platform/excel/WorkbookReader.h"
+#include "platform/spread/SheetPrintSettings.h"
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
 #include "script/editor/ScriptChoiceList.h"
 #include "rights/CUser_cls.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
+#include "widgets/Frm_GridPrint.h"
+#include "widgets/GridPrintSettings.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
@@ -379,6 +382,40 @@ TEST_P(GridDataEditStripsTest, WindowsByNameAndTheBusyDispatcher)
     StripsCalledStandIn::calls.clear();
     w->ActionaFunbyID(138);
     EXPECT_TRUE(StripsCalledStandIn::calls.isEmpty());
+}
+
+TEST_P(GridDataEditStripsTest, OnlyTheFirstPrintAppliesTheStoredSettings)
+{
+    mainRecords(1);
+    StripsWindow *w = openStrips();
+    spread::SheetView stored;
+    spread::SheetPrintSettings settings = PublicFunction_Bas::GridPrintOptions(stored);
+    settings.header = "存的表头";
+    PublicFunction_Bas::SetGridPrintOptions(stored, settings);
+    PublicFunction_Bas::SavePrintSettings(stored, w->Form()->IDKey());
+    const auto header = [w] { return PublicFunction_Bas::GridPrintOptions(*w->fpSpdGrid).header; };
+    spread::SheetView *gridShown = nullptr;
+    const auto closePreview = [&] {
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<Frm_GridPrint *>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            gridShown = preview->grid();
+            preview->ActionByID(107);
+        });
+    };
+
+    EXPECT_FALSE(w->PrintApplied());
+    closePreview();
+    w->ActionaFunbyID(59);
+    EXPECT_EQ(gridShown, w->fpSpdGrid);
+    EXPECT_EQ(header(), "存的表头");
+    EXPECT_TRUE(w->PrintApplied());
+
+    settings.header.clear();
+    PublicFunction_Bas::SetGridPrintOptions(*w->fpSpdGrid, settings);
+    closePreview();
+    w->ActionaFunbyID(59);
+    EXPECT_EQ(header(), "");
 }
 
 TEST_P(GridDataEditStripsTest, TheExportWritesAWorkbookOrNothingWhenCancelled)
