@@ -9,15 +9,21 @@
 // functions, filter, host members, input lists and attachments. Members the later files fill are
 // declared here and do nothing yet.
 
+#include <QDate>
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
+class Command_Cls;
 class DrawGragh;
 class QComboBox;
+class QDateEdit;
+class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,6 +32,10 @@ class QPushButton;
 class QvButton;
 class RunVar_cls;
 class RunVars_Cls;
+class SysButton;
+class TField;
+class TTable_Cls;
+class SysButtons;
 class TFieldUIProper;
 class Uc_InputList;
 class UIGridArea;
@@ -183,6 +193,47 @@ public:
     void QvBut_Opt_Click(int index);
     QList<QvButton *> QvBut_Opt;
 
+    // --- button strips and window functions (Frm_GridDataEditStrips.cpp) ------------------------
+    // The user strip (a user command, or the manager), the output strip and the scroll strip.
+    void QvBut_Option_Click(int index);
+    void QvBut_Out_Click(int index);
+    void QvBut_Scroll_Click(int index);
+    QList<QvButton *> QvBut_Option;
+    // The window's pictures by number, 1 to 25 (element 0 empty).
+    QList<QIcon> Imglist;
+    // The export's save dialog.
+    QFileDialog *CmDlg1 = nullptr;
+    // The tree the strips are made from; null before they are built.
+    SysButtons *ButtonTree() const { return m_buttonTree.get(); }
+    // Whether a print has applied the form's stored print settings yet.
+    bool PrintApplied() const { return m_printApplied; }
+    // The window function of the id; a call arriving while one runs does nothing. The text is not
+    // used.
+    virtual void ActionaFunbyID(qint16 id, const QString &text = QString());
+
+    // --- the filter panel (Frm_GridDataEditFilter.cpp) ------------------------------------------
+    // The first drop-down of a value list reads the field's distinct values.
+    void CMBList_DropDown(int index);
+    // Enter in a value list applies the filter.
+    void CMBList_KeyUp(int index, int keyCode, int shift);
+    void QvBut_AcSel_Click();
+    // The condition of the filter items; a value that cannot be used is told by a notice and left
+    // out.
+    QString BuildFilterWhere();
+    // The default start or end date of a date item for the field.
+    QDate GetFilterDefaultDate(const QString &fieldName, bool start);
+    // The fields of the filter configuration, by name.
+    std::shared_ptr<TTable_Cls> FilterFields;
+    QList<QFrame *> Pic_Date1;
+    QList<QLabel *> Lab_Date1;
+    QList<QDateEdit *> DTPK_Star;
+    QList<QLabel *> Label4;
+    QList<QDateEdit *> DTPk_End;
+    QList<QFrame *> Pic_Field;
+    QList<QLabel *> Lab_Caption;
+    QList<QComboBox *> CMBList;
+    QvButton *QvBut_AcSel = nullptr;
+
     // --- controls (twips placements; element n of an array is named "<array>_<n>") --------------
     spread::SheetView *fpSpdGrid = nullptr;
     QLabel *Lab_Tit = nullptr;
@@ -246,14 +297,19 @@ protected:
     virtual std::shared_ptr<RunVars_Cls> CommandRunVars();
 
     // Parts of the window filled with the strips, the filter panel and the host members.
-    virtual void BuildButtonStrips() {}
-    virtual void BuildScrollStrip() {}
-    virtual void BuildFilterPanel() {}
-    virtual void ArrangeFilterPanel() {}
+    virtual void BuildButtonStrips();
+    virtual void BuildScrollStrip();
+    void ArrangeButtonStrips();
+    void RebuildUserButtons();
+    // Runs the user command of the key with the must-input text; a command without script does
+    // nothing.
+    void RunUserCommand(const QString &key, const QString &mustInputText);
+    void ExportSheetToExcel();
+    virtual void BuildFilterPanel();
+    virtual void ArrangeFilterPanel();
+    bool AddFilterControl(const std::shared_ptr<TField> &field);
     // Puts the certificate number of the condition ([ZSBH]='…') into the empty certificate cell.
     virtual void FillCertificateNumber(const QString &where);
-    // Window functions of the strips; the script actions call them.
-    virtual void ActionaFunbyID(qint16 id, const QString &text = QString()) { Q_UNUSED(id); Q_UNUSED(text); }
     // Saves the sheet into the file with data and formats; false when it could not be written.
     virtual bool SaveSheetFile(const QString &path);
 
@@ -286,6 +342,22 @@ private:
     bool m_skipNextEdit = false;
     std::shared_ptr<RunVar_cls> m_runVar;
     bool m_buttonRunning = false;
+    // The strips: their tree, the position entry of the user commands, the keys of the user
+    // strip's commands by element, and the dispatcher's flags.
+    std::shared_ptr<SysButtons> m_buttonTree;
+    std::shared_ptr<Command_Cls> m_positionEntry;
+    QStringList m_userCommandKeys;
+    bool m_functionBusy = false;
+    bool m_printApplied = false;
+    qint16 m_dateItemCount = 0;
+    qint16 m_valueItemCount = 0;
+    void makeFilterModels();
+    void addUserButtonNodes();
+    void makeStripButton(QList<QvButton *> &strip, int index, const std::shared_ptr<SysButton> &node,
+                         bool withCaption);
+    void moveRecord(qint16 id);
+    void newRecord();
+    void manageButtons();
     bool m_loaded = false;
     bool m_unloaded = false;
 };
