@@ -33,6 +33,8 @@ public:
     ado::RecordsetPtr recordset;
     QList<QVariant> bookmarks; // of sheet rows 1..n
     bool fillEvent = false;
+    bool dataWriteBack = true;
+    bool dataAutoFit = false;
     bool columnsMovable = false;
 
     // Scrolled-away rows/columns past the frozen ones (scroll bar values while frozen).
@@ -71,6 +73,8 @@ public:
     void load(bool keepColumns = false);
     // The column bound to each field, in field order; empty when a field has no column.
     QList<int> boundColumns(const QStringList &fields) const;
+    // Each column as wide as its widest text (header row included), in the sheet's font.
+    void fitColumns(const QList<int> &columns);
 };
 
 } // namespace spread
