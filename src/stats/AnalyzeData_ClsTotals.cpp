@@ -65,11 +65,12 @@ void AnalyzeData_Cls::SetViewSum(spread::SheetView &pFps, qint32 pAction)
     pFps.setRedraw(false);
     sheet.setMaxCols(totalCol);
     sheet.setMaxRows(totalRow);
-    if (groups >= 1 && totalRow > 1)
-        sheet.setBorder(spread::SheetRange(groups, 1, groups, totalRow - 1), spread::BorderRight,
-                        spread::BorderStyle::Solid, lightRed);
-    sheet.setBorder(spread::SheetRange(totalCol, 1, totalCol, totalRow), spread::BorderLeft, spread::BorderStyle::Solid,
-                    navy);
+    // Whole columns keep one format for all their rows (the header row takes only its own).
+    if (groups >= 1) {
+        sheet.setBorder(spread::SheetRange(groups, -1), spread::BorderRight, spread::BorderStyle::Solid, lightRed);
+        sheet.setBorder(spread::SheetRange(groups, totalRow), spread::BorderRight, spread::BorderStyle::None);
+    }
+    sheet.setBorder(spread::SheetRange(totalCol, -1), spread::BorderLeft, spread::BorderStyle::Solid, navy);
     sheet.setBorder(spread::SheetRange(1, totalRow, totalCol, totalRow), spread::BorderTop, spread::BorderStyle::Solid,
                     navy);
     sheet.setText(totalCol, 0, QString::fromUtf16(mode->header));
@@ -80,14 +81,14 @@ void AnalyzeData_Cls::SetViewSum(spread::SheetView &pFps, qint32 pAction)
     const int firstData = groups + 1;
     if (firstData <= totalCol) {
         // The cross table's cells are texts; as number cells they count in the formulas.
-        const spread::SheetRange block(firstData, 1, totalCol, totalRow);
+        const spread::SheetRange block(firstData, -1, totalCol, -1);
         sheet.setCellType(block, spread::CellType::Number);
         sheet.setNumberDecimals(block, mvarIsSum ? 2 : 0);
     }
     const QString rowFormula = QStringLiteral("%1(%2#: %3# )")
                                    .arg(function, PublicFunction_Bas::NumberToLetters(qint16(firstData)),
                                         PublicFunction_Bas::NumberToLetters(qint16(totalCol - 1)));
-    sheet.setForeColor(spread::SheetRange(totalCol, 1, totalCol, totalRow), lightBlue);
+    sheet.setForeColor(spread::SheetRange(totalCol, -1), lightBlue);
     sheet.setFormula(spread::SheetRange(totalCol, 1, totalCol, totalRow), rowFormula);
     const QString colFormula = QStringLiteral("%1(#1:#%2 )").arg(function).arg(totalRow - 1);
     if (firstData <= totalCol) {
