@@ -1,12 +1,16 @@
 // The sheet grid at the size the program fills it: 4,000 rows x 30 columns shown in a sheet view.
 // Filling measures the program's writes through the model (numbers, dates and text) up to the
 // view's repaint; scrolling measures moving through the filled sheet a screen at a time, each
-// step painted.
+// step painted. A statistic's cross table of 50,000 rows x 14 columns (one group column, the
+// data as the texts a cross table holds) gets its total column and row written and first computed
+// (target under 1 s); then one changed data cell is followed by reading the corner total (target
+// under 50 ms).
 //
 //   build/bench/bench_spread [--benchmark_repetitions=N]
 
 #include "OffscreenBenchMain.h"
 #include "platform/spread/SheetView.h"
+#include "stats/AnalyzeData_Cls.h"
 
 #include <QApplication>
 #include <QDate>
@@ -71,6 +75,53 @@ void BM_ScrollSheet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollSheet)->Unit(benchmark::kMicrosecond);
+
+constexpr int kCrossRows = 50000;
+constexpr int kCrossCols = 14;
+
+void fillCrossTable(spread::SheetView &view, AnalyzeData_Cls &statistic)
+{
+    spread::SheetModel &sheet = *view.sheet();
+    sheet.beginUpdate();
+    sheet.reset(kCrossCols, kCrossRows);
+    for (int r = 1; r <= kCrossRows; ++r) {
+        sheet.setText(1, r, QStringLiteral("类别%1").arg(r));
+        for (int c = 2; c <= kCrossCols; ++c)
+            sheet.setText(c, r, QString::number((r * 7 + c) % 100));
+    }
+    sheet.endUpdate();
+    statistic.GroupColNames = QStringLiteral("USE1.LB");
+    statistic.DAMaxCOl = kCrossCols;
+    statistic.DAMaxRow = kCrossRows;
+}
+
+void BM_CrossTableTotals(benchmark::State &state)
+{
+    spread::SheetView view;
+    AnalyzeData_Cls statistic;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillCrossTable(view, statistic);
+        state.ResumeTiming();
+        statistic.SetViewSum(view, 113);
+        benchmark::DoNotOptimize(view.sheet()->text(kCrossCols + 1, kCrossRows + 1));
+    }
+}
+BENCHMARK(BM_CrossTableTotals)->Unit(benchmark::kMillisecond);
+
+void BM_CrossTableCellChange(benchmark::State &state)
+{
+    spread::SheetView view;
+    AnalyzeData_Cls statistic;
+    fillCrossTable(view, statistic);
+    statistic.SetViewSum(view, 113);
+    int value = 0;
+    for (auto _ : state) {
+        view.sheet()->setValue(5, kCrossRows / 2, double(++value % 100));
+        benchmark::DoNotOptimize(view.sheet()->text(kCrossCols + 1, kCrossRows + 1));
+    }
+}
+BENCHMARK(BM_CrossTableCellChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,11 @@
 
 class AnlySumData;
 class TTable_Cls;
+class UIFont_Cls;
+
+namespace spread {
+class SheetView;
+}
 
 // One statistic (a row of TSysDBSelect with SType '8'): a cross table over one ledger. The rows of
 // the table are the values of the grouping fields, its columns the values of the column field (the
@@ -94,6 +99,17 @@ public:
     // their sum). A main ledger missing from the catalogue raises an error.
     QString ReadDataStatement() const;
     QString GroupedDataStatement(bool issum) const;
+
+    // --- the grid of the last cross table ---------------------------------------------------
+    // Adds the total column DAMaxCOl + 1 and the total row DAMaxRow + 1 to the grid showing the
+    // cross table, as live formulas: 113 totals, 114 averages, 115 each total's share of the grand
+    // total (percentages, which replace the formulas when that total is above 0). Other actions do
+    // nothing. Calling it again writes over the same column and row.
+    void SetViewSum(spread::SheetView &pFps, qint32 pAction);
+    // The signed-in user's font of this statistic's grid, kept under the statistic's name; a font
+    // with nothing set when none is stored.
+    UIFont_Cls TableFont() const;
+    void setTableFont(const UIFont_Cls &font);
 
     // The progress window of the builds; null until the first build.
     Frm_Bar *progressWindow() const { return mvarBar; }

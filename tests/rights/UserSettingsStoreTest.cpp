@@ -10,6 +10,8 @@
 #include "db/buildsysTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "shell/Main_bas.h"
+#include "stats/AnalyzeData_Cls.h"
+#include "common/UIFont_Cls.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
@@ -199,6 +201,27 @@ TEST_P(UserSettingsStoreTest, TheLoggedInUsersChangedSettingsAreSavedWhenTheProg
     ASSERT_EQ(signedIn, &user);
     EXPECT_EQ(signedIn->signedInName(), QStringLiteral("zhang"));
     EXPECT_EQ(signedIn->GetUIGWidth("T1F1"), 44);
+}
+
+TEST_P(UserSettingsStoreTest, AStatisticsGridFontIsStoredUnderItsName)
+{
+    makeTable();
+    AnalyzeData_Cls statistic;
+    statistic.Name = QStringLiteral("月销售");
+    UIFont_Cls font;
+    font.InitByStr(QStringLiteral("Name=黑体,Size =11,Bold=True"));
+    statistic.setTableFont(font);
+    ASSERT_TRUE(user.UIConfigs().SaveConfig());
+    EXPECT_EQ(rows(), QStringList{"zhang|PRSumFont月销售|" + font.TOStr()});
+
+    // Read back from the database by a fresh account of the same user.
+    CUser_cls again;
+    again.uName = QStringLiteral("zhang");
+    gCurrUser = &again;
+    EXPECT_EQ(statistic.TableFont().TOStr(), font.TOStr());
+    statistic.Name = QStringLiteral("改名后");
+    EXPECT_EQ(statistic.TableFont().TOStr(), UIFont_Cls().TOStr());
+    gCurrUser = &user;
 }
 
 TEST_P(UserSettingsStoreTest, AFailedSaveKeepsTheStoredRows)

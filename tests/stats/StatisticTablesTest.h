@@ -23,6 +23,7 @@ struct AnalyzeDataTestAccess
         return statistic.BuildSumTable(source, issum);
     }
     static qint32 toColType(const AnalyzeData_Cls &statistic) { return statistic.mvarToColType; }
+    static void setIsSum(AnalyzeData_Cls &statistic, bool issum) { statistic.mvarIsSum = issum; }
 };
 
 class StatisticTablesTest : public SystemTablesTest

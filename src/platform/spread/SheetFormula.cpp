@@ -48,43 +48,67 @@ const struct
 bool formulaIsLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool formulaIsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// A cell address at `at`: [$]letters[$]digits; its length, 0 when there is none.
-int formulaScanCell(const QString &s, int at, int *col, int *row, bool *absCol, bool *absRow)
+// A cell address at `at`: [$]letters[$]digits, where "#" in place of the letters stands for
+// the column of the formula's own cell and "#" in place of the digits for its row (`hostCol`,
+// `hostRow`); its length, 0 when there is none.
+int formulaScanCell(const QString &s, int at, int hostCol, int hostRow, FormulaRefText *ref, bool second)
 {
+    int &col = second ? ref->col2 : ref->col;
+    int &row = second ? ref->row2 : ref->row;
+    bool &absCol = second ? ref->absCol2 : ref->absCol;
+    bool &absRow = second ? ref->absRow2 : ref->absRow;
+    bool &ownCol = second ? ref->ownCol2 : ref->ownCol;
+    bool &ownRow = second ? ref->ownRow2 : ref->ownRow;
     int i = at;
-    *absCol = i < s.size() && s[i] == u'$';
-    if (*absCol)
-        ++i;
-    const int letters = i;
     qint64 c = 0;
-    while (i < s.size() && formulaIsLetter(s[i]) && i - letters < 4) {
-        c = c * 26 + (s[i].toUpper().unicode() - 'A' + 1);
+    absCol = false;
+    ownCol = i + 1 < s.size() && s[i] == u'#' && formulaIsDigit(s[i + 1]);
+    if (ownCol) {
         ++i;
+        c = hostCol;
+    } else {
+        absCol = i < s.size() && s[i] == u'$';
+        if (absCol)
+            ++i;
+        const int letters = i;
+        while (i < s.size() && formulaIsLetter(s[i]) && i - letters < 4) {
+            c = c * 26 + (s[i].toUpper().unicode() - 'A' + 1);
+            ++i;
+        }
+        if (i == letters || i - letters > 3 || (i < s.size() && formulaIsLetter(s[i])))
+            return 0;
     }
-    if (i == letters || i - letters > 3 || (i < s.size() && formulaIsLetter(s[i])))
-        return 0;
-    *absRow = i < s.size() && s[i] == u'$';
-    if (*absRow)
-        ++i;
-    const int digits = i;
     qint64 r = 0;
-    while (i < s.size() && formulaIsDigit(s[i]) && i - digits < 9) {
-        r = r * 10 + (s[i].unicode() - '0');
+    absRow = false;
+    ownRow = !ownCol && i < s.size() && s[i] == u'#';
+    if (ownRow) {
         ++i;
+        r = hostRow;
+    } else {
+        absRow = !ownCol && i < s.size() && s[i] == u'$';
+        if (absRow)
+            ++i;
+        const int digits = i;
+        while (i < s.size() && formulaIsDigit(s[i]) && i - digits < 9) {
+            r = r * 10 + (s[i].unicode() - '0');
+            ++i;
+        }
+        if (i == digits)
+            return 0;
     }
-    if (i == digits || (i < s.size() && (formulaIsDigit(s[i]) || formulaIsLetter(s[i]) || s[i] == u'_'
-                                         || s[i] == u'(')))
+    if (i < s.size() && (formulaIsDigit(s[i]) || formulaIsLetter(s[i]) || s[i] == u'_' || s[i] == u'(' || s[i] == u'#'))
         return 0;
     // Past the sheet's limits the reference stays one, and reads as #REF!.
-    *col = int(std::min<qint64>(c, kFormulaMaxCol + 1));
-    *row = int(std::min<qint64>(r, kFormulaMaxRow + 1));
+    col = int(std::min<qint64>(c, kFormulaMaxCol + 1));
+    row = int(std::min<qint64>(r, kFormulaMaxRow + 1));
     return i - at;
 }
 
 class FormulaLexer
 {
 public:
-    explicit FormulaLexer(const QString &text) : s(text)
+    explicit FormulaLexer(const QString &text, int hostCol = 0, int hostRow = 0)
+        : s(text), hostCol(hostCol), hostRow(hostRow)
     {
         while (i < s.size() && s[i].isSpace())
             ++i;
@@ -150,6 +174,47 @@ public:
             t.text = text;
             return finish(t, j);
         }
+        if (c == u'$' || formulaIsLetter(c) || (c == u'#' && i + 1 < s.size() && formulaIsDigit(s[i + 1]))) {
+            FormulaRefText &r = t.ref;
+            const int n = formulaScanCell(s, i, hostCol, hostRow, &r, false);
+            if (n > 0) {
+                t.kind = FormulaTok::Ref;
+                r.col2 = r.col;
+                r.row2 = r.row;
+                r.absCol2 = r.absCol;
+                r.absRow2 = r.absRow;
+                r.ownCol2 = r.ownCol;
+                r.ownRow2 = r.ownRow;
+                int j = i + n;
+                // Blanks may stand on either side of the range's colon.
+                int colon = j;
+                while (colon < s.size() && s[colon].isSpace())
+                    ++colon;
+                if (colon < s.size() && s[colon] == u':') {
+                    int start = colon + 1;
+                    while (start < s.size() && s[start].isSpace())
+                        ++start;
+                    FormulaRefText second = r;
+                    const int m = formulaScanCell(s, start, hostCol, hostRow, &second, true);
+                    if (m > 0) {
+                        second.isRange = true;
+                        r = second;
+                        j = start + m;
+                    }
+                }
+                return finish(t, j);
+            }
+            if (c == u'$' || c == u'#') {
+                t.kind = FormulaTok::Bad;
+                return finish(t, i + 1);
+            }
+            int j = i;
+            while (j < s.size() && (formulaIsLetter(s[j]) || formulaIsDigit(s[j]) || s[j] == u'_' || s[j] == u'.'))
+                ++j;
+            t.kind = FormulaTok::Ident;
+            t.name = QStringView(s).mid(i, j - i);
+            return finish(t, j);
+        }
         if (c == u'#') {
             for (const auto &code : kFormulaErrorCodes) {
                 const QLatin1StringView name(code.text);
@@ -161,41 +226,6 @@ public:
             }
             t.kind = FormulaTok::Bad;
             return finish(t, i + 1);
-        }
-        if (c == u'$' || formulaIsLetter(c)) {
-            FormulaRefText &r = t.ref;
-            const int n = formulaScanCell(s, i, &r.col, &r.row, &r.absCol, &r.absRow);
-            if (n > 0) {
-                t.kind = FormulaTok::Ref;
-                r.col2 = r.col;
-                r.row2 = r.row;
-                r.absCol2 = r.absCol;
-                r.absRow2 = r.absRow;
-                int j = i + n;
-                if (j < s.size() && s[j] == u':') {
-                    FormulaRefText second;
-                    const int m = formulaScanCell(s, j + 1, &second.col, &second.row, &second.absCol, &second.absRow);
-                    if (m > 0) {
-                        r.isRange = true;
-                        r.col2 = second.col;
-                        r.row2 = second.row;
-                        r.absCol2 = second.absCol;
-                        r.absRow2 = second.absRow;
-                        j += 1 + m;
-                    }
-                }
-                return finish(t, j);
-            }
-            if (c == u'$') {
-                t.kind = FormulaTok::Bad;
-                return finish(t, i + 1);
-            }
-            int j = i;
-            while (j < s.size() && (formulaIsLetter(s[j]) || formulaIsDigit(s[j]) || s[j] == u'_' || s[j] == u'.'))
-                ++j;
-            t.kind = FormulaTok::Ident;
-            t.name = QStringView(s).mid(i, j - i);
-            return finish(t, j);
         }
         switch (c.unicode()) {
         case '(': t.kind = FormulaTok::LParen; return finish(t, i + 1);
@@ -234,6 +264,7 @@ private:
     }
 
     const QString &s;
+    const int hostCol, hostRow;
     int i = 0;
 };
 
@@ -327,7 +358,11 @@ QString FormulaValue::shownText() const
 
 struct FormulaParserState
 {
-    explicit FormulaParserState(const QString &text, Formula *f) : lexer(text), out(f) { advance(); }
+    FormulaParserState(const QString &text, int hostCol, int hostRow, Formula *f)
+        : lexer(text, hostCol, hostRow), out(f)
+    {
+        advance();
+    }
 
     FormulaLexer lexer;
     FormulaToken tok;
@@ -557,11 +592,11 @@ Formula::~Formula() = default;
 Formula::Formula(Formula &&) noexcept = default;
 Formula &Formula::operator=(Formula &&) noexcept = default;
 
-Formula Formula::parse(const QString &text)
+Formula Formula::parse(const QString &text, int hostCol, int hostRow)
 {
     Formula f;
     f.m_nodes.reserve(8);
-    FormulaParserState p(text, &f);
+    FormulaParserState p(text, hostCol, hostRow, &f);
     const int root = p.parseComparison();
     if (p.failed || root < 0 || p.tok.kind != FormulaTok::End) {
         // A text that does not parse refers to nothing and reads #NAME?.
@@ -1050,10 +1085,11 @@ FormulaValue Formula::evaluate(const FormulaCells &cells) const
 
 namespace {
 
-QString formulaCellText(int col, int row, bool absCol, bool absRow)
+QString formulaCellText(int col, int row, bool absCol, bool absRow, bool ownCol, bool ownRow)
 {
-    return (absCol ? QStringLiteral("$") : QString()) + formulaColumnName(col) + (absRow ? QStringLiteral("$") : QString())
-           + QString::number(row);
+    const QString colText = ownCol ? QStringLiteral("#") : (absCol ? QStringLiteral("$") : QString()) + formulaColumnName(col);
+    const QString rowText = ownRow ? QStringLiteral("#") : (absRow ? QStringLiteral("$") : QString()) + QString::number(row);
+    return colText + rowText;
 }
 
 } // namespace
@@ -1071,9 +1107,9 @@ QString rewriteFormulaRefs(const QString &text, const std::function<bool(Formula
         if (!map(r)) {
             out += QStringLiteral("#REF!");
         } else {
-            out += formulaCellText(r.col, r.row, r.absCol, r.absRow);
+            out += formulaCellText(r.col, r.row, r.absCol, r.absRow, r.ownCol, r.ownRow);
             if (r.isRange)
-                out += u':' + formulaCellText(r.col2, r.row2, r.absCol2, r.absRow2);
+                out += u':' + formulaCellText(r.col2, r.row2, r.absCol2, r.absRow2, r.ownCol2, r.ownRow2);
         }
         copied = t.pos + t.len;
     }

@@ -5,7 +5,8 @@
 //
 // A formula is an optional leading "=" and one expression:
 //   numbers 12, 3.5, .5, 1E3; texts "..." ("" is a quote); cell references A1, $A$1 (columns
-//   A to XFD); ranges A1:B9 as function arguments; error values #DIV/0! #VALUE! #REF! #NAME? #NUM!
+//   A to XFD), B# (column B of the formula's own row), #1 (row 1 of its own column); ranges
+//   A1:B9 as function arguments (blanks allowed around the colon); error values #DIV/0! #VALUE! #REF! #NAME? #NUM!
 //   #N/A #CIRC!; parentheses; operators, from the tightest: unary - +, %, ^, * /, + -, &, then
 //   = <> < > <= >= (left to right within a level); functions by name in any case, arguments
 //   separated by ",".
@@ -92,7 +93,8 @@ public:
     Formula(const Formula &) = delete;
     Formula &operator=(const Formula &) = delete;
 
-    static Formula parse(const QString &text);
+    // `hostCol` and `hostRow` are the formula's own cell, which "#" references stand for.
+    static Formula parse(const QString &text, int hostCol = 0, int hostRow = 0);
     bool isValid() const { return m_root >= 0; }
     // Every cell and range the formula refers to, in order (also those of branches not taken).
     const std::vector<FormulaRef> &refs() const { return m_refs; }
@@ -114,6 +116,8 @@ struct FormulaRefText
 {
     int col = 0, row = 0, col2 = 0, row2 = 0;
     bool absCol = false, absRow = false, absCol2 = false, absRow2 = false;
+    // Written "#": the formula's own column or row; rewriting keeps them "#" whatever `map` does.
+    bool ownCol = false, ownRow = false, ownCol2 = false, ownRow2 = false;
     bool isRange = false;
 };
 

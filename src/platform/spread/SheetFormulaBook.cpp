@@ -48,7 +48,7 @@ void SheetFormulaBook::set(int col, int row, const QString &text)
         return;
     Entry e;
     e.text = text;
-    e.formula = Formula::parse(text);
+    e.formula = Formula::parse(text, col, row);
     index(k, e);
     m_entries.insert(k, std::move(e));
 }
@@ -299,6 +299,7 @@ void SheetFormulaBook::evaluateInOrder(const std::vector<quint64> &nodes)
             const int i = members[size_t(m)];
             const quint64 k = nodes[size_t(i)];
             Entry &e = *entries[size_t(i)];
+            ++m_evaluations;
             writeResult(k, e, cycle ? FormulaValue::fromError(FormulaError::Circ) : e.formula.evaluate(*this));
             if (notifyEach)
                 m_sheet->notifyRange(SheetRange(keyCol(k), keyRow(k)));
@@ -378,9 +379,10 @@ void SheetFormulaBook::remap(const std::function<bool(FormulaRefText &)> &refMap
         if (!posMap(col, row))
             continue;
         const QString text = rewriteFormulaRefs(e.text, refMap);
-        if (text != e.text) {
+        // A formula that moved reads its own row and column ("#") at the new place.
+        if (text != e.text || ((col != keyCol(k) || row != keyRow(k)) && text.contains(u'#'))) {
             e.text = text;
-            e.formula = Formula::parse(text);
+            e.formula = Formula::parse(text, col, row);
         }
         moved.insert(key(col, row), std::move(e));
     }
@@ -517,16 +519,17 @@ void SheetFormulaBook::copied(int c1, int r1, int c2, int r2, int destCol, int d
         if (toCol < 1 || toRow < 1 || toCol > maxCol || toRow > maxRow)
             continue;
         const QString text = rewriteFormulaRefs(e.text, [=](FormulaRefText &r) {
-            if (!r.absCol)
-                r.col += dc;
-            if (!r.absRow)
-                r.row += dr;
-            if (!r.absCol2)
-                r.col2 += dc;
-            if (!r.absRow2)
-                r.row2 += dr;
-            return r.col >= 1 && r.row >= 1 && r.col2 >= 1 && r.row2 >= 1 && r.col <= maxCol && r.col2 <= maxCol
-                   && r.row <= maxRow && r.row2 <= maxRow;
+            // The own row and column ("#") follow the copy by themselves.
+            const auto shift = [](int &line, bool fixed, int by, int limit) {
+                if (!fixed)
+                    line += by;
+                return fixed || (line >= 1 && line <= limit);
+            };
+            const bool c1ok = shift(r.col, r.absCol || r.ownCol, dc, maxCol);
+            const bool r1ok = shift(r.row, r.absRow || r.ownRow, dr, maxRow);
+            const bool c2ok = shift(r.col2, r.absCol2 || r.ownCol2, dc, maxCol);
+            const bool r2ok = shift(r.row2, r.absRow2 || r.ownRow2, dr, maxRow);
+            return c1ok && r1ok && c2ok && r2ok;
         });
         copies.emplace_back(key(toCol, toRow), text);
     }
@@ -566,14 +569,18 @@ void SheetModel::setFormula(const SheetRange &range, const QString &text)
                 d->cellRef(c, r); // stored, so that it is saved before its first result
         }
     if (d->settings.autoCalc)
-        d->formulas->recalcFrom(c1, r1, c2, r2, true);
+        d->recalcBlock(c1, r1, c2, r2, true);
 }
 
 void SheetModel::recalc()
 {
+    d->recalcDue = false;
+    d->recalcWithBlock = false;
     if (d->formulas)
         d->formulas->recalcAll();
 }
+
+quint64 SheetModel::formulaEvaluations() const { return d->formulas ? d->formulas->evaluations() : 0; }
 
 int SheetModel::formulaCount() const { return d->formulas ? int(d->formulas->count()) : 0; }
 
@@ -584,7 +591,34 @@ void SheetModelPrivate::formulasWritten(const SheetRange &range)
         return;
     formulas->removeIn(c1, r1, c2, r2);
     if (settings.autoCalc)
-        formulas->recalcFrom(c1, r1, c2, r2, false);
+        recalcBlock(c1, r1, c2, r2, false);
+}
+
+void SheetModelPrivate::recalcBlock(int c1, int r1, int c2, int r2, bool withBlock)
+{
+    if (updateDepth == 0) {
+        formulas->recalcFrom(c1, r1, c2, r2, withBlock);
+        return;
+    }
+    if (!recalcDue) {
+        recalcC1 = c1, recalcR1 = r1, recalcC2 = c2, recalcR2 = r2;
+    } else {
+        recalcC1 = std::min(recalcC1, c1), recalcR1 = std::min(recalcR1, r1);
+        recalcC2 = std::max(recalcC2, c2), recalcR2 = std::max(recalcR2, r2);
+    }
+    recalcDue = true;
+    recalcWithBlock = recalcWithBlock || withBlock;
+}
+
+void SheetModelPrivate::recalcPending()
+{
+    if (!recalcDue)
+        return;
+    recalcDue = false;
+    const bool withBlock = std::exchange(recalcWithBlock, false);
+    const int c2 = std::min(recalcC2, maxCols()), r2 = std::min(recalcR2, maxRows());
+    if (formulas && settings.autoCalc && recalcC1 <= c2 && recalcR1 <= r2)
+        formulas->recalcFrom(recalcC1, recalcR1, c2, r2, withBlock);
 }
 
 } // namespace spread

@@ -191,6 +191,8 @@ public:
     static int keyRow(quint64 k) { return int(quint32(k >> 32)); }
 
     bool isEmpty() const { return m_entries.empty(); }
+    // How many formula evaluations were made so far.
+    quint64 evaluations() const { return m_evaluations; }
     size_t count() const { return m_entries.size(); }
     const Entry *find(int col, int row) const;
     // Sets (an empty text removes) the formula of a cell; no recalculation.
@@ -244,6 +246,7 @@ private:
     // Larger ranges by (column, block of 64 rows), and those too large for that.
     std::unordered_map<quint64, std::vector<RangeDep>> m_blockDeps;
     std::vector<RangeDep> m_wideDeps;
+    quint64 m_evaluations = 0;
 };
 
 } // namespace spread

@@ -884,6 +884,21 @@ CellType SheetModel::cellType(int col, int row) const
 void SheetModel::setCellType(const SheetRange &range, CellType type)
 {
     setCellProperty(range, SheetProp::CellType, int(type));
+    if (type != CellType::Number)
+        return;
+    // A text that reads as a number becomes that number, so that formulas count it.
+    bool converted = false;
+    d->forEachCell(range, [&](int c, int r) {
+        if (const SheetCellData *cd = d->cell(c, r); cd && cd->value.typeId() == QMetaType::QString
+                                                     && !cd->value.toString().trimmed().isEmpty()
+                                                     && vb::IsNumeric(cd->value)) {
+            d->cellRef(c, r).value = vb::CDbl(cd->value);
+            converted = true;
+        }
+    });
+    int c1, r1, c2, r2;
+    if (converted && d->formulas && d->settings.autoCalc && d->resolve(range, &c1, &r1, &c2, &r2))
+        d->recalcBlock(c1, r1, c2, r2, false);
 }
 bool SheetModel::isLocked(int col, int row) const { return d->effective(col, row, SheetProp::Locked).toBool(); }
 void SheetModel::setLocked(const SheetRange &range, bool locked) { setCellProperty(range, SheetProp::Locked, locked); }
@@ -1336,7 +1351,7 @@ void SheetModel::copyRange(const SheetRange &source, int destCol, int destRow)
         d->formulas->copied(c1, r1, c2, r2, destCol, destRow);
         const int dc2 = std::min(maxCols(), destCol + c2 - c1), dr2 = std::min(maxRows(), destRow + r2 - r1);
         if (d->settings.autoCalc && destCol <= dc2 && destRow <= dr2)
-            d->formulas->recalcFrom(std::max(1, destCol), std::max(1, destRow), dc2, dr2, true);
+            d->recalcBlock(std::max(1, destCol), std::max(1, destRow), dc2, dr2, true);
     }
     d->pendingData = true;
     endUpdate();
@@ -1496,6 +1511,7 @@ void SheetModel::endUpdate()
 {
     if (d->updateDepth == 0 || --d->updateDepth > 0)
         return;
+    d->recalcPending();
     if (d->pendingRowLayout) {
         d->pendingRowLayout = false;
         emit rowLayoutChanged(-1);

@@ -129,6 +129,8 @@ public:
     // Recalculates every formula (also while autoCalc is off).
     void recalc();
     int formulaCount() const;
+    // How many times a formula was evaluated since the first one was set (for tests).
+    quint64 formulaEvaluations() const;
 
     // --- format (effective values; setters set the addressed cells) ---
     CellType cellType(int col, int row) const;
@@ -271,8 +273,9 @@ public:
     // Empties the sheet: no content, no formats, no spans, default sizes and settings.
     void reset(int cols, int rows);
 
-    // Suspends the model's change notifications; the last endUpdate() tells the views once that
-    // everything may have changed. Calls nest.
+    // Suspends the model's change notifications and the recalculation of formulas; the last
+    // endUpdate() recalculates each formula that depends on what was written once and tells the
+    // views once that everything may have changed. Calls nest.
     void beginUpdate();
     void endUpdate();
 

@@ -225,6 +225,10 @@ public:
     bool pendingColLayout = false;
     // The sheet's formulas; made by the first one.
     std::unique_ptr<SheetFormulaBook> formulas;
+    // The block written while updates were suspended, recalculated when they resume.
+    bool recalcDue = false;
+    bool recalcWithBlock = false;
+    int recalcC1 = 0, recalcR1 = 0, recalcC2 = 0, recalcR2 = 0;
 
     int maxRows() const { return int(rows.size()) - 1; }
     int maxCols() const { return int(slotOf.size()) - 1; }
@@ -270,6 +274,9 @@ public:
     // Values were written to the range by other means than its formulas: those formulas go, and
     // what reads the range is recalculated.
     void formulasWritten(const SheetRange &range);
+    // Recalculates what depends on the block now, or once when the updates resume.
+    void recalcBlock(int c1, int r1, int c2, int r2, bool withBlock);
+    void recalcPending();
     // After rows or columns moved: every formula anew, when the sheet calculates by itself.
     void recalcAfterMove();
 

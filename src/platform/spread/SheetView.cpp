@@ -11,6 +11,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -215,7 +216,7 @@ void SheetViewPrivate::syncCols(int col)
 void SheetViewPrivate::userChanged(int col, int row, const QVariant &oldValue)
 {
     const QString field = model->colDataField(col);
-    if (recordset && !field.isEmpty() && row >= 1 && row <= bookmarks.size()) {
+    if (recordset && dataWriteBack && !field.isEmpty() && row >= 1 && row <= bookmarks.size()) {
         try {
             recordset->setBookmark(bookmarks.at(row - 1));
             const QVariant v = model->value(col, row);
@@ -352,10 +353,34 @@ void SheetViewPrivate::load(bool keepColumns)
             recordset->MoveNext();
         }
     }
+    if (dataAutoFit)
+        fitColumns(columns);
     model->endUpdate();
     --programDepth;
     followRow(std::max(1, q->activeRow()));
     emit q->dataLoaded();
+}
+
+void SheetViewPrivate::fitColumns(const QList<int> &columns)
+{
+    const int rows = model->maxRows();
+    QFont font = model->font(1, 1);
+    QFontMetrics metrics(font);
+    for (int col : columns) {
+        int widest = 0;
+        for (int row = 0; row <= rows; ++row) {
+            const QString text = model->text(col, row);
+            if (text.isEmpty())
+                continue;
+            if (const QFont f = model->font(col, row); f != font) {
+                font = f;
+                metrics = QFontMetrics(font);
+            }
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        // Room for the cell's margins on both sides.
+        model->setColWidth(col, SheetModel::colWidthFromPixels(widest + 8));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,6 +535,11 @@ void SheetView::setColumnsMovable(bool on)
 }
 
 bool SheetView::columnsMovable() const { return d->columnsMovable; }
+
+void SheetView::setDataWriteBack(bool on) { d->dataWriteBack = on; }
+bool SheetView::dataWriteBack() const { return d->dataWriteBack; }
+void SheetView::setDataAutoFit(bool on) { d->dataAutoFit = on; }
+bool SheetView::dataAutoFit() const { return d->dataAutoFit; }
 
 void SheetView::setRedraw(bool on)
 {

@@ -95,6 +95,12 @@ public:
     ado::RecordsetPtr dataSource() const;
     void setDataFillEvent(bool on); // dataFill() per cell while filling (off by default)
     bool dataFillEvent() const;
+    // Whether the user's edits reach the record set (on by default); off, they stay in the sheet.
+    void setDataWriteBack(bool on);
+    bool dataWriteBack() const;
+    // Whether each filled column is made as wide as its widest shown text (off by default).
+    void setDataAutoFit(bool on);
+    bool dataAutoFit() const;
     // Reads the record set again into the sheet (after a Sort or Filter on it). The columns stay
     // as they are: each field goes into the column bound to it, and columns that the program
     // inserted or the user moved keep their places (a fresh layout when a field has no column).

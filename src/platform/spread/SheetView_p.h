@@ -37,6 +37,8 @@ public:
     ado::RecordsetPtr recordset;
     QList<QVariant> bookmarks; // of sheet rows 1..n
     bool fillEvent = false;
+    bool dataWriteBack = true;
+    bool dataAutoFit = false;
     bool columnsMovable = false;
 
     // Drops taken in, and the last point a drag was over.
@@ -83,6 +85,8 @@ public:
     void load(bool keepColumns = false);
     // The column bound to each field, in field order; empty when a field has no column.
     QList<int> boundColumns(const QStringList &fields) const;
+    // Each column as wide as its widest text (header row included), in the sheet's font.
+    void fitColumns(const QList<int> &columns);
 };
 
 } // namespace spread

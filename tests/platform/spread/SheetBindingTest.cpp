@@ -3,6 +3,8 @@
 #include "SheetUserInput.h"
 #include "support/db/EngineTest.h"
 
+#include <QFontMetrics>
+
 using namespace spread;
 using namespace sheet_input;
 
@@ -65,6 +67,41 @@ TEST_P(SheetBindingTest, ShowsTheRecordSetAndWritesTheUsersEditsBack)
     EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 2"), QVariant("zz"));
     EXPECT_EQ(scalar("SELECT Qty FROM Items WHERE ID = 3").toInt(), 30);
     EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 1"), QVariant("a1"));
+}
+
+TEST_P(SheetBindingTest, WithWriteBackOffTheUsersEditsStayInTheSheet)
+{
+    ado::RecordsetPtr rs = open("SELECT ID, Code FROM Items ORDER BY ID");
+    view.setDataWriteBack(false);
+    view.setDataSource(rs);
+    view.setActiveCell(2, 2);
+    type(view, "zz");
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(view.sheet()->text(2, 2), "zz");
+    rs->MoveFirst();
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("Code").Value().toString(), "b2");
+    rs->UpdateBatch();
+    EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 2"), QVariant("b2"));
+}
+
+TEST_P(SheetBindingTest, FittedColumnsAreAsWideAsTheirWidestText)
+{
+    exec("INSERT INTO Items (Code, Qty) VALUES ('a much longer code than the others', 4)");
+    ado::RecordsetPtr rs = open("SELECT Code, Qty FROM Items ORDER BY ID");
+    view.setDataSource(rs);
+    SheetModel &m = *view.sheet();
+    const double unfitted = m.colWidth(1);
+    view.setDataAutoFit(true);
+    view.reloadData();
+    const QFontMetrics metrics(m.font(1, 1));
+    const int widest = metrics.horizontalAdvance("a much longer code than the others");
+    EXPECT_GE(SheetModel::pixelsFromColWidth(m.colWidth(1)), widest);
+    EXPECT_GT(m.colWidth(1), unfitted);
+    EXPECT_LT(SheetModel::pixelsFromColWidth(m.colWidth(1)), widest + 20);
+    // The narrow column fits its header "Qty" rather than its one-digit values.
+    EXPECT_GE(SheetModel::pixelsFromColWidth(m.colWidth(2)), metrics.horizontalAdvance("Qty"));
+    EXPECT_LT(m.colWidth(2), m.colWidth(1));
 }
 
 TEST_P(SheetBindingTest, FillEventRunsPerCellAndReloadFollowsASort)
