@@ -199,7 +199,8 @@ void Frm_ReportAView::buildControls()
         }
     });
     connect(QvButton2, &QvButton::Click, this, [this] {
-        if (!m_def)
+        // Shown to the super user only; a click that arrives otherwise is turned away here too.
+        if (!m_def || !gCurrUser || !gCurrUser->IsSupMan())
             return;
         const QString relation = m_def->rSql()->RSQLRela;
         if (!vb::IsNumeric(relation))

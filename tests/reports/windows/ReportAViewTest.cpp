@@ -221,6 +221,9 @@ TEST_P(ReportAViewTest, ButtonsOfTheBar)
     def->rSql()->RSQLRela = QStringLiteral("12");
     Frm_ReportAView *window = openReport(def);
     EXPECT_TRUE(window->QvButton2->isHidden()); // an ordinary user
+    // A click that reaches the hidden button another way opens nothing either.
+    emit window->QvButton2->Click();
+    EXPECT_TRUE(ReportAViewSqlDouble::calls.isEmpty());
     EXPECT_TRUE(window->QvButton3->isHidden());
     const struct
     {
