@@ -24,27 +24,23 @@
 #include <QEvent>
 #include <QTreeWidget>
 
+#include <iterator>
+
 namespace {
 
 const QString kLogRootKey = QStringLiteral("UserLogTopKey");
 const QString kLogNullGroup = QStringLiteral("[无]");
 constexpr double kLogColumnWidths[] = {15, 10, 35, 10};
 
-// The text colour of a row by its log kind.
+// The text colour of a row by its log kind, in the order of the log kinds' numbers.
 QColor logTypeColor(const QString &type)
 {
-    static const QList<QPair<QString, QColor>> colours = {
-        {QStringLiteral("未知"), QColor(234, 234, 234)},
-        {QStringLiteral("增加数据"), QColor(192, 64, 0)},
-        {QStringLiteral("删除数据"), QColor(128, 0, 0)},
-        {QStringLiteral("修改数据"), QColor(128, 64, 0)},
-        {QStringLiteral("退出\\关闭"), QColor(58, 58, 44)},
-        {QStringLiteral("进入\\打开"), QColor(0, 0, 128)},
-        {QStringLiteral("执行"), QColor(0, 128, 0)},
-    };
-    for (const auto &[text, colour] : colours) {
-        if (text == type)
-            return colour;
+    static const QColor colours[] = {QColor(234, 234, 234), QColor(128, 64, 0), QColor(128, 0, 0),
+                                     QColor(192, 64, 0),    QColor(0, 0, 128),  QColor(58, 58, 44),
+                                     QColor(0, 128, 0)};
+    for (qint32 kind = 0; kind < qint32(std::size(colours)); ++kind) {
+        if (PublicFunction_Bas::GetLogActionName(kind) == type)
+            return colours[kind];
     }
     return Qt::black;
 }
