@@ -34,6 +34,7 @@ LAYERS='
 6 subsystem   query/windows/
 6 subsystem   script/
 6 subsystem   stats/
+6 subsystem   stats/windows/
 6 subsystem   reports/
 6 subsystem   services/
 6 subsystem   records/

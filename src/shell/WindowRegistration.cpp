@@ -12,6 +12,7 @@
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
 #include "reports/windows/ReportWindows.h"
+#include "stats/windows/StatWindows.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
@@ -83,6 +84,7 @@ void RegisterAllWindows()
     desktop::RegisterWindows();
     formdesigner::RegisterWindows();
     reportwindows::RegisterWindows();
+    statwindows::RegisterWindows();
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {

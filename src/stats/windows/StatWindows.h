@@ -1,0 +1,6 @@
+#pragma once
+
+namespace statwindows {
+// Registers the statistic windows by name.
+void RegisterWindows();
+} // namespace statwindows
