@@ -504,12 +504,7 @@ void Frm_SumSetup::QvBut_Where_Click()
         dialog->setProperty("FarthForm", QVariant::fromValue<QObject *>(this));
         m_rales.clear();
         CallByName(dialog, "SetMode2", {ChosenLedger(), m_rales});
-        if (auto *modal = qobject_cast<QDialog *>(dialog)) {
-            modal->exec();
-        } else {
-            dialog->setWindowModality(Qt::WindowModal);
-            dialog->show();
-        }
+        execModal(dialog);
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("In [Frm_SumSetup:QvBut_Where_Click]"), 1);
     }
