@@ -1,11 +1,17 @@
 #include "stats/windows/StatWindows.h"
 
+#include "stats/windows/Frm_DBSumSQL.h"
+#include "stats/windows/Frm_DelSum.h"
+#include "stats/windows/Frm_SumSetup.h"
 #include "widgets/WindowRegistry.h"
 
 namespace statwindows {
 
 void RegisterWindows()
 {
+    WindowRegistry::Register(QStringLiteral("Frm_SumSetup"), [](QWidget *parent) { return new Frm_SumSetup(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_DelSum"), [](QWidget *parent) { return new Frm_DelSum(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_DBSumSQL"), [](QWidget *parent) { return new Frm_DBSumSQL(parent); });
 }
 
 } // namespace statwindows
