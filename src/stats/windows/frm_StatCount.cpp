@@ -33,18 +33,16 @@ const QString kCountTemplateRelated =
 constexpr qint64 kCountBorderColour = 128;
 constexpr auto kCountBorderStyle = spread::BorderStyle::DashDotDot;
 
-// A count as the grid holds or shows it. Counts are 64-bit: a category may hold more records than a
-// 16-bit number reaches.
+// A count as the grid holds or shows it; 0 for an empty text, or for an error the sum shows instead
+// of a number. Counts are 64-bit: a category may hold more records than a 16-bit number reaches.
 qint64 countNumber(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return 0;
     bool whole = false;
     const qint64 number = text.toLongLong(&whole);
     if (whole)
         return number;
-    return qint64(std::llround(vb::roundBankers(vb::CDbl(text))));
+    return vb::IsNumeric(text) ? qint64(std::llround(vb::roundBankers(vb::CDbl(text)))) : 0;
 }
 
 // A share as 100 x the share rounded to three places: plain decimals without trailing zeros.
