@@ -122,18 +122,6 @@ protected:
         return rows;
     }
 
-    // The server sorts empty values first where the file database sorts them last, descending.
-    QStringList inEngineOrder(QStringList rows) const
-    {
-        if (GetParam() != Engine::PostgreSQL)
-            return rows;
-        QStringList empty;
-        for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            if (rows.at(i).startsWith(u'|'))
-                empty.prepend(rows.takeAt(i));
-        return empty + rows;
-    }
-
     QPointer<FixedStatWindow> window;
     std::optional<TestMessageHandler> messages; // installed after the program's own
 };

@@ -117,7 +117,7 @@ TEST_P(StatCountTest, CountsSharesAndTotalRow)
         // A second count replaces the first.
         for (int run = 0; run < 2; ++run) {
             countBy(count, c.key);
-            EXPECT_EQ(gridRows(), inEngineOrder(c.rows));
+            EXPECT_EQ(gridRows(), c.rows);
         }
         const spread::SheetModel &sheet = *count->fpSpd_grid->sheet();
         const int total = sheet.maxRows();

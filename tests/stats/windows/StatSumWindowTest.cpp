@@ -77,7 +77,7 @@ TEST_P(StatSumTest, JoinsEachRelatedLedgerOnceInOrder)
         query(sum, QLatin1String(c.category), QLatin1String(c.date), QLatin1String(c.amount));
         ASSERT_NE(sum->CurrentRecordset(), nullptr);
         EXPECT_EQ(sum->CurrentRecordset()->Source(), QString::fromUtf8(c.sql));
-        EXPECT_EQ(gridRows(), inEngineOrder(c.rows));
+        EXPECT_EQ(gridRows(), c.rows);
     }
     EXPECT_TRUE(loggedPositions().isEmpty());
     EXPECT_TRUE(messages->tips.isEmpty());
