@@ -157,6 +157,23 @@ TEST_P(StatCountTest, WrongChoiceTellsAndLeavesTheGridEmpty)
     }
 }
 
+// A query the database refuses is logged where it runs; the grid stays cleared and bound to nothing.
+TEST_P(StatCountTest, FailedQueryLeavesTheGridCleared)
+{
+    frm_StatCount *count = open();
+    countBy(count, QStringLiteral("FLB"));
+    ASSERT_NE(count->CurrentRecordset(), nullptr);
+    exec("ALTER TABLE UseApp DROP COLUMN SL");
+    countBy(count, QStringLiteral("FSL"));
+    EXPECT_TRUE(gridRows().isEmpty());
+    EXPECT_EQ(count->fpSpd_grid->sheet()->maxCols(), 1);
+    EXPECT_EQ(count->CurrentRecordset(), nullptr);
+    EXPECT_EQ(count->fpSpd_grid->dataSource(), nullptr);
+    const QStringList logged = loggedPositions();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QLatin1String("SQLOpenReLoadSet"))) << logged.first().toStdString();
+}
+
 // A category of more records than a 16-bit count holds.
 TEST_P(StatCountTest, CountsALargeCategory)
 {
