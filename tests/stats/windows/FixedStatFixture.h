@@ -70,6 +70,15 @@ protected:
         SystemTablesTest::TearDown();
     }
 
+    // A new window of the kind, deleted after the test.
+    template <typename W>
+    W *openWindow()
+    {
+        auto *made = new W;
+        window = made;
+        return made;
+    }
+
     // The positions of the logged errors, oldest first.
     QStringList loggedPositions()
     {

@@ -19,13 +19,6 @@ namespace {
 class StatCountTest : public FixedStatTest
 {
 protected:
-    frm_StatCount *open()
-    {
-        auto *count = new frm_StatCount;
-        window = count;
-        return count;
-    }
-
     // Counts by the field of the key (none selected when empty).
     void countBy(frm_StatCount *count, const QString &key)
     {
@@ -113,7 +106,7 @@ TEST_P(StatCountTest, CountsSharesAndTotalRow)
         if (c.prepare)
             exec(QString::fromUtf8(c.prepare));
         reloadCatalogues();
-        frm_StatCount *count = open();
+        frm_StatCount *count = openWindow<frm_StatCount>();
         // A second count replaces the first.
         for (int run = 0; run < 2; ++run) {
             countBy(count, c.key);
@@ -135,7 +128,7 @@ TEST_P(StatCountTest, CountsSharesAndTotalRow)
 
 TEST_P(StatCountTest, WrongChoiceTellsAndLeavesTheGridEmpty)
 {
-    frm_StatCount *count = open();
+    frm_StatCount *count = openWindow<frm_StatCount>();
     countBy(count, QStringLiteral("FLB"));
     ASSERT_FALSE(gridRows().isEmpty());
     const struct
@@ -160,7 +153,7 @@ TEST_P(StatCountTest, WrongChoiceTellsAndLeavesTheGridEmpty)
 // A query the database refuses is logged where it runs; the grid stays cleared and bound to nothing.
 TEST_P(StatCountTest, FailedQueryLeavesTheGridCleared)
 {
-    frm_StatCount *count = open();
+    frm_StatCount *count = openWindow<frm_StatCount>();
     countBy(count, QStringLiteral("FLB"));
     ASSERT_NE(count->CurrentRecordset(), nullptr);
     exec("ALTER TABLE UseApp DROP COLUMN SL");
@@ -179,7 +172,7 @@ TEST_P(StatCountTest, CountsALargeCategory)
 {
     exec("INSERT INTO UseApp (AppSerialNum, LB) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
          "WHERE i < 40000) SELECT 'S', 'Z' FROM n");
-    frm_StatCount *count = open();
+    frm_StatCount *count = openWindow<frm_StatCount>();
     countBy(count, QStringLiteral("FLB"));
     EXPECT_EQ(gridRows(), QStringList({"Z|40000|100%", "Y|2|0%", "X|1|0%", "3|40003|"}));
 }
@@ -187,7 +180,7 @@ TEST_P(StatCountTest, CountsALargeCategory)
 TEST_P(StatCountTest, MissingLedgerIsLoggedAndLeavesTheListEmpty)
 {
     gDBBase->UserTable->Remove(QStringLiteral("UseApp"));
-    frm_StatCount *count = open();
+    frm_StatCount *count = openWindow<frm_StatCount>();
     EXPECT_EQ(count->ImgCom_Field->count(), 0);
     EXPECT_EQ(loggedPositions(), QStringList({"In [frm_StatCount:GetSortList] pFunForm.pName=[UseApp] "}));
     EXPECT_EQ(count->QvBut_Option.size(), 4);
@@ -198,7 +191,7 @@ TEST_P(StatCountTest, MissingLedgerIsLoggedAndLeavesTheListEmpty)
 
 TEST_P(StatCountTest, Screenshot)
 {
-    frm_StatCount *count = open();
+    frm_StatCount *count = openWindow<frm_StatCount>();
     showAt(count, 9000, 6000);
     countBy(count, QStringLiteral("FLB"));
     // The frame spans the window less 50 twips a side; the grid sits below it.

@@ -16,13 +16,6 @@ namespace {
 class StatSumTest : public FixedStatTest
 {
 protected:
-    Frm_StatSum *open()
-    {
-        auto *sum = new Frm_StatSum;
-        window = sum;
-        return sum;
-    }
-
     void query(Frm_StatSum *sum, const QString &category, const QString &date, const QString &amount)
     {
         select(sum->ImgCom_Col, category);
@@ -34,7 +27,7 @@ protected:
 
 TEST_P(StatSumTest, ListsOfferTheirKindsOfField)
 {
-    Frm_StatSum *sum = open();
+    Frm_StatSum *sum = openWindow<Frm_StatSum>();
     EXPECT_EQ(sum->windowTitle(), QStringLiteral("费用查询"));
     EXPECT_EQ(sum->Fr1->height(), tw(1575));
     EXPECT_EQ(keys(sum->ImgCom_Col),
@@ -71,7 +64,7 @@ TEST_P(StatSumTest, JoinsEachRelatedLedgerOnceInOrder)
          "Fee.FRQ desc ",
          {"Q|2024-06-01|50", "P|2024-05-01|5", "||"}},
     };
-    Frm_StatSum *sum = open();
+    Frm_StatSum *sum = openWindow<Frm_StatSum>();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         query(sum, QLatin1String(c.category), QLatin1String(c.date), QLatin1String(c.amount));
@@ -85,7 +78,7 @@ TEST_P(StatSumTest, JoinsEachRelatedLedgerOnceInOrder)
 
 TEST_P(StatSumTest, LedgerChosenForAFieldLeavesTheGrid)
 {
-    Frm_StatSum *sum = open();
+    Frm_StatSum *sum = openWindow<Frm_StatSum>();
     query(sum, QStringLiteral("FLB"), QStringLiteral("FRQ"), QStringLiteral("FJE"));
     const QStringList before = gridRows();
     const ado::RecordsetPtr shown = sum->CurrentRecordset();
@@ -105,7 +98,7 @@ TEST_P(StatSumTest, LedgerChosenForAFieldLeavesTheGrid)
 
 TEST_P(StatSumTest, Screenshot)
 {
-    Frm_StatSum *sum = open();
+    Frm_StatSum *sum = openWindow<Frm_StatSum>();
     showAt(sum, 9000, 6500);
     query(sum, QStringLiteral("FVLB"), QStringLiteral("FFRQ"), QStringLiteral("FFJE"));
     EXPECT_EQ(sum->fpSpd_grid->geometry(), QRect(tw(50), tw(1575 + 150), tw(9000 - 100), tw(twipsOf(sum->height()) - 1575 - 250)));
