@@ -384,7 +384,7 @@ QString Frm_ReportAView::valueListPieces(bool *failed)
     const QString none = QString::fromUtf8(kReportNoChoice);
     QString where;
     for (const ListSlot &s : m_lists) {
-        if (s.CMBList->isHidden())
+        if (s.Pic_Field->isHidden())
             continue;
         const QString tag = s.CMBList->property("tag").toString();
         const QString value = s.CMBList->currentText().trimmed();
@@ -643,6 +643,11 @@ void Frm_ReportAView::LoadDateSlot(int n)
         slot.Cmb_Match = placed(new ReportFilterCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
         slot.Cmb_Match->setObjectName(reportViewElement("Cmb_Match", k));
         slot.Label7 = reportViewLabel(slot.Pic_Date, reportViewElement("Label7", k), QStringLiteral("月"), QRect(3620, 60, 240, 300), false);
+        // A year or month may be typed as well as chosen.
+        for (ReportFilterCombo *list : {slot.Cmb_Year, slot.Cmb_Match}) {
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+        }
 
         for (QWidget *part : {static_cast<QWidget *>(slot.Pic_Date), static_cast<QWidget *>(slot.Lab_Date),
                               static_cast<QWidget *>(slot.Label6), static_cast<QWidget *>(slot.Label7),
