@@ -77,8 +77,13 @@ void Frm_MSqlLook::SetTable(const QString &pReportKey)
             return;
         m_listSql = sql;
         fpSpread1->setDataSource(m_rows);
-        for (int c = 0; c < int(std::size(kSqlLookColumns)); ++c)
-            fpSpread1->sheet()->setText(c + 1, 0, QLatin1String(kSqlLookColumns[c]));
+        // Only the parameters and the SQL are open to change, in the grid as in the box.
+        spread::SheetModel *sheet = fpSpread1->sheet();
+        for (int c = 0; c < int(std::size(kSqlLookColumns)); ++c) {
+            const QString heading = QLatin1String(kSqlLookColumns[c]);
+            sheet->setText(c + 1, 0, heading);
+            sheet->setLocked(spread::SheetRange(c + 1, -1), !sqlLookEditable(heading));
+        }
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[MSqlLook SetTable]"), 1);
     }

@@ -157,6 +157,7 @@ TEST_P(MSqlLookTest, OnlyTheParametersAndTheSqlCanBeEdited)
         SCOPED_TRACE(c.col);
         clickCell(*look, c.col, row);
         EXPECT_EQ(look->ButEdit->isEnabled(), c.editable);
+        EXPECT_EQ(look->fpSpread1->sheet()->isUserEditable(c.col, row), c.editable);
         EXPECT_EQ(look->TxtText->toPlainText(), QLatin1String(c.shown));
         EXPECT_FALSE(look->textChanged());
     }

@@ -218,6 +218,36 @@ TEST_P(ReportFilterTest, ChoicesBecomeTheConditionOfTheStatement)
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
 
+// A typed value reaches the condition only as a value of its field's type.
+TEST_P(ReportFilterTest, TypedValuesStayValuesOfTheirFieldsType)
+{
+    const struct
+    {
+        const char *typed;
+        qint16 type;
+        QString piece;
+    } cases[] = {
+        {"a'b", -2, "  ( F like '%a''b%') and "},
+        {"x') or 1=1 --", -3, "  ( F like '%x'') or 1=1 --%') and "},
+        {"-3.5", -1, "  ( F=-3.5) and "},
+        {"1e3", 0, "  ( F=1e3) and "},
+        {"&H10", 0, ""},
+        {"3 or 1=1", -6, ""},
+        {"2020-01-05", -5, "  ( F=" + date("2020-01-05") + ") and "},
+        {"2020-01-05') or ('1", -5, ""},
+        {"1", -4, ""},
+        {"1", -7, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        TField field;
+        field.setName_Str(QStringLiteral("F"));
+        field.FatherTable = QStringLiteral("T");
+        field.setType_int(c.type);
+        EXPECT_EQ(reportfilter::valueListPiece(field, QString::fromUtf8(c.typed)), c.piece);
+    }
+}
+
 // Enter released in a value list applies the filter as the button does.
 TEST_P(ReportFilterTest, EnterInAValueListApplies)
 {
