@@ -164,6 +164,17 @@ void OpenThroughViewReport(benchmark::State &state, Engine engine)
     state.counters["records"] = records;
 }
 
+// Opens the report in the window with its records or its statement, as the main window does.
+void openInWindow(Frm_ReportAView &window, const std::shared_ptr<Report_Cls> &def, const ado::RecordsetPtr &rows,
+                  const QString &sql)
+{
+    window.resize(1280, 800);
+    window.LetsfKey(QStringLiteral("明细,Rep1"));
+    window.SetReport(def);
+    window.InitView(def->Report().get(), rows, sql, QString());
+    window.show();
+}
+
 // A record set of 5,000 rows fed through FetchRecord, to the first screen painted.
 void FeedThroughFetchRecord(benchmark::State &state, Engine engine)
 {
@@ -179,11 +190,7 @@ void FeedThroughFetchRecord(benchmark::State &state, Engine engine)
                    ado::adLockReadOnly);
         state.ResumeTiming();
         Frm_ReportAView window;
-        window.resize(1280, 800);
-        window.LetsfKey(QStringLiteral("明细,Rep1"));
-        window.SetReport(def);
-        window.InitView(def->Report().get(), rows, QString(), QString());
-        window.show();
+        openInWindow(window, def, rows, QString());
         window.GRDVdr->grab();
         state.PauseTiming();
         records = def->Report()->detail().RecordCount();
@@ -192,13 +199,22 @@ void FeedThroughFetchRecord(benchmark::State &state, Engine engine)
     state.counters["records"] = records;
 }
 
-// The filter bar's value list open on the report, holding the value typed.
-Frm_ReportAView *filterBarWith(Frm_ReportAView *window, const QString &value)
+// The value typed into the filter bar's first list and applied in every iteration, to the first
+// screen painted again.
+void applyEachIteration(benchmark::State &state, Frm_ReportAView &window, const QString &value)
 {
-    window->Timer1_Timer();
-    if (auto *list = window->findChild<QComboBox *>(QStringLiteral("CMBList_0")))
+    window.Timer1_Timer();
+    if (auto *list = window.findChild<QComboBox *>(QStringLiteral("CMBList_0")))
         list->setEditText(value);
-    return window;
+    qint32 records = 0;
+    for (auto _ : state) {
+        emit window.QvBut_AcSel->Click();
+        window.GRDVdr->grab();
+        state.PauseTiming();
+        records = window.Report()->detail().RecordCount();
+        state.ResumeTiming();
+    }
+    state.counters["records"] = records;
 }
 
 // A value applied to the 50,000-row report: the statement read again, to the first screen painted.
@@ -211,21 +227,8 @@ void FilterToFirstPage(benchmark::State &state, Engine engine)
     def->rSql()->RSQLTxt = QStringLiteral("SELECT ID_XH AS N, MC, JE FROM RptLedger ORDER BY ID_XH");
     def->rSql()->InputField = QStringLiteral("RptLedger.MC");
     Frm_ReportAView window;
-    window.resize(1280, 800);
-    window.LetsfKey(QStringLiteral("明细,Rep1"));
-    window.SetReport(def);
-    window.InitView(def->Report().get(), nullptr, def->rSql()->RSQLTxt, QString());
-    window.show();
-    filterBarWith(&window, QStringLiteral("7"));
-    qint32 records = 0;
-    for (auto _ : state) {
-        emit window.QvBut_AcSel->Click();
-        window.GRDVdr->grab();
-        state.PauseTiming();
-        records = def->Report()->detail().RecordCount();
-        state.ResumeTiming();
-    }
-    state.counters["records"] = records;
+    openInWindow(window, def, nullptr, def->rSql()->RSQLTxt);
+    applyEachIteration(state, window, QStringLiteral("7"));
 }
 
 // Composed data of 5,000 rows, one computed value each, rebuilt under the group condition of the
@@ -249,21 +252,8 @@ void RebuildComposedData(benchmark::State &state, Engine engine)
     }
     def->setReport(layout);
     Frm_ReportAView window;
-    window.resize(1280, 800);
-    window.LetsfKey(QStringLiteral("逐行,Rep1"));
-    window.SetReport(def);
-    window.InitView(def->Report().get(), def->ReadSUmData(), QString(), QString());
-    window.show();
-    filterBarWith(&window, QStringLiteral("r"));
-    qint32 records = 0;
-    for (auto _ : state) {
-        emit window.QvBut_AcSel->Click();
-        window.GRDVdr->grab();
-        state.PauseTiming();
-        records = def->Report()->detail().RecordCount();
-        state.ResumeTiming();
-    }
-    state.counters["records"] = records;
+    openInWindow(window, def, def->ReadSUmData(), QString());
+    applyEachIteration(state, window, QStringLiteral("r"));
 }
 
 void registerReportBenchmarks()
