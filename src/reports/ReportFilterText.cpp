@@ -21,11 +21,43 @@ bool filterTextIsNumberField(qint16 type)
     return type == 0 || type == -1 || type == -6;
 }
 
-// InStr from a position (from 1), without regard to case; 0 when not found.
-qsizetype filterTextFind(const QString &text, qsizetype from, const QString &what)
+// The text with the inside of every quoted literal blanked out (its quotes kept), the same length:
+// searches in it find only the condition's own words, never what a user typed into a value.
+QString filterTextOutsideLiterals(const QString &text)
 {
-    const qsizetype at = text.indexOf(what, from - 1, Qt::CaseInsensitive);
+    QString masked = text;
+    bool inside = false;
+    for (qsizetype i = 0; i < masked.size(); ++i) {
+        if (masked.at(i) == QLatin1Char('\'')) {
+            inside = !inside; // a doubled quote leaves and enters again
+            continue;
+        }
+        if (inside)
+            masked[i] = QChar(0x1);
+    }
+    return masked;
+}
+
+// InStr from a position (from 1) outside literals, without regard to case; 0 when not found.
+qsizetype filterTextFind(const QString &masked, qsizetype from, const QString &what)
+{
+    const qsizetype at = masked.indexOf(what, from - 1, Qt::CaseInsensitive);
     return at < 0 ? 0 : at + 1;
+}
+
+// The piece with each placeholder outside its literals replaced, without regard to case.
+QString filterTextReplace(const QString &piece, const QString &placeholder, const QString &by)
+{
+    const QString masked = filterTextOutsideLiterals(piece);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = masked.indexOf(placeholder, 0, Qt::CaseInsensitive); at >= 0;
+         at = masked.indexOf(placeholder, from, Qt::CaseInsensitive)) {
+        out += piece.mid(from, at - from);
+        out += by;
+        from = at + placeholder.size();
+    }
+    return out + piece.mid(from);
 }
 
 } // namespace
@@ -91,14 +123,17 @@ QString valueListPiece(const TField &field, const QString &value)
 
 QString groupCondition(const QString &where, const TFields &fields)
 {
+    // Values typed into the filter stay inside their literals: the pieces are cut, and the inputs
+    // found and replaced, only where the condition's own text stands.
+    const QString masked = filterTextOutsideLiterals(where);
     QString group;
     qsizetype c = 1;
     for (const std::shared_ptr<TField> &field : fields) {
         const QString placeholder = QLatin1Char('.') + field->Name_Str();
-        if (!where.contains(placeholder, Qt::CaseInsensitive))
+        if (!masked.contains(placeholder, Qt::CaseInsensitive))
             continue;
         const qsizetype s = c + 1;
-        qsizetype d = filterTextFind(where, s, QStringLiteral(") And "));
+        qsizetype d = filterTextFind(masked, s, QStringLiteral(") And "));
         if (d == 0)
             d = where.size();
         const QString alternativesText = field->Unique_Str;
@@ -116,8 +151,7 @@ QString groupCondition(const QString &where, const TFields &fields)
                                              .split(QLatin1Char(' '));
         QString text;
         for (qsizetype k = 0; k < alternatives.size(); k += 2) {
-            QString one = piece;
-            text += one.replace(placeholder, alternatives.at(k), Qt::CaseInsensitive);
+            text += filterTextReplace(piece, placeholder, alternatives.at(k));
             if (k + 1 < alternatives.size())
                 text += QLatin1Char(' ') + alternatives.at(k + 1) + QLatin1Char(' ');
         }

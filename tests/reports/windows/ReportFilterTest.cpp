@@ -346,6 +346,10 @@ TEST(ReportFilterGroupCondition, AlternativesReplaceTheVirtualInputs)
          "( Year( .D) = 2020) and   ( .K=3) ", "  ( T1.MC=3) "},
         {"an input not chosen keeps the place", {field("K", "T1.MC"), field("D", "T1.RQ")}, "( Year( .D) = 2020) ",
          "( Year( T1.RQ) = 2020) "},
+        {"typed words stay in their literal", {field("K", "T1.MC or T2.MC"), field("L", "T1.SL")},
+         "  ( .K like '%x) and (.k%') and   ( .L=3) ",
+         "  ( T1.MC like '%x) and (.k%') or   ( T2.MC like '%x) and (.k%') And   ( T1.SL=3) "},
+        {"a typed placeholder is no input", {field("K", "T1.MC")}, "  ( MC like '%.K%') ", ""},
         {"no virtual input", {field("K", "T1.MC")}, "  ( MC like '%a%') ", ""},
         {"no filter", {field("K", "T1.MC")}, "", ""},
     };
