@@ -1,6 +1,7 @@
 #include "reports/windows/ReportWindows.h"
 
 #include "reports/windows/Frm_ReportAView.h"
+#include "reports/windows/Frm_MSqlLook.h"
 #include "reports/windows/Frm_ReportDseG.h"
 #include "reports/windows/Frm_ReportView.h"
 #include "widgets/WindowRegistry.h"
@@ -13,6 +14,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_ReportView"), [](QWidget *) { return Frm_ReportView::instance(); });
     WindowRegistry::Register(QStringLiteral("Frm_ReportAView"), [](QWidget *parent) { return new Frm_ReportAView(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ReportDseG"), [](QWidget *parent) { return new Frm_ReportDseG(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_MSqlLook"), [](QWidget *parent) { return new Frm_MSqlLook(parent); });
 }
 
 } // namespace reportwindows
