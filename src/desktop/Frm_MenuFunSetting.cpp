@@ -9,6 +9,7 @@
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
+#include "desktop/MenuEditPictures.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "widgets/KeyedTree.h"
@@ -19,48 +20,12 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QSet>
 #include <QTreeWidget>
 
 #include <exception>
 
 namespace {
-
-// The node pictures by function kind: saved query, ledger view, statistic, report.
-QIcon menuFunSettingPicture(const QString &kind)
-{
-    static const QHash<QString, QIcon> pictures = [] {
-        QHash<QString, QIcon> made;
-        const struct
-        {
-            const char *kind;
-            QColor colour;
-            const char *mark;
-        } looks[] = {{"11", QColor(0x2E, 0x7D, 0x32), "?"},
-                     {"9", QColor(0x15, 0x65, 0xC0), "T"},
-                     {"8", QColor(0xEF, 0x6C, 0x00), "Σ"},
-                     {"12", QColor(0x6A, 0x1B, 0x9A), "R"}};
-        for (const auto &look : looks) {
-            QPixmap picture(16, 16);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(look.colour);
-            painter.setPen(look.colour.darker(130));
-            painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-            painter.setPen(Qt::white);
-            QFont font = painter.font();
-            font.setPixelSize(11);
-            font.setBold(true);
-            painter.setFont(font);
-            painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(look.mark));
-            made.insert(QString::fromLatin1(look.kind), QIcon(picture));
-        }
-        return made;
-    }();
-    return pictures.value(kind);
-}
 
 template<typename W>
 W *menuFunSettingPlaced(W *widget, const QString &name, int left, int top, int width, int height)
@@ -180,7 +145,8 @@ void Frm_MenuFunSetting::FillFunctionTree()
             continue;
         const QString number = NzValue(rs->Field(QStringLiteral("Sel_XH")).Value()).toString();
         const QString name = NzValue(rs->Field(QStringLiteral("SName")).Value()).toString();
-        QTreeWidgetItem *node = m_nodes->AddTop(QStringLiteral("S") + number, name, QString(), menuFunSettingPicture(kind));
+        const QIcon picture = MenuEditPictures::picture(MenuEditPictures::numberOfKind(kind.toInt()));
+        QTreeWidgetItem *node = m_nodes->AddTop(QStringLiteral("S") + number, name, QString(), picture);
         if (!node)
             continue;
         node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
