@@ -536,8 +536,8 @@ void Frm_Menu::Pic_Menu_Click()
             return;
         }
         QFile file(choice.fileName);
-        const QImage picture =
-            file.open(QIODevice::ReadOnly) ? PublicFunction_Bas::LoadPictureFromBytes(file.readAll()) : QImage();
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const QImage picture = bytes.isEmpty() ? QImage() : PublicFunction_Bas::LoadPictureFromBytes(bytes);
         if (picture.isNull())
             throw TrappedError::runtime(481, QStringLiteral("Invalid picture"));
         Pic_Menu->setPixmap(QPixmap::fromImage(picture));
