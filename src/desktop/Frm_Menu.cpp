@@ -13,6 +13,7 @@
 #include "db/Pictures.h"
 #include "db/SQLAction_Cls.h"
 #include "desktop/MenuEditPictures.h"
+#include "desktop/MenuFunctionTree.h"
 #include "rights/RightsGuard.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/KeyedTree.h"
@@ -57,25 +58,12 @@ W *menuEditPlaced(W *widget, const char *name, int left, int top, int width, int
     return widget;
 }
 
-QLabel *menuEditTitle(QWidget *band, const char *name, int top, std::int64_t colour)
-{
-    auto *title =
-        menuEditPlaced(new QLabel(QStringLiteral("设置查询、统计、台帐存放位置"), band), name, 180, top, 4875, 375);
-    title->setFont(designFont(QStringLiteral("MS Sans Serif"), 13.5, true));
-    title->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, vb::colorFromVb(colour));
-    title->setPalette(palette);
-    return title;
-}
-
-// A field's label: right-aligned on white, left of its control.
+// A field's label: right-aligned on the frame's white, left of its control.
 QLabel *menuEditFieldLabel(QWidget *frame, const QString &text, int left, int top, int width)
 {
     auto *label = new QLabel(text, frame);
     label->setGeometry(tw(left), tw(top), tw(width), tw(255));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setBackColor(label, Qt::white);
     return label;
 }
 
@@ -117,11 +105,7 @@ Frm_Menu::Frm_Menu(QWidget *parent)
     setFixedSize(tw(8310), tw(6390));
     setBackColor(this, vb::colorFromVb(0x80000005));
 
-    Picture1 = menuEditPlaced(new QWidget(this), "Picture1", -60, 0, 8535, 495);
-    setBackColor(Picture1, vb::colorFromVb(0x00FF8080));
-    // The light title lies 10 twips above the dark one and shows through as its shadow.
-    Label8 = menuEditTitle(Picture1, "Label8", 60, 0x00E0E0E0);
-    Label7 = menuEditTitle(Picture1, "Label7", 70, 0x00404040);
+    Picture1 = MenuFunctionTree::AddTitleBand(this, -60, 13.5, Label8, Label7);
 
     TrV = menuEditPlaced(new QTreeWidget(this), "TrV", 0, 600, 2175, 6390 - 800);
     TrV->setHeaderHidden(true);
@@ -215,17 +199,9 @@ void Frm_Menu::FillFunctionTree()
     using PublicFunction_Bas::NzValue;
     for (; !rs->Eof(); rs->MoveNext()) {
         const qint32 kind = vb::CLng(NzValue(rs->Field(QStringLiteral("SType")).Value(), 0));
-        const int picture = MenuEditPictures::numberOfKind(kind);
-        if (!picture)
-            continue;
         const QString number = NzValue(rs->Field(QStringLiteral("Sel_XH")).Value()).toString();
         const QString name = NzValue(rs->Field(QStringLiteral("SName")).Value()).toString();
-        QTreeWidgetItem *node = m_functionNodes->AddTop(QStringLiteral("S") + number, name, QString(),
-                                                        MenuEditPictures::picture(picture));
-        if (!node)
-            continue;
-        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-        node->setCheckState(0, Qt::Unchecked);
+        MenuFunctionTree::AddFunction(*m_functionNodes, number, name, kind);
     }
 }
 
@@ -252,7 +228,8 @@ bool Frm_Menu::event(QEvent *event)
 
 void Frm_Menu::Form_Activate()
 {
-    if (!m_buttonModel)
+    // Once per opening: a closed window is not made up again.
+    if (!m_buttonModel && isVisible())
         BuildOptionBar();
 }
 
@@ -362,11 +339,7 @@ void Frm_Menu::ShowMenuFields(const MenuSub_Cls &menu)
         Pic_Menu->setPixmap(menu.MenuPic);
     Txt_Sort->setText(QString::number(menu.Pos));
     Txt_Exp->setPlainText(menu.EXPStr);
-    const QStringList listed = menu.Tag.isEmpty() ? QStringList() : menu.Tag.split(QLatin1Char(','));
-    for (int i = 0; i < TrVFun->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *node = TrVFun->topLevelItem(i);
-        node->setCheckState(0, listed.contains(KeyedTree::Key(node).mid(1)) ? Qt::Checked : Qt::Unchecked);
-    }
+    MenuFunctionTree::ApplyList(TrVFun, menu.Tag);
 }
 
 void Frm_Menu::StoreMenuFields(const Menus_Cls::Ptr &menu)
@@ -394,20 +367,9 @@ void Frm_Menu::StoreMenuFields(const Menus_Cls::Ptr &menu)
         menu->MenuPic = shown;
     const QString sort = Txt_Sort->text().trimmed();
     menu->Pos = vb::IsNumeric(sort) ? vb::CInt(sort) : 0;
-    menu->Tag = tickedFunctions();
+    menu->Tag = MenuFunctionTree::TickedList(TrVFun);
     if (menu->State != MenuSub_Cls::New)
         menu->State = MenuSub_Cls::Changed;
-}
-
-QString Frm_Menu::tickedFunctions() const
-{
-    QStringList numbers;
-    for (int i = 0; i < TrVFun->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *node = TrVFun->topLevelItem(i);
-        if (node->checkState(0) == Qt::Checked)
-            numbers << KeyedTree::Key(node).mid(1);
-    }
-    return numbers.join(QLatin1Char(','));
 }
 
 void Frm_Menu::QvBut_Option_Click(int index)

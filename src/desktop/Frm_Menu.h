@@ -95,7 +95,6 @@ private:
     void addMenuAsked();
     // Whether another menu of gMenus has the name, letter case ignored.
     bool nameTakenByAnother(const Menus_Cls::Ptr &menu, const QString &name) const;
-    QString tickedFunctions() const;
     QvButton *newOptionButton();
 
     std::unique_ptr<KeyedTree> m_menuNodes;
