@@ -308,7 +308,8 @@ QTreeWidgetItem *Frm_Menu::selectedMenuNode() const
 
 Menus_Cls::Ptr Frm_Menu::menuOfNode(const QTreeWidgetItem *node) const
 {
-    return ProgramMenus().Item(KeyedTree::Key(node).mid(1));
+    // By the full key: a name that itself begins with "MEN" would otherwise be taken for one.
+    return ProgramMenus().Item(QStringLiteral("MEN") + KeyedTree::Key(node).mid(1));
 }
 
 void Frm_Menu::TrV_Click()

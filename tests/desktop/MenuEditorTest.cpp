@@ -488,15 +488,16 @@ TEST_P(MenuEditorTest, ARenamedMenuStaysReachableAndLeavesTheListWhenDeleted)
     storeStartMenu("销售", 2);
     Frm_Menu *w = editor();
     select("S采购");
-    w->Txt_Name->setText("采购部");
+    w->Txt_Name->setText("Menu采购");
     press(51);
-    // Through the node made before the rename, and through one made after it.
-    select("S采购部");
-    EXPECT_EQ(w->Txt_Name->text(), "采购部");
+    // Through the node made before the rename, and through one made after it; a name beginning with
+    // the list's key prefix is found as well.
+    select("SMenu采购");
+    EXPECT_EQ(w->Txt_Name->text(), "Menu采购");
     press(53);
-    EXPECT_EQ(menuNodes(), QStringList({"S采购部:采购部", "S销售:销售"}));
-    select("S采购部");
-    EXPECT_EQ(w->Txt_Name->text(), "采购部");
+    EXPECT_EQ(menuNodes(), QStringList({"SMenu采购:Menu采购", "S销售:销售"}));
+    select("SMenu采购");
+    EXPECT_EQ(w->Txt_Name->text(), "Menu采购");
     press(52);
     EXPECT_EQ(menuNodes(), QStringList{"S销售:销售"});
     EXPECT_EQ(ProgramMenus().Count(), 1);
