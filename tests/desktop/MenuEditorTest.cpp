@@ -12,6 +12,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "records/grid/InputBoxAnswer.h"
 #include "shell/StartPageTables.h"
+#include "support/PictureFiles.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/CommonDialogs.h"
@@ -22,7 +23,6 @@
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -174,27 +174,13 @@ protected:
         return shown;
     }
 
-    // A picture file of exactly `size` bytes (a small PNG padded at its end).
+    // A red picture file of exactly `size` bytes (a small PNG padded at its end).
     QString pictureFile(const QString &name, qint64 size)
     {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        bytes.append(QByteArray(size - bytes.size(), '\0'));
-        return writeFile(name, bytes);
+        return writePictureFile(files, name, QSize(8, 8), Qt::red, "PNG", size);
     }
 
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = files.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeTestFile(files, name, bytes); }
 
     std::unique_ptr<Frm_Menu> window;
     std::unique_ptr<TestMessageHandler> messages;
