@@ -303,6 +303,24 @@ void deleteStaff(const ado::ConnectionPtr &conn, const QString &postKey, const Q
                 {bound(postKey), bound(staffKey)});
 }
 
+void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &keep)
+{
+    QStringList gone;
+    for (ado::RecordsetPtr rs = read(conn,
+                                     QStringLiteral("select TSysOrStaUsrs.SU_OrUsrKey from TSysOrStaUsrs "
+                                                    "where TSysOrStaUsrs.SU_OrStaKey=?1"),
+                                     {bound(postKey)});
+         !rs->Eof(); rs->MoveNext()) {
+        const QString key = text(*rs, QStringLiteral("SU_OrUsrKey"));
+        if (!keep.contains(key, Qt::CaseInsensitive) && !gone.contains(key, Qt::CaseInsensitive))
+            gone << key;
+    }
+    for (const QString &key : gone)
+        conn->ExecuteBound(QStringLiteral("delete from TSysOrStaUsrs where TSysOrStaUsrs.SU_OrStaKey=?1 and "
+                                          "TSysOrStaUsrs.SU_OrUsrKey=?2"),
+                           {bound(postKey), bound(key)});
+}
+
 QVariant bound(const QString &text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);

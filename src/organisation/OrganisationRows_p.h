@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -54,6 +55,8 @@ void deleteCompany(const ado::ConnectionPtr &conn);
 void deleteDepartment(const ado::ConnectionPtr &conn, const QString &companyKey, const QString &departmentKey);
 void deletePost(const ado::ConnectionPtr &conn, const QString &departmentKey, const QString &postKey);
 void deleteStaff(const ado::ConnectionPtr &conn, const QString &postKey, const QString &staffKey);
+// Deletes the post's staff rows whose key is not among `keep` (compared without regard to case).
+void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &keep);
 
 // A text as a bound value: an empty text is "", never Null, so that a row written with it is found
 // by it again.

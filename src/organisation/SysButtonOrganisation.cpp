@@ -83,11 +83,16 @@ bool SysButton::OrSaveToDBAll()
             const QString departmentKey = recordOf(*department).OrKey;
             for (const SysButtons::Ptr &post : department->SysButtons_()) {
                 rows::writePost(conn, post->bVarObject.get(), departmentKey);
-                if (!post->hasChildren())
-                    continue;
                 const QString postKey = recordOf(*post).OrKey;
-                for (const SysButtons::Ptr &staff : post->SysButtons_())
-                    rows::writeStaff(conn, staff->bVarObject.get(), postKey);
+                QStringList staffKeys;
+                if (post->hasChildren()) {
+                    for (const SysButtons::Ptr &staff : post->SysButtons_()) {
+                        rows::writeStaff(conn, staff->bVarObject.get(), postKey);
+                        staffKeys << recordOf(*staff).OrKey;
+                    }
+                }
+                // Staff taken off the post leave it in the database too, and with it its roles.
+                rows::deleteStaffExcept(conn, postKey, staffKeys);
             }
         }
     });
