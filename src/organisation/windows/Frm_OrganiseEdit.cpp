@@ -180,9 +180,9 @@ bool Frm_Organise::addBelow(SysButton &parent, int type, const QString &typed)
 {
     OrganiseState &st = m_state;
     OrPartVare_Cls &p = editRecord(parent);
+    p.OrRow = OrganiseState::LevelRow(p.OrType);
     // The column look-ups below need the children's boxes on the sheet.
-    if (!p.OrExpand && parent.hasChildren() && parent.SysButtons_().Count() > 0)
-        SetExpand(parent);
+    ExpandBeforeAdd(parent);
     const QString name = editSiblingName(parent, typed);
     const qint32 n = parent.hasChildren() ? parent.SysButtons_().Count() : 0;
     const int r = OrganiseState::LevelRow(type);
@@ -293,8 +293,13 @@ void Frm_Organise::ExpandBeforeAdd(SysButton &node)
 {
     if (!node.bVarObject || node.bVarObject->OrKey.isEmpty() || node.bVarObject->OrExpand)
         return;
-    if (node.hasChildren() && node.SysButtons_().Count() > 0)
-        SetExpand(node);
+    if (!node.hasChildren() || node.SysButtons_().Count() == 0)
+        return;
+    // The branch opens below the box where it stands on the sheet.
+    OrPartVare_Cls &n = *node.bVarObject;
+    n.OrRow = OrganiseState::LevelRow(n.OrType);
+    n.OrCol = m_state.FindColInLevel(n.OrKey, n.OrType);
+    SetExpand(node);
 }
 
 void Frm_Organise::AddChildByType(SysButton &parent)
