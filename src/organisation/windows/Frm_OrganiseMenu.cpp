@@ -188,6 +188,11 @@ void Frm_Organise::pickStaff()
     const std::shared_ptr<SysButton> post = st.OrRootBut->SysButtons_().Item(depKey)->SysButtons_().Item(postKey);
     if (post->bVarObject && post->bVarObject->OrExpand)
         SetExpand(*post);
+    // The staff rows and the branch drawn afterwards go below the box where it stands.
+    if (post->bVarObject) {
+        post->bVarObject->OrRow = OrganiseState::LevelRow(OrPartVare_Cls::Post);
+        post->bVarObject->OrCol = st.FindColInLevel(postKey, OrPartVare_Cls::Post);
+    }
     st.OrSpreadMets.CurCol = st.SelCol;
     st.OrSpreadMets.CurRow = st.SelRow;
     Frm_SetStationUsr picker(this);
@@ -287,6 +292,7 @@ void Frm_Organise::DeleteChartNode(const QString &key)
         return;
     }
     OrPartVare_Cls &p = *parent->bVarObject;
+    p.OrRow = OrganiseState::LevelRow(p.OrType);
     const std::shared_ptr<SysButton> node = parent->SysButtons_().Item(key);
     if (node->bVarObject && node->bVarObject->OrExpand) {
         SetExpand(*node);
