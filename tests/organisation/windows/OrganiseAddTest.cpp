@@ -122,7 +122,7 @@ TEST_P(OrganiseAddTest, ANewDepartmentGoesRightOfTheLastShownPostOrStaffMember)
         // The open department was entered in the company's list of open branches.
         EXPECT_TRUE(OrganiseState::HasSubExpandItem(*company()->bVarObject->OrSubExpand,
                                                     QString::number(dep->bVarObject->OrId)));
-        EXPECT_TRUE(messages->errors.isEmpty());
+        EXPECT_TRUE(errorLogRows().isEmpty());
         st.DiscardEdits();
         st.OrInput.ComName.clear();
     }
@@ -220,11 +220,29 @@ TEST_P(OrganiseAddTest, StaffNeedAPostAndNewNodesAfterALoadKeepTheirOwnNumbers)
     typeNames({QStringLiteral("新岗"), QStringLiteral("又一岗")});
     EXPECT_TRUE(w.AddStation(keyOf(added)));
     EXPECT_TRUE(w.AddStation(keyOf(added)));
-    EXPECT_TRUE(messages->errors.isEmpty());
+    EXPECT_TRUE(errorLogRows().isEmpty());
     const KeyedCollection<QString> &open = *company()->bVarObject->OrSubExpand;
     EXPECT_EQ(*open.Item(QString::number(research->bVarObject->OrId)), keyOf(research));
     EXPECT_EQ(*open.Item(QStringLiteral("3")), keyOf(added));
     EXPECT_EQ(child(added, 2)->bVarObject->OrId, 2);
+}
+
+TEST_P(OrganiseAddTest, AKeyNamingNoNodeIsLoggedAtTheOperationsPlace)
+{
+    storeChart();
+    Frm_Organise &w = open();
+    const QString nowhere = QStringLiteral("无,部门,华东,公司");
+    typeNames({QStringLiteral("岗"), QStringLiteral("张")});
+    EXPECT_FALSE(w.AddStation(nowhere));  // looked up after the prompt
+    EXPECT_FALSE(w.AddUser(QStringLiteral("x,岗位,") + nowhere, nowhere)); // before it
+    EXPECT_FALSE(w.AddUser(QStringLiteral("无,岗位,") + keyOf(research), keyOf(research)));
+    EXPECT_EQ(inputsShown, (QStringList{"输入名称|请输入岗位名称:", "输入名称|请输入职员名称:"}));
+    QStringList places;
+    for (const QString &row : errorLogRows())
+        places << row.section('|', 1, 2);
+    EXPECT_EQ(places, (QStringList{"add Station|1", "Add User|1", "Add User|1"}));
+    EXPECT_EQ(messages->questions.size(), 3);
+    EXPECT_EQ(st.StaCount + st.UsrCount, 0);
 }
 
 TEST_P(OrganiseAddTest, AddingByTypeFollowsTheParentsType)
@@ -252,7 +270,7 @@ TEST_P(OrganiseAddTest, AddingByTypeFollowsTheParentsType)
     w.AddChildByType(*staff);
     EXPECT_EQ(inputsShown.size(), 3);
     EXPECT_EQ(sheetTags(), tags);
-    EXPECT_TRUE(messages->errors.isEmpty());
+    EXPECT_TRUE(errorLogRows().isEmpty());
     EXPECT_TRUE(st.OrChanged);
 }
 
