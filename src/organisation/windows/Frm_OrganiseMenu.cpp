@@ -15,6 +15,7 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 #include "rights/RightsGuard.h"
+#include "rights/RoleNameInput.h"
 #include "rights/Role_Cls.h"
 #include "widgets/KeyedTree.h"
 #include "widgets/OrPartVare_Cls.h"
@@ -42,6 +43,14 @@ const QString kRoleRoot = QStringLiteral("RoleList");
 void menuMessage(const QString &text)
 {
     PublicFunction_Bas::ShowMsg(text, 0);
+}
+
+// The tag of the remembered cell, made the current cell first: the key of the box last selected.
+QString menuRememberedTag(OrganiseState &st, const spread::SheetModel &sheet)
+{
+    st.OrSpreadMets.CurCol = st.SelCol;
+    st.OrSpreadMets.CurRow = st.SelRow;
+    return sheet.tag(st.SelCol, st.SelRow);
 }
 
 bool menuNoCompany(const OrganiseState &st)
@@ -143,9 +152,7 @@ void Frm_Organise::PopupCommand(int id)
                 menuMessage(QStringLiteral("请选择需要添加岗位的部门"));
                 return;
             }
-            st.OrSpreadMets.CurCol = st.SelCol;
-            st.OrSpreadMets.CurRow = st.SelRow;
-            const QString tag = m_sheet.tag(st.SelCol, st.SelRow);
+            const QString tag = menuRememberedTag(st, m_sheet);
             if (tag.isEmpty())
                 return;
             if (AddStation(tag))
@@ -179,9 +186,7 @@ void Frm_Organise::pickStaff()
         menuMessage(QStringLiteral("请选择需要添加职员的岗位"));
         return;
     }
-    st.OrSpreadMets.CurCol = st.SelCol;
-    st.OrSpreadMets.CurRow = st.SelRow;
-    const QString postKey = m_sheet.tag(st.SelCol, st.SelRow);
+    const QString postKey = menuRememberedTag(st, m_sheet);
     if (postKey.isEmpty())
         return;
     const QString depKey = AncestorKey(postKey, 2);
@@ -208,13 +213,7 @@ void Frm_Organise::pickStaff()
 void Frm_Organise::addRole()
 {
     OrganiseState &st = m_state;
-    const QString prompt = QStringLiteral("请输入角色名称:");
-    const QString title = QStringLiteral("增加角色");
-    QString name = PublicFunction_Bas::InputText(prompt, title, QString());
-    if (name.isEmpty()) {
-        if (PublicFunction_Bas::ShowMsg(QStringLiteral("系统提示:没有角色名!是否重新输入角色名?"), 1) == 1)
-            name = PublicFunction_Bas::InputText(prompt, title, QString());
-    }
+    const QString name = AskNewRoleName();
     if (name.isEmpty())
         return;
     auto role = std::make_shared<Role_Cls>();
@@ -269,9 +268,7 @@ void Frm_Organise::deleteRole()
 void Frm_Organise::deleteSelected()
 {
     OrganiseState &st = m_state;
-    st.OrSpreadMets.CurCol = st.SelCol;
-    st.OrSpreadMets.CurRow = st.SelRow;
-    const QString tag = m_sheet.tag(st.SelCol, st.SelRow);
+    const QString tag = menuRememberedTag(st, m_sheet);
     if (tag.isEmpty()) {
         menuMessage(QStringLiteral("请选择需要删除的选项"));
         return;
