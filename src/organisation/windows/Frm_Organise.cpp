@@ -1,6 +1,7 @@
 #include "organisation/windows/Frm_Organise.h"
 
 #include "organisation/windows/OrgChartImages.h"
+#include "organisation/windows/OrganiseRedrawHold.h"
 #include "organisation/windows/OrganiseState.h"
 
 #include "base/MessageHandler.h"
@@ -72,20 +73,6 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     button->resize(tw(w), tw(h));
     return button;
 }
-
-// A branch opened or closed on the shown chart: the view lays out its columns and joined cells once
-// the chart is drawn, not after every box.
-class OrganiseRedrawHold
-{
-public:
-    explicit OrganiseRedrawHold(spread::SheetView &view) : m_view(view) { m_view.setRedraw(false); }
-    ~OrganiseRedrawHold() { m_view.setRedraw(true); }
-    OrganiseRedrawHold(const OrganiseRedrawHold &) = delete;
-    OrganiseRedrawHold &operator=(const OrganiseRedrawHold &) = delete;
-
-private:
-    spread::SheetView &m_view;
-};
 
 // The first drawing of the chart, before the window shows: the view takes the sheet once the chart
 // stands, as a whole, rather than following every column the chart adds.

@@ -6,6 +6,7 @@
 #include "organisation/windows/OrgChartEdit.h"
 #include "organisation/windows/OrgChartImages.h"
 #include "organisation/windows/OrgChartTag.h"
+#include "organisation/windows/OrganiseRedrawHold.h"
 #include "organisation/windows/OrganiseState.h"
 
 #include "base/Messages.h"
@@ -179,6 +180,7 @@ bool Frm_Organise::AddUser(const QString &postKey, const QString &depKey)
 bool Frm_Organise::addBelow(SysButton &parent, int type, const QString &typed)
 {
     OrganiseState &st = m_state;
+    const OrganiseRedrawHold hold(*fpSpread1);
     OrPartVare_Cls &p = editRecord(parent);
     p.OrRow = OrganiseState::LevelRow(p.OrType);
     // The column look-ups below need the children's boxes on the sheet.

@@ -5,6 +5,7 @@
 
 #include "organisation/windows/Frm_SetStationUsr.h"
 #include "organisation/windows/OrgChartImages.h"
+#include "organisation/windows/OrganiseRedrawHold.h"
 #include "organisation/windows/OrganiseState.h"
 
 #include "base/Messages.h"
@@ -296,13 +297,16 @@ void Frm_Organise::DeleteChartNode(const QString &key)
         st.SelCol = st.FindColInLevel(key, p.OrType + 1);
     }
     p.OrCol = st.FindColInLevel(p.OrKey, p.OrType);
-    // The parent's lines go while the slot is taken out and come back over the children left.
-    st.DrawChildLines(*parent, false);
-    if (p.OrCol == st.SelCol) {
-        int col = st.SelCol;
-        st.OrSpreadMets.DelPane(col, st.SelRow, st.SpreadBackColor, QString());
-    } else {
-        st.shrinkCols(st.SelCol);
+    {
+        const OrganiseRedrawHold hold(*fpSpread1);
+        // The parent's lines go while the slot is taken out and come back over the children left.
+        st.DrawChildLines(*parent, false);
+        if (p.OrCol == st.SelCol) {
+            int col = st.SelCol;
+            st.OrSpreadMets.DelPane(col, st.SelRow, st.SpreadBackColor, QString());
+        } else {
+            st.shrinkCols(st.SelCol);
+        }
     }
     if (st.OrRootBut->DelByTag(key)) {
         if (parent->SysButtons_().Count() > 0)
