@@ -217,6 +217,9 @@ void Frm_Organise::addRole()
     const QString name = AskNewRoleName();
     if (name.isEmpty())
         return;
+    // The new role becomes the rights panel's subject: the pending edits of the last one are
+    // offered for saving first.
+    AskSaveRights();
     auto role = std::make_shared<Role_Cls>();
     role->CRName = name;
     role->crKey = QStringLiteral("Role") + name;

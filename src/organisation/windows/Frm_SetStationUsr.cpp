@@ -151,8 +151,8 @@ void Frm_SetStationUsr::LoadUsers()
         PublicFunction_Bas::LogError(error, QStringLiteral("Frm_SetStationUsr"), 1, false);
         names.clear();
     }
-    if (!names.isEmpty())
-        prepareBoxes(int(names.size()));
+    // Every box is hidden first, so a shorter list leaves none of the last one showing.
+    prepareBoxes(int(names.size()));
     int next = 0;
     for (const QString &name : names) {
         CUser_cls user;
