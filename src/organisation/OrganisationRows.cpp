@@ -303,15 +303,21 @@ void deleteStaff(const ado::ConnectionPtr &conn, const QString &postKey, const Q
                 {bound(postKey), bound(staffKey)});
 }
 
-void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &keep)
+QHash<QString, QStringList> readStaffKeys(const ado::ConnectionPtr &conn)
+{
+    QHash<QString, QStringList> stored;
+    for (ado::RecordsetPtr rs = read(conn, QStringLiteral("select TSysOrStaUsrs.SU_OrStaKey, TSysOrStaUsrs.SU_OrUsrKey "
+                                                          "from TSysOrStaUsrs"));
+         !rs->Eof(); rs->MoveNext())
+        stored[text(*rs, QStringLiteral("SU_OrStaKey")).toCaseFolded()] << text(*rs, QStringLiteral("SU_OrUsrKey"));
+    return stored;
+}
+
+void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &stored,
+                       const QStringList &keep)
 {
     QStringList gone;
-    for (ado::RecordsetPtr rs = read(conn,
-                                     QStringLiteral("select TSysOrStaUsrs.SU_OrUsrKey from TSysOrStaUsrs "
-                                                    "where TSysOrStaUsrs.SU_OrStaKey=?1"),
-                                     {bound(postKey)});
-         !rs->Eof(); rs->MoveNext()) {
-        const QString key = text(*rs, QStringLiteral("SU_OrUsrKey"));
+    for (const QString &key : stored) {
         if (!keep.contains(key, Qt::CaseInsensitive) && !gone.contains(key, Qt::CaseInsensitive))
             gone << key;
     }

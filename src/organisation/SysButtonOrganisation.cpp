@@ -73,6 +73,8 @@ bool SysButton::OrSaveToDBAll()
     if (!bVarObject || bVarObject->OrKey.isEmpty())
         return true;
     return rows::inWrite(QStringLiteral("[SysButton OrSaveToDBAll]"), [this](const ado::ConnectionPtr &conn) {
+        // Read once before the writes: staff rows stored earlier but no longer in the tree go.
+        const QHash<QString, QStringList> storedStaff = rows::readStaffKeys(conn);
         rows::writeCompany(conn, bVarObject.get());
         if (!hasChildren())
             return;
@@ -92,7 +94,7 @@ bool SysButton::OrSaveToDBAll()
                     }
                 }
                 // Staff taken off the post leave it in the database too, and with it its roles.
-                rows::deleteStaffExcept(conn, postKey, staffKeys);
+                rows::deleteStaffExcept(conn, postKey, storedStaff.value(postKey.toCaseFolded()), staffKeys);
             }
         }
     });
