@@ -1,6 +1,7 @@
 #include "organisation/windows/Frm_Organise.h"
 
 #include "organisation/windows/OrgChartImages.h"
+#include "organisation/windows/OrganiseRedrawHold.h"
 #include "organisation/windows/OrganiseState.h"
 
 #include "base/MessageHandler.h"
@@ -72,20 +73,6 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     button->resize(tw(w), tw(h));
     return button;
 }
-
-// A branch opened or closed on the shown chart: the view lays out its columns and joined cells once
-// the chart is drawn, not after every box.
-class OrganiseRedrawHold
-{
-public:
-    explicit OrganiseRedrawHold(spread::SheetView &view) : m_view(view) { m_view.setRedraw(false); }
-    ~OrganiseRedrawHold() { m_view.setRedraw(true); }
-    OrganiseRedrawHold(const OrganiseRedrawHold &) = delete;
-    OrganiseRedrawHold &operator=(const OrganiseRedrawHold &) = delete;
-
-private:
-    spread::SheetView &m_view;
-};
 
 // The first drawing of the chart, before the window shows: the view takes the sheet once the chart
 // stands, as a whole, rather than following every column the chart adds.
@@ -164,6 +151,11 @@ void Frm_Organise::buildControls()
     CmdBarsOR = new xtp::CommandBars(barHost);
     CmdBarsOR->setObjectName(QStringLiteral("CmdBarsOR"));
     connect(QvButSave, &QvButton::Click, this, &Frm_Organise::Apply);
+    connect(CmdBarsOR, &xtp::CommandBars::Execute, this, [this](int id, const QString &, const QString &) { PopupCommand(id); });
+    TVRightType->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TVRightType, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        TreeMouseUp(Qt::RightButton, TVRightType->viewport()->mapToGlobal(pos));
+    });
     connect(fpSpread1, &spread::SheetView::cellClicked, this, &Frm_Organise::ChartClick);
     connect(fpSpread1, &spread::SheetView::cellDoubleClicked, this, &Frm_Organise::ChartDoubleClick);
     connect(fpSpread1, &spread::SheetView::mouseMoved, this,
@@ -279,28 +271,14 @@ void Frm_Organise::load()
     st.clearChanged();
 }
 
-void Frm_Organise::buildPopupBar()
-{
-    PopuBar = CmdBarsOR->AddPopupBar(QStringLiteral("PopuBar"));
-    const struct
-    {
-        int id;
-        const char *caption;
-    } items[] = {{300, "添加公司"}, {301, "添加部门"}, {303, "添加岗位"}, {302, "添加职员"},
-                 {304, "删除"},     {305, "添加角色"}, {307, "删除角色"}};
-    for (const auto &item : items)
-        PopuBar->Add(xtp::ControlButton, item.id, QString::fromUtf8(item.caption));
-}
-
 void Frm_Organise::fillTreeRoles()
 {
     const QIcon post(OrgChartImage(6));
     m_tree->AddTop(QStringLiteral("RoleList"), QStringLiteral("角色列表"), QString(), post, post);
     organiseLogged([&] {
-        const std::shared_ptr<Role_Cls::RoleList> roles = Role_Cls::GetRoleLIst();
-        if (!roles)
-            return;
-        for (const auto &role : *roles)
+        std::shared_ptr<Role_Cls::RoleList> roles = Role_Cls::GetRoleLIst();
+        m_state.RoleList = roles ? roles : std::make_shared<Role_Cls::RoleList>();
+        for (const auto &role : *m_state.RoleList)
             m_tree->Add(m_tree->Find(QStringLiteral("RoleList")), KeyedTree::Place::LastChild, role->crKey, role->CRName,
                         QString(), post, post);
     });

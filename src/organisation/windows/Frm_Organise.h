@@ -80,6 +80,32 @@ public:
     // when a word is unknown. A key naming no node raises TrappedError.
     std::shared_ptr<SysButton> NodeOfKey(const QString &key, const QString &typeWord) const;
 
+    // --- editing the chart (Frm_OrganiseEdit.cpp) ---
+    // Each asks for the new node's name ("," refused), draws its box and hangs it into both trees;
+    // true when the node was added. Errors are logged at the operation's position.
+    bool AddCompany(int col, int row);
+    bool AddDepartment();
+    bool AddStation(const QString &depKey);
+    bool AddUser(const QString &postKey, const QString &depKey);
+    // Adds the child the parent's type calls for: the company below the empty root, a department
+    // below the company, a post below a department; below a post or staff member nothing.
+    void AddChildByType(SysButton &parent);
+    // Opens a closed parent that has children, so the children's boxes stand on the sheet.
+    void ExpandBeforeAdd(SysButton &node);
+    static int LastChildCol(SysButton &node);
+    static int MirrorChildCol(SysButton &node);
+
+    // --- the popup menu's commands (Frm_OrganiseMenu.cpp) ---
+    // Runs the command of a popup item; other ids do nothing.
+    void PopupCommand(int id);
+    // Deletes the node keyed `key` from the sheet, both trees and the database.
+    void DeleteChartNode(const QString &key);
+    // The key of the node's ancestor of the level (1 company .. 4 staff; above 4 as 4); empty for a
+    // level below 1 or an empty key.
+    static QString AncestorKey(const QString &key, qint16 level);
+    // The right button over the rights tree: sets the menu's items and opens it at the global point.
+    void TreeMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+
     // --- the rights panel, filled by its own code ---
     void AskSaveRights() {}
     void SetRightPanelStage(int stage) { Q_UNUSED(stage); }
@@ -102,6 +128,14 @@ private:
     void panelAtRest();
     void fillTreeRoles();
     void buildPopupBar();
+    // The five node items from the rights tree's selection; the type of that selection (0 none).
+    int setNodeItems();
+    void addRole();
+    void deleteRole();
+    void deleteSelected();
+    void pickStaff();
+    // The shared part of adding a department, post or staff member below P.
+    bool addBelow(SysButton &parent, int type, const QString &name);
     void showChart();
     void addTreeBranch(SysButton &node, const QString &parentKey);
     void highlightBox(int col, int row);
