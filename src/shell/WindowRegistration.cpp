@@ -16,6 +16,7 @@
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
+#include "services/frm_FileManage.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -47,6 +48,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
     WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Remind"), [](QWidget *parent) { return new Frm_Remind(parent); });
+    WindowRegistry::Register(QStringLiteral("frm_FileManage"), [](QWidget *parent) { return new frm_FileManage(parent); });
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
