@@ -105,21 +105,21 @@ void frm_FileManage::cmd_File_Click(int index)
 
 void frm_FileManage::runButton(const QString &caption)
 {
-    if (caption == QLatin1String("增加子目录"))
+    if (caption == QStringLiteral("增加子目录"))
         AddFolder();
-    else if (caption == QLatin1String("删除目录"))
+    else if (caption == QStringLiteral("删除目录"))
         DeleteFolder();
-    else if (caption == QLatin1String("增加文件"))
+    else if (caption == QStringLiteral("增加文件"))
         AddFile();
-    else if (caption == QLatin1String("删除文件"))
+    else if (caption == QStringLiteral("删除文件"))
         DeleteFile();
-    else if (caption == QLatin1String("打开"))
+    else if (caption == QStringLiteral("打开"))
         OpenSelected();
-    else if (caption == QLatin1String("保存"))
+    else if (caption == QStringLiteral("保存"))
         SaveDetails();
-    else if (caption == QLatin1String("查找..."))
+    else if (caption == QStringLiteral("查找..."))
         ShowSearch();
-    else if (caption == QLatin1String("帮助"))
+    else if (caption == QStringLiteral("帮助"))
         ShowHelp();
     else
         PublicFunction_Bas::ShowMsg(QStringLiteral("该按钮功能没定义。"));
