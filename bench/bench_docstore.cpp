@@ -53,7 +53,6 @@ public:
                 m_error = m_server->whyNot();
                 return;
             }
-            qputenv("KORVANE_HOME", m_folder.path().toLocal8Bit());
         }
         Main_bas::CreateGlobals();
         m_globals = true;
@@ -83,6 +82,8 @@ private:
         gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         gDBBase->GetSysAndUserTables();
+        if (m_engine == Engine::PostgreSQL)
+            qputenv("KORVANE_HOME", m_folder.path().toLocal8Bit()); // the store beside the program
         if (!DocStoreFolder::EnsureRootRow())
             return fail("the root row could not be written");
         const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
