@@ -119,7 +119,7 @@ void frm_FileManage::buildControls()
     pic_Tree->setObjectName(QStringLiteral("pic_Tree"));
     trv_File->setObjectName(QStringLiteral("trv_File"));
     trv_File->setHeaderHidden(true);
-    trv_File->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    trv_File->setEditTriggers(QAbstractItemView::EditKeyPressed);
     trv_File->viewport()->installEventFilter(this);
     pic_Slider->setObjectName(QStringLiteral("pic_Slider"));
     pic_Slider->setCursor(Qt::SplitHCursor);

@@ -240,6 +240,12 @@ TEST_P(DocStoreTest, RenamingAFolderMovesItsFolderAndRow)
     EXPECT_EQ(node(contract)->text(0), "合约");
     EXPECT_EQ(folderRows().first(), "合约<1");
     EXPECT_TRUE(loggedPositions().contains("In Dir"));
+    MessageBoxService::queueAnswer(1);
+    node(contract)->setText(0, "合/约"); // a separator is refused like the apostrophe when adding
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "输入的名字中不能含有</>符号");
+    EXPECT_EQ(node(contract)->text(0), "合约");
+    EXPECT_TRUE(QFileInfo(storePath("合约")).isDir());
     window->trv_File->topLevelItem(0)->setText(0, "别名");
     EXPECT_EQ(window->trv_File->topLevelItem(0)->text(0), "文档管理");
     EXPECT_TRUE(QFileInfo(storePath()).isDir());
@@ -329,6 +335,19 @@ TEST_P(DocStoreTest, AddingAFileCopiesItInOnceAndListsIt)
     chosenFile.clear();
     press(Button::AddFileButton);
     EXPECT_EQ(fileRows().size(), 1);
+
+    // A row that cannot be saved: the copy stays, the user is told, and nothing stays pending.
+    refuseInserts("TSysFile", "文件名", "拒绝.txt");
+    chosenFile = outside.filePath("拒绝.txt");
+    writeFile(chosenFile);
+    press(Button::AddFileButton);
+    EXPECT_TRUE(QFileInfo::exists(storePath("资料/拒绝.txt")));
+    ASSERT_FALSE(messages->tips.isEmpty());
+    EXPECT_EQ(messages->tips.last().text, "保存文件信息失败。");
+    dropRefusal("TSysFile");
+    chosenFile = outside.filePath("报告.doc");
+    press(Button::AddFileButton);
+    EXPECT_EQ(fileRows(), QStringList({"报告.doc@" + QString::number(folder)}));
 }
 
 TEST_P(DocStoreTest, DeletingAFileTakesItsRowThenItsFile)
@@ -449,6 +468,8 @@ TEST_P(DocStoreTest, TheButtonsGoByCaptionAndThePopupByCommand)
 
 TEST_P(DocStoreTest, Screenshot)
 {
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "one picture is enough";
     const qint32 contract = addFolderRow("合同", 1);
     addFolderRow("2011", contract);
     addFolderRow("人事档案", 1);

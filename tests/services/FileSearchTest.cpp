@@ -147,6 +147,8 @@ TEST_P(FileSearchTest, AFailedQueryOffersNoNextStep)
 
 TEST_P(FileSearchTest, Screenshot)
 {
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "one picture is enough";
     openWindow();
     openSearch();
     search->txt_Exp->setText("合同");
