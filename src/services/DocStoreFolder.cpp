@@ -137,6 +137,17 @@ QString FileNameCriterion(const QString &fileName)
     return QStringLiteral("文件名=") + ado::criteria::textLiteral(fileName);
 }
 
+void LogActiveError(const QString &position, int errType)
+{
+    try {
+        throw;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, position, errType);
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, errType);
+    }
+}
+
 bool EnsureRootRow()
 {
     if (!gSQLAction || !gDBBase)

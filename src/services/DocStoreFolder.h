@@ -47,6 +47,9 @@ QString NumberCriterion(qint32 number);
 // The criterion by file name; the name reaches it as a literal, so an apostrophe in it is matched.
 QString FileNameCriterion(const QString &fileName);
 
+// Logs the error being handled (inside a catch block) at the position with the error type.
+void LogActiveError(const QString &position, int errType);
+
 // Inserts the root row (序号 1, 父序号 1, "文档管理") when it is missing, keeping the table's
 // auto-number past 1; false (after the error was logged) when it could not be written.
 bool EnsureRootRow();

@@ -1,8 +1,7 @@
 #include "services/FileIconList.h"
 
-#include "base/Messages.h"
-#include "core/TrappedError.h"
 #include "core/VbValue.h"
+#include "services/DocStoreFolder.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -77,18 +76,6 @@ QPixmap preloadedPicture(int number)
     return pixmap;
 }
 
-void logIconError(const char *position)
-{
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, QString::fromLatin1(position), 2);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())),
-                                     QString::fromLatin1(position), 2);
-    }
-}
-
 // What the surface shows; an empty picture when nothing was drawn on it yet.
 QPixmap surfacePicture(const QLabel &surface)
 {
@@ -160,7 +147,7 @@ void Extract(const QString &fileName, QLabel &surface)
         painter.end();
         surface.setPixmap(drawn);
     } catch (...) {
-        logIconError("mdl_FileHandle");
+        DocStoreFolder::LogActiveError(QStringLiteral("mdl_FileHandle"), 2);
     }
 }
 
@@ -178,7 +165,7 @@ int AddToImageList(const QString &fileName, QString &fileType, FileIconList &ima
         Extract(fileName, surface);
         return imageList.Add(surfacePicture(surface), fileType);
     } catch (...) {
-        logIconError("mdl_filehandle");
+        DocStoreFolder::LogActiveError(QStringLiteral("mdl_filehandle"), 2);
         return 0;
     }
 }

@@ -53,17 +53,6 @@ void requireInStore(const QString &path, bool rootToo = false)
         throw storePathError();
 }
 
-void logStoreError(const QString &position)
-{
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, 1);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, 1);
-    }
-}
-
 // Refuses a name holding a forbidden character with the message naming it; true when refused.
 bool refuseName(const QString &name, bool apostropheToo)
 {
@@ -99,7 +88,7 @@ void frm_FileManage::cmd_File_Click(int index)
         runButton(cmd_File[index]->Caption());
     } catch (...) {
         ResetMousePointer();
-        logStoreError(QStringLiteral("In Dir Button"));
+        DocStoreFolder::LogActiveError(QStringLiteral("In Dir Button"), 1);
     }
 }
 
@@ -146,7 +135,7 @@ void frm_FileManage::ActionFun(int id)
         }
     } catch (...) {
         ResetMousePointer();
-        logStoreError(QStringLiteral("In Dir"));
+        DocStoreFolder::LogActiveError(QStringLiteral("In Dir"), 1);
     }
 }
 
@@ -228,7 +217,7 @@ void frm_FileManage::FinishRename(QTreeWidgetItem *node)
         }
     } catch (...) {
         restore();
-        logStoreError(QStringLiteral("In Dir"));
+        DocStoreFolder::LogActiveError(QStringLiteral("In Dir"), 1);
     }
     m_renaming = false;
 }
@@ -276,7 +265,7 @@ void frm_FileManage::DeleteFolder()
         clearBoxes();
         PublicFunction_Bas::ShowMsg(QStringLiteral("目录已删除。"), 64, QString());
     } catch (...) {
-        logStoreError(QStringLiteral("mnu_DeleteDirErr"));
+        DocStoreFolder::LogActiveError(QStringLiteral("mnu_DeleteDirErr"), 1);
     }
 }
 
