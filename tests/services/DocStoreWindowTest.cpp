@@ -10,8 +10,11 @@
 #include "common/DesktopOpen.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
+#include "widgets/WindowRegistry.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -435,9 +438,41 @@ TEST_P(DocStoreTest, OpenNeverStartsAProgram)
     PublicFunction_Bas::SetDesktopOpener(nullptr);
 }
 
+// Stands in for the help window, made by name; keeps the key it was given.
+class HelpStandIn : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void Let_StrKey(const QString &key) { given = key; }
+    static inline QString given;
+};
+
 TEST_P(DocStoreTest, TheButtonsGoByCaptionAndThePopupByCommand)
 {
     openWindow();
+    // 查找... shows the search modally over the window.
+    bool searched = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        searched = modal && modal->objectName() == "frm_FileSearch" && modal->windowTitle() == "查找文件";
+        if (modal)
+            modal->close();
+    });
+    press(Button::SearchButton);
+    EXPECT_TRUE(searched);
+
+    // 帮助 hands the function key to the help window.
+    WindowRegistry::Register("Frm_HelpWord", [](QWidget *parent) { return new HelpStandIn(parent); });
+    window->LetsfKey("DBFile,FileMg");
+    press(Button::HelpButton);
+    EXPECT_EQ(HelpStandIn::given, "DBFile,FileMg");
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<HelpStandIn *>(top))
+            top->close();
+    }
+    WindowRegistry::Clear();
+
     window->cmd_File[Button::HelpButton]->setCaption("别的");
     MessageBoxService::queueAnswer(1);
     press(Button::HelpButton);
@@ -491,3 +526,5 @@ TEST_P(DocStoreTest, Screenshot)
 KORVANE_INSTANTIATE_ON_ENGINES(DocStoreTest);
 
 } // namespace
+
+#include "DocStoreWindowTest.moc"
