@@ -412,10 +412,11 @@ void frm_FileManage::SaveDetails()
         setBoxText(DescriptionBox, QStringLiteral(" "));
     m_files->Field(QStringLiteral("文件编号")).setValue(boxText(DocNumberBox));
     const QString oldName = PublicFunction_Bas::NzValue(m_files->Field(QStringLiteral("文件名")).Value()).toString();
-    if (oldName != newName) {
+    const QString from = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(node), oldName));
+    const QString to = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(node), newName));
+    const bool renaming = oldName != newName;
+    if (renaming) {
         m_files->Field(QStringLiteral("文件名")).setValue(newName);
-        const QString from = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(node), oldName));
-        const QString to = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(node), newName));
         try {
             requireInStore(from);
             requireInStore(to);
@@ -428,8 +429,12 @@ void frm_FileManage::SaveDetails()
             throw;
         }
     }
-    if (!SaveFileInfoToDB(false))
+    if (!SaveFileInfoToDB(false)) {
+        // The row kept the old name: so does the file.
+        if (renaming)
+            QFile::rename(to, from);
         return;
+    }
     if (QTreeWidgetItem *row = lw_Right->currentItem()) {
         row->setText(0, boxText(NameBox));
         row->setData(0, kCommandKeyRole, DocStoreFolder::FileRowKey(boxText(NameBox)));

@@ -160,6 +160,31 @@ protected:
         return positions.join(u'|');
     }
 
+    // Makes the database refuse every delete from the table (a trigger on SQLite, a rule that raises on
+    // PostgreSQL), and lifts that again.
+    void refuseDeletes(const QString &table)
+    {
+        if (GetParam() == Engine::Sqlite) {
+            exec(QStringLiteral("CREATE TRIGGER NoDelete_%1 BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                     .arg(table));
+        } else {
+            exec(QStringLiteral("CREATE FUNCTION nodelete_%1() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'refused'; END $$")
+                     .arg(table));
+            exec(QStringLiteral("CREATE TRIGGER nodelete_%1 BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION nodelete_%1()")
+                     .arg(table));
+        }
+    }
+    void dropDeleteRefusal(const QString &table)
+    {
+        if (GetParam() == Engine::Sqlite) {
+            exec(QStringLiteral("DROP TRIGGER NoDelete_%1").arg(table));
+        } else {
+            exec(QStringLiteral("DROP TRIGGER nodelete_%1 ON %1").arg(table));
+            exec(QStringLiteral("DROP FUNCTION nodelete_%1()").arg(table));
+        }
+    }
+
     void press(int button) { window->cmd_File[button]->click(); }
 
 

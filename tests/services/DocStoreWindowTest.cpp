@@ -292,18 +292,28 @@ TEST_P(DocStoreTest, DeletingAFolderTakesItsSubFoldersRowsAndFiles)
     EXPECT_TRUE(QFileInfo(storePath()).isDir());
 }
 
-TEST_P(DocStoreTest, AFailedRowDeleteKeepsTheFolderOnDisk)
+TEST_P(DocStoreTest, AFailedRowDeleteKeepsEveryRowAndTheFolderOnDisk)
 {
-    const qint32 contract = addFolderRow("合同", 1);
-    addFileRow("a.txt", contract);
-    openWindow();
-    clickFolder(contract);
-    exec(QStringLiteral("DROP TABLE TSysFile")); // the file rows cannot be deleted
-    MessageBoxService::queueAnswer(6);
-    press(Button::DeleteFolderButton);
-    EXPECT_TRUE(QFileInfo(storePath("合同")).isDir());
-    EXPECT_EQ(folderRows(), QStringList({"合同<1"}));
-    EXPECT_NE(node(contract), nullptr);
+    // Either table failing takes back the rows of both, and the disk is not touched.
+    for (const char *failing : {"TSysFile", "TSysFileTree"}) {
+        SCOPED_TRACE(failing);
+        exec("DELETE FROM TSysFile");
+        exec("DELETE FROM TSysFileTree WHERE 序号<>1");
+        const qint32 contract = addFolderRow("合同", 1);
+        addFileRow("a.txt", contract);
+        openWindow();
+        clickFolder(contract);
+        refuseDeletes(failing);
+        MessageBoxService::queueAnswer(6);
+        press(Button::DeleteFolderButton);
+        dropDeleteRefusal(failing);
+        EXPECT_TRUE(QFileInfo(storePath("合同")).isDir());
+        EXPECT_EQ(folderRows(), QStringList({"合同<1"}));
+        EXPECT_EQ(fileRows(), QStringList({"a.txt@" + QString::number(contract)}));
+        EXPECT_NE(node(contract), nullptr);
+        window.reset();
+        QDir(storePath("合同")).removeRecursively();
+    }
 }
 
 TEST_P(DocStoreTest, AddingAFileCopiesItInOnceAndListsIt)
