@@ -10,7 +10,6 @@
 #include "services/FileIconList.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 class QGroupBox;

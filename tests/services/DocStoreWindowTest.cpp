@@ -13,7 +13,9 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QTextEdit>
 #include <QUrl>
@@ -509,6 +511,33 @@ TEST_P(DocStoreTest, TheButtonsGoByCaptionAndThePopupByCommand)
     }
     EXPECT_EQ(number->text(), "a");
     EXPECT_TRUE(added->text().isEmpty());
+}
+
+TEST_P(DocStoreTest, TheLayoutFollowsTheWindowAndTheSplitter)
+{
+    if (GetParam() == Engine::PostgreSQL)
+        GTEST_SKIP() << "the layout does not depend on the engine";
+    openWindow();
+    window->setWindowState(Qt::WindowNoState);
+    window->show();
+    window->resize(1000, 700);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window->pic_Slider->geometry(), QRect(200, 0, 4, 700));
+    EXPECT_EQ(window->pic_Content->geometry(), QRect(204, 0, 792, 700));
+    EXPECT_EQ(window->Frm_FileList->geometry(), QRect(0, 0, 782, 394));
+    EXPECT_EQ(window->lw_Right->size(), QSize(775, 374));
+    EXPECT_EQ(window->fra_Content->geometry(), QRect(0, 401, 782, 253));
+    EXPECT_EQ(window->Pic_Button->geometry().topLeft(), QPoint(0, 657));
+    for (int i = 0; i < frm_FileManage::ButtonCount; ++i)
+        EXPECT_EQ(window->cmd_File[i]->geometry(), QRect(95 * i, 0, 95, 25)) << i;
+
+    // Dragging the splitter with the left button moves the panels' border.
+    const QPoint at = window->mapToGlobal(QPoint(300, 100));
+    QMouseEvent drag(QEvent::MouseMove, window->pic_Slider->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window->pic_Slider, &drag);
+    EXPECT_EQ(window->pic_Tree->width(), 300);
+    EXPECT_EQ(window->pic_Content->geometry(), QRect(304, 0, 688, 700));
 }
 
 TEST_P(DocStoreTest, Screenshot)
