@@ -8,6 +8,7 @@
 #include "support/Screenshots.h"
 
 #include "common/DesktopOpen.h"
+#include "core/CallByName.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
 #include "widgets/WindowRegistry.h"
@@ -476,7 +477,8 @@ TEST_P(DocStoreTest, TheButtonsGoByCaptionAndThePopupByCommand)
 
     // 帮助 hands the function key to the help window.
     WindowRegistry::Register("Frm_HelpWord", [](QWidget *parent) { return new HelpStandIn(parent); });
-    window->LetsfKey("DBFile,FileMg");
+    // The main window hands the key over by name, as it does on command 25.
+    CallByName(window.get(), "LetsfKey", {QStringLiteral("DBFile,FileMg")});
     press(Button::HelpButton);
     EXPECT_EQ(HelpStandIn::given, "DBFile,FileMg");
     for (QWidget *top : QApplication::topLevelWidgets()) {
