@@ -138,14 +138,16 @@ void frm_FileManage::buildControls()
     lw_Right->setProperty("Tag", QString());
     fra_Content->setObjectName(QStringLiteral("fra_Content"));
     for (int i = 0; i < BoxCount; ++i) {
+        // Box 0 is hidden, so the visible boxes start at the top of the frame.
+        const int row = std::max(0, i - 1);
         lbl_Field[i] = new QLabel(QString::fromUtf8(kStoreLabels[i]), fra_Content);
         lbl_Field[i]->setObjectName(QStringLiteral("lbl_Field_%1").arg(i));
-        lbl_Field[i]->setGeometry(tw(120), tw(300 + 400 * i), tw(900), tw(300));
+        lbl_Field[i]->setGeometry(tw(120), tw(300 + 400 * row), tw(900), tw(300));
         QWidget *box = i == DescriptionBox ? static_cast<QWidget *>(txt_Description) : new QLineEdit(fra_Content);
         if (i != DescriptionBox)
             txt_Field[i] = static_cast<QLineEdit *>(box);
         box->setObjectName(QStringLiteral("txt_Field_%1").arg(i));
-        box->setGeometry(tw(1100), tw(260 + 400 * i), tw(4000), tw(330));
+        box->setGeometry(tw(1100), tw(260 + 400 * row), tw(4000), tw(330));
         box->installEventFilter(this);
     }
     // Box 0 holds the row number only.
@@ -154,11 +156,6 @@ void frm_FileManage::buildControls()
     txt_Field[NumberBox]->setEnabled(false);
     txt_Description->setAcceptRichText(false);
     txt_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The description takes the place of box 0 at the top, so the visible boxes stay in order.
-    for (int i = DocNumberBox; i < BoxCount; ++i) {
-        lbl_Field[i]->move(tw(120), tw(300 + 400 * (i - 1)));
-        (i == DescriptionBox ? static_cast<QWidget *>(txt_Description) : txt_Field[i])->move(tw(1100), tw(260 + 400 * (i - 1)));
-    }
     Pic_Button->setObjectName(QStringLiteral("Pic_Button"));
     Pic_Button->installEventFilter(this);
     for (int i = 0; i < ButtonCount; ++i) {
@@ -182,7 +179,6 @@ void frm_FileManage::buildControls()
 
 void frm_FileManage::loadStore()
 {
-    m_base = DocStoreFolder::BaseFolder();
     QTreeWidgetItem *root = new QTreeWidgetItem(trv_File, {DocStoreFolder::RootName()});
     root->setData(0, kStoreKeyRole, DocStoreFolder::FolderKey(DocStoreFolder::RootNumber));
     root->setData(0, kStoreNameRole, DocStoreFolder::RootName());

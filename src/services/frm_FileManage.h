@@ -127,7 +127,6 @@ private:
     bool filesOpen();
 
     QString m_sfKey;
-    QString m_base;
     ado::RecordsetPtr m_folders;
     ado::RecordsetPtr m_files;
     RowState m_rowState = RowState::None;
