@@ -10,6 +10,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "stats/AnalyzeData_Cls.h"
+#include "stats/windows/TolerantStep.h"
 #include "widgets/TwipsPlacement.h"
 #include "widgets/WindowHelpers.h"
 
@@ -48,16 +49,6 @@ protected:
             painter.drawLine(tw(l.x1), tw(l.y1), tw(l.x2), tw(l.y2));
     }
 };
-
-template <typename F>
-void sumFrameStep(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
-}
 
 QString sumFrameViewName(const QString &fieldText)
 {
@@ -141,18 +132,18 @@ void Frm_SumFrame::DrawSumFrame()
         return;
     const AnalyzeData_Cls &s = *m_statistic;
     const QString crlf = QStringLiteral("\r\n");
-    sumFrameStep([&] { Lab_Col->setText(QStringLiteral("栏目:") + sumFrameViewName(s.ToColName())); });
+    statwindows::tolerantStep([&] { Lab_Col->setText(QStringLiteral("栏目:") + sumFrameViewName(s.ToColName())); });
     QString rowText = QStringLiteral("分类") + crlf + QStringLiteral("..") + crlf;
-    sumFrameStep([&] {
+    statwindows::tolerantStep([&] {
         for (const QChar c : sumFrameViewName(s.GroupColNames))
             rowText += c + crlf;
     });
     Lab_Row->setText(rowText);
-    sumFrameStep([&] { Lab_in->setText(QStringLiteral("统计:") + sumFrameViewName(s.SumCol)); });
+    statwindows::tolerantStep([&] { Lab_in->setText(QStringLiteral("统计:") + sumFrameViewName(s.SumCol)); });
 
     const QIcon ledgerPicture = TrTables->property("picture").value<QIcon>();
     const auto addLedger = [&](const QString &table) {
-        sumFrameStep([&] {
+        statwindows::tolerantStep([&] {
             auto *item = new QTreeWidgetItem(QStringList{sumFrameLedgerCaption(table)});
             item->setIcon(0, ledgerPicture);
             TrTables->addTopLevelItem(item);
@@ -171,7 +162,7 @@ void Frm_SumFrame::DrawSumFrame()
         if (condition.trimmed().isEmpty())
             continue;
         for (const QString &piece : condition.split(QLatin1Char(','))) {
-            sumFrameStep([&] {
+            statwindows::tolerantStep([&] {
                 if (!gSQLAnalyse)
                     throw TrappedError::objectNotSet();
                 auto *item = new QTreeWidgetItem(QStringList{gSQLAnalyse->GetUIViewSql(piece, s.MainTable).trimmed()});

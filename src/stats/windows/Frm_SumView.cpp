@@ -15,6 +15,7 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 #include "stats/AnalyzeData_Cls.h"
+#include "stats/windows/TolerantStep.h"
 #include "stats/windows/Frm_SumFrame.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridExport.h"
@@ -37,22 +38,11 @@ using twipsplace::placed;
 
 namespace {
 
-constexpr int kSumFrameHeight = 1130;
-constexpr int kSumStripHeight = 495;
-constexpr int kSumButtonWidth = 1545;
-constexpr int kSumButtonHeight = 380;
-const char *const kSumActionPlace = "[in Sum Action ]";
-
-// Runs one step of a sequence whose failures are skipped one by one.
-template <typename F>
-void sumViewStep(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
-}
+constexpr int kSumViewFrameHeight = 1130;
+constexpr int kSumViewStripHeight = 495;
+constexpr int kSumViewButtonWidth = 1545;
+constexpr int kSumViewButtonHeight = 380;
+const char *const kSumViewActionPlace = "[in Sum Action ]";
 
 // The pictures of the strip and the popup, by number.
 xtp::ImageList sumViewPictures()
@@ -103,9 +93,9 @@ void Frm_SumView::buildControls()
 {
     resize(tw(12000), tw(8000));
     ImgList = sumViewPictures();
-    Fr1 = placed(new QGroupBox(QStringLiteral("条件 选择"), this), "Fr1", 50, 50, 11800, kSumFrameHeight);
-    Pic_oPTION = placed(new QWidget(this), "Pic_oPTION", 50, 50 + kSumFrameHeight + 50, 11800, kSumStripHeight);
-    auto *first = placed(new QvButton(Pic_oPTION), "QvBut_Option_0", 100, 60, kSumButtonWidth, kSumButtonHeight);
+    Fr1 = placed(new QGroupBox(QStringLiteral("条件 选择"), this), "Fr1", 50, 50, 11800, kSumViewFrameHeight);
+    Pic_oPTION = placed(new QWidget(this), "Pic_oPTION", 50, 50 + kSumViewFrameHeight + 50, 11800, kSumViewStripHeight);
+    auto *first = placed(new QvButton(Pic_oPTION), "QvBut_Option_0", 100, 60, kSumViewButtonWidth, kSumViewButtonHeight);
     QFont buttonFont(QStringLiteral("宋体"));
     buttonFont.setPointSize(9);
     first->setFont(buttonFont);
@@ -148,14 +138,14 @@ void Frm_SumView::Form_Load()
     // The cross table is read-only: what the user types stays on the sheet.
     fpSpd_grid->setDataWriteBack(false);
     if (!m_font)
-        sumViewStep([&] { ApplyFont(m_statistic->TableFont()); });
-    sumViewStep([&] {
+        statwindows::tolerantStep([&] { ApplyFont(m_statistic->TableFont()); });
+    statwindows::tolerantStep([&] {
         const qint32 type = m_statistic->GetSumColType();
         if (QvBut_Option.size() > 1)
             QvBut_Option[1]->setEnabled(type == 0 || type == -1);
     });
     BuildFilterBar();
-    sumViewStep([&] { WriteCurrLog(QStringLiteral("打开统计 【") + m_statistic->Name + QStringLiteral("】  "), 4); });
+    statwindows::tolerantStep([&] { WriteCurrLog(QStringLiteral("打开统计 【") + m_statistic->Name + QStringLiteral("】  "), 4); });
     relayout();
 }
 
@@ -280,10 +270,10 @@ void Frm_SumView::RunAction(int id)
             break;
         }
     } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, QLatin1String(kSumActionPlace), 1, false);
+        PublicFunction_Bas::LogError(e, QLatin1String(kSumViewActionPlace), 1, false);
     } catch (const std::exception &e) {
         PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())),
-                                     QLatin1String(kSumActionPlace), 1, false);
+                                     QLatin1String(kSumViewActionPlace), 1, false);
     }
 }
 
@@ -385,8 +375,8 @@ void Frm_SumView::ApplyFont(const UIFont_Cls &font)
     spread::SheetModel &sheet = *fpSpd_grid->sheet();
     const spread::SheetRange all(-1, -1);
     QFont shown = sheet.font(1, 1);
-    sumViewStep([&] { shown.setFamily(font.FName()); });
-    sumViewStep([&] {
+    statwindows::tolerantStep([&] { shown.setFamily(font.FName()); });
+    statwindows::tolerantStep([&] {
         if (font.fSize() > 0)
             shown.setPointSize(font.fSize());
     });
@@ -394,8 +384,8 @@ void Frm_SumView::ApplyFont(const UIFont_Cls &font)
     shown.setItalic(font.FItalic());
     shown.setUnderline(font.FUnderline());
     shown.setStrikeOut(font.FStrikethrough());
-    sumViewStep([&] { sheet.setFont(all, shown); });
-    sumViewStep([&] { sheet.setForeColor(all, vb::colorFromVb(font.ForeColor())); });
+    statwindows::tolerantStep([&] { sheet.setFont(all, shown); });
+    statwindows::tolerantStep([&] { sheet.setForeColor(all, vb::colorFromVb(font.ForeColor())); });
 }
 
 // ---- print and export
@@ -436,12 +426,12 @@ void Frm_SumView::relayout()
 {
     const int width = twipsOf(this->width());
     const int height = twipsOf(this->height());
-    sumViewStep([&] { Fr1->setGeometry(tw(50), tw(50), tw(std::max(0, width - 200)), tw(kSumFrameHeight)); });
-    sumViewStep([&] {
+    statwindows::tolerantStep([&] { Fr1->setGeometry(tw(50), tw(50), tw(std::max(0, width - 200)), tw(kSumViewFrameHeight)); });
+    statwindows::tolerantStep([&] {
         Pic_oPTION->setGeometry(tw(50), Fr1->y() + Fr1->height() + tw(50), tw(std::max(0, width - 200)),
-                                tw(kSumStripHeight));
+                                tw(kSumViewStripHeight));
     });
-    sumViewStep([&] {
+    statwindows::tolerantStep([&] {
         const int gridHeight = height - twipsOf(Fr1->height()) - twipsOf(Pic_oPTION->height()) - 550;
         fpSpd_grid->setGeometry(tw(50), Pic_oPTION->y() + Pic_oPTION->height() + tw(50), Fr1->width(),
                                 tw(std::max(0, gridHeight)));
@@ -461,7 +451,7 @@ void Frm_SumView::layoutPanels(bool dates)
         QWidget *panel = dates ? m_dates[i].Pic_Date : m_values[i].Pic_Field;
         if (panel->isHidden())
             continue;
-        sumViewStep([&] { panel->move(tw(left), tw(top)); });
+        statwindows::tolerantStep([&] { panel->move(tw(left), tw(top)); });
         left += step;
     }
 }
@@ -481,7 +471,7 @@ void Frm_SumView::Form_Unload()
         return;
     m_unloaded = true;
     if (m_fontState == 6 && m_font && m_statistic)
-        sumViewStep([&] { m_statistic->setTableFont(*m_font); });
+        statwindows::tolerantStep([&] { m_statistic->setTableFont(*m_font); });
     if (CommandBars)
         CommandBars->DeleteAll();
     m_popup = nullptr;

@@ -18,6 +18,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Field.h"
 #include "stats/AnalyzeData_Cls.h"
+#include "stats/windows/TolerantStep.h"
 #include "widgets/TwipsPlacement.h"
 
 #include <QDate>
@@ -31,16 +32,16 @@ using twipsplace::placed;
 
 namespace {
 
-constexpr int kSumPanelWidth = 4395;
-constexpr int kSumPanelHeight = 435;
-const char *const kSumNoChoice = "[无]";
+constexpr int kSumViewPanelWidth = 4395;
+constexpr int kSumViewPanelHeight = 435;
+const char *const kSumViewNoChoice = "[无]";
 
-QString sumNoChoice()
+QString sumViewNoChoice()
 {
-    return QString::fromUtf8(kSumNoChoice);
+    return QString::fromUtf8(kSumViewNoChoice);
 }
 
-QString sumElementName(const char *array, int n)
+QString sumViewElementName(const char *array, int n)
 {
     return QLatin1String(array) + QLatin1Char('_') + QString::number(n);
 }
@@ -49,7 +50,7 @@ QWidget *sumFilterPanel(QWidget *parent, const QString &name)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(name);
-    panel->setGeometry(0, 0, tw(kSumPanelWidth), tw(kSumPanelHeight));
+    panel->setGeometry(0, 0, tw(kSumViewPanelWidth), tw(kSumViewPanelHeight));
     panel->hide();
     return panel;
 }
@@ -76,18 +77,8 @@ SumFilterCombo *sumFilterList(QWidget *parent, const QString &name, const QRect 
     if (editable)
         list->setInsertPolicy(QComboBox::NoInsert);
     // A list that holds no item yet shows that nothing is chosen.
-    list->setPlaceholderText(sumNoChoice());
+    list->setPlaceholderText(sumViewNoChoice());
     return list;
-}
-
-template <typename F>
-void sumFilterStep(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
 }
 
 } // namespace
@@ -97,19 +88,19 @@ void Frm_SumView::loadDatePanel(int n)
     while (int(m_dates.size()) < n + 1) {
         const int k = int(m_dates.size());
         DatePanel panel;
-        panel.Pic_Date = sumFilterPanel(Fr1, sumElementName("Pic_Date", k));
-        panel.Lab_Date = sumFilterLabel(panel.Pic_Date, sumElementName("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
-        panel.Cmb_Year = sumFilterList(panel.Pic_Date, sumElementName("Cmb_Year", k), QRect(1360, 45, 1100, 330), false);
-        panel.Label6 = sumFilterLabel(panel.Pic_Date, sumElementName("Label6", k), QStringLiteral("年"), QRect(2490, 60, 240, 300), false);
-        panel.Cmb_Match = sumFilterList(panel.Pic_Date, sumElementName("Cmb_Match", k), QRect(2760, 45, 1200, 330), false);
-        panel.Label7 = sumFilterLabel(panel.Pic_Date, sumElementName("Label7", k), QStringLiteral("月"), QRect(3990, 60, 240, 300), false);
+        panel.Pic_Date = sumFilterPanel(Fr1, sumViewElementName("Pic_Date", k));
+        panel.Lab_Date = sumFilterLabel(panel.Pic_Date, sumViewElementName("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
+        panel.Cmb_Year = sumFilterList(panel.Pic_Date, sumViewElementName("Cmb_Year", k), QRect(1360, 45, 1100, 330), false);
+        panel.Label6 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label6", k), QStringLiteral("年"), QRect(2490, 60, 240, 300), false);
+        panel.Cmb_Match = sumFilterList(panel.Pic_Date, sumViewElementName("Cmb_Match", k), QRect(2760, 45, 1200, 330), false);
+        panel.Label7 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label7", k), QStringLiteral("月"), QRect(3990, 60, 240, 300), false);
         SumFilterCombo *year = panel.Cmb_Year;
         SumFilterCombo *month = panel.Cmb_Match;
         connect(year, &SumFilterCombo::DropDown, this, [year] {
             if (year->count() > 0)
                 return;
             const int now = QDate::currentDate().year();
-            year->addItem(sumNoChoice());
+            year->addItem(sumViewNoChoice());
             for (int y = now - 5; y <= now + 5; ++y)
                 year->addItem(QString::number(y));
             year->setCurrentText(QString::number(now));
@@ -117,7 +108,7 @@ void Frm_SumView::loadDatePanel(int n)
         connect(month, &SumFilterCombo::DropDown, this, [month] {
             if (month->count() > 0)
                 return;
-            month->addItem(sumNoChoice());
+            month->addItem(sumViewNoChoice());
             for (int m = 1; m <= 12; ++m)
                 month->addItem(QString::number(m));
             month->setCurrentText(QString::number(QDate::currentDate().month()));
@@ -131,9 +122,9 @@ void Frm_SumView::loadValuePanel(int m)
     while (int(m_values.size()) < m + 1) {
         const int k = int(m_values.size());
         ValuePanel panel;
-        panel.Pic_Field = sumFilterPanel(Fr1, sumElementName("Pic_Field", k));
-        panel.Lab_Caption = sumFilterLabel(panel.Pic_Field, sumElementName("Lab_Caption", k), QString(), QRect(0, 60, 1300, 300), true);
-        panel.CMBList = sumFilterList(panel.Pic_Field, sumElementName("CMBList", k), QRect(1360, 45, 2950, 330), true);
+        panel.Pic_Field = sumFilterPanel(Fr1, sumViewElementName("Pic_Field", k));
+        panel.Lab_Caption = sumFilterLabel(panel.Pic_Field, sumViewElementName("Lab_Caption", k), QString(), QRect(0, 60, 1300, 300), true);
+        panel.CMBList = sumFilterList(panel.Pic_Field, sumViewElementName("CMBList", k), QRect(1360, 45, 2950, 330), true);
         connect(panel.CMBList, &SumFilterCombo::DropDown, this, [this, k] { fillValueList(k); });
         m_values.push_back(panel);
     }
@@ -145,7 +136,7 @@ void Frm_SumView::BuildFilterBar()
     if (!m_statistic || m_statistic->InputWhere.isEmpty())
         return;
     for (const QString &item : m_statistic->InputWhere.split(QLatin1Char(','))) {
-        sumFilterStep([&] {
+        statwindows::tolerantStep([&] {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;
             if (!field)
                 return;
@@ -173,7 +164,7 @@ void Frm_SumView::AddFilterPanel(const TField &field)
         const ValuePanel &panel = m_values.at(std::size_t(m));
         panel.Lab_Caption->setText(field.cViewName_str());
         panel.CMBList->setProperty("Tag", field.Name_Str());
-        panel.CMBList->setEditText(sumNoChoice());
+        panel.CMBList->setEditText(sumViewNoChoice());
         panel.Pic_Field->show();
         ++m_valueCount;
     }
@@ -185,7 +176,7 @@ void Frm_SumView::fillValueList(int m)
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();
-    list->addItem(sumNoChoice());
+    list->addItem(sumViewNoChoice());
     try {
         if (!m_fieldTable)
             throw TrappedError::objectNotSet();
@@ -204,11 +195,11 @@ QString Frm_SumView::GetFilterWhere()
 {
     QString where;
     bool wrong = false;
-    const QString none = sumNoChoice();
+    const QString none = sumViewNoChoice();
     // The field behind a list, by its tag; null when the scratch table lacks it.
     const auto fieldOf = [this](const QComboBox *list) -> std::shared_ptr<TField> {
         std::shared_ptr<TField> field;
-        sumFilterStep([&] {
+        statwindows::tolerantStep([&] {
             if (m_fieldTable)
                 field = m_fieldTable->Fields_().Item(list->property("Tag").toString());
         });

@@ -80,16 +80,16 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
         view.fpSpd_grid->setActiveCell(col, row);
         // A filter typed after the refresh does not count: the grid shows the refresh's records.
         view.valuePanels().at(0).CMBList->setEditText("y");
-        DetailViewStandIn::given.clear();
+        SumViewDetailStandIn::given.clear();
         view.RunAction(Frm_SumView::ActionDetail);
-        ASSERT_EQ(DetailViewStandIn::given.size(), 1) << c.what;
-        const std::shared_ptr<DB_TableData> data = DetailViewStandIn::given.first();
+        ASSERT_EQ(SumViewDetailStandIn::given.size(), 1) << c.what;
+        const std::shared_ptr<DB_TableData> data = SumViewDetailStandIn::given.first();
         EXPECT_EQ(data->SqlWhere, c.where) << c.what;
         EXPECT_EQ(data->MainTable(), "USE1");
         EXPECT_EQ(data->ElseTables, statistic->ElseTable);
         EXPECT_EQ(detailRows(data), c.rows) << c.what;
     }
-    EXPECT_EQ(DetailViewStandIn::made, 1) << "one detail view serves every request";
+    EXPECT_EQ(SumViewDetailStandIn::made, 1) << "one detail view serves every request";
     EXPECT_EQ(errorLog(), QStringList());
 }
 

@@ -23,7 +23,7 @@
 
 // Answers the next modal window of the type once it is up.
 template <typename Window>
-void sumAnswerModal(std::function<void(Window *)> answer)
+void sumViewAnswerModal(std::function<void(Window *)> answer)
 {
     QTimer::singleShot(0, [answer] {
         if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
@@ -34,11 +34,11 @@ void sumAnswerModal(std::function<void(Window *)> answer)
 }
 
 // The detail view: keeps each data set it is given and closes at once when shown.
-class DetailViewStandIn : public QDialog
+class SumViewDetailStandIn : public QDialog
 {
     Q_OBJECT
 public:
-    explicit DetailViewStandIn(QWidget *parent = nullptr) : QDialog(parent) { ++made; }
+    explicit SumViewDetailStandIn(QWidget *parent = nullptr) : QDialog(parent) { ++made; }
     Q_INVOKABLE void SetConfig(std::shared_ptr<DB_TableData> data) { given << data; }
     static inline int made = 0;
     static inline QList<std::shared_ptr<DB_TableData>> given;
@@ -52,7 +52,7 @@ protected:
 };
 
 // The mail window: keeps the grid it is given and closes at once when shown.
-class MailWindowStandIn : public QDialog
+class SumViewMailStandIn : public QDialog
 {
     Q_OBJECT
 public:
@@ -69,7 +69,7 @@ protected:
 };
 
 // The help window: keeps the key it is given.
-class HelpWindowStandIn : public QWidget
+class SumViewHelpStandIn : public QWidget
 {
     Q_OBJECT
 public:
@@ -87,13 +87,13 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         statwindows::RegisterWindows();
-        DetailViewStandIn::made = 0;
-        DetailViewStandIn::given.clear();
-        MailWindowStandIn::given = nullptr;
-        HelpWindowStandIn::given.clear();
-        WindowRegistry::Register("Frm_GridView", [](QWidget *parent) { return new DetailViewStandIn(parent); });
-        WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new MailWindowStandIn(parent); });
-        WindowRegistry::Register("Frm_HelpWord", [](QWidget *) { return new HelpWindowStandIn; });
+        SumViewDetailStandIn::made = 0;
+        SumViewDetailStandIn::given.clear();
+        SumViewMailStandIn::given = nullptr;
+        SumViewHelpStandIn::given.clear();
+        WindowRegistry::Register("Frm_GridView", [](QWidget *parent) { return new SumViewDetailStandIn(parent); });
+        WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new SumViewMailStandIn(parent); });
+        WindowRegistry::Register("Frm_HelpWord", [](QWidget *) { return new SumViewHelpStandIn; });
         m_previousLog = SetCurrLogWriter([this](const QString &text, qint32 type) {
             logged << QString::number(type) + "|" + text;
         });

@@ -37,7 +37,7 @@ QByteArray sumFileBytes(const QString &path)
 }
 
 // The grid's last column header and its corner cell, as "header=corner".
-QString totalsCorner(const Frm_SumView &view)
+QString sumTotalsCorner(const Frm_SumView &view)
 {
     const spread::SheetModel &sheet = *view.fpSpd_grid->sheet();
     return sheet.text(sheet.maxCols(), 0) + "=" + sheet.text(sheet.maxCols(), sheet.maxRows());
@@ -51,7 +51,7 @@ void sumDropDown(QComboBox *list)
 }
 
 // A shared settings store that records what it is asked.
-class SharedSettingsStandIn : public PublicFunction_Bas::AllUserConfigStore
+class SumViewSharedSettings : public PublicFunction_Bas::AllUserConfigStore
 {
 public:
     QString GetAllUserConfig(const QString &key, const QString &tag) override
@@ -255,7 +255,7 @@ TEST_P(SumViewTest, CountAndSumEndWithTotalsAndThePopupNeedsData)
     for (const auto &r : refreshes) {
         view.RunAction(Frm_SumView::ActionAverages);
         view.QvBut_Option[r.id == Frm_SumView::ActionSum ? 1 : 0]->click();
-        EXPECT_EQ(totalsCorner(view), r.corner) << r.id;
+        EXPECT_EQ(sumTotalsCorner(view), r.corner) << r.id;
         // The null category, a and b, and the total row.
         EXPECT_EQ(view.fpSpd_grid->sheet()->maxRows(), 4) << r.id;
     }
@@ -265,13 +265,13 @@ TEST_P(SumViewTest, CountAndSumEndWithTotalsAndThePopupNeedsData)
 
     // The popup's totals: averages rewrite the total row and column.
     view.RunAction(Frm_SumView::ActionAverages);
-    EXPECT_TRUE(totalsCorner(view).startsWith("平均数=")) << totalsCorner(view).toStdString();
+    EXPECT_TRUE(sumTotalsCorner(view).startsWith("平均数=")) << sumTotalsCorner(view).toStdString();
 
     // The filter of the panels is the statistic's user condition of the refresh.
     view.valuePanels().at(0).CMBList->setEditText("x");
     view.RunAction(Frm_SumView::ActionCount);
     EXPECT_EQ(view.Statistic()->UserWhere, "  ( USE1.MC='x')  ");
-    EXPECT_EQ(totalsCorner(view), "总计=4");
+    EXPECT_EQ(sumTotalsCorner(view), "总计=4");
     view.show();
     saveScreenshot(&view, "Frm_SumView");
     view.hide();
@@ -388,14 +388,14 @@ TEST_P(SumViewExportTest, EachKindIsWrittenAndOfferedForViewing)
 
 TEST_P(SumViewTest, PrintReadsTheSharedHeaderOnlyWhileTheGridsIsEmpty)
 {
-    SharedSettingsStandIn shared;
+    SumViewSharedSettings shared;
     PublicFunction_Bas::AllUserConfigStore *previous = PublicFunction_Bas::GetAllUserConfigStore();
     PublicFunction_Bas::SetAllUserConfigStore(&shared);
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
     const auto print = [&view] {
         bool previewed = false;
-        sumAnswerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
+        sumViewAnswerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
             previewed = true;
             preview->ActionByID(107);
         });
@@ -424,17 +424,18 @@ TEST_P(SumViewTest, MailAndHelpReceiveTheGridAndTheKey)
     view.LetsfKey("F,Sum销售统计");
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
     view.QvBut_Option[5]->click();
-    EXPECT_EQ(MailWindowStandIn::given, view.fpSpd_grid);
+    EXPECT_EQ(SumViewMailStandIn::given, view.fpSpd_grid);
 
     view.QvBut_Option[7]->click();
-    EXPECT_EQ(HelpWindowStandIn::given, "F,Sum销售统计");
+    EXPECT_EQ(SumViewHelpStandIn::given, "F,Sum销售统计");
+    QList<QWidget *> helps;
     for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<HelpWindowStandIn *>(window)) {
-            EXPECT_TRUE(window->isVisible());
-            EXPECT_FALSE(window->isModal()) << "help does not block";
-            window->close();
-        }
+        if (qobject_cast<SumViewHelpStandIn *>(window) && window->isVisible())
+            helps << window;
     }
+    ASSERT_EQ(helps.size(), 1);
+    EXPECT_FALSE(helps.first()->isModal()) << "help does not block";
+    helps.first()->close();
 
     // A mail window that cannot take the grid: shown and logged as an error of the commands.
     WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new QDialog(parent); });
