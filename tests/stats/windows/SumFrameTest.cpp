@@ -69,7 +69,7 @@ TEST_P(SumViewTest, TheDiagramCommandShowsTheWindowsStatistic)
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(statistic));
     QStringList conditions;
-    sumViewAnswerModal<Frm_SumFrame>([&conditions](Frm_SumFrame *frame) {
+    answerModal<Frm_SumFrame>([&conditions](Frm_SumFrame *frame) {
         conditions = sumFrameNodes(*frame->TrWheres);
         frame->QvBut_cancel->click();
     });

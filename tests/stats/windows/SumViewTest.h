@@ -11,6 +11,7 @@
 #include "query/DB_TableData.h"
 #include "stats/windows/Frm_SumView.h"
 #include "stats/windows/StatWindows.h"
+#include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
 #include "widgets/WindowRegistry.h"
 
@@ -20,18 +21,6 @@
 #include <QTimer>
 
 #include <functional>
-
-// Answers the next modal window of the type once it is up.
-template <typename Window>
-void sumViewAnswerModal(std::function<void(Window *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
-            answer(window);
-        else
-            ADD_FAILURE() << "the expected window did not come up";
-    });
-}
 
 // The detail view: keeps each data set it is given and closes at once when shown.
 class SumViewDetailStandIn : public QDialog

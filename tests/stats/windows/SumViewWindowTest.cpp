@@ -395,7 +395,7 @@ TEST_P(SumViewTest, PrintReadsTheSharedHeaderOnlyWhileTheGridsIsEmpty)
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
     const auto print = [&view] {
         bool previewed = false;
-        sumViewAnswerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
+        answerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
             previewed = true;
             preview->ActionByID(107);
         });
