@@ -127,7 +127,10 @@ bool Frm_SumView::SetConfig(std::shared_ptr<AnalyzeData_Cls> statistic)
         return false;
     m_statistic = std::move(statistic);
     setWindowTitle(QStringLiteral("[统计]") + m_statistic->Name);
-    Form_Load();
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
     return true;
 }
 

@@ -168,5 +168,6 @@ private:
     std::unique_ptr<UIFont_Cls> m_font;
     int m_fontState = 0; // 6 once the user chose a font here
     QPointer<QWidget> m_detailView;
+    bool m_loaded = false; // the load steps ran
     bool m_unloaded = false;
 };

@@ -108,6 +108,11 @@ TEST_P(SumViewTest, LoadingBuildsTheStripThePopupAndTheFilterBar)
     EXPECT_EQ(value.CMBList->currentText(), "[无]");
     EXPECT_EQ(value.CMBList->objectName(), "CMBList_0");
     EXPECT_EQ(view->FunKey(), "F,Sum销售统计");
+
+    // The load steps run once: binding again builds no second set of panels.
+    ASSERT_TRUE(view->SetConfig(monthStatistic()));
+    EXPECT_EQ(view->dateCount(), 1);
+    EXPECT_EQ(view->QvBut_Option.size(), 8);
 }
 
 TEST_P(SumViewTest, TheSumButtonAndTheFilterPanelsFollowTheStatistic)
