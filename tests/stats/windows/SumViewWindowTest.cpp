@@ -109,6 +109,19 @@ TEST_P(SumViewTest, LoadingBuildsTheStripThePopupAndTheFilterBar)
     EXPECT_EQ(value.CMBList->objectName(), "CMBList_0");
     EXPECT_EQ(view->FunKey(), "F,Sum销售统计");
 
+    // The frame, the strip and the grid follow the window's size.
+    view->resize(tw(12000), tw(9000));
+    view->relayout(); // a hidden window gets its resize event when shown
+    const int height = twipsOf(view->height());
+    const auto near = [](int pixels, int twips) { return std::abs(pixels - tw(twips)) <= 1; };
+    EXPECT_EQ(view->Fr1->geometry(), QRect(tw(50), tw(50), tw(11800), tw(1130)));
+    EXPECT_TRUE(near(view->Pic_oPTION->y(), 1230));
+    EXPECT_EQ(view->Pic_oPTION->size(), QSize(tw(11800), tw(495)));
+    EXPECT_TRUE(near(view->fpSpd_grid->y(), 1775));
+    EXPECT_EQ(view->fpSpd_grid->width(), tw(11800));
+    EXPECT_TRUE(near(view->fpSpd_grid->height(), height - 1130 - 495 - 550)) << view->fpSpd_grid->height();
+    EXPECT_EQ(value.Pic_Field->pos(), QPoint(tw(50), tw(630)));
+
     // The load steps run once: binding again builds no second set of panels.
     ASSERT_TRUE(view->SetConfig(monthStatistic()));
     EXPECT_EQ(view->dateCount(), 1);
