@@ -23,7 +23,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include <exception>
 
 using twipsplace::placed;
 

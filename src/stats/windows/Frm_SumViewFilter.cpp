@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <exception>
 
 using twipsplace::placed;
 
