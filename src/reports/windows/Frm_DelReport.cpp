@@ -34,6 +34,8 @@ Frm_DelReport::Frm_DelReport(QWidget *parent)
     setObjectName(QStringLiteral("Frm_DelReport"));
     setWindowTitle(QStringLiteral("删除报表"));
     setModal(true);
+    // Closing unloads the dialog: the next opening lists the reports afresh.
+    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(tw(4935), tw(1380));
     Fr1 = delReportPlaced(new QGroupBox(QStringLiteral("选择报表的名称"), this), QStringLiteral("Fr1"), 60, 0, 3450, 885);
     Lab_Info1 = delReportPlaced(new QLabel(QStringLiteral("报表名称:"), Fr1), QStringLiteral("Lab_Info1"), 120, 390,
