@@ -569,7 +569,9 @@ void Frm_Report_Setup::FillInputLists()
             }
         }
         m_otherInputs.clear();
-        if (query->InputField.isEmpty())
+        // The report window's special setting is no field: carried as another input, it would
+        // outlive the "Yes" that clears it at the finish.
+        if (query->InputField.isEmpty() || query->InputField == kSetupSpecialInput)
             return;
         const QStringList names = query->InputFields();
         const QStringList items = query->InputField.split(QLatin1Char(','));
