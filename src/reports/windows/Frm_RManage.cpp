@@ -84,6 +84,7 @@ Frm_RManage::Frm_RManage(QWidget *parent) : QDialog(parent)
     PicScroll = managePlaced(new QWidget(this), QStringLiteral("PicScroll"), 20, 20, 30, 420);
     // The strip's first element is the model the others are made from.
     QvButton *model = managePlaced(new QvButton(PicScroll), QStringLiteral("QvBut_Scroll_0"), 10, 15, 420, 390);
+    model->setCaption(QString());
     model->hide();
     QvBut_Scroll << model;
 
@@ -174,6 +175,7 @@ void Frm_RManage::BuildScrollStrip()
             auto *button = new QvButton(PicScroll);
             button->setObjectName(QStringLiteral("QvBut_Scroll_") + QString::number(QvBut_Scroll.size()));
             button->setGeometry(model->geometry());
+            button->setCaption(QString()); // a picture button; its caption is the tool tip
             bool numeric = false;
             const int picture = item->bPic.toInt(&numeric);
             if (numeric)
@@ -218,8 +220,12 @@ void Frm_RManage::QvBut_Data_Click()
 void Frm_RManage::QvBut_Menu_Click()
 {
     m_nodes->Clear();
-    ShowMenuTree();
     Pic1->setProperty("Tag", QStringLiteral("M"));
+    try {
+        ShowMenuTree();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, kManagePosition, 1);
+    }
 }
 
 void Frm_RManage::ShowDataTree()
