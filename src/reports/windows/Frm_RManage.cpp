@@ -113,8 +113,10 @@ Frm_RManage::Frm_RManage(QWidget *parent) : QDialog(parent)
         ImgReports[size_t(i)] = managePlaced(new QComboBox(group), QStringLiteral("ImgReports_") + n, 120, 560, 3000, 315);
         managePlaced(new QLabel(QStringLiteral("显示名称:"), group), QStringLiteral("Lab_Name_") + n, 3300, 620, 900, 255);
         auto *name = managePlaced(new QLineEdit(QStringLiteral("打印"), group), QString(), 4260, 560, 2000, 315);
-        name->setFrame(false);
-        name->installEventFilter(this);
+        // The list and record name boxes show a border only while they have the focus.
+        name->setFrame(i == 2);
+        if (i < 2)
+            name->installEventFilter(this);
         Le[size_t(i)] = managePlaced(new QFrame(PicR), QStringLiteral("Le_") + n, 300, groupTops[i] + kManageGroupHeight + 40,
                                      6050, 15);
         Le[size_t(i)]->setFrameShape(QFrame::HLine);
@@ -416,7 +418,6 @@ void Frm_RManage::QvBut_ActionClose_Click()
 
 bool Frm_RManage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The name boxes show a single border while they have the focus.
     if (auto *box = qobject_cast<QLineEdit *>(watched)) {
         if (event->type() == QEvent::FocusIn)
             box->setFrame(true);

@@ -7,6 +7,7 @@
 #include "core/Twips.h"
 #include "reports/windows/Frm_DelReport.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace {
@@ -73,9 +74,13 @@ TEST_P(DelReportTest, ReportsAreDeletedAtOnceAndTheStartAreaReloadsOnceWhenTheDi
     d->QvBut_Ok->click();
     EXPECT_EQ(tipTexts().last(), "请选择查询列表, 删除失败");
     EXPECT_EQ(hooks, QStringList()) << "not while the dialog is open";
+    QPointer<Frm_DelReport> closed = d;
     d->QvBut_Colse->click();
     EXPECT_EQ(hooks, QStringList{"refresh:2"});
     EXPECT_FALSE(d->Deleted());
+    // Closing unloads the dialog, so the next opening lists the reports afresh.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 }
 
 TEST_P(DelReportTest, EmptyListsDeletionsAndStartAreas)

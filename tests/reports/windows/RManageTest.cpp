@@ -230,6 +230,31 @@ TEST_P(RManageTest, SavingWritesTheNineSettingsAndAQueryTakesThemAtOnce)
     EXPECT_EQ(storedSettings(viewRow), written.arg("条件"));
 }
 
+TEST_P(RManageTest, TheTreeAndThePanelFollowTheWindowsSize)
+{
+    Frm_RManage *w = newEditor();
+    w->show();
+    const struct
+    {
+        int width;
+        int height;
+    } cases[] = {{12000, 8000}, {9000, 6000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        w->resize(tw(c.width), tw(c.height));
+        const int treeWidth = w->TreeV->width();
+        EXPECT_EQ(w->TreeV->geometry(), QRect(tw(10), tw(450), treeWidth, tw(c.height - 900)));
+        EXPECT_EQ(w->PicR->x(), tw(twipsOf(treeWidth) + 80));
+        EXPECT_EQ(w->PicR->y(), tw(450));
+        EXPECT_NEAR(w->PicR->width(), tw(c.width - (twipsOf(treeWidth) + 250)), 1);
+        EXPECT_EQ(w->PicR->height(), w->TreeV->height());
+        EXPECT_NEAR(w->Spe1->width(), w->PicR->width() - tw(150), 1);
+        EXPECT_NEAR(w->Spe1->height(), w->PicR->height() - tw(100), 1);
+        for (const QFrame *line : w->Le)
+            EXPECT_NEAR(line->x() + line->width(), w->Spe1->width() - tw(500), 2);
+    }
+}
+
 TEST_P(RManageTest, Screenshot)
 {
     Frm_RManage *w = newEditor();
