@@ -6,6 +6,7 @@
 #include "core/Twips.h"
 #include "platform/xtp/ImageList.h"
 #include "reports/Reports_cls.h"
+#include "reports/windows/ReportToolControls_p.h"
 #include "rights/CUser_cls.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
@@ -16,18 +17,6 @@
 
 #include <utility>
 
-namespace {
-
-template<typename W>
-W *delReportPlaced(W *widget, const QString &name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
-
-} // namespace
-
 Frm_DelReport::Frm_DelReport(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
@@ -37,13 +26,14 @@ Frm_DelReport::Frm_DelReport(QWidget *parent)
     // Closing unloads the dialog: the next opening lists the reports afresh.
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(tw(4935), tw(1380));
-    Fr1 = delReportPlaced(new QGroupBox(QStringLiteral("选择报表的名称"), this), QStringLiteral("Fr1"), 60, 0, 3450, 885);
-    Lab_Info1 = delReportPlaced(new QLabel(QStringLiteral("报表名称:"), Fr1), QStringLiteral("Lab_Info1"), 120, 390,
-                                900, 255);
-    Cob_Reports = delReportPlaced(new QComboBox(Fr1), QStringLiteral("Cob_Reports"), 1020, 330, 2310, 315);
-    QvBut_Ok = delReportPlaced(new QvButton(this), QStringLiteral("QvBut_Ok"), 3630, 90, 1200, 375);
+    Fr1 = reporttools::placed(new QGroupBox(QStringLiteral("选择报表的名称"), this), QStringLiteral("Fr1"), 60, 0, 3450,
+                              885);
+    Lab_Info1 = reporttools::placed(new QLabel(QStringLiteral("报表名称:"), Fr1), QStringLiteral("Lab_Info1"), 120, 390,
+                                    900, 255);
+    Cob_Reports = reporttools::placed(new QComboBox(Fr1), QStringLiteral("Cob_Reports"), 1020, 330, 2310, 315);
+    QvBut_Ok = reporttools::placed(new QvButton(this), QStringLiteral("QvBut_Ok"), 3630, 90, 1200, 375);
     QvBut_Ok->setCaption(QStringLiteral("确 定"));
-    QvBut_Colse = delReportPlaced(new QvButton(this), QStringLiteral("QvBut_Colse"), 3630, 540, 1200, 375);
+    QvBut_Colse = reporttools::placed(new QvButton(this), QStringLiteral("QvBut_Colse"), 3630, 540, 1200, 375);
     QvBut_Colse->setCaption(QStringLiteral("关 闭"));
     connect(QvBut_Ok, &QvButton::clicked, this, &Frm_DelReport::QvBut_Ok_Click);
     connect(QvBut_Colse, &QvButton::clicked, this, &QDialog::reject);

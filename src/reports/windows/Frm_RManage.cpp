@@ -18,6 +18,7 @@
 #include "query/reminds_cls.h"
 #include "reports/ReportIni_Cls.h"
 #include "reports/Reports_cls.h"
+#include "reports/windows/ReportToolControls_p.h"
 #include "widgets/KeyedTree.h"
 #include "widgets/MenuSub_Cls.h"
 #include "widgets/Menus_Cls.h"
@@ -50,21 +51,6 @@ const QString kManageImmediateKey = QStringLiteral("RReportImdy");
 const QString kManageWhereKey = QStringLiteral("RReportWhere");
 const QString kManageFormulaKey = QStringLiteral("RReportChangeField");
 
-template<typename W>
-W *managePlaced(W *widget, const QString &name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
-
-QvButton *manageButton(QWidget *parent, const QString &name, const QString &caption, int left, int top)
-{
-    auto *button = managePlaced(new QvButton(parent), name, left, top, 1215, 375);
-    button->setCaption(caption);
-    return button;
-}
-
 QIcon managePicture(int number)
 {
     static const xtp::ImageList pictures = xtp::ImageList::menuImages();
@@ -81,23 +67,23 @@ Frm_RManage::Frm_RManage(QWidget *parent) : QDialog(parent)
     // Closing unloads the editor: the next opening starts afresh.
     setAttribute(Qt::WA_DeleteOnClose);
 
-    PicScroll = managePlaced(new QWidget(this), QStringLiteral("PicScroll"), 20, 20, 30, 420);
+    PicScroll = reporttools::placed(new QWidget(this), QStringLiteral("PicScroll"), 20, 20, 30, 420);
     // The strip's first element is the model the others are made from.
-    QvButton *model = managePlaced(new QvButton(PicScroll), QStringLiteral("QvBut_Scroll_0"), 10, 15, 420, 390);
+    QvButton *model = reporttools::placed(new QvButton(PicScroll), QStringLiteral("QvBut_Scroll_0"), 10, 15, 420, 390);
     model->setCaption(QString());
     model->hide();
     QvBut_Scroll << model;
 
-    Pic1 = managePlaced(new QWidget(this), QStringLiteral("Pic1"), 3200, 20, 2600, 420);
-    QvBut_Data = manageButton(Pic1, QStringLiteral("QvBut_Data"), QStringLiteral("设计"), 60, 20);
-    QvBut_Menu = manageButton(Pic1, QStringLiteral("QvBut_Menu"), QStringLiteral("布局"), 1335, 20);
+    Pic1 = reporttools::placed(new QWidget(this), QStringLiteral("Pic1"), 3200, 20, 2600, 420);
+    QvBut_Data = reporttools::button(Pic1, QStringLiteral("QvBut_Data"), QStringLiteral("设计"), 60, 20);
+    QvBut_Menu = reporttools::button(Pic1, QStringLiteral("QvBut_Menu"), QStringLiteral("布局"), 1335, 20);
 
-    TreeV = managePlaced(new QTreeWidget(this), QStringLiteral("TreeV"), 10, 450, 3000, 5700);
+    TreeV = reporttools::placed(new QTreeWidget(this), QStringLiteral("TreeV"), 10, 450, 3000, 5700);
     TreeV->setHeaderHidden(true);
     m_nodes = std::make_unique<KeyedTree>(TreeV);
 
-    PicR = managePlaced(new QWidget(this), QStringLiteral("PicR"), 3080, 450, 7000, 5700);
-    Spe1 = managePlaced(new QFrame(PicR), QStringLiteral("Spe1"), 0, 0, 6850, 5600);
+    PicR = reporttools::placed(new QWidget(this), QStringLiteral("PicR"), 3080, 450, 7000, 5700);
+    Spe1 = reporttools::placed(new QFrame(PicR), QStringLiteral("Spe1"), 0, 0, 6850, 5600);
     Spe1->setFrameShape(QFrame::Box);
     const QString groups[] = {QStringLiteral("列表打印"), QStringLiteral("记录打印"), QStringLiteral("列表右击")};
     const QString explanations[] = {QStringLiteral("设置显示网格时打印预览的报表"),
@@ -106,19 +92,21 @@ Frm_RManage::Frm_RManage(QWidget *parent) : QDialog(parent)
     const int groupTops[] = {150, 1350, 2950};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i);
-        QGroupBox *group = managePlaced(new QGroupBox(groups[i], PicR), QStringLiteral("PicGroup_") + n, 150,
-                                        groupTops[i], 6500, kManageGroupHeight);
+        QGroupBox *group = reporttools::placed(new QGroupBox(groups[i], PicR), QStringLiteral("PicGroup_") + n, 150,
+                                               groupTops[i], 6500, kManageGroupHeight);
         PicGroup[size_t(i)] = group;
-        managePlaced(new QLabel(explanations[i], group), QStringLiteral("Lab_Exp_") + n, 120, 240, 6000, 255);
-        ImgReports[size_t(i)] = managePlaced(new QComboBox(group), QStringLiteral("ImgReports_") + n, 120, 560, 3000, 315);
-        managePlaced(new QLabel(QStringLiteral("显示名称:"), group), QStringLiteral("Lab_Name_") + n, 3300, 620, 900, 255);
-        auto *name = managePlaced(new QLineEdit(QStringLiteral("打印"), group), QString(), 4260, 560, 2000, 315);
+        reporttools::placed(new QLabel(explanations[i], group), QStringLiteral("Lab_Exp_") + n, 120, 240, 6000, 255);
+        ImgReports[size_t(i)] =
+            reporttools::placed(new QComboBox(group), QStringLiteral("ImgReports_") + n, 120, 560, 3000, 315);
+        reporttools::placed(new QLabel(QStringLiteral("显示名称:"), group), QStringLiteral("Lab_Name_") + n, 3300, 620,
+                            900, 255);
+        auto *name = reporttools::placed(new QLineEdit(QStringLiteral("打印"), group), QString(), 4260, 560, 2000, 315);
         // The list and record name boxes show a border only while they have the focus.
         name->setFrame(i == 2);
         if (i < 2)
             name->installEventFilter(this);
-        Le[size_t(i)] = managePlaced(new QFrame(PicR), QStringLiteral("Le_") + n, 300, groupTops[i] + kManageGroupHeight + 40,
-                                     6050, 15);
+        Le[size_t(i)] = reporttools::placed(new QFrame(PicR), QStringLiteral("Le_") + n, 300,
+                                            groupTops[i] + kManageGroupHeight + 40, 6050, 15);
         Le[size_t(i)]->setFrameShape(QFrame::HLine);
     }
     Txt_MName = qobject_cast<QLineEdit *>(PicGroup[0]->findChild<QLineEdit *>());
@@ -129,18 +117,19 @@ Frm_RManage::Frm_RManage(QWidget *parent) : QDialog(parent)
     Txt_MRight->setObjectName(QStringLiteral("Txt_MRight"));
 
     // The record report's own settings stay enabled with the groups off.
-    QvOpt_Q = managePlaced(new QvOption(PicR), QStringLiteral("QvOpt_Q"), 300, 2420, 1400, 300);
+    QvOpt_Q = reporttools::placed(new QvOption(PicR), QStringLiteral("QvOpt_Q"), 300, 2420, 1400, 300);
     QvOpt_Q->setCaption(QStringLiteral("直接打印"));
-    QvOpt_A = managePlaced(new QvOption(PicR), QStringLiteral("QvOpt_A"), 1800, 2420, 1400, 300);
+    QvOpt_A = reporttools::placed(new QvOption(PicR), QStringLiteral("QvOpt_A"), 1800, 2420, 1400, 300);
     QvOpt_A->setCaption(QStringLiteral("预览打印"));
     QvOpt_A->setValue(true);
-    QvBut_Rale = manageButton(PicR, QStringLiteral("QvBut_Rale"), QStringLiteral("关联栏目"), 3400, 2380);
-    QvBut_Action = manageButton(PicR, QStringLiteral("QvBut_Action"), QStringLiteral("执行公式"), 4750, 2380);
+    QvBut_Rale = reporttools::button(PicR, QStringLiteral("QvBut_Rale"), QStringLiteral("关联栏目"), 3400, 2380);
+    QvBut_Action = reporttools::button(PicR, QStringLiteral("QvBut_Action"), QStringLiteral("执行公式"), 4750, 2380);
     QvBut_Rale->setProperty("Tag", QString());
     QvBut_Action->setProperty("Tag", QString());
-    Txt_Action = managePlaced(new QTextEdit(PicR), QStringLiteral("Txt_Action"), 150, 4150, 6500, 900);
+    Txt_Action = reporttools::placed(new QTextEdit(PicR), QStringLiteral("Txt_Action"), 150, 4150, 6500, 900);
     Txt_Action->hide();
-    QvBut_ActionClose = manageButton(PicR, QStringLiteral("QvBut_ActionClose"), QStringLiteral("关闭"), 5435, 5100);
+    QvBut_ActionClose =
+        reporttools::button(PicR, QStringLiteral("QvBut_ActionClose"), QStringLiteral("关闭"), 5435, 5100);
     QvBut_ActionClose->hide();
 
     connect(QvBut_Data, &QvButton::clicked, this, &Frm_RManage::QvBut_Data_Click);
@@ -165,10 +154,11 @@ Frm_RManage::~Frm_RManage() = default;
 void Frm_RManage::BuildScrollStrip()
 {
     m_buttons = std::make_shared<SysButtons>();
-    SysButtons &strip = m_buttons
-                            ->Add(QStringLiteral("DBScroll"), QStringLiteral("操作栏"), SysButton::MainMenu, QString(), 0, 0)
-                            ->SysButtons_();
-    strip.Add(QStringLiteral("rSave"), QStringLiteral("保存"), SysButton::FunctionItem, QStringLiteral("15"), CmdSave, 34);
+    SysButtons &strip =
+        m_buttons->Add(QStringLiteral("DBScroll"), QStringLiteral("操作栏"), SysButton::MainMenu, QString(), 0, 0)
+            ->SysButtons_();
+    strip.Add(QStringLiteral("rSave"), QStringLiteral("保存"), SysButton::FunctionItem, QStringLiteral("15"), CmdSave,
+              34);
     for (const SysButtons::Ptr &group : *m_buttons) {
         if (group->bType != SysButton::MainMenu || group->bName != QLatin1String("DBScroll"))
             continue;
@@ -234,8 +224,10 @@ void Frm_RManage::ShowDataTree()
 {
     const QString systemName = SysInfo ? SysInfo->sSysName : QString();
     QTreeWidgetItem *root = m_nodes->AddTop(kManageRootKey, systemName, QString(), managePicture(1));
-    m_nodes->Add(root, KeyedTree::Place::LastChild, kManageTableGroup, QStringLiteral("表单"), QString(), managePicture(10));
-    m_nodes->Add(root, KeyedTree::Place::LastChild, kManageQueryGroup, QStringLiteral("查询"), QString(), managePicture(11));
+    m_nodes->Add(root, KeyedTree::Place::LastChild, kManageTableGroup, QStringLiteral("表单"), QString(),
+                 managePicture(10));
+    m_nodes->Add(root, KeyedTree::Place::LastChild, kManageQueryGroup, QStringLiteral("查询"), QString(),
+                 managePicture(11));
     if (gDBBase && gDBBase->UserTable) {
         for (const std::shared_ptr<TTable_Cls> &table : *gDBBase->UserTable)
             AddNode(table->TableName_str, table->TableCaption(), 9);
@@ -256,8 +248,8 @@ void Frm_RManage::ShowMenuTree()
     const QString systemName = SysInfo ? SysInfo->sSysName : QString();
     QTreeWidgetItem *root = m_nodes->AddTop(kManageRootKey, systemName, QString(), managePicture(1));
     for (const auto &menu : ProgramMenus())
-        m_nodes->Add(root, KeyedTree::Place::LastChild, QLatin1Char('S') + menu->Name_Str, menu->ViewName_str, QString(),
-                     managePicture(2));
+        m_nodes->Add(root, KeyedTree::Place::LastChild, QLatin1Char('S') + menu->Name_Str, menu->ViewName_str,
+                     QString(), managePicture(2));
     root->setExpanded(true);
 }
 
@@ -347,7 +339,8 @@ void Frm_RManage::ShowSettings()
     // setting an empty box.
     for (int i = 0; i < 3; ++i) {
         QComboBox *list = ImgReports[size_t(i)];
-        const int index = list->findData(QLatin1Char('R') + m_settings->GetPeportKey(QLatin1String(kManageReportKeys[i])));
+        const int index =
+            list->findData(QLatin1Char('R') + m_settings->GetPeportKey(QLatin1String(kManageReportKeys[i])));
         list->setCurrentIndex(index >= 0 ? index : 0);
         NameBox(i)->setText(m_settings->GetPeportKey(QLatin1String(kManageNameKeys[i])));
     }

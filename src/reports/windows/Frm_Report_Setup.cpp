@@ -23,6 +23,7 @@
 #include "query/windows/InputSample.h"
 #include "reports/Report_Cls.h"
 #include "reports/Reports_cls.h"
+#include "reports/windows/ReportToolControls_p.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -44,24 +45,9 @@ constexpr int kSetupFrameHeight = 3900;
 constexpr int kSetupInputTop = 360;
 constexpr int kSetupInputStep = 480;
 
-template<typename W>
-W *setupPlaced(W *widget, const QString &name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(tw(left), tw(top), tw(width), tw(height));
-    return widget;
-}
-
-QvButton *setupButton(QWidget *parent, const QString &name, const QString &caption, int left, int top)
-{
-    auto *button = setupPlaced(new QvButton(parent), name, left, top, 1215, 375);
-    button->setCaption(caption);
-    return button;
-}
-
 QLabel *setupLabel(QWidget *parent, const QString &name, const QString &text, int left, int top, int width)
 {
-    return setupPlaced(new QLabel(text, parent), name, left, top, width, 255);
+    return reporttools::placed(new QLabel(text, parent), name, left, top, width, 255);
 }
 
 void setupAddItem(QComboBox *list, const QIcon &picture, const QString &key, const QString &text,
@@ -123,48 +109,50 @@ Frm_Report_Setup::Frm_Report_Setup(QWidget *parent) : QDialog(parent)
     const QStringList captions{QStringLiteral("模板名称 1/3"), QStringLiteral("资料源查询 2/3"),
                                QStringLiteral("模板样式设计 3/3"), QStringLiteral("提供过滤选择")};
     for (int i = 0; i < captions.size(); ++i) {
-        auto *frame = setupPlaced(new QGroupBox(captions[i], this), QStringLiteral("Fr_") + QString::number(i), 0, 0,
-                                  kSetupFrameWidth, kSetupFrameHeight);
+        auto *frame = reporttools::placed(new QGroupBox(captions[i], this), QStringLiteral("Fr_") + QString::number(i),
+                                          0, 0, kSetupFrameWidth, kSetupFrameHeight);
         frame->hide();
         Fr << frame;
     }
 
     // Page 1: the name.
-    Lab_SelName = setupLabel(Fr[0], QStringLiteral("Lab_SelName"), QStringLiteral("请输入报表模板名称："), 480, 1200, 3000);
-    Txt_SelName = setupPlaced(new QComboBox(Fr[0]), QStringLiteral("Txt_SelName"), 480, 1560, 5400, 315);
+    Lab_SelName =
+        setupLabel(Fr[0], QStringLiteral("Lab_SelName"), QStringLiteral("请输入报表模板名称："), 480, 1200, 3000);
+    Txt_SelName = reporttools::placed(new QComboBox(Fr[0]), QStringLiteral("Txt_SelName"), 480, 1560, 5400, 315);
     Txt_SelName->setEditable(true);
     Txt_SelName->setInsertPolicy(QComboBox::NoInsert);
 
     // Page 2: the data source.
     setupLabel(Fr[1], QStringLiteral("Lab_SelClone"), QStringLiteral("克隆:"), 240, 420, 600);
-    ImgSelList = setupPlaced(new QComboBox(Fr[1]), QStringLiteral("ImgSelList"), 840, 360, 3300, 315);
-    QvBut_GetSQL = setupButton(Fr[1], QStringLiteral("QvBut_GetSQL"), QStringLiteral("获得资源"), 4380, 330);
-    Txt_SQL = setupPlaced(new QTextEdit(Fr[1]), QStringLiteral("Txt_SQL"), 240, 840, 7320, 2400);
+    ImgSelList = reporttools::placed(new QComboBox(Fr[1]), QStringLiteral("ImgSelList"), 840, 360, 3300, 315);
+    QvBut_GetSQL = reporttools::button(Fr[1], QStringLiteral("QvBut_GetSQL"), QStringLiteral("获得资源"), 4380, 330);
+    Txt_SQL = reporttools::placed(new QTextEdit(Fr[1]), QStringLiteral("Txt_SQL"), 240, 840, 7320, 2400);
     Txt_SQL->setReadOnly(true);
-    QvCk_Else = setupPlaced(new QvCheck(Fr[1]), QStringLiteral("QvCk_Else"), 240, 3420, 2400, 300);
+    QvCk_Else = reporttools::placed(new QvCheck(Fr[1]), QStringLiteral("QvCk_Else"), 240, 3420, 2400, 300);
     QvCk_Else->setCaption(QStringLiteral("特殊资源(SQL)"));
-    FrSQL = setupPlaced(new QGroupBox(QStringLiteral("SQL 查询语句"), Fr[1]), QStringLiteral("FrSQL"), 240, 840, 7320,
-                        2400);
+    FrSQL = reporttools::placed(new QGroupBox(QStringLiteral("SQL 查询语句"), Fr[1]), QStringLiteral("FrSQL"), 240, 840,
+                                7320, 2400);
     setupLabel(FrSQL, QStringLiteral("Lab_MainTable"), QStringLiteral("请选择{主要的查询台帐}"), 120, 330, 2400);
-    ImgComb_Tables = setupPlaced(new QComboBox(FrSQL), QStringLiteral("ImgComb_Tables"), 2580, 270, 3000, 315);
-    Txt_SSQL = setupPlaced(new QTextEdit(FrSQL), QStringLiteral("Txt_SSQL"), 120, 660, 7080, 1620);
+    ImgComb_Tables = reporttools::placed(new QComboBox(FrSQL), QStringLiteral("ImgComb_Tables"), 2580, 270, 3000, 315);
+    Txt_SSQL = reporttools::placed(new QTextEdit(FrSQL), QStringLiteral("Txt_SSQL"), 120, 660, 7080, 1620);
     FrSQL->hide();
 
     // Page 3: the template.
     setupLabel(Fr[2], QStringLiteral("Lab_ReportClone"), QStringLiteral("克隆:"), 240, 420, 600);
-    ImgReportList = setupPlaced(new QComboBox(Fr[2]), QStringLiteral("ImgReportList"), 840, 360, 3300, 315);
-    QvBut_Dsg = setupButton(Fr[2], QStringLiteral("QvBut_Dsg"), QStringLiteral("设计"), 4380, 330);
+    ImgReportList = reporttools::placed(new QComboBox(Fr[2]), QStringLiteral("ImgReportList"), 840, 360, 3300, 315);
+    QvBut_Dsg = reporttools::button(Fr[2], QStringLiteral("QvBut_Dsg"), QStringLiteral("设计"), 4380, 330);
 
     // Page 4: the filter inputs and the example of the chosen one.
     for (int i = 0; i < int(ImgCom_Input.size()); ++i) {
-        QComboBox *list = setupPlaced(new QComboBox(Fr[3]), QStringLiteral("ImgCom_Input_") + QString::number(i), 240,
-                                      kSetupInputTop + i * kSetupInputStep, 3300, 315);
+        QComboBox *list =
+            reporttools::placed(new QComboBox(Fr[3]), QStringLiteral("ImgCom_Input_") + QString::number(i), 240,
+                                kSetupInputTop + i * kSetupInputStep, 3300, 315);
         list->setPlaceholderText(QStringLiteral("请下拉选择-->"));
         ImgCom_Input[size_t(i)] = list;
         connect(list, &QComboBox::activated, this, [this, i] { ImgCom_Input_Click(i); });
     }
-    QvButElse = setupButton(Fr[3], QStringLiteral("QvButElse"), QStringLiteral("其他"), 240,
-                            kSetupInputTop + int(ImgCom_Input.size()) * kSetupInputStep);
+    QvButElse = reporttools::button(Fr[3], QStringLiteral("QvButElse"), QStringLiteral("其他"), 240,
+                                    kSetupInputTop + int(ImgCom_Input.size()) * kSetupInputStep);
     m_sample = std::make_unique<InputSample>(Fr[3], 3840, 120, kSetupInputTop);
     Pic_Field = m_sample->Pic_Field;
     Lab_Caption = m_sample->Lab_Caption;
@@ -174,11 +162,11 @@ Frm_Report_Setup::Frm_Report_Setup(QWidget *parent) : QDialog(parent)
     Cmb_Match = m_sample->Cmb_Match;
 
     // The bar under the pages.
-    Pic_Opt = setupPlaced(new QWidget(this), QStringLiteral("Pic_Opt"), 0, 0, 5250, 480);
-    QvBut_Pro = setupButton(Pic_Opt, QStringLiteral("QvBut_Pro"), QStringLiteral("上一步"), 0, 60);
-    QvBut_next = setupButton(Pic_Opt, QStringLiteral("QvBut_next"), QStringLiteral("下一步"), 1290, 60);
-    QvBut_cancel = setupButton(Pic_Opt, QStringLiteral("QvBut_cancel"), QStringLiteral("取消"), 2580, 60);
-    QvBut_Find = setupButton(Pic_Opt, QStringLiteral("QvBut_Find"), QStringLiteral("完成"), 3870, 60);
+    Pic_Opt = reporttools::placed(new QWidget(this), QStringLiteral("Pic_Opt"), 0, 0, 5250, 480);
+    QvBut_Pro = reporttools::button(Pic_Opt, QStringLiteral("QvBut_Pro"), QStringLiteral("上一步"), 0, 60);
+    QvBut_next = reporttools::button(Pic_Opt, QStringLiteral("QvBut_next"), QStringLiteral("下一步"), 1290, 60);
+    QvBut_cancel = reporttools::button(Pic_Opt, QStringLiteral("QvBut_cancel"), QStringLiteral("取消"), 2580, 60);
+    QvBut_Find = reporttools::button(Pic_Opt, QStringLiteral("QvBut_Find"), QStringLiteral("完成"), 3870, 60);
     const std::pair<QvButton *, int> barPictures[] = {
         {QvBut_Pro, 7}, {QvBut_next, 8}, {QvBut_cancel, 16}, {QvBut_Find, 15}, {QvBut_GetSQL, 14}};
     for (const auto &[button, number] : barPictures)
@@ -425,7 +413,8 @@ void Frm_Report_Setup::QvCk_Else_Click()
         ShowSpecialPane(false);
         return;
     }
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确认使用特殊的查询"), 1, QStringLiteral("清除原有的数据资源设置"))
+    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确认使用特殊的查询"), 1,
+                                    QStringLiteral("清除原有的数据资源设置"))
         != 1) {
         // Refused: the click turns this back to unticked, the mode and the panes as they were.
         QvCk_Else->setValue(QvFormControl::State::Checked);
@@ -514,8 +503,8 @@ void Frm_Report_Setup::QvBut_Dsg_Click()
         if (!gSQLAnalyse)
             throw TrappedError::objectNotSet();
         std::shared_ptr<TTables_cls> tables;
-        if (const std::shared_ptr<TTable_Cls> fields = gSQLAnalyse->GetTableBySQL(m_report->rSql()->GetSQL(QString()),
-                                                                                 QString()))
+        if (const std::shared_ptr<TTable_Cls> fields =
+                gSQLAnalyse->GetTableBySQL(m_report->rSql()->GetSQL(QString()), QString()))
             tables = fields->ToTables();
         if (!tables)
             tables = std::make_shared<TTables_cls>();
@@ -610,8 +599,8 @@ void Frm_Report_Setup::ShowInputSample(int index)
 
 void Frm_Report_Setup::QvButElse_Click()
 {
-    m_otherInputs = PublicFunction_Bas::InputText(QStringLiteral("其他表名和字段"), QStringLiteral("输入关联的【表名.字段】"),
-                                                  m_otherInputs);
+    m_otherInputs = PublicFunction_Bas::InputText(QStringLiteral("其他表名和字段"),
+                                                  QStringLiteral("输入关联的【表名.字段】"), m_otherInputs);
 }
 
 QString Frm_Report_Setup::BuildInputField() const

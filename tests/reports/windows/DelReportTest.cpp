@@ -30,7 +30,10 @@ protected:
         d->Cob_Reports->setCurrentIndex(index);
     }
 
-    qint32 rowsOf(qint32 id) { return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SEL_XH = " + QString::number(id)).toInt(); }
+    qint32 rowsOf(qint32 id)
+    {
+        return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SEL_XH = " + QString::number(id)).toInt();
+    }
 
     void TearDown() override
     {
@@ -67,7 +70,8 @@ TEST_P(DelReportTest, ReportsAreDeletedAtOnceAndTheStartAreaReloadsOnceWhenTheDi
         EXPECT_EQ(d->Cob_Reports->findText(report->rName), -1);
     }
     EXPECT_EQ(itemTexts(d->Cob_Reports), QStringList{"丁表"});
-    EXPECT_EQ(userLog(), QStringList({"删除报表【甲表】|删除数据", "删除报表【乙表】|删除数据", "删除报表【丙表】|删除数据"}));
+    EXPECT_EQ(userLog(),
+              QStringList({"删除报表【甲表】|删除数据", "删除报表【乙表】|删除数据", "删除报表【丙表】|删除数据"}));
     EXPECT_EQ(prompts(), QStringList()) << "no question before a deletion";
 
     // Right after a deletion nothing is chosen.
@@ -93,10 +97,8 @@ TEST_P(DelReportTest, EmptyListsDeletionsAndStartAreas)
         QStringList tips;
         QStringList hooks;
     } cases[] = {
-        {0, false, false, {"请选择查询列表, 删除失败"}, {}},
-        {0, true, false, {}, {}},
-        {0, true, true, {"已删除报表"}, {"refresh:2"}},
-        {1, true, true, {"已删除报表"}, {}},
+        {0, false, false, {"请选择查询列表, 删除失败"}, {}}, {0, true, false, {}, {}},
+        {0, true, true, {"已删除报表"}, {"refresh:2"}},      {1, true, true, {"已删除报表"}, {}},
         {2, true, true, {"已删除报表"}, {"refresh:2"}},
     };
     for (const auto &c : cases) {

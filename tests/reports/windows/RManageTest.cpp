@@ -155,8 +155,9 @@ TEST_P(RManageTest, TheChosenLedgerOrQueryShowsItsSettingsControlByControl)
     } cases[] = {
         {"CTKC", "", "R0,R0,R0|,,|0||"},
         {"CTKC",
-         "LReport=" + id + ";RReport=999;MReport=0;LReportTxt=列表;RReportTxt=记录;MReportTxt=;RReportImdy=1;"
-         "RReportWhere=条件;RReportChangeField=公式",
+         "LReport=" + id
+             + ";RReport=999;MReport=0;LReportTxt=列表;RReportTxt=记录;MReportTxt=;RReportImdy=1;"
+               "RReportWhere=条件;RReportChangeField=公式",
          "R" + id + ",R0,R0|列表,记录,|1|条件|公式"},
         {"CL", "", "R0,R0,R0|,,|0||"},
         {"CL", "MReport=" + id + ";MReportTxt=右击", "R0,R0,R" + id + "|,,右击|0||"},
@@ -188,8 +189,9 @@ TEST_P(RManageTest, SavingWritesTheNineSettingsAndAQueryTakesThemAtOnce)
 {
     const QString id = report->ReportID();
     conn->ExecuteBound("UPDATE TSysDBSelect SET Sextend2 = ?1 WHERE Sel_XH = ?2",
-                       {"LReport=" + id + ";RReport=0;MReport=0;LReportTxt=;RReportTxt=;MReportTxt=;RReportImdy=0;"
-                        "RReportWhere=条件;RReportChangeField=",
+                       {"LReport=" + id
+                            + ";RReport=0;MReport=0;LReportTxt=;RReportTxt=;MReportTxt=;RReportImdy=0;"
+                              "RReportWhere=条件;RReportChangeField=",
                         viewRow});
     Frm_RManage *w = newEditor();
     const auto fill = [&](const QString &target) {

@@ -279,7 +279,8 @@ TEST_P(ReportSetupTest, ModeTwoBindsThePickedReportOnTheFirstPassOnly)
     Frm_Report_Setup *picked = newWizard(true, "Rep" + twin->ReportID());
     picked->QvBut_next->click();
     EXPECT_EQ(picked->BoundReport()->rID, twin->rID);
-    EXPECT_NE(picked->Txt_SQL->toPlainText().indexOf("库存.[日期]"), -1) << picked->Txt_SQL->toPlainText().toStdString();
+    EXPECT_NE(picked->Txt_SQL->toPlainText().indexOf("库存.[日期]"), -1)
+        << picked->Txt_SQL->toPlainText().toStdString();
 }
 
 TEST_P(ReportSetupTest, ASpecialStatementReportIsShownUntickedAndPassesOnItsStoredStatement)
@@ -359,14 +360,15 @@ TEST_P(ReportSetupTest, TickingTheSpecialStatementAsksFirst)
         w->ImgComb_Tables->setCurrentIndex(c.table.isEmpty() ? -1 : w->ImgComb_Tables->findData(c.table));
         w->QvBut_next->click();
         EXPECT_EQ(w->Page(), c.page);
-        EXPECT_EQ(tipTexts(), c.page == 2 ? QStringList{"请选择,有效的数据资源,(请选择{主要的查询台帐})。"} : QStringList());
+        EXPECT_EQ(tipTexts(),
+                  c.page == 2 ? QStringList{"请选择,有效的数据资源,(请选择{主要的查询台帐})。"} : QStringList());
     }
 }
 
 TEST_P(ReportSetupTest, StoredInputsFillTheSixListsAndTheOtherInputs)
 {
-    const auto report = storedReport("输入表", "KC.[MC]", QString(),
-                                     "KC.MC,GYS.GYSMC,KC.RQ,KC.ID_XH,KC.MC,KC.RQ,KC.ID_XH");
+    const auto report =
+        storedReport("输入表", "KC.[MC]", QString(), "KC.MC,GYS.GYSMC,KC.RQ,KC.ID_XH,KC.MC,KC.RQ,KC.ID_XH");
     Frm_Report_Setup *w = editOnPageTwo(report);
     w->QvBut_next->click();
     w->QvBut_next->click();
@@ -410,7 +412,9 @@ TEST_P(ReportSetupTest, SpecialInputSettingIsReplacedOnlyOnYes)
         chooseKey(w->ImgCom_Input[0], "MC");
         MessageBoxService::queueAnswer(c.answer);
         w->QvBut_Find->click();
-        EXPECT_EQ(prompts(), QStringList{SysInfo->sSysName + "|输入提示是个特殊的设置，是否清除?\r\n建议不要清除特殊需要的设置,请选择否.|323"});
+        EXPECT_EQ(prompts(),
+                  QStringList{SysInfo->sSysName
+                              + "|输入提示是个特殊的设置，是否清除?\r\n建议不要清除特殊需要的设置,请选择否.|323"});
         EXPECT_EQ(column(report->rID, "SSelInput").toString(), c.stored);
     }
 }
