@@ -103,6 +103,8 @@ protected:
     {
         auto *w = qobject_cast<Frm_Report_Setup *>(WindowRegistry::Create("Frm_Report_Setup"));
         EXPECT_NE(w, nullptr);
+        // The dispatcher sets only declared members.
+        EXPECT_GE(w->metaObject()->indexOfProperty("DataReportSU"), 0);
         m_windows.emplace_back(w);
         CallByName(w, "InitSetup", {edit});
         if (!dataKey.isEmpty())
