@@ -193,6 +193,7 @@ void Frm_PicTable::buildRightSide()
     Fr1 = picTableFrame(Pic_right, "Fr1", QStringLiteral("数据区域"));
 
     m_model = new QStandardItemModel(this);
+    m_defaultIcon = style()->standardIcon(QStyle::SP_FileIcon);
     LV = new QListView(Fr1);
     LV->setObjectName(QStringLiteral("LV"));
     LV->setModel(m_model);
@@ -279,11 +280,6 @@ int Frm_PicTable::itemColumn() const
     return std::max(0, m_model->columnCount() - 1);
 }
 
-QIcon Frm_PicTable::defaultIcon() const
-{
-    return style()->standardIcon(QStyle::SP_FileIcon);
-}
-
 // --- reading ------------------------------------------------------------------------------------
 
 QPixmap Frm_PicTable::rowPicture(const QVariant &value) const
@@ -329,7 +325,6 @@ qint16 Frm_PicTable::ReadData(const QString &unused)
     }
     const int keyColumn = keyName.isEmpty() ? -1 : fields.indexOf(keyName);
     const int photoColumn = fields.indexOf(m_photoField->Name_Str());
-    const QIcon fallback = defaultIcon();
 
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         if (m_model->rowCount() == 0)
@@ -345,7 +340,7 @@ qint16 Frm_PicTable::ReadData(const QString &unused)
             cell->setEditable(false);
             line << cell;
         }
-        auto *item = new QStandardItem(picture.isNull() ? fallback : QIcon(picture), key);
+        auto *item = new QStandardItem(picture.isNull() ? m_defaultIcon : QIcon(picture), key);
         item->setData(key, ItemKeyRole);
         item->setEditable(false);
         line << item;
@@ -480,6 +475,7 @@ void Frm_PicTable::setPanelWidth(int twips)
 {
     m_panelWidth = std::max(0, twips);
     relayout();
+    emit PanelWidthChanged(m_panelWidth);
 }
 
 void Frm_PicTable::pic_Banner_Click()

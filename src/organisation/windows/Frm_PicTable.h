@@ -71,7 +71,7 @@ public:
     // The model column of the list's items (key text and picture); the field columns come first.
     int itemColumn() const;
     // What a row without a readable picture shows.
-    QIcon defaultIcon() const;
+    QIcon defaultIcon() const { return m_defaultIcon; }
 
     // The controls, named as designed.
     QWidget *pic_Panel = nullptr;
@@ -101,6 +101,10 @@ public:
     QHash<QString, QPixmap> iList; // the rows' pictures by key value
     std::unique_ptr<SysButtons> OptionButtons;
 
+signals:
+    // The side panel took a new width (twips): each step of its sliding, or a width set.
+    void PanelWidthChanged(int twips);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -118,6 +122,7 @@ private:
     QPixmap rowPicture(const QVariant &value) const;
 
     QStandardItemModel *m_model = nullptr;
+    QIcon m_defaultIcon;
     std::unique_ptr<FunForm_cls> m_funForm;
     std::shared_ptr<TField> m_photoField;
     View m_view = LargeIcons;
