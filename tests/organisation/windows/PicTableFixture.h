@@ -71,14 +71,14 @@ protected:
     }
 
     // A small PNG: a disc of the colour on white.
-    static QByteArray photoBytes(const QColor &colour)
+    static QByteArray photoBytes(const QColor &colour, int side = 24)
     {
-        QImage picture(24, 24, QImage::Format_RGB32);
+        QImage picture(side, side, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         painter.setBrush(colour);
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(2, 2, 20, 20);
+        painter.drawEllipse(side / 12, side / 12, side - side / 6, side - side / 6);
         painter.end();
         QByteArray bytes;
         QBuffer buffer(&bytes);
