@@ -26,7 +26,6 @@ class TField;
 namespace xtp {
 class CommandBar;
 class CommandBars;
-class ImageList;
 }
 
 // The staff list: the rows of the ledger "UseEmployee" as pictures in a list (each row's photo
@@ -97,7 +96,7 @@ public:
     QTimer *Timer1 = nullptr;
     QPushButton *Command1 = nullptr;
     QWidget *Pic_Temp = nullptr;
-    QList<QIcon> ImageList1;       // the side panel's pictures; nothing uses them yet
+    QList<QIcon> ImageList1;       // the side panel's pictures (none yet)
     QHash<QString, QPixmap> iList; // the rows' pictures by key value
     std::unique_ptr<SysButtons> OptionButtons;
 
