@@ -124,7 +124,7 @@ Frm_SendMail::Frm_SendMail(QWidget *parent)
     ImgInfo->hide();
     List_Select = new QListWidget(this);
     List_Select->setObjectName(QStringLiteral("List_Select"));
-    List_Select->resize(tw(6900), tw(1500));
+    List_Select->resize(tw(6900), tw(900));
     List_Select->hide();
     List_Select->installEventFilter(this);
     for (QLineEdit *field : {Txt_Accept, Txt_CC})

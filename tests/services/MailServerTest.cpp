@@ -222,6 +222,8 @@ TEST_P(MailSettingsWindowTest, LoadsTheAccountAndTheBoxEnablesTheAccountFields)
         window->ChkLogon->click();
         EXPECT_EQ(window->Fr2->isEnabled(), !logon);
     }
+    window->Txt_User->setText("office");
+    window->Txt_Paw->setText("secret");
     window->show();
     EXPECT_TRUE(saveScreenshot(window.get(), "Frm_MailServer"));
     emit window->QvBut_cancel->Click();

@@ -439,7 +439,7 @@ TEST_P(SendMailWindowTest, Screenshot)
     ASSERT_TRUE(user.SetAllUserConfig("Mail", "Select", "a@x.cn,b@x.cn"));
     open();
     ASSERT_TRUE(send(QStringLiteral("a@x.cn"), QStringLiteral("库存报表")));
-    window->Txt_CC->setFocus();
+    window->Txt_Accept->setFocus();
     QCoreApplication::processEvents();
     clickWidget(window->ImgInfo);
     QCoreApplication::processEvents();
