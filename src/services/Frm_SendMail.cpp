@@ -178,6 +178,12 @@ bool Frm_SendMail::event(QEvent *event)
     return handled;
 }
 
+void Frm_SendMail::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+}
+
 void Frm_SendMail::Form_Activate()
 {
     if (m_grid && !m_exported) {

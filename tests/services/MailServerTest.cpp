@@ -205,6 +205,20 @@ TEST_P(MailSettingsWindowTest, ApplyStoresTheSharedAccountTickedOrNot)
     }
 }
 
+TEST_P(MailSettingsWindowTest, AnErrorWhileStoringIsLoggedAndTheWindowStays)
+{
+    open();
+    window->show();
+    // A password the stored code page cannot hold cannot be enciphered.
+    fill("smtp.a.cn", "a@a.cn", true, "u", "\xF0\x9F\x98\x80");
+    const QStringList logged = errorLogRows();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("|[In SmtpApply]|1|"))) << logged.first().toStdString();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(user.GetAllUserConfig("Smtp", "Server"), "");
+    window->close();
+}
+
 TEST_P(MailSettingsWindowTest, LoadsTheAccountAndTheBoxEnablesTheAccountFields)
 {
     for (const bool logon : {true, false}) {

@@ -405,11 +405,34 @@ TEST_P(SendMailWindowTest, ARefusalShowsTheServersTextAndWaits)
         EXPECT_FALSE(window->QvPBar->isHidden());
         EXPECT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(window->QvBut_Send->isEnabled());
+        if (c.minutes == 60) {
+            // When the wait is over the pointer and the bar go back.
+            window->FailureWait.start(0);
+            while (window->FailureWait.isActive())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            EXPECT_TRUE(window->QvPBar->isHidden());
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        }
         close();
         EXPECT_FALSE(window->FailureWait.isActive());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(history(), "");
+}
+
+TEST_P(SendMailWindowTest, AnAttachmentThatCannotBeReadIsLoggedAndNothingIsSent)
+{
+    open();
+    ASSERT_TRUE(QFile::remove(window->ImgExcel->property("Tag").toString()));
+    EXPECT_FALSE(send(QStringLiteral("a@x.cn"), QStringLiteral("主题")));
+    const QStringList logged = errorLogRows();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("|[In Send MAil]|1|"))) << logged.first().toStdString();
+    EXPECT_EQ(server->connections(), 0);
+    EXPECT_TRUE(window->QvPBar->isHidden());
+    EXPECT_TRUE(window->QvBut_Send->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    close();
 }
 
 TEST_P(SendMailWindowTest, WithoutAServerTheAdministratorsAccountSendsAndIsNotStored)
