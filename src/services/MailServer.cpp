@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include <optional>
+
 std::unique_ptr<MailServer> gMailServer;
 
 namespace {

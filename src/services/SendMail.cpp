@@ -20,6 +20,7 @@ struct SendMail::Job
     QByteArray login;
     QByteArray password;
     QByteArray message;
+    bool asynchronous = true;
 };
 
 namespace {
@@ -124,9 +125,9 @@ SendMail::~SendMail()
         m_worker.join();
 }
 
-void SendMail::post(std::function<void()> call)
+void SendMail::post(bool asynchronous, std::function<void()> call)
 {
-    if (!Asynchronous)
+    if (!asynchronous)
         call();
     else
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
@@ -159,12 +160,13 @@ void SendMail::Send()
     job.authenticate = Authenticate;
     job.login = (LoginAccount.isEmpty() ? SenderAccount : LoginAccount).toUtf8();
     job.password = LoginPassword.toUtf8();
+    job.asynchronous = Asynchronous;
 
     if (m_worker.joinable())
         m_worker.join();
     m_abort = false;
     m_running = true;
-    if (!Asynchronous) {
+    if (!job.asynchronous) {
         run(job);
         return;
     }
@@ -177,7 +179,7 @@ void SendMail::run(const Job &job)
     transfer.owner = this;
     transfer.message = &job.message;
     transfer.abort = &m_abort;
-    transfer.post = [this](std::function<void()> call) { post(std::move(call)); };
+    transfer.post = [this, &job](std::function<void()> call) { post(job.asynchronous, std::move(call)); };
 
     QString failure;
     CURL *curl = curl_easy_init();
@@ -230,7 +232,7 @@ void SendMail::run(const Job &job)
 
     m_running = false;
     if (failure.isEmpty())
-        post([this] { Q_EMIT SendSuccesful(); });
+        post(job.asynchronous, [this] { Q_EMIT SendSuccesful(); });
     else
-        post([this, failure] { Q_EMIT SendFailed(failure); });
+        post(job.asynchronous, [this, failure] { Q_EMIT SendFailed(failure); });
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // The SMTP client the send-mail window sends through. The window sets the settings below, in their
@@ -59,7 +60,8 @@ Q_SIGNALS:
 private:
     struct Job;
     void run(const Job &job);
-    void post(std::function<void()> call);
+    // Delivers a signal on the owner's thread (directly when the send runs there).
+    void post(bool asynchronous, std::function<void()> call);
 
     std::thread m_worker;
     std::atomic<bool> m_running{false};

@@ -21,6 +21,9 @@
 #include "services/Frm_SendMail.h"
 #include "services/MailServer.h"
 #include "services/SendMail.h"
+#include "services/ServiceWindows.h"
+#include "widgets/WindowRegistry.h"
+#include "core/CallByName.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -144,10 +147,13 @@ protected:
         CatalogueTablesTest::TearDown();
     }
 
+    // Made by name and handed the grid by member name, as the data windows do.
     Frm_SendMail *open()
     {
-        window = std::make_unique<Frm_SendMail>();
-        window->SetData(&grid);
+        services::RegisterWindows();
+        window.reset(qobject_cast<Frm_SendMail *>(WindowRegistry::Create(QStringLiteral("Frm_SendMail"))));
+        EXPECT_TRUE(window);
+        CallByName(window.get(), "SetData", {QVariant::fromValue<QObject *>(&grid)});
         window->show();
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
