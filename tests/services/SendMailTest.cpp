@@ -6,6 +6,9 @@
 #include "services/SendMail.h"
 
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +75,28 @@ TEST(SendMailClient, LogsInWithTheOfferedMechanismOnlyWhenAskedAndReportsTheServ
         ASSERT_FALSE(reported.progress.isEmpty());
         EXPECT_EQ(reported.progress.last(), 100);
     }
+}
+
+TEST(SendMailClient, AnAttachmentWithAChineseNameIsNamedInTheEncodedForm)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("库存.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 not really a workbook");
+    file.close();
+    SmtpTestServer server;
+    SendMail mail;
+    mail.Asynchronous = false;
+    mail.Server = server.address();
+    mail.FromAddress = "office@example.com";
+    mail.Recipients = "a@x.cn";
+    mail.Attachment = file.fileName();
+    const MailSignals reported(mail);
+    mail.Send();
+    ASSERT_EQ(reported.successes, 1);
+    const QByteArray data = server.mails().value(0).data;
+    EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=UTF-8''%E5%BA%93%E5%AD%98.xlsx\r\n"));
+    EXPECT_TRUE(data.contains(QByteArray("PK\x03\x04 not really a workbook").toBase64()));
 }
 
 TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsMissing)

@@ -212,7 +212,9 @@ TEST_P(SendMailWindowTest, SendsTheExportedGridWithTheTypedTextThroughTheAccount
     EXPECT_EQ(opened.files, QStringList{attachment});
 
     const QString text = QStringLiteral("本月库存\r\n<b>合计</b> 12");
-    ASSERT_TRUE(send(QStringLiteral(" a@x.cn, b@x.cn "), QStringLiteral(" 库存报表 "), QStringLiteral("c@x.cn"), text));
+    // A subject long enough to be folded into several encoded words.
+    const QString subject = QStringLiteral("本月各仓库库存数量与金额汇总报表（含明细）");
+    ASSERT_TRUE(send(QStringLiteral(" a@x.cn, b@x.cn "), " " + subject + " ", QStringLiteral("c@x.cn"), text));
     EXPECT_TRUE(messages->errors.isEmpty());
     ASSERT_EQ(server->mails().size(), 1);
     const SmtpTestServer::Mail received = server->mails().first();
@@ -222,7 +224,8 @@ TEST_P(SendMailWindowTest, SendsTheExportedGridWithTheTypedTextThroughTheAccount
     EXPECT_EQ(QString::fromUtf8(server->password()), QStringLiteral("口令,1"));
 
     const ReceivedMail mail = parseMail(received.data);
-    EXPECT_EQ(decodeWords(mail.header("Subject")), QStringLiteral("库存报表"));
+    EXPECT_EQ(decodeWords(mail.header("Subject")), subject);
+    EXPECT_TRUE(received.data.contains("?=\r\n =?UTF-8?B?"));
     EXPECT_EQ(decodeWords(mail.header("From")), QStringLiteral("托尔瓦论坛 <office@example.com>"));
     EXPECT_EQ(mail.header("To"), "a@x.cn, b@x.cn");
     EXPECT_EQ(mail.header("Cc"), "c@x.cn");
