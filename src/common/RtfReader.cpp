@@ -69,6 +69,8 @@ public:
                     throw rtfUnbalanced();
                 if (state.destination == RtfDestination::FontTable)
                     endFontName();
+                if (stack.size() == 1)
+                    finishParagraph(state); // the last paragraph ends with the document's group
                 state = stack.back();
                 stack.pop_back();
                 ++m_pos;
@@ -98,7 +100,6 @@ public:
         flushBytes(state);
         if (!stack.empty())
             throw rtfUnbalanced();
-        finishParagraph(state);
         return m_doc;
     }
 

@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace {
 
 struct RtfBarControl
@@ -116,7 +118,7 @@ void Frm_RtfView::showDocument(const RtfDocument &document)
                 look.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
                 look.setFontItalic(run.italic);
                 look.setFontUnderline(run.underline);
-                look.setFontPointSize(run.halfPoints / 2.0);
+                look.setFontPointSize(std::clamp(run.halfPoints / 2.0, 1.0, 1638.0));
                 if (run.color >= 0)
                     look.setForeground(QColor(QRgb(0xFF000000u | quint32(run.color))));
                 if (!run.font.isEmpty())
