@@ -13,16 +13,14 @@
 
 namespace {
 
-// The node's row, for writing; errors reach the caller.
+// The node's row, for writing; null when it could not be opened (the record-set helper has told
+// the user why, so the caller fails without telling again).
 ado::RecordsetPtr helpNodeRow(const QString &key)
 {
     if (!gSQLAction)
         throw TrappedError::objectNotSet();
-    const ado::RecordsetPtr rs = gSQLAction->SQLOpenReSet1(
+    return gSQLAction->SQLOpenReSet1(
         QStringLiteral("Select * from  TSysHelpWord where HW_NodeKey=") + helpKeyLiteral(key) + QLatin1Char(' '), false);
-    if (!rs)
-        throw TrappedError::objectNotSet(); // the record-set helper has told why
-    return rs;
 }
 
 QString helpNodeText(const ado::RecordsetPtr &rs, const char *column)
@@ -79,6 +77,8 @@ bool TNodes_Cls::SaveHelpToDBInKey(const QString &pHtml)
 {
     try {
         const ado::RecordsetPtr rs = helpNodeRow(m_node->TVKey);
+        if (!rs)
+            return false;
         if (rs->Eof() && rs->Bof())
             rs->AddNew();
         const auto set = [&rs](const char *column, const QVariant &value) {
@@ -119,6 +119,8 @@ void TNodes_Cls::DelFromDB()
 {
     try {
         const ado::RecordsetPtr rs = helpNodeRow(m_node->TVKey);
+        if (!rs)
+            return;
         if (!rs->Eof()) {
             rs->Field(QStringLiteral("HW_NodeHtmlStr")).setValue(QString());
             m_node->TVStr.clear();
