@@ -363,13 +363,13 @@ void Frm_HelpWord::FillBaseNodeChildren(const QString &key, QTreeWidgetItem *ite
 void Frm_HelpWord::ButtonClick(int index)
 {
     const QString caption = QvButEdit[size_t(index)]->Caption();
-    if (caption == QLatin1String("编辑"))
+    if (caption == QStringLiteral("编辑"))
         EditAction(index);
-    else if (caption == QLatin1String("删除"))
+    else if (caption == QStringLiteral("删除"))
         DeleteAction();
-    else if (caption == QLatin1String("刷新"))
+    else if (caption == QStringLiteral("刷新"))
         RefreshAction();
-    else if (caption == QLatin1String("保存"))
+    else if (caption == QStringLiteral("保存"))
         SaveAction(index);
 }
 
