@@ -9,6 +9,7 @@
 #include "platform/xtp/CommandControl.h"
 #include "widgets/FieldSheet.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFile>
 #include <QTextBlock>
@@ -152,6 +153,8 @@ void Frm_RtfView::BuildCommandBar()
     for (const RtfBarControl &entry : kRtfBarControls) {
         xtp::CommandControl *control = bar->Add(entry.type, entry.id, QString::fromUtf8(entry.caption));
         control->SetBeginGroup(entry.beginGroup);
+        if (entry.glyph)
+            control->SetIconId(entry.id);
         if (entry.id == 7169) {
             control->SetComboStyle(xtp::ComboDropDownList);
             control->SetWidth(140);
@@ -166,6 +169,9 @@ void Frm_RtfView::BuildCommandBar()
                 control->AddItem(QString::number(points));
         }
     }
+    // The bar stays at the top; the box below is placed by hand.
+    if (auto *column = qobject_cast<QBoxLayout *>(CommandBars->host()->layout()))
+        column->addStretch();
 }
 
 void Frm_RtfView::resizeEvent(QResizeEvent *event)

@@ -74,6 +74,7 @@ TEST(RtfView, ShowsRichTextAndBuildsItsToolBarOnce)
     view.resize(tw(100), tw(300));
     EXPECT_EQ(view.RTB->geometry(), filling);
     view.resize(tw(7000), tw(4500));
+    QCoreApplication::processEvents(); // the bar's widgets show once the event loop runs
     EXPECT_TRUE(saveScreenshot(&view, "Frm_RtfView"));
     view.hide();
 }
