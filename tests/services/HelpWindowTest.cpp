@@ -104,6 +104,16 @@ TEST_P(HelpWindowTest, OpeningFromAStartPageFunctionFillsItsMenuAndSelectsIt)
     EXPECT_FALSE(window->QvButEdit[1]->isEnabled());
     EXPECT_EQ(window->QvButEdit[3]->Caption(), "刷新");
     EXPECT_EQ(window->size(), QSize(tw(11000), tw(8000)));
+    EXPECT_EQ(window->PicTBHWord->width(), tw(2300));
+    EXPECT_EQ(window->QvButEdit[1]->x(), tw(100 + 1215 + 50));
+
+    // The toggle narrows the tree pane, then widens it; the editor pane takes the rest.
+    for (const int treeWidth : {20, 2000}) {
+        emit window->QvButTL_HW->Click();
+        EXPECT_EQ(window->PicTBHWord->width(), tw(treeWidth));
+        EXPECT_EQ(window->PicEdit_WH->x(), window->PicTBHWord->width() + tw(180));
+        EXPECT_EQ(window->PicEdit_WH->width(), tw(twipsOf(window->width()) - treeWidth - 180 - 120));
+    }
 
     // Opening again while it is open only brings it to the front.
     EXPECT_EQ(Frm_HelpWord::Create(nullptr), window.data());
