@@ -9,11 +9,24 @@
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 
+#include <QDesktopServices>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
+
+// Records the addresses handed to the desktop instead of opening them.
+class HelpLinkRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    HelpLinkRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~HelpLinkRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QStringList opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url.toString(); }
+};
 
 class HelpWindowTest : public HelpTablesTest
 {
@@ -252,6 +265,20 @@ TEST_P(HelpWindowTest, ALedgersHelpPage)
     EXPECT_TRUE(saveScreenshot(window, "Frm_HelpWord"));
 }
 
+TEST_P(HelpWindowTest, APagesScriptStaysInertAndItsLinksOpenOnTheDesktop)
+{
+    exec("INSERT INTO TSysHelpWord (HW_NodeName, HW_NodeKey, HW_NodeHtmlStr, HW_Type) VALUES ('报表', 'HWRep', "
+         "'<script>document.title=1</script><p>见 <a href=\"https://example.com/help\">网页</a></p>', 4)");
+    HelpLinkRecorder links;
+    openHelp("HWRep");
+    EXPECT_EQ(page(), "见 网页");
+    emit window->WebBEdit->anchorClicked(QUrl("https://example.com/help"));
+    EXPECT_EQ(links.opened, QStringList({"https://example.com/help"}));
+    EXPECT_EQ(window->WebBEdit->source(), QUrl()); // the page itself stays
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(HelpWindowTest);
 
 } // namespace
+
+#include "HelpWindowTest.moc"
