@@ -10,6 +10,7 @@
 #include "core/Twips.h"
 
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -127,6 +128,13 @@ TEST_P(HelpWindowTest, OpeningFromAStartPageFunctionFillsItsMenuAndSelectsIt)
         EXPECT_EQ(window->PicEdit_WH->x(), window->PicTBHWord->width() + tw(180));
         EXPECT_EQ(window->PicEdit_WH->width(), tw(twipsOf(window->width()) - treeWidth - 180 - 120));
     }
+    // Dragging the splitter puts the tree pane's edge under the cursor.
+    const QPoint cursor = window->mapToGlobal(QPoint(100, 40));
+    QMouseEvent drag(QEvent::MouseMove, window->pic_Slider_HW->mapFromGlobal(cursor), cursor, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->pic_Slider_HW, &drag);
+    EXPECT_EQ(window->PicTBHWord->width(), 100);
+    EXPECT_EQ(window->PicEdit_WH->x(), 100 + tw(180));
 
     // Opening again while it is open only brings it to the front.
     EXPECT_EQ(Frm_HelpWord::Create(nullptr), window.data());
