@@ -52,8 +52,10 @@ int startSharedTimer(qint32 interval)
     timer->setTimerType(Qt::PreciseTimer);
     timer->start(interval);
     const int id = timer->timerId();
-    if (id <= 0)
+    if (id <= 0) {
+        delete timer.release(); // it never ran: nothing can be inside its timeout
         return 0;
+    }
     QObject::connect(timer.get(), &QTimer::timeout, timer.get(), [id] { MTimer::TimerProc(id); });
     timerRegistry().timers.emplace(id, std::move(timer));
     return id;

@@ -289,4 +289,24 @@ TEST(Timer, IntervalStartsRestartsAndStops)
     EXPECT_EQ(pulses, 2);
 }
 
+TEST(Timer, AThreadWithoutEventLoopCannotStartOneAndTheTimerIsLeftStopped)
+{
+    std::optional<QvRuntimeError> refused;
+    qint32 interval = -1;
+    std::thread plain([&] {
+        CTimer timer;
+        try {
+            timer.setInterval(100);
+        } catch (const QvRuntimeError &error) {
+            refused = error;
+        }
+        interval = timer.Interval();
+    });
+    plain.join();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->number(), -2147207852);
+    EXPECT_EQ(refused->description().toStdString(), "Can't create system timer");
+    EXPECT_EQ(interval, 0);
+}
+
 } // namespace
