@@ -141,6 +141,17 @@ protected:
         w->move(left, top);
         return w;
     }
+    // A parent and a child against its right edge, registered together and glued.
+    std::pair<QWidget *, QWidget *> gluedPair()
+    {
+        QWidget *parent = window(100, 100, 200, 150);
+        QWidget *child = window(0, 0, 100, 100);
+        child->move(parent->frameGeometry().right() + 1, 100);
+        EXPECT_TRUE(magnetic.AddWindow(parent));
+        EXPECT_TRUE(magnetic.AddWindow(child, parent));
+        EXPECT_TRUE(magnetic.isGlued(child));
+        return {parent, child};
+    }
     static QPoint at(const QWidget *w) { return w->frameGeometry().topLeft(); }
     // The user drags a window there and lets go.
     void drag(QWidget *w, int left, int top)
@@ -155,13 +166,8 @@ protected:
 
 TEST_F(MagneticWindows, AGluedChildFollowsItsParentUntilMovedAwayFromIt)
 {
-    QWidget *parent = window(100, 100, 200, 150);
-    QWidget *child = window(0, 0, 100, 100);
-    child->move(parent->frameGeometry().right() + 1, 100); // against the parent's right edge
-    ASSERT_TRUE(magnetic.AddWindow(parent));
-    ASSERT_TRUE(magnetic.AddWindow(child, parent));
+    const auto [parent, child] = gluedPair();
     EXPECT_FALSE(magnetic.AddWindow(child));
-    EXPECT_TRUE(magnetic.isGlued(child));
     const QPoint offset = at(child) - at(parent);
 
     drag(parent, 150, 120);
@@ -208,12 +214,7 @@ TEST_F(MagneticWindows, SizingMovesOnlyTheDraggedEdge)
 
 TEST_F(MagneticWindows, RemovingAParentFreesItsChildren)
 {
-    QWidget *parent = window(100, 100, 200, 150);
-    QWidget *child = window(0, 0, 100, 100);
-    child->move(parent->frameGeometry().right() + 1, 100);
-    magnetic.AddWindow(parent);
-    magnetic.AddWindow(child, parent);
-    ASSERT_TRUE(magnetic.isGlued(child));
+    const auto [parent, child] = gluedPair();
     const QPoint childAt = at(child);
 
     EXPECT_TRUE(magnetic.RemoveWindow(parent));
