@@ -156,10 +156,11 @@ bool MagneticWnd::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowStateChange:
     case QEvent::MouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonRelease:
-        // After the window's own handling.
-        static_cast<QObject *>(widget)->event(event);
+        // Asked for after the window's own handling, but nothing done here depends on it (the
+        // state and the geometry are already the new ones): Qt delivers the event on, so other
+        // filters of the window still hear of it.
         zSubclass_Proc(false, handled, result, widget, event);
-        return true;
+        return false;
     default:
         return false;
     }

@@ -180,6 +180,20 @@ TEST_F(MagneticWindows, AGluedChildFollowsItsParentUntilMovedAwayFromIt)
     EXPECT_EQ(at(child), QPoint(500, 500));
 }
 
+TEST_F(MagneticWindows, MinimisingOrRestoringChecksTheGlueing)
+{
+    const auto [parent, child] = gluedPair();
+    child->move(500, 500); // still being dragged: glued until the drag ends
+    EXPECT_TRUE(magnetic.isGlued(child));
+    parent->showMinimized();
+    EXPECT_FALSE(magnetic.isGlued(child));
+
+    child->move(parent->frameGeometry().right() + 1, parent->frameGeometry().top());
+    EXPECT_FALSE(magnetic.isGlued(child));
+    parent->showNormal();
+    EXPECT_TRUE(magnetic.isGlued(child));
+}
+
 TEST_F(MagneticWindows, AMovedWindowSnapsAt9PixelsNotAt10)
 {
     QWidget *a = window(100, 100, 200, 150);
