@@ -243,4 +243,15 @@ TEST_F(MagneticWindows, RemovingAParentFreesItsChildren)
     EXPECT_EQ(at(child), childAt);
 }
 
+TEST_F(MagneticWindows, AParentThatEndsLeavesItsChildrenFree)
+{
+    const auto [parent, child] = gluedPair();
+    windows.front().reset();
+    EXPECT_FALSE(magnetic.RemoveWindow(parent));
+    magnetic.CheckGlueing();
+    EXPECT_FALSE(magnetic.isGlued(child));
+    drag(child, 300, 300);
+    EXPECT_EQ(at(child), QPoint(300, 300));
+}
+
 } // namespace
