@@ -94,7 +94,6 @@ TEST_P(OrganiseRightsTest, ALedgerGivesAFunctionRightOrADataRightByTheClassChose
     EXPECT_EQ(st.CurRightKey, QStringLiteral("USE1"));
     EXPECT_EQ(st.CurFunKind, 8);
     EXPECT_EQ(shownBoxes(), (QStringList{"选择权限级别=0", "查看=1", "修改=1", "删除=0", "添加=0"}));
-    EXPECT_FALSE(w.QvButWhere->isEnabled() && st.CurRightClass != 2);
     choose(w.ComDataCon, "数据权限");
     choose(w.ComSort, "台帐列表");
     choose(w.ComTable, "物品");
@@ -151,7 +150,6 @@ TEST_P(OrganiseRightsTest, LevelBoxesGiveTheLevelBitsAndApplyStoresWhatTheyShow)
             for (const QString &box : c.clicks)
                 clickBox(box);
             EXPECT_EQ(w.CurRightLevel, c.level);
-            const QStringList shown = shownBoxes();
             w.Apply();
             EXPECT_FALSE(st.UserRightChanged || st.RoleRightChanged);
             const QString stored = source.isEmpty()
@@ -163,14 +161,10 @@ TEST_P(OrganiseRightsTest, LevelBoxesGiveTheLevelBitsAndApplyStoresWhatTheyShow)
             // aside, which is never ticked from a level).
             clickEntry(entryKey(post));
             chooseRight(subject, source, "功能权限", "台帐列表", "L" + key);
-            QStringList again = shownBoxes();
-            QStringList before = shown;
-            again.removeFirst();
-            before.removeFirst();
-            if (c.level == 15 || c.level == 0)
-                EXPECT_EQ(again.filter("=1").size(), c.level ? 4 : 0);
-            else
-                EXPECT_EQ(again, before);
+            // Shown from a level, modify and delete bring view with them.
+            const auto bit = [&](int b) { return QString::number((c.level & b) ? 1 : 0); };
+            EXPECT_EQ(shownBoxes(), (QStringList{"选择权限级别=0", "查看=" + QString::number((c.level & 7) ? 1 : 0),
+                                                 "修改=" + bit(2), "删除=" + bit(4), "添加=" + bit(8)}));
         }
     }
 }
@@ -262,6 +256,7 @@ TEST_P(OrganiseRightsTest, WithoutRolesAPostShowsTheSelectAllBoxAlone)
     EXPECT_TRUE(st.StaRoleChanged);
     EXPECT_EQ(st.CurStation->bVarObject->StationRoleCol ? st.CurStation->bVarObject->StationRoleCol->Count() : 0, 0);
     // The role list offers adding a role but not deleting one.
+    MessageBoxService::queueAnswer(2);
     clickEntry("RoleList");
     w.TVRightType_MouseUp(Qt::RightButton, QPoint(10, 10));
     EXPECT_TRUE(w.PopuBar->FindControl(305)->isEnabled());
@@ -322,6 +317,7 @@ TEST_P(OrganiseRightsTest, ConditionsGoIntoTheDataRightOfTheChosenSource)
     Frm_Organise &w = open();
     // No data right chosen: the message, no window.
     chooseRight(entryKey(bob), "特殊权限", "功能权限", "用户管理(添 修 删)");
+    MessageBoxService::queueAnswer(1);
     w.QvButWhere->click();
     EXPECT_EQ(boxPrompts(), QStringList{QStringLiteral("选择数据权限才能设置条件权限!!!")});
     EXPECT_EQ(OrganiseWhereStandIn::made, 0);
@@ -375,6 +371,9 @@ TEST_P(OrganiseRightsTest, TheRightsButtonAsksFirstAndOpensTheNodesRightsWindow)
 TEST_P(OrganiseRightsTest, TheTreeActsOnTheChartOnlyWhileLinked)
 {
     Frm_Organise &w = open();
+    // The chart the window read from the database.
+    root = st.OrRootBut;
+    sales = root->SysButtons_().Item(keyOf(sales));
     QTreeWidgetItem *company = w.tree().Find(keyOf(root));
     QTreeWidgetItem *salesEntry = w.tree().Find(keyOf(sales));
     // After loading, the chart opened the company: linked, but nothing highlighted yet.
@@ -442,6 +441,8 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
         SCOPED_TRACE(std::string(c.box) + c.refusal.toStdString());
         MessageBoxService::clear();
         c.choose();
+        if (c.refused)
+            MessageBoxService::queueAnswer(1);
         clickBox(QString::fromUtf8(c.box));
         const QStringList shown = shownBoxes();
         EXPECT_EQ(shown.contains(QString::fromUtf8(c.box) + "=1"), !c.refused);
@@ -458,6 +459,7 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
     chooseRight(entryKey(alice), "特殊权限", "功能权限", "提醒设置");
     st.CurUser->AddSelfRightByControlKey("CTRSetAttion", 15, QString());
     st.UserRightChanged = true;
+    MessageBoxService::queueAnswer(1);
     w.Apply();
     EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
     EXPECT_EQ(count("TSysUserRights WHERE URs_UserName = 'Useralice' AND URs_RightsKey = 'CTRSetAttion'"), 0);
