@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <functional>
@@ -349,6 +350,8 @@ void Frm_Organise::setExpanded(const QString &key, bool expanded)
     QTreeWidgetItem *item = m_tree->Find(key);
     if (!item)
         throw TrappedError::runtime(35601, QStringLiteral("Element not found"));
+    // The chart already holds this state: the tree's own expand and collapse handling stays out.
+    const QSignalBlocker quiet(TVRightType);
     item->setExpanded(expanded);
 }
 
