@@ -126,6 +126,17 @@ bool rightsIsNumeric(const QString &tag)
     return ok;
 }
 
+// The rights the panel's subject holds for its source: the staff member's own or refused rights,
+// or the role's; null when that holder is not loaded.
+std::shared_ptr<Rights_Cls> rightsHolderOf(const OrganiseState &st)
+{
+    if (st.CurRightSource == RightVar_Cls::SourceOwn)
+        return st.CurUser ? st.CurUser->CU_UserRights : nullptr;
+    if (st.CurRightSource == RightVar_Cls::SourceRefuse)
+        return st.CurUser ? st.CurUser->CU_UserRefuseRights : nullptr;
+    return st.CurRole ? st.CurRole->CRRights : nullptr;
+}
+
 // A tree entry opened or closed by the user: it becomes the highlighted selection without loading
 // a subject, and its chart node's branch follows when the chart's state differs.
 void rightsTreeToChart(Frm_Organise &w, QTreeWidgetItem *entry, bool expanding)
@@ -135,7 +146,7 @@ void rightsTreeToChart(Frm_Organise &w, QTreeWidgetItem *entry, bool expanding)
     OrganiseState &st = w.state();
     if (!st.TreeSelKey.isEmpty()) {
         if (QTreeWidgetItem *previous = w.tree().Find(st.TreeSelKey))
-            previous->setBackground(0, w.TVRightType->palette().color(QPalette::Window));
+            previous->setBackground(0, w.TVRightType->palette().color(QPalette::Base));
     }
     entry->setBackground(0, w.TVRightType->palette().color(QPalette::Highlight));
     w.TVRightType->setCurrentItem(entry);
@@ -352,7 +363,7 @@ void Frm_Organise::TVRightType_NodeClick(QTreeWidgetItem *entry)
     AskSaveRights();
     if (!st.TreeSelKey.isEmpty()) {
         if (QTreeWidgetItem *previous = m_tree->Find(st.TreeSelKey))
-            previous->setBackground(0, TVRightType->palette().color(QPalette::Window));
+            previous->setBackground(0, TVRightType->palette().color(QPalette::Base));
     }
     const QString key = KeyedTree::Key(entry);
     st.TreeSelKey = key;
@@ -686,9 +697,7 @@ void Frm_Organise::CheRight_Click(qint32 index)
     const auto box = qint16(index);
     if (st.CurRightClass == RightVar_Cls::ClassControl) {
         rightsQuietStep([&] {
-            std::shared_ptr<Rights_Cls> holder = source == RightVar_Cls::SourceOwn      ? st.CurUser->CU_UserRights
-                                                 : source == RightVar_Cls::SourceRefuse ? st.CurUser->CU_UserRefuseRights
-                                                                                        : st.CurRole->CRRights;
+            const std::shared_ptr<Rights_Cls> holder = rightsHolderOf(st);
             auto right = holder ? Rights_Cls::FindRight(holder->RControlRight.get(), key) : nullptr;
             if (!right)
                 return;
@@ -702,9 +711,7 @@ void Frm_Organise::CheRight_Click(qint32 index)
         });
     } else if (st.CurRightClass == RightVar_Cls::ClassData) {
         rightsQuietStep([&] {
-            std::shared_ptr<Rights_Cls> holder = source == RightVar_Cls::SourceOwn      ? st.CurUser->CU_UserRights
-                                                 : source == RightVar_Cls::SourceRefuse ? st.CurUser->CU_UserRefuseRights
-                                                                                        : st.CurRole->CRRights;
+            const std::shared_ptr<Rights_Cls> holder = rightsHolderOf(st);
             auto right = holder ? Rights_Cls::FindRight(holder->RDataRight.get(), key) : nullptr;
             if (!right)
                 return;
