@@ -140,17 +140,6 @@ protected:
         gDBBase->UserTable->AddItem(table);
     }
 
-    void addUserRight(const QString &owner, const QString &key, qint64 level, int typeData, int typeSelf,
-                      const QString &hidden = QString())
-    {
-        exec(QStringLiteral("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsLevel, URs_RightsTypeData, "
-                            "URs_RightsTypeSelf, URs_RightsSQLTxt) VALUES (%1, %2, %3, %4, %5, %6)")
-                 .arg(literal(UserKey(owner)), literal(key))
-                 .arg(level)
-                 .arg(typeData)
-                 .arg(typeSelf)
-                 .arg(literal(hidden)));
-    }
     void addRoleRight(const QString &role, const QString &key, qint64 level, int typeData, const QString &hidden = QString())
     {
         exec(QStringLiteral("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsLevel, RR_RightsTypeData, "
