@@ -8,6 +8,7 @@
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
 #include "controls/QvButton.h"
+#include "core/Twips.h"
 #include "support/WidgetEvents.h"
 
 
@@ -463,6 +464,64 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
     w.Apply();
     EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
     EXPECT_EQ(count("TSysUserRights WHERE URs_UserName = 'Useralice' AND URs_RightsKey = 'CTRSetAttion'"), 0);
+}
+
+TEST_P(OrganiseRightsTest, BoxesRunDownAColumnAndOpenANewOneAboveTheTreesBottom)
+{
+    Frm_Organise &w = open();
+    w.loadCheRight(30);
+    CheckBoxArray &boxes = *w.CheRight;
+    ASSERT_EQ(boxes.Count(), 31);
+    EXPECT_EQ(boxes.Left(0), twipsOf(w.ComRefuse->x()));
+    EXPECT_EQ(boxes.Top(0), twipsOf(w.ComRefuse->y()) + twipsOf(w.ComRefuse->height()) + 100);
+    EXPECT_EQ(boxes.Width(0), twipsOf(w.ComDataCon->x()) + twipsOf(w.ComDataCon->width()) - boxes.Left(0));
+    const int h = boxes.Height(0);
+    const int limit = twipsOf(w.TVRightType->y()) + twipsOf(w.TVRightType->height()) - 3 * h;
+    int columns = 1;
+    for (int i = 1; i < boxes.Count(); ++i) {
+        SCOPED_TRACE(i);
+        if (limit > boxes.Top(i - 1)) {
+            EXPECT_EQ(boxes.Left(i), boxes.Left(i - 1));
+            EXPECT_EQ(boxes.Top(i), boxes.Top(i - 1) + h + 20);
+        } else {
+            ++columns;
+            EXPECT_EQ(boxes.Left(i), boxes.Left(i - 1) + boxes.Width(i - 1) + 20);
+            EXPECT_EQ(boxes.Top(i), boxes.Top(0));
+        }
+        EXPECT_EQ(boxes.Width(i), boxes.Width(0));
+        EXPECT_FALSE(boxes.Visible(i));
+        EXPECT_TRUE(boxes.Enabled(i));
+        EXPECT_EQ(boxes.Value(i), 0);
+    }
+    EXPECT_GT(columns, 1);
+    // Boxes that exist keep their places when fewer are asked for.
+    const int left = boxes.Left(30);
+    w.loadCheRight(3);
+    EXPECT_EQ(boxes.Count(), 31);
+    EXPECT_EQ(boxes.Left(30), left);
+}
+
+// What names nothing does nothing: an item whose ledger was renamed after the list was filled, and
+// a tree entry whose key names no node of the chart.
+TEST_P(OrganiseRightsTest, AnItemOrEntryThatNamesNothingChangesNothing)
+{
+    Frm_Organise &w = open();
+    chooseRight(entryKey(bob), "特殊权限", "功能权限", "台帐列表", "物品");
+    const QStringList shown = shownBoxes();
+    gDBBase->UserTable->Item(QStringLiteral("USE9"))->setTableCaption(QStringLiteral("改名"));
+    choose(w.ComTable, "宽表");
+    EXPECT_EQ(st.CurRightKey, QStringLiteral("USE1"));
+    EXPECT_EQ(shownBoxes(), shown);
+    EXPECT_FALSE(st.CurUser->CU_UserRights->HasControlRight(QString()));
+    QTreeWidgetItem *department = w.tree().Find(keyOf(research));
+    w.tree().Add(department, KeyedTree::Place::LastChild, QStringLiteral("幽灵,岗位"), QStringLiteral("幽灵"),
+                 QStringLiteral("3"));
+    clickEntry(entryKey(post));
+    const auto held = st.CurStation;
+    clickEntry(QStringLiteral("幽灵,岗位"));
+    EXPECT_EQ(st.CurStation, held);
+    EXPECT_TRUE(boxPrompts().isEmpty());
+    EXPECT_TRUE(messages->errors.isEmpty());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(OrganiseRightsTest);
