@@ -215,9 +215,17 @@ bool Frm_Organise::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TVRightType && event->type() == QEvent::FocusOut) {
         TVRightType_LostFocus();
-    } else if (watched == TVRightType->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == TVRightType->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return QWidget::eventFilter(watched, event);
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        TVRightType_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        if (type == QEvent::MouseButtonRelease)
+            TVRightType_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        // The right button opens the menu of the selected entry; it neither selects nor clicks the
+        // entry under the pointer.
+        if (mouse->button() == Qt::RightButton)
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

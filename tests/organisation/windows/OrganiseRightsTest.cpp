@@ -259,7 +259,12 @@ TEST_P(OrganiseRightsTest, WithoutRolesAPostShowsTheSelectAllBoxAlone)
     // The role list offers adding a role but not deleting one.
     MessageBoxService::queueAnswer(2);
     clickEntry("RoleList");
-    w.TVRightType_MouseUp(Qt::RightButton, QPoint(10, 10));
+    // A right click over another entry: the menu is the selected entry's, the selection stays.
+    const QPoint over = w.TVRightType->visualItemRect(w.tree().Find(keyOf(root))).center();
+    sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonPress, over, Qt::RightButton, Qt::RightButton);
+    sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonRelease, over, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(KeyedTree::Key(w.TVRightType->currentItem()), QStringLiteral("RoleList"));
+    EXPECT_EQ(st.TreeSelKey, QStringLiteral("RoleList"));
     EXPECT_TRUE(w.PopuBar->FindControl(305)->isEnabled());
     EXPECT_FALSE(w.PopuBar->FindControl(307)->isEnabled());
     EXPECT_FALSE(w.PopuBar->FindControl(304)->isEnabled());
