@@ -415,12 +415,15 @@ TEST_P(OrganiseRightsTest, AStaffEntryWithoutABoxLoadsTheSubjectAndHighlightsNot
     EXPECT_EQ(st.SelCol, 0);
     EXPECT_EQ(st.LightCol, 0);
     EXPECT_EQ(st.SelType, 4);
+    // With the focus gone, the selection keeps showing in the highlight colour.
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(w.TVRightType, &focusOut);
+    EXPECT_EQ(w.tree().Find(entryKey(alice))->background(0).color(), w.TVRightType->palette().color(QPalette::Highlight));
     // The role list entry moves the selection only.
     clickEntry("RoleList");
     EXPECT_EQ(st.TreeSelKey, QStringLiteral("RoleList"));
     EXPECT_EQ(st.ShowRightKey, entryKey(alice));
     EXPECT_EQ(enabledCombos(), QStringLiteral("1000"));
-    Q_UNUSED(w);
 }
 
 // Anyone but the super user is refused a change of his own rights, of a role he holds (through his
