@@ -1,5 +1,6 @@
 #include "desktop/DesktopWindows.h"
 
+#include "desktop/Frm_Menu.h"
 #include "desktop/Frm_MenuFunSetting.h"
 #include "widgets/WindowRegistry.h"
 
@@ -9,6 +10,7 @@ void RegisterWindows()
 {
     WindowRegistry::Register(QStringLiteral("Frm_MenuFunSetting"),
                              [](QWidget *parent) { return new Frm_MenuFunSetting(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_Menu"), [](QWidget *parent) { return new Frm_Menu(parent); });
 }
 
 } // namespace desktop

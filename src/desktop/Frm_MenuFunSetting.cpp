@@ -9,6 +9,7 @@
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
+#include "desktop/MenuFunctionTree.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "widgets/KeyedTree.h"
@@ -19,48 +20,12 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QSet>
 #include <QTreeWidget>
 
 #include <exception>
 
 namespace {
-
-// The node pictures by function kind: saved query, ledger view, statistic, report.
-QIcon menuFunSettingPicture(const QString &kind)
-{
-    static const QHash<QString, QIcon> pictures = [] {
-        QHash<QString, QIcon> made;
-        const struct
-        {
-            const char *kind;
-            QColor colour;
-            const char *mark;
-        } looks[] = {{"11", QColor(0x2E, 0x7D, 0x32), "?"},
-                     {"9", QColor(0x15, 0x65, 0xC0), "T"},
-                     {"8", QColor(0xEF, 0x6C, 0x00), "Σ"},
-                     {"12", QColor(0x6A, 0x1B, 0x9A), "R"}};
-        for (const auto &look : looks) {
-            QPixmap picture(16, 16);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(look.colour);
-            painter.setPen(look.colour.darker(130));
-            painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-            painter.setPen(Qt::white);
-            QFont font = painter.font();
-            font.setPixelSize(11);
-            font.setBold(true);
-            painter.setFont(font);
-            painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(look.mark));
-            made.insert(QString::fromLatin1(look.kind), QIcon(picture));
-        }
-        return made;
-    }();
-    return pictures.value(kind);
-}
 
 template<typename W>
 W *menuFunSettingPlaced(W *widget, const QString &name, int left, int top, int width, int height)
@@ -82,18 +47,6 @@ QvButton *menuFunSettingButton(QWidget *parent, const QString &name, const QStri
     button->setForeColor(0);
     button->setMaskColor(12632256);
     return button;
-}
-
-QLabel *menuFunSettingTitle(QWidget *strip, const QString &name, int top, std::int64_t colour)
-{
-    auto *title = menuFunSettingPlaced(new QLabel(QStringLiteral("设置查询、统计、台帐存放位置"), strip), name, 180,
-                                       top, 4875, 375);
-    title->setFont(designFont(QStringLiteral("MS Sans Serif"), 12, true));
-    title->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, vb::colorFromVb(colour));
-    title->setPalette(palette);
-    return title;
 }
 
 // Step 2 of the clean-up: the view rows of ledgers that have more than two, lowest number first.
@@ -122,11 +75,7 @@ Frm_MenuFunSetting::Frm_MenuFunSetting(QWidget *parent)
     setFixedSize(tw(5250), tw(5550));
     setBackColor(this, vb::colorFromVb(0x80000005));
 
-    Picture1 = menuFunSettingPlaced(new QWidget(this), QStringLiteral("Picture1"), -180, 0, 8535, 495);
-    setBackColor(Picture1, vb::colorFromVb(0x00FF8080));
-    // The light title lies 10 twips above the dark one and shows through as its shadow.
-    Label8 = menuFunSettingTitle(Picture1, QStringLiteral("Label8"), 60, 0x00E0E0E0);
-    Label7 = menuFunSettingTitle(Picture1, QStringLiteral("Label7"), 70, 0x00404040);
+    Picture1 = MenuFunctionTree::AddTitleBand(this, -180, 12, Label8, Label7);
 
     TrVFun = menuFunSettingPlaced(new QTreeWidget(this), QStringLiteral("TrVFun"), 0, 480, 5235, 4395);
     TrVFun->setHeaderHidden(true);
@@ -180,11 +129,7 @@ void Frm_MenuFunSetting::FillFunctionTree()
             continue;
         const QString number = NzValue(rs->Field(QStringLiteral("Sel_XH")).Value()).toString();
         const QString name = NzValue(rs->Field(QStringLiteral("SName")).Value()).toString();
-        QTreeWidgetItem *node = m_nodes->AddTop(QStringLiteral("S") + number, name, QString(), menuFunSettingPicture(kind));
-        if (!node)
-            continue;
-        node->setFlags(node->flags() | Qt::ItemIsUserCheckable);
-        node->setCheckState(0, Qt::Unchecked);
+        MenuFunctionTree::AddFunction(*m_nodes, number, name, kind.toInt());
     }
 }
 
@@ -195,12 +140,7 @@ void Frm_MenuFunSetting::ApplyMarks(bool force)
     m_marksApplied = true;
     if (m_boundMenu->Tag.isEmpty())
         return;
-    const QStringList listed = m_boundMenu->Tag.split(QLatin1Char(','));
-    for (int i = 0; i < TrVFun->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *node = TrVFun->topLevelItem(i);
-        const bool ticked = listed.contains(KeyedTree::Key(node).mid(1));
-        node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-    }
+    MenuFunctionTree::ApplyList(TrVFun, m_boundMenu->Tag);
 }
 
 bool Frm_MenuFunSetting::eventFilter(QObject *watched, QEvent *event)
@@ -210,24 +150,13 @@ bool Frm_MenuFunSetting::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-QString Frm_MenuFunSetting::TickedList() const
-{
-    QStringList numbers;
-    for (int i = 0; i < TrVFun->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *node = TrVFun->topLevelItem(i);
-        if (node->checkState(0) == Qt::Checked)
-            numbers << KeyedTree::Key(node).mid(1);
-    }
-    return numbers.join(QLatin1Char(','));
-}
-
 void Frm_MenuFunSetting::QvBut_Ok_Click()
 {
     const QString position = QStringLiteral("[In SetMenu Fun ]");
     try {
         if (!m_boundMenu)
             throw TrappedError::objectNotSet();
-        m_boundMenu->Tag = TickedList();
+        m_boundMenu->Tag = MenuFunctionTree::TickedList(TrVFun);
         if (m_boundMenu->State != MenuSub_Cls::New)
             m_boundMenu->State = MenuSub_Cls::Changed;
         if (!m_boundMenu->SavetoDB()) {

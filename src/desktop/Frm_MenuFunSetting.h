@@ -53,7 +53,6 @@ private:
     void FillFunctionTree();
     // Ticks the nodes of the bound menu's list once per binding (again when forced).
     void ApplyMarks(bool force);
-    QString TickedList() const;
 
     std::unique_ptr<KeyedTree> m_nodes;
     std::shared_ptr<MenuSub_Cls> m_boundMenu;

@@ -303,6 +303,30 @@ void deleteStaff(const ado::ConnectionPtr &conn, const QString &postKey, const Q
                 {bound(postKey), bound(staffKey)});
 }
 
+QHash<QString, QStringList> readStaffKeys(const ado::ConnectionPtr &conn)
+{
+    QHash<QString, QStringList> stored;
+    for (ado::RecordsetPtr rs = read(conn, QStringLiteral("select TSysOrStaUsrs.SU_OrStaKey, TSysOrStaUsrs.SU_OrUsrKey "
+                                                          "from TSysOrStaUsrs"));
+         !rs->Eof(); rs->MoveNext())
+        stored[text(*rs, QStringLiteral("SU_OrStaKey")).toCaseFolded()] << text(*rs, QStringLiteral("SU_OrUsrKey"));
+    return stored;
+}
+
+void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &stored,
+                       const QStringList &keep)
+{
+    QStringList gone;
+    for (const QString &key : stored) {
+        if (!keep.contains(key, Qt::CaseInsensitive) && !gone.contains(key, Qt::CaseInsensitive))
+            gone << key;
+    }
+    for (const QString &key : gone)
+        conn->ExecuteBound(QStringLiteral("delete from TSysOrStaUsrs where TSysOrStaUsrs.SU_OrStaKey=?1 and "
+                                          "TSysOrStaUsrs.SU_OrUsrKey=?2"),
+                           {bound(postKey), bound(key)});
+}
+
 QVariant bound(const QString &text)
 {
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);

@@ -7,7 +7,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -54,6 +56,12 @@ void deleteCompany(const ado::ConnectionPtr &conn);
 void deleteDepartment(const ado::ConnectionPtr &conn, const QString &companyKey, const QString &departmentKey);
 void deletePost(const ado::ConnectionPtr &conn, const QString &departmentKey, const QString &postKey);
 void deleteStaff(const ado::ConnectionPtr &conn, const QString &postKey, const QString &staffKey);
+// The staff keys of every post as stored, by the post's key folded to one case.
+QHash<QString, QStringList> readStaffKeys(const ado::ConnectionPtr &conn);
+// Deletes the post's stored staff rows (`stored`, as read above) whose key is not among `keep`;
+// keys compare without regard to case.
+void deleteStaffExcept(const ado::ConnectionPtr &conn, const QString &postKey, const QStringList &stored,
+                       const QStringList &keep);
 
 // A text as a bound value: an empty text is "", never Null, so that a row written with it is found
 // by it again.

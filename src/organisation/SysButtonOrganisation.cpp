@@ -73,6 +73,8 @@ bool SysButton::OrSaveToDBAll()
     if (!bVarObject || bVarObject->OrKey.isEmpty())
         return true;
     return rows::inWrite(QStringLiteral("[SysButton OrSaveToDBAll]"), [this](const ado::ConnectionPtr &conn) {
+        // Read once before the writes: staff rows stored earlier but no longer in the tree go.
+        const QHash<QString, QStringList> storedStaff = rows::readStaffKeys(conn);
         rows::writeCompany(conn, bVarObject.get());
         if (!hasChildren())
             return;
@@ -83,11 +85,16 @@ bool SysButton::OrSaveToDBAll()
             const QString departmentKey = recordOf(*department).OrKey;
             for (const SysButtons::Ptr &post : department->SysButtons_()) {
                 rows::writePost(conn, post->bVarObject.get(), departmentKey);
-                if (!post->hasChildren())
-                    continue;
                 const QString postKey = recordOf(*post).OrKey;
-                for (const SysButtons::Ptr &staff : post->SysButtons_())
-                    rows::writeStaff(conn, staff->bVarObject.get(), postKey);
+                QStringList staffKeys;
+                if (post->hasChildren()) {
+                    for (const SysButtons::Ptr &staff : post->SysButtons_()) {
+                        rows::writeStaff(conn, staff->bVarObject.get(), postKey);
+                        staffKeys << recordOf(*staff).OrKey;
+                    }
+                }
+                // Staff taken off the post leave it in the database too, and with it its roles.
+                rows::deleteStaffExcept(conn, postKey, storedStaff.value(postKey.toCaseFolded()), staffKeys);
             }
         }
     });

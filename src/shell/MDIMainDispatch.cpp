@@ -97,7 +97,7 @@ const WindowCommand kWindowCommands[] = {
     {4, "Frm_EditOneTable", Show::Modal, true, nullptr},
     {7, "Frm_ChangePDW", Show::Modal, true, nullptr},
     {99, "Frm_MailServer", Show::Modal, true, nullptr},
-    {103, "Frm_Menu", Show::Modal, true, nullptr},
+    {103, "Frm_Menu", Show::Modal, false, nullptr},
     {400, "Frm_SetSortGroup", Show::Modal, true, nullptr},
     // Ledger design.
     {36, "Frm_Setup", Show::Modal, true, setUpLedger<1>},

@@ -16,6 +16,7 @@
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
+#include "services/ServiceWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -87,6 +88,7 @@ void RegisterAllWindows()
     statwindows::RegisterWindows();
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
+    services::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

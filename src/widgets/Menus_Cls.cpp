@@ -116,6 +116,25 @@ void Menus_Cls::Remove(const QString &key)
     m_items.Remove(fullKey(key));
 }
 
+void Menus_Cls::Refile(const Ptr &menu)
+{
+    qint32 position = 0;
+    for (qint32 at = 1; at <= m_items.Count() && !position; ++at) {
+        if (m_items.Item(at) == menu)
+            position = at;
+    }
+    if (!position)
+        throw TrappedError::invalidCall();
+    const QString key = menu->GetIndexKey();
+    const qint32 holder = m_items.Position(key);
+    if (holder == position)
+        return;
+    if (holder)
+        throw KeyedCollection<MenuSub_Cls>::keyTaken();
+    m_items.Remove(position);
+    m_items.Insert(position, menu, key);
+}
+
 bool Menus_Cls::WriteToDB()
 {
     bool allSaved = true;

@@ -34,6 +34,10 @@ public:
             const QPixmap &picture, const QString &ViewName_str, const QString &id, qint32 State, const QString &Tag,
             const QString &EXPStr, const Menus_Cls *children = nullptr, const QString &sKey = QString());
     void Remove(const QString &key);
+    // Files a menu of the list again under "MEN" and its current name, at its place, after a rename.
+    // A name another menu of the list holds (letter case ignored) raises the collection's error and
+    // changes nothing; a menu not in the list raises the missing-item error.
+    void Refile(const Ptr &menu);
     qint32 Count() const { return m_items.Count(); }
     // Saves each new or changed menu and deletes each menu marked for deletion (which then leaves
     // the list); true when every write succeeded. A failure does not stop the menus after it, and

@@ -268,6 +268,26 @@ TEST_P(OrganisationTreeTest, StaffComeUnderTheirPostsInTheOrderWritten)
     EXPECT_EQ(names(*department.SysButtons_().Item(boss)), QStringList({"s1#1", "s3#2"}));
 }
 
+TEST_P(OrganisationTreeTest, StaffTakenOffAPostLoseTheirRowsAtTheNextSave)
+{
+    buildTree();
+    ASSERT_TRUE(root->OrSaveToDBAll());
+    // A post the tree does not hold keeps its staff rows.
+    exec("INSERT INTO TSysOrStaUsrs (SU_OrStaKey, SU_OrUsrKey, SU_OrUsrName) VALUES ('别处,岗位,乙,部门,C,公司', "
+         "'z,职员,别处,岗位,乙,部门,C,公司', 'z')");
+    const QString staffRows = QStringLiteral("SELECT SU_OrUsrName FROM TSysOrStaUsrs ORDER BY SU_XH");
+    ASSERT_EQ(rows(staffRows), (QStringList{"clerk", "alice", "z"}));
+    manager->SysButtons_().Remove(keyOf(clerk));
+    alice->bVarObject->OrComPos = 1;
+    ASSERT_TRUE(root->OrSaveToDBAll());
+    EXPECT_EQ(rows(staffRows), (QStringList{"alice", "z"}));
+    EXPECT_EQ(rows("SELECT SU_OrStaPos FROM TSysOrStaUsrs WHERE SU_OrUsrName = 'alice'"), QStringList{"1"});
+    // The post's last staff member too.
+    manager->SysButtons_().Remove(keyOf(alice));
+    ASSERT_TRUE(root->OrSaveToDBAll());
+    EXPECT_EQ(rows(staffRows), QStringList{"z"});
+}
+
 // A write that fails half way leaves the tables as they were and answers false.
 TEST_P(OrganisationTreeTest, AFailingWriteLeavesNothingBehind)
 {

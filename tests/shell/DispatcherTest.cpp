@@ -271,7 +271,7 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
         {4, "Frm_EditOneTable", {"modal"}, true},
         {7, "Frm_ChangePDW", {"modal"}, true},
         {99, "Frm_MailServer", {"modal"}, true},
-        {103, "Frm_Menu", {"modal"}, true},
+        {103, "Frm_Menu", {"modal"}, false},
         {400, "Frm_SetSortGroup", {"modal"}, true},
         {36, "Frm_Setup", {"tSetUpMode=1", "modal"}, true},
         {37, "Frm_Setup", {"tSetUpMode=2", "DataKeySU=USEGoods", "modal"}, true},

@@ -6,6 +6,7 @@
 #include "base/SysInfo_cls.h"
 #include "controls/QvButton.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "support/PictureFiles.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/Frm_MsgBox.h"
@@ -45,24 +46,9 @@ protected:
     // A JPEG of one colour, padded with zero bytes after the picture to `size` bytes when given.
     QString pictureFile(const QString &name, qint64 size = 0)
     {
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(QColor(200, 40, 40));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPG");
-        if (size > 0)
-            bytes.append(QByteArray(int(size - bytes.size()), '\0'));
-        return writeFile(name, bytes);
+        return writePictureFile(folder, name, QSize(40, 30), QColor(200, 40, 40), "JPG", size);
     }
-    QString writeFile(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
+    QString writeFile(const QString &name, const QByteArray &bytes) { return writeTestFile(folder, name, bytes); }
     QByteArray storedPicture(const QString &menu)
     {
         return scalar(QStringLiteral("SELECT MBackPic FROM TSysViewMenu WHERE MName = '%1'").arg(menu)).toByteArray();

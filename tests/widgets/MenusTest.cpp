@@ -115,6 +115,39 @@ TEST(MenusKeysTest, AddFilesUnderTheKeyGivenOrTheMenusOwn)
     EXPECT_EQ(&own->Menus_Cls(), &own->Menus_Cls());
 }
 
+TEST(MenusKeysTest, RefileFollowsARenameAtTheMenusPlace)
+{
+    Menus_Cls menus;
+    const auto first = menu("采购", MenuSub_Cls::Saved);
+    const auto second = menu("销售", MenuSub_Cls::Saved);
+    const auto third = menu("库存", MenuSub_Cls::Saved);
+    for (const auto &m : {first, second, third})
+        menus.AddItem(m);
+    const auto order = [&menus] {
+        QStringList names;
+        for (const auto &m : menus)
+            names << m->Name_Str;
+        return names;
+    };
+
+    second->Name_Str = "Sales";
+    menus.Refile(second);
+    EXPECT_EQ(order(), QStringList({"采购", "Sales", "库存"}));
+    EXPECT_EQ(menus.Item("MENSales"), second);
+    EXPECT_FALSE(menus.HasItem("销售"));
+    second->Name_Str = "SALES"; // another letter case keeps the menu's own key
+    menus.Refile(second);
+    EXPECT_EQ(menus.Item("MENsales"), second);
+
+    // A name another menu holds, in any letter case, is refused and nothing moves.
+    second->Name_Str = "库存";
+    EXPECT_THROW(menus.Refile(second), TrappedError);
+    EXPECT_EQ(menus.Item("MENSales"), second);
+    EXPECT_EQ(menus.Item("库存"), third);
+    EXPECT_THROW(menus.Refile(menu("外来", MenuSub_Cls::New)), TrappedError);
+    EXPECT_EQ(menus.Count(), 3);
+}
+
 // TSysViewMenu as the schema builder makes and extends it.
 class MenusStorageTest : public CatalogueTablesTest
 {

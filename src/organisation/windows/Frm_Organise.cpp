@@ -1,6 +1,7 @@
 #include "organisation/windows/Frm_Organise.h"
 
 #include "organisation/windows/OrgChartImages.h"
+#include "organisation/windows/OrganiseRedrawHold.h"
 #include "organisation/windows/OrganiseRightsGuard.h"
 #include "organisation/windows/OrganiseState.h"
 
@@ -75,20 +76,6 @@ QvButton *organiseButton(QWidget *parent, const char *name, const QString &capti
     button->resize(tw(w), tw(h));
     return button;
 }
-
-// A branch opened or closed on the shown chart: the view lays out its columns and joined cells once
-// the chart is drawn, not after every box.
-class OrganiseRedrawHold
-{
-public:
-    explicit OrganiseRedrawHold(spread::SheetView &view) : m_view(view) { m_view.setRedraw(false); }
-    ~OrganiseRedrawHold() { m_view.setRedraw(true); }
-    OrganiseRedrawHold(const OrganiseRedrawHold &) = delete;
-    OrganiseRedrawHold &operator=(const OrganiseRedrawHold &) = delete;
-
-private:
-    spread::SheetView &m_view;
-};
 
 // The first drawing of the chart, before the window shows: the view takes the sheet once the chart
 // stands, as a whole, rather than following every column the chart adds.
@@ -167,6 +154,11 @@ void Frm_Organise::buildControls()
     CmdBarsOR = new xtp::CommandBars(barHost);
     CmdBarsOR->setObjectName(QStringLiteral("CmdBarsOR"));
     connect(QvButSave, &QvButton::Click, this, &Frm_Organise::Apply);
+    connect(CmdBarsOR, &xtp::CommandBars::Execute, this, [this](int id, const QString &, const QString &) { PopupCommand(id); });
+    TVRightType->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TVRightType, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        TreeMouseUp(Qt::RightButton, TVRightType->viewport()->mapToGlobal(pos));
+    });
     connect(fpSpread1, &spread::SheetView::cellClicked, this, &Frm_Organise::ChartClick);
     connect(fpSpread1, &spread::SheetView::cellDoubleClicked, this, &Frm_Organise::ChartDoubleClick);
     connect(fpSpread1, &spread::SheetView::mouseMoved, this,
@@ -280,19 +272,6 @@ void Frm_Organise::load()
     const OrPartVare_Cls &company = *st.OrRootBut->bVarObject;
     setWindowTitle(company.OrKey.isEmpty() ? QStringLiteral("公司组织机构") : company.OrName);
     st.clearChanged();
-}
-
-void Frm_Organise::buildPopupBar()
-{
-    PopuBar = CmdBarsOR->AddPopupBar(QStringLiteral("PopuBar"));
-    const struct
-    {
-        int id;
-        const char *caption;
-    } items[] = {{300, "添加公司"}, {301, "添加部门"}, {303, "添加岗位"}, {302, "添加职员"},
-                 {304, "删除"},     {305, "添加角色"}, {307, "删除角色"}};
-    for (const auto &item : items)
-        PopuBar->Add(xtp::ControlButton, item.id, QString::fromUtf8(item.caption));
 }
 
 void Frm_Organise::fillTreeRoles()

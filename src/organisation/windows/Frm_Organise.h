@@ -87,16 +87,42 @@ public:
     // when a word is unknown. A key naming no node raises TrappedError.
     std::shared_ptr<SysButton> NodeOfKey(const QString &key, const QString &typeWord) const;
 
+    // --- editing the chart (Frm_OrganiseEdit.cpp) ---
+    // Each asks for the new node's name ("," refused), draws its box and hangs it into both trees;
+    // true when the node was added. Errors are logged at the operation's position.
+    bool AddCompany(int col, int row);
+    bool AddDepartment();
+    bool AddStation(const QString &depKey);
+    bool AddUser(const QString &postKey, const QString &depKey);
+    // Adds the child the parent's type calls for: the company below the empty root, a department
+    // below the company, a post below a department; below a post or staff member nothing.
+    void AddChildByType(SysButton &parent);
+    // Opens a closed parent that has children, so the children's boxes stand on the sheet.
+    void ExpandBeforeAdd(SysButton &node);
+    static int LastChildCol(SysButton &node);
+    static int MirrorChildCol(SysButton &node);
+
+    // --- the popup menu's commands (Frm_OrganiseMenu.cpp) ---
+    // Runs the command of a popup item; other ids do nothing.
+    void PopupCommand(int id);
+    // Deletes the node keyed `key` from the sheet, both trees and the database.
+    void DeleteChartNode(const QString &key);
+    // The key of the node's ancestor of the level (1 company .. 4 staff; above 4 as 4); empty for a
+    // level below 1 or an empty key.
+    static QString AncestorKey(const QString &key, qint16 level);
+    // The right button over the rights tree: sets the menu's items and opens it at the global point.
+    void TreeMouseUp(Qt::MouseButton button, const QPoint &globalPos);
+
     // --- the rights panel (Frm_OrganiseRights.cpp) ---
     // Offers to save a pending rights change: OK applies, Cancel drops the rights flags only.
     void AskSaveRights();
     // Resets the boxes and enables the combo boxes the stage allows (3 or less: none; 4 staff;
     // 5 role; 6 source chosen; 7 class chosen; 8 list chosen).
     void SetRightPanelStage(int stage);
-    // The role boxes of CurStation: "选择所有角色" and one box per role of RoleList.
+    // The role boxes of CurStation: "选择所有角色" and one box per role of the state's RoleList.
     void ShowStationRoles();
     void FillRightKindCombos();
-    // Reads every role into RoleList and adds them under the role list entry.
+    // Reads every role into the state's RoleList and adds them under the role list entry.
     void FillRoleTree();
     int AddFunListItems(int start);
     int AddCatalogueRightItems(int start);
@@ -125,7 +151,6 @@ public:
     void QvButWhere_Click();
     void QvButSetRight_Click();
 
-    std::shared_ptr<KeyedCollection<Role_Cls>> RoleList;
     std::shared_ptr<KeyedCollection<RControlRight>> CurControlRights;
     qint32 CurRightLevel = 0;
     QString CurRightFields;
@@ -149,6 +174,14 @@ private:
     void panelAtRest();
     void fillTreeRoles();
     void buildPopupBar();
+    // The five node items from the rights tree's selection; the type of that selection (0 none).
+    int setNodeItems();
+    void addRole();
+    void deleteRole();
+    void deleteSelected();
+    void pickStaff();
+    // The shared part of adding a department, post or staff member below P.
+    bool addBelow(SysButton &parent, int type, const QString &name);
     void showChart();
     void addTreeBranch(SysButton &node, const QString &parentKey);
     void highlightBox(int col, int row);

@@ -334,28 +334,8 @@ void Frm_Organise::ChartMouseUp(Qt::MouseButton button, const QPoint &globalPos)
 {
     if (button != Qt::RightButton)
         return;
-    OrganiseState &st = m_state;
     chartStep([&] { SetPopupItem(307, false); });
-    chartStep([&] {
-        const bool noCompany = !st.OrRootBut || !st.OrRootBut->bVarObject || st.OrRootBut->bVarObject->OrKey.isEmpty();
-        QTreeWidgetItem *selected = TVRightType->currentItem();
-        const QString tag = selected ? KeyedTree::Tag(selected) : QString();
-        const int type = tag.toInt();
-        if (type < 1 || type > 4) {
-            // No typed selection: only adding the company, and only while there is none.
-            if (!noCompany && selected)
-                return;
-            SetPopupItem(300, noCompany);
-            for (int id : {301, 303, 302, 304})
-                SetPopupItem(id, false);
-            return;
-        }
-        SetPopupItem(300, false);
-        SetPopupItem(301, type == 1);
-        SetPopupItem(303, type == 2);
-        SetPopupItem(302, type == 3);
-        SetPopupItem(304, true);
-    });
+    chartStep([&] { setNodeItems(); });
     if (PopuBar)
         PopuBar->ShowPopup(globalPos);
 }

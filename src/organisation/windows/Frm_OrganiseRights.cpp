@@ -222,8 +222,8 @@ bool Frm_Organise::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseButtonRelease)
             TVRightType_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
-        // The right button opens the menu of the selected entry; it neither selects nor clicks the
-        // entry under the pointer.
+        // The right button opens the menu of the selected entry (through the context-menu request);
+        // it neither selects nor clicks the entry under the pointer.
         if (mouse->button() == Qt::RightButton)
             return true;
     }
@@ -294,14 +294,15 @@ void Frm_Organise::FillRightKindCombos()
 
 void Frm_Organise::FillRoleTree()
 {
-    RoleList = Role_Cls::GetRoleLIst();
-    if (!RoleList)
-        RoleList = std::make_shared<KeyedCollection<Role_Cls>>();
+    std::shared_ptr<KeyedCollection<Role_Cls>> &roles = m_state.RoleList;
+    roles = Role_Cls::GetRoleLIst();
+    if (!roles)
+        roles = std::make_shared<KeyedCollection<Role_Cls>>();
     QTreeWidgetItem *parent = m_tree->Find(kRoleListKey);
     if (!parent)
         return;
     const QIcon icon = parent->icon(0);
-    for (const auto &role : *RoleList)
+    for (const auto &role : *roles)
         m_tree->Add(parent, KeyedTree::Place::LastChild, role->crKey, role->CRName, QString(), icon, icon);
 }
 
@@ -459,24 +460,10 @@ void Frm_Organise::TVRightType_LostFocus()
 
 void Frm_Organise::TVRightType_MouseUp(Qt::MouseButton button, const QPoint &globalPos)
 {
-    if (button != Qt::RightButton) {
-        if (PopuBar && PopuBar->widget())
-            PopuBar->widget()->hide();
-        return;
-    }
-    QTreeWidgetItem *selected = TVRightType->currentItem();
-    if (!selected)
-        return;
-    if (!KeyedTree::Tag(selected).isEmpty()) {
-        ChartMouseUp(button, globalPos);
-        return;
-    }
-    for (int id : {300, 301, 302, 303, 304})
-        SetPopupItem(id, false);
-    QTreeWidgetItem *roles = m_tree->Find(kRoleListKey);
-    SetPopupItem(307, roles && roles->childCount() > 0);
-    if (PopuBar)
-        PopuBar->ShowPopup(globalPos);
+    Q_UNUSED(globalPos);
+    // The right button's menu comes with the tree's context-menu request (TreeMouseUp).
+    if (button != Qt::RightButton && PopuBar && PopuBar->widget())
+        PopuBar->widget()->hide();
 }
 
 // --- the combo boxes ------------------------------------------------------------------------------
@@ -655,14 +642,15 @@ void Frm_Organise::PrepareControlBoxes()
 
 void Frm_Organise::ShowStationRoles()
 {
-    if (!RoleList) {
-        RoleList = std::make_shared<KeyedCollection<Role_Cls>>();
+    std::shared_ptr<KeyedCollection<Role_Cls>> &roles = m_state.RoleList;
+    if (!roles) {
+        roles = std::make_shared<KeyedCollection<Role_Cls>>();
         return;
     }
     if (!m_state.CurStation)
         throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
-    loadCheRight(RoleList->Count());
-    postroles::ShowBoxes(*CheRight, RoleList.get(), *m_state.CurStation);
+    loadCheRight(roles->Count());
+    postroles::ShowBoxes(*CheRight, roles.get(), *m_state.CurStation);
 }
 
 bool Frm_Organise::mayChangePanelSubject()

@@ -59,6 +59,13 @@ public:
         QString DepName;
         bool HoverShown = false; // the rights button was placed (or withheld) for the box pointed at
     } OrInput;
+    // Running numbers of the companies, departments, posts and staff added; they only grow.
+    int ComCount = 0;
+    int DepCount = 0;
+    int StaCount = 0;
+    int UsrCount = 0;
+    // Every role by its key, as the rights tree lists them.
+    std::shared_ptr<KeyedCollection<Role_Cls>> RoleList;
     bool OrChanged = false;
     bool UserRightChanged = false;
     bool RoleRightChanged = false;
@@ -104,6 +111,9 @@ public:
     bool TreeHasNode(const QString &key, const ChartTreeMirror *nodes = nullptr) const;
     static QPixmap TypePicture(int type);
     bool RedrawMovedPane(SysButton &node, int oldCol);
+    // A box slot of 6 columns inserted at the column, or removed there.
+    void growCols(int at);
+    void shrinkCols(int at);
 
     // The one chart state of the program run, which each organisation window object is given.
     static OrganiseState &programState();
@@ -112,8 +122,6 @@ private:
     spread::SheetModel &sheet();
     void drawLines(SysButton &parent, bool draw, bool drops);
     void drawEdge(int col, int row, int side, const QColor &color);
-    void growCols(int at);
-    void shrinkCols(int at);
     void mirrorExpanded(const QString &key, bool expanded);
     // The child named by a list entry; null when the entry names none (the node went meanwhile).
     static std::shared_ptr<SysButton> listedChild(SysButton &parent, const QString &childKey);

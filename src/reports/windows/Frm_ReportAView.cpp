@@ -1,6 +1,7 @@
 #include "reports/windows/Frm_ReportAView.h"
 
 #include "base/Globals.h"
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/UserLog.h"
 #include "common/PublicFunction_Bas.h"
@@ -10,6 +11,7 @@
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbValue.h"
+#include "db/DB_Edit_Infa_Cls.h"
 #include "db/ReportRecordsets.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
@@ -19,6 +21,8 @@
 #include "platform/report/Report.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
+#include "query/MadeDataCls.h"
+#include "reports/ReportFilterText.h"
 #include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/UserUIConfigs_Cls.h"
@@ -106,12 +110,6 @@ std::optional<QDate> reportViewStoredDate(const QString &text)
 }
 
 } // namespace
-
-void ReportFilterCombo::showPopup()
-{
-    emit DropDown();
-    QComboBox::showPopup();
-}
 
 Frm_ReportAView::Frm_ReportAView(QWidget *parent) : QWidget(parent)
 {
@@ -267,15 +265,187 @@ void Frm_ReportAView::InitView(report::Report *pReport, const ado::RecordsetPtr 
     }
 }
 
-void Frm_ReportAView::SetParaValue() {}
+void Frm_ReportAView::SetParaValue(const QString &pKey, const QVariant &pValue)
+{
+    if (m_report)
+        m_report->setParameterValue(pKey, pValue);
+}
 
-void Frm_ReportAView::ReDBViewBySUM() {}
+void Frm_ReportAView::ReDBView(const QString &pSQL)
+{
+    try {
+        if (!m_report)
+            throw TrappedError::objectNotSet();
+        if (!pSQL.isEmpty()) {
+            m_report->detail().setConnection(report::ReportRecordset::programConnection());
+            m_report->detail().setQuerySql(pSQL);
+        }
+        setWindowTitle(m_report->title() + QStringLiteral("---报表"));
+        GRDVdr->refresh();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[ReDBView AView ]"), 1);
+    }
+}
 
-void Frm_ReportAView::ReDBView() {}
+void Frm_ReportAView::ReDBViewBySUM(const QString &pWhere, const QString &pGRoupWhere)
+{
+    try {
+        if (!m_def || !m_report)
+            throw TrappedError::objectNotSet();
+        if (!m_def->AnyData)
+            m_def->ReadSUmData();
+        m_def->AnyData->SetDataTOReset(pWhere, pGRoupWhere, this);
+        m_feed = m_def->AnyData->DBResource;
+        GRDVdr->refresh();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[ReDBView AView ]"), 1);
+    }
+}
+
+std::shared_ptr<TField> Frm_ReportAView::inputField(const QString &tag) const
+{
+    if (!m_inputTable || tag.isEmpty() || !m_inputTable->Fields_().Exists(tag))
+        return nullptr;
+    return m_inputTable->Fields_().Item(tag);
+}
+
+QString Frm_ReportAView::yearMonthPieces(bool *failed)
+{
+    using reportfilter::Piece;
+    const QString none = QString::fromUtf8(kReportNoChoice);
+    QString where;
+    for (const DateSlot &s : m_dates) {
+        if (s.Pic_Date->isHidden())
+            continue;
+        const QString year = s.Cmb_Year->currentText().trimmed();
+        if (!year.isEmpty() && year != none) {
+            const std::shared_ptr<TField> field = inputField(s.Cmb_Year->property("tag").toString());
+            if (field && reportfilter::isPlainNumber(year))
+                where += reportfilter::opener(Piece::Year, *field) + field->Name_Str() + QStringLiteral(") = ") + year
+                         + QStringLiteral(" and ");
+            else
+                *failed = true;
+        }
+        const QString month = s.Cmb_Match->currentText().trimmed();
+        if (!month.isEmpty() && month != none) {
+            const std::shared_ptr<TField> field = inputField(s.Cmb_Match->property("tag").toString());
+            if (field && reportfilter::isPlainNumber(month))
+                where = QLatin1Char('(') + where + reportfilter::opener(Piece::Month, *field) + field->Name_Str()
+                        + QStringLiteral(") = ") + month + QStringLiteral(") and ");
+            else
+                *failed = true;
+        }
+        if (!where.isEmpty() && !where.contains(QStringLiteral(") and "), Qt::CaseInsensitive))
+            where = QLatin1Char('(') + QString(where).replace(QStringLiteral(" and "), QStringLiteral(") and "));
+    }
+    return where;
+}
+
+QString Frm_ReportAView::dateRangePieces(bool *failed)
+{
+    QString where;
+    for (const DateSlot &s : m_dates) {
+        if (s.Pic_Date1->isHidden())
+            continue;
+        const QString start = s.DTPK_Star->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString end = s.DTPk_End->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString tag = s.DTPK_Star->property("tag").toString();
+        if (tag.startsWith(QLatin1String("Input_"))) {
+            // Both ends or neither: a template without the end parameter gets no half range.
+            const QString endKey = tag.chopped(1) + QLatin1Char('E');
+            if (!m_report || !m_report->parameter(endKey)) {
+                *failed = true;
+                continue;
+            }
+            SetParaValue(tag, start);
+            SetParaValue(endKey, end);
+            continue;
+        }
+        const std::shared_ptr<TField> field = inputField(tag);
+        if (!field) {
+            *failed = true;
+            continue;
+        }
+        where += reportfilter::opener(reportfilter::Piece::Range, *field) + field->Name_Str() + QStringLiteral(" Between ")
+                 + gDBEdit->toSQLstrByType(start, -5) + QStringLiteral("  and ") + gDBEdit->toSQLstrByType(end, -5)
+                 + QStringLiteral(") and ");
+    }
+    return where;
+}
+
+QString Frm_ReportAView::valueListPieces(bool *failed)
+{
+    const QString none = QString::fromUtf8(kReportNoChoice);
+    QString where;
+    for (const ListSlot &s : m_lists) {
+        if (s.Pic_Field->isHidden())
+            continue;
+        const QString tag = s.CMBList->property("tag").toString();
+        const QString value = s.CMBList->currentText().trimmed();
+        if (tag.startsWith(QLatin1String("Input_"))) {
+            // A template's own input feeds its parameter, not the condition.
+            if (!value.isEmpty() && value != none)
+                SetParaValue(tag, value);
+            continue;
+        }
+        if (value == none)
+            continue;
+        if (value.isEmpty()) {
+            *failed = true;
+            continue;
+        }
+        const std::shared_ptr<TField> field = inputField(tag);
+        const QString piece = field ? reportfilter::valueListPiece(*field, value) : QString();
+        if (piece.isEmpty())
+            *failed = true;
+        where += piece;
+    }
+    return where;
+}
+
+QString Frm_ReportAView::GetFilterWhere()
+{
+    bool failed = false;
+    QString where;
+    try {
+        if (!gDBEdit)
+            throw TrappedError::objectNotSet();
+        where = yearMonthPieces(&failed);
+        where += dateRangePieces(&failed);
+        where += valueListPieces(&failed);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[ReportAView Filter]"), 1);
+        failed = true;
+    }
+    if (failed)
+        MessageHandler::current().showTip(QStringLiteral("条件设置存在错误，请检测条件设置。"), 2, QString());
+    // The last piece loses its "and ", keeping one blank.
+    return where.isEmpty() ? where : where.chopped(4);
+}
 
 void Frm_ReportAView::applyFilter()
 {
-    ReDBView();
+    if (!m_def)
+        return;
+    const QString where = GetFilterWhere();
+    const QString mode = m_def->Tag;
+    try {
+        if (mode == QLatin1String("ELSE")) {
+            QString sql = m_def->rSql()->RSQLTxt;
+            if (!where.isEmpty()) {
+                if (!gSQLAnalyse)
+                    throw TrappedError::objectNotSet();
+                sql = gSQLAnalyse->InsertWhereINLast(sql, where);
+            }
+            ReDBView(sql);
+        } else if (mode == QLatin1String("SUMACT")) {
+            ReDBViewBySUM(where, m_inputTable ? reportfilter::groupCondition(where, m_inputTable->Fields_()) : QString());
+        } else {
+            ReDBView(m_def->rSql()->GetSQLPic(QString(), QString(), where));
+        }
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[ReDBView AView ]"), 1);
+    }
 }
 
 void Frm_ReportAView::Report_FetchRecord()
@@ -461,12 +631,17 @@ void Frm_ReportAView::LoadDateSlot(int n)
 
         slot.Pic_Date = reportViewPanel(Fr1, reportViewElement("Pic_Date", k), 196, 223, 219);
         slot.Lab_Date = reportViewLabel(slot.Pic_Date, reportViewElement("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
-        slot.Cmb_Year = placed(new ReportFilterCombo(slot.Pic_Date), "", 1360, 45, 1000, 330);
+        slot.Cmb_Year = placed(new DropDownCombo(slot.Pic_Date), "", 1360, 45, 1000, 330);
         slot.Cmb_Year->setObjectName(reportViewElement("Cmb_Year", k));
         slot.Label6 = reportViewLabel(slot.Pic_Date, reportViewElement("Label6", k), QStringLiteral("年"), QRect(2400, 60, 240, 300), false);
-        slot.Cmb_Match = placed(new ReportFilterCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
+        slot.Cmb_Match = placed(new DropDownCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
         slot.Cmb_Match->setObjectName(reportViewElement("Cmb_Match", k));
         slot.Label7 = reportViewLabel(slot.Pic_Date, reportViewElement("Label7", k), QStringLiteral("月"), QRect(3620, 60, 240, 300), false);
+        // A year or month may be typed as well as chosen.
+        for (DropDownCombo *list : {slot.Cmb_Year, slot.Cmb_Match}) {
+            list->setEditable(true);
+            list->setInsertPolicy(QComboBox::NoInsert);
+        }
 
         for (QWidget *part : {static_cast<QWidget *>(slot.Pic_Date), static_cast<QWidget *>(slot.Lab_Date),
                               static_cast<QWidget *>(slot.Label6), static_cast<QWidget *>(slot.Label7),
@@ -476,9 +651,9 @@ void Frm_ReportAView::LoadDateSlot(int n)
             part->installEventFilter(this);
         }
         // An empty list clicked gets the years or the months alone, showing the current one.
-        ReportFilterCombo *year = slot.Cmb_Year;
-        ReportFilterCombo *month = slot.Cmb_Match;
-        connect(year, &ReportFilterCombo::DropDown, this, [year] {
+        DropDownCombo *year = slot.Cmb_Year;
+        DropDownCombo *month = slot.Cmb_Match;
+        connect(year, &DropDownCombo::DropDown, this, [year] {
             if (year->count() > 0)
                 return;
             const int now = QDate::currentDate().year();
@@ -486,7 +661,7 @@ void Frm_ReportAView::LoadDateSlot(int n)
                 year->addItem(QString::number(y));
             year->setCurrentText(QString::number(now));
         });
-        connect(month, &ReportFilterCombo::DropDown, this, [month] {
+        connect(month, &DropDownCombo::DropDown, this, [month] {
             if (month->count() > 0)
                 return;
             for (int m = 1; m <= 12; ++m)
@@ -504,14 +679,14 @@ void Frm_ReportAView::loadListSlot(int m)
         ListSlot slot;
         slot.Pic_Field = reportViewPanel(Fr1, reportViewElement("Pic_Field", k), 191, 220, 234);
         slot.Lab_Caption = reportViewLabel(slot.Pic_Field, reportViewElement("Lab_Caption", k), QString(), QRect(0, 60, 1400, 300), true);
-        slot.CMBList = placed(new ReportFilterCombo(slot.Pic_Field), "", 1460, 45, 2560, 330);
+        slot.CMBList = placed(new DropDownCombo(slot.Pic_Field), "", 1460, 45, 2560, 330);
         slot.CMBList->setObjectName(reportViewElement("CMBList", k));
         slot.CMBList->setEditable(true);
         slot.CMBList->setInsertPolicy(QComboBox::NoInsert);
         slot.CMBList->installEventFilter(this);
         if (slot.CMBList->lineEdit())
             slot.CMBList->lineEdit()->installEventFilter(this);
-        connect(slot.CMBList, &ReportFilterCombo::DropDown, this, [this, k] { fillValueList(k); });
+        connect(slot.CMBList, &DropDownCombo::DropDown, this, [this, k] { fillValueList(k); });
         m_lists.push_back(slot);
     }
 }
@@ -589,7 +764,7 @@ QDate Frm_ReportAView::GetSavedDate(const QString &fieldName, bool isStart)
 
 void Frm_ReportAView::fillValueList(int m)
 {
-    ReportFilterCombo *list = m_lists.at(size_t(m)).CMBList;
+    DropDownCombo *list = m_lists.at(size_t(m)).CMBList;
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();

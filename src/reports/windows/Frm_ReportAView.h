@@ -5,10 +5,11 @@
 // date and value panels between them. Every opening makes a new window.
 
 #include "platform/ado/Recordset.h"
+#include "widgets/DropDownCombo.h"
 
-#include <QComboBox>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -36,19 +37,6 @@ class CommandBar;
 class CommandBars;
 } // namespace xtp
 
-// A drop-down list of the filter bar that tells when it is about to open (or is clicked), so that
-// an empty list can be filled first.
-class ReportFilterCombo : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit ReportFilterCombo(QWidget *parent = nullptr) : QComboBox(parent) {}
-    void showPopup() override;
-
-signals:
-    void DropDown();
-};
-
 class Frm_ReportAView : public QWidget
 {
     Q_OBJECT
@@ -58,9 +46,9 @@ public:
     {
         QWidget *Pic_Date = nullptr;
         QLabel *Lab_Date = nullptr;
-        ReportFilterCombo *Cmb_Year = nullptr;
+        DropDownCombo *Cmb_Year = nullptr;
         QLabel *Label6 = nullptr;
-        ReportFilterCombo *Cmb_Match = nullptr;
+        DropDownCombo *Cmb_Match = nullptr;
         QLabel *Label7 = nullptr;
         QWidget *Pic_Date1 = nullptr;
         QLabel *Lab_Date1 = nullptr;
@@ -73,7 +61,7 @@ public:
     {
         QWidget *Pic_Field = nullptr;
         QLabel *Lab_Caption = nullptr;
-        ReportFilterCombo *CMBList = nullptr;
+        DropDownCombo *CMBList = nullptr;
     };
 
     explicit Frm_ReportAView(QWidget *parent = nullptr);
@@ -85,11 +73,18 @@ public:
     // into its outermost query) and starts the viewer.
     Q_INVOKABLE void InitView(report::Report *pReport, const ado::RecordsetPtr &tData, const QString &pSQL,
                               const QString &pWhere);
-    Q_INVOKABLE void SetParaValue();
+    // The template parameter named pKey takes the value.
+    Q_INVOKABLE void SetParaValue(const QString &pKey, const QVariant &pValue);
     // One panel per template parameter named "Input_*".
     Q_INVOKABLE void GetInputByReport(report::Report *pReport);
-    Q_INVOKABLE void ReDBViewBySUM();
-    Q_INVOKABLE void ReDBView();
+    // The condition of the filter bar's choices (empty without any); date ranges and value lists
+    // made from template parameters set those parameters instead. A choice that cannot be used adds
+    // nothing and raises one balloon.
+    Q_INVOKABLE QString GetFilterWhere();
+    // Rebuilds the composed data under the condition (the group rows under pGRoupWhere) and shows it.
+    Q_INVOKABLE void ReDBViewBySUM(const QString &pWhere, const QString &pGRoupWhere);
+    // Shows the report again, read with the SQL when it is not empty.
+    Q_INVOKABLE void ReDBView(const QString &pSQL);
     Q_INVOKABLE void Report_FetchRecord();
     Q_INVOKABLE void LetsfKey(const QString &lKey);
 
@@ -144,6 +139,13 @@ private:
     void saveFilterMemory();
     void releaseAll();
     void applyFilter();
+    // The filter pieces of the year/month panels, the date ranges and the value lists; each sets
+    // *failed when one of its choices cannot be used.
+    QString yearMonthPieces(bool *failed);
+    QString dateRangePieces(bool *failed);
+    QString valueListPieces(bool *failed);
+    // The input table's field named by a panel's tag; null when there is none.
+    std::shared_ptr<TField> inputField(const QString &tag) const;
     QString formatKey(const QString &fieldName) const;
     void setDateRangeTags(int slot, const TField &field);
     void setYearMonthTags(int slot, const TField &field);

@@ -22,6 +22,7 @@
 #include "rights/CheckBoxArray.h"
 #include "rights/RControlRight.h"
 #include "rights/RightsGuard.h"
+#include "rights/RoleNameInput.h"
 #include "rights/Role_Cls.h"
 #include "rights/UserKey.h"
 #include "rights/windows/FunctionKeys.h"
@@ -849,16 +850,9 @@ void Frm_UserMagNew::Apply()
 
 void Frm_UserMagNew::AddRole()
 {
-    const QString prompt = QStringLiteral("请输入角色名称:");
-    const QString title = QStringLiteral("增加角色");
-    QString name = PublicFunction_Bas::InputText(prompt, title, QString());
-    if (name.isEmpty()) {
-        if (PublicFunction_Bas::ShowMsg(QStringLiteral("系统提示:没有角色名!是否重新输入角色名?"), kMagOkCancel) != 1)
-            return;
-        name = PublicFunction_Bas::InputText(prompt, title, QString());
-        if (name.isEmpty())
-            return;
-    }
+    const QString name = AskNewRoleName();
+    if (name.isEmpty())
+        return;
     auto role = std::make_shared<Role_Cls>();
     role->CRName = name;
     role->crKey = QStringLiteral("Role") + name;

@@ -12,6 +12,8 @@
 #include "support/WidgetEvents.h"
 
 
+#include <QContextMenuEvent>
+
 namespace {
 
 TEST_P(OrganiseRightsTest, EachChoiceEnablesTheNextBoxAndDisablesTheLaterOnes)
@@ -263,6 +265,8 @@ TEST_P(OrganiseRightsTest, WithoutRolesAPostShowsTheSelectAllBoxAlone)
     const QPoint over = w.TVRightType->visualItemRect(w.tree().Find(keyOf(root))).center();
     sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonPress, over, Qt::RightButton, Qt::RightButton);
     sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonRelease, over, Qt::RightButton, Qt::NoButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, over, w.TVRightType->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(w.TVRightType->viewport(), &menu);
     EXPECT_EQ(KeyedTree::Key(w.TVRightType->currentItem()), QStringLiteral("RoleList"));
     EXPECT_EQ(st.TreeSelKey, QStringLiteral("RoleList"));
     EXPECT_TRUE(w.PopuBar->FindControl(305)->isEnabled());

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace services {
+// Registers the mail windows by name.
+void RegisterWindows();
+} // namespace services
