@@ -8,6 +8,7 @@
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
 #include "controls/QvButton.h"
+#include "rights/windows/PostRoleBoxes.h"
 #include "core/Twips.h"
 #include "support/WidgetEvents.h"
 
@@ -476,6 +477,17 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
     w.Apply();
     EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
     EXPECT_EQ(count("TSysUserRights WHERE URs_UserName = 'Useralice' AND URs_RightsKey = 'CTRSetAttion'"), 0);
+    // The refused piece stays pending. The same for the roles of his own post.
+    EXPECT_TRUE(st.UserRightChanged);
+    st.clearChanged();
+    MessageBoxService::clear();
+    clickEntry(entryKey(post));
+    postroles::EditByBox(*w.CheRight, 0, *st.CurStation); // nothing ticked: every role goes
+    st.StaRoleChanged = true;
+    MessageBoxService::queueAnswer(1);
+    w.Apply();
+    EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
+    EXPECT_EQ(roleLinks(keyOf(post)), QStringList{"Role出纳"});
 }
 
 TEST_P(OrganiseRightsTest, BoxesRunDownAColumnAndOpenANewOneAboveTheTreesBottom)
