@@ -22,6 +22,8 @@ bool OpenConnection();
 void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title);
 // The main window hands over its balloon; until then the program makes its own.
 void SetToolTip(QvToolTip *balloon);
+// The balloon ShowToolTipMessage shows; null before the first message.
+QvToolTip *ToolTip();
 // The organisation's name for window titles: the company name of the user information, else the
 // system name.
 QString OrganisationName();
@@ -101,7 +103,5 @@ void AddRemindLine(qint32 remindId, qint32 count, const QString &line);
 void ShowRemindList();
 // Selects the first workspace tab carrying the function key; false when none does or the key is empty.
 bool ActivateOpenTab(const QString &funKey);
-// Fills gMailServer with the default account the administrator configured; leaves it empty when none is.
-void SetDefaultMailServer();
 
 } // namespace Main_bas

@@ -15,8 +15,9 @@
 #include "stats/windows/StatWindows.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
+#include "services/Frm_HelpWord.h"
 #include "services/Frm_Remind.h"
-#include "services/frm_FileManage.h"
+#include "services/ServiceWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -48,7 +49,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
     WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Remind"), [](QWidget *parent) { return new Frm_Remind(parent); });
-    WindowRegistry::Register(QStringLiteral("frm_FileManage"), [](QWidget *parent) { return new frm_FileManage(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_HelpWord"), &Frm_HelpWord::Create);
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });
@@ -89,6 +90,7 @@ void RegisterAllWindows()
     statwindows::RegisterWindows();
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
+    services::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

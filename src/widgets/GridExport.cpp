@@ -396,6 +396,10 @@ void ExportRecordsToFile(const RecordsExportSource &source)
             const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
             switch (choice.filterIndex) {
             case RecordsFilterExcel:
+                if (source.excelFromGrid) {
+                    exported = !ExportSpreadToFile(*source.grid, GridExportExcel, file).isEmpty();
+                    break;
+                }
                 // A window that has read nothing has no records to write.
                 exported = source.records && ExportToExcel(source.records, file, source.table);
                 if (!exported)

@@ -60,6 +60,8 @@ struct RecordsExportSource
     const TTable_Cls *table = nullptr;
     // The text export's log: beside the exported file, or else in the working folder.
     bool logBesideFile = true;
+    // The Excel kind writes the grid as shown (ExportSpreadToFile) instead of the records.
+    bool excelFromGrid = false;
 };
 
 // Asks for a file (Excel, HTML, text or XML) and writes the records (Excel) or the grid to it under

@@ -5,6 +5,7 @@
 #include "stats/windows/Frm_SumSetup.h"
 #include "stats/windows/Frm_StatSum.h"
 #include "stats/windows/frm_StatCount.h"
+#include "stats/windows/Frm_SumView.h"
 #include "widgets/WindowRegistry.h"
 
 namespace statwindows {
@@ -16,6 +17,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_DBSumSQL"), [](QWidget *parent) { return new Frm_DBSumSQL(parent); });
     WindowRegistry::Register(QStringLiteral("frm_StatCount"), [](QWidget *parent) { return new frm_StatCount(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_StatSum"), [](QWidget *parent) { return new Frm_StatSum(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_SumView"), [](QWidget *parent) { return new Frm_SumView(parent); });
 }
 
 } // namespace statwindows

@@ -11,6 +11,7 @@
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
 #include "records/RecordsWindows.h"
+#include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
 
 #include <QApplication>
@@ -20,18 +21,6 @@
 #include <QTreeWidget>
 
 #include <functional>
-
-// Answers the next modal window of the type once it is up.
-template <typename Window>
-void answerModal(std::function<void(Window *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
-            answer(window);
-        else
-            ADD_FAILURE() << "the expected window did not come up";
-    });
-}
 
 // An opener that records SaveSelectSQL and SaveSUBView and answers them with `answer`.
 class ChooserOpenerStandIn : public QWidget

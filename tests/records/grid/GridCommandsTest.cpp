@@ -17,6 +17,7 @@
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 #include "script/Order_cls.h"
+#include "support/ModalAnswer.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/Frm_INputC.h"
 #include "widgets/GridPrintSettings.h"
@@ -83,18 +84,6 @@ protected:
         QTimer::singleShot(0, this, &QDialog::reject);
     }
 };
-
-// Answers the next modal window of the type once it is up.
-template<typename Window>
-void answerModal(std::function<void(Window *)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        if (auto *window = qobject_cast<Window *>(QApplication::activeModalWidget()))
-            answer(window);
-        else
-            ADD_FAILURE() << "the expected window did not come up";
-    });
-}
 
 // Answers the split prompt with `text`, or cancels it when `text` is null.
 void answerSplit(const QString &text)

@@ -1,0 +1,86 @@
+// The statistic window's detail rows: the ledger records behind the active cell of the cross
+// table, shown in the window's one detail view.
+
+#include "stats/windows/Frm_SumView.h"
+
+#include "core/CallByName.h"
+#include "db/DataHelpers.h"
+#include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
+#include "stats/AnalyzeData_Cls.h"
+#include "widgets/WindowHelpers.h"
+#include "widgets/WindowRegistry.h"
+
+namespace {
+
+// The condition on the records behind the active cell: its row's group values and its column's
+// value (or month), then the statistic's fixed condition and the filter of the last refresh.
+// Cell and header texts reach the statement as quoted literals.
+QString sumDetailWhere(const AnalyzeData_Cls &statistic, const spread::SheetView &grid)
+{
+    const spread::SheetModel &sheet = *grid.sheet();
+    const QString none = QStringLiteral("[无]");
+    const QString groupNames = statistic.GroupColNames;
+    const QStringList names = groupNames.isEmpty() ? QStringList() : groupNames.split(QLatin1Char(','));
+    const int groups = int(names.size());
+    const int row = grid.activeRow();
+    const int col = grid.activeCol();
+    QString where;
+    for (int i = 0; i < groups; ++i) {
+        const QString &name = names.at(i);
+        const QString text = sheet.text(i + 1, row);
+        if (text != none)
+            where += QLatin1Char('(') + name + QStringLiteral(" =") + PublicFunction_Bas::SqlTextLiteral(text.trimmed())
+                     + QLatin1Char(')') + QStringLiteral(" AnD ");
+        else
+            where += QLatin1Char('(') + name + QStringLiteral(" ='' OR ") + name + QStringLiteral(" is null )")
+                     + QStringLiteral(" AnD ");
+    }
+    if (col > groups) {
+        const QString header = sheet.text(col, 0);
+        const QString to = statistic.ToColName();
+        const bool date = statistic.GetTOColType() == -5;
+        if (header != none) {
+            if (date)
+                where += QStringLiteral("( month(") + to + QStringLiteral(") =") + QString::number(col - groups)
+                         + QLatin1Char(')') + QStringLiteral(" AnD ");
+            else
+                where += QLatin1Char('(') + to + QStringLiteral(" =") + PublicFunction_Bas::SqlTextLiteral(header.trimmed())
+                         + QLatin1Char(')') + QStringLiteral(" AnD ");
+        } else if (date) {
+            where += QLatin1Char('(') + to + QStringLiteral(" is null )") + QStringLiteral(" AnD ");
+        } else {
+            where += QLatin1Char('(') + to + QStringLiteral(" ='' Or ") + to + QStringLiteral(" is null )")
+                     + QStringLiteral(" AnD ");
+        }
+    }
+    if (!where.isEmpty())
+        where.chop(4);
+    if (!statistic.SqlWhere.isEmpty())
+        where = where.isEmpty() ? QStringLiteral(" (") + statistic.SqlWhere + QLatin1Char(')')
+                                : where + QStringLiteral(" AND (") + statistic.SqlWhere + QLatin1Char(')');
+    if (!statistic.UserWhere.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + statistic.UserWhere + QLatin1Char(')');
+    }
+    return where;
+}
+
+} // namespace
+
+void Frm_SumView::ShowDetailRows()
+{
+    if (!m_statistic)
+        return;
+    auto data = std::make_shared<DB_TableData>();
+    data->setMainTable(m_statistic->MainTable);
+    data->ElseTables = m_statistic->ElseTable;
+    data->SqlWhere = sumDetailWhere(*m_statistic, *fpSpd_grid);
+    if (!m_detailView)
+        m_detailView = WindowRegistry::Create(QStringLiteral("Frm_GridView"), this);
+    if (!m_detailView)
+        return;
+    CallByName(m_detailView, "SetConfig", {QVariant::fromValue(data)});
+    execModal(m_detailView);
+}
