@@ -200,13 +200,13 @@ void frm_FileManage::loadStore()
             const qint32 parentNumber = vb::CLng(m_folders->Field(QStringLiteral("父序号")).Value());
             QTreeWidgetItem *parentNode = folderNode(DocStoreFolder::FolderKey(parentNumber));
             if (!parentNode)
-                throw TrappedError::runtime(35601, QStringLiteral("Element not found"));
+                throw TrappedError::runtime(35601, QStringLiteral("找不到上级目录。"));
             QTreeWidgetItem *node = addFolderNode(parentNode, number, storeText(*m_folders, "目录名称"));
             const QString folder = DocStoreFolder::NativePath(treePath(node));
             if (DocStoreFolder::LiesInStore(folder, false))
                 QDir().mkpath(folder); // an existing folder is left as it is
             else
-                PublicFunction_Bas::LogError(TrappedError::runtime(75, QStringLiteral("Path/File access error")),
+                PublicFunction_Bas::LogError(TrappedError::runtime(75, QStringLiteral("路径或文件访问错误。")),
                                              QStringLiteral("Form_Load"), 1);
         }
     } catch (const TrappedError &e) {

@@ -43,7 +43,7 @@ QPointer<xtp::CommandBar> gFolderPopup; // "MenFileDir": built once per run
 
 TrappedError storePathError()
 {
-    return TrappedError::runtime(75, QStringLiteral("Path/File access error"));
+    return TrappedError::runtime(75, QStringLiteral("路径或文件访问错误。"));
 }
 
 // A disk step outside the store folder is not taken.
@@ -151,7 +151,7 @@ void frm_FileManage::AddFolder()
     const QString folder = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(parent), name));
     requireInStore(folder);
     if (QFileInfo::exists(folder))
-        throw TrappedError::runtime(58, QStringLiteral("File already exists"));
+        throw TrappedError::runtime(58, QStringLiteral("文件已存在。"));
     if (!QDir().mkdir(folder))
         throw storePathError();
     m_folders->AddNew();
@@ -199,12 +199,12 @@ void frm_FileManage::FinishRename(QTreeWidgetItem *node)
         requireInStore(from);
         requireInStore(to);
         if (QFileInfo::exists(to) || !QDir().rename(from, to))
-            throw TrappedError::runtime(58, QStringLiteral("File already exists"));
+            throw TrappedError::runtime(58, QStringLiteral("文件已存在。"));
         const qint32 number = node->data(0, kCommandKeyRole).toString().mid(1).toInt();
         m_folders->MoveFirst();
         m_folders->Find(DocStoreFolder::NumberCriterion(number));
         if (m_folders->Eof())
-            throw TrappedError::runtime(3021, QStringLiteral("No current record"));
+            throw TrappedError::runtime(3021, QStringLiteral("没有当前记录。"));
         m_folders->Field(QStringLiteral("目录名称")).setValue(newName);
         if (!gSQLAction->SaveReset(m_folders, qint32(ado::adAffectAll))) {
             // The row keeps the old name, so the disk folder does too.
