@@ -108,16 +108,23 @@ StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey)
         MessageHandler::current().showTip(QStringLiteral(" 文件读取不成功。"), 2, QString());
         return StoredFileOutcome::NotWritten;
     }
+    return OpenJudgedFile(path, fileKey, true);
+}
+
+StoredFileOutcome OpenJudgedFile(const QString &path, const QString &fileKey, bool removeUnopened)
+{
     QString type;
     switch (JudgeStoredFile(path, &type)) {
     case StoredFileKind::Program:
-        QFile::remove(path);
+        if (removeUnopened)
+            QFile::remove(path);
         MessageHandler::current().showTip(QStringLiteral("该文件可能是程序，系统不会打开它。"), 0, QString());
         return StoredFileOutcome::Refused;
     case StoredFileKind::Other:
         if (ShowMsg(FormatPlaceholdersFlat(QStringLiteral("文件类型[{1}]不是常见文档，是否打开？"), {type}),
                     MsgYesNo + 32) != MessageHandler::IdYes) {
-            QFile::remove(path);
+            if (removeUnopened)
+                QFile::remove(path);
             return StoredFileOutcome::Declined;
         }
         break;

@@ -26,5 +26,8 @@ enum class StoredFileOutcome { Opened, NoFile, NotWritten, Refused, Declined };
 // program never ("该文件可能是程序，系统不会打开它。"), any other type after the user said Yes. The file key
 // goes with the file to the program's sheet viewer (a saved sheet names the record it came from).
 StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey = QString());
+// Opens a file on disk by its kind as OpenStoredFile does; `removeUnopened` deletes it when it is not
+// opened (a file written only for this viewing).
+StoredFileOutcome OpenJudgedFile(const QString &path, const QString &fileKey = QString(), bool removeUnopened = false);
 
 } // namespace PublicFunction_Bas
