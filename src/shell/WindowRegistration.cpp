@@ -16,8 +16,14 @@
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
+#include "services/UpdateCheck.h"
+#include "services/UpdateWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
+#include "shell/SysDesigninfo_cls.h"
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
+#include "core/VbValue.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
@@ -66,6 +72,27 @@ void registerShellWindows()
                              [](QWidget *parent) { return Frm_GridPrintSetup::instance(parent); });
 }
 
+// The update check reads the design information and runs from the login window and command 123.
+void installUpdateCheck()
+{
+    UpdateCheck::SetFactsSource([] {
+        UpdateFacts facts;
+        facts.programVersion = vb::Val(SysInfo_cls::VersionText());
+        if (SysInfo && SysInfo->SysDesigninfo) {
+            const SysDesigninfo_cls &design = *SysInfo->SysDesigninfo;
+            facts.updateAddress = design.UpdateRUL;
+            facts.version = design.Version_Dub();
+            facts.dbVersion = design.DB_Version_Dub();
+            facts.company = design.Desig_Company();
+        }
+        return facts;
+    });
+    frmLogin::CheckForUpdate = [](const QString &updateUrl) {
+        QString root = updateUrl;
+        PublicFunction_Bas::CheckForUpdate(root);
+    };
+}
+
 } // namespace
 
 void RegisterAllWindows()
@@ -87,6 +114,8 @@ void RegisterAllWindows()
     statwindows::RegisterWindows();
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
+    updatewindows::RegisterWindows();
+    installUpdateCheck();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
