@@ -21,6 +21,8 @@ public:
     // and its line break, replacing the file; on failure the file writer tells the user and this
     // answers false.
     bool SaveSetting();
+    // The settings file this object reads and writes.
+    QString settingPath() const { return m_settingPath; }
 
 private:
     QString m_settingPath;
