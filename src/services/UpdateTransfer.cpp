@@ -1,6 +1,7 @@
 #include "services/UpdateTransfer.h"
 
-#include <curl/curl.h>
+#include "db/WebRequest.h"
+
 
 namespace {
 
@@ -117,24 +118,15 @@ int transferProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void UpdateTransfer::run(const QByteArray &address)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Shared *shared = m_shared.get();
     emit StateChanged(Resolving);
-    CURL *curl = initialised ? curl_easy_init() : nullptr;
+    CURL *curl = NewWebRequest(address);
     if (!curl) {
         emit StateChanged(Error);
         emit Failed(false);
         return;
     }
     shared->curl = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTransferConnectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
