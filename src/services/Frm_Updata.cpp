@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTextEdit>
 
 namespace {
@@ -128,6 +129,8 @@ void Frm_Updata::SetText(const QString &pstr)
 void Frm_Updata::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
     PublicFunction_Bas::SetTopMost(this);
 }
 

@@ -65,7 +65,9 @@ size_t transferHeader(char *data, size_t size, size_t count, void *user)
     if (line.startsWith("HTTP/")) {
         shared->contentLength = -1;
         if (!shared->receiving) {
+            // The first answer shows the request went out.
             shared->receiving = true;
+            emit shared->owner->StateChanged(UpdateTransfer::RequestSent);
             emit shared->owner->StateChanged(UpdateTransfer::ReceivingResponse);
         }
     } else if (line.toLower().startsWith("content-length:")) {
@@ -105,7 +107,6 @@ int transferConnected(void *user, char *, char *, int, int)
         return CURL_PREREQFUNC_ABORT;
     emit shared->owner->StateChanged(UpdateTransfer::Connected);
     emit shared->owner->StateChanged(UpdateTransfer::Requesting);
-    emit shared->owner->StateChanged(UpdateTransfer::RequestSent);
     return CURL_PREREQFUNC_OK;
 }
 
