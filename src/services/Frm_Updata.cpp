@@ -150,6 +150,7 @@ void Frm_Updata::done(int result)
 void Frm_Updata::setStatus(const QString &text)
 {
     Lab_Exp->setText(text);
+    Lab_Exp->adjustSize();
     emit StatusShown(text);
 }
 

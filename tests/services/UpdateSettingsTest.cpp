@@ -10,7 +10,9 @@
 #include "services/Frm_ConnectionSetting.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -120,6 +122,8 @@ protected:
         m_saved = settings;
         m_fileExisted = QFile::exists(settings.settingPath());
         m_file = settingsFileBytes(settings.settingPath());
+        // The object may have been made under a program folder of an earlier test.
+        QDir().mkpath(QFileInfo(settings.settingPath()).path());
         QFile::remove(settings.settingPath());
         settings.UpdataURL = QStringLiteral("http://h/old");
         settings.AutoUpdate = false;
