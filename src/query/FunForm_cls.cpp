@@ -461,8 +461,10 @@ QString FunForm_cls::designWhere() const
 
 bool FunForm_cls::IsColumnSelected(const QString &statement, const QString &column, const QString &table) const
 {
+    // Only the select list counts: a condition naming the key (a user's row filter) does not read it.
+    const qsizetype from = statement.indexOf(QLatin1String(" from "), 0, Qt::CaseInsensitive);
     const qsizetype at = statement.indexOf(column, 0, Qt::CaseInsensitive);
-    if (at < 1)
+    if (at < 1 || (from >= 0 && at > from))
         return false;
     const QChar before = statement.at(at - 1);
     const auto tableBefore = [&statement](qsizetype end) {

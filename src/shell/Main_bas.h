@@ -101,7 +101,5 @@ void AddRemindLine(qint32 remindId, qint32 count, const QString &line);
 void ShowRemindList();
 // Selects the first workspace tab carrying the function key; false when none does or the key is empty.
 bool ActivateOpenTab(const QString &funKey);
-// Fills gMailServer with the default account the administrator configured; leaves it empty when none is.
-void SetDefaultMailServer();
 
 } // namespace Main_bas

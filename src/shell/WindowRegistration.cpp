@@ -1,5 +1,8 @@
 #include "shell/WindowRegistration.h"
 
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
+#include "core/VbValue.h"
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
 #include "forms/FormsWindows.h"
@@ -16,18 +19,15 @@
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
 #include "services/Frm_Remind.h"
+#include "services/ServiceWindows.h"
 #include "services/UpdateCheck.h"
-#include "services/UpdateWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
-#include "shell/SysDesigninfo_cls.h"
-#include "base/Globals.h"
-#include "base/SysInfo_cls.h"
-#include "core/VbValue.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
 #include "shell/SavedQueryOpener.h"
+#include "shell/SysDesigninfo_cls.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditorBrowser.h"
 #include "shell/frmEditorText.h"
@@ -114,7 +114,7 @@ void RegisterAllWindows()
     statwindows::RegisterWindows();
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
-    updatewindows::RegisterWindows();
+    services::RegisterWindows();
     installUpdateCheck();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);

@@ -93,6 +93,17 @@ TEST_P(FunFormReadTest, TheStatementAsBuiltAndRun)
         EXPECT_EQ(rows->RecordCount(), 1);
         EXPECT_EQ(object->SelTable->TableType_int, 6);
     }
+
+    // A condition naming the key still leaves the rows their keys.
+    user.uName = "tester";
+    auto filtered = ledgerObject();
+    filtered->SQLSelect = "MC";
+    filtered->SQLHasWhere = "ID_XH <> 0";
+    const ado::RecordsetPtr rows = filtered->GetData(true, 0, 0, "F,USE1");
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(filtered->SSql.startsWith("SELECT USE1.[ID_XH],MC FROM USE1")) << filtered->SSql.toStdString();
+    EXPECT_EQ(filtered->NotViewFields, "USE1.ID_XH|");
+    EXPECT_EQ(rows->RecordCount(), 1);
 }
 
 TEST_P(FunFormReadTest, GroupedRowsCountEachGroupAndTakeTurnsWithThePlainView)

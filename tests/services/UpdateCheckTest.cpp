@@ -6,7 +6,7 @@
 
 #include "common/Gbk.h"
 #include "services/UpdateCheck.h"
-#include "services/UpdateWindows.h"
+#include "services/ServiceWindows.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QDialog>
@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         UpdateCheck::SetFactsSource(nullptr);
-        updatewindows::RegisterWindows();
+        services::RegisterWindows();
     }
 
     HttpTestServer::Reply text(const QByteArray &body, int status = 200)

@@ -10,7 +10,7 @@
 #include "common/Gbk.h"
 #include "common/PasswordHash.h"
 #include "controls/QvButton.h"
-#include "services/UpdateWindows.h"
+#include "services/ServiceWindows.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
@@ -435,7 +435,7 @@ TEST_P(FrmLoginTest, ThePictureAsksBeforeOpeningTheUpdateSettings)
     });
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     clickWidget(login.Picture1);
-    updatewindows::RegisterWindows();
+    services::RegisterWindows();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(login.isVisible());
 }

@@ -463,4 +463,24 @@ QString ReadableCondition(const QString &condition, const QList<std::shared_ptr<
     return text;
 }
 
+std::shared_ptr<TTable_Cls> CatalogueLedger(const QString &name)
+{
+    if (name.isEmpty() || !gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(name))
+        return nullptr;
+    return gDBBase->UserTable->Item(name);
+}
+
+QString ReadableLedgerCondition(const QString &condition, const QString &ledger, QString &rales)
+{
+    const std::shared_ptr<TTable_Cls> main = CatalogueLedger(ledger);
+    if (condition.isEmpty() || !main)
+        return condition.toUpper();
+    if (rales.isEmpty())
+        rales = main->GetRaleStr();
+    QList<std::shared_ptr<TTable_Cls>> tables{main};
+    for (const QString &name : rales.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        tables << CatalogueLedger(name);
+    return ReadableCondition(condition, tables);
+}
+
 } // namespace conditiontext

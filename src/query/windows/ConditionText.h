@@ -115,6 +115,11 @@ QString BuildDateShortcut(const QString &reference, const QString &value, const 
 // The condition as the designer reads it: upper-cased, every "table.[column]" of the tables'
 // fields (upper-cased) replaced by "caption.[view name]" (upper-cased), table by table in order.
 QString ReadableCondition(const QString &condition, const QList<std::shared_ptr<TTable_Cls>> &tables);
+// The ledger of the catalogue by that name, or none.
+std::shared_ptr<TTable_Cls> CatalogueLedger(const QString &name);
+// ReadableCondition over a ledger and its related ledgers. `rales` ("A|B|") is read from the ledger
+// when empty and kept, so the wizards that show a condition many times read it once.
+QString ReadableLedgerCondition(const QString &condition, const QString &ledger, QString &rales);
 
 // Whether a flag value is a truth value, and which.
 bool FlagValue(const QString &value, bool *truth);

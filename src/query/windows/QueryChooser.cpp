@@ -161,9 +161,7 @@ void QueryChooser::LoadChooser()
 
 std::shared_ptr<TTable_Cls> QueryChooser::CatalogueTable(const QString &name)
 {
-    if (name.isEmpty() || !gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(name))
-        return nullptr;
-    return gDBBase->UserTable->Item(name);
+    return conditiontext::CatalogueLedger(name);
 }
 
 bool QueryChooser::SelectKey(QComboBox *list, const QString &key)
@@ -480,17 +478,7 @@ void QueryChooser::DropWhereBuilder()
 void QueryChooser::BackWhereValue(const QString &condition)
 {
     m_where = condition;
-    QString readable = condition.toUpper();
-    if (!readable.isEmpty()) {
-        const std::shared_ptr<TTable_Cls> main = CatalogueTable(ChosenTable());
-        if (m_rales.isEmpty() && main)
-            m_rales = main->GetRaleStr();
-        QList<std::shared_ptr<TTable_Cls>> tables{main};
-        for (const QString &name : chooserTableNames(m_rales))
-            tables << CatalogueTable(name);
-        readable = conditiontext::ReadableCondition(condition, tables);
-    }
-    Txt_oldSQL->setPlainText(readable);
+    Txt_oldSQL->setPlainText(conditiontext::ReadableLedgerCondition(condition, ChosenTable(), m_rales));
 }
 
 bool QueryChooser::TestQuery(const RemindSub_Cls &query)

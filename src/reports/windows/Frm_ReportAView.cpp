@@ -111,12 +111,6 @@ std::optional<QDate> reportViewStoredDate(const QString &text)
 
 } // namespace
 
-void ReportFilterCombo::showPopup()
-{
-    emit DropDown();
-    QComboBox::showPopup();
-}
-
 Frm_ReportAView::Frm_ReportAView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_ReportAView"));
@@ -637,14 +631,14 @@ void Frm_ReportAView::LoadDateSlot(int n)
 
         slot.Pic_Date = reportViewPanel(Fr1, reportViewElement("Pic_Date", k), 196, 223, 219);
         slot.Lab_Date = reportViewLabel(slot.Pic_Date, reportViewElement("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
-        slot.Cmb_Year = placed(new ReportFilterCombo(slot.Pic_Date), "", 1360, 45, 1000, 330);
+        slot.Cmb_Year = placed(new DropDownCombo(slot.Pic_Date), "", 1360, 45, 1000, 330);
         slot.Cmb_Year->setObjectName(reportViewElement("Cmb_Year", k));
         slot.Label6 = reportViewLabel(slot.Pic_Date, reportViewElement("Label6", k), QStringLiteral("年"), QRect(2400, 60, 240, 300), false);
-        slot.Cmb_Match = placed(new ReportFilterCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
+        slot.Cmb_Match = placed(new DropDownCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
         slot.Cmb_Match->setObjectName(reportViewElement("Cmb_Match", k));
         slot.Label7 = reportViewLabel(slot.Pic_Date, reportViewElement("Label7", k), QStringLiteral("月"), QRect(3620, 60, 240, 300), false);
         // A year or month may be typed as well as chosen.
-        for (ReportFilterCombo *list : {slot.Cmb_Year, slot.Cmb_Match}) {
+        for (DropDownCombo *list : {slot.Cmb_Year, slot.Cmb_Match}) {
             list->setEditable(true);
             list->setInsertPolicy(QComboBox::NoInsert);
         }
@@ -657,9 +651,9 @@ void Frm_ReportAView::LoadDateSlot(int n)
             part->installEventFilter(this);
         }
         // An empty list clicked gets the years or the months alone, showing the current one.
-        ReportFilterCombo *year = slot.Cmb_Year;
-        ReportFilterCombo *month = slot.Cmb_Match;
-        connect(year, &ReportFilterCombo::DropDown, this, [year] {
+        DropDownCombo *year = slot.Cmb_Year;
+        DropDownCombo *month = slot.Cmb_Match;
+        connect(year, &DropDownCombo::DropDown, this, [year] {
             if (year->count() > 0)
                 return;
             const int now = QDate::currentDate().year();
@@ -667,7 +661,7 @@ void Frm_ReportAView::LoadDateSlot(int n)
                 year->addItem(QString::number(y));
             year->setCurrentText(QString::number(now));
         });
-        connect(month, &ReportFilterCombo::DropDown, this, [month] {
+        connect(month, &DropDownCombo::DropDown, this, [month] {
             if (month->count() > 0)
                 return;
             for (int m = 1; m <= 12; ++m)
@@ -685,14 +679,14 @@ void Frm_ReportAView::loadListSlot(int m)
         ListSlot slot;
         slot.Pic_Field = reportViewPanel(Fr1, reportViewElement("Pic_Field", k), 191, 220, 234);
         slot.Lab_Caption = reportViewLabel(slot.Pic_Field, reportViewElement("Lab_Caption", k), QString(), QRect(0, 60, 1400, 300), true);
-        slot.CMBList = placed(new ReportFilterCombo(slot.Pic_Field), "", 1460, 45, 2560, 330);
+        slot.CMBList = placed(new DropDownCombo(slot.Pic_Field), "", 1460, 45, 2560, 330);
         slot.CMBList->setObjectName(reportViewElement("CMBList", k));
         slot.CMBList->setEditable(true);
         slot.CMBList->setInsertPolicy(QComboBox::NoInsert);
         slot.CMBList->installEventFilter(this);
         if (slot.CMBList->lineEdit())
             slot.CMBList->lineEdit()->installEventFilter(this);
-        connect(slot.CMBList, &ReportFilterCombo::DropDown, this, [this, k] { fillValueList(k); });
+        connect(slot.CMBList, &DropDownCombo::DropDown, this, [this, k] { fillValueList(k); });
         m_lists.push_back(slot);
     }
 }
@@ -770,7 +764,7 @@ QDate Frm_ReportAView::GetSavedDate(const QString &fieldName, bool isStart)
 
 void Frm_ReportAView::fillValueList(int m)
 {
-    ReportFilterCombo *list = m_lists.at(size_t(m)).CMBList;
+    DropDownCombo *list = m_lists.at(size_t(m)).CMBList;
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();

@@ -5,8 +5,8 @@
 // date and value panels between them. Every opening makes a new window.
 
 #include "platform/ado/Recordset.h"
+#include "widgets/DropDownCombo.h"
 
-#include <QComboBox>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -37,19 +37,6 @@ class CommandBar;
 class CommandBars;
 } // namespace xtp
 
-// A drop-down list of the filter bar that tells when it is about to open (or is clicked), so that
-// an empty list can be filled first.
-class ReportFilterCombo : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit ReportFilterCombo(QWidget *parent = nullptr) : QComboBox(parent) {}
-    void showPopup() override;
-
-signals:
-    void DropDown();
-};
-
 class Frm_ReportAView : public QWidget
 {
     Q_OBJECT
@@ -59,9 +46,9 @@ public:
     {
         QWidget *Pic_Date = nullptr;
         QLabel *Lab_Date = nullptr;
-        ReportFilterCombo *Cmb_Year = nullptr;
+        DropDownCombo *Cmb_Year = nullptr;
         QLabel *Label6 = nullptr;
-        ReportFilterCombo *Cmb_Match = nullptr;
+        DropDownCombo *Cmb_Match = nullptr;
         QLabel *Label7 = nullptr;
         QWidget *Pic_Date1 = nullptr;
         QLabel *Lab_Date1 = nullptr;
@@ -74,7 +61,7 @@ public:
     {
         QWidget *Pic_Field = nullptr;
         QLabel *Lab_Caption = nullptr;
-        ReportFilterCombo *CMBList = nullptr;
+        DropDownCombo *CMBList = nullptr;
     };
 
     explicit Frm_ReportAView(QWidget *parent = nullptr);

@@ -64,14 +64,6 @@ QString setupSelectedKey(const QComboBox *list)
     return list->currentIndex() < 0 ? QString() : list->currentData(Frm_Report_Setup::KeyRole).toString();
 }
 
-// The catalogue ledger of the name; null when it is not one.
-std::shared_ptr<TTable_Cls> setupLedger(const QString &name)
-{
-    if (name.isEmpty() || !gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(name))
-        return nullptr;
-    return gDBBase->UserTable->Item(name);
-}
-
 void setupTip(const QString &text)
 {
     MessageHandler::current().showTip(text, 2, QString());
@@ -458,19 +450,8 @@ void Frm_Report_Setup::ChangeSQL()
 
 void Frm_Report_Setup::BackWhereValue(const QString &pValue)
 {
-    QString text = pValue.toUpper();
-    const std::shared_ptr<TTable_Cls> main = m_report ? setupLedger(m_report->rSql()->rMainTable) : nullptr;
-    if (!text.isEmpty() && main) {
-        if (m_rales.isEmpty())
-            m_rales = main->GetRaleStr();
-        QList<std::shared_ptr<TTable_Cls>> tables{main};
-        for (const QString &name : m_rales.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            if (const std::shared_ptr<TTable_Cls> related = setupLedger(name))
-                tables << related;
-        }
-        text = conditiontext::ReadableCondition(pValue, tables);
-    }
-    Txt_SQL->setPlainText(text);
+    const QString ledger = m_report ? m_report->rSql()->rMainTable : QString();
+    Txt_SQL->setPlainText(conditiontext::ReadableLedgerCondition(pValue, ledger, m_rales));
 }
 
 void Frm_Report_Setup::QvBut_GetSQL_Click()
@@ -539,7 +520,7 @@ void Frm_Report_Setup::FillInputLists()
     try {
         const std::shared_ptr<RemindSub_Cls> query = m_report->rSql();
         if (!query->rMainTable.isEmpty()) {
-            const std::shared_ptr<TTable_Cls> main = setupLedger(query->rMainTable);
+            const std::shared_ptr<TTable_Cls> main = conditiontext::CatalogueLedger(query->rMainTable);
             const QIcon picture = xtp::ImageList::menuImages().Icon(9);
             for (QComboBox *list : ImgCom_Input) {
                 const QSignalBlocker quiet(list);

@@ -74,13 +74,6 @@ QIcon sumSetupFieldPicture()
     return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
-std::shared_ptr<TTable_Cls> sumSetupLedger(const QString &name)
-{
-    if (name.isEmpty() || !gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(name))
-        return nullptr;
-    return gDBBase->UserTable->Item(name);
-}
-
 // Autonumber keys, pictures and memos are neither counted nor grouped by.
 bool sumSetupOffered(const TField &field)
 {
@@ -513,19 +506,7 @@ void Frm_SumSetup::QvBut_Where_Click()
 void Frm_SumSetup::BackWhereValue(const QString &value)
 {
     m_where = value;
-    QString shown = value.toUpper();
-    if (!shown.isEmpty()) {
-        const std::shared_ptr<TTable_Cls> main = sumSetupLedger(ChosenLedger());
-        if (m_rales.isEmpty() && main)
-            m_rales = main->GetRaleStr();
-        QList<std::shared_ptr<TTable_Cls>> tables{main};
-        for (const QString &name : m_rales.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            if (const std::shared_ptr<TTable_Cls> related = sumSetupLedger(name))
-                tables << related;
-        }
-        shown = conditiontext::ReadableCondition(value, tables);
-    }
-    Txt_oldSQL->setPlainText(shown);
+    Txt_oldSQL->setPlainText(conditiontext::ReadableLedgerCondition(value, ChosenLedger(), m_rales));
 }
 
 void Frm_SumSetup::ImgCom_Input_Click(int index)

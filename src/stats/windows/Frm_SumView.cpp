@@ -69,12 +69,6 @@ xtp::ImageList sumViewPictures()
 
 } // namespace
 
-void SumFilterCombo::showPopup()
-{
-    emit DropDown();
-    QComboBox::showPopup();
-}
-
 Frm_SumView::Frm_SumView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frm_SumView"));

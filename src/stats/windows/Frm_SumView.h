@@ -11,8 +11,8 @@
 // Frm_SumViewDetail.cpp (the records behind the active cell).
 
 #include "platform/xtp/ImageList.h"
+#include "widgets/DropDownCombo.h"
 
-#include <QComboBox>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -37,19 +37,6 @@ namespace xtp {
 class CommandBar;
 class CommandBars;
 } // namespace xtp
-
-// A drop-down list of the filter bar that tells when it is about to open, so that an empty list
-// can be filled first.
-class SumFilterCombo : public QComboBox
-{
-    Q_OBJECT
-public:
-    explicit SumFilterCombo(QWidget *parent = nullptr) : QComboBox(parent) {}
-    void showPopup() override;
-
-signals:
-    void DropDown();
-};
 
 class Frm_SumView : public QWidget
 {
@@ -76,9 +63,9 @@ public:
     {
         QWidget *Pic_Date = nullptr;
         QLabel *Lab_Date = nullptr;
-        SumFilterCombo *Cmb_Year = nullptr;
+        DropDownCombo *Cmb_Year = nullptr;
         QLabel *Label6 = nullptr;
-        SumFilterCombo *Cmb_Match = nullptr;
+        DropDownCombo *Cmb_Match = nullptr;
         QLabel *Label7 = nullptr;
     };
     // One value filter panel: an editable list of the field's values.
@@ -86,7 +73,7 @@ public:
     {
         QWidget *Pic_Field = nullptr;
         QLabel *Lab_Caption = nullptr;
-        SumFilterCombo *CMBList = nullptr;
+        DropDownCombo *CMBList = nullptr;
     };
 
     explicit Frm_SumView(QWidget *parent = nullptr);

@@ -68,9 +68,9 @@ QLabel *sumFilterLabel(QWidget *parent, const QString &name, const QString &text
     return label;
 }
 
-SumFilterCombo *sumFilterList(QWidget *parent, const QString &name, const QRect &twips, bool editable)
+DropDownCombo *sumFilterList(QWidget *parent, const QString &name, const QRect &twips, bool editable)
 {
-    auto *list = placed(new SumFilterCombo(parent), "", twips);
+    auto *list = placed(new DropDownCombo(parent), "", twips);
     list->setObjectName(name);
     list->setEditable(editable);
     if (editable)
@@ -93,9 +93,9 @@ void Frm_SumView::loadDatePanel(int n)
         panel.Label6 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label6", k), QStringLiteral("年"), QRect(2490, 60, 240, 300), false);
         panel.Cmb_Match = sumFilterList(panel.Pic_Date, sumViewElementName("Cmb_Match", k), QRect(2760, 45, 1200, 330), false);
         panel.Label7 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label7", k), QStringLiteral("月"), QRect(3990, 60, 240, 300), false);
-        SumFilterCombo *year = panel.Cmb_Year;
-        SumFilterCombo *month = panel.Cmb_Match;
-        connect(year, &SumFilterCombo::DropDown, this, [year] {
+        DropDownCombo *year = panel.Cmb_Year;
+        DropDownCombo *month = panel.Cmb_Match;
+        connect(year, &DropDownCombo::DropDown, this, [year] {
             if (year->count() > 0)
                 return;
             const int now = QDate::currentDate().year();
@@ -104,7 +104,7 @@ void Frm_SumView::loadDatePanel(int n)
                 year->addItem(QString::number(y));
             year->setCurrentText(QString::number(now));
         });
-        connect(month, &SumFilterCombo::DropDown, this, [month] {
+        connect(month, &DropDownCombo::DropDown, this, [month] {
             if (month->count() > 0)
                 return;
             month->addItem(sumViewNoChoice());
@@ -124,7 +124,7 @@ void Frm_SumView::loadValuePanel(int m)
         panel.Pic_Field = sumFilterPanel(Fr1, sumViewElementName("Pic_Field", k));
         panel.Lab_Caption = sumFilterLabel(panel.Pic_Field, sumViewElementName("Lab_Caption", k), QString(), QRect(0, 60, 1300, 300), true);
         panel.CMBList = sumFilterList(panel.Pic_Field, sumViewElementName("CMBList", k), QRect(1360, 45, 2950, 330), true);
-        connect(panel.CMBList, &SumFilterCombo::DropDown, this, [this, k] { fillValueList(k); });
+        connect(panel.CMBList, &DropDownCombo::DropDown, this, [this, k] { fillValueList(k); });
         m_values.push_back(panel);
     }
 }
@@ -171,7 +171,7 @@ void Frm_SumView::AddFilterPanel(const TField &field)
 
 void Frm_SumView::fillValueList(int m)
 {
-    SumFilterCombo *list = m_values.at(std::size_t(m)).CMBList;
+    DropDownCombo *list = m_values.at(std::size_t(m)).CMBList;
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();

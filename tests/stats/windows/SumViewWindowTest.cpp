@@ -189,7 +189,7 @@ TEST_P(SumViewTest, ListsFillOnTheirFirstDropDown)
     EXPECT_EQ(date.Cmb_Match->itemText(0), "[无]");
     EXPECT_EQ(date.Cmb_Match->currentText(), QString::number(today.month()));
 
-    SumFilterCombo *values = view.valuePanels().at(0).CMBList;
+    DropDownCombo *values = view.valuePanels().at(0).CMBList;
     sumDropDown(values);
     shown.clear();
     for (int i = 0; i < values->count(); ++i)

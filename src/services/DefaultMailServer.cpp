@@ -1,10 +1,9 @@
 // The default mail account: configured by the administrator in the machine settings, the password
 // enciphered under the configuration pass phrase. The program carries no account of its own.
 
-#include "shell/Main_bas.h"
+#include "services/MailServer.h"
 
 #include "db/DBConfig.h"
-#include "services/MailServer.h"
 
 #include <QSettings>
 
@@ -12,8 +11,7 @@ namespace Main_bas {
 
 void SetDefaultMailServer()
 {
-    if (!gMailServer)
-        gMailServer = std::make_unique<MailServer>();
+    RequireMailServer();
     const QSettings settings(QStringLiteral("TOLVA"), QStringLiteral("ZODEZAR"));
     const auto value = [&settings](const char *key) {
         return settings.value(QLatin1String("Mail/") + QLatin1String(key)).toString().trimmed();

@@ -1,0 +1,238 @@
+#include "services/SendMail.h"
+
+#include "services/MailMessage.h"
+
+#include <QMetaObject>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <mutex>
+
+struct SendMail::Job
+{
+    QByteArray url;
+    qint32 security = 1;
+    QByteArray envelopeFrom;
+    QList<QByteArray> recipients;
+    bool authenticate = false;
+    QByteArray login;
+    QByteArray password;
+    QByteArray message;
+    bool asynchronous = true;
+};
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+// A transfer that moves nothing for this long is given up.
+constexpr long kStallSeconds = 120;
+
+struct SmtpTransfer
+{
+    SendMail *owner = nullptr;
+    const QByteArray *message = nullptr;
+    qsizetype sent = 0;
+    int lastPercent = -1;
+    QString lastRefusal; // the server's last 4xx or 5xx line
+    std::function<void(std::function<void()>)> post;
+    const std::atomic<bool> *abort = nullptr;
+};
+
+size_t smtpRead(char *buffer, size_t size, size_t count, void *data)
+{
+    auto *transfer = static_cast<SmtpTransfer *>(data);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype length = qMin(room, transfer->message->size() - transfer->sent);
+    memcpy(buffer, transfer->message->constData() + transfer->sent, size_t(length));
+    transfer->sent += length;
+    return size_t(length);
+}
+
+int smtpProgress(void *data, curl_off_t, curl_off_t, curl_off_t upTotal, curl_off_t upNow)
+{
+    auto *transfer = static_cast<SmtpTransfer *>(data);
+    if (transfer->abort->load())
+        return 1;
+    if (upTotal > 0) {
+        const int percent = int(upNow * 100 / upTotal);
+        if (percent != transfer->lastPercent) {
+            transfer->lastPercent = percent;
+            SendMail *owner = transfer->owner;
+            transfer->post([owner, percent] { Q_EMIT owner->Progress(percent); });
+        }
+    }
+    return 0;
+}
+
+// A reply line that refuses: a 4xx or 5xx code.
+bool isRefusal(const QString &line)
+{
+    return line.size() >= 3 && (line.at(0) == QLatin1Char('4') || line.at(0) == QLatin1Char('5'))
+           && line.at(1).isDigit() && line.at(2).isDigit();
+}
+
+// The server's reply lines become Status; what the client sends (the login among it) is never shown.
+int smtpDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto *transfer = static_cast<SmtpTransfer *>(user);
+    for (const QByteArray &raw : QByteArray(data, qsizetype(size)).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (isRefusal(line))
+            transfer->lastRefusal = line;
+        SendMail *owner = transfer->owner;
+        transfer->post([owner, line] { Q_EMIT owner->Status(line); });
+    }
+    return 0;
+}
+
+QByteArray smtpAddress(const QString &address)
+{
+    return "<" + address.trimmed().toUtf8() + ">";
+}
+
+QByteArray smtpUrl(const QString &server, qint32 port, const QString &heloDomain)
+{
+    QString text = server.trimmed();
+    if (!text.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive)
+        && !text.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive))
+        text.prepend(QStringLiteral("smtp://"));
+    QUrl url(text);
+    if (port > 0)
+        url.setPort(port);
+    url.setPath(heloDomain.isEmpty() ? QString() : QLatin1Char('/') + heloDomain);
+    return url.toEncoded();
+}
+
+std::once_flag curlStarted;
+
+} // namespace
+
+SendMail::SendMail(QObject *parent) : QObject(parent)
+{
+    std::call_once(curlStarted, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+SendMail::~SendMail()
+{
+    m_abort = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void SendMail::post(bool asynchronous, std::function<void()> call)
+{
+    if (!asynchronous)
+        call();
+    else
+        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void SendMail::Send()
+{
+    if (m_running.load()) {
+        Q_EMIT SendFailed(QStringLiteral("上一封邮件仍在发送"));
+        return;
+    }
+    MailMessage mail;
+    mail.fromName = FromName;
+    mail.fromAddress = FromAddress.trimmed();
+    mail.replyTo = ReplyTo.trimmed();
+    mail.to = MailText::splitAddresses(Recipients);
+    mail.cc = MailText::splitAddresses(CopyRecipients);
+    mail.subject = Subject;
+    mail.body = Body;
+    mail.htmlBody = BodyFormat == 3;
+    mail.attachmentPath = Attachment;
+
+    Job job;
+    job.message = mail.build();
+    job.url = smtpUrl(Server, Port, HeloDomain);
+    job.security = Security;
+    job.envelopeFrom = smtpAddress(EnvelopeFrom.trimmed().isEmpty() ? FromAddress : EnvelopeFrom);
+    for (const QString &address : mail.to + mail.cc + MailText::splitAddresses(BlindCopyRecipients))
+        job.recipients << smtpAddress(address);
+    job.authenticate = Authenticate;
+    job.login = (LoginAccount.isEmpty() ? SenderAccount : LoginAccount).toUtf8();
+    job.password = LoginPassword.toUtf8();
+    job.asynchronous = Asynchronous;
+
+    if (m_worker.joinable())
+        m_worker.join();
+    m_abort = false;
+    m_running = true;
+    if (!job.asynchronous) {
+        run(job);
+        return;
+    }
+    m_worker = std::thread([this, job = std::move(job)] { run(job); });
+}
+
+void SendMail::run(const Job &job)
+{
+    SmtpTransfer transfer;
+    transfer.owner = this;
+    transfer.message = &job.message;
+    transfer.abort = &m_abort;
+    transfer.post = [this, &job](std::function<void()> call) { post(job.asynchronous, std::move(call)); };
+
+    QString failure;
+    CURL *curl = curl_easy_init();
+    curl_slist *recipients = nullptr;
+    if (!curl) {
+        failure = QStringLiteral("无法建立邮件连接");
+    } else if (job.recipients.isEmpty()) {
+        failure = QStringLiteral("没有收件人");
+    } else {
+        char errorText[CURL_ERROR_SIZE] = {};
+        for (const QByteArray &recipient : job.recipients)
+            recipients = curl_slist_append(recipients, recipient.constData());
+        curl_easy_setopt(curl, CURLOPT_URL, job.url.constData());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                         long(job.security == 0 ? CURLUSESSL_NONE
+                                                : job.security == 2 ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, job.envelopeFrom.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+        if (job.authenticate) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, job.login.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, job.password.constData());
+        }
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, smtpRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(job.message.size()));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, smtpProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, smtpDebug);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        const CURLcode result = curl_easy_perform(curl);
+        if (result != CURLE_OK) {
+            if (!transfer.lastRefusal.isEmpty())
+                failure = transfer.lastRefusal;
+            else
+                failure = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+        }
+    }
+    curl_slist_free_all(recipients);
+    if (curl)
+        curl_easy_cleanup(curl);
+
+    m_running = false;
+    if (failure.isEmpty())
+        post(job.asynchronous, [this] { Q_EMIT SendSuccesful(); });
+    else
+        post(job.asynchronous, [this, failure] { Q_EMIT SendFailed(failure); });
+}

@@ -1,0 +1,7 @@
+#include "widgets/DropDownCombo.h"
+
+void DropDownCombo::showPopup()
+{
+    emit DropDown();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,124 @@
+// The SMTP client on its own: how it logs in, what it reports, and what it sends in the envelope.
+
+#include "support/loopback/SmtpTestServer.h"
+
+#include "core/TrappedError.h"
+#include "services/SendMail.h"
+
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the client reported through its signals.
+struct MailSignals
+{
+    explicit MailSignals(SendMail &mail)
+    {
+        QObject::connect(&mail, &SendMail::SendSuccesful, [this] { ++successes; });
+        QObject::connect(&mail, &SendMail::SendFailed, [this](const QString &text) { failures << text; });
+        QObject::connect(&mail, &SendMail::Status, [this](const QString &text) { lines << text; });
+        QObject::connect(&mail, &SendMail::Progress, [this](qint32 percent) { progress << percent; });
+    }
+    int successes = 0;
+    QStringList failures;
+    QStringList lines;
+    QList<qint32> progress;
+};
+
+TEST(SendMailClient, LogsInWithTheOfferedMechanismOnlyWhenAskedAndReportsTheServersLines)
+{
+    const struct
+    {
+        const char *mechanisms;
+        bool authenticate;
+        const char *user;
+        const char *password;
+    } cases[] = {
+        {"PLAIN LOGIN", true, "office", "pa ss:口令"},
+        {"LOGIN", true, "office", "pa ss:口令"},
+        {"PLAIN LOGIN", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.mechanisms) + (c.authenticate ? " with login" : " without login"));
+        SmtpTestServer server;
+        server.mechanisms = c.mechanisms;
+        SendMail mail;
+        mail.Asynchronous = false; // the signals come before Send returns
+        mail.Server = server.address();
+        mail.FromAddress = "office@example.com";
+        mail.Recipients = "a@x.cn,,b@x.cn ";
+        mail.BlindCopyRecipients = "hidden@x.cn";
+        mail.Subject = "s";
+        mail.Body = "b";
+        mail.Authenticate = c.authenticate;
+        mail.LoginAccount = "office";
+        mail.LoginPassword = QStringLiteral("pa ss:口令");
+        const MailSignals reported(mail);
+        mail.Send();
+        ASSERT_EQ(reported.successes, 1) << reported.failures.join(' ').toStdString();
+        EXPECT_TRUE(reported.failures.isEmpty());
+        EXPECT_EQ(server.user(), c.user);
+        EXPECT_EQ(QString::fromUtf8(server.password()), QString::fromUtf8(c.password));
+        ASSERT_EQ(server.mails().size(), 1);
+        EXPECT_EQ(server.mails().first().recipients, (QList<QByteArray>{"<a@x.cn>", "<b@x.cn>", "<hidden@x.cn>"}));
+        EXPECT_FALSE(server.mails().first().data.contains("hidden@x.cn"));
+        const QStringList &lines = reported.lines;
+        EXPECT_EQ(lines.first(), "220 127.0.0.1 ESMTP test server");
+        EXPECT_TRUE(lines.contains("250 2.0.0 Ok: queued"));
+        // The server's lines only: what the client sent, the login among it, is never reported.
+        EXPECT_TRUE(lines.filter(QStringLiteral("口令")).isEmpty());
+        EXPECT_TRUE(lines.filter(QString::fromLatin1(QByteArray("\0office\0", 8).toBase64())).isEmpty());
+        ASSERT_FALSE(reported.progress.isEmpty());
+        EXPECT_EQ(reported.progress.last(), 100);
+    }
+}
+
+TEST(SendMailClient, AnAttachmentWithAChineseNameIsNamedInTheEncodedForm)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("库存.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 not really a workbook");
+    file.close();
+    SmtpTestServer server;
+    SendMail mail;
+    mail.Asynchronous = false;
+    mail.Server = server.address();
+    mail.FromAddress = "office@example.com";
+    mail.Recipients = "a@x.cn";
+    mail.Attachment = file.fileName();
+    const MailSignals reported(mail);
+    mail.Send();
+    ASSERT_EQ(reported.successes, 1);
+    const QByteArray data = server.mails().value(0).data;
+    EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=UTF-8''%E5%BA%93%E5%AD%98.xlsx\r\n"));
+    EXPECT_TRUE(data.contains(QByteArray("PK\x03\x04 not really a workbook").toBase64()));
+}
+
+TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsMissing)
+{
+    quint16 closedPort = 0;
+    {
+        SmtpTestServer gone;
+        closedPort = gone.port();
+    }
+    SendMail mail;
+    mail.Asynchronous = false;
+    mail.Server = QStringLiteral("127.0.0.1:%1").arg(closedPort);
+    mail.FromAddress = "office@example.com";
+    mail.Recipients = "a@x.cn";
+    const MailSignals reported(mail);
+    mail.Send();
+    EXPECT_EQ(reported.successes, 0);
+    ASSERT_EQ(reported.failures.size(), 1);
+    EXPECT_FALSE(reported.failures.first().isEmpty());
+
+    mail.Attachment = QStringLiteral("/nonexistent/folder/file.xlsx");
+    EXPECT_THROW(mail.Send(), TrappedError);
+}
+
+} // namespace
