@@ -1,8 +1,15 @@
 #include "controls/QvRuntimeError.h"
 
-QvRuntimeError::QvRuntimeError(int number, const QString &description)
-    : std::runtime_error(description.toStdString()), m_number(number)
+QvRuntimeError::QvRuntimeError(int number, const QString &description, const QString &source)
+    : std::runtime_error(description.toStdString()), m_number(number), m_source(source)
 {
+}
+
+QvRuntimeError QvRuntimeError::objectError(int n, const QString &description)
+{
+    if (n <= 1000)
+        return QvRuntimeError(n, description);
+    return QvRuntimeError(int(quint32(n) | 0x80040000u), description, QStringLiteral("QvForm.WindowProc"));
 }
 
 QvRuntimeError QvRuntimeError::invalidPropertyValue()

@@ -12,10 +12,16 @@
 class QVFORM_EXPORT QvRuntimeError : public std::runtime_error
 {
 public:
-    QvRuntimeError(int number, const QString &description);
+    QvRuntimeError(int number, const QString &description, const QString &source = {});
 
     int number() const { return m_number; }
     QString description() const { return QString::fromUtf8(what()); }
+    // Where the error was raised; empty for the errors of a property or method.
+    QString source() const { return m_source; }
+
+    // An error of the library's own machinery (subclassing, timers): raised as n OR 0x80040000
+    // with the source "QvForm.WindowProc"; n of 1000 or less keeps its number and has no source.
+    static QvRuntimeError objectError(int n, const QString &description);
 
     static QvRuntimeError invalidPropertyValue();
     static QvRuntimeError overflow();
@@ -24,4 +30,5 @@ public:
 
 private:
     int m_number;
+    QString m_source;
 };

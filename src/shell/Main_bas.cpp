@@ -84,6 +84,11 @@ void SetToolTip(QvToolTip *balloon)
         g_balloon = balloon;
 }
 
+QvToolTip *ToolTip()
+{
+    return g_balloon;
+}
+
 QString OrganisationName()
 {
     QString name;

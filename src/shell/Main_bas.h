@@ -22,6 +22,8 @@ bool OpenConnection();
 void ShowToolTipMessage(const QString &text, qint32 kind, const QString &title);
 // The main window hands over its balloon; until then the program makes its own.
 void SetToolTip(QvToolTip *balloon);
+// The balloon ShowToolTipMessage shows; null before the first message.
+QvToolTip *ToolTip();
 // The organisation's name for window titles: the company name of the user information, else the
 // system name.
 QString OrganisationName();

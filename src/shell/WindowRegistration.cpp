@@ -18,6 +18,7 @@
 #include "stats/windows/StatWindows.h"
 #include "rights/windows/RightsWindows.h"
 #include "script/editor/ScriptWindows.h"
+#include "services/Frm_HelpWord.h"
 #include "services/Frm_Remind.h"
 #include "services/ServiceWindows.h"
 #include "services/UpdateCheck.h"
@@ -53,6 +54,7 @@ void registerShellWindows()
     WindowRegistry::Register(QStringLiteral("frm_ServerPeople"), [](QWidget *parent) { return new frm_ServerPeople(parent); });
     WindowRegistry::Register(QStringLiteral("frm_RemindAction"), [](QWidget *parent) { return new frm_RemindAction(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Remind"), [](QWidget *parent) { return new Frm_Remind(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_HelpWord"), &Frm_HelpWord::Create);
     WindowRegistry::Register(QStringLiteral("frmLogin"), [](QWidget *parent) { return new frmLogin(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ChangePDW"), [](QWidget *parent) { return new Frm_ChangePDW(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Star"), [](QWidget *parent) { return new Frm_Star(parent); });

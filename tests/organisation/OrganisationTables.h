@@ -11,6 +11,7 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "rights/UserKey.h"
 #include "widgets/OrPartVare_Cls.h"
 #include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
@@ -134,6 +135,19 @@ protected:
             if (sql.contains(fragment, Qt::CaseInsensitive))
                 throw TrappedError::runtime(3146, QStringLiteral("injected failure"));
         });
+    }
+
+    // A row of TSysUserRights for the user (kept under its rights key); the table is the test's to make.
+    void addUserRight(const QString &owner, const QString &key, qint64 level, int typeData, int typeSelf,
+                      const QString &hidden = QString())
+    {
+        exec(QStringLiteral("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsLevel, URs_RightsTypeData, "
+                            "URs_RightsTypeSelf, URs_RightsSQLTxt) VALUES (%1, %2, %3, %4, %5, %6)")
+                 .arg(literal(UserKey(owner)), literal(key))
+                 .arg(level)
+                 .arg(typeData)
+                 .arg(typeSelf)
+                 .arg(literal(hidden)));
     }
 
     void addRole(const QString &roleKey, const QString &roleName)

@@ -4,6 +4,7 @@
 // builder gives them, for tests that show a start page.
 
 #include "controls/QvToolTip.h"
+#include "shell/Main_bas.h"
 #include "rights/CUser_cls.h"
 #include "widgets/MenuSub_Cls.h"
 #include "widgets/Menus_Cls.h"
@@ -80,9 +81,5 @@ public:
 // The program's message balloon, once something showed it; null before.
 inline QvToolTip *startPageBalloon()
 {
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (auto *tip = qobject_cast<QvToolTip *>(widget))
-            return tip;
-    }
-    return nullptr;
+    return Main_bas::ToolTip();
 }

@@ -28,7 +28,15 @@ void dismissWindow(QWidget *window)
 
 void OpenWindowCheck::OnTestEnd(const ::testing::TestInfo &)
 {
-    // Popups and tool tips close themselves; anything else still shown was left by the test.
+    // Popups and tool tips close themselves; anything else still shown was left by the test. A
+    // balloon tip also closes itself, but only once the pointer leaves its control, so one still up
+    // or waiting to show goes here rather than showing up in the next test.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("frmToolTip")) {
+            delete window;
+            continue;
+        }
+    }
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             continue;

@@ -2,6 +2,7 @@
 
 #include "organisation/windows/OrgChartImages.h"
 #include "organisation/windows/OrganiseRedrawHold.h"
+#include "organisation/windows/OrganiseRightsGuard.h"
 #include "organisation/windows/OrganiseState.h"
 
 #include "base/MessageHandler.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <functional>
@@ -59,8 +61,9 @@ QComboBox *organiseCombo(QWidget *parent, const char *name, const QString &text,
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setEditText(text);
+    // A choice starts the work; typed text would start nothing, so the boxes take none.
+    box->setEditable(false);
+    box->setPlaceholderText(text);
     box->resize(tw(widthTwips), box->sizeHint().height());
     return box;
 }
@@ -164,6 +167,7 @@ void Frm_Organise::buildControls()
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) {
                 ChartMouseUp(button, fpSpread1->viewport()->mapToGlobal(pos));
             });
+    connectRightsPanel();
 }
 
 void Frm_Organise::setVisible(bool visible)
@@ -259,8 +263,7 @@ void Frm_Organise::load()
     if (st.OrRootBut->bVarObject->OrKey.isEmpty())
         organiseLogged([&] { st.OrRootBut->BuildButByData(); });
     organiseStep([&] { buildPopupBar(); });
-    ComRefuse->addItems({QStringLiteral("拒绝权限"), QStringLiteral("特殊权限")});
-    ComDataCon->addItems({QStringLiteral("数据权限"), QStringLiteral("功能权限")});
+    FillRightKindCombos();
     fillTreeRoles();
     {
         const OrganiseSheetDetached detached(*fpSpread1, m_sheet);
@@ -275,13 +278,7 @@ void Frm_Organise::fillTreeRoles()
 {
     const QIcon post(OrgChartImage(6));
     m_tree->AddTop(QStringLiteral("RoleList"), QStringLiteral("角色列表"), QString(), post, post);
-    organiseLogged([&] {
-        std::shared_ptr<Role_Cls::RoleList> roles = Role_Cls::GetRoleLIst();
-        m_state.RoleList = roles ? roles : std::make_shared<Role_Cls::RoleList>();
-        for (const auto &role : *m_state.RoleList)
-            m_tree->Add(m_tree->Find(QStringLiteral("RoleList")), KeyedTree::Place::LastChild, role->crKey, role->CRName,
-                        QString(), post, post);
-    });
+    organiseLogged([&] { FillRoleTree(); });
 }
 
 void Frm_Organise::showChart()
@@ -332,6 +329,8 @@ void Frm_Organise::setExpanded(const QString &key, bool expanded)
     QTreeWidgetItem *item = m_tree->Find(key);
     if (!item)
         throw TrappedError::runtime(35601, QStringLiteral("Element not found"));
+    // The chart already holds this state: the tree's own expand and collapse handling stays out.
+    const QSignalBlocker quiet(TVRightType);
     item->setExpanded(expanded);
 }
 
@@ -340,8 +339,10 @@ void Frm_Organise::Apply()
     if (!RightsGuard::MayOpenUserAdmin())
         return;
     OrganiseState &st = m_state;
+    // Each write asks the guard again: no one grants himself, whatever the panel let through.
     if (st.StaRoleChanged && st.CurStation && st.CurStation->bVarObject &&
-        st.CurStation->bVarObject->OrType == OrPartVare_Cls::Post) {
+        st.CurStation->bVarObject->OrType == OrPartVare_Cls::Post &&
+        RightsGuard::MayChangePostRoles(st.CurStation->bVarObject->OrKey)) {
         bool saved = false;
         organiseLogged([&] { saved = st.CurStation->SaveStationRole(); });
         if (saved) {
@@ -349,7 +350,7 @@ void Frm_Organise::Apply()
             organiseSaveNotice(QStringLiteral("保存岗位角色成功！"));
         }
     }
-    if (st.UserRightChanged) {
+    if (st.UserRightChanged && (!st.CurUser || OrganiseMayChangeUser(*st.CurUser))) {
         bool written = false;
         const bool ran = organiseLogged([&] {
             if (!st.CurUser)
@@ -369,7 +370,7 @@ void Frm_Organise::Apply()
                 organiseSaveNotice(QStringLiteral("保存用户权限成功！"));
         }
     }
-    if (st.RoleRightChanged) {
+    if (st.RoleRightChanged && (!st.CurRole || RightsGuard::MayChangeRole(st.CurRole->crKey))) {
         bool written = false;
         const bool ran = organiseLogged([&] {
             if (!st.CurRole)

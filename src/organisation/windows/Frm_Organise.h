@@ -4,11 +4,18 @@
 
 #include "platform/spread/SheetModel.h"
 
+#include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
 
 class CheckBoxArray;
+class RControlRight;
+class Role_Cls;
+class QTreeWidgetItem;
+template <typename T>
+class KeyedCollection;
 class KeyedTree;
 class OrganiseState;
 class QComboBox;
@@ -106,10 +113,49 @@ public:
     // The right button over the rights tree: sets the menu's items and opens it at the global point.
     void TreeMouseUp(Qt::MouseButton button, const QPoint &globalPos);
 
-    // --- the rights panel, filled by its own code ---
-    void AskSaveRights() {}
-    void SetRightPanelStage(int stage) { Q_UNUSED(stage); }
-    void ShowStationRoles() {}
+    // --- the rights panel (Frm_OrganiseRights.cpp) ---
+    // Offers to save a pending rights change: OK applies, Cancel drops the rights flags only.
+    void AskSaveRights();
+    // Resets the boxes and enables the combo boxes the stage allows (3 or less: none; 4 staff;
+    // 5 role; 6 source chosen; 7 class chosen; 8 list chosen).
+    void SetRightPanelStage(int stage);
+    // The role boxes of CurStation: "选择所有角色" and one box per role of the state's RoleList.
+    void ShowStationRoles();
+    void FillRightKindCombos();
+    // Reads every role into the state's RoleList and adds them under the role list entry.
+    void FillRoleTree();
+    int AddFunListItems(int start);
+    int AddCatalogueRightItems(int start);
+    QString CatalogueKeyByName(const QString &name) const;
+    // The items of function list `kind` (8 ledgers, 9 saved queries, 10 statistics, 11 reports).
+    void GetSubMenuNode(int kind, int start);
+    // The right key of the item of that text in function list `kind`; empty when none.
+    static QString ItemRightKey(int kind, const QString &text);
+    // Makes boxes 0 to n exist and leaves them all enabled, hidden and unticked.
+    void loadCheRight(int n);
+    void PrepareControlBoxes();
+    // The condition window hands back the condition the user applied.
+    Q_INVOKABLE QVariant BackWhereValue(const QString &value);
+
+    void TVRightType_NodeClick(QTreeWidgetItem *entry);
+    void TVRightType_Collapse(QTreeWidgetItem *entry);
+    void TVRightType_Expand(QTreeWidgetItem *entry);
+    void TVRightType_LostFocus();
+    void TVRightType_MouseUp(Qt::MouseButton button, const QPoint &globalPos);
+    void ComRefuse_Click();
+    void ComDataCon_Click();
+    void ComSort_Click();
+    void ComTable_Click();
+    // A box changed by its user (mouse or keyboard).
+    void CheRight_Click(qint32 index);
+    void QvButWhere_Click();
+    void QvButSetRight_Click();
+
+    std::shared_ptr<KeyedCollection<RControlRight>> CurControlRights;
+    qint32 CurRightLevel = 0;
+    QString CurRightFields;
+    QPointer<QWidget> WhereForm; // the condition window, made on first use
+    QString WhereValue;
 
     // ChartTreeMirror
     bool hasEntry(const QString &key) const override;
@@ -141,6 +187,11 @@ private:
     void highlightBox(int col, int row);
     void selectBox(int col, int row, const QStringList &items, const QString &anchorKey);
     void loadSubject(const QString &typeWord, const QString &anchorKey);
+    // The rights panel's wiring and helpers (Frm_OrganiseRights.cpp).
+    void connectRightsPanel();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool mayChangePanelSubject();
+    void showRightBoxes(const QString &key, const QString &tableName);
 
     OrganiseState &m_state;
     spread::SheetModel m_sheet;

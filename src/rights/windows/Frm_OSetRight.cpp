@@ -24,6 +24,7 @@
 #include "rights/RightsGuard.h"
 #include "rights/Role_Cls.h"
 #include "rights/windows/FunctionKeys.h"
+#include "rights/windows/PostRoleBoxes.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
 #include "widgets/KeyedTree.h"
@@ -725,15 +726,7 @@ void Frm_OSetRight::showPostRoles()
     RightVar_Cls builder;
     hideBoxes();
     builder.LoadCheRight(CheRightSR, qint16(count), kSetRightBoxLeft, kSetRightBoxTop, twipsOf(PicRightSetSR->height()));
-    CheRightSR->setCaption(0, QStringLiteral("选择所有角色"));
-    CheRightSR->setVisible(0, true);
-    for (qint32 i = 1; i <= count; ++i) {
-        const std::shared_ptr<Role_Cls> role = AllRolesSR->Item(i);
-        CheRightSR->setCaption(i, role->CRName);
-        CheRightSR->setTag(i, role->crKey);
-        CheRightSR->setVisible(i, true);
-        CheRightSR->setValue(i, PostNodeSR->HasStationRole(role->crKey) ? 1 : 0);
-    }
+    postroles::ShowBoxes(*CheRightSR, AllRolesSR.get(), *PostNodeSR);
 }
 
 bool Frm_OSetRight::mayChangeHolder()
@@ -825,28 +818,7 @@ void Frm_OSetRight::editPostRoles(qint32 index)
 {
     if (!PostNodeSR || !PostNodeSR->bVarObject)
         return;
-    OrPartVare_Cls &post = *PostNodeSR->bVarObject;
-    if (!post.StationRoleCol)
-        post.StationRoleCol = std::make_shared<KeyedCollection<Role_Cls>>();
-    const auto apply = [&](qint32 i) {
-        const QString key = CheRightSR->Tag(i);
-        const bool held = PostNodeSR->HasStationRole(key);
-        if (CheRightSR->Value(i) == 1 && !held) {
-            auto role = std::make_shared<Role_Cls>();
-            role->crKey = key;
-            role->CRName = CheRightSR->Caption(i);
-            post.StationRoleCol->Add(role, key);
-        } else if (CheRightSR->Value(i) == 0 && held) {
-            post.StationRoleCol->Remove(key);
-        }
-    };
-    if (index == 0) {
-        const qint32 count = AllRolesSR ? AllRolesSR->Count() : 0;
-        for (qint32 i = 1; i <= count && i < CheRightSR->Count(); ++i)
-            apply(i);
-    } else {
-        apply(index);
-    }
+    postroles::EditByBox(*CheRightSR, index, *PostNodeSR);
     PostChangedSR = true;
 }
 

@@ -115,17 +115,6 @@ protected:
     }
 
     void addUser(const QString &name) { exec("INSERT INTO TSysUser (UserName) VALUES (" + literal(name) + ")"); }
-    void addUserRight(const QString &owner, const QString &key, qint64 level, int typeData, int typeSelf,
-                      const QString &hidden = QString())
-    {
-        exec(QStringLiteral("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsLevel, URs_RightsTypeData, "
-                            "URs_RightsTypeSelf, URs_RightsSQLTxt) VALUES (%1, %2, %3, %4, %5, %6)")
-                 .arg(literal(UserKey(owner)), literal(key))
-                 .arg(level)
-                 .arg(typeData)
-                 .arg(typeSelf)
-                 .arg(literal(hidden)));
-    }
     // Signs in as the user, who holds the control right of the key (none when empty).
     void signInAs(const QString &name, const QString &right = QString())
     {
