@@ -1,14 +1,30 @@
 #include "base/UpData_Cls.h"
 
+#include "base/LoggedFiles.h"
 #include "base/SysInfo_cls.h"
+#include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 
 #include <QDir>
+#include <QFile>
 #include <optional>
 
 namespace {
+
+// The file's lines joined without their line ends; the empty text when it cannot be read. Lines are
+// kept whole, so a comma in the address survives.
+QString readSettingLines(const QString &path)
+{
+    QFile file(PublicFunction_Bas::NativePath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = gbkToUnicodeReplacing(file.readAll());
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
 
 std::optional<bool> truthValue(const QString &text)
 {
@@ -29,7 +45,7 @@ UpData_Cls::UpData_Cls() : m_settingPath(QDir(SysInfo_cls::AppPath()).filePath(Q
 
 void UpData_Cls::ReadSetting()
 {
-    const QString text = PublicFunction_Bas::ReadTextFile2(m_settingPath);
+    const QString text = readSettingLines(m_settingPath);
     if (text.isEmpty())
         return;
     std::shared_ptr<KeyedCollection<QString>> items;
@@ -55,6 +71,15 @@ void UpData_Cls::ReadSetting()
     if (!autoDataPath)
         return;
     AutoDataPath = *autoDataPath;
+}
+
+bool UpData_Cls::SaveSetting()
+{
+    const QString sep = QStringLiteral("^;^");
+    const auto truth = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
+    const QString text = QStringLiteral("UpURL=") + UpdataURL + sep + QStringLiteral("AutoUpAppl=") + truth(AutoUpdate) + sep
+                         + QStringLiteral("AutoDBConnection=") + truth(AutoDataPath) + sep;
+    return PublicFunction_Bas::WriteTextFile(m_settingPath, text);
 }
 
 UpData_Cls &ProgramUpData()

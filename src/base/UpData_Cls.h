@@ -13,10 +13,16 @@ public:
     bool AutoUpdate = false;   // check for updates after the login window shows
     bool AutoDataPath = false; // take the database settings from the update server
 
-    // Reads the file: items "key=value" joined by "^;^" (UpURL, AutoUpAppl, AutoDBConnection). A
-    // missing or empty file changes nothing; a missing key or a truth value that is neither
+    // Reads the file: items "key=value" joined by "^;^" (UpURL, AutoUpAppl, AutoDBConnection), the
+    // file's lines joined whole (an address may hold a comma). A missing or empty file changes nothing; a missing key or a truth value that is neither
     // True/False nor a number ends the reading there (the members read before it keep their values).
     void ReadSetting();
+    // Writes the three items as one line "UpURL=...^;^AutoUpAppl=True|False^;^AutoDBConnection=...^;^"
+    // and its line break, replacing the file; on failure the file writer tells the user and this
+    // answers false.
+    bool SaveSetting();
+    // The settings file this object reads and writes.
+    QString settingPath() const { return m_settingPath; }
 
 private:
     QString m_settingPath;

@@ -9,6 +9,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "db/WebRequest.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -118,20 +119,10 @@ QString DownloadAddress(const QString &updateUrl)
 
 std::optional<QByteArray> HttpGet(const QString &url)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        return std::nullopt;
-    CURL *curl = curl_easy_init();
+    CURL *curl = NewWebRequest(url.toUtf8());
     if (!curl)
         return std::nullopt;
-    const QByteArray address = url.toUtf8();
     QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);

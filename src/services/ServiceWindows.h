@@ -1,6 +1,6 @@
 #pragma once
 
 namespace services {
-// Registers the mail windows and the document store window by name.
+// Registers the mail windows, the document store window and the update windows by name.
 void RegisterWindows();
 } // namespace services

@@ -1,5 +1,8 @@
 #include "shell/WindowRegistration.h"
 
+#include "base/Globals.h"
+#include "base/SysInfo_cls.h"
+#include "core/VbValue.h"
 #include "db/windows/DbWindows.h"
 #include "desktop/DesktopWindows.h"
 #include "forms/FormsWindows.h"
@@ -18,12 +21,14 @@
 #include "services/Frm_HelpWord.h"
 #include "services/Frm_Remind.h"
 #include "services/ServiceWindows.h"
+#include "services/UpdateCheck.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
 #include "shell/SavedQueryOpener.h"
+#include "shell/SysDesigninfo_cls.h"
 #include "shell/frmAbout.h"
 #include "shell/frmEditorBrowser.h"
 #include "shell/frmEditorText.h"
@@ -69,6 +74,27 @@ void registerShellWindows()
                              [](QWidget *parent) { return Frm_GridPrintSetup::instance(parent); });
 }
 
+// The update check reads the design information and runs from the login window and command 123.
+void installUpdateCheck()
+{
+    UpdateCheck::SetFactsSource([] {
+        UpdateFacts facts;
+        facts.programVersion = vb::Val(SysInfo_cls::VersionText());
+        if (SysInfo && SysInfo->SysDesigninfo) {
+            const SysDesigninfo_cls &design = *SysInfo->SysDesigninfo;
+            facts.updateAddress = design.UpdateRUL;
+            facts.version = design.Version_Dub();
+            facts.dbVersion = design.DB_Version_Dub();
+            facts.company = design.Desig_Company();
+        }
+        return facts;
+    });
+    frmLogin::CheckForUpdate = [](const QString &updateUrl) {
+        QString root = updateUrl;
+        PublicFunction_Bas::CheckForUpdate(root);
+    };
+}
+
 } // namespace
 
 void RegisterAllWindows()
@@ -91,6 +117,7 @@ void RegisterAllWindows()
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
     services::RegisterWindows();
+    installUpdateCheck();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });

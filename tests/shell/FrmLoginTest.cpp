@@ -10,6 +10,7 @@
 #include "common/Gbk.h"
 #include "common/PasswordHash.h"
 #include "controls/QvButton.h"
+#include "services/ServiceWindows.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
@@ -409,13 +410,14 @@ TEST_P(FrmLoginTest, TheUserObjectIsOwnedByTheLoginWhenItMadeIt)
 
 TEST_P(FrmLoginTest, ThePictureAsksBeforeOpeningTheUpdateSettings)
 {
+    // Without the window registered the registry says so; the real one comes back at the end.
+    WindowRegistry::Register("Frm_ConnectionSetting", {});
     frmLogin login;
     login.INitForm();
     login.show();
 
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     clickWidget(login.Picture1);
-    // Nothing registered under the name yet: the registry says so.
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     clickWidget(login.Picture1);
@@ -433,7 +435,7 @@ TEST_P(FrmLoginTest, ThePictureAsksBeforeOpeningTheUpdateSettings)
     });
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     clickWidget(login.Picture1);
-    WindowRegistry::Register("Frm_ConnectionSetting", {});
+    services::RegisterWindows();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(login.isVisible());
 }
