@@ -18,6 +18,7 @@
 #include "services/Frm_HelpWord.h"
 #include "services/Frm_Remind.h"
 #include "services/ServiceWindows.h"
+#include "services/RecordFormWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -91,6 +92,7 @@ void RegisterAllWindows()
     formwindows::RegisterWindows();
     formentry::RegisterWindows();
     services::RegisterWindows();
+    recordforms::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
