@@ -32,11 +32,19 @@ mFrm_JHXDdetails::mFrm_JHXDdetails(QWidget *parent)
     }
     fpSpread1 = new spread::SheetView(this);
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
-    connect(CmdInsert, &QPushButton::clicked, this,
-            [this] { fpSpread1->sheet()->insertRowsAt(std::max(1, fpSpread1->activeRow()), 1); });
+    // The sheet grows by the inserted row and shrinks by the deleted one, so no row drops off its end.
+    connect(CmdInsert, &QPushButton::clicked, this, [this] {
+        spread::SheetModel &sheet = *fpSpread1->sheet();
+        sheet.setMaxRows(sheet.maxRows() + 1);
+        sheet.insertRowsAt(std::max(1, fpSpread1->activeRow()), 1);
+    });
     connect(CmdDelete, &QPushButton::clicked, this, [this] {
-        if (fpSpread1->activeRow() >= 1)
-            fpSpread1->sheet()->deleteRows(fpSpread1->activeRow(), 1);
+        spread::SheetModel &sheet = *fpSpread1->sheet();
+        const int row = fpSpread1->activeRow();
+        if (row < 1 || row > sheet.maxRows())
+            return;
+        sheet.deleteRows(row, 1);
+        sheet.setMaxRows(sheet.maxRows() - 1);
     });
 }
 
