@@ -153,43 +153,50 @@ bool AnnualPlan::Report(int year, int month, const QString &department, QString 
     return true;
 }
 
+QString AnnualPlan::dueInstrumentsWhere(int year, int month, const QString &department) const
+{
+    QString where = QStringLiteral(" where  ") + MonthCondition(year, month) + QStringLiteral(" and ") + stateColumn() +
+                    QStringLiteral(" in ") + inUseStates();
+    if (!department.isEmpty())
+        where += QStringLiteral(" AND ") + DepartmentCondition(department);
+    return where;
+}
+
 bool AnnualPlan::AddMonth(int year, int month, const QString &department) const
 {
     if (month < 1 || month > 12)
         return false;
     const QString T = planName(MTableName);
     const QString P = planName(JHTableName);
-    QString sql = QStringLiteral("select ") + T + QLatin1Char('.') + planName(MJLBHField) +
-                  QStringLiteral(" AS PlanInstrumentNo, ") + P + QLatin1Char('.') + planName(JLBH1Field) +
-                  QStringLiteral(" AS PlanRowNo from ") + T + QStringLiteral(" LEFT JOIN  ") + P + QStringLiteral(" ON ") +
-                  P + QLatin1Char('.') + planName(JLBH1Field) + QStringLiteral(" =") + T + QLatin1Char('.') +
-                  planName(MJLBHField) + QStringLiteral(" AND ") + planName(YearField) + QLatin1Char('=') +
-                  QString::number(year) + QStringLiteral(" where  ") + MonthCondition(year, month) +
-                  QStringLiteral(" and ") + stateColumn() + QStringLiteral(" in ") + inUseStates();
-    if (!department.isEmpty())
-        sql += QStringLiteral(" AND ") + DepartmentCondition(department);
-    const ado::RecordsetPtr rows = gSQLAction->SQLBakReSet(sql, false);
-    if (!rows)
+    const QString instrumentNo = T + QLatin1Char('.') + planName(MJLBHField);
+    const QString planNo = P + QLatin1Char('.') + planName(JLBH1Field);
+    const QString where = dueInstrumentsWhere(year, month, department);
+    // The due instruments without a plan row of the year get one each.
+    const QString missing = QStringLiteral("select ") + instrumentNo + QStringLiteral(" from ") + T +
+                            QStringLiteral(" LEFT JOIN  ") + P + QStringLiteral(" ON ") + planNo + QStringLiteral(" =") +
+                            instrumentNo + QStringLiteral(" AND ") + planName(YearField) + QLatin1Char('=') +
+                            QString::number(year) + where + QStringLiteral(" AND ") + planNo + QStringLiteral(" Is Null");
+    const ado::RecordsetPtr newRows = gSQLAction->SQLBakReSet(missing, false);
+    if (!newRows)
         return false;
     const ado::ConnectionPtr conn = OpenedProgramConnection();
     if (!conn)
         return false;
+    const QString flagName = QStringLiteral("Y%1").arg(month, 2, 10, QLatin1Char('0'));
     try {
-        const ado::SqlDialect &dialect = conn->dialect();
-        const QString plan = dialect.quoteName(JHTableName);
-        const QString number = dialect.quoteName(JLBH1Field);
-        const QString yearColumn = dialect.quoteName(YearField);
-        const QString flag = dialect.quoteName(QStringLiteral("Y%1").arg(month, 2, 10, QLatin1Char('0')));
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, 1)")
-                                   .arg(plan, number, yearColumn, flag);
-        const QString update = QStringLiteral("UPDATE %1 SET %4 = 1 WHERE %2 = ?1 AND %3 = ?2")
-                                   .arg(plan, number, yearColumn, flag);
         ado::TransactionGuard transaction(*conn);
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const QVariant instrument = rows->Fields().Item(0).Value();
-            const bool planned = !rows->Fields().Item(1).Value().isNull();
-            conn->ExecuteBound(planned ? update : insert, {instrument, year});
-        }
+        // The plan rows of the year of the due instruments get the month's flag, in one statement:
+        // marking them one by one would search the plan ledger once per instrument.
+        conn->Execute(QStringLiteral("UPDATE ") + P + QStringLiteral(" SET ") + planName(flagName) +
+                      QStringLiteral(" = 1 WHERE ") + planName(YearField) + QLatin1Char('=') + QString::number(year) +
+                      QStringLiteral(" AND ") + planName(JLBH1Field) + QStringLiteral(" IN (select ") + instrumentNo +
+                      QStringLiteral(" from ") + T + where + QLatin1Char(')'));
+        const ado::SqlDialect &dialect = conn->dialect();
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, 1)")
+                                   .arg(dialect.quoteName(JHTableName), dialect.quoteName(JLBH1Field),
+                                        dialect.quoteName(YearField), dialect.quoteName(flagName));
+        for (; !newRows->Eof(); newRows->MoveNext())
+            conn->ExecuteBound(insert, {newRows->Fields().Item(0).Value(), year});
         transaction.commit();
     } catch (const TrappedError &error) {
         PublicFunction_Bas::LogError(error, QStringLiteral("in [mFrm_JHXD:PutEct_Click]"), 2);

@@ -49,4 +49,6 @@ public:
     // The names as they are written into the program's SQL.
     QString stateColumn() const;
     QString inUseStates() const;
+    // " where " and the conditions of the instruments due in the month (of the department).
+    QString dueInstrumentsWhere(int year, int month, const QString &department) const;
 };
