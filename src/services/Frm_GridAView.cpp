@@ -129,6 +129,7 @@ void Frm_GridAView::buildButtons()
             QvBut_Out << button;
         }
         button->setPictureNormal(Imglist.Icon(node->bPic.toInt()).pixmap(16, 16));
+        button->setCaption(QString());
         button->setToolTip(node->bCaption);
         button->setProperty("Tag", QString::number(node->Action_Fun()));
         const QvButton *previous = index == 0 ? nullptr : QvBut_Out.at(index - 1);

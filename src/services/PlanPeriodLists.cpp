@@ -2,7 +2,11 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace PlanPeriod {
 
@@ -20,6 +24,21 @@ void FillLists(QComboBox *year, QComboBox *month)
     year->setCurrentIndex(1);
     month->setCurrentIndex(-1);
     month->setEditText(QString());
+}
+
+void PlaceMonthBox(const QLabel *label, QComboBox *month)
+{
+    const QString text = label->text();
+    const int blanksStart = text.indexOf(QLatin1Char(' '));
+    if (blanksStart < 0)
+        return;
+    int blanksEnd = blanksStart;
+    while (blanksEnd < text.size() && text.at(blanksEnd) == QLatin1Char(' '))
+        ++blanksEnd;
+    const QFontMetrics metrics(label->font());
+    const int left = label->x() + metrics.horizontalAdvance(text.left(blanksStart));
+    const int width = metrics.horizontalAdvance(text.mid(blanksStart, blanksEnd - blanksStart));
+    month->setGeometry(left + 2, month->y(), std::max(width - 4, 24), month->height());
 }
 
 bool ReadNumbers(const QComboBox *year, const QComboBox *month, int &yearNumber, int &monthNumber)

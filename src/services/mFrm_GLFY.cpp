@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 
 mFrm_GLFY::mFrm_GLFY(QWidget *parent)
@@ -16,15 +17,16 @@ mFrm_GLFY::mFrm_GLFY(QWidget *parent)
     setObjectName(QStringLiteral("mFrm_GLFY"));
     setWindowTitle(QStringLiteral("生成物业管理费用"));
     setFixedSize(tw(12555), tw(3315));
-    twipsLabel(this, "Label1", QStringLiteral("费用年               月"), QRect(240, 960, 3000, 300));
+    QLabel *label = twipsLabel(this, "Label1", QStringLiteral("费用年               月"), QRect(1380, 960, 3000, 300));
     CMbYear = new QComboBox(this);
     CMbYear->setObjectName(QStringLiteral("CMbYear"));
-    CMbYear->setGeometry(tw(1080), tw(900), tw(1000), tw(300));
+    CMbYear->setGeometry(tw(300), tw(900), tw(1000), tw(300));
     CmbMonth = new QComboBox(this);
     CmbMonth->setObjectName(QStringLiteral("CmbMonth"));
     CmbMonth->setGeometry(tw(2400), tw(900), tw(700), tw(300));
     for (QComboBox *box : {CMbYear, CmbMonth})
         box->setEditable(true);
+    PlanPeriod::PlaceMonthBox(label, CmbMonth);
     Cmd_Biuld = new QPushButton(QStringLiteral("根据房屋信息和上月情况生成单据"), this);
     Cmd_Biuld->setObjectName(QStringLiteral("Cmd_Biuld"));
     Cmd_Biuld->setGeometry(tw(4200), tw(840), tw(4200), tw(420));

@@ -40,13 +40,14 @@ mFrm_JHXD::mFrm_JHXD(QWidget *parent)
     setWindowTitle(QStringLiteral("年度计划"));
     setFixedSize(tw(10680), tw(3405));
 
-    twipsLabel(this, "Label1", QStringLiteral("年               月"), QRect(1180, 160, 2400, 300));
+    QLabel *label = twipsLabel(this, "Label1", QStringLiteral("年               月"), QRect(1180, 160, 2400, 300));
     CMbYear = jhxdControl<QComboBox>(this, "CMbYear", QRect(120, 120, 1000, 300));
     CmbMonth = jhxdControl<QComboBox>(this, "CmbMonth", QRect(1500, 120, 800, 300));
-    twipsLabel(this, "Label2", QStringLiteral("部门"), QRect(2700, 160, 500, 300));
-    CMbBM = jhxdControl<QComboBox>(this, "CMbBM", QRect(3240, 120, 2400, 300));
+    twipsLabel(this, "Label2", QStringLiteral("部门"), QRect(2900, 160, 500, 300));
+    CMbBM = jhxdControl<QComboBox>(this, "CMbBM", QRect(3440, 120, 2400, 300));
     for (QComboBox *box : {CMbYear, CmbMonth, CMbBM})
         box->setEditable(true);
+    PlanPeriod::PlaceMonthBox(label, CmbMonth);
     PutEct = jhxdControl<QPushButton>(this, "PutEct", QRect(8760, 80, 1755, 380));
     PutEct->setText(QStringLiteral("检定计划下达"));
     ExpMode = jhxdControl<QPlainTextEdit>(this, "ExpMode", QRect(120, 560, 10440, 2160));

@@ -16,6 +16,7 @@
 #include "platform/spread/SheetView.h"
 #include "services/Frm_GridAView.h"
 #include "services/RecordFormWindows.h"
+#include "widgets/WindowRegistry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -217,6 +218,13 @@ TEST_P(GridAViewTest, TheOpenerShowsAStoredSheetFileModally)
     PublicFunction_Bas::OpenPathOrUrl(path, QStringLiteral("K1"));
     EXPECT_EQ(seen, path + QStringLiteral("|K1|检定证书"));
     PublicFunction_Bas::SetSheetViewerOpener(nullptr);
+
+    // The record window makes the customer forms by name.
+    for (const char *name : {"mFrm_JHXD", "mFrm_GLFY", "mFrm_JHXDdetails", "Frm_GridAView"}) {
+        std::unique_ptr<QWidget> made(WindowRegistry::Create(QString::fromLatin1(name)));
+        ASSERT_TRUE(made) << name;
+        EXPECT_EQ(made->objectName(), QString::fromLatin1(name));
+    }
 }
 
 } // namespace
