@@ -1,14 +1,11 @@
 // The annual plan form on both engines over the customer's instrument, plan and state ledgers: the
 // month conditions, the report, and adding a month to the plan.
 
-#include "query/QueryTablesTest.h"
 #include "services/CustomerLedgers.h"
 #include "support/Screenshots.h"
-#include "support/globals/TestMessageHandler.h"
 
 #include "base/Globals.h"
 #include "db/SQLAction_Cls.h"
-#include "platform/msgbox/MessageBoxService.h"
 #include "services/AnnualPlan.h"
 #include "services/mFrm_JHXD.h"
 #include "services/mFrm_JHXDdetails.h"
@@ -22,7 +19,6 @@
 #include <QPushButton>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -45,12 +41,12 @@ const Instrument kInstrumentRows[] = {
     {"A5", "计量科", "在用", "10,", "2024-10-01"},   {"A6", "质'检", "在用", "3,", "2025-03-15"},
 };
 
-class AnnualPlanTest : public QueryTablesTest
+class AnnualPlanTest : public CustomerFormTest<mFrm_JHXD>
 {
 protected:
     void SetUp() override
     {
-        QueryTablesTest::SetUp();
+        CustomerFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(makeCustomerLedger(kInstruments, {{"YQBH", -2}, {"SYBM13", -2}, {"DQZT", -2}, {"JHZQ", -2},
@@ -66,19 +62,9 @@ protected:
                                    .arg(kInstruments),
                                {QString::fromUtf8(row.number), QString::fromUtf8(row.department),
                                 QString::fromUtf8(row.state), QString::fromUtf8(row.period),
-                                QDateTime(QDate::fromString(QString::fromLatin1(row.date), Qt::ISODate), QTime(0, 0))});
+                                customerDay(row.date)});
         exec(QStringLiteral("INSERT INTO USE20070527105205 (ZTMC, SFSY) VALUES ('在用', '是')"));
         exec(QStringLiteral("INSERT INTO USE20070527105205 (ZTMC, SFSY) VALUES ('封存', '否')"));
-        messages.emplace();
-        MessageBoxService::clear();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        messages.reset();
-        MessageBoxService::clear();
-        QueryTablesTest::TearDown();
     }
 
     void setSetting(const QString &value)
@@ -126,9 +112,6 @@ protected:
         rows.sort();
         return rows;
     }
-
-    std::optional<TestMessageHandler> messages;
-    std::unique_ptr<mFrm_JHXD> window;
 };
 
 TEST_P(AnnualPlanTest, AMissingSettingsRowIsWrittenWithTheCustomersDefaults)

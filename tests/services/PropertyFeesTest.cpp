@@ -2,12 +2,9 @@
 // of earlier bills: new bills for the houses without one, readings and arrears carried over from
 // the previous month.
 
-#include "query/QueryTablesTest.h"
 #include "services/CustomerLedgers.h"
 #include "support/Screenshots.h"
-#include "support/globals/TestMessageHandler.h"
 
-#include "platform/msgbox/MessageBoxService.h"
 #include "services/PropertyFees.h"
 #include "services/mFrm_GLFY.h"
 
@@ -16,18 +13,17 @@
 #include <QPushButton>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
 const QString kBills = QStringLiteral("USE20110320173220");
 
-class PropertyFeesTest : public QueryTablesTest
+class PropertyFeesTest : public CustomerFormTest<mFrm_GLFY>
 {
 protected:
     void SetUp() override
     {
-        QueryTablesTest::SetUp();
+        CustomerFormTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(makeCustomerLedger(kBills, {{"FH3", -2}, {"YZXM", -2}, {"ZH1", -2}, {"SCSJ", -2}, {"FYRQ", -5},
@@ -48,16 +44,6 @@ protected:
             conn->ExecuteBound("INSERT INTO USE20110320164651 (FHMC, MJHPFMH, GLFY, JJ1) VALUES (?1, 88.5, 1.5, 3)",
                                {QString::fromLatin1(house)});
         }
-        messages.emplace();
-        MessageBoxService::clear();
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        messages.reset();
-        MessageBoxService::clear();
-        QueryTablesTest::TearDown();
     }
 
     // A row of the saved query: date, house, reading, arrears (three parts), state.
@@ -66,7 +52,7 @@ protected:
     {
         conn->ExecuteBound("INSERT INTO GLFYRead (FYRQ, FH3, BYSDS, SFQF, JJHQ, GLHQ, SFQK) VALUES (?1, ?2, ?3, ?4, ?5, "
                            "?6, ?7)",
-                           {QDateTime(QDate::fromString(QString::fromLatin1(date), Qt::ISODate), QTime(0, 0)),
+                           {customerDay(date),
                             QString::fromLatin1(house), readingValue, water, shared, fee, QString::fromUtf8(state)});
     }
 
@@ -96,9 +82,6 @@ protected:
         rows.sort();
         return rows;
     }
-
-    std::optional<TestMessageHandler> messages;
-    std::unique_ptr<mFrm_GLFY> window;
 };
 
 TEST_P(PropertyFeesTest, MarchTakesTheFebruaryRowsAndRunsTwiceWithoutDuplicates)
