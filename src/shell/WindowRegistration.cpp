@@ -22,6 +22,7 @@
 #include "services/Frm_Remind.h"
 #include "services/ServiceWindows.h"
 #include "services/UpdateCheck.h"
+#include "services/RecordFormWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
 #include "shell/Frm_ChangePDW.h"
@@ -118,6 +119,7 @@ void RegisterAllWindows()
     formentry::RegisterWindows();
     services::RegisterWindows();
     installUpdateCheck();
+    recordforms::RegisterWindows();
     SavedQueryOpener::Install([](const QString &number, QWidget *window, bool readOnly) {
         return PublicFunction_Bas::OpenRemindGrid(number, window, readOnly);
     });
