@@ -371,7 +371,7 @@ TEST_F(DBConfigTest, UpdateSettingsFile)
          "http://h/soft/updata.asp", true, false},
         {"other order, more items, blanks", "Extra=1^;^ AutoDBConnection = true ^;^AutoUpAppl=False^;^UpURL= http://h/ ^;^",
          "http://h/", false, true},
-        {"a comma is lost", "UpURL=http://h/a,b/^;^AutoUpAppl=True^;^AutoDBConnection=True^;^", "http://h/ab/", true,
+        {"a comma is kept", "UpURL=http://h/a,b/^;^AutoUpAppl=True^;^AutoDBConnection=True^;^", "http://h/a,b/", true,
          true},
         {"unreadable flag stops the reading", "UpURL=http://h/^;^AutoUpAppl=perhaps^;^AutoDBConnection=True^;^",
          "http://h/", false, false},
