@@ -30,6 +30,8 @@ public:
         if (buttonArea.contains(QPoint(x, y)))
             eHitTest = HTSYSMENU;
     }
+    void InitMenuPopup(QMenu *wParam, qint32) override { popups.append(wParam); }
+    void ExitMenuLoop() override { ++menuLoopExits; }
     bool AltKeyAccelerator(qint32 vKey) override
     {
         altKeys.append(vKey);
@@ -39,6 +41,8 @@ public:
     int paints = 0;
     QRect buttonArea;
     QList<qint32> altKeys;
+    QList<QMenu *> popups;
+    int menuLoopExits = 0;
 
 private:
     QWidget *m_window;
