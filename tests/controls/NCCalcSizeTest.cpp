@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -124,6 +126,25 @@ TEST(NCCalcSizeFrame, MarginsOfTheSkinPainterComeFromItsPictures)
         caption.Detach();
         EXPECT_EQ(form.size(), QSize(300, 200));
     }
+}
+
+TEST(NCCalcSizeFrame, WindowsMenuBarIsHiddenWhileSkinnedAndGivenBack)
+{
+    QMainWindow form;
+    form.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    form.setCentralWidget(new QLabel(QStringLiteral("内容")));
+    form.resize(300, 200);
+    form.show();
+    cNeoCaption caption;
+    caption.Attach(&form, QvSkin::bitmap(QvSkin::Series::Caption, 1), QvSkin::bitmap(QvSkin::Series::Frame, 1), 19, 20,
+                   90, 140, 240, 400, 0, 1);
+    (void)form.grab();
+    EXPECT_EQ(caption.subclasser()->hMenu(), form.menuBar());
+    EXPECT_EQ(caption.menuBar()->hMenu(), form.menuBar()) << "the bar draws the window's menu";
+    EXPECT_TRUE(form.menuBar()->isHidden());
+    caption.Detach();
+    EXPECT_FALSE(form.menuBar()->isHidden());
+    EXPECT_EQ(form.size(), QSize(300, 200));
 }
 
 TEST(NCCalcSizeFrame, PainterOrWindowThatEndsIsNeverCalled)
