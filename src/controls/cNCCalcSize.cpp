@@ -625,7 +625,7 @@ qint32 cNCCalcSize::WindowProc(QWidget *hWnd, QEvent::Type iMsg, QEvent *event)
             const qint32 code = HitTestFrame(at);
             m_lastHit = code == HTMENU ? HTCLIENT : code;
             setCursorFor(m_lastHit);
-            m_window->update();
+            m_window->update(QRect(0, 0, m_window->width(), m_applied.top())); // buttons the painter redrew
             if (m_lastHit != HTCLIENT)
                 return 0;
         } else if (m_window->testAttribute(Qt::WA_SetCursor)) {

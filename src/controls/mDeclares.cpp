@@ -89,8 +89,14 @@ bool KeyboardHookProc(QObject *receiver, QKeyEvent *key)
     // A copy: the painter may attach or detach layers while it opens its menu.
     const QList<QPointer<cNCCalcSize>> subclassers = state.subclassers;
     for (const QPointer<cNCCalcSize> &subclasser : subclassers) {
-        if (subclasser && subclasser->WindowActive())
-            return subclasser->RelayAltKey(vKey);
+        if (subclasser && subclasser->WindowActive()) {
+            // A painter's fault must not escape into Qt's event delivery: the key then goes on.
+            try {
+                return subclasser->RelayAltKey(vKey);
+            } catch (...) {
+                return false;
+            }
+        }
     }
     return false;
 }
