@@ -128,7 +128,6 @@ void cNCCalcSize::Attach(INCAreaModifier *iTo)
         m_isMdiChild = false;
         throw;
     }
-    m_painter = iTo;
     m_painterToken = iTo->lifeToken();
     m_menu = findMenu();
 
@@ -191,7 +190,6 @@ void cNCCalcSize::Detach()
     m_surface = QImage();
     m_window = nullptr;
     m_menu = nullptr;
-    m_painter = nullptr;
     m_painterToken = nullptr;
     m_isMdiChild = false;
     m_addedFrameless = false;

@@ -34,6 +34,8 @@ public:
     cNCCalcSize();
     ~cNCCalcSize() override;
 
+    // The response is fixed per message (the window's own handling first for painting, activation
+    // and button release); a value set from outside is kept but not used.
     qint32 MsgResponse() const override;
     void setMsgResponse(qint32 response) override;
     qint32 WindowProc(QWidget *hWnd, QEvent::Type iMsg, QEvent *event) override;
@@ -97,7 +99,6 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QMenuBar> m_menu;
     bool m_menuWasVisible = false;
-    INCAreaModifier *m_painter = nullptr;
     QPointer<QObject> m_painterToken;
     bool m_isMdiChild = false;
     bool m_windowActive = false;

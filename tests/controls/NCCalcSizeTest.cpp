@@ -220,9 +220,16 @@ TEST(NCCalcSizeFrame, CaptionPressDragsTheWindowUntilRelease)
     FakeNCPainter painter(&window);
     cNCCalcSize frame;
     frame.Attach(&painter);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.WindowActive());
     const QPoint start = window.pos();
     const QPoint grip(150, 10);
     sendMouseHeld(&window, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.WindowActive()) << "a press on the caption activates the window";
     // Each move is taken relative to where the press was, in screen coordinates.
     const QPoint pressGlobal = window.mapToGlobal(grip);
     for (QPoint step : {QPoint(10, 5), QPoint(30, 20), QPoint(-15, 40)}) {
