@@ -141,10 +141,9 @@ void cNCCalcSize::Attach(INCAreaModifier *iTo)
     }
     m_hadMouseTracking = window->hasMouseTracking();
     window->setMouseTracking(true);
-    if (m_menu) {
-        m_menuWasVisible = !m_menu->isHidden();
+    // The painter draws the menu now, and gives it back when it lets the window go.
+    if (m_menu)
         m_menu->hide();
-    }
 
     const int screenWidth = window->screen() ? window->screen()->geometry().width() : 1024;
     m_fallback.CreateSurface(screenWidth, 4 * captionMetric(window));

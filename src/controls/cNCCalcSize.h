@@ -98,7 +98,6 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QMenuBar> m_menu;
-    bool m_menuWasVisible = false;
     QPointer<QObject> m_painterToken;
     bool m_isMdiChild = false;
     bool m_windowActive = false;
