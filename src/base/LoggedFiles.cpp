@@ -7,20 +7,22 @@
 #include "common/PublicFunction_Bas.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace PublicFunction_Bas {
 
 bool WriteTextFile(const QString &path, const QString &text)
 {
-    QFile file(NativePath(path));
+    // Written aside and put in place at the end, so a failed write leaves the old file as it was.
+    QSaveFile file(NativePath(path));
+    file.setDirectWriteFallback(true); // a writable file in a folder that takes no new files
     try {
         const QByteArray bytes = unicodeToGbk(text + QStringLiteral("\r\n"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             throw FileError(file);
-        file.close();
         return true;
     } catch (const TrappedError &e) {
-        file.close();
+        file.cancelWriting();
         ShowMsg(e.Description, 48, QString());
     }
     return false;

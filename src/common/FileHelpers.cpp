@@ -67,7 +67,7 @@ QString timeStampName(const QString &extension, int attempt)
 
 } // namespace
 
-TrappedError FileError(const QFile &file)
+TrappedError FileError(const QFileDevice &file)
 {
     return TrappedError::runtime(75, QStringLiteral("Path/File access error: ") + file.fileName() +
                                          QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
@@ -218,7 +218,7 @@ bool TryOpenPathOrUrl(const QString &pathOrUrl, const QString &fileKey)
     if (tested.left(4).toUpper() == QLatin1String("HTTP"))
         return openOnDesktop(QUrl(pathOrUrl.trimmed()));
     if (tested.right(3).toUpper() == QLatin1String("VYR") && gSheetViewer) {
-        gSheetViewer(pathOrUrl, fileKey);
+        gSheetViewer(tested, fileKey);
         return true;
     }
     return openOnDesktop(UrlOfPathOrAddress(tested));

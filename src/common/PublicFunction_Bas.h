@@ -130,7 +130,7 @@ qint32 GetFileSizeKB(const QString &path);
 // The GBK file read item by item (items end at "," or a line end; double quotes are removed) and
 // joined; the empty text on any failure.
 // The file error (75) for a file that could not be opened, read or written.
-TrappedError FileError(const QFile &file);
+TrappedError FileError(const QFileDevice &file);
 // The whole file's bytes; throws the file error when it cannot be read completely.
 QByteArray ReadWholeFile(const QString &path);
 // A stored path ("\\" separators kept in the data) as a path of this system.

@@ -174,6 +174,7 @@ TEST_P(FileHelpersTest, OpenPathOrUrlHandsTheDesktopAnAddressNotACommand)
     OpenPathOrUrl(QStringLiteral("/tmp/x; rm -rf ~.pdf"));
     OpenPathOrUrl(QStringLiteral("mailto:a@b.test"));
     OpenPathOrUrl(QStringLiteral("D:\\s\\GridFile.vyr"), QStringLiteral("K1"));
+    OpenPathOrUrl(QStringLiteral(" /s/Other.VYR "), QStringLiteral("K2"));
 
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
@@ -184,7 +185,7 @@ TEST_P(FileHelpersTest, OpenPathOrUrlHandsTheDesktopAnAddressNotACommand)
     EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile("D:/s/a.pdf"));
     EXPECT_EQ(recorder.opened[2], QUrl::fromLocalFile("/tmp/x; rm -rf ~.pdf"));
     EXPECT_EQ(recorder.opened[3], QUrl("mailto:a@b.test"));
-    EXPECT_EQ(gSheetsOpened, QStringList({"D:\\s\\GridFile.vyr|K1"}));
+    EXPECT_EQ(gSheetsOpened, QStringList({"D:\\s\\GridFile.vyr|K1", "/s/Other.VYR|K2"}));
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(FileHelpersTest);
