@@ -19,7 +19,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 
 #include <limits>
@@ -235,9 +234,11 @@ void QvForm::DoRndForm()
         return;
     const auto width = int(vb::roundBankers(double(twipsOf(form->width())) / 15.0));
     const auto height = int(vb::roundBankers(double(twipsOf(form->height())) / 15.0));
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, width + 1, height + 1), 1.5, 1.5);
-    form->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    // (0, 0) to (width + 1, height + 1) with a 3 x 3 corner ellipse: one pixel off each corner.
+    QRegion region(0, 0, width + 1, height + 1);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(width, 0), QPoint(0, height), QPoint(width, height)})
+        region -= QRegion(corner.x(), corner.y(), 1, 1);
+    form->setMask(region);
 }
 
 void QvForm::AutoSkinControl()
