@@ -1,3 +1,4 @@
+#include "controls/CTimer.h"
 #include "controls/QvSkin.h"
 #include "controls/cMenuBar.h"
 #include "core/VbColor.h"
@@ -5,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -166,6 +168,55 @@ TEST(SkinnedMenuBar, HotAndPressedTitlesHaveTheirEdges)
     EXPECT_EQ(f.bar.PressedIndex(), 1);
     f.bar.SetPressedIndex(1, false);
     EXPECT_EQ(f.bar.PressedIndex(), -1);
+}
+
+TEST(SkinnedMenuBar, PointerOverAndClicksOnTheBand)
+{
+    BarFixture f;
+    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"));
+    QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"));
+    file->addAction(QStringLiteral("打开(&O)"));
+    edit->addAction(QStringLiteral("复制(&C)"));
+    f.render();
+    f.form.setMouseTracking(true); // as the frame layer has it
+    f.form.show();
+    auto send = [&f](QEvent::Type type, QPoint client) {
+        const QPoint local = client + QPoint(0, kCaption);
+        QMouseEvent event(type, local, f.form.mapToGlobal(local), Qt::LeftButton,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.form, &event);
+    };
+    const QPoint overEdit = f.bar.itemRect(2).center();
+    const QPoint away(300, 120);
+
+    // Over a title: hot, and the hover timer runs at 50 ms; away from it the timer stops.
+    send(QEvent::MouseMove, overEdit);
+    EXPECT_EQ(f.bar.hotIndex(), 2);
+    ASSERT_TRUE(f.bar.hoverTimer());
+    EXPECT_EQ(f.bar.hoverTimer()->Interval(), 50);
+    send(QEvent::MouseMove, away);
+    EXPECT_EQ(f.bar.hotIndex(), 0);
+    EXPECT_EQ(f.bar.hoverTimer()->Interval(), 0);
+
+    // A click on a title opens its menu, drawn by the bar while it is open and given back after.
+    QStyle *styleWhileOpen = nullptr;
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [&] {
+        f.bar.PrepareOwnerDrawPopup(edit); // what the painter does when a popup opens
+        QTimer::singleShot(0, edit, [&] {
+            styleWhileOpen = edit->style();
+            edit->close();
+        });
+    });
+    send(QEvent::MouseButtonPress, overEdit);
+    EXPECT_NE(styleWhileOpen, nullptr);
+    EXPECT_NE(styleWhileOpen, QApplication::style());
+    EXPECT_EQ(edit->style(), QApplication::style());
+    EXPECT_EQ(f.bar.PressedIndex(), -1);
+    EXPECT_TRUE(f.bar.itemSlots().empty());
+
+    // A click outside the titles clears the pressed state.
+    send(QEvent::MouseButtonPress, away);
+    EXPECT_EQ(f.bar.PressedIndex(), 0);
 }
 
 // A popup with two columns, a separator and a checked item, prepared by the bar.
