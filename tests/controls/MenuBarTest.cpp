@@ -37,9 +37,12 @@ struct BarFixture
         bar.sethMenu(&menuBar);
         bar.setCaptionHeight(kCaption);
     }
-    QMenu *addMenu(const QString &title)
+    // A title with one item, or none.
+    QMenu *addMenu(const QString &title, const QString &item = {})
     {
-        auto *menu = menuBar.addMenu(title);
+        QMenu *menu = menuBar.addMenu(title);
+        if (!item.isEmpty())
+            menu->addAction(item);
         return menu;
     }
     // Renders the titles as the caption painter does; the band picture is returned.
@@ -70,10 +73,8 @@ TEST(SkinnedMenuBar, TitlesSkipCommandsAndAcceleratorsCountEveryItem)
 {
     BarFixture f;
     f.menuBar.addAction(QStringLiteral("新建(&N)")); // a command on the bar: not a title
-    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"));
-    QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"));
-    file->addAction(QStringLiteral("打开"));
-    edit->addAction(QStringLiteral("复制"));
+    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开"));
+    QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"), QStringLiteral("复制"));
     f.render();
 
     ASSERT_EQ(f.bar.ItemCount(), 2);
@@ -110,10 +111,8 @@ TEST(SkinnedMenuBar, TitlesSkipCommandsAndAcceleratorsCountEveryItem)
 TEST(SkinnedMenuBar, TwoTitlesWithOneLetterOpenOneAfterTheOther)
 {
     BarFixture f;
-    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"));
-    QMenu *format = f.addMenu(QStringLiteral("格式(&F)"));
-    file->addAction(QStringLiteral("打开"));
-    format->addAction(QStringLiteral("字体"));
+    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开"));
+    QMenu *format = f.addMenu(QStringLiteral("格式(&F)"), QStringLiteral("字体"));
     f.render();
     f.closeOnShow(file);
     f.closeOnShow(format);
@@ -125,8 +124,8 @@ TEST(SkinnedMenuBar, TwoTitlesWithOneLetterOpenOneAfterTheOther)
 TEST(SkinnedMenuBar, HotAndPressedTitlesHaveTheirEdges)
 {
     BarFixture f;
-    f.addMenu(QStringLiteral("文件(&F)"))->addAction(QStringLiteral("打开"));
-    f.addMenu(QStringLiteral("编辑(&E)"))->addAction(QStringLiteral("复制"));
+    f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开"));
+    f.addMenu(QStringLiteral("编辑(&E)"), QStringLiteral("复制"));
     f.render();
     const QPalette palette = QApplication::palette();
     // Band coordinates of title 1's rectangle.
@@ -173,10 +172,8 @@ TEST(SkinnedMenuBar, HotAndPressedTitlesHaveTheirEdges)
 TEST(SkinnedMenuBar, PointerOverAndClicksOnTheBand)
 {
     BarFixture f;
-    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"));
-    QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"));
-    file->addAction(QStringLiteral("打开(&O)"));
-    edit->addAction(QStringLiteral("复制(&C)"));
+    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开(&O)"));
+    QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"), QStringLiteral("复制(&C)"));
     f.render();
     f.form.setMouseTracking(true); // as the frame layer has it
     f.form.show();
