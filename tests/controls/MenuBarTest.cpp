@@ -172,7 +172,7 @@ TEST(SkinnedMenuBar, HotAndPressedTitlesHaveTheirEdges)
 TEST(SkinnedMenuBar, PointerOverAndClicksOnTheBand)
 {
     BarFixture f;
-    QMenu *file = f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开(&O)"));
+    f.addMenu(QStringLiteral("文件(&F)"), QStringLiteral("打开(&O)"));
     QMenu *edit = f.addMenu(QStringLiteral("编辑(&E)"), QStringLiteral("复制(&C)"));
     f.render();
     f.form.setMouseTracking(true); // as the frame layer has it
