@@ -23,12 +23,12 @@ namespace {
 
 // The dynamic property that marks an item drawn by the bar: its slot in the owner-draw table.
 constexpr char kMenuSlotProperty[] = "qvMenuSlot";
-constexpr qint32 kExecuteFlag = 0x20000;
+constexpr qint32 kMenuExecuteFlag = 0x20000;
 
 // Edge parts of a menu item's frame, as the classic 3D borders draw them.
-enum MenuEdgePart { RaisedOuter = 1, SunkenOuter = 2, RaisedInner = 4, SunkenInner = 8 };
-constexpr int kEdgeRaised = RaisedOuter | RaisedInner;
-constexpr int kEdgeEtched = SunkenOuter | RaisedInner;
+enum MenuEdgePart { MenuRaisedOuter = 1, MenuSunkenOuter = 2, MenuRaisedInner = 4, MenuSunkenInner = 8 };
+constexpr int kMenuEdgeRaised = MenuRaisedOuter | MenuRaisedInner;
+constexpr int kMenuEdgeEtched = MenuSunkenOuter | MenuRaisedInner;
 
 QColor menuSystemColour(int index)
 {
@@ -54,13 +54,13 @@ QRect menuEdgeRing(QPainter &p, QRect r, const QColor &topLeft, const QColor &bo
 // The 3D colours: button highlight 20, 3D light 22, button shadow 16, 3D dark shadow 21.
 void drawMenuEdge(QPainter &p, QRect r, int parts, bool allSides)
 {
-    if (parts & RaisedOuter)
+    if (parts & MenuRaisedOuter)
         r = menuEdgeRing(p, r, menuSystemColour(22), menuSystemColour(21), allSides);
-    else if (parts & SunkenOuter)
+    else if (parts & MenuSunkenOuter)
         r = menuEdgeRing(p, r, menuSystemColour(16), menuSystemColour(20), allSides);
-    if (parts & RaisedInner)
+    if (parts & MenuRaisedInner)
         menuEdgeRing(p, r, menuSystemColour(20), menuSystemColour(16), allSides);
-    else if (parts & SunkenInner)
+    else if (parts & MenuSunkenInner)
         menuEdgeRing(p, r, menuSystemColour(21), menuSystemColour(22), allSides);
 }
 
@@ -72,10 +72,10 @@ struct MenuStyleRow {
 MenuStyleRow separatorLook(int style)
 {
     switch (style) {
-    case 1: case 2: case 19: return {10, kEdgeRaised};
-    case 7: case 10: case 11: case 14: case 15: case 18: case 20: case 21: case 22: return {8, kEdgeRaised};
-    case 13: return {21, kEdgeRaised};
-    default: return {25, SunkenOuter};
+    case 1: case 2: case 19: return {10, kMenuEdgeRaised};
+    case 7: case 10: case 11: case 14: case 15: case 18: case 20: case 21: case 22: return {8, kMenuEdgeRaised};
+    case 13: return {21, kMenuEdgeRaised};
+    default: return {25, MenuSunkenOuter};
     }
 }
 
@@ -111,12 +111,12 @@ struct FrameLook {
 FrameLook highlightLook(int style)
 {
     switch (style) {
-    case 1: case 2: case 7: case 10: case 11: case 15: case 21: case 22: return {8, kEdgeEtched, true};
-    case 14: case 19: return {10, kEdgeEtched, true};
-    case 18: case 20: return {6, kEdgeEtched, true};
-    case 3: case 4: case 5: case 6: case 8: case 24: case 25: case 26: return {22, SunkenOuter, true};
-    case 12: case 13: case 16: case 17: return {21, RaisedInner, true};
-    default: return {22, kEdgeEtched, false};
+    case 1: case 2: case 7: case 10: case 11: case 15: case 21: case 22: return {8, kMenuEdgeEtched, true};
+    case 14: case 19: return {10, kMenuEdgeEtched, true};
+    case 18: case 20: return {6, kMenuEdgeEtched, true};
+    case 3: case 4: case 5: case 6: case 8: case 24: case 25: case 26: return {22, MenuSunkenOuter, true};
+    case 12: case 13: case 16: case 17: return {21, MenuRaisedInner, true};
+    default: return {22, kMenuEdgeEtched, false};
     }
 }
 
@@ -183,10 +183,8 @@ private:
     cMenuBar *m_bar;
 };
 
-cMenuBar::cMenuBar(QObject *parent) : QObject(parent)
-{
-    m_font = QFont(QStringLiteral("MS Sans Serif"));
-}
+// The item font starts as the application's and becomes the painter's menu font at attach.
+cMenuBar::cMenuBar(QObject *parent) : QObject(parent) {}
 
 cMenuBar::~cMenuBar()
 {
@@ -566,7 +564,7 @@ qint32 cMenuBar::MenuCharLookup(const QMenu *popup, QChar character) const
     const QChar wanted = character.toUpper();
     for (const ItemSlot &s : m_slots) {
         if (s.popup == popup && !s.accelerator.isNull() && s.accelerator == wanted)
-            return s.position | kExecuteFlag;
+            return s.position | kMenuExecuteFlag;
     }
     return 0;
 }
