@@ -279,7 +279,8 @@ TEST(SkinnedMenuItems, SlotsSplitAtTheTabAndSizeTheColumns)
         EXPECT_EQ(s.captionWidth, caption);
         EXPECT_EQ(s.shortcutWidth, shortcut);
     }
-    const int textHeight = fm.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("保存")).height();
+    // The text height is the last one measured: the last item's shortcut.
+    const int textHeight = fm.boundingRect(QRect(), Qt::TextShowMnemonic | Qt::TextSingleLine, table[3].shortcut).height();
     // Through the popup's own layout: the bar's style measures every item.
     EXPECT_EQ(f.bar.MeasureItem(f.option(f.save), f.popup), QSize(caption + 30 + shortcut + 8, textHeight + 8));
     EXPECT_EQ(f.popup->actionGeometry(f.separator).height(), 6);
