@@ -118,6 +118,8 @@ void cNeoCaption::Attach(QWidget *form, const QImage &PicCaption, const QImage &
     m_subclasser = std::make_unique<cNCCalcSize>();
     m_subclasser->Attach(this);
     m_subclasser->Display(form);
+    // The menu the layer hid, so that a detach before the first paint still gives it back.
+    m_menuBar->sethMenu(m_subclasser->hMenu());
 
     if (form && form->isVisible()) {
         form->raise();

@@ -1,0 +1,24 @@
+#include "controls/QvMessageBox.h"
+
+namespace {
+QvMessageBox::Handler &messageBoxHandler()
+{
+    static QvMessageBox::Handler handler;
+    return handler;
+}
+} // namespace
+
+void QvMessageBox::setHandler(Handler handler)
+{
+    messageBoxHandler() = std::move(handler);
+}
+
+void QvMessageBox::show(QWidget *parent, const QString &text, const QString &title, QMessageBox::Icon icon)
+{
+    if (const Handler &handler = messageBoxHandler()) {
+        handler(text, title, icon);
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
