@@ -178,9 +178,17 @@ bool buildsysTable_Cls::IndexTable_TSysUserLog()
         // A user's log is read by user, newest first: without the index every viewing reads the
         // whole log of every user. Named as the schema editor names indexes, so a rebuilt table keeps it.
         const ado::SqlDialect &dialect = conn->dialect();
-        conn->ExecuteBound(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3, %4)")
-                               .arg(dialect.quoteName(ado::schema::storedIndexName(table, QStringLiteral("LogUserDate"))),
-                                    dialect.quoteName(table), dialect.quoteName(u"LogUser"),
+        const QString index = ado::schema::storedIndexName(table, QStringLiteral("LogUserDate"));
+        // Asked first, so that a start whose database has it changes nothing.
+        const QString existing = dialect.engineKind() == ado::EngineKind::Sqlite
+                                     ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1")
+                                     : QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                                                      "AND indexname = ?1");
+        const ado::RecordsetPtr found = conn->ExecuteBound(existing, {dialect.foldedName(index)});
+        if (found && !found->Eof())
+            return true;
+        conn->ExecuteBound(QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                               .arg(dialect.quoteName(index), dialect.quoteName(table), dialect.quoteName(u"LogUser"),
                                     dialect.quoteName(u"LogDate")),
                            {});
         return true;
