@@ -564,8 +564,9 @@ void SheetModel::setFormula(const SheetRange &range, const QString &text)
             return;
         d->formulas = std::make_unique<SheetFormulaBook>(d.get());
     }
-    if (!text.isEmpty()) // room for the block at once: a long column of totals is not moved as it grows
-        d->formulas->reserve(d->formulas->count() + size_t(c2 - c1 + 1) * size_t(r2 - r1 + 1));
+    // Room for a block at once: a long column of totals is not moved as it grows.
+    if (const size_t cells = size_t(c2 - c1 + 1) * size_t(r2 - r1 + 1); !text.isEmpty() && cells > 1)
+        d->formulas->reserve(d->formulas->count() + cells);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c) {
             d->formulas->set(c, r, text);
