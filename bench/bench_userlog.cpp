@@ -3,8 +3,7 @@
 // (the user's newest 15,000 entries bound and painted offscreen). The goal: each under a second on a
 // database file. On a database file, and on the PostgreSQL server of KORVANE_PG_TEST when it is set.
 //
-// With KORVANE_BENCH_LOG_INDEX set, the log gets an index on (LogUser, LogDate), which the program's
-// system tables do not have, to show what it would gain.
+// The log table is made by the program's own builder, with its index by user and date.
 //
 //   build/bench/bench_userlog [--benchmark_filter=Sqlite]
 
@@ -57,8 +56,6 @@ private:
                     .arg(kLogEveryUser)
                     .arg(kLogUser, user, date)),
             {});
-        if (qEnvironmentVariableIsSet("KORVANE_BENCH_LOG_INDEX"))
-            connection()->ExecuteBound(QStringLiteral("CREATE INDEX TSysUserLog_UD ON TSysUserLog (LogUser, LogDate)"), {});
         if (e == Engine::PostgreSQL)
             connection()->ExecuteBound(QStringLiteral("ANALYZE"), {});
         m_user.uName = kLogUser;

@@ -11,6 +11,8 @@
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/dialect/SqlDialect.h"
+#include "platform/ado/schema/SchemaCatalog.h"
 
 #include <functional>
 #include <memory>
@@ -161,7 +163,36 @@ bool buildsysTable_Cls::BuildTable_TSysUserSetting()
 
 bool buildsysTable_Cls::BuildTable_TSysUserLog()
 {
-    return build("BuildTable_TSysUserLog", QStringLiteral("TSysUserLog"));
+    return build("BuildTable_TSysUserLog", QStringLiteral("TSysUserLog")) && IndexTable_TSysUserLog();
+}
+
+bool buildsysTable_Cls::IndexTable_TSysUserLog()
+{
+    return guarded("IndexTable_TSysUserLog", [] {
+        const QString table = QStringLiteral("TSysUserLog");
+        if (!systemCatalogue().HasTable(table))
+            return true; // its builder makes it with the index
+        const ado::ConnectionPtr conn = OpenedProgramConnection();
+        if (!conn)
+            return false;
+        // A user's log is read by user, newest first: without the index every viewing reads the
+        // whole log of every user. Named as the schema editor names indexes, so a rebuilt table keeps it.
+        const ado::SqlDialect &dialect = conn->dialect();
+        const QString index = ado::schema::storedIndexName(table, QStringLiteral("LogUserDate"));
+        // Asked first, so that a start whose database has it changes nothing.
+        const QString existing = dialect.engineKind() == ado::EngineKind::Sqlite
+                                     ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1")
+                                     : QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                                                      "AND indexname = ?1");
+        const ado::RecordsetPtr found = conn->ExecuteBound(existing, {dialect.foldedName(index)});
+        if (found && !found->Eof())
+            return true;
+        conn->ExecuteBound(QStringLiteral("CREATE INDEX %1 ON %2 (%3, %4)")
+                               .arg(dialect.quoteName(index), dialect.quoteName(table), dialect.quoteName(u"LogUser"),
+                                    dialect.quoteName(u"LogDate")),
+                           {});
+        return true;
+    });
 }
 
 bool buildsysTable_Cls::UpdateTable_UserFields()

@@ -24,6 +24,9 @@ public:
     bool BuildTable_TSysUserSetting();
     // Also puts the log table into the system catalogue at once, so the user's log starts writing.
     bool BuildTable_TSysUserLog();
+    // The log table's index by user and date, made when the table lacks it; true also when the
+    // catalogue has no log table yet (its builder makes both).
+    bool IndexTable_TSysUserLog();
     bool UpdateTable_UserFields();
     bool BuildTable_Companys();
     bool BuildTable_ComDeps();

@@ -325,12 +325,15 @@ ado::RecordsetPtr DB_TableData::GetDistinctFieldDB(const TField &pField, bool pA
         const QString name = pField.Name_Str();
         QString sql;
         if (pField.Type_int() == -5) {
-            // Year-and-month texts such as 2023年9月, newest first by date rather than by text.
-            const QString yearMonth = QStringLiteral(" ltrim(str(year(") + name + QStringLiteral("))) || '年' || ")
-                                      + QStringLiteral("ltrim(str(Month(") + name + QStringLiteral("))) || '月'");
+            // Year-and-month texts such as 2023年9月, newest first by date rather than by text. The
+            // rows are grouped by year and month, and each group's text is made once, from its
+            // newest date: a large table does not build a text for each of its rows.
+            const QString newest = QStringLiteral("Max(") + name + QLatin1Char(')');
+            const QString yearMonth = QStringLiteral(" ltrim(str(year(") + newest + QStringLiteral("))) || '年' || ")
+                                      + QStringLiteral("ltrim(str(Month(") + newest + QStringLiteral("))) || '月'");
             sql = PublicFunction_Bas::FormatPlaceholdersFlat(
-                QStringLiteral("Select {1} from {2}  Group By {1} Order By Max({3}) DESC"),
-                {yearMonth, pField.FatherTable, name});
+                QStringLiteral("Select {1} from {2}  Group By year({3}), Month({3}) Order By {4} DESC"),
+                {yearMonth, pField.FatherTable, name, newest});
         } else {
             sql = PublicFunction_Bas::FormatPlaceholdersFlat(
                 QStringLiteral("Select Distinct {1} from {2}  Order By {1} DESC"), {name, pField.FatherTable});

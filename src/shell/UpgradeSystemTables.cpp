@@ -14,7 +14,7 @@ namespace {
 using Operation = bool (buildsysTable_Cls::*)();
 
 // One version step: its operations run when the stored version is below the threshold (or, for
-// the last two, at or below it).
+// the last three, at or below it).
 struct UpgradeStep
 {
     double threshold;
@@ -47,6 +47,8 @@ const QList<UpgradeStep> &upgradeSteps()
           &B::BuildTable_Companys, &B::UpdateTable_UserFields, &B::BuildTable_TSysUserSetting}},
         {3.01, true, {&B::Updata_UIMode, &B::BuildTable_TSysVMField}},
         {3.03, true, {&B::Update_TSysUIMode}},
+        // Databases whose log table was made before it had its index.
+        {4.04, true, {&B::IndexTable_TSysUserLog}},
     };
     return steps;
 }

@@ -126,6 +126,28 @@ TEST_P(SystemTableBuildersTest, TheUserLogJoinsTheCatalogueAtOnceAndInputDataIsN
     MessageBoxService::clear();
 }
 
+// The log is read by user, newest first: its table has the index for that, made with the table and
+// by the upgrade run for a database whose table lacks it.
+TEST_P(SystemTableBuildersTest, TheUserLogIsIndexedByUserAndDateAlsoInAnOlderDatabase)
+{
+    const auto indexed = [this] {
+        const ado::schema::Table log = live("TSysUserLog");
+        const qsizetype at = log.indexIndex("LogUserDate");
+        return at < 0 ? QString() : log.indexes.at(at).columns.join(',').toLower();
+    };
+    EXPECT_TRUE(builder().IndexTable_TSysUserLog()); // no log table yet: nothing to do
+    ASSERT_TRUE(builder().BuildTable_TSysUserLog());
+    EXPECT_EQ(indexed(), "loguser,logdate");
+    EXPECT_TRUE(builder().IndexTable_TSysUserLog()); // already there
+
+    exec("DROP INDEX [TSysUserLog$LogUserDate]");
+    ASSERT_EQ(indexed(), "");
+    storeVersion(4.04);
+    Main_bas::UpgradeSystemTables();
+    EXPECT_EQ(indexed(), "loguser,logdate");
+    EXPECT_DOUBLE_EQ(storedVersion(), 4.04);
+}
+
 TEST_P(SystemTableBuildersTest, ARelationTableWithoutNamesGetsThemAndTheForeignKeysMoveIn)
 {
     // TSysTableRelation as an older version made it: without RKey.

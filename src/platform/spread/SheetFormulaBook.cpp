@@ -15,8 +15,10 @@ namespace spread {
 
 namespace {
 
-// Ranges of up to this many cells are indexed cell by cell.
-constexpr qint64 kBookSmallRange = 64;
+// Single cells are indexed cell by cell; ranges by the (column, row block) buckets they take. A
+// range of a few cells repeated down many rows (a row's total) would otherwise make an index entry,
+// each with its own list, for every cell it reads.
+constexpr qint64 kBookSmallRange = 1;
 constexpr int kBookRowBlockShift = 6;
 // Ranges taking more (column, row block) buckets than this are checked on every change.
 constexpr qint64 kBookMaxBuckets = 256;
@@ -562,6 +564,9 @@ void SheetModel::setFormula(const SheetRange &range, const QString &text)
             return;
         d->formulas = std::make_unique<SheetFormulaBook>(d.get());
     }
+    // Room for a block at once: a long column of totals is not moved as it grows.
+    if (const size_t cells = size_t(c2 - c1 + 1) * size_t(r2 - r1 + 1); !text.isEmpty() && cells > 1)
+        d->formulas->reserve(d->formulas->count() + cells);
     for (int r = r1; r <= r2; ++r)
         for (int c = c1; c <= c2; ++c) {
             d->formulas->set(c, r, text);

@@ -8,6 +8,7 @@
 #include "platform/spread/SheetFormula.h"
 #include "platform/spread/SheetTypes.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -121,7 +122,9 @@ public:
 
     void reserve(size_t count)
     {
-        m_slots.reserve(count);
+        // Growing by at least half: room asked for again and again stays amortised.
+        if (count > m_slots.capacity())
+            m_slots.reserve(std::max(count, m_slots.capacity() + m_slots.capacity() / 2));
         while (count * 2 > m_keys.size())
             grow();
     }

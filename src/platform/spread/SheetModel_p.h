@@ -82,10 +82,12 @@ private:
 // Clears and copies move cells into place.
 static_assert(std::is_nothrow_move_constructible_v<SheetCellData>);
 
-// A row's cells by storage slot, kept in blocks of fixed size: a row that grows along a widening
-// sheet adds blocks and never moves the cells it has (a vector would copy the whole row each time
-// it doubles), and a block is made only when one of its cells is written, so the wide, mostly
-// empty rows of a chart hold little. Cells past size() and in blocks not made are empty.
+// A row's cells by storage slot, kept in blocks of up to kBlock cells: a row that grows along a
+// widening sheet adds blocks and never moves the cells of its full blocks (a vector would copy the
+// whole row each time it doubles), and a block is made only when one of its cells is written, so
+// the wide, mostly empty rows of a chart hold little. A block holds only as many cells as the row
+// uses (rounded up, at least doubling when it grows), so the narrow rows of a long table do not
+// each carry a full block. Cells past size() and past their block's room are empty.
 class SheetCellRow
 {
 public:
@@ -95,11 +97,12 @@ public:
     SheetCellRow(const SheetCellRow &o) : m_size(o.m_size)
     {
         m_blocks.reserve(o.m_blocks.size());
-        for (const auto &block : o.m_blocks) {
+        for (const Block &block : o.m_blocks) {
             m_blocks.emplace_back();
-            if (block) {
-                m_blocks.back() = std::make_unique<SheetCellData[]>(kBlock);
-                std::copy(block.get(), block.get() + kBlock, m_blocks.back().get());
+            if (block.capacity > 0) {
+                m_blocks.back().cells = std::make_unique<SheetCellData[]>(block.capacity);
+                m_blocks.back().capacity = block.capacity;
+                std::copy(block.cells.get(), block.cells.get() + block.capacity, m_blocks.back().cells.get());
             }
         }
     }
@@ -115,30 +118,27 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    // The cell (i < size()); an empty one when its block was never written.
+    // The cell (i < size()); an empty one when it was never written.
     const SheetCellData &operator[](size_t i) const
     {
-        const auto &block = m_blocks[i / kBlock];
-        return block ? block[i % kBlock] : noCell();
+        const SheetCellData *cell = find(i);
+        return cell ? *cell : noCell();
     }
-    // The stored cell to read or change in place; nullptr when its block was never written.
+    // The stored cell to read or change in place; nullptr when it was never written. Writing
+    // another cell of the row may move it.
     SheetCellData *find(size_t i)
     {
-        const auto &block = m_blocks[i / kBlock];
-        return block ? &block[i % kBlock] : nullptr;
+        const Block &block = m_blocks[i / kBlock];
+        return i % kBlock < block.capacity ? &block.cells[i % kBlock] : nullptr;
     }
-    const SheetCellData *find(size_t i) const
-    {
-        const auto &block = m_blocks[i / kBlock];
-        return block ? &block[i % kBlock] : nullptr;
-    }
-    // The cell to write (i < size()), its block made when needed.
+    const SheetCellData *find(size_t i) const { return const_cast<SheetCellRow *>(this)->find(i); }
+    // The cell to write (i < size()), room made for it when needed.
     SheetCellData &ref(size_t i)
     {
-        auto &block = m_blocks[i / kBlock];
-        if (!block)
-            block = std::make_unique<SheetCellData[]>(kBlock);
-        return block[i % kBlock];
+        Block &block = m_blocks[i / kBlock];
+        if (i % kBlock >= block.capacity)
+            grow(block, i);
+        return block.cells[i % kBlock];
     }
     // Empties the cell (i < size()).
     void clear(size_t i)
@@ -158,13 +158,32 @@ public:
     void pop_back() { resize(m_size - 1); }
 
 private:
+    struct Block
+    {
+        std::unique_ptr<SheetCellData[]> cells;
+        size_t capacity = 0;
+    };
+
     static const SheetCellData &noCell()
     {
         static const SheetCellData none;
         return none;
     }
 
-    std::vector<std::unique_ptr<SheetCellData[]>> m_blocks;
+    // Room in the block for cell i: the row's cells up to its size, in steps of 16 cells, at least
+    // twice what the block had, never more than a block.
+    void grow(Block &block, size_t i)
+    {
+        const size_t first = i / kBlock * kBlock;
+        const size_t wanted = std::max({i - first + 1, std::min(m_size, first + kBlock) - first, block.capacity * 2});
+        const size_t capacity = std::min(kBlock, (wanted + 15) / 16 * 16);
+        auto cells = std::make_unique<SheetCellData[]>(capacity);
+        std::move(block.cells.get(), block.cells.get() + block.capacity, cells.get());
+        block.cells = std::move(cells);
+        block.capacity = capacity;
+    }
+
+    std::vector<Block> m_blocks;
     size_t m_size = 0;
 };
 
