@@ -632,5 +632,3 @@ TEST_P(GridDesCommandsTest, Screenshot)
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesCommandsTest);
-
-#include "GridDesCommandsTest.moc"
