@@ -18,7 +18,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Field.h"
 #include "stats/AnalyzeData_Cls.h"
-#include "stats/windows/TolerantStep.h"
+#include "core/TolerantStep.h"
 #include "widgets/FilterBarPanels.h"
 #include "widgets/TwipsPlacement.h"
 
@@ -93,7 +93,7 @@ void Frm_SumView::BuildFilterBar()
     if (!m_statistic || m_statistic->InputWhere.isEmpty())
         return;
     for (const QString &item : m_statistic->InputWhere.split(QLatin1Char(','))) {
-        statwindows::tolerantStep([&] {
+        tolerantStep([&] {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;
             if (!field)
                 return;
@@ -156,7 +156,7 @@ QString Frm_SumView::GetFilterWhere()
     // The field behind a list, by its tag; null when the scratch table lacks it.
     const auto fieldOf = [this](const QComboBox *list) -> std::shared_ptr<TField> {
         std::shared_ptr<TField> field;
-        statwindows::tolerantStep([&] {
+        tolerantStep([&] {
             if (m_fieldTable)
                 field = m_fieldTable->Fields_().Item(list->property("Tag").toString());
         });
