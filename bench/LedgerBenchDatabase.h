@@ -33,13 +33,6 @@
 
 namespace bench {
 
-enum class Engine { Sqlite, PostgreSQL };
-
-inline const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
-
 // `insertSelect` ("INSERT INTO t (...) SELECT <expressions of x> ") run for x = 1..rows in one
 // native statement of the engine.
 inline QString numberedRowsStatement(Engine engine, qint64 rows, const QString &insertSelect)

@@ -32,12 +32,8 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
-
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
+using bench::Engine;
+using bench::engineName;
 
 // The whole chart in memory, as the chart window builds it; every other branch stored open.
 SysButtons::Ptr chart()
@@ -47,44 +43,17 @@ SysButtons::Ptr chart()
 
 // One database with the program's globals on it and the chart stored. Only one lives at a time:
 // the globals are the program's.
-class ChartDatabase
+class ChartDatabase : public bench::GlobalsBenchDatabase<>
 {
 public:
-    explicit ChartDatabase(Engine engine) : m_engine(engine)
+    explicit ChartDatabase(Engine engine) : GlobalsBenchDatabase<>(engine)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent);
-        build();
+        open(QStringLiteral("chart.db"), [this] { build(); });
     }
-    ~ChartDatabase()
-    {
-        if (m_globals)
-            Main_bas::ReleaseGlobals();
-    }
-    ChartDatabase(const ChartDatabase &) = delete;
-    ChartDatabase &operator=(const ChartDatabase &) = delete;
-
-    Engine engine() const { return m_engine; }
-    QString error() const { return m_error; }
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("chart.db"),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
         buildsysTable_Cls &build = *gDBBase->BuildTable;
         for (bool built : {build.BuildTable_Stations(), build.BuildTable_DepartMents(), build.BuildTable_StaRoles(),
                            build.BuildTable_StaUsrs(), build.BuildTable_DepStas(), build.BuildTable_ComDeps(),
@@ -95,15 +64,6 @@ private:
         if (!chart()->OrSaveToDBAll())
             return fail("the chart could not be stored");
     }
-
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine m_engine;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
-    SilentMessageHandler m_silent;
-    bool m_globals = false;
-    QString m_error;
 };
 
 std::unique_ptr<ChartDatabase> g_database;
