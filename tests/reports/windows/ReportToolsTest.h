@@ -35,8 +35,7 @@ protected:
         CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : ledgerDefinitionTableStatements())
-            exec(statement);
+        createLedgerDefinitionTables();
         exec("ALTER TABLE TSysDBSelect ADD Sextend3 MEMO");
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Menu());
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysUserLog());
