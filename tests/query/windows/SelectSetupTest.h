@@ -13,7 +13,7 @@
 #include "query/windows/Frm_DelSelect.h"
 #include "query/windows/Frm_SelectSetup.h"
 #include "widgets/KeyedTree.h"
-#include "widgets/StartPages.h"
+#include "support/StartPageHooks.h"
 
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -36,18 +36,13 @@ protected:
         reloadCatalogues();
         // The designer signs in as the super user, who may see every field.
         user.uName = "admin";
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
         m_windows.clear();
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         SelWhereTest::TearDown();
     }
 
@@ -202,7 +197,5 @@ protected:
 
 private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };

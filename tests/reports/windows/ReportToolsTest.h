@@ -6,6 +6,7 @@
 // boxes answered by the test.
 
 #include "support/Screenshots.h"
+#include "support/StartPageHooks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -20,7 +21,6 @@
 #include "reports/Report_Cls.h"
 #include "reports/Reports_cls.h"
 #include "reports/windows/ReportWindows.h"
-#include "widgets/StartPages.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -57,17 +57,12 @@ protected:
         exec("DELETE FROM TSysUserLog"); // the ledgers' own entries
         messages.emplace();
         reportwindows::RegisterWindows();
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         WindowRegistry::Clear();
         messages.reset();
         CatalogueTablesTest::TearDown();
@@ -162,7 +157,5 @@ protected:
     QStringList hooks;
 
 private:
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };

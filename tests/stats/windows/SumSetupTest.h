@@ -15,7 +15,7 @@
 #include "stats/windows/Frm_SumSetup.h"
 #include "stats/windows/StatWindows.h"
 #include "support/Screenshots.h"
-#include "widgets/StartPages.h"
+#include "support/StartPageHooks.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -76,18 +76,13 @@ protected:
             return whereDialog.data();
         });
         user.uName = "admin";
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
         m_windows.clear();
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         StatisticTablesTest::TearDown();
     }
 
@@ -247,7 +242,5 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
     Frm_SumSetup *m_wizard = nullptr;
     Frm_DelSum *m_delete = nullptr;
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };
