@@ -13,12 +13,17 @@
 #include "shell/Main_bas.h"
 
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -27,6 +32,28 @@ enum class Engine { Sqlite, PostgreSQL };
 inline const char *engineName(Engine engine)
 {
     return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
+}
+
+// The engines a benchmark runs on: the file database and, when KORVANE_PG_TEST is set, the server.
+inline QList<Engine> benchEngines()
+{
+    QList<Engine> engines{Engine::Sqlite};
+    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
+        engines << Engine::PostgreSQL;
+    return engines;
+}
+
+using EngineBenchmark = void (*)(benchmark::State &state, Engine engine);
+
+// Registers the benchmarks as "<name>/<engine>" in milliseconds on every engine of benchEngines;
+// the benchmarks of one engine follow each other, so that each database is built once.
+inline void registerEngineBenchmarks(std::initializer_list<std::pair<const char *, EngineBenchmark>> benchmarks)
+{
+    for (Engine engine : benchEngines()) {
+        for (const auto &[name, function] : benchmarks)
+            benchmark::RegisterBenchmark((std::string(name) + "/" + engineName(engine)).c_str(), function, engine)
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
 // Empty on success, else why it failed. An empty `serverText` means the file database `fileName`.

@@ -63,10 +63,7 @@ using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 
 // size follow each other, so that each database is built once.
 inline void registerLedgerBenchmarks(std::initializer_list<std::pair<const char *, LedgerBenchmark>> benchmarks)
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : benchEngines()) {
         for (qint64 rows : {10'000, 100'000, 1'000'000}) {
             const std::string suffix = std::string("/") + engineName(engine) + "/" + std::to_string(rows);
             for (const auto &[name, function] : benchmarks)

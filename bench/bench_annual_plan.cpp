@@ -111,10 +111,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
+    for (Engine engine : bench::benchEngines())
         benchmark::RegisterBenchmark((std::string("AddMonth/") + bench::engineName(engine) + "/100000").c_str(),
                                      AddMonth, engine, kInstruments)
             ->Unit(benchmark::kMillisecond);

@@ -30,7 +30,6 @@
 namespace {
 
 using bench::Engine;
-using bench::engineName;
 
 constexpr int kTopFolders = 40;
 constexpr int kFolders = 2000;
@@ -148,15 +147,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        benchmark::RegisterBenchmark((std::string("OpenStore/") + engineName(engine)).c_str(), OpenStore, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("ListFolder/") + engineName(engine)).c_str(), ListFolder, engine)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::registerEngineBenchmarks({{"OpenStore", OpenStore}, {"ListFolder", ListFolder}});
     const int result = runOffscreenBenchmarks(argc, argv);
     g_store.reset();
     return result;

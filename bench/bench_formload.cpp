@@ -33,7 +33,6 @@
 namespace {
 
 using bench::Engine;
-using bench::engineName;
 
 constexpr int kRows = 200;
 constexpr int kCols = 30;
@@ -200,15 +199,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        benchmark::RegisterBenchmark((std::string("LoadGridMode/") + engineName(engine)).c_str(), LoadGridMode, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("ReadALL/") + engineName(engine)).c_str(), ReadALL, engine)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::registerEngineBenchmarks({{"LoadGridMode", LoadGridMode}, {"ReadALL", ReadALL}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_database.reset();

@@ -33,7 +33,6 @@
 namespace {
 
 using bench::Engine;
-using bench::engineName;
 
 // The whole chart in memory, as the chart window builds it; every other branch stored open.
 SysButtons::Ptr chart()
@@ -106,13 +105,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
-        benchmark::RegisterBenchmark((std::string("BuildButByData/") + engineName(engine)).c_str(), BuildButByData,
-                                     engine)
-            ->Unit(benchmark::kMillisecond);
+    bench::registerEngineBenchmarks({{"BuildButByData", BuildButByData}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_database.reset();
