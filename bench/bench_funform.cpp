@@ -12,6 +12,7 @@
 
 #include "LedgerBenchDatabase.h"
 #include "BuildPaths.h"
+#include "CoreBenchMain.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -202,14 +203,5 @@ void registerBenchmarks()
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return runCoreBenchmarks(argc, argv, registerBenchmarks, [] { g_database.reset(); });
 }

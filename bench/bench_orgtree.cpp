@@ -6,6 +6,7 @@
 
 #include "BenchDatabase.h"
 #include "BuildPaths.h"
+#include "CoreBenchMain.h"
 #include "OrgChartBenchData.h"
 #include "PairedRun.h"
 
@@ -100,14 +101,7 @@ void BuildButByData(benchmark::State &state, Engine engine)
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    bench::registerEngineBenchmarks({{"BuildButByData", BuildButByData}});
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return runCoreBenchmarks(
+        argc, argv, [] { bench::registerEngineBenchmarks({{"BuildButByData", BuildButByData}}); },
+        [] { g_database.reset(); });
 }
