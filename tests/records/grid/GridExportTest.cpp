@@ -6,6 +6,7 @@
 #include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
 #include "support/OpenedFiles.h"
+#include "support/MessageBoxLines.h"
 
 #include "base/Globals.h"
 #include "common/Gbk.h"
@@ -72,13 +73,7 @@ protected:
         window->ActionaFunbyID(58, true);
     }
 
-    static QStringList boxes()
-    {
-        QStringList list;
-        for (const MessageBoxService::Request &r : MessageBoxService::requests())
-            list << QString::number(r.style) + "|" + r.title + "|" + r.prompt;
-        return list;
-    }
+    static QStringList boxes() { return messageBoxLines(); }
 
     static QString offer(const QString &file)
     {

@@ -15,6 +15,7 @@
 #include "platform/xtp/CommandControl.h"
 #include "support/OpenedFiles.h"
 #include "support/globals/TestSignedInUser.h"
+#include "support/MessageBoxLines.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/Frm_GridPrint.h"
 #include "widgets/GridPrintSettings.h"
@@ -326,13 +327,7 @@ protected:
         MessageBoxService::clear();
         SumViewTest::TearDown();
     }
-    static QStringList boxes()
-    {
-        QStringList list;
-        for (const MessageBoxService::Request &r : MessageBoxService::requests())
-            list << QString::number(r.style) + "|" + r.title + "|" + r.prompt;
-        return list;
-    }
+    static QStringList boxes() { return messageBoxLines(); }
 
     QTemporaryDir folder;
     QList<SaveFileRequest> requests;
