@@ -14,6 +14,7 @@
 #include "query/windows/Frm_SelectSetup.h"
 #include "widgets/KeyedTree.h"
 #include "support/StartPageHooks.h"
+#include "support/ListChoice.h"
 
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -93,10 +94,7 @@ protected:
     // Chooses the ledger of the name as a click in the ledger list does.
     static void chooseLedger(QueryChooser *w, const QString &table)
     {
-        const int index = w->ImgComb_Tables->findData(table, Qt::UserRole);
-        ASSERT_GE(index, 0) << table.toStdString();
-        w->ImgComb_Tables->setCurrentIndex(index);
-        emit w->ImgComb_Tables->activated(index);
+        chooseListItem(w->ImgComb_Tables, table);
     }
 
     // Selects the node of the key in the tree (null key: none).

@@ -9,6 +9,7 @@
 #include "support/StartPageHooks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
+#include "support/ListChoice.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
@@ -132,10 +133,7 @@ protected:
     // Chooses the item of the key as a click in the list does.
     static void chooseKey(QComboBox *list, const QString &key)
     {
-        const int index = list->findData(key, Qt::UserRole);
-        ASSERT_GE(index, 0) << key.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        chooseListItem(list, key);
     }
 
     QStringList userLog()

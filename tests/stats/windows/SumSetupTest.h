@@ -16,6 +16,7 @@
 #include "stats/windows/StatWindows.h"
 #include "support/Screenshots.h"
 #include "support/StartPageHooks.h"
+#include "support/ListChoice.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -142,18 +143,12 @@ protected:
 
     static void chooseLedger(Frm_SumSetup *w, const QString &table)
     {
-        const int index = w->ImgComb_Tables->findData(table, Qt::UserRole);
-        ASSERT_GE(index, 0) << table.toStdString();
-        w->ImgComb_Tables->setCurrentIndex(index);
-        emit w->ImgComb_Tables->activated(index);
+        chooseListItem(w->ImgComb_Tables, table);
     }
 
     static void chooseKey(QComboBox *list, const QString &key)
     {
-        const int index = list->findData(key, Qt::UserRole);
-        ASSERT_GE(index, 0) << key.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        chooseListItem(list, key);
     }
 
     // Page 2 filled: ledger, column, row and measure.
