@@ -15,6 +15,8 @@
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/buildsysTable_Cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Connection.h"
 #include "platform/runtime/ProcessSetup.h"
@@ -54,6 +56,31 @@ Database &databaseFor(std::unique_ptr<Database> &current, Engine engine, qint64 
         current = std::make_unique<Database>(engine, rows);
     }
     return *current;
+}
+
+struct LedgerColumn
+{
+    const char *name;
+    const char *caption;
+    qint16 type;
+};
+
+// A ledger's model (a user ledger in use) of the columns; the column of type -6 is its autonumber
+// key, every other one may be changed.
+inline std::shared_ptr<TTable_Cls> ledgerModelOf(const QString &name, const QString &caption,
+                                                 std::initializer_list<LedgerColumn> columns)
+{
+    auto table = std::make_shared<TTable_Cls>();
+    table->TableName_str = name;
+    table->setTableCaption(caption);
+    table->TableType_int = 2;
+    table->TableState_ = 5;
+    for (const LedgerColumn &c : columns) {
+        const bool key = c.type == -6;
+        table->Fields_().Add(c.name, QString::fromUtf8(c.caption), c.type, 0, key, QString(), false, !key, false,
+                             false, QString(), 5, QString(), name);
+    }
+    return table;
 }
 
 using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 rows);
