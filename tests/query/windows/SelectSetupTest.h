@@ -12,9 +12,9 @@
 #include "ledger/TTable_Cls.h"
 #include "query/windows/Frm_DelSelect.h"
 #include "query/windows/Frm_SelectSetup.h"
-#include "widgets/KeyedTree.h"
-#include "support/StartPageHooks.h"
 #include "support/ListChoice.h"
+#include "support/StartPageHooks.h"
+#include "widgets/KeyedTree.h"
 
 #include <QGroupBox>
 #include <QTreeWidget>

@@ -13,8 +13,8 @@
 #include "query/DB_TableData.h"
 #include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_ShowHidtField.h"
-#include "support/OpenedFiles.h"
 #include "support/MessageBoxLines.h"
+#include "support/OpenedFiles.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridPrintSettings.h"
 

@@ -5,8 +5,8 @@
 #include "FrmGridTestAccess.h"
 #include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
-#include "support/OpenedFiles.h"
 #include "support/MessageBoxLines.h"
+#include "support/OpenedFiles.h"
 
 #include "base/Globals.h"
 #include "common/Gbk.h"

@@ -5,11 +5,11 @@
 // queries and reports, the user log, the start-page hooks recorded and the balloons and message
 // boxes answered by the test.
 
+#include "support/ListChoice.h"
 #include "support/Screenshots.h"
 #include "support/StartPageHooks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
-#include "support/ListChoice.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"

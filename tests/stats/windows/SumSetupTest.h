@@ -14,9 +14,9 @@
 #include "stats/windows/Frm_DelSum.h"
 #include "stats/windows/Frm_SumSetup.h"
 #include "stats/windows/StatWindows.h"
+#include "support/ListChoice.h"
 #include "support/Screenshots.h"
 #include "support/StartPageHooks.h"
-#include "support/ListChoice.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
