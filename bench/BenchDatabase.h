@@ -100,19 +100,7 @@ protected:
     // on the file engine), reads the catalogues, then runs `fill`; a failure ends in error().
     void open(const QString &fileName, const std::function<void()> &fill)
     {
-        if (m_engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_messages);
-        m_error = openBaseDatabase(m_folder.path(), fileName,
-                                   m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
+        if (!startGlobals() || !openDatabase(fileName))
             return;
         gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
@@ -120,7 +108,35 @@ protected:
         fill();
     }
 
+    // The scratch server database on the server engine, then the globals with the message handler
+    // installed; false, with error(), when there is no server.
+    bool startGlobals()
+    {
+        if (m_engine == Engine::PostgreSQL) {
+            m_server = std::make_unique<PgScratchDatabase>();
+            if (!m_server->isValid()) {
+                m_error = m_server->whyNot();
+                return false;
+            }
+        }
+        Main_bas::CreateGlobals();
+        m_globals = true;
+        MessageHandler::install(&m_messages);
+        return true;
+    }
+
+    // Opens the database of the engine (file `fileName` on the file engine) with its base tables;
+    // false, with error(), when that fails.
+    bool openDatabase(const QString &fileName)
+    {
+        m_error = openBaseDatabase(m_folder.path(), fileName,
+                                   m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
+        return m_error.isEmpty();
+    }
+
+    bool globalsMade() const { return m_globals; }
     void fail(const std::string &why) { m_error = QString::fromStdString(why); }
+    void setError(const QString &why) { m_error = why; }
     QString folderPath() const { return m_folder.path(); }
     Messages &messages() { return m_messages; }
 

@@ -100,44 +100,30 @@ inline void registerLedgerBenchmarks(std::initializer_list<std::pair<const char 
     }
 }
 
-class LedgerBenchDatabase
+class LedgerBenchDatabase : public GlobalsBenchDatabase<>
 {
 public:
-    LedgerBenchDatabase(Engine engine, qint64 rows) : m_engine(engine), m_rows(rows) {}
-    virtual ~LedgerBenchDatabase()
+    LedgerBenchDatabase(Engine engine, qint64 rows) : GlobalsBenchDatabase<>(engine), m_rows(rows) {}
+    ~LedgerBenchDatabase() override
     {
-        if (!m_globals)
+        if (!globalsMade())
             return;
         gCurrUser = nullptr;
         MessageHandler::install(nullptr);
-        Main_bas::ReleaseGlobals(); // before the scratch server database goes
+        // The base lets the globals go next, before the scratch server database goes.
     }
 
-    LedgerBenchDatabase(const LedgerBenchDatabase &) = delete;
-    LedgerBenchDatabase &operator=(const LedgerBenchDatabase &) = delete;
-
-    bool is(Engine engine, qint64 rows) const { return m_engine == engine && m_rows == rows; }
-    QString error() const { return m_error; }
+    bool is(Engine engine, qint64 rows) const { return this->engine() == engine && m_rows == rows; }
 
 protected:
     // Opens the database (file `fileName` on the file engine) with its tables, then runs `fill`;
     // a failure or a trapped error ends in error().
     void open(const QString &fileName, const std::function<void()> &fill)
     {
-        if (m_engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent); // notices are the windows' business; nothing shows
+        if (!startGlobals()) // notices are the windows' business; nothing shows
+            return;
         try {
-            m_error = openBaseDatabase(m_folder.path(), fileName,
-                                       m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-            if (!m_error.isEmpty())
+            if (!openDatabase(fileName))
                 return;
             gDBBase->GetSysAndUserTables();
             buildsysTable_Cls &build = *gDBBase->BuildTable;
@@ -153,7 +139,7 @@ protected:
             }
             fill();
         } catch (const TrappedError &e) {
-            m_error = e.Description;
+            setError(e.Description);
         }
     }
 
@@ -172,21 +158,12 @@ protected:
         gDBBase->GetSysAndUserTables();
     }
 
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine engine() const { return m_engine; }
     qint64 rows() const { return m_rows; }
 
     CUser_cls m_user;
 
 private:
-    Engine m_engine;
     qint64 m_rows;
-    QTemporaryDir m_folder;
-    std::unique_ptr<PgScratchDatabase> m_server;
-    SilentMessageHandler m_silent;
-    bool m_globals = false;
-    QString m_error;
 };
 
 // The whole run of a benchmark program over windows of a ledger: offscreen widgets unless a platform is
