@@ -18,24 +18,9 @@ constexpr qint64 kCrossTableRows = 1'000'000;
 
 inline std::shared_ptr<TTable_Cls> crossTableLedger()
 {
-    auto table = std::make_shared<TTable_Cls>();
-    table->TableName_str = QStringLiteral("USE1");
-    table->setTableCaption(QStringLiteral("销售台帐"));
-    table->TableType_int = 2;
-    table->TableState_ = 5;
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        qint16 type;
-    } columns[] = {{"ID_XH", "序号", -6}, {"LB", "类别", -2}, {"MC", "名称", -2},
-                   {"RQ", "日期", -5},    {"SL", "数量", -1}, {"KH", "客户", -2}};
-    for (const auto &c : columns) {
-        const bool key = c.type == -6;
-        table->Fields_().Add(c.name, QString::fromUtf8(c.caption), c.type, 0, key, QString(), false, !key, false,
-                             false, QString(), 5, QString(), QStringLiteral("USE1"));
-    }
-    return table;
+    return ledgerModelOf(QStringLiteral("USE1"), QStringLiteral("销售台帐"),
+                         {{"ID_XH", "序号", -6}, {"LB", "类别", -2}, {"MC", "名称", -2},
+                          {"RQ", "日期", -5}, {"SL", "数量", -1}, {"KH", "客户", -2}});
 }
 
 // Groups "Group0".."Group199" with every third row written "group…" instead; names "m0".."m11";

@@ -15,6 +15,8 @@
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/buildsysTable_Cls.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/Connection.h"
 #include "platform/runtime/ProcessSetup.h"
@@ -32,13 +34,6 @@
 #include <utility>
 
 namespace bench {
-
-enum class Engine { Sqlite, PostgreSQL };
-
-inline const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
 
 // `insertSelect` ("INSERT INTO t (...) SELECT <expressions of x> ") run for x = 1..rows in one
 // native statement of the engine.
@@ -63,6 +58,31 @@ Database &databaseFor(std::unique_ptr<Database> &current, Engine engine, qint64 
     return *current;
 }
 
+struct LedgerColumn
+{
+    const char *name;
+    const char *caption;
+    qint16 type;
+};
+
+// A ledger's model (a user ledger in use) of the columns; the column of type -6 is its autonumber
+// key, every other one may be changed.
+inline std::shared_ptr<TTable_Cls> ledgerModelOf(const QString &name, const QString &caption,
+                                                 std::initializer_list<LedgerColumn> columns)
+{
+    auto table = std::make_shared<TTable_Cls>();
+    table->TableName_str = name;
+    table->setTableCaption(caption);
+    table->TableType_int = 2;
+    table->TableState_ = 5;
+    for (const LedgerColumn &c : columns) {
+        const bool key = c.type == -6;
+        table->Fields_().Add(c.name, QString::fromUtf8(c.caption), c.type, 0, key, QString(), false, !key, false,
+                             false, QString(), 5, QString(), name);
+    }
+    return table;
+}
+
 using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 rows);
 
 // Registers the benchmarks as "<name>/<engine>/<rows>" on ledgers of 10,000, 100,000 and 1,000,000
@@ -70,10 +90,7 @@ using LedgerBenchmark = void (*)(benchmark::State &state, Engine engine, qint64 
 // size follow each other, so that each database is built once.
 inline void registerLedgerBenchmarks(std::initializer_list<std::pair<const char *, LedgerBenchmark>> benchmarks)
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : benchEngines()) {
         for (qint64 rows : {10'000, 100'000, 1'000'000}) {
             const std::string suffix = std::string("/") + engineName(engine) + "/" + std::to_string(rows);
             for (const auto &[name, function] : benchmarks)
@@ -83,44 +100,30 @@ inline void registerLedgerBenchmarks(std::initializer_list<std::pair<const char 
     }
 }
 
-class LedgerBenchDatabase
+class LedgerBenchDatabase : public GlobalsBenchDatabase<>
 {
 public:
-    LedgerBenchDatabase(Engine engine, qint64 rows) : m_engine(engine), m_rows(rows) {}
-    virtual ~LedgerBenchDatabase()
+    LedgerBenchDatabase(Engine engine, qint64 rows) : GlobalsBenchDatabase<>(engine), m_rows(rows) {}
+    ~LedgerBenchDatabase() override
     {
-        if (!m_globals)
+        if (!globalsMade())
             return;
         gCurrUser = nullptr;
         MessageHandler::install(nullptr);
-        Main_bas::ReleaseGlobals(); // before the scratch server database goes
+        // The base lets the globals go next, before the scratch server database goes.
     }
 
-    LedgerBenchDatabase(const LedgerBenchDatabase &) = delete;
-    LedgerBenchDatabase &operator=(const LedgerBenchDatabase &) = delete;
-
-    bool is(Engine engine, qint64 rows) const { return m_engine == engine && m_rows == rows; }
-    QString error() const { return m_error; }
+    bool is(Engine engine, qint64 rows) const { return this->engine() == engine && m_rows == rows; }
 
 protected:
     // Opens the database (file `fileName` on the file engine) with its tables, then runs `fill`;
     // a failure or a trapped error ends in error().
     void open(const QString &fileName, const std::function<void()> &fill)
     {
-        if (m_engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent); // notices are the windows' business; nothing shows
+        if (!startGlobals()) // notices are the windows' business; nothing shows
+            return;
         try {
-            m_error = openBaseDatabase(m_folder.path(), fileName,
-                                       m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-            if (!m_error.isEmpty())
+            if (!openDatabase(fileName))
                 return;
             gDBBase->GetSysAndUserTables();
             buildsysTable_Cls &build = *gDBBase->BuildTable;
@@ -136,7 +139,7 @@ protected:
             }
             fill();
         } catch (const TrappedError &e) {
-            m_error = e.Description;
+            setError(e.Description);
         }
     }
 
@@ -155,21 +158,12 @@ protected:
         gDBBase->GetSysAndUserTables();
     }
 
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine engine() const { return m_engine; }
     qint64 rows() const { return m_rows; }
 
     CUser_cls m_user;
 
 private:
-    Engine m_engine;
     qint64 m_rows;
-    QTemporaryDir m_folder;
-    std::unique_ptr<PgScratchDatabase> m_server;
-    SilentMessageHandler m_silent;
-    bool m_globals = false;
-    QString m_error;
 };
 
 // The whole run of a benchmark program over windows of a ledger: offscreen widgets unless a platform is

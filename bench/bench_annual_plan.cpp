@@ -5,6 +5,7 @@
 //
 //   build/bench/bench_annual_plan [--benchmark_filter=Sqlite]
 
+#include "CoreBenchMain.h"
 #include "LedgerBenchDatabase.h"
 
 #include "ledger/TFields.h"
@@ -106,20 +107,14 @@ void AddMonth(benchmark::State &state, Engine engine, qint64 rows)
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
-        benchmark::RegisterBenchmark((std::string("AddMonth/") + bench::engineName(engine) + "/100000").c_str(),
-                                     AddMonth, engine, kInstruments)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_planDatabase.reset();
-    return 0;
+    return runCoreBenchmarks(
+        argc, argv,
+        [] {
+            for (Engine engine : bench::benchEngines())
+                benchmark::RegisterBenchmark(
+                    (std::string("AddMonth/") + bench::engineName(engine) + "/100000").c_str(), AddMonth, engine,
+                    kInstruments)
+                    ->Unit(benchmark::kMillisecond);
+        },
+        [] { g_planDatabase.reset(); });
 }

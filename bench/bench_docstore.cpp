@@ -29,61 +29,29 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
+using bench::Engine;
 
 constexpr int kTopFolders = 40;
 constexpr int kFolders = 2000;
 constexpr int kFileRows = 100000;
 constexpr int kListedFiles = 1000;
 
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
-
 // One database with the program's globals on it and the store filled. Only one lives at a time.
-class StoreDatabase
+class StoreDatabase : public bench::GlobalsBenchDatabase<>
 {
 public:
-    explicit StoreDatabase(Engine engine) : m_engine(engine)
+    explicit StoreDatabase(Engine engine) : GlobalsBenchDatabase<>(engine)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent);
-        build();
+        open(QStringLiteral("store.db"), [this] { build(); });
     }
-    ~StoreDatabase()
-    {
-        if (m_globals)
-            Main_bas::ReleaseGlobals();
-    }
-    StoreDatabase(const StoreDatabase &) = delete;
-    StoreDatabase &operator=(const StoreDatabase &) = delete;
-
-    Engine engine() const { return m_engine; }
-    QString error() const { return m_error; }
     // The folder of 1,000 files: the first top-level folder.
     static constexpr qint32 ListedFolder = 2;
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("store.db"),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
-        if (m_engine == Engine::PostgreSQL)
-            qputenv("KORVANE_HOME", m_folder.path().toLocal8Bit()); // the store beside the program
+        if (engine() == Engine::PostgreSQL)
+            qputenv("KORVANE_HOME", folderPath().toLocal8Bit()); // the store beside the program
         if (!DocStoreFolder::EnsureRootRow())
             return fail("the root row could not be written");
         const ado::ConnectionPtr conn = gDBBase->DB_Connection_ADO;
@@ -118,15 +86,6 @@ private:
             file.write(QByteArray(1536, 'x'));
         }
     }
-
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine m_engine;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
-    SilentMessageHandler m_silent;
-    bool m_globals = false;
-    QString m_error;
 };
 
 std::unique_ptr<StoreDatabase> g_store;
@@ -188,15 +147,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        benchmark::RegisterBenchmark((std::string("OpenStore/") + engineName(engine)).c_str(), OpenStore, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("ListFolder/") + engineName(engine)).c_str(), ListFolder, engine)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::registerEngineBenchmarks({{"OpenStore", OpenStore}, {"ListFolder", ListFolder}});
     const int result = runOffscreenBenchmarks(argc, argv);
     g_store.reset();
     return result;

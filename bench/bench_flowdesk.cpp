@@ -179,10 +179,7 @@ void SaveDesign(benchmark::State &state, Engine engine)
 
 void registerDeskBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : bench::benchEngines()) {
         const std::string suffix = std::string("/") + bench::engineName(engine);
         benchmark::RegisterBenchmark(("Load" + suffix).c_str(), Load, engine)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("FirstSelection" + suffix).c_str(), FirstSelection, engine)

@@ -374,10 +374,7 @@ void BindCaptionCells(benchmark::State &state, Engine engine)
 
 void registerDesignerBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : bench::benchEngines()) {
         benchmark::RegisterBenchmark((std::string("OpenStoredForm/") + bench::engineName(engine)).c_str(),
                                      OpenStoredForm, engine)
             ->Unit(benchmark::kMillisecond);

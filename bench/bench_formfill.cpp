@@ -171,10 +171,7 @@ void FillSheet(benchmark::State &state, Engine engine, qint64 records, bool move
 
 void registerFormFill()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : bench::benchEngines()) {
         const std::string name = bench::engineName(engine);
         for (qint64 records : {2000, 10000})
             benchmark::RegisterBenchmark(("FullCellByResets/" + name + "/" + std::to_string(records)).c_str(),

@@ -32,7 +32,7 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
+using bench::Engine;
 
 constexpr int kRows = 200;
 constexpr int kCols = 30;
@@ -41,11 +41,6 @@ constexpr int kBoundCols = 10;
 constexpr int kAreas = 20;
 constexpr int kServerAreas = 10;
 constexpr int kForms = 500;
-
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
 
 // Keeps the last report, so that a failed set-up can say why.
 class FormBenchMessages : public SilentMessageHandler
@@ -64,46 +59,19 @@ public:
 };
 
 // One database with the program's globals on it and the forms stored. Only one lives at a time.
-class FormDatabase
+class FormDatabase : public bench::GlobalsBenchDatabase<FormBenchMessages>
 {
 public:
-    explicit FormDatabase(Engine engine) : m_engine(engine)
+    explicit FormDatabase(Engine engine) : GlobalsBenchDatabase<FormBenchMessages>(engine)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent);
-        build();
+        open(QStringLiteral("forms.db"), [this] { build(); });
     }
-    ~FormDatabase()
-    {
-        if (m_globals)
-            Main_bas::ReleaseGlobals();
-    }
-    FormDatabase(const FormDatabase &) = delete;
-    FormDatabase &operator=(const FormDatabase &) = delete;
-
-    Engine engine() const { return m_engine; }
-    QString error() const { return m_error; }
     QString formId() const { return m_formId; }
     qint64 layoutBytes() const { return m_layoutBytes; }
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("forms.db"),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
         buildsysTable_Cls &build = *gDBBase->BuildTable;
         for (bool built : {build.BuildTable_UIMode(), build.Update_TSysUIMode(), build.Updata_UIMode(),
                            build.BuidTable_SysFieldProList(), build.UpdateTable_TSysFieldProList()}) {
@@ -131,7 +99,7 @@ private:
             }
         }
         // A setting text holds at most 4,000 characters on the server database: fewer areas there.
-        const int areas = m_engine == Engine::Sqlite ? kAreas : kServerAreas;
+        const int areas = engine() == Engine::Sqlite ? kAreas : kServerAreas;
         for (int a = 0; a < areas; ++a) {
             auto area = std::make_shared<UIGridArea>();
             area->StarRow_ = a * 10 + 1;
@@ -143,7 +111,7 @@ private:
         }
         form.setGridObje(&sheet);
         if (!form.SaveDBModeConfig())
-            return fail(("the form could not be stored: " + m_silent.last.toStdString()).c_str());
+            return fail(("the form could not be stored: " + messages().last.toStdString()).c_str());
         m_formId = form.ID_();
 
         // The list's other forms: copies of the row.
@@ -163,14 +131,6 @@ private:
                                {m_formId.toInt()});
     }
 
-    void fail(const std::string &why) { m_error = QString::fromStdString(why); }
-
-    Engine m_engine;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
-    FormBenchMessages m_silent;
-    bool m_globals = false;
-    QString m_error;
     QString m_formId;
     qint64 m_layoutBytes = 0;
 };
@@ -239,15 +199,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
         qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
     benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
-        benchmark::RegisterBenchmark((std::string("LoadGridMode/") + engineName(engine)).c_str(), LoadGridMode, engine)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("ReadALL/") + engineName(engine)).c_str(), ReadALL, engine)
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench::registerEngineBenchmarks({{"LoadGridMode", LoadGridMode}, {"ReadALL", ReadALL}});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_database.reset();

@@ -124,10 +124,7 @@ void SaveArea(benchmark::State &state, Engine engine)
 
 void registerFormSave()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
+    for (Engine engine : bench::benchEngines())
         benchmark::RegisterBenchmark((std::string("SaveArea/") + bench::engineName(engine)).c_str(), SaveArea, engine)
             ->Unit(benchmark::kMillisecond);
 }

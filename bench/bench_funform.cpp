@@ -12,6 +12,7 @@
 
 #include "LedgerBenchDatabase.h"
 #include "BuildPaths.h"
+#include "CoreBenchMain.h"
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
@@ -51,23 +52,9 @@ const QString kUser = QStringLiteral("clerk");
 // The ledger: the autonumber key ID_XH, a name, a quantity, a price and a remark the clerk may not see.
 std::shared_ptr<TTable_Cls> ledgerModel()
 {
-    auto table = std::make_shared<TTable_Cls>();
-    table->TableName_str = kLedger;
-    table->setTableCaption(kCaption);
-    table->TableType_int = 2;
-    table->TableState_ = 5;
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        qint16 type;
-    } columns[] = {{"ID_XH", "序号", -6}, {"MC", "名称", -2}, {"SL", "数量", 0}, {"DJ", "单价", -1}, {"BZ", "备注", -2}};
-    for (const auto &c : columns) {
-        const bool key = c.type == -6;
-        table->Fields_().Add(c.name, QString::fromUtf8(c.caption), c.type, 0, key, QString(), false, !key, false,
-                             false, QString(), 5, QString(), kLedger);
-    }
-    return table;
+    return bench::ledgerModelOf(
+        kLedger, kCaption,
+        {{"ID_XH", "序号", -6}, {"MC", "名称", -2}, {"SL", "数量", 0}, {"DJ", "单价", -1}, {"BZ", "备注", -2}});
 }
 
 // The ledger's rows in one native statement: quantities 0..99, so that the clerk's filter
@@ -202,14 +189,5 @@ void registerBenchmarks()
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    registerBenchmarks();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return runCoreBenchmarks(argc, argv, registerBenchmarks, [] { g_database.reset(); });
 }

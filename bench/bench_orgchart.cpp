@@ -186,10 +186,7 @@ void OpenOrganiseWindow(benchmark::State &state, Engine engine)
 
 void registerOrgWindowBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
+    for (Engine engine : bench::benchEngines())
         benchmark::RegisterBenchmark((std::string("OpenOrganiseWindow/") + bench::engineName(engine)).c_str(),
                                      OpenOrganiseWindow, engine)
             ->Unit(benchmark::kMillisecond)

@@ -6,6 +6,7 @@
 
 #include "BenchDatabase.h"
 #include "BuildPaths.h"
+#include "CoreBenchMain.h"
 #include "OrgChartBenchData.h"
 #include "PairedRun.h"
 
@@ -32,12 +33,7 @@
 
 namespace {
 
-enum class Engine { Sqlite, PostgreSQL };
-
-const char *engineName(Engine engine)
-{
-    return engine == Engine::Sqlite ? "Sqlite" : "PostgreSQL";
-}
+using bench::Engine;
 
 // The whole chart in memory, as the chart window builds it; every other branch stored open.
 SysButtons::Ptr chart()
@@ -47,44 +43,17 @@ SysButtons::Ptr chart()
 
 // One database with the program's globals on it and the chart stored. Only one lives at a time:
 // the globals are the program's.
-class ChartDatabase
+class ChartDatabase : public bench::GlobalsBenchDatabase<>
 {
 public:
-    explicit ChartDatabase(Engine engine) : m_engine(engine)
+    explicit ChartDatabase(Engine engine) : GlobalsBenchDatabase<>(engine)
     {
-        if (engine == Engine::PostgreSQL) {
-            m_server = std::make_unique<bench::PgScratchDatabase>();
-            if (!m_server->isValid()) {
-                m_error = m_server->whyNot();
-                return;
-            }
-        }
-        Main_bas::CreateGlobals();
-        m_globals = true;
-        MessageHandler::install(&m_silent);
-        build();
+        open(QStringLiteral("chart.db"), [this] { build(); });
     }
-    ~ChartDatabase()
-    {
-        if (m_globals)
-            Main_bas::ReleaseGlobals();
-    }
-    ChartDatabase(const ChartDatabase &) = delete;
-    ChartDatabase &operator=(const ChartDatabase &) = delete;
-
-    Engine engine() const { return m_engine; }
-    QString error() const { return m_error; }
 
 private:
     void build()
     {
-        m_error = bench::openBaseDatabase(m_folder.path(), QStringLiteral("chart.db"),
-                                          m_engine == Engine::Sqlite ? QString() : m_server->connectionText());
-        if (!m_error.isEmpty())
-            return;
-        gDBBase->SysTables = std::make_shared<TTables_cls>();
-        gDBBase->UserTable = std::make_shared<TTables_cls>();
-        gDBBase->GetSysAndUserTables();
         buildsysTable_Cls &build = *gDBBase->BuildTable;
         for (bool built : {build.BuildTable_Stations(), build.BuildTable_DepartMents(), build.BuildTable_StaRoles(),
                            build.BuildTable_StaUsrs(), build.BuildTable_DepStas(), build.BuildTable_ComDeps(),
@@ -95,15 +64,6 @@ private:
         if (!chart()->OrSaveToDBAll())
             return fail("the chart could not be stored");
     }
-
-    void fail(const char *why) { m_error = QString::fromUtf8(why); }
-
-    Engine m_engine;
-    QTemporaryDir m_folder;
-    std::unique_ptr<bench::PgScratchDatabase> m_server; // dropped after the globals let it go
-    SilentMessageHandler m_silent;
-    bool m_globals = false;
-    QString m_error;
 };
 
 std::unique_ptr<ChartDatabase> g_database;
@@ -141,20 +101,7 @@ void BuildButByData(benchmark::State &state, Engine engine)
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
-        benchmark::RegisterBenchmark((std::string("BuildButByData/") + engineName(engine)).c_str(), BuildButByData,
-                                     engine)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_database.reset();
-    return 0;
+    return runCoreBenchmarks(
+        argc, argv, [] { bench::registerEngineBenchmarks({{"BuildButByData", BuildButByData}}); },
+        [] { g_database.reset(); });
 }

@@ -141,10 +141,7 @@ void LoadAndPicture(benchmark::State &state, Engine engine)
 
 void registerBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines)
+    for (Engine engine : bench::benchEngines())
         benchmark::RegisterBenchmark((std::string("LoadAndPicture/") + bench::engineName(engine) + "/20000").c_str(),
                                      LoadAndPicture, engine)
             ->Unit(benchmark::kMillisecond);

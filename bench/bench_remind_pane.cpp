@@ -30,23 +30,8 @@ const QString kLedger = QStringLiteral("USE1");
 // The ledger: the autonumber key ID_XH, a name and a quantity.
 std::shared_ptr<TTable_Cls> remindLedgerModel()
 {
-    auto table = std::make_shared<TTable_Cls>();
-    table->TableName_str = kLedger;
-    table->setTableCaption(QStringLiteral("物品台帐"));
-    table->TableType_int = 2;
-    table->TableState_ = 5;
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        qint16 type;
-    } columns[] = {{"ID_XH", "序号", -6}, {"MC", "名称", -2}, {"SL", "数量", 0}};
-    for (const auto &c : columns) {
-        const bool key = c.type == -6;
-        table->Fields_().Add(c.name, QString::fromUtf8(c.caption), c.type, 0, key, QString(), false, !key, false,
-                             false, QString(), 5, QString(), kLedger);
-    }
-    return table;
+    return bench::ledgerModelOf(kLedger, QStringLiteral("物品台帐"),
+                                {{"ID_XH", "序号", -6}, {"MC", "名称", -2}, {"SL", "数量", 0}});
 }
 
 // The ledger filled, the reminders in the global list, the administrator signed in (he sees every

@@ -258,10 +258,7 @@ void RebuildComposedData(benchmark::State &state, Engine engine)
 
 void registerReportBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : bench::benchEngines()) {
         const std::string suffix = std::string("/") + bench::engineName(engine);
         benchmark::RegisterBenchmark(("OpenThroughViewReport" + suffix).c_str(), OpenThroughViewReport, engine)
             ->Unit(benchmark::kMillisecond);

@@ -55,10 +55,7 @@ void Refresh(benchmark::State &state, Engine engine, const char *toCol, int acti
 
 void registerSumViewBenchmarks()
 {
-    QList<Engine> engines{Engine::Sqlite};
-    if (!qEnvironmentVariableIsEmpty("KORVANE_PG_TEST"))
-        engines << Engine::PostgreSQL;
-    for (Engine engine : engines) {
+    for (Engine engine : bench::benchEngines()) {
         const std::string suffix = std::string("/") + bench::engineName(engine);
         benchmark::RegisterBenchmark(("CountByMonth" + suffix).c_str(), Refresh, engine, "USE1.RQ",
                                      int(Frm_SumView::ActionCount))

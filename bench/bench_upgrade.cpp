@@ -7,6 +7,7 @@
 
 #include "base/Globals.h"
 #include "BuildPaths.h"
+#include "CoreBenchMain.h"
 #include "base/SysInfo_cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
@@ -70,12 +71,5 @@ BENCHMARK(FirstStartUpgrade)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    platform::prepareProcess();
-    QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("KORVANE_HOME"))
-        qputenv("KORVANE_HOME", buildResourcesDir().toLocal8Bit()); // the definition file of the build
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runCoreBenchmarks(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 
+#include <exception>
+
 PublicFunction_Bas::LastErrorRecord gLastError;
 
 namespace PublicFunction_Bas {
@@ -98,6 +100,17 @@ void LogError(const TrappedError &error, const QString &position, int errType, b
     }
     WriteErrLog(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf + error.Description, position,
                 errType);
+}
+
+void LogHandledError(const QString &position, int errType, bool keepQuiet)
+{
+    try {
+        throw;
+    } catch (const TrappedError &e) {
+        LogError(e, position, errType, keepQuiet);
+    } catch (const std::exception &e) {
+        LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, errType, keepQuiet);
+    }
 }
 
 bool ShowFriendlyDbError(const TrappedError &error)

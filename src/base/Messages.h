@@ -22,6 +22,9 @@ struct LastErrorRecord
 // error as an error report, any other as a notice) or, with keepQuiet, keeps it in gLastError; then
 // appends a row to TSysErrlog. Does nothing at all once the program is exiting (gSysExiting).
 void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet = false);
+// LogError for the error being handled; call it inside a catch block only. A trapped error goes
+// as it is, any other standard exception as a runtime error 5 with its text.
+void LogHandledError(const QString &position, int errType, bool keepQuiet = false);
 // Looks the error up in the known-error table; reports a known one through the message handler
 // (unless the main window is closing) and answers whether it was known.
 bool ShowFriendlyDbError(const TrappedError &error);

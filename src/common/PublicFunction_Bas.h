@@ -33,6 +33,9 @@ QVariant ConvertTextToTyped(const QString &text, qint32 typeCode, const std::opt
 QVariant ConvertTextByKind(const QString &text, qint32 kind, const std::optional<QVariant> &defaultValue = {});
 // The value, or the default when it is null (with emptyToo also when it equals the empty text).
 QVariant NzValue(const QVariant &value, const QVariant &defaultValue = QString(), bool emptyToo = false);
+// A stored window size in twips: the number rounded, or 0 when the text is no number from 1 to
+// 10 000 000 (so a broken setting keeps the designed size).
+int StoredWindowSize(const QString &text);
 // The local time as 14 digits, yyyyMMddhhmmss.
 QString NowStamp();
 // True exactly for "是" and "1".

@@ -196,4 +196,13 @@ QList<QVariantList> TransposeArray(const QList<QVariantList> &array)
     return result;
 }
 
+int StoredWindowSize(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 1 || value > 1e7)
+        return 0;
+    return int(std::lround(value));
+}
+
 } // namespace PublicFunction_Bas

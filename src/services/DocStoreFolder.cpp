@@ -139,13 +139,7 @@ QString FileNameCriterion(const QString &fileName)
 
 void LogActiveError(const QString &position, int errType)
 {
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, errType);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, errType);
-    }
+    PublicFunction_Bas::LogHandledError(position, errType);
 }
 
 bool EnsureRootRow()

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 #include "db/BlobStore.h"
@@ -40,16 +41,6 @@ const ViewerCommand kViewerCommands[] = {
     {"ExportFile", "导出到文件", 16, 58},  {"PrintRecords", "打印", 17, 59},       {"SaveToData", "保存", 12, 75},
     {"RowAndColNo", "行号和列号", 19, 143}, {"DataEditGAV", "编辑数据", 11, 160},
 };
-
-// A stored size in twips; 0 for a missing or unusable value, which keeps the designed size.
-int viewerStoredSize(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 1 || value > 1e7)
-        return 0;
-    return int(std::lround(value));
-}
 
 // The pictures of the button row, by picture number.
 xtp::ImageList viewerPictures()
@@ -99,8 +90,8 @@ void Frm_GridAView::Form_Load()
 {
     if (gCurrUser) {
         try {
-            const int width = viewerStoredSize(gCurrUser->GetPameStr(kViewerSizeKey, QStringLiteral("WIDTH")));
-            const int height = viewerStoredSize(gCurrUser->GetPameStr(kViewerSizeKey, QStringLiteral("HEIGHT")));
+            const int width = PublicFunction_Bas::StoredWindowSize(gCurrUser->GetPameStr(kViewerSizeKey, QStringLiteral("WIDTH")));
+            const int height = PublicFunction_Bas::StoredWindowSize(gCurrUser->GetPameStr(kViewerSizeKey, QStringLiteral("HEIGHT")));
             resize(width > 0 ? tw(width) : this->width(), height > 0 ? tw(height) : this->height());
         } catch (...) {
             // A size that cannot be read keeps the designed one.

@@ -8,6 +8,7 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 #include "widgets/FieldSheet.h"
+#include "widgets/FontBarControls.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -156,17 +157,9 @@ void Frm_RtfView::BuildCommandBar()
         if (entry.glyph)
             control->SetIconId(entry.id);
         if (entry.id == 7169) {
-            control->SetComboStyle(xtp::ComboDropDownList);
-            control->SetWidth(140);
-            QComboBox fonts;
-            PublicFunction_Bas::FillFontList(fonts);
-            for (int i = 0; i < fonts.count(); ++i)
-                control->AddItem(fonts.itemText(i));
-            control->SetText(fonts.currentText());
+            control->SetText(fontbar::fillFontControl(*control));
         } else if (entry.id == 7168) {
-            control->SetWidth(60);
-            for (int points = 8; points <= 16; ++points)
-                control->AddItem(QString::number(points));
+            fontbar::fillSizeControl(*control);
         }
     }
     // The bar stays at the top; the box below is placed by hand.

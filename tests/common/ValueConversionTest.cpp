@@ -183,4 +183,21 @@ TEST(TransposeArray, SwapsTheDimensions)
     EXPECT_EQ(trappedErrorOf([] { TransposeArray({{1, 2}, {3}}); }).Number, 9);
 }
 
+TEST(StoredWindowSize, KeepsOnlyAUsableNumberOfTwips)
+{
+    const struct
+    {
+        const char *text;
+        int size;
+    } cases[] = {
+        {"9000", 9000}, {" 10620.6 ", 10621}, {"1", 1}, {"10000000", 10000000},
+        {"", 0},        {"宽", 0},            {"0", 0}, {"-5", 0},
+        {"0.4", 0},     {"10000001", 0},      {"inf", 0}, {"nan", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StoredWindowSize(QString::fromUtf8(c.text)), c.size);
+    }
+}
+
 } // namespace

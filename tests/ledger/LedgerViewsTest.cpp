@@ -31,8 +31,7 @@ protected:
         CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : ledgerDefinitionTableStatements())
-            exec(statement);
+        createLedgerDefinitionTables();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         customers = gDBBase->UserTable->AddItem(ledger("USE1", "客户"));
         gDBBase->UserTable->AddItem(ledger("USE2", "订单"));

@@ -25,6 +25,7 @@
 #include "query/RemindSub_Cls.h"
 #include "rights/CUser_cls.h"
 #include "widgets/FieldSheet.h"
+#include "widgets/FontBarControls.h"
 #include "widgets/KeyedTree.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -130,16 +131,8 @@ void Frm_GridDes::InitCommandBars()
 
     xtp::CommandBar *format = CommandBars->AddToolBar(QStringLiteral("Format"));
     xtp::CommandControl *font = format->Add(xtp::ControlComboBox, 7169, QStringLiteral("Font"));
-    font->SetComboStyle(xtp::ComboDropDownList);
-    font->SetWidth(140);
-    QComboBox fonts;
-    PublicFunction_Bas::FillFontList(fonts);
-    for (int i = 0; i < fonts.count(); ++i)
-        font->AddItem(fonts.itemText(i));
-    xtp::CommandControl *size = format->Add(xtp::ControlComboBox, 7168, QStringLiteral("Size"));
-    size->SetWidth(60);
-    for (int points = 8; points <= 16; ++points)
-        size->AddItem(QString::number(points));
+    fontbar::fillFontControl(*font);
+    fontbar::fillSizeControl(*format->Add(xtp::ControlComboBox, 7168, QStringLiteral("Size")));
     gridDesFillBar(format, kGridDesFormatButtons);
 
     // The tool bars stack along the top, the window's places below them.

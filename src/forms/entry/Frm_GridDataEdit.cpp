@@ -3,7 +3,9 @@
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "controls/QvButton.h"
+#include "common/PublicFunction_Bas.h"
 #include "core/CellRefRC.h"
+#include "core/TolerantStep.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "desktop/DrawGragh.h"
@@ -43,27 +45,6 @@ W *gridEditControl(QWidget *parent, const char *name, const QRect &twips)
     w->setObjectName(QLatin1String(name));
     w->setGeometry(gridEditTwips(twips.x(), twips.y(), twips.width(), twips.height()));
     return w;
-}
-
-// A size setting read back as a whole number of twips; 0 when empty or not a number.
-int gridEditSizeOf(const QString &text)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 1 || value > 1e7)
-        return 0;
-    return int(std::lround(value));
-}
-
-// Runs one step of a sequence whose steps each ignore their own failure.
-template <typename F>
-void gridEditIgnoring(F &&step)
-{
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
 }
 
 } // namespace
@@ -187,11 +168,11 @@ bool Frm_GridDataEdit::PubInitGrid(const QString &key, const QString &where, qin
     UnlockAreas();
     m_openWhere = where;
 
-    gridEditIgnoring([&] {
+    tolerantStep([&] {
         if (!gCurrUser)
             return;
-        const int width = gridEditSizeOf(gCurrUser->GetPameStr(sizeSettingKey(), QStringLiteral("WIDTH")));
-        const int height = gridEditSizeOf(gCurrUser->GetPameStr(sizeSettingKey(), QStringLiteral("HEIGHT")));
+        const int width = PublicFunction_Bas::StoredWindowSize(gCurrUser->GetPameStr(sizeSettingKey(), QStringLiteral("WIDTH")));
+        const int height = PublicFunction_Bas::StoredWindowSize(gCurrUser->GetPameStr(sizeSettingKey(), QStringLiteral("HEIGHT")));
         if (width > 0)
             resize(tw(width), this->height());
         if (height > 0)
@@ -355,31 +336,31 @@ void Frm_GridDataEdit::PlaceBottomStrip()
 void Frm_GridDataEdit::Form_Resize()
 {
     const int w = twipsOf(width());
-    gridEditIgnoring([&] { DrawG_Exp->setGeometry(0, 0, width(), height()); });
-    gridEditIgnoring([&] { fpSpdGrid->resize(tw(w - 200), fpSpdGrid->height()); });
-    gridEditIgnoring([&] { PlaceBottomStrip(); });
-    gridEditIgnoring([&] {
+    tolerantStep([&] { DrawG_Exp->setGeometry(0, 0, width(), height()); });
+    tolerantStep([&] { fpSpdGrid->resize(tw(w - 200), fpSpdGrid->height()); });
+    tolerantStep([&] { PlaceBottomStrip(); });
+    tolerantStep([&] {
         for (int i = 0; i < QvBut_Out.size(); ++i) {
             QvButton *button = QvBut_Out.at(i);
             const int left = i == 0 ? w - 500 : w - twipsOf(button->width()) * i - 500;
             button->move(tw(left), button->y());
         }
     });
-    gridEditIgnoring([&] { PicScroll->move(QvBut_Out.constLast()->x() - PicScroll->width(), PicScroll->y()); });
-    gridEditIgnoring([&] {
+    tolerantStep([&] { PicScroll->move(QvBut_Out.constLast()->x() - PicScroll->width(), PicScroll->y()); });
+    tolerantStep([&] {
         if (Fr1->isVisibleTo(this)) {
             Fr1->setGeometry(0, tw(kGridEditSheetTop), tw(w - 100), Fr1->height());
             ArrangeFilterPanel();
         }
     });
-    gridEditIgnoring([&] {
+    tolerantStep([&] {
         const int top = Fr1->isVisibleTo(this) ? tw(kGridEditSheetTop) + Fr1->height() : tw(kGridEditSheetTop);
         fpSpdGrid->move(fpSpdGrid->x(), top);
     });
-    gridEditIgnoring([&] {
+    tolerantStep([&] {
         fpSpdGrid->resize(fpSpdGrid->width(), std::max(0, height() - fpSpdGrid->y() - PicButtom->height() - tw(500)));
     });
-    gridEditIgnoring([&] { PicButtom->move(PicButtom->x(), fpSpdGrid->y() + fpSpdGrid->height() + tw(20)); });
+    tolerantStep([&] { PicButtom->move(PicButtom->x(), fpSpdGrid->y() + fpSpdGrid->height() + tw(20)); });
 }
 
 void Frm_GridDataEdit::resizeEvent(QResizeEvent *event)
@@ -404,12 +385,12 @@ void Frm_GridDataEdit::ResetEditState()
 void Frm_GridDataEdit::Form_Unload()
 {
     m_unloaded = true;
-    gridEditIgnoring([&] {
+    tolerantStep([&] {
         if (m_inputConfigChanged && m_form)
             m_form->SaveInputField();
     });
-    gridEditIgnoring([&] { ResetEditState(); });
-    gridEditIgnoring([&] {
+    tolerantStep([&] { ResetEditState(); });
+    tolerantStep([&] {
         if (!gCurrUser || !m_form)
             return;
         gCurrUser->SetPameStr(sizeSettingKey(), QStringLiteral("WIDTH"), QString::number(twipsOf(width())));

@@ -80,12 +80,7 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
     }
     m_sample = std::make_unique<InputSample>(inputs, 3840, 120, kSelectSetupInputTop);
     Lab_Sample = m_sample->Lab_Sample;
-    Pic_Date = m_sample->Pic_Date;
-    Cmb_Year = m_sample->Cmb_Year;
-    Cmb_Match = m_sample->Cmb_Match;
-    Pic_Field = m_sample->Pic_Field;
-    Lab_Caption = m_sample->Lab_Caption;
-    CMBList = m_sample->CMBList;
+    m_sample->exposeTo(*this);
 
     QGroupBox *options = Fr[4];
     QvOpt_NotRun = selectSetupPlaced(new QvOption(options), QStringLiteral("QvOpt_NotRun"), 240, 360, 1500, 300);

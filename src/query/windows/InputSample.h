@@ -26,6 +26,18 @@ public:
     void Show(bool isDate, int listTop, TField &field);
     // Both panels hidden and every list of the example empty, as a window just loaded has them.
     void Reset();
+    // Hands the example's panels and lists to the window's members of the same names (the heading
+    // stays with the example: not every window keeps it).
+    template <typename Window>
+    void exposeTo(Window &window) const
+    {
+        window.Pic_Date = Pic_Date;
+        window.Cmb_Year = Cmb_Year;
+        window.Cmb_Match = Cmb_Match;
+        window.Pic_Field = Pic_Field;
+        window.Lab_Caption = Lab_Caption;
+        window.CMBList = CMBList;
+    }
 
     QLabel *Lab_Sample = nullptr;
     QWidget *Pic_Date = nullptr;

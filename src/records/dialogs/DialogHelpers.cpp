@@ -124,13 +124,7 @@ void ShowBalloon(const QString &text, qint32 kind, const QString &title)
 
 void LogQuietly(const QString &position)
 {
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, 2, true);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, 2, true);
-    }
+    PublicFunction_Bas::LogHandledError(position, 2, true);
 }
 
 } // namespace DialogText

@@ -34,17 +34,6 @@ TTables_cls &selectFieldCatalogue()
     return *gDBBase->UserTable;
 }
 
-void selectFieldLog(const QString &position, int errType)
-{
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, errType);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, errType);
-    }
-}
-
 } // namespace
 
 Frm_SelectField::Frm_SelectField(QWidget *parent) : ColumnChooserBase(parent)
@@ -130,7 +119,7 @@ bool Frm_SelectField::SetViewField(std::shared_ptr<FunForm_cls> pFunForm)
             }
         }
     } catch (...) {
-        selectFieldLog(QStringLiteral("in [Frm_SelectField:SetViewField] MainTable=") + m_config->MainTable()
+        PublicFunction_Bas::LogHandledError(QStringLiteral("in [Frm_SelectField:SetViewField] MainTable=") + m_config->MainTable()
                            + QStringLiteral(" SelectSQL=") + m_config->SQLSelect,
                        1);
         return false;
@@ -189,7 +178,7 @@ void Frm_SelectField::SetViewBySQL(const QString &pSQL)
     } catch (...) {
         ClearTrees(true);
         ImgComb_Tables->setCurrentIndex(-1);
-        selectFieldLog(QStringLiteral("In ShowSelect SetViewBySQL"), 2);
+        PublicFunction_Bas::LogHandledError(QStringLiteral("In ShowSelect SetViewBySQL"), 2);
         return;
     }
     try {
@@ -210,7 +199,7 @@ void Frm_SelectField::SetViewByFieldInput(std::shared_ptr<FieldInput> pFieldFiel
     } catch (...) {
         ClearTrees(true);
         ImgComb_Tables->setCurrentIndex(-1);
-        selectFieldLog(QStringLiteral("In ShowSelect SetViewByFieldInput"), 2);
+        PublicFunction_Bas::LogHandledError(QStringLiteral("In ShowSelect SetViewByFieldInput"), 2);
         return;
     }
     const QString sql = pFieldField->SQlstr();

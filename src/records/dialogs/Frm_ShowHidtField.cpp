@@ -70,13 +70,7 @@ void Frm_ShowHidtField::closeEvent(QCloseEvent *event)
 bool Frm_ShowHidtField::Failed(const QString &loader, const QString &values)
 {
     const QString position = QStringLiteral("in [Frm_ShowHidtField:") + loader + QStringLiteral("] ") + values;
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, 1);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, 1);
-    }
+    PublicFunction_Bas::LogHandledError(position, 1);
     return false;
 }
 

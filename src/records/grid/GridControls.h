@@ -3,6 +3,7 @@
 // What the record window's area files share to make and lay out its controls.
 
 #include "base/Globals.h"
+#include "core/TolerantStep.h"
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/DB_Edit_Infa_Cls.h"
@@ -11,7 +12,7 @@
 #include <QLatin1String>
 #include <QWidget>
 
-#include <exception>
+#include <utility>
 
 namespace GridControls {
 
@@ -24,16 +25,11 @@ W *placed(W *widget, const char *name, int left, int top, int width, int height)
     return widget;
 }
 
-// Runs one step of a sequence whose steps ignore their own errors: a failing step leaves its part
-// as it was and the next one runs.
+// Runs one step of a sequence whose steps ignore their own errors (see tolerantStep).
 template <typename F>
 void tolerant(F &&step)
 {
-    try {
-        step();
-    } catch (const TrappedError &) {
-    } catch (const std::exception &) {
-    }
+    tolerantStep(std::forward<F>(step));
 }
 
 // The schema editor that writes literals for the connected database.

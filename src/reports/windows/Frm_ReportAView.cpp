@@ -26,6 +26,7 @@
 #include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/UserUIConfigs_Cls.h"
+#include "widgets/FilterBarPanels.h"
 #include "widgets/TwipsPlacement.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -53,7 +54,6 @@ constexpr int kReportPanelHeight = 435;
 constexpr int kReportFrameHeight = 1130;
 constexpr int kReportRowStep = 400;
 constexpr int kReportFormatCommand = 135;
-const char *const kReportNoChoice = "[无]";
 
 // Runs one step of a sequence whose failures are ignored one by one.
 template <typename F>
@@ -76,23 +76,6 @@ QWidget *reportViewPanel(QWidget *parent, const QString &name, int r, int g, int
     panel->setGeometry(0, 0, tw(kReportPanelWidth), tw(kReportPanelHeight));
     panel->hide();
     return panel;
-}
-
-QLabel *reportViewLabel(QWidget *parent, const QString &name, const QString &text, const QRect &twips, bool darkRed)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    if (darkRed) {
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0);"));
-    }
-    return label;
-}
-
-QString reportViewElement(const char *array, int n)
-{
-    return QLatin1String(array) + QLatin1Char('_') + QString::number(n);
 }
 
 // The group tag of a panel: table "." name (".name" for a field of no table).
@@ -312,7 +295,7 @@ std::shared_ptr<TField> Frm_ReportAView::inputField(const QString &tag) const
 QString Frm_ReportAView::yearMonthPieces(bool *failed)
 {
     using reportfilter::Piece;
-    const QString none = QString::fromUtf8(kReportNoChoice);
+    const QString none = filterbar::noChoice();
     QString where;
     for (const DateSlot &s : m_dates) {
         if (s.Pic_Date->isHidden())
@@ -375,7 +358,7 @@ QString Frm_ReportAView::dateRangePieces(bool *failed)
 
 QString Frm_ReportAView::valueListPieces(bool *failed)
 {
-    const QString none = QString::fromUtf8(kReportNoChoice);
+    const QString none = filterbar::noChoice();
     QString where;
     for (const ListSlot &s : m_lists) {
         if (s.Pic_Field->isHidden())
@@ -605,7 +588,7 @@ bool Frm_ReportAView::AddFilterPanel(const TField &field)
         const ListSlot &slot = m_lists.at(size_t(m));
         slot.Lab_Caption->setText(field.cViewName_str());
         slot.CMBList->setProperty("tag", field.Name_Str());
-        slot.CMBList->setEditText(QString::fromUtf8(kReportNoChoice));
+        slot.CMBList->setEditText(filterbar::noChoice());
         slot.Pic_Field->show();
         ++m_listCount;
     }
@@ -617,26 +600,26 @@ void Frm_ReportAView::LoadDateSlot(int n)
     while (int(m_dates.size()) < n + 1) {
         const int k = int(m_dates.size());
         DateSlot slot;
-        slot.Pic_Date1 = reportViewPanel(Fr1, reportViewElement("Pic_Date1", k), 255, 224, 192);
-        slot.Lab_Date1 = reportViewLabel(slot.Pic_Date1, reportViewElement("Lab_Date1", k), QString(), QRect(0, 60, 1000, 300), false);
+        slot.Pic_Date1 = reportViewPanel(Fr1, filterbar::elementName("Pic_Date1", k), 255, 224, 192);
+        slot.Lab_Date1 = filterbar::label(slot.Pic_Date1, filterbar::elementName("Lab_Date1", k), QString(), QRect(0, 60, 1000, 300), false);
         slot.DTPK_Star = placed(new QDateEdit(slot.Pic_Date1), "", 1020, 45, 1440, 330);
-        slot.DTPK_Star->setObjectName(reportViewElement("DTPK_Star", k));
-        slot.Label4 = reportViewLabel(slot.Pic_Date1, reportViewElement("Label4", k), QStringLiteral("至"), QRect(2470, 60, 180, 300), false);
+        slot.DTPK_Star->setObjectName(filterbar::elementName("DTPK_Star", k));
+        slot.Label4 = filterbar::label(slot.Pic_Date1, filterbar::elementName("Label4", k), QStringLiteral("至"), QRect(2470, 60, 180, 300), false);
         slot.DTPk_End = placed(new QDateEdit(slot.Pic_Date1), "", 2650, 45, 1440, 330);
-        slot.DTPk_End->setObjectName(reportViewElement("DTPk_End", k));
+        slot.DTPk_End->setObjectName(filterbar::elementName("DTPk_End", k));
         for (QDateEdit *picker : {slot.DTPK_Star, slot.DTPk_End}) {
             picker->setCalendarPopup(true);
             picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         }
 
-        slot.Pic_Date = reportViewPanel(Fr1, reportViewElement("Pic_Date", k), 196, 223, 219);
-        slot.Lab_Date = reportViewLabel(slot.Pic_Date, reportViewElement("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
+        slot.Pic_Date = reportViewPanel(Fr1, filterbar::elementName("Pic_Date", k), 196, 223, 219);
+        slot.Lab_Date = filterbar::label(slot.Pic_Date, filterbar::elementName("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
         slot.Cmb_Year = placed(new DropDownCombo(slot.Pic_Date), "", 1360, 45, 1000, 330);
-        slot.Cmb_Year->setObjectName(reportViewElement("Cmb_Year", k));
-        slot.Label6 = reportViewLabel(slot.Pic_Date, reportViewElement("Label6", k), QStringLiteral("年"), QRect(2400, 60, 240, 300), false);
+        slot.Cmb_Year->setObjectName(filterbar::elementName("Cmb_Year", k));
+        slot.Label6 = filterbar::label(slot.Pic_Date, filterbar::elementName("Label6", k), QStringLiteral("年"), QRect(2400, 60, 240, 300), false);
         slot.Cmb_Match = placed(new DropDownCombo(slot.Pic_Date), "", 2680, 45, 900, 330);
-        slot.Cmb_Match->setObjectName(reportViewElement("Cmb_Match", k));
-        slot.Label7 = reportViewLabel(slot.Pic_Date, reportViewElement("Label7", k), QStringLiteral("月"), QRect(3620, 60, 240, 300), false);
+        slot.Cmb_Match->setObjectName(filterbar::elementName("Cmb_Match", k));
+        slot.Label7 = filterbar::label(slot.Pic_Date, filterbar::elementName("Label7", k), QStringLiteral("月"), QRect(3620, 60, 240, 300), false);
         // A year or month may be typed as well as chosen.
         for (DropDownCombo *list : {slot.Cmb_Year, slot.Cmb_Match}) {
             list->setEditable(true);
@@ -651,23 +634,8 @@ void Frm_ReportAView::LoadDateSlot(int n)
             part->installEventFilter(this);
         }
         // An empty list clicked gets the years or the months alone, showing the current one.
-        DropDownCombo *year = slot.Cmb_Year;
-        DropDownCombo *month = slot.Cmb_Match;
-        connect(year, &DropDownCombo::DropDown, this, [year] {
-            if (year->count() > 0)
-                return;
-            const int now = QDate::currentDate().year();
-            for (int y = now - 5; y <= now + 5; ++y)
-                year->addItem(QString::number(y));
-            year->setCurrentText(QString::number(now));
-        });
-        connect(month, &DropDownCombo::DropDown, this, [month] {
-            if (month->count() > 0)
-                return;
-            for (int m = 1; m <= 12; ++m)
-                month->addItem(QString::number(m));
-            month->setCurrentText(QString::number(QDate::currentDate().month()));
-        });
+        filterbar::fillYearsOnFirstDropDown(this, slot.Cmb_Year, false);
+        filterbar::fillMonthsOnFirstDropDown(this, slot.Cmb_Match, false);
         m_dates.push_back(slot);
     }
 }
@@ -677,10 +645,10 @@ void Frm_ReportAView::loadListSlot(int m)
     while (int(m_lists.size()) < m + 1) {
         const int k = int(m_lists.size());
         ListSlot slot;
-        slot.Pic_Field = reportViewPanel(Fr1, reportViewElement("Pic_Field", k), 191, 220, 234);
-        slot.Lab_Caption = reportViewLabel(slot.Pic_Field, reportViewElement("Lab_Caption", k), QString(), QRect(0, 60, 1400, 300), true);
+        slot.Pic_Field = reportViewPanel(Fr1, filterbar::elementName("Pic_Field", k), 191, 220, 234);
+        slot.Lab_Caption = filterbar::label(slot.Pic_Field, filterbar::elementName("Lab_Caption", k), QString(), QRect(0, 60, 1400, 300), true);
         slot.CMBList = placed(new DropDownCombo(slot.Pic_Field), "", 1460, 45, 2560, 330);
-        slot.CMBList->setObjectName(reportViewElement("CMBList", k));
+        slot.CMBList->setObjectName(filterbar::elementName("CMBList", k));
         slot.CMBList->setEditable(true);
         slot.CMBList->setInsertPolicy(QComboBox::NoInsert);
         slot.CMBList->installEventFilter(this);
@@ -733,7 +701,7 @@ void Frm_ReportAView::ShowYearMonthPanel(int slot, int left, int top, const TFie
 void Frm_ReportAView::FillYearMonthLists(int n)
 {
     const DateSlot &s = m_dates.at(size_t(n));
-    const QString none = QString::fromUtf8(kReportNoChoice);
+    const QString none = filterbar::noChoice();
     if (s.Cmb_Year->count() == 0) {
         const int now = QDate::currentDate().year();
         for (int y = now - 5; y <= now + 5; ++y)
@@ -768,7 +736,7 @@ void Frm_ReportAView::fillValueList(int m)
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();
-    list->addItem(QString::fromUtf8(kReportNoChoice));
+    list->addItem(filterbar::noChoice());
     try {
         if (!m_inputTable)
             throw TrappedError::objectNotSet();

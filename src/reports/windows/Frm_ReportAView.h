@@ -6,6 +6,7 @@
 
 #include "platform/ado/Recordset.h"
 #include "widgets/DropDownCombo.h"
+#include "widgets/FilterBarPanels.h"
 
 #include <QPointer>
 #include <QString>
@@ -42,14 +43,8 @@ class Frm_ReportAView : public QWidget
     Q_OBJECT
 public:
     // One date input: its year/month panel and its date-range panel; at most one is shown.
-    struct DateSlot
+    struct DateSlot : filterbar::YearMonthPanel
     {
-        QWidget *Pic_Date = nullptr;
-        QLabel *Lab_Date = nullptr;
-        DropDownCombo *Cmb_Year = nullptr;
-        QLabel *Label6 = nullptr;
-        DropDownCombo *Cmb_Match = nullptr;
-        QLabel *Label7 = nullptr;
         QWidget *Pic_Date1 = nullptr;
         QLabel *Lab_Date1 = nullptr;
         QDateEdit *DTPK_Star = nullptr;
@@ -57,12 +52,7 @@ public:
         QDateEdit *DTPk_End = nullptr;
     };
     // One value-list input.
-    struct ListSlot
-    {
-        QWidget *Pic_Field = nullptr;
-        QLabel *Lab_Caption = nullptr;
-        DropDownCombo *CMBList = nullptr;
-    };
+    using ListSlot = filterbar::ValueListPanel;
 
     explicit Frm_ReportAView(QWidget *parent = nullptr);
     ~Frm_ReportAView() override;

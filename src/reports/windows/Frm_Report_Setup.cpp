@@ -146,12 +146,7 @@ Frm_Report_Setup::Frm_Report_Setup(QWidget *parent) : QDialog(parent)
     QvButElse = reporttools::button(Fr[3], QStringLiteral("QvButElse"), QStringLiteral("其他"), 240,
                                     kSetupInputTop + int(ImgCom_Input.size()) * kSetupInputStep);
     m_sample = std::make_unique<InputSample>(Fr[3], 3840, 120, kSetupInputTop);
-    Pic_Field = m_sample->Pic_Field;
-    Lab_Caption = m_sample->Lab_Caption;
-    CMBList = m_sample->CMBList;
-    Pic_Date = m_sample->Pic_Date;
-    Cmb_Year = m_sample->Cmb_Year;
-    Cmb_Match = m_sample->Cmb_Match;
+    m_sample->exposeTo(*this);
 
     // The bar under the pages.
     Pic_Opt = reporttools::placed(new QWidget(this), QStringLiteral("Pic_Opt"), 0, 0, 5250, 480);

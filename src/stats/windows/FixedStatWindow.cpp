@@ -252,13 +252,7 @@ void FixedStatWindow::addTableItems(TTable_Cls &table, const QList<SortList> &li
 
 void FixedStatWindow::logFailure(const QString &position)
 {
-    try {
-        throw;
-    } catch (const TrappedError &e) {
-        PublicFunction_Bas::LogError(e, position, 1);
-    } catch (const std::exception &e) {
-        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromLocal8Bit(e.what())), position, 1);
-    }
+    PublicFunction_Bas::LogHandledError(position, 1);
 }
 
 void FixedStatWindow::ClearGrid()

@@ -10,7 +10,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "stats/AnalyzeData_Cls.h"
-#include "stats/windows/TolerantStep.h"
+#include "core/TolerantStep.h"
 #include "widgets/TwipsPlacement.h"
 #include "widgets/WindowHelpers.h"
 
@@ -131,18 +131,18 @@ void Frm_SumFrame::DrawSumFrame()
         return;
     const AnalyzeData_Cls &s = *m_statistic;
     const QString crlf = QStringLiteral("\r\n");
-    statwindows::tolerantStep([&] { Lab_Col->setText(QStringLiteral("栏目:") + sumFrameViewName(s.ToColName())); });
+    tolerantStep([&] { Lab_Col->setText(QStringLiteral("栏目:") + sumFrameViewName(s.ToColName())); });
     QString rowText = QStringLiteral("分类") + crlf + QStringLiteral("..") + crlf;
-    statwindows::tolerantStep([&] {
+    tolerantStep([&] {
         for (const QChar c : sumFrameViewName(s.GroupColNames))
             rowText += c + crlf;
     });
     Lab_Row->setText(rowText);
-    statwindows::tolerantStep([&] { Lab_in->setText(QStringLiteral("统计:") + sumFrameViewName(s.SumCol)); });
+    tolerantStep([&] { Lab_in->setText(QStringLiteral("统计:") + sumFrameViewName(s.SumCol)); });
 
     const QIcon ledgerPicture = TrTables->property("picture").value<QIcon>();
     const auto addLedger = [&](const QString &table) {
-        statwindows::tolerantStep([&] {
+        tolerantStep([&] {
             auto *item = new QTreeWidgetItem(QStringList{sumFrameLedgerCaption(table)});
             item->setIcon(0, ledgerPicture);
             TrTables->addTopLevelItem(item);
@@ -161,7 +161,7 @@ void Frm_SumFrame::DrawSumFrame()
         if (condition.trimmed().isEmpty())
             continue;
         for (const QString &piece : condition.split(QLatin1Char(','))) {
-            statwindows::tolerantStep([&] {
+            tolerantStep([&] {
                 if (!gSQLAnalyse)
                     throw TrappedError::objectNotSet();
                 auto *item = new QTreeWidgetItem(QStringList{gSQLAnalyse->GetUIViewSql(piece, s.MainTable).trimmed()});

@@ -164,12 +164,7 @@ Frm_SumSetup::Frm_SumSetup(QWidget *parent)
     }
     m_sample = std::make_unique<InputSample>(inputs, 3240, 240, kSumSetupInputTop);
     Lab_Sample = m_sample->Lab_Sample;
-    Pic_Field = m_sample->Pic_Field;
-    Lab_Caption = m_sample->Lab_Caption;
-    CMBList = m_sample->CMBList;
-    Pic_Date = m_sample->Pic_Date;
-    Cmb_Year = m_sample->Cmb_Year;
-    Cmb_Match = m_sample->Cmb_Match;
+    m_sample->exposeTo(*this);
 
     Pic_Opt = sumSetupPlaced(new QWidget(this), QStringLiteral("Pic_Opt"), 0, 0, kSumSetupStripWidth,
                              kSumSetupStripHeight);

@@ -15,7 +15,7 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 #include "stats/AnalyzeData_Cls.h"
-#include "stats/windows/TolerantStep.h"
+#include "core/TolerantStep.h"
 #include "stats/windows/Frm_SumFrame.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridExport.h"
@@ -135,14 +135,14 @@ void Frm_SumView::Form_Load()
     // The cross table is read-only: what the user types stays on the sheet.
     fpSpd_grid->setDataWriteBack(false);
     if (!m_font)
-        statwindows::tolerantStep([&] { ApplyFont(m_statistic->TableFont()); });
-    statwindows::tolerantStep([&] {
+        tolerantStep([&] { ApplyFont(m_statistic->TableFont()); });
+    tolerantStep([&] {
         const qint32 type = m_statistic->GetSumColType();
         if (QvBut_Option.size() > 1)
             QvBut_Option[1]->setEnabled(type == 0 || type == -1);
     });
     BuildFilterBar();
-    statwindows::tolerantStep([&] { WriteCurrLog(QStringLiteral("打开统计 【") + m_statistic->Name + QStringLiteral("】  "), 4); });
+    tolerantStep([&] { WriteCurrLog(QStringLiteral("打开统计 【") + m_statistic->Name + QStringLiteral("】  "), 4); });
     relayout();
 }
 
@@ -372,8 +372,8 @@ void Frm_SumView::ApplyFont(const UIFont_Cls &font)
     spread::SheetModel &sheet = *fpSpd_grid->sheet();
     const spread::SheetRange all(-1, -1);
     QFont shown = sheet.font(1, 1);
-    statwindows::tolerantStep([&] { shown.setFamily(font.FName()); });
-    statwindows::tolerantStep([&] {
+    tolerantStep([&] { shown.setFamily(font.FName()); });
+    tolerantStep([&] {
         if (font.fSize() > 0)
             shown.setPointSize(font.fSize());
     });
@@ -381,8 +381,8 @@ void Frm_SumView::ApplyFont(const UIFont_Cls &font)
     shown.setItalic(font.FItalic());
     shown.setUnderline(font.FUnderline());
     shown.setStrikeOut(font.FStrikethrough());
-    statwindows::tolerantStep([&] { sheet.setFont(all, shown); });
-    statwindows::tolerantStep([&] { sheet.setForeColor(all, vb::colorFromVb(font.ForeColor())); });
+    tolerantStep([&] { sheet.setFont(all, shown); });
+    tolerantStep([&] { sheet.setForeColor(all, vb::colorFromVb(font.ForeColor())); });
 }
 
 // ---- print and export
@@ -423,12 +423,12 @@ void Frm_SumView::relayout()
 {
     const int width = twipsOf(this->width());
     const int height = twipsOf(this->height());
-    statwindows::tolerantStep([&] { Fr1->setGeometry(tw(50), tw(50), tw(std::max(0, width - 200)), tw(kSumViewFrameHeight)); });
-    statwindows::tolerantStep([&] {
+    tolerantStep([&] { Fr1->setGeometry(tw(50), tw(50), tw(std::max(0, width - 200)), tw(kSumViewFrameHeight)); });
+    tolerantStep([&] {
         Pic_oPTION->setGeometry(tw(50), Fr1->y() + Fr1->height() + tw(50), tw(std::max(0, width - 200)),
                                 tw(kSumViewStripHeight));
     });
-    statwindows::tolerantStep([&] {
+    tolerantStep([&] {
         const int gridHeight = height - twipsOf(Fr1->height()) - twipsOf(Pic_oPTION->height()) - 550;
         fpSpd_grid->setGeometry(tw(50), Pic_oPTION->y() + Pic_oPTION->height() + tw(50), Fr1->width(),
                                 tw(std::max(0, gridHeight)));
@@ -448,7 +448,7 @@ void Frm_SumView::layoutPanels(bool dates)
         QWidget *panel = dates ? m_dates[i].Pic_Date : m_values[i].Pic_Field;
         if (panel->isHidden())
             continue;
-        statwindows::tolerantStep([&] { panel->move(tw(left), tw(top)); });
+        tolerantStep([&] { panel->move(tw(left), tw(top)); });
         left += step;
     }
 }
@@ -468,7 +468,7 @@ void Frm_SumView::Form_Unload()
         return;
     m_unloaded = true;
     if (m_fontState == 6 && m_font && m_statistic)
-        statwindows::tolerantStep([&] { m_statistic->setTableFont(*m_font); });
+        tolerantStep([&] { m_statistic->setTableFont(*m_font); });
     if (CommandBars)
         CommandBars->DeleteAll();
     m_popup = nullptr;

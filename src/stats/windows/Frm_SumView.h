@@ -12,6 +12,7 @@
 
 #include "platform/xtp/ImageList.h"
 #include "widgets/DropDownCombo.h"
+#include "widgets/FilterBarPanels.h"
 
 #include <QList>
 #include <QPointer>
@@ -59,22 +60,9 @@ public:
     };
 
     // One date filter panel: year and month lists.
-    struct DatePanel
-    {
-        QWidget *Pic_Date = nullptr;
-        QLabel *Lab_Date = nullptr;
-        DropDownCombo *Cmb_Year = nullptr;
-        QLabel *Label6 = nullptr;
-        DropDownCombo *Cmb_Match = nullptr;
-        QLabel *Label7 = nullptr;
-    };
+    using DatePanel = filterbar::YearMonthPanel;
     // One value filter panel: an editable list of the field's values.
-    struct ValuePanel
-    {
-        QWidget *Pic_Field = nullptr;
-        QLabel *Lab_Caption = nullptr;
-        DropDownCombo *CMBList = nullptr;
-    };
+    using ValuePanel = filterbar::ValueListPanel;
 
     explicit Frm_SumView(QWidget *parent = nullptr);
     ~Frm_SumView() override;

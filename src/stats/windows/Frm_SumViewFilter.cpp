@@ -18,10 +18,10 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Field.h"
 #include "stats/AnalyzeData_Cls.h"
-#include "stats/windows/TolerantStep.h"
+#include "core/TolerantStep.h"
+#include "widgets/FilterBarPanels.h"
 #include "widgets/TwipsPlacement.h"
 
-#include <QDate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,17 +33,6 @@ namespace {
 
 constexpr int kSumViewPanelWidth = 4395;
 constexpr int kSumViewPanelHeight = 435;
-const char *const kSumViewNoChoice = "[无]";
-
-QString sumViewNoChoice()
-{
-    return QString::fromUtf8(kSumViewNoChoice);
-}
-
-QString sumViewElementName(const char *array, int n)
-{
-    return QLatin1String(array) + QLatin1Char('_') + QString::number(n);
-}
 
 QWidget *sumFilterPanel(QWidget *parent, const QString &name)
 {
@@ -54,20 +43,6 @@ QWidget *sumFilterPanel(QWidget *parent, const QString &name)
     return panel;
 }
 
-QLabel *sumFilterLabel(QWidget *parent, const QString &name, const QString &text, const QRect &twips, bool caption)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
-    if (caption) {
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(128, 0, 0));
-        label->setPalette(palette);
-    }
-    return label;
-}
-
 DropDownCombo *sumFilterList(QWidget *parent, const QString &name, const QRect &twips, bool editable)
 {
     auto *list = placed(new DropDownCombo(parent), "", twips);
@@ -76,7 +51,7 @@ DropDownCombo *sumFilterList(QWidget *parent, const QString &name, const QRect &
     if (editable)
         list->setInsertPolicy(QComboBox::NoInsert);
     // A list that holds no item yet shows that nothing is chosen.
-    list->setPlaceholderText(sumViewNoChoice());
+    list->setPlaceholderText(filterbar::noChoice());
     return list;
 }
 
@@ -87,31 +62,14 @@ void Frm_SumView::loadDatePanel(int n)
     while (int(m_dates.size()) < n + 1) {
         const int k = int(m_dates.size());
         DatePanel panel;
-        panel.Pic_Date = sumFilterPanel(Fr1, sumViewElementName("Pic_Date", k));
-        panel.Lab_Date = sumFilterLabel(panel.Pic_Date, sumViewElementName("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
-        panel.Cmb_Year = sumFilterList(panel.Pic_Date, sumViewElementName("Cmb_Year", k), QRect(1360, 45, 1100, 330), false);
-        panel.Label6 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label6", k), QStringLiteral("年"), QRect(2490, 60, 240, 300), false);
-        panel.Cmb_Match = sumFilterList(panel.Pic_Date, sumViewElementName("Cmb_Match", k), QRect(2760, 45, 1200, 330), false);
-        panel.Label7 = sumFilterLabel(panel.Pic_Date, sumViewElementName("Label7", k), QStringLiteral("月"), QRect(3990, 60, 240, 300), false);
-        DropDownCombo *year = panel.Cmb_Year;
-        DropDownCombo *month = panel.Cmb_Match;
-        connect(year, &DropDownCombo::DropDown, this, [year] {
-            if (year->count() > 0)
-                return;
-            const int now = QDate::currentDate().year();
-            year->addItem(sumViewNoChoice());
-            for (int y = now - 5; y <= now + 5; ++y)
-                year->addItem(QString::number(y));
-            year->setCurrentText(QString::number(now));
-        });
-        connect(month, &DropDownCombo::DropDown, this, [month] {
-            if (month->count() > 0)
-                return;
-            month->addItem(sumViewNoChoice());
-            for (int m = 1; m <= 12; ++m)
-                month->addItem(QString::number(m));
-            month->setCurrentText(QString::number(QDate::currentDate().month()));
-        });
+        panel.Pic_Date = sumFilterPanel(Fr1, filterbar::elementName("Pic_Date", k));
+        panel.Lab_Date = filterbar::label(panel.Pic_Date, filterbar::elementName("Lab_Date", k), QString(), QRect(0, 60, 1300, 300), true);
+        panel.Cmb_Year = sumFilterList(panel.Pic_Date, filterbar::elementName("Cmb_Year", k), QRect(1360, 45, 1100, 330), false);
+        panel.Label6 = filterbar::label(panel.Pic_Date, filterbar::elementName("Label6", k), QStringLiteral("年"), QRect(2490, 60, 240, 300), false);
+        panel.Cmb_Match = sumFilterList(panel.Pic_Date, filterbar::elementName("Cmb_Match", k), QRect(2760, 45, 1200, 330), false);
+        panel.Label7 = filterbar::label(panel.Pic_Date, filterbar::elementName("Label7", k), QStringLiteral("月"), QRect(3990, 60, 240, 300), false);
+        filterbar::fillYearsOnFirstDropDown(this, panel.Cmb_Year, true);
+        filterbar::fillMonthsOnFirstDropDown(this, panel.Cmb_Match, true);
         m_dates.push_back(panel);
     }
 }
@@ -121,9 +79,9 @@ void Frm_SumView::loadValuePanel(int m)
     while (int(m_values.size()) < m + 1) {
         const int k = int(m_values.size());
         ValuePanel panel;
-        panel.Pic_Field = sumFilterPanel(Fr1, sumViewElementName("Pic_Field", k));
-        panel.Lab_Caption = sumFilterLabel(panel.Pic_Field, sumViewElementName("Lab_Caption", k), QString(), QRect(0, 60, 1300, 300), true);
-        panel.CMBList = sumFilterList(panel.Pic_Field, sumViewElementName("CMBList", k), QRect(1360, 45, 2950, 330), true);
+        panel.Pic_Field = sumFilterPanel(Fr1, filterbar::elementName("Pic_Field", k));
+        panel.Lab_Caption = filterbar::label(panel.Pic_Field, filterbar::elementName("Lab_Caption", k), QString(), QRect(0, 60, 1300, 300), true);
+        panel.CMBList = sumFilterList(panel.Pic_Field, filterbar::elementName("CMBList", k), QRect(1360, 45, 2950, 330), true);
         connect(panel.CMBList, &DropDownCombo::DropDown, this, [this, k] { fillValueList(k); });
         m_values.push_back(panel);
     }
@@ -135,7 +93,7 @@ void Frm_SumView::BuildFilterBar()
     if (!m_statistic || m_statistic->InputWhere.isEmpty())
         return;
     for (const QString &item : m_statistic->InputWhere.split(QLatin1Char(','))) {
-        statwindows::tolerantStep([&] {
+        tolerantStep([&] {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;
             if (!field)
                 return;
@@ -163,7 +121,7 @@ void Frm_SumView::AddFilterPanel(const TField &field)
         const ValuePanel &panel = m_values.at(std::size_t(m));
         panel.Lab_Caption->setText(field.cViewName_str());
         panel.CMBList->setProperty("Tag", field.Name_Str());
-        panel.CMBList->setEditText(sumViewNoChoice());
+        panel.CMBList->setEditText(filterbar::noChoice());
         panel.Pic_Field->show();
         ++m_valueCount;
     }
@@ -175,7 +133,7 @@ void Frm_SumView::fillValueList(int m)
     if (list->count() > 0)
         return;
     const QString typed = list->currentText();
-    list->addItem(sumViewNoChoice());
+    list->addItem(filterbar::noChoice());
     try {
         if (!m_fieldTable)
             throw TrappedError::objectNotSet();
@@ -194,11 +152,11 @@ QString Frm_SumView::GetFilterWhere()
 {
     QString where;
     bool wrong = false;
-    const QString none = sumViewNoChoice();
+    const QString none = filterbar::noChoice();
     // The field behind a list, by its tag; null when the scratch table lacks it.
     const auto fieldOf = [this](const QComboBox *list) -> std::shared_ptr<TField> {
         std::shared_ptr<TField> field;
-        statwindows::tolerantStep([&] {
+        tolerantStep([&] {
             if (m_fieldTable)
                 field = m_fieldTable->Fields_().Item(list->property("Tag").toString());
         });

@@ -36,8 +36,7 @@ protected:
         CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : ledgerDefinitionTableStatements())
-            exec(statement);
+        createLedgerDefinitionTables();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         addLedger("USE1", "客户");
         addLedger("USE2", "订单");

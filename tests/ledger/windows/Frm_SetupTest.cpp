@@ -57,8 +57,7 @@ protected:
         CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : ledgerDefinitionTableStatements())
-            exec(statement);
+        createLedgerDefinitionTables();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         messages = std::make_unique<TestMessageHandler>(); // after the program's own is installed
         previousLog = SetCurrLogWriter(

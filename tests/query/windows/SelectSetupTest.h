@@ -12,8 +12,9 @@
 #include "ledger/TTable_Cls.h"
 #include "query/windows/Frm_DelSelect.h"
 #include "query/windows/Frm_SelectSetup.h"
+#include "support/ListChoice.h"
+#include "support/StartPageHooks.h"
 #include "widgets/KeyedTree.h"
-#include "widgets/StartPages.h"
 
 #include <QGroupBox>
 #include <QTreeWidget>
@@ -36,18 +37,13 @@ protected:
         reloadCatalogues();
         // The designer signs in as the super user, who may see every field.
         user.uName = "admin";
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
         m_windows.clear();
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         SelWhereTest::TearDown();
     }
 
@@ -98,10 +94,7 @@ protected:
     // Chooses the ledger of the name as a click in the ledger list does.
     static void chooseLedger(QueryChooser *w, const QString &table)
     {
-        const int index = w->ImgComb_Tables->findData(table, Qt::UserRole);
-        ASSERT_GE(index, 0) << table.toStdString();
-        w->ImgComb_Tables->setCurrentIndex(index);
-        emit w->ImgComb_Tables->activated(index);
+        chooseListItem(w->ImgComb_Tables, table);
     }
 
     // Selects the node of the key in the tree (null key: none).
@@ -202,7 +195,5 @@ protected:
 
 private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };

@@ -13,6 +13,7 @@
 #include "query/DB_TableData.h"
 #include "records/dialogs/Frm_GridView.h"
 #include "records/dialogs/Frm_ShowHidtField.h"
+#include "support/MessageBoxLines.h"
 #include "support/OpenedFiles.h"
 #include "widgets/CommonDialogs.h"
 #include "widgets/GridPrintSettings.h"
@@ -93,13 +94,7 @@ protected:
         return -1;
     }
 
-    static QStringList boxes()
-    {
-        QStringList list;
-        for (const MessageBoxService::Request &r : MessageBoxService::requests())
-            list << QString::number(r.style) + "|" + r.title + "|" + r.prompt;
-        return list;
-    }
+    static QStringList boxes() { return messageBoxLines(); }
 
     QTemporaryDir folder;
     QList<SaveFileRequest> requests;

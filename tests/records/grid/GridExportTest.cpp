@@ -5,6 +5,7 @@
 #include "FrmGridTestAccess.h"
 #include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
+#include "support/MessageBoxLines.h"
 #include "support/OpenedFiles.h"
 
 #include "base/Globals.h"
@@ -72,13 +73,7 @@ protected:
         window->ActionaFunbyID(58, true);
     }
 
-    static QStringList boxes()
-    {
-        QStringList list;
-        for (const MessageBoxService::Request &r : MessageBoxService::requests())
-            list << QString::number(r.style) + "|" + r.title + "|" + r.prompt;
-        return list;
-    }
+    static QStringList boxes() { return messageBoxLines(); }
 
     static QString offer(const QString &file)
     {

@@ -5,7 +5,9 @@
 // queries and reports, the user log, the start-page hooks recorded and the balloons and message
 // boxes answered by the test.
 
+#include "support/ListChoice.h"
 #include "support/Screenshots.h"
+#include "support/StartPageHooks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -20,7 +22,6 @@
 #include "reports/Report_Cls.h"
 #include "reports/Reports_cls.h"
 #include "reports/windows/ReportWindows.h"
-#include "widgets/StartPages.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -35,8 +36,7 @@ protected:
         CatalogueTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &statement : ledgerDefinitionTableStatements())
-            exec(statement);
+        createLedgerDefinitionTables();
         exec("ALTER TABLE TSysDBSelect ADD Sextend3 MEMO");
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Menu());
         ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysUserLog());
@@ -58,17 +58,12 @@ protected:
         exec("DELETE FROM TSysUserLog"); // the ledgers' own entries
         messages.emplace();
         reportwindows::RegisterWindows();
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         WindowRegistry::Clear();
         messages.reset();
         CatalogueTablesTest::TearDown();
@@ -138,10 +133,7 @@ protected:
     // Chooses the item of the key as a click in the list does.
     static void chooseKey(QComboBox *list, const QString &key)
     {
-        const int index = list->findData(key, Qt::UserRole);
-        ASSERT_GE(index, 0) << key.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        chooseListItem(list, key);
     }
 
     QStringList userLog()
@@ -163,7 +155,5 @@ protected:
     QStringList hooks;
 
 private:
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };

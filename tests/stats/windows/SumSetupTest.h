@@ -14,8 +14,9 @@
 #include "stats/windows/Frm_DelSum.h"
 #include "stats/windows/Frm_SumSetup.h"
 #include "stats/windows/StatWindows.h"
+#include "support/ListChoice.h"
 #include "support/Screenshots.h"
-#include "widgets/StartPages.h"
+#include "support/StartPageHooks.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -76,18 +77,13 @@ protected:
             return whereDialog.data();
         });
         user.uName = "admin";
-        m_uiMode = gUIMode;
-        gUIMode = 0;
-        m_refresher = SetStartPageRefresher([this](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([this](const QString &id) { hooks << "join:" + id; });
+        m_startPages.install(hooks);
     }
 
     void TearDown() override
     {
         m_windows.clear();
-        SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
-        gUIMode = m_uiMode;
+        m_startPages.restore();
         StatisticTablesTest::TearDown();
     }
 
@@ -147,18 +143,12 @@ protected:
 
     static void chooseLedger(Frm_SumSetup *w, const QString &table)
     {
-        const int index = w->ImgComb_Tables->findData(table, Qt::UserRole);
-        ASSERT_GE(index, 0) << table.toStdString();
-        w->ImgComb_Tables->setCurrentIndex(index);
-        emit w->ImgComb_Tables->activated(index);
+        chooseListItem(w->ImgComb_Tables, table);
     }
 
     static void chooseKey(QComboBox *list, const QString &key)
     {
-        const int index = list->findData(key, Qt::UserRole);
-        ASSERT_GE(index, 0) << key.toStdString();
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        chooseListItem(list, key);
     }
 
     // Page 2 filled: ledger, column, row and measure.
@@ -247,7 +237,5 @@ private:
     std::vector<std::unique_ptr<QWidget>> m_windows;
     Frm_SumSetup *m_wizard = nullptr;
     Frm_DelSum *m_delete = nullptr;
-    qint32 m_uiMode = 0;
-    StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageHookRecorder m_startPages;
 };

@@ -13,6 +13,7 @@
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
+#include "support/MessageBoxLines.h"
 #include "support/OpenedFiles.h"
 #include "support/globals/TestSignedInUser.h"
 #include "widgets/CommonDialogs.h"
@@ -326,13 +327,7 @@ protected:
         MessageBoxService::clear();
         SumViewTest::TearDown();
     }
-    static QStringList boxes()
-    {
-        QStringList list;
-        for (const MessageBoxService::Request &r : MessageBoxService::requests())
-            list << QString::number(r.style) + "|" + r.title + "|" + r.prompt;
-        return list;
-    }
+    static QStringList boxes() { return messageBoxLines(); }
 
     QTemporaryDir folder;
     QList<SaveFileRequest> requests;

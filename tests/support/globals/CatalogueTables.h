@@ -79,4 +79,11 @@ protected:
         ASSERT_TRUE(Main_bas::OpenConnection());
         gDBBase->SysTables = std::make_shared<TTables_cls>();
     }
+
+    // The tables of ledgerDefinitionTableStatements.
+    void createLedgerDefinitionTables()
+    {
+        for (const QString &statement : ledgerDefinitionTableStatements())
+            exec(statement);
+    }
 };

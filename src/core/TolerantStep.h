@@ -4,8 +4,6 @@
 
 #include <exception>
 
-namespace statwindows {
-
 // Runs one step of a sequence whose steps ignore their own errors: a failing step leaves its part
 // as it was and the next one runs.
 template <typename F>
@@ -17,5 +15,3 @@ void tolerantStep(F &&step)
     } catch (const std::exception &) {
     }
 }
-
-} // namespace statwindows
