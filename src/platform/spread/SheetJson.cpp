@@ -73,9 +73,9 @@ QStringList SheetJsonValue::toStringList() const
 const SheetJsonValue &SheetJsonValue::value(QLatin1String name) const
 {
     if (m_kind == Kind::Object)
-        for (size_t i = 0; i < m_keys.size(); ++i)
-            if (m_keys[i] == name)
-                return m_items[i];
+        for (const SheetJsonValue &member : m_items)
+            if (member.m_name == name)
+                return member;
     return undefinedJsonValue();
 }
 
@@ -201,6 +201,7 @@ private:
             return fail("nesting too deep");
         ++m_p;
         out->m_kind = SheetJsonValue::Kind::Object;
+        out->m_items.reserve(4); // most hold a few members: one allocation rather than three
         if (take('}'))
             return true;
         do {
@@ -212,8 +213,8 @@ private:
                 return false;
             if (!take(':'))
                 return fail("a member lacks its \":\"");
-            out->m_keys.push_back(std::move(name));
             out->m_items.emplace_back();
+            out->m_items.back().m_name = std::move(name);
             if (!readValue(&out->m_items.back(), depth))
                 return false;
         } while (take(','));
@@ -226,7 +227,7 @@ private:
     // The last member of a name is the one that counts.
     static void dropRepeatedNames(SheetJsonValue *o)
     {
-        const size_t n = o->m_keys.size();
+        const size_t n = o->m_items.size();
         if (n < 2)
             return;
         std::vector<bool> keep(n, true);
@@ -234,15 +235,15 @@ private:
         if (n <= 16) {
             for (size_t i = 0; i < n; ++i)
                 for (size_t j = i + 1; j < n && keep[i]; ++j)
-                    if (o->m_keys[i] == o->m_keys[j])
+                    if (o->m_items[i].m_name == o->m_items[j].m_name)
                         keep[i] = false, any = true;
         } else {
             std::vector<size_t> order(n);
             std::iota(order.begin(), order.end(), size_t(0));
             std::stable_sort(order.begin(), order.end(),
-                             [o](size_t a, size_t b) { return o->m_keys[a] < o->m_keys[b]; });
+                             [o](size_t a, size_t b) { return o->m_items[a].m_name < o->m_items[b].m_name; });
             for (size_t k = 0; k + 1 < n; ++k)
-                if (o->m_keys[order[k]] == o->m_keys[order[k + 1]])
+                if (o->m_items[order[k]].m_name == o->m_items[order[k + 1]].m_name)
                     keep[order[k]] = false, any = true;
         }
         if (!any)
@@ -250,14 +251,11 @@ private:
         size_t w = 0;
         for (size_t i = 0; i < n; ++i)
             if (keep[i]) {
-                if (w != i) {
-                    o->m_keys[w] = std::move(o->m_keys[i]);
+                if (w != i)
                     o->m_items[w] = std::move(o->m_items[i]);
-                }
                 ++w;
             }
-        o->m_keys.resize(w);
-        o->m_items.resize(w);
+        o->m_items.erase(o->m_items.begin() + qsizetype(w), o->m_items.end());
     }
 
     bool readName(QString *out)

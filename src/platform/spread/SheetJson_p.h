@@ -41,7 +41,7 @@ public:
     // An object's members in their order; an array's elements. Nothing for other values.
     qsizetype size() const { return qsizetype(m_items.size()); }
     const SheetJsonValue &at(qsizetype i) const;
-    const QString &keyAt(qsizetype i) const { return m_keys[size_t(i)]; }
+    const QString &keyAt(qsizetype i) const { return m_items[size_t(i)].m_name; }
     // An array's elements (none for other values).
     const std::vector<SheetJsonValue> &elements() const;
 
@@ -54,8 +54,8 @@ private:
     double m_number = 0;
     qint64 m_integer = 0;
     QString m_text;
-    std::vector<SheetJsonValue> m_items; // elements, or member values
-    std::vector<QString> m_keys;         // member names, beside m_items
+    QString m_name;                      // as a member of an object, its name
+    std::vector<SheetJsonValue> m_items; // elements, or members
 };
 
 // Reads a whole document; on a fault `root` is left undefined and `error` says where.
