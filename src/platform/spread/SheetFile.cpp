@@ -433,11 +433,39 @@ public:
         return true;
     }
 
+    bool decodeCell(const SheetJsonValue &o, SheetData *out)
+    {
+        CellEntry e;
+        e.col = o.value(QLatin1String("col")).toInt(-1);
+        e.row = o.value(QLatin1String("row")).toInt(-1);
+        // Named only when needed: a large sheet has many cells.
+        const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
+        const SheetJsonValue &value = o.value(QLatin1String("value"));
+        if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
+            return false;
+        e.tag = o.value(QLatin1String("tag")).toString();
+        e.formula = o.value(QLatin1String("formula")).toString();
+        e.note = o.value(QLatin1String("note")).toString();
+        const SheetJsonValue &style = o.value(QLatin1String("style"));
+        if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
+            return false;
+        out->cells.push_back(std::move(e));
+        return true;
+    }
+
     bool decode(const QByteArray &bytes, SheetData *out)
     {
+        // The cells, most of a large file, are decoded one by one as they are read.
+        const SheetJsonStream cells{QLatin1String("cells"), [this, out](qsizetype index, const SheetJsonValue &o) {
+                                        if (index < 0) { // the last list of that name counts
+                                            out->cells.clear();
+                                            return true;
+                                        }
+                                        return decodeCell(o, out);
+                                    }};
         SheetJsonValue root;
         QString parseError;
-        if (!readSheetJson(bytes, &root, &parseError))
+        if (!readSheetJson(bytes, &root, &parseError, &cells))
             return fail(QStringLiteral("not a sheet file: %1").arg(parseError));
         if (root.value(QLatin1String("format")).toString() != kFormatName)
             return fail(QStringLiteral("not a sheet file"));
@@ -474,27 +502,10 @@ public:
             out->spans.append(r);
         }
 
-        const std::vector<SheetJsonValue> &cells = root.value(QLatin1String("cells")).elements();
-        out->cells.reserve(cells.size());
-        for (const SheetJsonValue &o : cells) {
-            CellEntry e;
-            e.col = o.value(QLatin1String("col")).toInt(-1);
-            e.row = o.value(QLatin1String("row")).toInt(-1);
-            // Named only when needed: a large sheet has many cells.
-            const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
+        // Decoded as they were read; where they lie is checked now that the size is known.
+        for (const CellEntry &e : out->cells)
             if (e.col < 0 || e.row < 0 || e.col > out->maxCols || e.row > out->maxRows)
-                return fail(QStringLiteral("%1 is outside the sheet").arg(where()));
-            const SheetJsonValue &value = o.value(QLatin1String("value"));
-            if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
-                return false;
-            e.tag = o.value(QLatin1String("tag")).toString();
-            e.formula = o.value(QLatin1String("formula")).toString();
-            e.note = o.value(QLatin1String("note")).toString();
-            const SheetJsonValue &style = o.value(QLatin1String("style"));
-            if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
-                return false;
-            out->cells.push_back(std::move(e));
-        }
+                return fail(QStringLiteral("cell %1,%2 is outside the sheet").arg(e.col).arg(e.row));
         return true;
     }
 

@@ -93,8 +93,9 @@ const std::vector<SheetJsonValue> &SheetJsonValue::elements() const
 class SheetJsonReader
 {
 public:
-    explicit SheetJsonReader(const QByteArray &bytes)
-        : m_begin(bytes.constData()), m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    SheetJsonReader(const QByteArray &bytes, const SheetJsonStream *stream)
+        : m_begin(bytes.constData()), m_p(bytes.constData()), m_end(bytes.constData() + bytes.size()),
+          m_stream(stream)
     {
     }
 
@@ -117,6 +118,7 @@ private:
     const char *const m_begin;
     const char *m_p;
     const char *const m_end;
+    const SheetJsonStream *const m_stream;
     // Names repeat on every cell: each distinct name is made into a text once.
     std::unordered_map<std::string_view, QString> m_names;
 
@@ -195,6 +197,24 @@ private:
         return take(']') || fail("an array lacks its \"]\"");
     }
 
+    // As readArray one level below the top, each element handed over and dropped.
+    bool streamArray(SheetJsonValue *out)
+    {
+        ++m_p;
+        out->m_kind = SheetJsonValue::Kind::Array;
+        if (!m_stream->element(-1, SheetJsonValue()))
+            return false;
+        if (take(']'))
+            return true;
+        qsizetype index = 0;
+        do {
+            SheetJsonValue element;
+            if (!readValue(&element, 2) || !m_stream->element(index++, element))
+                return false;
+        } while (take(','));
+        return take(']') || fail("an array lacks its \"]\"");
+    }
+
     bool readObject(SheetJsonValue *out, int depth)
     {
         if (depth > kJsonNestingLimit)
@@ -214,9 +234,15 @@ private:
             if (!take(':'))
                 return fail("a member lacks its \":\"");
             out->m_items.emplace_back();
-            out->m_items.back().m_name = std::move(name);
-            if (!readValue(&out->m_items.back(), depth))
+            SheetJsonValue &member = out->m_items.back();
+            member.m_name = std::move(name);
+            skipBlanks();
+            if (depth == 1 && m_stream && m_p < m_end && *m_p == '[' && member.m_name == m_stream->name) {
+                if (!streamArray(&member))
+                    return false;
+            } else if (!readValue(&member, depth)) {
                 return false;
+            }
         } while (take(','));
         if (!take('}'))
             return fail("an object lacks its \"}\"");
@@ -425,9 +451,9 @@ private:
     }
 };
 
-bool readSheetJson(const QByteArray &bytes, SheetJsonValue *root, QString *error)
+bool readSheetJson(const QByteArray &bytes, SheetJsonValue *root, QString *error, const SheetJsonStream *stream)
 {
-    SheetJsonReader reader(bytes);
+    SheetJsonReader reader(bytes, stream);
     SheetJsonValue value;
     if (!reader.read(&value)) {
         if (error)

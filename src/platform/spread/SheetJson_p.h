@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace spread {
@@ -58,7 +59,19 @@ private:
     std::vector<SheetJsonValue> m_items; // elements, or members
 };
 
-// Reads a whole document; on a fault `root` is left undefined and `error` says where.
-bool readSheetJson(const QByteArray &bytes, SheetJsonValue *root, QString *error);
+// Elements of one list of the document's top object handed over one at a time rather than kept:
+// a large list then never stands in memory whole. `element` is called with index -1 (and an
+// undefined value) where a list of that name starts, which a repeated name starts again; it
+// answers false to stop the reading. The list itself stays in the document, empty.
+struct SheetJsonStream
+{
+    QLatin1String name;
+    std::function<bool(qsizetype index, const SheetJsonValue &element)> element;
+};
+
+// Reads a whole document; on a fault `root` is left undefined and `error` says where (nothing
+// when `stream` stopped it).
+bool readSheetJson(const QByteArray &bytes, SheetJsonValue *root, QString *error,
+                   const SheetJsonStream *stream = nullptr);
 
 } // namespace spread

@@ -116,6 +116,47 @@ TEST(SheetJson, NestingStopsWhereItAlwaysDid)
     }
 }
 
+// The cells are decoded as they are read, yet read as the whole document says: wherever they stand,
+// the last list of the name counting, checked against the size however late it comes.
+TEST(SheetJson, CellsReadAsTheWholeDocumentSays)
+{
+    const QByteArray head = R"("format":"korvane-sheet","version":2,"maxCols":2,"maxRows":2)";
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        bool loads;
+        const char *tag11, *tag22;
+    } cases[] = {
+        {"the last list counts", "{" + head + R"(,"cells":[{"col":1,"row":1,"tag":"a"}],"cells":[{"col":2,"row":2,"tag":"b"}]})",
+         true, "", "b"},
+        {"an empty last list", "{" + head + R"(,"cells":[{"col":1,"row":1,"tag":"a"}],"cells":[]})", true, "", ""},
+        {"cells before the size", R"({"cells":[{"col":2,"row":2,"tag":"b"}],)" + head + "}", true, "", "b"},
+        {"a list of that name deeper down", "{" + head + R"(,"settings":{"cells":[1]},"cells":[{"col":1,"row":1,"tag":"a"}]})",
+         true, "a", ""},
+        {"a smaller size after the cells", "{" + head + R"(,"cells":[{"col":2,"row":2,"tag":"b"}],"maxRows":1})", false, "",
+         ""},
+        {"a bad cell after a good one", "{" + head + R"(,"cells":[{"col":1,"row":1,"tag":"a"},{"col":1,"row":1,"value":{"type":"int","value":"x"}}]})",
+         false, "", ""},
+        {"a bad document after the cells", "{" + head + R"(,"cells":[{"col":1,"row":1,"tag":"a"}],})", false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SheetModel sheet;
+        sheet.reset(3, 3);
+        sheet.setTag(3, 3, QStringLiteral("kept"));
+        QString error;
+        ASSERT_EQ(SheetFile::read(c.data, &sheet, &error), c.loads) << error.toStdString();
+        if (!c.loads) {
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(sheet.tag(3, 3), QStringLiteral("kept"));
+            continue;
+        }
+        EXPECT_EQ(sheet.tag(1, 1), QLatin1String(c.tag11));
+        EXPECT_EQ(sheet.tag(2, 2), QLatin1String(c.tag22));
+    }
+}
+
 QPixmap smallPicture()
 {
     QImage image(3, 2, QImage::Format_ARGB32);
