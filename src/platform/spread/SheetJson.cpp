@@ -1,9 +1,11 @@
 #include "SheetJson_p.h"
 
 #include <QByteArrayView>
+#include <QLocale>
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
