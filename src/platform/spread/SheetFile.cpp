@@ -1,4 +1,5 @@
 #include "SheetFile.h"
+#include "SheetJson_p.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -50,7 +51,7 @@ QString colorText(const QColor &c)
 
 // A whole number of the file within [min, max]; nothing for a fraction, text or a number out of
 // range, so that no number reaches the sheet unchecked.
-std::optional<int> wholeNumber(const QJsonValue &v, int min, int max)
+std::optional<int> wholeNumber(const SheetJsonValue &v, int min, int max)
 {
     const double d = v.toDouble(std::nan(""));
     if (!(d >= min && d <= max) || d != std::trunc(d))
@@ -59,7 +60,7 @@ std::optional<int> wholeNumber(const QJsonValue &v, int min, int max)
 }
 
 // A size (a width or a height) of the file within [0, max].
-std::optional<double> sizeNumber(const QJsonValue &v, double max)
+std::optional<double> sizeNumber(const SheetJsonValue &v, double max)
 {
     const double d = v.toDouble(std::nan(""));
     if (!(d >= 0 && d <= max))
@@ -263,12 +264,11 @@ public:
         return false;
     }
 
-    bool decodeValue(const QJsonValue &json, QVariant *out, const QString &where)
+    bool decodeValue(const SheetJsonValue &json, QVariant *out, const QString &where)
     {
-        const QJsonObject o = json.toObject();
-        const QString type = o.value(QStringLiteral("type")).toString();
-        const QJsonValue v = o.value(QStringLiteral("value"));
-        const QString text = v.toString();
+        const QString &type = json.value(QLatin1String("type")).toString();
+        const SheetJsonValue &v = json.value(QLatin1String("value"));
+        const QString &text = v.toString();
         bool ok = true;
         if (type == QLatin1String("bool") && v.isBool()) {
             *out = v.toBool();
@@ -285,7 +285,7 @@ public:
         } else if (type == QLatin1String("string") && v.isString()) {
             *out = text;
         } else if (type == QLatin1String("stringList") && v.isArray()) {
-            *out = v.toVariant().toStringList();
+            *out = v.toStringList();
         } else if (type == QLatin1String("date") && v.isString()) {
             const QDate d = QDate::fromString(text, Qt::ISODate);
             ok = text.isEmpty() || d.isValid();
@@ -312,12 +312,11 @@ public:
                 ok = pixmap.loadFromData(QByteArray::fromBase64(text.toLatin1()), "PNG");
             *out = pixmap;
         } else if (type == QLatin1String("border") && v.isObject()) {
-            const QJsonObject b = v.toObject();
             CellBorder border;
-            const std::optional<int> style = wholeNumber(b.value(QStringLiteral("style")), 0, int(BorderStyle::FineSolid));
+            const std::optional<int> style = wholeNumber(v.value(QLatin1String("style")), 0, int(BorderStyle::FineSolid));
             border.style = BorderStyle(style.value_or(0));
             QVariant color;
-            ok = style && isBorderStyle(*style) && decodeColor(b.value(QStringLiteral("color")).toString(), &color);
+            ok = style && isBorderStyle(*style) && decodeColor(v.value(QLatin1String("color")).toString(), &color);
             border.color = color.value<QColor>();
             *out = QVariant::fromValue(border);
         } else {
@@ -326,20 +325,19 @@ public:
         return ok || fail(QStringLiteral("bad value at %1").arg(where));
     }
 
-    bool decodeStyle(const QJsonValue &json, SheetStyle *out, const QString &where)
+    bool decodeStyle(const SheetJsonValue &json, SheetStyle *out, const QString &where)
     {
         if (json.isUndefined())
             return true;
         if (!json.isObject())
             return fail(QStringLiteral("bad style at %1").arg(where));
-        const QJsonObject o = json.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const auto prop = propFromName(it.key());
+        for (qsizetype i = 0; i < json.size(); ++i) {
+            const auto prop = propFromName(json.keyAt(i));
             if (!prop)
                 continue; // written by a later version
             QVariant v;
-            const QString at = where + QLatin1Char('.') + it.key();
-            if (!decodeValue(it.value(), &v, at))
+            const QString at = where + QLatin1Char('.') + json.keyAt(i);
+            if (!decodeValue(json.at(i), &v, at))
                 return false;
             if (isWholeNumberProp(*prop)) {
                 bool whole = false;
@@ -353,17 +351,17 @@ public:
         return true;
     }
 
-    bool decodeSettings(const QJsonObject &o, SheetSettings *s)
+    bool decodeSettings(const SheetJsonValue &o, SheetSettings *s)
     {
         bool ok = true;
         const auto flag = [&](const char *key, bool *member) {
-            const QJsonValue v = o.value(QLatin1String(key));
+            const SheetJsonValue &v = o.value(QLatin1String(key));
             if (v.isBool())
                 *member = v.toBool();
         };
         // A number left out keeps its default; one out of its range makes the file bad.
         const auto number = [&](const char *key, int *member, int min, int max) {
-            const QJsonValue v = o.value(QLatin1String(key));
+            const SheetJsonValue &v = o.value(QLatin1String(key));
             if (v.isUndefined())
                 return;
             if (const std::optional<int> n = wholeNumber(v, min, max))
@@ -372,7 +370,7 @@ public:
                 ok = fail(QStringLiteral("bad setting %1").arg(QLatin1String(key)));
         };
         const auto size = [&](const char *key, double *member, double max) {
-            const QJsonValue v = o.value(QLatin1String(key));
+            const SheetJsonValue &v = o.value(QLatin1String(key));
             if (v.isUndefined())
                 return;
             if (const std::optional<double> n = sizeNumber(v, max))
@@ -405,53 +403,78 @@ public:
         return ok;
     }
 
-    bool decodeLines(const QJsonValue &json, const char *indexKey, const char *sizeKey, int max, double maxSize,
+    bool decodeLines(const SheetJsonValue &json, const char *indexKey, const char *sizeKey, int max, double maxSize,
                      std::vector<LineEntry> *out)
     {
-        const QJsonArray array = json.toArray();
-        for (const QJsonValue &item : array) {
-            const QJsonObject o = item.toObject();
+        for (const SheetJsonValue &o : json.elements()) {
             LineEntry e;
             e.index = o.value(QLatin1String(indexKey)).toInt(-1);
             const QString where = QStringLiteral("%1 %2").arg(QLatin1String(indexKey)).arg(e.index);
             if (e.index < 0 || e.index > max)
                 return fail(QStringLiteral("%1 is outside the sheet").arg(where));
-            const QJsonValue size = o.value(QLatin1String(sizeKey));
+            const SheetJsonValue &size = o.value(QLatin1String(sizeKey));
             if (!size.isUndefined()) {
                 e.size = sizeNumber(size, maxSize);
                 if (!e.size)
                     return fail(QStringLiteral("bad %1 at %2").arg(QLatin1String(sizeKey), where));
             }
-            e.hidden = o.value(QStringLiteral("hidden")).toBool();
-            e.dataField = o.value(QStringLiteral("dataField")).toString();
+            e.hidden = o.value(QLatin1String("hidden")).toBool();
+            e.dataField = o.value(QLatin1String("dataField")).toString();
             bool ok = true;
-            const QJsonValue itemData = o.value(QStringLiteral("itemData"));
+            const SheetJsonValue &itemData = o.value(QLatin1String("itemData"));
             if (itemData.isString())
                 e.itemData = itemData.toString().toLongLong(&ok);
             if (!ok)
                 return fail(QStringLiteral("bad item data at %1").arg(where));
-            if (!decodeStyle(o.value(QStringLiteral("style")), &e.style, where))
+            if (!decodeStyle(o.value(QLatin1String("style")), &e.style, where))
                 return false;
             out->push_back(std::move(e));
         }
         return true;
     }
 
+    bool decodeCell(const SheetJsonValue &o, SheetData *out)
+    {
+        CellEntry e;
+        e.col = o.value(QLatin1String("col")).toInt(-1);
+        e.row = o.value(QLatin1String("row")).toInt(-1);
+        // Named only when needed: a large sheet has many cells.
+        const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
+        const SheetJsonValue &value = o.value(QLatin1String("value"));
+        if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
+            return false;
+        e.tag = o.value(QLatin1String("tag")).toString();
+        e.formula = o.value(QLatin1String("formula")).toString();
+        e.note = o.value(QLatin1String("note")).toString();
+        const SheetJsonValue &style = o.value(QLatin1String("style"));
+        if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
+            return false;
+        out->cells.push_back(std::move(e));
+        return true;
+    }
+
     bool decode(const QByteArray &bytes, SheetData *out)
     {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-        if (doc.isNull())
-            return fail(QStringLiteral("not a sheet file: %1").arg(parseError.errorString()));
-        const QJsonObject root = doc.object();
-        if (root.value(QStringLiteral("format")).toString() != kFormatName)
+        // The cells, most of a large file, are decoded one by one as they are read.
+        const SheetJsonStream cells{QLatin1String("cells"), [this, out](qsizetype index, const SheetJsonValue &o) {
+                                        if (index < 0) { // the last list of that name counts
+                                            out->cells.clear();
+                                            return true;
+                                        }
+                                        return decodeCell(o, out);
+                                    }};
+        SheetJsonValue root;
+        QString parseError;
+        if (!readSheetJson(bytes, &root, &parseError, &cells))
+            return fail(QStringLiteral("not a sheet file: %1").arg(parseError));
+        if (root.value(QLatin1String("format")).toString() != kFormatName)
             return fail(QStringLiteral("not a sheet file"));
-        const int version = root.value(QStringLiteral("version")).toInt(0);
+        const int version = root.value(QLatin1String("version")).toInt(0);
         if (version < 1 || version > SheetFile::kVersion)
             return fail(QStringLiteral("sheet file version %1 is not supported").arg(version));
 
-        const QJsonValue cols = root.value(QStringLiteral("maxCols"));
-        const QJsonValue rows = root.value(QStringLiteral("maxRows"));
+        const SheetJsonValue &cols = root.value(QLatin1String("maxCols"));
+        const SheetJsonValue &rows = root.value(QLatin1String("maxRows"));
         if (cols.isUndefined() || rows.isUndefined())
             return fail(QStringLiteral("the sheet size is missing"));
         // Checked before anything is made of it: the sheet allocates its rows and columns.
@@ -463,46 +486,26 @@ public:
                             .arg(SheetModel::kRowLimit));
         out->maxCols = *maxCols;
         out->maxRows = *maxRows;
-        if (!decodeSettings(root.value(QStringLiteral("settings")).toObject(), &out->settings)
-            || !decodeStyle(root.value(QStringLiteral("sheetStyle")), &out->sheetStyle, QStringLiteral("sheet"))
-            || !decodeLines(root.value(QStringLiteral("cols")), "col", "width", out->maxCols,
+        if (!decodeSettings(root.value(QLatin1String("settings")), &out->settings)
+            || !decodeStyle(root.value(QLatin1String("sheetStyle")), &out->sheetStyle, QStringLiteral("sheet"))
+            || !decodeLines(root.value(QLatin1String("cols")), "col", "width", out->maxCols,
                             SheetModel::kColWidthLimit, &out->cols)
-            || !decodeLines(root.value(QStringLiteral("rows")), "row", "height", out->maxRows,
+            || !decodeLines(root.value(QLatin1String("rows")), "row", "height", out->maxRows,
                             SheetModel::kRowHeightLimit, &out->rows))
             return false;
 
-        const QJsonArray spans = root.value(QStringLiteral("spans")).toArray();
-        for (const QJsonValue &item : spans) {
-            const QJsonArray s = item.toArray();
+        for (const SheetJsonValue &s : root.value(QLatin1String("spans")).elements()) {
             const SheetRange r(s.at(0).toInt(-1), s.at(1).toInt(-1), s.at(2).toInt(-1), s.at(3).toInt(-1));
-            if (s.size() != 4 || r.col < 1 || r.row < 1 || r.lastCol() < r.col || r.lastRow() < r.row
+            if (!s.isArray() || s.size() != 4 || r.col < 1 || r.row < 1 || r.lastCol() < r.col || r.lastRow() < r.row
                 || r.lastCol() > out->maxCols || r.lastRow() > out->maxRows)
                 return fail(QStringLiteral("bad span"));
             out->spans.append(r);
         }
 
-        const QJsonArray cells = root.value(QStringLiteral("cells")).toArray();
-        out->cells.reserve(size_t(cells.size()));
-        for (const QJsonValue &item : cells) {
-            const QJsonObject o = item.toObject();
-            CellEntry e;
-            e.col = o.value(QStringLiteral("col")).toInt(-1);
-            e.row = o.value(QStringLiteral("row")).toInt(-1);
-            // Named only when needed: a large sheet has many cells.
-            const auto where = [&e] { return QStringLiteral("cell %1,%2").arg(e.col).arg(e.row); };
+        // Decoded as they were read; where they lie is checked now that the size is known.
+        for (const CellEntry &e : out->cells)
             if (e.col < 0 || e.row < 0 || e.col > out->maxCols || e.row > out->maxRows)
-                return fail(QStringLiteral("%1 is outside the sheet").arg(where()));
-            const QJsonValue value = o.value(QStringLiteral("value"));
-            if (!value.isUndefined() && !decodeValue(value, &e.value, where()))
-                return false;
-            e.tag = o.value(QStringLiteral("tag")).toString();
-            e.formula = o.value(QStringLiteral("formula")).toString();
-            e.note = o.value(QStringLiteral("note")).toString();
-            const QJsonValue style = o.value(QStringLiteral("style"));
-            if (!style.isUndefined() && !decodeStyle(style, &e.style, where()))
-                return false;
-            out->cells.push_back(std::move(e));
-        }
+                return fail(QStringLiteral("cell %1,%2 is outside the sheet").arg(e.col).arg(e.row));
         return true;
     }
 

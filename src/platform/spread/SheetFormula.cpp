@@ -131,6 +131,15 @@ public:
             int j = i;
             while (j < s.size() && formulaIsDigit(s[j]))
                 ++j;
+            // Most numbers are a few digits: those are read here, exactly, rather than converted.
+            if (j - i <= 15 && (j >= s.size() || (s[j] != u'.' && s[j] != u'E' && s[j] != u'e'))) {
+                qint64 whole = 0;
+                for (int k = i; k < j; ++k)
+                    whole = whole * 10 + (s[k].unicode() - u'0');
+                t.number = double(whole);
+                t.kind = FormulaTok::Number;
+                return finish(t, j);
+            }
             if (j < s.size() && s[j] == u'.') {
                 ++j;
                 while (j < s.size() && formulaIsDigit(s[j]))
