@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
+
 #include <sqlite3.h>
 
 namespace ado {
@@ -52,6 +54,7 @@ void Connection::Open(const QString &connectionString, const QString & /*userId*
     const bool fileDatabase = dynamic_cast<detail::SqliteEngine *>(engine.get()) != nullptr;
     engine->open(m_connectionString);
     m_engine = std::move(engine);
+    m_boundStatements.clear(); // the markers are the engine's
     if (fileDatabase) {
         // Text written to a memo column of an earlier version's file must stay text. A file that
         // may not be changed now (read-only, or held by another workstation) is left as it is
@@ -120,33 +123,52 @@ bool Connection::readsLiteralsAsWritten() const
     return !(m_engine && m_engine->isOpen()) || m_engine->readsLiteralsAsWritten();
 }
 
-RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantList &values, qint64 *recordsAffected)
+const Connection::BoundStatement &Connection::boundStatement(const QString &nativeSql, detail::Engine &db)
 {
-    detail::Engine &db = engine();
+    const auto known = m_boundStatements.constFind(nativeSql);
+    if (known != m_boundStatements.cend())
+        return *known;
     // Each "?N" becomes the engine's next marker, bound to the Nth value, so a value may be used
     // more than once and in any order. Literals and comments are other tokens and stay as written.
     const dialect::SqlTokenList tokens(nativeSql);
-    QString sql;
-    sql.reserve(nativeSql.size());
-    QVariantList bound;
+    BoundStatement statement;
+    statement.sql.reserve(nativeSql.size());
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const dialect::SqlToken &mark = tokens[i];
         const bool numbered = mark.kind == dialect::SqlTokenKind::Parameter && i + 1 < tokens.size()
                               && tokens[i + 1].kind == dialect::SqlTokenKind::Number
                               && tokens[i + 1].offset == mark.end();
         if (!numbered) {
-            sql += mark.text;
+            statement.sql += mark.text;
             continue;
         }
         bool ok = false;
         const qsizetype n = tokens[i + 1].text.toString().toLongLong(&ok);
-        if (!ok || n < 1 || n > values.size())
+        if (!ok || n < 1 || n > std::numeric_limits<int>::max())
             throw objectError(ObjectFault::InvalidArgument, connectionSource());
-        bound.append(values.at(n - 1));
-        sql += db.placeholder(int(bound.size()));
+        statement.valueOfMarker.append(int(n - 1));
+        statement.sql += db.placeholder(int(statement.valueOfMarker.size()));
         ++i;
     }
+    // Kept few: a program that builds many different statements does not fill the memory.
+    if (m_boundStatements.size() >= 64)
+        m_boundStatements.clear();
+    return *m_boundStatements.insert(nativeSql, std::move(statement));
+}
+
+RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantList &values, qint64 *recordsAffected)
+{
+    detail::Engine &db = engine();
+    const BoundStatement &statement = boundStatement(nativeSql, db);
+    QVariantList bound;
+    bound.reserve(statement.valueOfMarker.size());
+    for (const int n : statement.valueOfMarker) {
+        if (n >= values.size())
+            throw objectError(ObjectFault::InvalidArgument, connectionSource());
+        bound.append(values.at(n));
+    }
     qint64 affected = -1;
+    const QString sql = statement.sql; // the cache may change while the statement runs
     detail::noteStatement(sql);
     detail::ResultData data = db.runNative(sql, bound, &affected);
     return resultSet(nativeSql, std::move(data), affected, recordsAffected);

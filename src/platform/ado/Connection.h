@@ -3,6 +3,8 @@
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/dialect/SqlDialect.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <memory>
@@ -87,8 +89,18 @@ private:
     RecordsetPtr resultSet(const QString &commandText, detail::ResultData data, qint64 affected,
                            qint64 *recordsAffected);
 
+    // A statement of ExecuteBound in the engine's markers, with the value each marker takes.
+    struct BoundStatement
+    {
+        QString sql;
+        QList<int> valueOfMarker; // 0-based
+    };
+    const BoundStatement &boundStatement(const QString &nativeSql, detail::Engine &db);
+
     QString m_connectionString;
     CursorLocationEnum m_cursorLocation = adUseClient;
+    // Callers send the same few statements again and again (an import sends one per batch of rows).
+    QHash<QString, BoundStatement> m_boundStatements;
     std::unique_ptr<detail::Engine> m_engine;
     bool m_inTransaction = false;
 };

@@ -341,11 +341,17 @@ void SheetViewPrivate::load(bool keepColumns)
     const int count = std::max(0, int(recordset->RecordCount()));
     model->setMaxRows(count);
     if (count > 0) {
+        // Each field reads the current record, so the handles are taken once for every row.
+        QList<ado::Field> columnFields;
+        columnFields.reserve(n);
+        for (int i = 0; i < n; ++i)
+            columnFields << fields.Item(i);
+        bookmarks.reserve(count);
         recordset->MoveFirst();
         for (int row = 1; !recordset->Eof() && row <= count; ++row) {
             bookmarks << recordset->Bookmark();
             for (int i = 0; i < n; ++i) {
-                const QVariant v = fields.Item(i).Value();
+                const QVariant v = columnFields.at(i).Value();
                 model->setValue(columns.at(i), row, v);
                 if (fillEvent)
                     emit q->dataFill(columns.at(i), row, v);

@@ -125,8 +125,10 @@ void Frm_Grid::fpSpd_Grid_DataFill(int col, int row, const QVariant &value)
     if (row != m_display.LastFillRow && !QvPBar->isHidden()) {
         const ado::RecordsetPtr data = FormConfig()->DataSet;
         const qint64 count = data ? data->RecordCount() : 0;
-        if (count > 0)
-            QvPBar->setValue(int(std::lround(double(row) * 87.0 / double(count))) + 12);
+        const int percent = count > 0 ? int(std::lround(double(row) * 87.0 / double(count))) + 12 : 0;
+        // Rows of a page share one percent: the bar's text is made again only when it moves.
+        if (count > 0 && percent != QvPBar->Value())
+            QvPBar->setValue(percent);
         m_display.LastFillRow = row;
     }
 }

@@ -43,6 +43,21 @@ TEST_P(QuotingTest, ExecuteBoundLeavesMarkersInLiteralsAndCommentsAlone)
         EXPECT_EQ(trappedErrorOf([&] { conn->ExecuteBound(sql, {1, 2}); }).Number, 3001) << sql.toStdString();
 }
 
+TEST_P(QuotingTest, ARepeatedStatementBindsEachCallsOwnValues)
+{
+    // A statement sent again is not translated again: its markers still take that call's values,
+    // and too few values are still refused before anything runs.
+    const QString sql = u"SELECT ?2 AS a, ?1 AS b, ?2 AS c"_s;
+    for (const QVariantList &values : {QVariantList{u"p"_s, u"q"_s}, QVariantList{u"r"_s, u"s"_s}}) {
+        const RecordsetPtr rs = conn->ExecuteBound(sql, values);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Field("a").Value().toString(), values.at(1).toString());
+        EXPECT_EQ(rs->Field("b").Value().toString(), values.at(0).toString());
+        EXPECT_EQ(rs->Field("c").Value().toString(), values.at(1).toString());
+    }
+    EXPECT_EQ(trappedErrorOf([&] { conn->ExecuteBound(sql, {u"only"_s}); }).Number, 3001);
+}
+
 // Text with U+0000 or a lone surrogate: the server would cut it short or change it, so it is
 // refused there, whether saved from a record set or bound by ExecuteBound; the file database
 // keeps every unit as it was given.

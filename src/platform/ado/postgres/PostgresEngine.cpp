@@ -341,9 +341,14 @@ PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params
 {
     if (!m_conn)
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
-    // Text goes as zero-terminated UTF-8: it would end at a U+0000 without a word.
-    dialect().checkStorableText(sql);
-    const QByteArray text = sql.toUtf8();
+    // Text goes as zero-terminated UTF-8: it would end at a U+0000 without a word. A prepared
+    // statement was checked when it was prepared.
+    auto it = params.isEmpty() ? m_prepared.cend() : m_prepared.constFind(sql);
+    QByteArray text;
+    if (it == m_prepared.cend()) {
+        dialect().checkStorableText(sql);
+        text = sql.toUtf8();
+    }
     if (params.isEmpty())
         return PQexec(m_conn, text.constData());
 
@@ -388,7 +393,6 @@ PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params
         lengths[size_t(i)] = int(storage.last().size());
     }
     // The record-set layer writes the same few statements row after row: each is prepared once.
-    auto it = m_prepared.constFind(sql);
     if (it == m_prepared.cend()) {
         const QByteArray name = "korvane_" + QByteArray::number(m_prepared.size() + 1);
         ResultPtr prepared(PQprepare(m_conn, name.constData(), text.constData(), int(params.size()), nullptr));
