@@ -99,7 +99,7 @@ qint32 MEncACS_cls::SetCipherKey(const QByteArray &pass, qint32 KeyBits)
     if (!cipher)
         throw TrappedError::runtime(1, QStringLiteral("cRijndael.SetCipherKey - Illegal KeyBits Value"));
     if (pass.size() < KeyBits / 8)
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     const auto *key = reinterpret_cast<const unsigned char *>(pass.constData());
     EVP_CIPHER_CTX *encrypt = newContext(cipher, key, true);
     EVP_CIPHER_CTX *decrypt = nullptr;
@@ -145,7 +145,7 @@ void MEncACS_cls::cryptBlocks(char *data, qsizetype length, bool encrypt)
 void MEncACS_cls::BlockEncrypt(const QByteArray &plaintext, QByteArray &ciphertext, qint32 P, qint32 q)
 {
     if (P < 0 || q < 0 || P + kBlock > plaintext.size() || q + kBlock > ciphertext.size())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     char block[kBlock];
     std::copy_n(plaintext.constData() + P, kBlock, block); // read whole before writing: may be in place
     cryptBlocks(block, kBlock, true);
@@ -155,7 +155,7 @@ void MEncACS_cls::BlockEncrypt(const QByteArray &plaintext, QByteArray &cipherte
 void MEncACS_cls::BlockDecrypt(QByteArray &plaintext, const QByteArray &ciphertext, qint32 P, qint32 q)
 {
     if (P < 0 || q < 0 || P + kBlock > plaintext.size() || q + kBlock > ciphertext.size())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     char block[kBlock];
     std::copy_n(ciphertext.constData() + q, kBlock, block);
     cryptBlocks(block, kBlock, false);

@@ -69,7 +69,7 @@ QString Base64_Cls::EncodeText(const QString &text) const
 QByteArray Base64_Cls::EncodeBytes(QByteArray &bytes) const
 {
     if (bytes.isEmpty())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     const qsizetype padding = (3 - bytes.size() % 3) % 3;
     bytes.append(QByteArray(padding, '\0'));
     QByteArray out;

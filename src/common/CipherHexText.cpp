@@ -43,7 +43,7 @@ qint32 HexTextToBytes(const QString &text, QByteArray &bytes)
 QString BytesToHexText(const QByteArray &bytes, qint32 n, qint32 k)
 {
     if (n > bytes.size())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     static const char digits[] = "0123456789ABCDEF";
     QString text;
     text.reserve(qsizetype(n) * 2 + (k > 0 ? 2 * qsizetype(n / k) : 0));

@@ -30,7 +30,7 @@ public:
     void Insert(qint32 before, Ptr item, const QString &key = QString())
     {
         if (before < 1 || before > m_items.size() + 1)
-            throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+            throw TrappedError::subscriptOutOfRange();
         insertAt(before - 1, std::move(item), key);
     }
 
@@ -80,7 +80,7 @@ private:
     qsizetype index(qint32 position) const
     {
         if (position < 1 || position > m_items.size())
-            throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+            throw TrappedError::subscriptOutOfRange();
         return position - 1;
     }
 

@@ -189,7 +189,7 @@ QList<QVariantList> TransposeArray(const QList<QVariantList> &array)
     QList<QVariantList> result(columns, QVariantList(array.size()));
     for (qsizetype i = 0; i < array.size(); ++i) {
         if (array.at(i).size() != columns)
-            throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+            throw TrappedError::subscriptOutOfRange();
         for (qsizetype j = 0; j < columns; ++j)
             result[j][i] = array.at(i).at(j);
     }

@@ -1,5 +1,7 @@
 #include "controls/QvMessageBox.h"
 
+#include <QPushButton>
+
 namespace {
 QvMessageBox::Handler &messageBoxHandler()
 {
@@ -20,5 +22,6 @@ void QvMessageBox::show(QWidget *parent, const QString &text, const QString &tit
         return;
     }
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     box.exec();
 }

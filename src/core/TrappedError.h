@@ -31,6 +31,7 @@ struct TrappedError : std::exception
     }
     static TrappedError invalidCall() { return runtime(5, QStringLiteral("Invalid procedure call or argument")); }
     static TrappedError overflow() { return runtime(6, QStringLiteral("Overflow")); }
+    static TrappedError subscriptOutOfRange() { return runtime(9, QStringLiteral("Subscript out of range")); }
     static TrappedError typeMismatch() { return runtime(13, QStringLiteral("Type mismatch")); }
     static TrappedError objectNotSet()
     {

@@ -127,7 +127,7 @@ bool storeOrClear(const ado::RecordsetPtr &rs, const QString &fieldName, const Q
 QByteArray KeyToLargeValueRef(const QString &key)
 {
     if (key.size() > kLargeValueRefSize)
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     QByteArray reference(kLargeValueRefSize, '\0');
     for (qsizetype i = 0; i < key.size(); ++i)
         reference[i] = singleByteCode(key.at(i));
@@ -251,7 +251,7 @@ QString SaveBufferWithExtToTempFile(const QString &name, const QByteArray &data)
     qsizetype contentSize = data.size();
     try {
         if (data.size() < kExtTailSize)
-            throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+            throw TrappedError::subscriptOutOfRange();
         contentSize = data.size() - kExtTailSize;
         for (qsizetype i = contentSize + 1; i < data.size() && data.at(i) != '\0'; ++i)
             extension += characterOfByte(data.at(i));

@@ -23,6 +23,6 @@ bool Const_Cls::ReadConst()
 QString Const_Cls::GetDBtype_View(qint16 code) const
 {
     if (code > 0 || -code >= m_typeNames.size())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     return m_typeNames.at(-code);
 }

@@ -94,7 +94,7 @@ bool UIGrid_Cls::WriteArearDBByRaleFieldInWork(QObject *hostForm, WorkUnit_Cls &
                 for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
                     rows->Field(field).setValue(pair->Value);
                 if (!gSQLAction->SaveReset(rows, 4))
-                    throw TrappedError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+                    throw TrappedError::invalidCall();
                 rows->MoveFirst();
             }
         }

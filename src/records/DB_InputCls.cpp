@@ -12,7 +12,7 @@ void DB_InputCls::SetCellDB()
     if (!m_sheet || !m_dataSets)
         throw TrappedError::objectNotSet();
     if (m_bindings.isEmpty())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     for (const InputCellBinding &binding : m_bindings) {
         const qsizetype dot = binding.fieldName.indexOf(QLatin1Char('.'));
         if (dot < 0)

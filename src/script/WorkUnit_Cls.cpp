@@ -132,14 +132,14 @@ std::shared_ptr<WorkUnit_Cls> WorkUnit_Cls::AddNewItemRow(const QString &pFathKe
 std::shared_ptr<WorkNode_Cls> WorkUnit_Cls::Item(qint32 position) const
 {
     if (position < 1 || position > Count())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     return m_versions.at(position - 1);
 }
 
 void WorkUnit_Cls::Remove(qint32 position)
 {
     if (position < 1 || position > Count())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     m_versions.removeAt(position - 1);
 }
 

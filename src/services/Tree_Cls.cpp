@@ -111,7 +111,7 @@ qint32 Tree_Cls::TypeOfKey(const QString &pKey)
 bool Tree_Cls::CheckPathNodesAndAdd(const QString &pKeyPath, const QString &pSeparator)
 {
     if (pKeyPath.isEmpty())
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     const QStringList elements = pKeyPath.split(pSeparator);
     const QString last = elements.last();
     if (HasKeyINmCol(last))

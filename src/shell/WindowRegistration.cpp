@@ -14,6 +14,8 @@
 #include "records/RecordsWindows.h"
 #include "records/inputs/InputsWindows.h"
 #include "records/grid/Frm_GridSetup.h"
+#include "controls/QvMessageBox.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "reports/windows/ReportWindows.h"
 #include "stats/windows/StatWindows.h"
 #include "rights/windows/RightsWindows.h"
@@ -102,6 +104,15 @@ void RegisterAllWindows()
 {
     // A window made by name for a command the user may not run is refused like the command.
     WindowRegistry::SetGate(&MDIMain::MayMakeWindow);
+    // The skinning library's notices go through the program's one message box.
+    QvMessageBox::setHandler([](const QString &text, const QString &title, QMessageBox::Icon icon) {
+        const qint32 style = icon == QMessageBox::Critical      ? 16
+                             : icon == QMessageBox::Question    ? 32
+                             : icon == QMessageBox::Warning     ? 48
+                             : icon == QMessageBox::Information ? 64
+                                                                : 0;
+        MessageBoxService::show(text, style, title);
+    });
     registerShellWindows();
     ledgerwindows::RegisterWindows();
     dbwindows::RegisterWindows();

@@ -1,3 +1,5 @@
+#include "controls/QvMessageBox.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "shell/WindowRegistration.h"
 #include "shell/frmEditorBrowser.h"
@@ -266,6 +268,20 @@ TEST(AuxiliaryWindows, ThePrintPreviewByNameIsTheSharedOne)
     Main_bas::RegisterAllWindows();
     EXPECT_EQ(WindowRegistry::Create(QStringLiteral("Frm_GridPrint")), Frm_GridPrint::instance());
     EXPECT_EQ(WindowRegistry::Create(QStringLiteral("frm_gridprint")), Frm_GridPrint::instance());
+}
+
+TEST(AuxiliaryWindows, TheSkinningLibrarysNoticesUseTheProgramsMessageBox)
+{
+    Main_bas::RegisterAllWindows();
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(1);
+    QvMessageBox::show(nullptr, QStringLiteral("图片格式不正确"), QStringLiteral("格式不正确"), QMessageBox::Warning);
+    const QList<MessageBoxService::Request> shown = MessageBoxService::requests();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].prompt, QStringLiteral("图片格式不正确"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("格式不正确"));
+    EXPECT_EQ(shown[0].style, 48);
+    MessageBoxService::clear();
 }
 
 } // namespace

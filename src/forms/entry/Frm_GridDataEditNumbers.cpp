@@ -32,7 +32,7 @@ QStringList numbersEntries(const KeyedCollection<QString> &items, const QString 
 {
     const QStringList entries = items.Item(name)->split(QLatin1Char(','));
     if (entries.size() < 2)
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     return entries;
 }
 

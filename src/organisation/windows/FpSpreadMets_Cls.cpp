@@ -9,7 +9,7 @@ using spread::SheetRange;
 spread::SheetModel *FpSpreadMets_Cls::sheet() const
 {
     if (!m_sheet)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return m_sheet;
 }
 

@@ -360,7 +360,7 @@ void Frm_Organise::Apply()
                 written = true;
             } else if (st.CurRightClass == 2) {
                 if (!st.CurUser->sSaveToDBByUDARightKey(st.CurRightKey, st.CurRightSource))
-                    throw TrappedError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+                    throw TrappedError::invalidCall();
                 written = true;
             }
         });
@@ -377,7 +377,7 @@ void Frm_Organise::Apply()
                 return;
             if (st.CurRightClass == 1) {
                 if (!st.CurRole->sSaveToDBByCTRightKey(st.CurRightKey, st.CurRightKey))
-                    throw TrappedError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+                    throw TrappedError::invalidCall();
                 written = true;
             } else if (st.CurRightClass == 2) {
                 st.CurRole->sSaveToDBByDARightKey(st.CurRightKey);

@@ -39,7 +39,7 @@ QString editAskName(const QString &prompt)
 OrPartVare_Cls &editRecord(SysButton &node)
 {
     if (!node.bVarObject)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *node.bVarObject;
 }
 

@@ -333,6 +333,6 @@ QString Frm_Organise::AncestorKey(const QString &key, qint16 level)
         items << *item;
     const qsizetype take = qsizetype(std::min<qint16>(level, 4)) * 2;
     if (items.size() < take)
-        throw TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+        throw TrappedError::subscriptOutOfRange();
     return items.mid(items.size() - take).join(QLatin1Char(','));
 }

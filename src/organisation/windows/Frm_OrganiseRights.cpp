@@ -648,7 +648,7 @@ void Frm_Organise::ShowStationRoles()
         return;
     }
     if (!m_state.CurStation)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     loadCheRight(roles->Count());
     postroles::ShowBoxes(*CheRight, roles.get(), *m_state.CurStation);
 }

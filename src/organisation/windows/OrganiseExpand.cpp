@@ -18,7 +18,7 @@ namespace {
 OrPartVare_Cls &orgExpandRecord(SysButton &node)
 {
     if (!node.bVarObject)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *node.bVarObject;
 }
 

@@ -16,7 +16,7 @@ namespace {
 OrPartVare_Cls &orgStateRecord(SysButton &node)
 {
     if (!node.bVarObject)
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *node.bVarObject;
 }
 
@@ -53,7 +53,7 @@ OrganiseState &OrganiseState::programState()
 spread::SheetModel &OrganiseState::sheet()
 {
     if (!OrSpreadMets.OrSpread())
-        throw TrappedError::runtime(91, QStringLiteral("Object variable or With block variable not set"));
+        throw TrappedError::objectNotSet();
     return *OrSpreadMets.OrSpread();
 }
 

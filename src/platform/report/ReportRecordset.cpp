@@ -9,7 +9,7 @@ namespace {
 
 TrappedError recordsetOutOfRange()
 {
-    return TrappedError::runtime(9, QStringLiteral("Subscript out of range"));
+    return TrappedError::subscriptOutOfRange();
 }
 
 } // namespace
