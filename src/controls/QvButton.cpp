@@ -60,12 +60,10 @@ QvButton::QvButton(QWidget *parent) : QAbstractButton(parent)
     m_overTimer->setInterval(kOverTimerInterval);
     connect(m_overTimer, &QTimer::timeout, this, &QvButton::overTimerTick);
 
-    // A click from code (QAbstractButton::click) takes the same way as a click with the mouse; the
-    // button's own input handling never emits clicked.
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        m_lastButton = kVbLeft;
-        clickProcedure();
-    });
+    // Every click comes through QAbstractButton::click: the mouse, Space, the access key, Enter and
+    // Escape on the window's default and cancel buttons, and click() from code. So clicked and then
+    // Click come exactly once each, whatever raised them.
+    connect(this, &QAbstractButton::clicked, this, &QvButton::clickProcedure);
 
     // A newly placed button.
     m_foreColor = QvButtonColors::systemColour(QvButtonColors::kButtonText);
@@ -506,7 +504,7 @@ void QvButton::computeColors()
 
 void QvButton::clickProcedure()
 {
-    if (m_lastButton != kVbLeft || !Enabled())
+    if (!Enabled())
         return;
     if (m_checkBoxBehaviour)
         m_value = !m_value;
@@ -615,7 +613,7 @@ bool QvButton::event(QEvent *event)
     if (event->type() == QEvent::Shortcut) {
         // The access key: a left click.
         m_lastButton = kVbLeft;
-        clickProcedure();
+        click();
         return true;
     }
     if (event->type() == QEvent::ParentChange && (m_default || m_cancel))
@@ -633,7 +631,7 @@ bool QvButton::eventFilter(QObject *watched, QEvent *event)
             if ((enter && m_default) || (escape && m_cancel)) {
                 if (isEnabled() && isVisible()) {
                     m_lastButton = kVbLeft;
-                    clickProcedure();
+                    click();
                     return true;
                 }
             }
@@ -758,11 +756,15 @@ void QvButton::mouseReleaseEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const bool completesClick = m_clickArmed && rect().contains(at) && (mask().isEmpty() || mask().contains(at));
     m_clickArmed = false;
+    QPointer<QvButton> alive(this);
     Q_EMIT MouseUp(button, shift, x, y);
+    if (!alive)
+        return;
     if (button != kVbRight)
         drawButton(Normal, false);
-    if (completesClick)
-        clickProcedure();
+    // Only the left button clicks (the last press's button, as a MouseDown handler may have left it).
+    if (completesClick && m_lastButton == kVbLeft)
+        click();
 }
 
 void QvButton::keyPressEvent(QKeyEvent *event)
@@ -809,14 +811,14 @@ void QvButton::keyReleaseEvent(QKeyEvent *event)
     }
     short code = QvVbInput::keyCodeOf(event->key());
     short shift = QvVbInput::shiftState(event->modifiers());
+    QPointer<QvButton> alive(this);
     Q_EMIT KeyUp(code, shift);
+    if (!alive)
+        return;
     if (m_lastKey == kVbSpace && code == kVbSpace) {
-        if (m_checkBoxBehaviour)
-            m_value = !m_value;
-        drawButton(Normal, false);
-        repaint();
-        Q_EMIT Click();
+        m_lastKey = 0; // one Space, one click
         event->accept();
+        click();
         return;
     }
     event->ignore();

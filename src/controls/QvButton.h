@@ -16,7 +16,9 @@ class QvPropertyBag;
 // The skinned push button of the library. It paints itself completely, in one of fifteen looks
 // (ButtonType), into a persistent image that paint events only copy out. Click comes after a left
 // click, the Space key, the access key of its Caption, and (as the window's Default / Cancel button)
-// Enter / Escape pressed anywhere in its window; MouseOver and MouseOut bracket a hover. Mouse and
+// Enter / Escape pressed anywhere in its window; each of these, like click() from code, goes through
+// QAbstractButton::click, so Click and then QAbstractButton::clicked come once each. MouseOver and
+// MouseOut bracket a hover. Mouse and
 // key events carry VB's values (Button 1 left, 2 right, 4 middle; Shift 1 shift, 2 ctrl, 4 alt;
 // VB key codes) by reference, so a directly connected handler may change them before the button
 // goes on. Colours are OLE colours (0x00BBGGRR, or a system colour with the high bit set).

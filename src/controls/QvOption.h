@@ -3,8 +3,9 @@
 #include "controls/QvGlyphControl.h"
 
 // The skinned option button. A click raises Click first, then clears every QvOption of the same
-// top-level window - also those inside other frames or panels - and sets this one. Setting Value
-// from code raises nothing and leaves the other option buttons alone.
+// form - also those inside other frames or panels - and sets this one. The form is the window the
+// option sits on, or the form in a workspace's sub-window; windows the form owns are forms of
+// their own. Setting Value from code raises nothing and leaves the other option buttons alone.
 class QVFORM_EXPORT QvOption : public QvGlyphControl
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "controls/QvSkin.h"
 
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -266,6 +267,21 @@ void QvPressBar::paintFrame(QPainter &painter) const
         painter.strokePath(path, pen);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void QvPressBar::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void QvPressBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void QvPressBar::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
 }
 
 void QvPressBar::paintEvent(QPaintEvent *)

@@ -1,20 +1,27 @@
 #include "controls/CTimer.h"
 #include "controls/QvSkin.h"
 #include "controls/cMenuBar.h"
+#include "controls/cNeoCaption.h"
 #include "core/VbColor.h"
 
+#include "support/WidgetEvents.h"
+
 #include <QApplication>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -214,6 +221,141 @@ TEST(SkinnedMenuBar, PointerOverAndClicksOnTheBand)
     // A click outside the titles clears the pressed state.
     send(QEvent::MouseButtonPress, away);
     EXPECT_EQ(f.bar.PressedIndex(), 0);
+}
+
+// A main window with a File and an Edit menu, skinned as QvForm skins a form: the painter hides
+// the window's menu bar and draws its titles in the caption band. Writes down the items chosen and
+// the menus that opened.
+struct SkinnedMainWindow
+{
+    SkinnedMainWindow()
+    {
+        file = window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+        open = file->addAction(QStringLiteral("打开(&O)"));
+        save = file->addAction(QStringLiteral("保存(&S)"));
+        edit = window.menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+        copy = edit->addAction(QStringLiteral("复制(&C)"));
+        for (QAction *action : {open, save, copy})
+            QObject::connect(action, &QAction::triggered, &window, [this, action] { chosen << action->text(); });
+        for (QMenu *menu : {file, edit})
+            QObject::connect(menu, &QMenu::aboutToShow, &window, [this, menu] { opened << menu->title(); });
+        window.setGeometry(100, 80, 400, 300);
+        window.show();
+        caption.Attach(&window, QvSkin::bitmap(QvSkin::Series::Caption, 0), QvSkin::bitmap(QvSkin::Series::Frame, 0),
+                       19, 20, 90, 140, 240, 400, 0, 0);
+        window.activateWindow();
+        QApplication::processEvents();
+        (void)window.grab(); // the caption is painted: the titles have their places
+    }
+    ~SkinnedMainWindow()
+    {
+        caption.Detach();
+        window.close();
+    }
+    // The middle of bar title `index` in the window, and on the screen.
+    QPoint title(int index) const
+    {
+        return caption.menuBar()->itemRect(index).center() + QPoint(0, caption.menuBar()->CaptionHeight());
+    }
+    QPoint titleOnScreen(int index) const { return window.mapToGlobal(title(index)); }
+
+    QMainWindow window;
+    cNeoCaption caption;
+    QMenu *file = nullptr;
+    QMenu *edit = nullptr;
+    QAction *open = nullptr;
+    QAction *save = nullptr;
+    QAction *copy = nullptr;
+    QStringList chosen;
+    QStringList opened;
+};
+
+// The popup that is open, for a step of a script.
+QMenu *openMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+TEST(SkinnedMenuBarInput, AnItemChosenFromTheDrawnBarTriggersOnce)
+{
+    using Step = std::function<void(SkinnedMainWindow &, QMenu *)>;
+    // The mouse button that opened the menu comes up over its title: the popup has the mouse.
+    const Step buttonUp = [](SkinnedMainWindow &w, QMenu *popup) {
+        QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->mapFromGlobal(w.titleOnScreen(1)));
+    };
+    const auto choose = [](const char *item) {
+        return [item](SkinnedMainWindow &, QMenu *popup) { chooseMenuItem(popup, QString::fromUtf8(item)); };
+    };
+    const auto key = [](int key) { return [key](SkinnedMainWindow &, QMenu *popup) { QTest::keyClick(popup, Qt::Key(key)); }; };
+    const auto pressTitle = [](SkinnedMainWindow &w) { QTest::mousePress(&w.window, Qt::LeftButton, {}, w.title(1)); };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(SkinnedMainWindow &)> opening;
+        std::vector<std::vector<Step>> steps; // what is done in each menu that comes up, in turn
+        QStringList chosen;
+        QStringList opened;
+    };
+    const QString file = QStringLiteral("文件(&F)");
+    const QString edit = QStringLiteral("编辑(&E)");
+    const Case cases[] = {
+        {"click the title, then the item", pressTitle, {{buttonUp, choose("打开(&O)")}}, {"打开(&O)"}, {file}},
+        {"click the title, click it again, then the item", pressTitle,
+         {{buttonUp,
+           [](SkinnedMainWindow &w, QMenu *popup) {
+               QTest::mouseClick(popup, Qt::LeftButton, {}, popup->mapFromGlobal(w.titleOnScreen(1)));
+               EXPECT_EQ(openMenu(), popup) << "a click on the open title leaves it open";
+           },
+           choose("保存(&S)")}},
+         {"保存(&S)"}, {file}},
+        {"click the title, then the item's letter", pressTitle, {{buttonUp, key(Qt::Key_S)}}, {"保存(&S)"}, {file}},
+        {"click the title, Down, Enter", pressTitle, {{buttonUp, key(Qt::Key_Down), key(Qt::Key_Return)}},
+         {"打开(&O)"}, {file}},
+        {"click the title, Escape", pressTitle, {{buttonUp, key(Qt::Key_Escape)}}, {}, {file}},
+        {"click the title, Right, then the other menu's item", pressTitle,
+         {{buttonUp, key(Qt::Key_Right)}, {choose("复制(&C)")}}, {"复制(&C)"}, {file, edit}},
+        {"Alt and the title's letter, then the item",
+         [](SkinnedMainWindow &w) { QTest::keyClick(&w.window, Qt::Key_F, Qt::AltModifier); },
+         {{choose("打开(&O)")}}, {"打开(&O)"}, {file}},
+        {"right click on the title", [](SkinnedMainWindow &w) { clickAt(&w.window, w.title(1), Qt::RightButton); }, {}, {},
+         {}},
+        {"middle click on the title", [](SkinnedMainWindow &w) { clickAt(&w.window, w.title(1), Qt::MiddleButton); },
+         {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinnedMainWindow w;
+        ASSERT_EQ(w.caption.menuBar()->ItemCount(), 2);
+        ASSERT_EQ(w.window.childAt(w.title(1)), nullptr) << "the title is drawn on the window itself";
+        // Each menu that comes up gets its steps once it is up.
+        std::size_t next = 0;
+        QObject script;
+        for (QMenu *menu : {w.file, w.edit}) {
+            QObject::connect(menu, &QMenu::aboutToShow, &script, [&, menu] {
+                if (next >= c.steps.size()) {
+                    ADD_FAILURE() << "a menu came up that nobody asked for";
+                    QTimer::singleShot(0, menu, &QMenu::close);
+                    return;
+                }
+                const std::vector<Step> &steps = c.steps[next++];
+                QTimer::singleShot(0, &script, [&w, &steps, menu] {
+                    for (const Step &step : steps) {
+                        if (openMenu() != menu)
+                            break;
+                        step(w, menu);
+                    }
+                });
+            });
+        }
+        c.opening(w);
+        QApplication::processEvents();
+        EXPECT_EQ(openMenu(), nullptr);
+        EXPECT_EQ(next, c.steps.size());
+        EXPECT_EQ(w.chosen, c.chosen);
+        EXPECT_EQ(w.opened, c.opened);
+        EXPECT_LE(w.caption.menuBar()->PressedIndex(), 0);
+    }
 }
 
 // A popup with two columns, a separator and a checked item, prepared by the bar.

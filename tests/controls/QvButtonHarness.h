@@ -50,6 +50,8 @@ struct EventLog
 
     explicit EventLog(QvButton &button)
     {
+        // The Qt signal that windows listen to, beside the button's own Click.
+        QObject::connect(&button, &QAbstractButton::clicked, [this] { events << QStringLiteral("clicked"); });
         QObject::connect(&button, &QvButton::Click, [this] { events << QStringLiteral("Click"); });
         QObject::connect(&button, &QvButton::MouseDown, [this](short &b, short &, float &x, float &y) {
             events << QStringLiteral("MouseDown");

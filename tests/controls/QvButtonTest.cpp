@@ -4,8 +4,10 @@
 #include "controls/QvPropertyBag.h"
 #include "controls/QvSkin.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QShortcutEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ TEST(QvButtonEvents, MouseButtonsGiveDownUpAndOnlyTheLeftOneClicks)
         const char *events;
     };
     const Case cases[] = {
-        {Qt::LeftButton, 1, "MouseDown MouseUp Click"},
+        {Qt::LeftButton, 1, "MouseDown MouseUp Click clicked"},
         {Qt::RightButton, 2, "MouseDown MouseUp"},
         {Qt::MiddleButton, 4, "MouseDown MouseUp"},
     };
@@ -53,7 +55,7 @@ TEST(QvButtonEvents, ADoubleClickGivesOneClickAndASecondPressAtTheOrigin)
     sendMouseTo(&button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     sendMouseTo(&button, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
     sendMouseTo(&button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(log.text(), "MouseDown MouseUp Click MouseDown MouseUp");
+    EXPECT_EQ(log.text(), "MouseDown MouseUp Click clicked MouseDown MouseUp");
     EXPECT_EQ(log.lastButton, 1);
     EXPECT_EQ(log.lastX, 0.0f);
     EXPECT_EQ(log.lastY, 0.0f);
@@ -77,7 +79,7 @@ TEST(QvButtonEvents, SpaceDownThenUpClicksOnce)
         const char *events;
     };
     const Case cases[] = {
-        {Qt::Key_Space, "KeyDown KeyPress KeyUp Click"},
+        {Qt::Key_Space, "KeyDown KeyPress KeyUp Click clicked"},
         {Qt::Key_A, "KeyDown KeyPress KeyUp"},
     };
     for (const Case &c : cases) {
@@ -127,7 +129,7 @@ TEST(QvButtonEvents, AccessKeyOfTheCaption)
     EventLog log(button);
     QShortcutEvent access(button.shortcut(), 0);
     QApplication::sendEvent(&button, &access);
-    EXPECT_EQ(log.text(), "Click");
+    EXPECT_EQ(log.text(), "Click clicked");
     button.setCaption(QStringLiteral("A&&B"));
     EXPECT_TRUE(button.shortcut().isEmpty());
 }
@@ -213,8 +215,106 @@ TEST(QvButtonEvents, ADisabledButtonNeverClicks)
     button.click();
     EXPECT_TRUE(log.events.isEmpty());
     button.setEnabled(true);
-    button.click(); // a click from code takes the mouse's way
-    EXPECT_EQ(log.text(), "Click");
+    button.click(); // a click from code raises both, and no mouse or key event
+    EXPECT_EQ(log.text(), "Click clicked");
+}
+
+// A person's input, through the platform's event path, in a dialog where the button is the default
+// and another the cancel button: each input that clicks raises clicked and Click once each.
+TEST(QvButtonEvents, EveryInputOfAPersonClicksOnceThroughBothSignals)
+{
+    enum class Target { Ok, Cancel };
+    struct Case
+    {
+        const char *input;
+        std::function<void(QvButton *ok, QLineEdit *edit)> act;
+        Target target;
+        const char *events;
+    };
+    const auto outside = [](QvButton *ok) { return QPoint(ok->width() + 30, ok->height() / 2); };
+    const Case cases[] = {
+        {"left click", [](QvButton *ok, QLineEdit *) { QTest::mouseClick(ok, Qt::LeftButton); }, Target::Ok,
+         "MouseDown MouseUp Click clicked"},
+        {"right click", [](QvButton *ok, QLineEdit *) { QTest::mouseClick(ok, Qt::RightButton); }, Target::Ok,
+         "MouseDown MouseUp"},
+        {"middle click", [](QvButton *ok, QLineEdit *) { QTest::mouseClick(ok, Qt::MiddleButton); }, Target::Ok,
+         "MouseDown MouseUp"},
+        {"released outside",
+         [&](QvButton *ok, QLineEdit *) {
+             QTest::mousePress(ok, Qt::LeftButton);
+             QTest::mouseRelease(ok, Qt::LeftButton, {}, outside(ok));
+         },
+         Target::Ok, "MouseDown MouseUp"},
+        {"Space", [](QvButton *ok, QLineEdit *) { QTest::keyClick(ok, Qt::Key_Space); }, Target::Ok,
+         "KeyDown KeyPress KeyUp Click clicked"},
+        {"access key", [](QvButton *, QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier); },
+         Target::Ok, "Click clicked"},
+        {"Enter", [](QvButton *, QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Return); }, Target::Ok,
+         "Click clicked"},
+        {"Escape", [](QvButton *, QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Escape); }, Target::Cancel,
+         "Click clicked"},
+        {"code", [](QvButton *ok, QLineEdit *) { ok->click(); }, Target::Ok, "Click clicked"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        QDialog dialog;
+        dialog.resize(300, 120);
+        auto *edit = new QLineEdit(&dialog);
+        edit->setGeometry(10, 10, 200, 24);
+        auto *ok = new QvButton(&dialog);
+        ok->setGeometry(10, 60, 90, 26);
+        ok->setCaption(QStringLiteral("确定(&O)"));
+        ok->setDefault(true);
+        auto *cancel = new QvButton(&dialog);
+        cancel->setGeometry(120, 60, 90, 26);
+        cancel->setCaption(QStringLiteral("取消"));
+        cancel->setCancel(true);
+        EventLog okLog(*ok);
+        EventLog cancelLog(*cancel);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+
+        c.act(ok, edit);
+        const EventLog &hit = c.target == Target::Ok ? okLog : cancelLog;
+        const EventLog &other = c.target == Target::Ok ? cancelLog : okLog;
+        EXPECT_EQ(hit.text(), c.events);
+        EXPECT_TRUE(other.events.isEmpty()) << other.text();
+        EXPECT_TRUE(dialog.isVisible()); // the dialog's own Enter and Escape did not run as well
+        dialog.close();
+    }
+}
+
+// A disabled or hidden button takes none of these inputs.
+TEST(QvButtonEvents, ADisabledOrHiddenButtonTakesNoInput)
+{
+    for (const bool hide : {false, true}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        QDialog dialog;
+        auto *edit = new QLineEdit(&dialog);
+        auto *ok = new QvButton(&dialog);
+        ok->setGeometry(10, 60, 90, 26);
+        ok->setCaption(QStringLiteral("确定(&O)"));
+        ok->setDefault(true);
+        EventLog log(*ok);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        edit->setFocus();
+        if (hide) {
+            ok->hide(); // out of the mouse's and the focus's reach: only the window's keys are left
+        } else {
+            ok->setEnabled(false);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QTest::keyClick(ok, Qt::Key_Space);
+        }
+        QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(log.events.contains(QStringLiteral("clicked"))) << log.text();
+        EXPECT_FALSE(log.events.contains(QStringLiteral("Click"))) << log.text();
+        dialog.close();
+    }
 }
 
 TEST(QvButtonProperties, SettersReportTheirBagKeys)

@@ -3,10 +3,14 @@
 #include "controls/QvRuntimeError.h"
 #include "controls/QvSkin.h"
 
+#include "support/WidgetEvents.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -142,6 +146,57 @@ TEST(QvPressBar, StyleOutsideTheSkinsFailsAndKeepsTheOldOne)
     bar.setStyle(QvFormControl::MnuStyle(5));
     EXPECT_THROW(bar.setStyle(QvFormControl::MnuStyle(24)), QvResourceNotFound);
     EXPECT_EQ(int(bar.Style()), 5);
+}
+
+// A window that writes down the mouse buttons that reach it.
+struct ButtonLoggingWindow : QWidget
+{
+    QStringList buttons;
+    void mousePressEvent(QMouseEvent *) override { buttons << QStringLiteral("press"); }
+    void mouseReleaseEvent(QMouseEvent *) override { buttons << QStringLiteral("release"); }
+    void mouseDoubleClickEvent(QMouseEvent *) override { buttons << QStringLiteral("double"); }
+};
+
+TEST(QvPressBarInput, ClicksAndKeysOnTheBarChangeNothingAndDoNotReachTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QvPressBar *)> input;
+    };
+    const Case cases[] = {
+        {"left click", [](QvPressBar *bar) { clickWidget(bar); }},
+        {"right click", [](QvPressBar *bar) { clickWidget(bar, Qt::RightButton); }},
+        {"middle click", [](QvPressBar *bar) { clickWidget(bar, Qt::MiddleButton); }},
+        {"double click", [](QvPressBar *bar) { doubleClickWidget(bar); }},
+        {"drag across",
+         [](QvPressBar *bar) {
+             QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(5, 8));
+             QTest::mouseMove(bar, QPoint(140, 8));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(140, 8));
+         }},
+        {"keys", [](QvPressBar *bar) { pressKey(bar, Qt::Key_Right); pressKey(bar, Qt::Key_Space); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonLoggingWindow window;
+        window.setGeometry(100, 100, 300, 100);
+        auto *bar = new QvPressBar(&window);
+        bar->setGeometry(20, 30, 153, 17);
+        bar->setValue(42);
+        window.show();
+        QStringList notified;
+        QObject::connect(bar, &QvPressBar::PropertyChanged, [&](const QString &key) { notified << key; });
+
+        c.input(bar);
+        EXPECT_EQ(bar->Value(), 42);
+        EXPECT_EQ(bar->text(), QStringLiteral(" 42%"));
+        EXPECT_EQ(bar->fillRect().width(), QvPressBar::fillWidth(42, 100, 153));
+        EXPECT_TRUE(notified.isEmpty());
+        EXPECT_TRUE(window.buttons.isEmpty()) << "a click on the bar is the bar's: "
+                                              << window.buttons.join(QLatin1Char(' ')).toStdString();
+        window.close();
+    }
 }
 
 TEST(QvPressBar, SavedPropertiesComeBackAndRestoreNoFill)

@@ -1,11 +1,12 @@
-#include "QvButtonHarness.h"
-
 #include "controls/QvPropertyBag.h"
 #include "controls/QvRuntimeError.h"
 #include "controls/QvSlider.h"
 
+#include "support/WidgetEvents.h"
+
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,73 +150,146 @@ TEST(QvSlider, ChangeComesWhenValueDiffersFromTheLastReportedOneWhichStartsAtZer
     EXPECT_EQ(log.take(), "");
 }
 
-class QvSliderMouse : public testing::Test
+// A shown window with a slider of Min 0, Max 10 whose built-in 8 x 20 thumb runs along a
+// 100-pixel track: 10 pixels per step.
+struct SliderWindow
 {
-protected:
-    void SetUp() override
+    SliderWindow()
     {
-        // The built-in thumb is 8 x 20: a 108-pixel slider has a 100-pixel track, 10 per step.
-        slider.setGeometry(50, 50, 108, 20);
-        slider.show();
-        ASSERT_EQ(slider.thumbRect(), QRect(0, 0, 8, 20));
+        window.setGeometry(100, 100, 300, 100);
+        slider = new QvSlider(&window);
+        slider->setGeometry(50, 40, 108, 20);
+        window.show();
     }
-    void press(QPoint at) { sendMouseTo(&slider, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-    void move(QPoint at) { sendMouseTo(&slider, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
-    void release(QPoint at) { sendMouseTo(&slider, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    ~SliderWindow() { window.close(); }
+    // The middle of the thumb where value `value` puts it.
+    QPoint thumbAt(int value) const { return QPoint(10 * value + 4, 10); }
 
-    QvSlider slider;
-    SliderLog log{slider};
+    QWidget window;
+    QvSlider *slider = nullptr;
 };
 
-TEST_F(QvSliderMouse, APressBesideTheThumbJumpsItsCentreThereAndDraggingSnaps)
+TEST(QvSliderInput, EachInputRaisesItsEventsOnce)
 {
-    press(QPoint(54, 10));
+    struct Case
+    {
+        const char *name;
+        std::function<void(SliderWindow &)> input;
+        const char *events;
+        int valueAfter; // from 3
+    };
+    const Case cases[] = {
+        {"left click on the thumb", [](SliderWindow &w) { clickAt(w.slider, w.thumbAt(3)); }, "MouseDown Click MouseUp", 3},
+        // Beside the thumb its centre jumps to the pointer at the press.
+        {"left click beside the thumb", [](SliderWindow &w) { clickAt(w.slider, w.thumbAt(8)); },
+         "Change MouseDown Click MouseUp", 8},
+        {"left click at the far end", [](SliderWindow &w) { clickAt(w.slider, QPoint(106, 5)); },
+         "Change ArrivedLast MouseDown Click MouseUp", 10},
+        {"left click at the near end", [](SliderWindow &w) { clickAt(w.slider, QPoint(1, 5)); },
+         "Change ArrivedFirst MouseDown Click MouseUp", 0},
+        {"two clicks beside the thumb",
+         [](SliderWindow &w) {
+             clickAt(w.slider, w.thumbAt(6));
+             clickAt(w.slider, w.thumbAt(5));
+         },
+         "Change MouseDown Click MouseUp Change MouseDown Click MouseUp", 5},
+        {"dragged along the rail and released on it",
+         [](SliderWindow &w) {
+             QTest::mousePress(w.slider, Qt::LeftButton, {}, w.thumbAt(3));
+             QTest::mouseMove(w.slider, w.thumbAt(4));
+             QTest::mouseMove(w.slider, w.thumbAt(4) + QPoint(3, 0)); // within the same step
+             QTest::mouseMove(w.slider, w.thumbAt(6));
+             QTest::mouseRelease(w.slider, Qt::LeftButton, {}, w.thumbAt(6));
+         },
+         "MouseDown Change Change Click MouseUp", 6},
+        {"dragged and released outside",
+         [](SliderWindow &w) {
+             QTest::mousePress(w.slider, Qt::LeftButton, {}, w.thumbAt(3));
+             QTest::mouseMove(w.slider, QPoint(500, 80)); // the drag goes on, kept to the track
+             QTest::mouseRelease(w.slider, Qt::LeftButton, {}, QPoint(500, 80));
+         },
+         "MouseDown Change ArrivedLast MouseUp", 10},
+        // The second press of a double click starts no drag; each release inside clicks.
+        {"double click beside the thumb", [](SliderWindow &w) { doubleClickAt(w.slider, w.thumbAt(7)); },
+         "Change MouseDown Click MouseUp Click", 7},
+        {"right click", [](SliderWindow &w) { clickAt(w.slider, w.thumbAt(8), Qt::RightButton); }, "", 3},
+        {"middle click", [](SliderWindow &w) { clickAt(w.slider, w.thumbAt(8), Qt::MiddleButton); }, "", 3},
+        {"keys", [](SliderWindow &w) { pressKey(w.slider, Qt::Key_Right); pressKey(w.slider, Qt::Key_End); }, "", 3},
+        // Switched off by its Enabled property: presses do nothing, a release inside still clicks.
+        {"switched off, clicked",
+         [](SliderWindow &w) {
+             w.slider->setEnabledProperty(false);
+             clickAt(w.slider, w.thumbAt(8));
+         },
+         "Click", 3},
+        {"switched off, pressed and released outside",
+         [](SliderWindow &w) {
+             w.slider->setEnabledProperty(false);
+             QTest::mousePress(w.slider, Qt::LeftButton, {}, w.thumbAt(8));
+             QTest::mouseMove(w.slider, QPoint(500, 10));
+             QTest::mouseRelease(w.slider, Qt::LeftButton, {}, QPoint(500, 10));
+         },
+         "", 3},
+        {"disabled window",
+         [](SliderWindow &w) {
+             w.window.setEnabled(false);
+             QTest::mouseClick(w.slider, Qt::LeftButton, {}, w.thumbAt(8));
+         },
+         "", 3},
+        {"hidden: the click lands on the window",
+         [](SliderWindow &w) {
+             w.slider->hide();
+             clickAt(&w.window, w.slider->geometry().topLeft() + w.thumbAt(8));
+         },
+         "", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SliderWindow w;
+        w.slider->setValue(3);
+        SliderLog log(*w.slider);
+        c.input(w);
+        EXPECT_EQ(log.take(), c.events);
+        EXPECT_EQ(w.slider->Value(), c.valueAfter);
+        EXPECT_EQ(w.slider->thumbRect().left(), 10 * c.valueAfter);
+        EXPECT_EQ(valueTip(), nullptr) << "the tip goes with the release";
+    }
+}
+
+TEST(QvSliderInput, DraggingSnapsTheThumbAndTheTipShowsTheValue)
+{
+    SliderWindow w;
+    SliderLog log(*w.slider);
+    QTest::mousePress(w.slider, Qt::LeftButton, {}, QPoint(54, 10));
     EXPECT_EQ(log.take(), "Change MouseDown");
-    EXPECT_EQ(slider.Value(), 5);
-    EXPECT_EQ(slider.thumbRect().left(), 50);
+    EXPECT_EQ(w.slider->Value(), 5);
+    EXPECT_EQ(w.slider->thumbRect().left(), 50);
     ASSERT_NE(valueTip(), nullptr);
     EXPECT_EQ(valueTip()->text(), QStringLiteral("5"));
 
-    move(QPoint(29, 10)); // thumb left 25: 2.5 goes to 2, the thumb back to 20
-    EXPECT_EQ(slider.Value(), 2);
-    EXPECT_EQ(slider.thumbRect().left(), 20);
-    move(QPoint(500, 80)); // outside the control the drag goes on, kept to the track
-    EXPECT_EQ(slider.Value(), 10);
-    EXPECT_EQ(log.take(), "Change Change ArrivedLast");
-
-    release(QPoint(60, 10));
-    EXPECT_EQ(log.take(), "Click MouseUp");
+    QTest::mouseMove(w.slider, QPoint(29, 10)); // thumb left 25: 2.5 goes to 2, the thumb back to 20
+    EXPECT_EQ(w.slider->Value(), 2);
+    EXPECT_EQ(w.slider->thumbRect().left(), 20);
+    ASSERT_NE(valueTip(), nullptr);
+    EXPECT_EQ(valueTip()->text(), QStringLiteral("2"));
+    QTest::mouseRelease(w.slider, Qt::LeftButton, {}, QPoint(29, 10));
+    EXPECT_EQ(log.take(), "Change Click MouseUp");
     EXPECT_EQ(valueTip(), nullptr);
 }
 
-TEST_F(QvSliderMouse, ReleaseOutsideGivesNoClickAndASwitchedOffSliderOnlyClicks)
+TEST(QvSliderInput, AVerticalSliderHasMaxAtTheTop)
 {
-    press(QPoint(4, 10)); // on the thumb: no jump
-    move(QPoint(14, 10));
-    release(QPoint(14, 40));
-    EXPECT_EQ(log.take(), "MouseDown Change MouseUp");
-
-    slider.setEnabledProperty(false);
-    press(QPoint(80, 10));
-    move(QPoint(90, 10));
-    release(QPoint(80, 10));
-    EXPECT_EQ(log.take(), "Click");
-    EXPECT_EQ(slider.Value(), 1);
-    sendMouseTo(&slider, QEvent::MouseButtonPress, QPoint(80, 10), Qt::RightButton, Qt::RightButton);
-    sendMouseTo(&slider, QEvent::MouseButtonRelease, QPoint(80, 10), Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(log.take(), "");
-}
-
-TEST_F(QvSliderMouse, AVerticalSliderHasMaxAtTheTop)
-{
+    SliderWindow w;
+    QvSlider &slider = *w.slider;
     slider.setOrientation(sOrientationConstants::Vertical);
     const QRect thumb = slider.thumbRect();
     slider.resize(thumb.width(), 100 + thumb.height());
+    w.window.resize(300, 200);
     slider.setValue(0);
     ASSERT_EQ(slider.thumbRect().top(), 100);
-    press(QPoint(2, 101));
-    move(QPoint(2, 51));
-    release(QPoint(2, 51));
+    QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(2, 101));
+    QTest::mouseMove(&slider, QPoint(2, 51));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(2, 51));
     EXPECT_EQ(slider.Value(), 5);
     EXPECT_EQ(slider.thumbRect().top(), 50);
 }

@@ -4,9 +4,12 @@
 #include "controls/cToolbarMenu.h"
 #include "controls/mDeclares.h"
 
+#include "support/WidgetEvents.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,22 +59,25 @@ QMenu *openPopup()
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
+// A key typed while a popup is open: the popup has the keyboard.
 void keyToOpenPopup(int key)
 {
     QMenu *popup = openPopup();
     ASSERT_NE(popup, nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(popup, &press);
+    QTest::keyClick(popup, Qt::Key(key));
 }
 
+// The pointer moved to, or clicked at, a point of the screen while a popup is open: the popup has
+// the mouse wherever the point is.
 void mouseToOpenPopup(QEvent::Type type, QPoint screenPoint)
 {
     QMenu *popup = openPopup();
     ASSERT_NE(popup, nullptr);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(popup->mapFromGlobal(screenPoint)), QPointF(screenPoint), button,
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(popup, &event);
+    const QPoint at = popup->mapFromGlobal(screenPoint);
+    if (type == QEvent::MouseMove)
+        sendMouse(popup, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    else
+        QTest::mouseClick(popup, Qt::LeftButton, {}, at);
 }
 
 struct TrackedWindow

@@ -5,6 +5,7 @@
 #include "rights/RightVar_Cls.h"
 
 #include "core/TrappedError.h"
+#include "support/WidgetEvents.h"
 
 #include <QCheckBox>
 #include <gtest/gtest.h>
@@ -132,9 +133,14 @@ TEST(RightRecord, TheCheckBoxArrayLoadsCopiesOfItsFirstBox)
     qint32 clicked = -1;
     QObject::connect(&boxes, &CheckBoxArray::Click, [&clicked](qint32 index) { clicked = index; });
     boxes.setEnabled(1, true);
-    boxes.box(1)->click();
+    boxes.move(1, 150, 700, 1500, 255);
+    boxes.setVisible(1, true);
+    boxes.resize(200, 100);
+    boxes.show();
+    clickWidget(boxes.box(1));
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(boxes.Value(1), 1);
+    boxes.close();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QShowEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -180,7 +181,8 @@ void Frm_Dialog::showHint(const QString &text)
 
 bool Frm_Dialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // The hint comes when the user moves to a control, not when its own list closes over it again.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
         const QVariantList ledger{Cob_Tables->currentText()};
         if (watched == Cob_Tables)
             showHint(m_texts.at(TxtListHint1) + QStringLiteral("\r\n") + m_texts.at(TxtListHint2));

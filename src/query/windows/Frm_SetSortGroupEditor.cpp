@@ -332,7 +332,12 @@ void Frm_SetSortGroup::CheCondition_Click()
     sortEditorAppend(ComboFields3, sortEditorFieldCaptions(*mainTable, true));
     const std::shared_ptr<TField> mainField = m_item->GetmTableField();
     sortEditorShow(ComboFields3, mainField ? mainField->cViewName_str() : kSortEditorNone);
+    // The main field follows the box: one picked before and not confirmed is not kept behind a
+    // box that shows none.
+    if (!mainField)
+        m_mainField.clear();
     if (mainField) {
+        ChooseMainField();
         sortEditorShow(ComboBoxOStr, m_item->GetSintStr());
         const std::shared_ptr<TField> indexField = m_item->GetSelRefField();
         sortEditorShow(ComboTableList3, indexField ? indexField->cViewName_str() : kSortEditorNone);

@@ -131,6 +131,8 @@ void QueryChooser::PlaceFieldsPage(QGroupBox *page)
     connect(ImgComb_Tables, &QComboBox::activated, this, [this] { ImgComb_Tables_Click(); });
     connect(QvButRight, &QvButton::clicked, this, &QueryChooser::QvButRight_Click);
     connect(QvButLeft, &QvButton::clicked, this, &QueryChooser::QvButLeft_Click);
+    connect(QvButAllRight, &QvButton::clicked, this, &QueryChooser::QvButAllRight_Click);
+    connect(QvButAllLeft, &QvButton::clicked, this, &QueryChooser::QvButAllLeft_Click);
     connect(QvButUp, &QvButton::clicked, this, &QueryChooser::QvButUp_Click);
     connect(QvButDown, &QvButton::clicked, this, &QueryChooser::QvButDown_Click);
 }
@@ -360,6 +362,39 @@ void QueryChooser::QvButLeft_Click()
     if (!node || !node->isSelected())
         return;
     RemoveViewField(KeyedTree::Tag(node), KeyedTree::Key(node), node->text(0));
+}
+
+void QueryChooser::QvButAllRight_Click()
+{
+    // Read first: each move takes its node out of the offered tree. The ledger nodes stay.
+    struct Field
+    {
+        QString table;
+        QString column;
+        QString text;
+    };
+    QList<Field> fields;
+    for (int i = 0; i < TrResource->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *ledger = TrResource->topLevelItem(i);
+        for (int k = 0; k < ledger->childCount(); ++k) {
+            const QTreeWidgetItem *node = ledger->child(k);
+            fields.append({KeyedTree::Key(ledger), KeyedTree::Key(node),
+                           node->text(0) + QLatin1Char('(') + ledger->text(0) + QLatin1Char(')')});
+        }
+    }
+    for (const Field &field : fields)
+        AddViewField(field.table, field.column, field.text);
+}
+
+void QueryChooser::QvButAllLeft_Click()
+{
+    QList<std::array<QString, 3>> shown;
+    for (int i = 0; i < TrView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *node = TrView->topLevelItem(i);
+        shown.append({KeyedTree::Tag(node), KeyedTree::Key(node), node->text(0)});
+    }
+    for (const std::array<QString, 3> &field : shown)
+        RemoveViewField(field[0], field[1], field[2]);
 }
 
 void QueryChooser::SwapWithView(int offset)

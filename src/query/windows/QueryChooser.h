@@ -72,6 +72,9 @@ public:
 
     void QvButRight_Click();
     void QvButLeft_Click();
+    // ">>" and "<<": every offered field to the shown list, in tree order, and every shown field back.
+    void QvButAllRight_Click();
+    void QvButAllLeft_Click();
     void QvButUp_Click();
     void QvButDown_Click();
     void QvBut_Where_Click();

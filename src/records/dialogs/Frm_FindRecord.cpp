@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDynamicPropertyChangeEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -109,6 +110,9 @@ Frm_FindRecord::Frm_FindRecord(QWidget *parent) : QDialog(parent)
     CombSelTxt = placed(new QComboBox(Fr1), "CombSelTxt", 1080, 200, 5280, 315);
     CombSelTxt->setEditable(true);
     CombSelTxt->setInsertPolicy(QComboBox::NoInsert);
+    // The word list tells "abc" from "ABC": typing one must not complete to the other.
+    if (CombSelTxt->completer())
+        CombSelTxt->completer()->setCaseSensitivity(Qt::CaseSensitive);
     QvClear = placed(new QvButton(Fr1), "QvClear", 6480, 200, 360, 315);
     QvClear->setCaption(QString());
     QvClear->setToolTip(QStringLiteral("清除下拉内容"));

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,9 @@ Frm_ReplaceWord::Frm_ReplaceWord(QWidget *parent) : QDialog(parent)
     CombText = placed(new QComboBox(Frame1), "CombText", 1000, 200, 4900, 315);
     CombText->setEditable(true);
     CombText->setInsertPolicy(QComboBox::NoInsert);
+    // The find words keep their case: typing "ABC" must not complete to an entry "abc".
+    if (CombText->completer())
+        CombText->completer()->setCaseSensitivity(Qt::CaseSensitive);
     Lab2 = placed(new QLabel(QStringLiteral("替换为:"), Frame1), "Lab2", 100, 730, 900, 255);
     CombValue = placed(new QComboBox(Frame1), "CombValue", 1000, 700, 4900, 315);
     CombValue->setEditable(true);

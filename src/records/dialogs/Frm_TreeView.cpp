@@ -35,6 +35,9 @@ Frm_TreeView::Frm_TreeView(QWidget *parent) : QWidget(parent)
     TreeV = new QTreeWidget(this);
     TreeV->setObjectName(QStringLiteral("TreeV"));
     TreeV->setHeaderHidden(true);
+    // A double click filters; on the root it also opens it (TreeV_DblClick), which the view's own
+    // toggle on a double click would undo right after.
+    TreeV->setExpandsOnDoubleClick(false);
     m_levelMarks = (QStringLiteral("[无]") + QStringLiteral(",年,月")).split(QLatin1Char(','));
     connect(ImgCob, &QComboBox::activated, this, [this] { ImgCob_Click(); });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) { TreeV_DblClick(node); });

@@ -633,6 +633,15 @@ void Frm_ReportAView::LoadDateSlot(int n)
                               static_cast<QWidget *>(slot.DTPk_End)}) {
             part->installEventFilter(this);
         }
+        // A picker's right click lands on its text box: it offers the conversion there too, in
+        // place of the text box's own menu.
+        for (QDateEdit *picker : {slot.DTPK_Star, slot.DTPk_End}) {
+            picker->setContextMenuPolicy(Qt::NoContextMenu);
+            if (QLineEdit *text = picker->findChild<QLineEdit *>()) {
+                text->setContextMenuPolicy(Qt::NoContextMenu);
+                text->installEventFilter(this);
+            }
+        }
         // An empty list clicked gets the years or the months alone, showing the current one.
         filterbar::fillYearsOnFirstDropDown(this, slot.Cmb_Year, false);
         filterbar::fillMonthsOnFirstDropDown(this, slot.Cmb_Match, false);
@@ -779,10 +788,14 @@ bool Frm_ReportAView::eventFilter(QObject *watched, QEvent *event)
         for (int n = 0; n < int(m_dates.size()); ++n) {
             const DateSlot &s = m_dates.at(size_t(n));
             int kind = 0;
+            // A picker or the text box inside it.
+            const auto onPicker = [watched](const QDateEdit *picker) {
+                return watched == picker || (watched->parent() == picker && qobject_cast<QLineEdit *>(watched));
+            };
             if (watched == s.Pic_Date || watched == s.Lab_Date || watched == s.Label6 || watched == s.Label7)
                 kind = 1;
-            else if (watched == s.Pic_Date1 || watched == s.Lab_Date1 || watched == s.Label4 || watched == s.DTPK_Star
-                     || watched == s.DTPk_End)
+            else if (watched == s.Pic_Date1 || watched == s.Lab_Date1 || watched == s.Label4 || onPicker(s.DTPK_Star)
+                     || onPicker(s.DTPk_End))
                 kind = 2;
             if (kind != 0) {
                 m_clickedSlot = n;

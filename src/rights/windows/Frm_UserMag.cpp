@@ -138,6 +138,8 @@ Frm_UserMag::Frm_UserMag(QWidget *parent) : QWidget(parent)
             [this](int, int, int, int newRow, bool *) { FollowFilterRow(newRow); });
     connect(fpSpt_Input, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { filterMouseMoved(pos); });
+    // The pane switch sits on the panes' top edge: above them, or they would take its clicks.
+    QvButDBWhere->raise();
     layoutControls();
 }
 

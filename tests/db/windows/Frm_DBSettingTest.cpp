@@ -188,7 +188,7 @@ TEST_P(BackupWindowTest, PlanIsReadAndSavedAsOneRow)
 
     // A folder and a user name holding a quote are stored as they are.
     answers << "/data/it's here/Back.db";
-    window->Cmd_Select->click();
+    clickWidget(window->Cmd_Select);
     ASSERT_EQ(choices.size(), 1);
     EXPECT_TRUE(choices.at(0).save);
     EXPECT_EQ(choices.at(0).proposal, "Back.db");
@@ -196,11 +196,11 @@ TEST_P(BackupWindowTest, PlanIsReadAndSavedAsOneRow)
     clickWidget(window->QvChk_Time.at(0));
     EXPECT_TRUE(window->planChanged());
 
-    button("86")->click();
+    clickWidget(button("86"));
     EXPECT_FALSE(window->planChanged());
     EXPECT_EQ(plans(), QStringList{"0,0,1,/data/it's here,O'Brien"});
     EXPECT_EQ(log, QStringList{"1:保存用户数据备份计划."});
-    button("86")->click();
+    clickWidget(button("86"));
     EXPECT_EQ(plans().size(), 1);
 }
 
@@ -209,8 +209,8 @@ TEST_P(BackupWindowTest, AFailedSaveKeepsTheStoredPlan)
     exec("INSERT INTO TSysDBBack (DBOpen, DBWeek, DBMonth, DBPath, ApplUser) VALUES (1, 0, 0, '/old', 'x')");
     openWindow();
     answers << "/data/refused/Back.db";
-    window->Cmd_Select->click();
-    EXPECT_FALSE(window->SaveBackupPlan());
+    clickWidget(window->Cmd_Select);
+    clickWidget(button("86"));
     EXPECT_TRUE(window->planChanged());
     EXPECT_EQ(plans(), QStringList{"1,0,0,/old,x"});
     EXPECT_TRUE(log.isEmpty());
@@ -235,7 +235,7 @@ TEST_P(BackupWindowTest, ClosingAfterATickAsksWhetherToSave)
         openWindow();
         clickWidget(window->QvChk_Time.at(1));
         MessageBoxService::queueAnswer(c.answer);
-        button("74")->click();
+        clickWidget(button("74"));
         EXPECT_FALSE(window->isVisible());
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().at(0).prompt, "自动备份设置没有保存,是否保存设置?");
@@ -245,7 +245,7 @@ TEST_P(BackupWindowTest, ClosingAfterATickAsksWhetherToSave)
     // Closing an unchanged window asks nothing.
     MessageBoxService::clear();
     openWindow();
-    button("74")->click();
+    clickWidget(button("74"));
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
@@ -270,8 +270,8 @@ TEST_P(RefusedBackupWindowTest, RefusedWithoutTheRightOrOnTheServerDatabase)
                                                                ? "您没有数据备份与恢复的权限。"
                                                                : "服务器数据库请由数据库管理员备份和恢复。");
     EXPECT_EQ(MessageBoxService::requests().at(0).icon(), 64);
-    // Nothing is read or asked at closing.
-    clickWidget(window->QvChk_Time.at(0));
+    // Never shown, it takes no tick; nothing is read or asked at closing.
+    EXPECT_FALSE(window->QvChk_Time.at(0)->isVisible());
     window.reset();
     EXPECT_EQ(MessageBoxService::requests().size(), 1);
 }
@@ -289,7 +289,7 @@ TEST_P(BackupWindowTest, BackupWhileAnotherConnectionWritesIsTheCommittedDatabas
     const QString target = files.filePath("copy.db");
     answers << target;
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    button("84")->click();
+    clickWidget(button("84"));
     writer->RollbackTrans();
 
     ASSERT_EQ(choices.size(), 1);
@@ -304,9 +304,9 @@ TEST_P(BackupWindowTest, BackupWhileAnotherConnectionWritesIsTheCommittedDatabas
 TEST_P(BackupWindowTest, CancelledChoicesChangeNothing)
 {
     openWindow();
-    button("84")->click();
-    button("85")->click();
-    window->Cmd_Select->click();
+    clickWidget(button("84"));
+    clickWidget(button("85"));
+    clickWidget(window->Cmd_Select);
     EXPECT_EQ(choices.size(), 3);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->planChanged());
@@ -323,7 +323,7 @@ TEST_P(BackupWindowTest, RestoreReplacesTheContentAndEndsTheProgram)
     answers << makeBackup("backup.db", "restored");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    button("85")->click();
+    clickWidget(button("85"));
 
     ASSERT_EQ(choices.size(), 1);
     EXPECT_FALSE(choices.at(0).save);
@@ -381,7 +381,7 @@ TEST_P(BackupWindowTest, ARefusedRestoreLeavesTheDatabase)
         const QByteArray before = bytesOf(liveFile());
         answers << c.source;
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        button("85")->click();
+        clickWidget(button("85"));
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().at(0).prompt, c.prompt);
         EXPECT_EQ(MessageBoxService::requests().at(0).icon(), 48);
@@ -399,7 +399,7 @@ TEST_P(BackupWindowTest, RestoreWaitsForTheUsersConsent)
     const QByteArray before = bytesOf(liveFile());
     answers << makeBackup("backup.db", "restored");
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
-    button("85")->click();
+    clickWidget(button("85"));
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kQuestion);
     EXPECT_EQ(bytesOf(liveFile()), before);
@@ -442,7 +442,7 @@ TEST_P(BackupWindowTest, ARestoreThatCannotBeDoneKeepsTheDatabase)
         answers << backup;
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        button("85")->click();
+        clickWidget(button("85"));
         if (c.busy) {
             other->RollbackTrans();
             other->Close();
@@ -472,7 +472,7 @@ TEST_P(BackupWindowTest, APreviousDatabaseThatCannotBePutBackIsNamed)
     answers << makeBackup("backup.db", "restored");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    button("85")->click();
+    clickWidget(button("85"));
     ASSERT_EQ(MessageBoxService::requests().size(), 2);
     EXPECT_EQ(MessageBoxService::requests().at(1).prompt,
               "恢复后的数据库不能打开，原来的数据没有能放回，保存在：" + QDir::toNativeSeparators(kept));

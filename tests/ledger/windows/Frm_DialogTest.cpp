@@ -11,6 +11,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/StartPages.h"
@@ -21,6 +22,8 @@
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QTest>
 
 namespace {
 
@@ -79,21 +82,24 @@ protected:
     // Chooses the ledger, ticks the boxes and presses OK; `answer` answers the question, if any.
     void ok(int index, bool deleteBox, bool clearBox, int answer = 0)
     {
-        window->Cob_Tables->setCurrentIndex(index);
-        window->QvChe_DelTble->setValue(deleteBox ? State::Checked : State::Unchecked);
-        window->QvChe_ClearTable->setValue(clearBox ? State::Checked : State::Unchecked);
+        chooseComboIndex(window->Cob_Tables, index);
+        tick(window->QvChe_DelTble, deleteBox);
+        tick(window->QvChe_ClearTable, clearBox);
         log.clear();
         refreshed.clear();
         MessageBoxService::clear();
         if (answer)
             MessageBoxService::queueAnswer(answer);
-        window->QvBut_Ok->click();
+        messages->tips.clear(); // the hints of the controls clicked on the way
+        clickWidget(window->QvBut_Ok);
     }
 
-    void focus(QWidget *widget)
+    // Clicks the box when it does not show the state wanted.
+    static void tick(QvCheck *box, bool checked)
     {
-        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &in);
+        if ((box->Value() == State::Checked) != checked)
+            clickWidget(box);
+        EXPECT_EQ(box->Value(), checked ? State::Checked : State::Unchecked);
     }
 
     std::unique_ptr<Frm_Dialog> window;
@@ -123,7 +129,7 @@ TEST_P(DeleteDialogTest, ListsTheLedgersWithTheirTexts)
     window->show();
     EXPECT_EQ(list->count(), 2);
 
-    list->setCurrentIndex(0);
+    chooseComboIndex(list, 0);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/Frm_Dialog.png")));
@@ -145,18 +151,27 @@ TEST_P(DeleteDialogTest, TheNextOpeningListsTheCatalogueAsItNowIs)
 
 TEST_P(DeleteDialogTest, HintsNameTheLedgerShown)
 {
-    focus(window->Cob_Tables);
-    focus(window->QvChe_DelTble); // no ledger chosen yet: an empty name
-    window->Cob_Tables->setCurrentIndex(1);
-    focus(window->QvChe_ClearTable);
-    focus(window->QvChe_DelTble);
-    window->Cob_Tables->setCurrentIndex(-1);
-    window->QvBut_Ok->click();
+    // The hints come with the focus: the list has it as the window opens.
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickWidget(window->QvBut_Ok); // no ledger chosen
+    clickWidget(window->Cob_Tables); // the list takes the focus and opens
+    pressKey(window->Cob_Tables->view(), Qt::Key_Escape); // closed again, the list shows no hint twice
+    pressKey(window->Cob_Tables, Qt::Key_Tab); // no ledger chosen yet: an empty name
+    chooseComboIndex(window->Cob_Tables, 1);
+    pressKey(window->Cob_Tables, Qt::Key_Tab);
+    pressKey(window->QvChe_DelTble, Qt::Key_Tab);
+    EXPECT_EQ(window->QvChe_DelTble->Value(), State::Unchecked); // the focus alone ticks nothing
+    EXPECT_EQ(window->QvChe_ClearTable->Value(), State::Unchecked);
 
-    const QStringList expected{"不可以返回.建议使用数据库备份后再执行.\r\n选择需要清除的台帐;",
-                               "删除台帐[].以后不再使用该台帐", "清除台帐[订单]中的所有纪录。",
+    const QString listHint = QStringLiteral("不可以返回.建议使用数据库备份后再执行.\r\n选择需要清除的台帐;");
+    const QStringList expected{listHint,
+                               "注意此操作[确定]后;不可以返回.建议使用数据库备份后再执行.请选择需要修改的台帐.",
+                               listHint,
+                               "删除台帐[].以后不再使用该台帐",
+                               listHint,
                                "删除台帐[订单].以后不再使用该台帐",
-                               "注意此操作[确定]后;不可以返回.建议使用数据库备份后再执行.请选择需要修改的台帐."};
+                               "清除台帐[订单]中的所有纪录。"};
     QStringList shown;
     for (const auto &tip : messages->tips) {
         shown << tip.text;

@@ -16,8 +16,9 @@
 #include "widgets/SharedPictures.h"
 
 #include <QDir>
-#include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -129,9 +130,13 @@ protected:
         spread::SheetView *grid = window->fpSpd_Edit;
         const QRect cell = grid->cellRect(col, row);
         ASSERT_FALSE(cell.isEmpty()) << col << "," << row;
-        const QPoint at = cell.center() - grid->viewport()->pos();
-        sendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        if (row == 0) { // a column's header
+            QHeaderView *header = grid->horizontalHeader();
+            clickAt(header, QPoint(header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2,
+                                   header->height() / 2));
+            return;
+        }
+        clickAt(grid->viewport(), cell.center() - grid->viewport()->pos());
     }
 
     QTreeWidgetItem *node(const QString &key)
@@ -143,23 +148,33 @@ protected:
         return nullptr;
     }
 
-    void doubleClick(QTreeWidgetItem *item)
+    void clickNode(const QString &key)
     {
-        QWidget *viewport = window->TrSubTable->viewport();
-        const QPoint at = window->TrSubTable->visualItemRect(item).center();
-        sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        sendMouse(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        if (QTreeWidgetItem *item = node(key))
+            clickItem(window->TrSubTable, window->TrSubTable->indexFromItem(item));
     }
 
-    // Presses the pick button of the cell and picks the node of the key with Enter.
+    void doubleClickNode(const QString &key)
+    {
+        if (QTreeWidgetItem *item = node(key))
+            doubleClickItem(window->TrSubTable, window->TrSubTable->indexFromItem(item));
+    }
+
+    // Presses the pick button of the cell, clicks the node of the key and picks it with Enter.
     void pick(int col, int row, const QString &key)
     {
         clickCell(col, row);
         ASSERT_TRUE(window->TrSubTable->isVisible());
-        window->TrSubTable->setCurrentItem(node(key));
+        clickNode(key);
         pressKey(window->TrSubTable, Qt::Key_Return);
+    }
+
+    // Makes the window the active one, as the window system does when the user turns to it: the
+    // focus (and what follows it) only moves in an active window.
+    void activate(QWidget *top)
+    {
+        QApplication::setActiveWindow(top);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
     }
 
     void clickPlusTimes(int times)
@@ -294,7 +309,8 @@ TEST_P(RelationWindowSqliteTest, APickButtonOpensTheTreeBelowTheCellOrAboveItNea
     } cases[] = {{3, 1, true}, {6, 4, true}, {3, 12, false}, {6, 12, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QString("%1,%2").arg(c.col).arg(c.row).toStdString());
-        window->TrSubTable->hide();
+        if (window->TrSubTable->isVisible())
+            pressKey(window->TrSubTable, Qt::Key_Escape);
         clickCell(c.col, c.row);
         const QRect tree = window->TrSubTable->geometry();
         const QRect cell(grid->mapTo(window.get(), grid->cellRect(c.col, c.row).topLeft()),
@@ -321,10 +337,10 @@ TEST_P(RelationWindowSqliteTest, PickingAFieldFillsThePickCellAndTheLedgerBeside
     // Nothing chosen, or a ledger: the grid stays as it was.
     clickCell(3, 1);
     const QString entry = rowText(1);
-    tree->clearSelection();
+    EXPECT_TRUE(tree->selectedItems().isEmpty()); // the tree opens with nothing chosen
     pressKey(tree, Qt::Key_Return);
     EXPECT_TRUE(messages->tips.isEmpty());
-    tree->setCurrentItem(node("USE2"));
+    clickNode("USE2");
     pressKey(tree, Qt::Key_Return);
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips[0].text, " 请选择栏目名称． ");
@@ -332,10 +348,10 @@ TEST_P(RelationWindowSqliteTest, PickingAFieldFillsThePickCellAndTheLedgerBeside
     EXPECT_TRUE(messages->tips[0].title.isEmpty());
     EXPECT_EQ(rowText(1), entry);
 
-    doubleClick(node("USE1.MC"));
+    doubleClickNode("USE1.MC");
     EXPECT_EQ(rowText(1), "客户/USE1|名称/MC|" + kMark + "||" + kPickLabel + "|x");
     EXPECT_TRUE(tree->isVisible()); // open for another pick
-    tree->setCurrentItem(node("USE2.KH"));
+    clickNode("USE2.KH");
     pressKey(tree, Qt::Key_Enter);
     EXPECT_EQ(rowText(1), "订单/USE2|客户编号/KH|" + kMark + "||" + kPickLabel + "|x");
 
@@ -348,35 +364,36 @@ TEST_P(RelationWindowSqliteTest, PickingAFieldFillsThePickCellAndTheLedgerBeside
 TEST_P(RelationWindowSqliteTest, EscapeOrLosingTheFocusHidesTheTree)
 {
     openWindow();
+    activate(window.get());
+    QWidget other; // another program's window
+    other.setGeometry(0, 0, 200, 100);
+    other.show();
     const struct
     {
         const char *name;
-        std::function<void(QTreeWidget *)> act;
+        std::function<void()> act;
         bool hides;
     } cases[] = {
-        {"Escape", [](QTreeWidget *tree) { pressKey(tree, Qt::Key_Escape); }, true},
-        {"focus to the grid",
-         [](QTreeWidget *tree) {
-             QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-             QApplication::sendEvent(tree, &out);
-         },
-         true},
+        {"Escape", [this] { pressKey(window->TrSubTable, Qt::Key_Escape); }, true},
+        {"a click on the grid", [this] { clickCell(2, 1); }, true},
         {"another program's window",
-         [](QTreeWidget *tree) {
-             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-             QApplication::sendEvent(tree, &out);
+         [&] {
+             activate(&other);
+             activate(window.get()); // and back: the tree has stayed open
          },
          false},
-        {"a key of its own", [](QTreeWidget *tree) { pressKey(tree, Qt::Key_Down); }, false},
+        {"a key of its own", [this] { pressKey(window->TrSubTable, Qt::Key_Down); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         clickCell(6, 1);
         ASSERT_TRUE(window->TrSubTable->isVisible());
-        c.act(window->TrSubTable);
+        ASSERT_TRUE(window->TrSubTable->hasFocus());
+        c.act();
         EXPECT_EQ(window->TrSubTable->isVisible(), !c.hides);
         EXPECT_TRUE(window->isVisible()); // Escape in the tree never closes the window
     }
+    other.close();
 }
 
 TEST_P(RelationWindowSqliteTest, CloseSavesNothing)
@@ -386,7 +403,7 @@ TEST_P(RelationWindowSqliteTest, CloseSavesNothing)
     clickCell(7, 1);
     pick(3, 1, "USE2.DH");
     pick(6, 1, "USE3.DH");
-    window->QvButClose->click();
+    clickWidget(window->QvButClose);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(stored(), QStringList{"USE1.KH>USE2.KH:USE1.KH>USE2.KH"});
@@ -421,7 +438,7 @@ TEST_P(RelationApplyTest, StoresTheCompleteRowsOfDifferentLedgersTheLowerOfTwoWi
     }
     ASSERT_EQ(sheet().maxRows(), 8);
 
-    window->QvButAppl->click();
+    clickWidget(window->QvButAppl);
     // Row 1 again; row 2 lacks its child column, which the catalogue no longer has.
     EXPECT_EQ(stored(), (QStringList{"USE1_USE2:USE1.MC>USE2.DH", "USE2_USE3:USE2.DH>USE3.DH",
                                      "USE3_USE1:USE3.DH>USE1.KH"}));
@@ -437,7 +454,7 @@ TEST_P(RelationApplyTest, AnEmptyListDeletesEveryRelation)
     openWindow();
     clickCell(7, 1);
     clickCell(7, 1);
-    window->QvButAppl->click();
+    clickWidget(window->QvButAppl);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(log, QStringList{"1:保存台帐关系."});
     EXPECT_FALSE(window->isVisible());
@@ -475,7 +492,7 @@ TEST_P(RelationApplyTest, AFailureChangesNothingAndKeepsTheWindowOpen)
         messages->questions.clear(); // the failed read has told the user already
         messages->errors.clear();
 
-        window->QvButAppl->click();
+        clickWidget(window->QvButAppl);
         EXPECT_EQ(stored(), before);
         ASSERT_EQ(messages->tips.size(), 1);
         EXPECT_EQ(messages->tips[0].text, "保存关系存在错误!");

@@ -21,6 +21,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
+#include "ledger/windows/SheetCellInput.h"
 #include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
@@ -107,33 +108,28 @@ protected:
 
     spread::SheetModel &sheet() { return *window->fpSpt_Input->sheet(); }
 
-    void next() { window->QvBut_next->click(); }
-    void previous() { window->QvBut_Pro->click(); }
+    void next() { clickWidget(window->QvBut_next); }
+    void previous() { clickWidget(window->QvBut_Pro); }
+    void cancel() { clickWidget(window->QvBut_cancel); }
 
-    // Types into a cell as the user would: the text lands, then the grid tells of the change.
-    void type(int col, int row, const QString &text)
+    // Types into a cell as the user does: a click on it, the keys, Enter.
+    void type(int col, int row, const QString &text) { sheetinput::typeInCell(window->fpSpt_Input, col, row, text); }
+
+    // Chooses an item of a list cell.
+    void choose(int col, int row, const QString &text)
     {
-        sheet().setText(col, row, text);
-        emit window->fpSpt_Input->cellChanged(col, row);
+        sheetinput::chooseInCell(window->fpSpt_Input, col, row, text);
     }
 
     // Fills a field row of the columns step: caption, type, must-input.
     void fillRow(int row, const QString &caption, qint16 code = -2, bool mustInput = false)
     {
         type(1, row, caption);
-        sheet().setText(2, row, typeName(code));
-        sheet().setValue(3, row, mustInput ? 1 : 0);
+        choose(2, row, typeName(code));
+        sheetinput::tickCell(window->fpSpt_Input, 3, row, mustInput);
     }
 
-    void clickCell(int col, int row)
-    {
-        spread::SheetView *grid = window->fpSpt_Input;
-        const QRect cell = grid->cellRect(col, row);
-        ASSERT_FALSE(cell.isEmpty()) << col << "," << row;
-        const QPoint at = cell.center() - grid->viewport()->pos();
-        sendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    void clickCell(int col, int row) { sheetinput::clickCell(window->fpSpt_Input, col, row); }
 
     bool hasPicture(int col, int row, const QPixmap &picture)
     {
@@ -213,7 +209,7 @@ TEST_P(WizardWindowTest, NameStepOffersTheCloneRowAtTheFirstDisplayOnly)
     EXPECT_EQ(sheet().foreColor(1, 7), vb::colorFromVb(0x80));
 
     // An empty name: a balloon, nothing else; the clone chosen then is not read any more.
-    sheet().setText(2, 7, "客户");
+    choose(2, 7, "客户");
     next();
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips[0].text, "必须输入台帐名称 。");
@@ -243,7 +239,7 @@ TEST_P(WizardWindowTest, NameStepOffersTheCloneRowAtTheFirstDisplayOnly)
     EXPECT_NE(sheet().cellType(2, 7), CellType::ComboBox);
 
     // Closing forgets the ledger; the next opening offers the clone row again.
-    window->QvBut_cancel->click();
+    cancel();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->wizardTable(), nullptr);
     EXPECT_EQ(window->runCount(), 0);
@@ -257,8 +253,8 @@ TEST_P(WizardWindowTest, CloningListsTheOtherLedgersColumnsUnderNewNames)
 {
     const auto other = addLedger("USE1", "客户", {{"MC", "名称", -2, true}, {"JE", "金额", -1, false}});
     openWizard(1);
-    sheet().setText(2, 6, "新客户");
-    sheet().setText(2, 7, "客户");
+    type(2, 6, "新客户");
+    choose(2, 7, "客户");
     next();
     EXPECT_EQ(listedCaptions(), (QStringList{"序号", "名称", "金额"}));
     EXPECT_EQ(sheet().text(2, 6), typeName(-2));
@@ -297,13 +293,13 @@ TEST_P(WizardWindowTest, NewColumnsAreNamedByTheirCaptions)
         next();
         int row = 6;
         for (const QString &caption : c.captions)
-            fillRow(row++, caption);
+            type(1, row++, caption);
         next();
         QStringList names;
         for (const auto &f : window->wizardTable()->Fields_())
             names << f->Name_Str();
         EXPECT_EQ(names, c.names);
-        window->reject();
+        cancel();
     }
 }
 
@@ -409,7 +405,7 @@ TEST_P(WizardWindowTest, ModeTwoPreselectsOnlyALedgerKeyAndKeepsIt)
         EXPECT_EQ(sheet().comboList(2, 6), (QStringList{"客户", "订单"}));
         EXPECT_EQ(sheet().text(2, 6), QString::fromUtf8(c.shown));
         EXPECT_TRUE(sheet().text(1, 7).isEmpty());
-        window->reject();
+        cancel();
     }
     openWizard(2, QString());
     next();
@@ -439,7 +435,7 @@ TEST_P(WizardWindowTest, ModeTwoMarksChangedFieldsByWhatChanged)
     // Back to the name step and on: the ledger is not copied again.
     previous();
     previous();
-    sheet().setText(2, 6, "客户");
+    choose(2, 6, "客户");
     next();
     EXPECT_EQ(listedCaptions(), (QStringList{"序号", "甲一", "乙", "丙", "丁一", "戊", "新"}));
     // A new column deleted again is simply left out; a stored one is to be dropped, and no longer listed.
@@ -534,7 +530,7 @@ TEST_P(WizardSaveTest, ANewLedgerIsCreatedCataloguedAndJoined)
     EXPECT_EQ(joined, table);
     EXPECT_TRUE(log.contains("3:新建台帐【人员】"));
 
-    window->QvBut_cancel->click();
+    cancel();
     EXPECT_EQ(window->wizardTable(), nullptr);
     EXPECT_EQ(gDBBase->UserTable->Item(name), table); // the catalogue keeps it
 }
@@ -602,14 +598,14 @@ TEST_P(WizardSaveTest, TheResultShowsEverythingAndTheNewLedgerIsListedAtOnce)
         overview.removeLast();
     EXPECT_EQ(overview, (QStringList{"序号", "姓名", "电话", "金额"}));
 
-    window->QvBut_cancel->click();
+    cancel();
     EXPECT_TRUE(PublicFunction_Bas::GetTableCaptionList().split(',').contains("人员"));
     openWizard(2);
     EXPECT_TRUE(sheet().comboList(2, 6).contains("人员"));
-    type(2, 6, "人员");
+    choose(2, 6, "人员");
     next();
     EXPECT_EQ(listedCaptions(), (QStringList{"序号", "姓名", "电话", "金额"}));
-    window->QvBut_cancel->click();
+    cancel();
 
     // After a restart, as the catalogue is read again.
     gDBBase->UserTable = std::make_shared<TTables_cls>();

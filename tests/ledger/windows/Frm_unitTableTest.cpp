@@ -11,6 +11,7 @@
 #include "ledger/TTables_cls.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/GlobalsTest.h"
 
 #include <QCoreApplication>
@@ -48,13 +49,14 @@ TEST_P(UnitTableWindowTest, NewLaysTheFirstLedgersColumnsAcross)
     addLedger("USE1", {{"ID", "编号", -6}, {"MC", "名称", -2}, {"JE", "金额", -1}, {"BAD", "损坏", 99}});
     addLedger("USE2", {{"DM", "代码", -2}});
     Frm_unitTable window;
+    window.show();
     EXPECT_EQ(window.windowTitle(), "组合台帐");
     const QStringList captions = {window.QvBut_New->Caption(), window.QvBut_Edit->Caption(),
                                   window.QvBut_Del->Caption(), window.QvBut_Save->Caption()};
     EXPECT_EQ(captions, (QStringList{"新建组合", "编辑组合", "删除组合", "保存组合"}));
 
     for (int click = 0; click < 2; ++click) { // a second click writes the same over the same cells
-        window.QvBut_New->click();
+        clickWidget(window.QvBut_New);
         const struct
         {
             int col;
@@ -75,7 +77,6 @@ TEST_P(UnitTableWindowTest, NewLaysTheFirstLedgersColumnsAcross)
         EXPECT_TRUE(sheet(window).text(6, 3).isEmpty() && sheet(window).tag(6, 3).isEmpty());
     }
 
-    window.show();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(window.grab().save(folder + QStringLiteral("/Frm_unitTable.png")));
@@ -85,7 +86,8 @@ TEST_P(UnitTableWindowTest, NewLaysTheFirstLedgersColumnsAcross)
 TEST_P(UnitTableWindowTest, AnEmptyCatalogueShowsNothingAndAWideLedgerWidensTheGrid)
 {
     Frm_unitTable window;
-    window.QvBut_New->click();
+    window.show();
+    clickWidget(window.QvBut_New);
     for (int col = 1; col <= 3; ++col)
         EXPECT_TRUE(sheet(window).text(col, 3).isEmpty());
 
@@ -94,9 +96,10 @@ TEST_P(UnitTableWindowTest, AnEmptyCatalogueShowsNothingAndAWideLedgerWidensTheG
     for (int i = 1; i <= wide; ++i)
         columns.append({QStringLiteral("C%1").arg(i), QStringLiteral("栏目%1").arg(i), qint16(-2)});
     addLedger("WIDE", columns);
-    window.QvBut_New->click();
+    clickWidget(window.QvBut_New);
     EXPECT_EQ(sheet(window).maxCols(), wide + 1);
     EXPECT_EQ(sheet(window).tag(wide + 1, 3), QStringLiteral("C%1").arg(wide));
+    window.close();
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(UnitTableWindowTest);

@@ -54,14 +54,12 @@ TEST_P(OInfoShowTest, OnlyTextsThatDifferFromTheRecordCountAsAChange)
     } cases[] = {
         {"nothing typed", [](Frm_OInfoShow &) {}, "2|保存提示|设置没有被改动!", ""},
         {"a web address filled and cleared", [](Frm_OInfoShow &d) {
-             d.TxtUrl->setText("www");
-             d.TxtUrl->clear();
+             typeInto(d.TxtUrl, "www");
+             typeInto(d.TxtUrl, "");
          }, "2|保存提示|设置没有被改动!", ""},
         {"the Delete key", [](Frm_OInfoShow &d) {
-             d.TxtPhone->setText("");
-             d.TxtPhone->setFocus();
-             d.TxtPhone->setText("x8");
-             d.TxtPhone->setCursorPosition(0);
+             typeInto(d.TxtPhone, "x8");
+             pressKey(d.TxtPhone, Qt::Key_Home);
              pressKey(d.TxtPhone, Qt::Key_Delete);
          }, "2|保存提示|保存成功!", "8"},
     };
@@ -71,7 +69,7 @@ TEST_P(OInfoShowTest, OnlyTextsThatDifferFromTheRecordCountAsAChange)
         auto d = dialogOn(*root);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("修改信息"));
         c.edit(*d);
-        emit d->QvButSave->Click();
+        clickWidget(d->QvButSave);
         EXPECT_EQ(noticeLines(), QStringList{c.notice});
         EXPECT_EQ(d->isVisible(), c.storedPhone.isEmpty());
         EXPECT_EQ(rows("SELECT COM_OrPhone FROM TSysOrCompanys"), QStringList{c.storedPhone});
@@ -81,9 +79,11 @@ TEST_P(OInfoShowTest, OnlyTextsThatDifferFromTheRecordCountAsAChange)
 TEST_P(OInfoShowTest, ARenamedDepartmentKeepsItsKey)
 {
     auto d = dialogOn(*research);
-    d->TxtName->setText(QStringLiteral("开发部"));
-    d->TxtInfo->setPlainText(QStringLiteral("两行\n简介"));
-    emit d->QvButSave->Click();
+    typeInto(d->TxtName, QStringLiteral("开发部"));
+    typeInto(d->TxtInfo, QStringLiteral("两行"));
+    pressKey(d->TxtInfo, Qt::Key_Return);
+    typeKeys(d->TxtInfo, QStringLiteral("简介"));
+    clickWidget(d->QvButSave);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(rows("SELECT Dep_OrKey, Dep_OrName, Dep_OrInformation FROM TSysOrDepartMents WHERE Dep_OrName = '开发部'"),
               QStringList{keyOf(research) + QStringLiteral("|开发部|两行\n简介")});
@@ -94,8 +94,8 @@ TEST_P(OInfoShowTest, ANewPostIsStoredUnderTheDepartmentGivenInFKeyIS)
 {
     auto fresh = makeNode(QStringLiteral("助理"), OrPartVare_Cls::Post, research, 2);
     auto d = dialogOn(*fresh, keyOf(research));
-    d->TxtFax->setText(QStringLiteral("020"));
-    emit d->QvButSave->Click();
+    typeInto(d->TxtFax, QStringLiteral("020"));
+    clickWidget(d->QvButSave);
     EXPECT_EQ(rows("SELECT DS_OrDepKey FROM TSysOrDepStas WHERE DS_OrStaKey = " + literal(keyOf(fresh))),
               QStringList{keyOf(research)});
     EXPECT_EQ(rows("SELECT Sta_OrFax FROM TSysOrStations WHERE Sta_OrKey = " + literal(keyOf(fresh))),
@@ -105,16 +105,16 @@ TEST_P(OInfoShowTest, ANewPostIsStoredUnderTheDepartmentGivenInFKeyIS)
 TEST_P(OInfoShowTest, ExitAndAFailedStoreLeaveTheRecordAsStored)
 {
     auto d = dialogOn(*root);
-    d->TxtName->setText(QStringLiteral("华南"));
-    emit d->QvButExit->Click();
+    typeInto(d->TxtName, QStringLiteral("华南"));
+    clickWidget(d->QvButExit);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(root->bVarObject->OrName, QStringLiteral("华东"));
 
     auto again = dialogOn(*root);
     EXPECT_EQ(again->TxtName->text(), QStringLiteral("华东"));
-    again->TxtName->setText(QStringLiteral("华南"));
+    typeInto(again->TxtName, QStringLiteral("华南"));
     failStatementsWith(QStringLiteral("TSysOrCompanys"));
-    emit again->QvButSave->Click();
+    clickWidget(again->QvButSave);
     ado::SetStatementObserver({});
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(messages->notices.last().text, QStringLiteral("保存失败!"));

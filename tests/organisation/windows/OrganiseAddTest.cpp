@@ -6,6 +6,9 @@
 
 #include <QTreeWidget>
 
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandControl.h"
+
 namespace {
 
 using OrganiseAddTest = OrganiseEditTest;
@@ -23,7 +26,12 @@ TEST_P(OrganiseAddTest, TheFirstCompanyStandsAtTwoTwoAndASecondIsRefused)
     EXPECT_EQ(treeEntries(), (QStringList{"RoleList", ">Role出纳", ">Role会计", "华东,公司"}));
     EXPECT_EQ(KeyedTree::Tag(w.tree().Find(com.OrKey)), QStringLiteral("1"));
     EXPECT_TRUE(st.OrChanged);
-    // A second company is refused before any prompt.
+    // A second company: the chart's menu no longer offers it, and the command refuses it before any
+    // prompt all the same.
+    QMenu *menu = chartMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(w.PopuBar->FindControl(300)->isEnabled());
+    closeMenu();
     answerOk();
     w.PopupCommand(300);
     EXPECT_EQ(boxPrompts(), QStringList{"已经添加了公司,请请添加部门等下级单位!"});
@@ -32,8 +40,8 @@ TEST_P(OrganiseAddTest, TheFirstCompanyStandsAtTwoTwoAndASecondIsRefused)
     // The typed name outlives the chart: a company added again in the run is not asked for.
     delete window.data();
     st.DiscardEdits();
-    Frm_Organise &again = open();
-    EXPECT_TRUE(again.AddCompany(0, 0));
+    open();
+    chooseOnChart(QStringLiteral("添加公司"));
     EXPECT_EQ(inputsShown.size(), 1);
     EXPECT_EQ(st.OrRootBut->bVarObject->OrKey, QStringLiteral("华东,公司"));
     EXPECT_EQ(st.OrRootBut->bVarObject->OrId, 2);
@@ -54,7 +62,8 @@ TEST_P(OrganiseAddTest, DepartmentsTakeSlotsRightwardAndTheCompanyStaysOverTheMi
         ++n;
         SCOPED_TRACE(n);
         typeNames({QStringLiteral("部%1").arg(n)});
-        w.PopupCommand(301);
+        chooseForBox(company(), QStringLiteral("添加部门"));
+        ASSERT_EQ(company()->SysButtons_().Count(), n);
         const SysButtons::Ptr dep = child(company(), n);
         EXPECT_EQ(dep->bVarObject->OrName, QStringLiteral("部%1").arg(n));
         EXPECT_EQ(dep->bVarObject->OrComPos, n);
@@ -101,11 +110,13 @@ TEST_P(OrganiseAddTest, ANewDepartmentGoesRightOfTheLastShownPostOrStaffMember)
         Frm_Organise &w = open();
         addCompanyByMenu();
         typeNames({QStringLiteral("部1")});
-        w.PopupCommand(301);
+        chooseForBox(company(), QStringLiteral("添加部门"));
+        ASSERT_EQ(company()->SysButtons_().Count(), 1);
         const SysButtons::Ptr dep = child(company(), 1);
         typeNames({QStringLiteral("岗1"), QStringLiteral("岗2")});
-        ASSERT_TRUE(w.AddStation(keyOf(dep)));
-        ASSERT_TRUE(w.AddStation(keyOf(dep)));
+        chooseForBox(dep, QStringLiteral("添加岗位"));
+        chooseForBox(dep, QStringLiteral("添加岗位"));
+        ASSERT_EQ(dep->SysButtons_().Count(), 2);
         const SysButtons::Ptr lastPost = child(dep, 2);
         int expected = colOf(lastPost) + 6;
         if (c.staff) {
@@ -117,7 +128,8 @@ TEST_P(OrganiseAddTest, ANewDepartmentGoesRightOfTheLastShownPostOrStaffMember)
             EXPECT_EQ(w.fpSpread1->activeRow(), w.sheet().maxRows());
         }
         typeNames({QStringLiteral("部2")});
-        w.PopupCommand(301);
+        chooseForBox(company(), QStringLiteral("添加部门"));
+        ASSERT_EQ(company()->SysButtons_().Count(), 2);
         EXPECT_EQ(colOf(child(company(), 2)), expected);
         // The open department was entered in the company's list of open branches.
         EXPECT_TRUE(OrganiseState::HasSubExpandItem(*company()->bVarObject->OrSubExpand,
@@ -148,7 +160,8 @@ TEST_P(OrganiseAddTest, ANameEqualToASiblingsIsLengthenedInOnePass)
         st.OrInput.ComName.clear();
         openWithDepartments(c.siblings);
         typeNames({QStringLiteral("A")});
-        ASSERT_TRUE(window->AddDepartment());
+        chooseForBox(company(), QStringLiteral("添加部门"));
+        ASSERT_EQ(company()->SysButtons_().Count(), 3);
         const SysButtons::Ptr added = child(company(), 3);
         EXPECT_EQ(added->bVarObject->OrName, c.result);
         const QString key = c.result + ",部门,华东,公司" + c.keySuffix;
@@ -161,7 +174,6 @@ TEST_P(OrganiseAddTest, ANameEqualToASiblingsIsLengthenedInOnePass)
 TEST_P(OrganiseAddTest, ACancelledEmptyOrCommaNameChangesNothing)
 {
     openWithDepartments({QStringLiteral("研发部")});
-    Frm_Organise &w = *window;
     const QStringList tags = sheetTags();
     const QStringList tree = treeEntries();
     const struct
@@ -179,8 +191,8 @@ TEST_P(OrganiseAddTest, ACancelledEmptyOrCommaNameChangesNothing)
         MessageBoxService::clear();
         answerOk(int(c.boxes.size()) * 2);
         typeNames({c.typed, c.typed});
-        EXPECT_FALSE(w.AddDepartment());
-        EXPECT_FALSE(w.AddStation(QStringLiteral("研发部,部门,华东,公司")));
+        chooseForBox(company(), QStringLiteral("添加部门"));
+        chooseForBox(QStringLiteral("研发部,部门,华东,公司"), OrPartVare_Cls::Department, QStringLiteral("添加岗位"));
         EXPECT_EQ(boxPrompts(), c.boxes + c.boxes);
         EXPECT_EQ(sheetTags(), tags);
         EXPECT_EQ(treeEntries(), tree);
@@ -191,10 +203,10 @@ TEST_P(OrganiseAddTest, ACancelledEmptyOrCommaNameChangesNothing)
     delete window.data();
     st.DiscardEdits();
     exec("DELETE FROM TSysOrCompanys");
-    Frm_Organise &empty = open();
+    open();
     answerOk();
     typeNames({QStringLiteral("华,东")});
-    EXPECT_FALSE(empty.AddCompany(0, 0));
+    chooseOnChart(QStringLiteral("添加公司"));
     EXPECT_TRUE(st.OrInput.ComName.isEmpty());
     EXPECT_TRUE(st.OrRootBut->bVarObject->OrKey.isEmpty());
 }
@@ -211,15 +223,17 @@ TEST_P(OrganiseAddTest, StaffNeedAPostAndNewNodesAfterALoadKeepTheirOwnNumbers)
 
     // The research department is opened and listed under its loaded number.
     research = child(company(), 1);
-    w.ChartClick(colOf(research) + 2, 9);
+    chartClick(colOf(research) + 2, 9);
     ASSERT_TRUE(research->bVarObject->OrExpand);
     typeNames({QStringLiteral("新部")});
-    ASSERT_TRUE(w.AddDepartment());
+    chooseForBox(company(), QStringLiteral("添加部门"));
+    ASSERT_EQ(company()->SysButtons_().Count(), 3);
     const SysButtons::Ptr added = child(company(), 3);
     EXPECT_EQ(added->bVarObject->OrId, 3);
     typeNames({QStringLiteral("新岗"), QStringLiteral("又一岗")});
-    EXPECT_TRUE(w.AddStation(keyOf(added)));
-    EXPECT_TRUE(w.AddStation(keyOf(added)));
+    chooseForBox(added, QStringLiteral("添加岗位"));
+    chooseForBox(added, QStringLiteral("添加岗位"));
+    EXPECT_EQ(added->SysButtons_().Count(), 2);
     EXPECT_TRUE(errorLogRows().isEmpty());
     const KeyedCollection<QString> &open = *company()->bVarObject->OrSubExpand;
     EXPECT_EQ(*open.Item(QString::number(research->bVarObject->OrId)), keyOf(research));

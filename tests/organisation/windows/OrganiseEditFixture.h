@@ -86,7 +86,17 @@ protected:
     void addCompanyByMenu(const QString &name = QStringLiteral("华东"))
     {
         typeNames({name});
-        window->PopupCommand(300);
+        chooseOnChart(QStringLiteral("添加公司"));
+    }
+    // The box of the node clicked, then the item of the chart's menu chosen.
+    void chooseForBox(const QString &key, int type, const QString &item)
+    {
+        chartClick(colOf(key, type), OrganiseState::LevelRow(type));
+        chooseOnChart(item);
+    }
+    void chooseForBox(const SysButtons::Ptr &node, const QString &item)
+    {
+        chooseForBox(keyOf(node), node->bVarObject->OrType, item);
     }
 
     QStringList inputs;
@@ -102,15 +112,15 @@ private:
         inputsShown << box->windowTitle() + "|" + box->Lab_Exp->text();
         if (inputs.isEmpty()) {
             ADD_FAILURE() << "an input box nobody answers: " << box->Lab_Exp->text().toStdString();
-            box->CancelButton->click();
+            clickWidget(box->CancelButton);
             return;
         }
         const QString text = inputs.takeFirst();
         if (text.isNull()) {
-            box->CancelButton->click();
+            clickWidget(box->CancelButton);
         } else {
-            box->Txt_Input->setText(text);
-            box->OKButton->click();
+            typeInto(box->Txt_Input, text);
+            clickWidget(box->OKButton);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "rights/CUser_cls.h"
 #include "rights/Role_Cls.h"
 
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <array>
@@ -23,7 +24,7 @@ protected:
     // Selects the box of the node as a click on it does.
     void selectBox(const QString &key, int type)
     {
-        window->ChartClick(colOf(key, type), OrganiseState::LevelRow(type));
+        chartClick(colOf(key, type), OrganiseState::LevelRow(type));
     }
 
     QStringList departmentCols()
@@ -44,6 +45,13 @@ TEST_P(OrganiseMenuTest, TheRefusalsComeInTheirOrder)
         captions << control->Caption() + "=" + QString::number(control->Id());
     EXPECT_EQ(captions, (QStringList{"添加公司=300", "添加部门=301", "添加岗位=303", "添加职员=302", "删除=304",
                                      "添加角色=305", "删除角色=307"}));
+    // Without a company the chart's menu offers adding it alone; the other commands, run all the
+    // same, refuse in their order.
+    ASSERT_TRUE(chartMenu());
+    for (int id : {301, 303, 302, 304})
+        EXPECT_FALSE(w.PopuBar->FindControl(id)->isEnabled()) << id;
+    EXPECT_TRUE(w.PopuBar->FindControl(300)->isEnabled());
+    closeMenu();
     answerOk(3);
     st.SelType = 3;
     w.PopupCommand(301);
@@ -55,7 +63,10 @@ TEST_P(OrganiseMenuTest, TheRefusalsComeInTheirOrder)
     MessageBoxService::clear();
     addCompanyByMenu();
     typeNames({QStringLiteral("研发部")});
-    w.PopupCommand(301);
+    chooseForBox(company(), QStringLiteral("添加部门"));
+    ASSERT_EQ(company()->SysButtons_().Count(), 1);
+    // The menu offers none of these in the states set here (its items follow the selection); the
+    // commands guard themselves all the same.
     answerOk(3);
     w.PopupCommand(300);
     st.SelType = 3;
@@ -99,15 +110,16 @@ TEST_P(OrganiseMenuTest, TheSheetAndTheTreeOfferTheItemsOfTheSelection)
         SCOPED_TRACE(c.name);
         for (int id : ids)
             w.SetPopupItem(id, true);
-        w.TVRightType->setCurrentItem(c.selected.isEmpty() ? nullptr : w.tree().Find(c.selected));
-        w.ChartMouseUp(Qt::RightButton, QPoint(10, 10));
-        w.PopuBar->widget()->hide();
+        if (!c.selected.isEmpty()) // the first case: nothing selected yet
+            clickEntry(c.selected);
+        chartMenu();
+        closeMenu();
         for (size_t i = 0; i < 6; ++i)
             EXPECT_EQ(item(ids[i]), c.sheet[i]) << "sheet " << ids[i];
         for (int id : ids)
             w.SetPopupItem(id, true);
-        w.TreeMouseUp(Qt::RightButton, QPoint(10, 10));
-        w.PopuBar->widget()->hide();
+        rightClickEntry(QStringLiteral("RoleList")); // the menu of the selected entry, wherever clicked
+        closeMenu();
         for (size_t i = 0; i < 6; ++i)
             EXPECT_EQ(item(ids[i]), c.tree[i]) << "tree " << ids[i];
     }
@@ -115,14 +127,14 @@ TEST_P(OrganiseMenuTest, TheSheetAndTheTreeOfferTheItemsOfTheSelection)
     delete window.data();
     st.DiscardEdits();
     exec("DELETE FROM TSysOrCompanys");
-    Frm_Organise &empty = open();
-    empty.TVRightType->setCurrentItem(empty.tree().Find(QStringLiteral("RoleList")));
-    empty.ChartMouseUp(Qt::RightButton, QPoint(10, 10));
-    empty.PopuBar->widget()->hide();
+    open();
+    clickEntry(QStringLiteral("RoleList"));
+    chartMenu();
+    closeMenu();
     EXPECT_TRUE(item(300));
     EXPECT_FALSE(item(301));
-    empty.TreeMouseUp(Qt::RightButton, QPoint(10, 10));
-    empty.PopuBar->widget()->hide();
+    rightClickEntry(QStringLiteral("RoleList"));
+    closeMenu();
     EXPECT_FALSE(item(300));
     EXPECT_TRUE(item(307));
 }
@@ -130,13 +142,13 @@ TEST_P(OrganiseMenuTest, TheSheetAndTheTreeOfferTheItemsOfTheSelection)
 TEST_P(OrganiseMenuTest, TheCompanyIsNotDeletedAndCancellingDeletesNothing)
 {
     storeChart();
-    Frm_Organise &w = open();
+    open();
     const QStringList stored = everyRow();
     const QStringList tags = sheetTags();
     selectBox(keyOf(root), 1);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w.PopupCommand(304);
+    chooseOnChart(QStringLiteral("删除"));
     ASSERT_EQ(MessageBoxService::requests().size(), 2);
     EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("你选择删除相关内容,是否确定?"));
     EXPECT_EQ(MessageBoxService::requests().at(0).buttons(), 1);
@@ -145,7 +157,7 @@ TEST_P(OrganiseMenuTest, TheCompanyIsNotDeletedAndCancellingDeletesNothing)
     EXPECT_EQ(MessageBoxService::requests().at(1).icon(), 64);
     selectBox(keyOf(research), 2);
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
-    w.PopupCommand(304);
+    chooseOnChart(QStringLiteral("删除"));
     EXPECT_EQ(everyRow(), stored);
     EXPECT_EQ(sheetTags(), tags);
     EXPECT_EQ(company()->SysButtons_().Count(), 2);
@@ -180,7 +192,7 @@ TEST_P(OrganiseMenuTest, DeletingADepartmentTakesItsSlotOrLeavesItEmptyUnderTheC
         const QString key = c.deleted + ",部门,华东,公司";
         selectBox(key, 2);
         answerOk(2);
-        w.PopupCommand(304);
+        chooseOnChart(QStringLiteral("删除"));
         EXPECT_EQ(boxPrompts().last(), QStringLiteral("删除成功"));
         MessageBoxService::clear();
         EXPECT_EQ(departmentCols(), c.cols);
@@ -218,7 +230,7 @@ TEST_P(OrganiseMenuTest, AnOpenDepartmentGoesWithItsPostsAndAFailedDeleteBringsI
     storeChart();
     Frm_Organise &w = open();
     research = child(company(), 1);
-    w.ChartClick(colOf(research) + 2, 9);
+    chartClick(colOf(research) + 2, 9);
     ASSERT_GT(colOf(post), 0);
     const int researchCol = colOf(research);
     // A failing delete: "删除失败", the box back where it was, the rows and the tree entry kept.
@@ -226,7 +238,7 @@ TEST_P(OrganiseMenuTest, AnOpenDepartmentGoesWithItsPostsAndAFailedDeleteBringsI
     selectBox(keyOf(research), 2);
     failStatementsWith(QStringLiteral("TSysOrDepartMents"));
     answerOk(2);
-    w.PopupCommand(304);
+    chooseOnChart(QStringLiteral("删除"));
     ado::SetStatementObserver({});
     EXPECT_EQ(boxPrompts().last(), QStringLiteral("删除失败"));
     EXPECT_EQ(colOf(research), researchCol);
@@ -237,7 +249,7 @@ TEST_P(OrganiseMenuTest, AnOpenDepartmentGoesWithItsPostsAndAFailedDeleteBringsI
     MessageBoxService::clear();
     selectBox(keyOf(research), 2);
     answerOk(2);
-    w.PopupCommand(304);
+    chooseOnChart(QStringLiteral("删除"));
     EXPECT_EQ(boxPrompts().last(), QStringLiteral("删除成功"));
     EXPECT_EQ(colOf(post), 0);
     EXPECT_EQ(st.FindColInLevel(QStringLiteral("alice,职员,") + keyOf(post), 4), 0);
@@ -280,13 +292,13 @@ TEST_P(OrganiseMenuTest, RolesAreAddedAndDeletedWithTheirRightsAndLinks)
     // Cancel, then cancel the retry question: nothing.
     typeNames({QString()});
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
-    w.PopupCommand(305);
+    chooseOnChart(QStringLiteral("添加角色"));
     EXPECT_EQ(boxPrompts(), QStringList{"系统提示:没有角色名!是否重新输入角色名?"});
     EXPECT_EQ(count("TSysRolesBasic"), 2);
     // Cancel, OK and a name in the second box: the role is stored and listed.
     typeNames({QString(), QStringLiteral("审计")});
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w.PopupCommand(305);
+    chooseOnChart(QStringLiteral("添加角色"));
     EXPECT_EQ(inputsShown.last(), QStringLiteral("增加角色|请输入角色名称:"));
     EXPECT_EQ(rows("SELECT RB_RoleKey, RB_RoleName FROM TSysRolesBasic ORDER BY RB_XH").last(),
               QStringLiteral("Role审计|审计"));
@@ -295,21 +307,27 @@ TEST_P(OrganiseMenuTest, RolesAreAddedAndDeletedWithTheirRightsAndLinks)
     ASSERT_TRUE(st.RoleList->Exists(QStringLiteral("Role审计")));
     // The same name again: stored once more, listed once.
     typeNames({QStringLiteral("审计")});
-    w.PopupCommand(305);
+    chooseOnChart(QStringLiteral("添加角色"));
     EXPECT_EQ(treeEntries().count(">Role审计"), 1);
     EXPECT_EQ(st.RoleList->Count(), 3);
 
-    // Deleting: a post selected is refused, the roles root does nothing.
+    // Deleting: a post selected, no menu offers it and the command refuses; the roles root does nothing.
     MessageBoxService::clear();
     answerOk();
-    w.TVRightType->setCurrentItem(w.tree().Find(keyOf(post)));
+    clickEntry(keyOf(post));
+    rightClickEntry(keyOf(post));
+    EXPECT_FALSE(item(307));
+    closeMenu();
     w.PopupCommand(307);
-    w.TVRightType->setCurrentItem(w.tree().Find(QStringLiteral("RoleList")));
-    w.PopupCommand(307);
+    clickEntry(QStringLiteral("RoleList"));
+    rightClickEntry(QStringLiteral("RoleList"));
+    if (QMenu *menu = openMenu())
+        chooseMenuItem(menu, QStringLiteral("删除角色"));
     EXPECT_EQ(boxPrompts(), QStringList{"请选择需要删除的角色!"});
 
     // The role being edited is deleted: its rights, links and pending edits go with it.
     const QString role = QStringLiteral("Role出纳");
+    clickEntry(role);
     exec("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsLevel, RR_RightsTypeData) VALUES ('Role出纳', "
          "'CTRX', 1, 1)");
     exec("INSERT INTO TSysUserRoles (UR_UserName, UR_RoleKey) VALUES ('bob', 'Role出纳')");
@@ -321,8 +339,9 @@ TEST_P(OrganiseMenuTest, RolesAreAddedAndDeletedWithTheirRightsAndLinks)
     st.RoleRightChanged = true;
     MessageBoxService::clear();
     answerOk();
-    w.TVRightType->setCurrentItem(w.tree().Find(role));
-    w.PopupCommand(307);
+    rightClickEntry(role);
+    if (QMenu *menu = openMenu())
+        chooseMenuItem(menu, QStringLiteral("删除角色"));
     EXPECT_EQ(boxPrompts(), QStringList{"删除角色成功"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysRolesBasic WHERE RB_RoleKey = 'Role出纳'").toInt(), 0);
     EXPECT_EQ(count("TSysRoleRights"), 0);
@@ -332,7 +351,7 @@ TEST_P(OrganiseMenuTest, RolesAreAddedAndDeletedWithTheirRightsAndLinks)
     EXPECT_FALSE(st.RoleList->Exists(role));
     EXPECT_FALSE(st.CurRole);
     EXPECT_FALSE(st.RoleRightChanged);
-    w.Apply();
+    clickWidget(w.QvButSave);
     EXPECT_EQ(count("TSysRoleRights"), 0);
 }
 

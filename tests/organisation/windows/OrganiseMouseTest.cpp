@@ -29,20 +29,6 @@ protected:
     }
     static int rowOf(int type) { return OrganiseState::LevelRow(type); }
 
-    // A point of the sheet's viewport inside the cell; the test fails when none is shown.
-    QPoint pointIn(int col, int row)
-    {
-        QWidget *viewport = window->fpSpread1->viewport();
-        for (int y = 1; y < viewport->height(); y += 2)
-            for (int x = 1; x < viewport->width(); x += 2) {
-                const spread::SheetPos at = window->fpSpread1->cellAt(QPoint(x, y));
-                if (at.col == col && at.row == row)
-                    return QPoint(x, y);
-            }
-        ADD_FAILURE() << "cell not shown " << col << "," << row;
-        return {};
-    }
-
     bool popupItem(int id) { return window->PopuBar->FindControl(id)->isEnabled(); }
 
     // Answers the next node dialog with the step and records that it opened.
@@ -68,7 +54,7 @@ TEST_P(OrganiseMouseTest, ClicksOnMarkersAndBoxCells)
     ASSERT_GT(cc, 0);
     ASSERT_GT(dc, 0);
     // An empty cell does nothing at all.
-    w.ChartClick(1, 1);
+    chartClick(1, 1);
     EXPECT_EQ(st.SelCol, 0);
     EXPECT_FALSE(st.anyChanged());
     // Every cell of the department's box selects the department.
@@ -76,7 +62,7 @@ TEST_P(OrganiseMouseTest, ClicksOnMarkersAndBoxCells)
         for (int c = 0; c <= 4; ++c) {
             SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
             st.SelType = 0;
-            w.ChartClick(dc + c, rowOf(2) + r);
+            chartClick(dc + c, rowOf(2) + r);
             EXPECT_EQ(st.SelCol, dc);
             EXPECT_EQ(st.SelRow, rowOf(2));
             EXPECT_EQ(st.SelType, 2);
@@ -95,16 +81,16 @@ TEST_P(OrganiseMouseTest, ClicksOnMarkersAndBoxCells)
         SCOPED_TRACE(h.half);
         st.OrChanged = false;
         const bool open = st.OrRootBut->bVarObject->OrExpand;
-        w.ChartClick(colOf(root) + h.offset, rowOf(1) + 2);
+        chartClick(colOf(root) + h.offset, rowOf(1) + 2);
         EXPECT_NE(st.OrRootBut->bVarObject->OrExpand, open);
         EXPECT_TRUE(st.OrChanged);
         EXPECT_EQ(st.SelType, 1);
         EXPECT_EQ(st.TreeSelKey, keyOf(research));
     }
     // A department's marker opens it; its post then selects as the current station.
-    w.ChartClick(colOf(research) + 2, rowOf(2) + 2);
+    chartClick(colOf(research) + 2, rowOf(2) + 2);
     ASSERT_GT(colOf(post), 0);
-    w.ChartClick(colOf(post) + 1, rowOf(3) + 1);
+    chartClick(colOf(post) + 1, rowOf(3) + 1);
     EXPECT_EQ(st.SelType, 3);
     ASSERT_TRUE(st.CurStation);
     EXPECT_EQ(keyOf(st.CurStation), keyOf(post));
@@ -124,13 +110,13 @@ TEST_P(OrganiseMouseTest, ANameHoldingACommaSelectsButLoadsNoSubject)
                             st.SpreadBackColor, QStringLiteral("+"));
     w.tree().Add(w.tree().Find(keyOf(root)), KeyedTree::Place::LastChild, keyOf(odd), odd->bVarObject->OrName);
     st.SelType = 1;
-    w.ChartClick(col, rowOf(2));
+    chartClick(col, rowOf(2));
     EXPECT_EQ(st.SelCol, col);
     EXPECT_EQ(st.TreeSelKey, keyOf(odd));
     EXPECT_EQ(st.SelType, 1);
     // Its marker opens nothing.
     st.OrRootBut->bVarObject->OrExpand = true;
-    w.ChartClick(col + 2, rowOf(2) + 2);
+    chartClick(col + 2, rowOf(2) + 2);
     EXPECT_FALSE(odd->bVarObject->OrExpand);
 }
 
@@ -139,23 +125,24 @@ TEST_P(OrganiseMouseTest, TheRightsButtonFollowsThePointerButTheSelectionStays)
     storeChart();
     Frm_Organise &w = open();
     const SysButtons::Ptr sales = st.OrRootBut->SysButtons_().Item(2);
-    w.ChartClick(colOf(research), rowOf(2));
+    chartClick(colOf(research), rowOf(2));
     const struct
     {
         const char *name;
         std::function<QPoint()> at;
         bool shown;
     } cases[] = {
-        {"a department with a post", [&] { return pointIn(colOf(research) + 1, rowOf(2)); }, true},
-        {"a department without a post", [&] { return pointIn(colOf(sales) + 1, rowOf(2) + 1); }, false},
-        {"a company whose first department has a post", [&] { return pointIn(colOf(root), rowOf(1)); }, true},
+        {"a department with a post", [&] { return QPoint(colOf(research) + 1, rowOf(2)); }, true},
+        {"a department without a post", [&] { return QPoint(colOf(sales) + 1, rowOf(2) + 1); }, false},
+        {"a company whose first department has a post", [&] { return QPoint(colOf(root), rowOf(1)); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        w.ChartMouseMove(pointIn(1, 1)); // off the boxes first
+        chartMove(1, 1); // off the boxes first
         EXPECT_FALSE(st.OrInput.HoverShown);
         EXPECT_FALSE(w.QvButSetRight->isVisible());
-        w.ChartMouseMove(c.at());
+        const QPoint cell = c.at(); // column, row
+        chartMove(cell.x(), cell.y());
         EXPECT_TRUE(st.OrInput.HoverShown);
         EXPECT_EQ(w.QvButSetRight->isVisible(), c.shown);
         // The selection stays on the clicked box: the menu's delete acts on it.
@@ -174,7 +161,7 @@ TEST_P(OrganiseMouseTest, NoRightsButtonOverACompanyWhoseFirstDepartmentHasNoPos
     makeNode(QStringLiteral("经理"), OrPartVare_Cls::Post, second);
     ASSERT_TRUE(root->OrSaveToDBAll());
     Frm_Organise &w = open();
-    w.ChartMouseMove(pointIn(colOf(root) + 1, rowOf(1)));
+    chartMove(colOf(root) + 1, rowOf(1));
     EXPECT_TRUE(st.OrInput.HoverShown);
     EXPECT_FALSE(w.QvButSetRight->isVisible());
 }
@@ -200,14 +187,15 @@ TEST_P(OrganiseMouseTest, TheRightButtonSetsTheMenuFromTheTreeSelection)
         st.DiscardEdits();
         Frm_Organise &w = open();
         if (c.clickType == 1)
-            w.ChartClick(colOf(root), rowOf(1));
+            chartClick(colOf(root), rowOf(1));
         if (c.clickType == 2)
-            w.ChartClick(colOf(research), rowOf(2));
+            chartClick(colOf(research), rowOf(2));
         w.PopuBar->FindControl(307)->setEnabled(true);
-        w.ChartMouseUp(Qt::LeftButton, QPoint());
+        chartClick(1, 1); // the left button opens no menu and sets no item
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_TRUE(popupItem(307));
-        w.ChartMouseUp(Qt::RightButton, QPoint(10, 10));
-        w.PopuBar->widget()->hide();
+        chartMenu();
+        closeMenu();
         EXPECT_FALSE(popupItem(307));
         const int ids[] = {300, 301, 303, 302, 304};
         for (size_t i = 0; i < 5; ++i) {
@@ -220,33 +208,37 @@ TEST_P(OrganiseMouseTest, DoubleClicksOpenTheDialogForCompanyDepartmentAndPostOn
 {
     storeChart();
     Frm_Organise &w = open();
-    w.ChartClick(colOf(research) + 2, rowOf(2) + 2); // open the department
-    w.ChartClick(colOf(post) + 2, rowOf(3) + 2);     // and the post
+    chartClick(colOf(research) + 2, rowOf(2) + 2); // open the department
+    chartClick(colOf(post) + 2, rowOf(3) + 2);     // and the post
     ASSERT_GT(st.FindColInLevel(QStringLiteral("alice,职员,") + keyOf(post), 4), 0);
     const int staffCol = st.FindColInLevel(QStringLiteral("alice,职员,") + keyOf(post), 4);
     // Staff and markers: no dialog.
-    answerDialog([](Frm_OInfoShow &d) { d.reject(); });
-    w.ChartDoubleClick(staffCol + 1, rowOf(4));
-    w.ChartDoubleClick(colOf(research) + 2, rowOf(2) + 2);
+    answerDialog([](Frm_OInfoShow &d) { clickWidget(d.QvButExit); });
+    chartDoubleClick(staffCol + 1, rowOf(4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(st.SelType, 4);
+    answerDialog([](Frm_OInfoShow &d) { clickWidget(d.QvButExit); });
+    chartDoubleClick(colOf(research) + 2, rowOf(2) + 2); // the marker's click closes the branch
     QCoreApplication::processEvents();
     EXPECT_EQ(dialogsSeen, 0);
-    EXPECT_EQ(st.SelType, 4);
+    EXPECT_FALSE(st.OrRootBut->SysButtons_().Item(keyOf(research))->bVarObject->OrExpand);
+    chartClick(colOf(research) + 2, rowOf(2) + 2); // open again
     // The department left by "退出" keeps its name on the chart and in the tree.
     answerDialog([](Frm_OInfoShow &d) {
-        d.TxtName->setText(QStringLiteral("新名"));
-        emit d.QvButExit->Click();
+        typeInto(d.TxtName, QStringLiteral("新名"));
+        clickWidget(d.QvButExit);
     });
-    w.ChartDoubleClick(colOf(research) + 3, rowOf(2) + 1);
+    chartDoubleClick(colOf(research) + 3, rowOf(2) + 1);
     EXPECT_EQ(dialogsSeen, 1);
     EXPECT_EQ(w.sheet().text(colOf(research) + 1, rowOf(2)), QStringLiteral("研发部"));
     EXPECT_EQ(research->bVarObject->OrName, QStringLiteral("研发部"));
     // A post renamed and applied: the new name on the chart and in the tree, stored under its key.
     answerDialog([](Frm_OInfoShow &d) {
         EXPECT_EQ(d.fKeyIS, QStringLiteral("研发部,部门,华东,公司"));
-        d.TxtName->setText(QStringLiteral("主管"));
-        emit d.QvButSave->Click();
+        typeInto(d.TxtName, QStringLiteral("主管"));
+        clickWidget(d.QvButSave);
     });
-    w.ChartDoubleClick(colOf(post), rowOf(3));
+    chartDoubleClick(colOf(post), rowOf(3));
     EXPECT_EQ(dialogsSeen, 2);
     EXPECT_EQ(w.sheet().text(colOf(post) + 1, rowOf(3)), QStringLiteral("主管"));
     EXPECT_EQ(w.tree().Find(keyOf(post))->text(0), QStringLiteral("主管"));

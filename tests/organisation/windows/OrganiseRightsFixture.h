@@ -9,6 +9,7 @@
 #include "OrganiseWindowFixture.h"
 
 #include "base/Globals.h"
+#include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TFields.h"
@@ -160,20 +161,7 @@ protected:
         user.CU_UserRoles.reset();
     }
 
-    void clickEntry(const QString &key)
-    {
-        QTreeWidgetItem *entry = window->tree().Find(key);
-        ASSERT_NE(entry, nullptr) << key.toStdString();
-        window->TVRightType->setCurrentItem(entry);
-        emit window->TVRightType->itemClicked(entry, 0);
-    }
-    static void choose(QComboBox *box, const QString &text)
-    {
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
+    static void choose(QComboBox *box, const QString &text) { chooseComboText(box, text); }
     // A staff member, a source, a class, a list and (when given) an item, chosen in turn.
     void chooseRight(const QString &entryKey, const QString &source, const QString &rightClass, const QString &list,
                      const QString &item = QString())
@@ -186,7 +174,8 @@ protected:
         if (!item.isEmpty())
             choose(window->ComTable, item);
     }
-    void clickBox(int index) { window->CheRight->box(index)->click(); }
+    void clickBox(int index) { clickWidget(window->CheRight->box(index)); }
+    void apply() { clickWidget(window->QvButSave); }
     void clickBox(const QString &caption)
     {
         for (int i = 0; i < window->CheRight->Count(); ++i) {

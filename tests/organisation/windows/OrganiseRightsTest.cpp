@@ -13,7 +13,7 @@
 #include "support/WidgetEvents.h"
 
 
-#include <QContextMenuEvent>
+#include <QTest>
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST_P(OrganiseRightsTest, LevelBoxesGiveTheLevelBitsAndApplyStoresWhatTheyShow)
             for (const QString &box : c.clicks)
                 clickBox(box);
             EXPECT_EQ(w.CurRightLevel, c.level);
-            w.Apply();
+            apply();
             EXPECT_FALSE(st.UserRightChanged || st.RoleRightChanged);
             const QString stored = source.isEmpty()
                                        ? rows("SELECT RR_RightsLevel FROM TSysRoleRights WHERE RR_RightsKey = '" + key + "'").join(",")
@@ -182,7 +182,7 @@ TEST_P(OrganiseRightsTest, FieldBoxesEditTheRightsOwnListByWholeNames)
     chooseRight(entryKey(alice), "特殊权限", "数据权限", "台帐列表", "物品");
     clickBox("MC名");
     EXPECT_EQ(w.CurRightFields, QStringLiteral("SL,RQ,MC"));
-    w.Apply();
+    apply();
     const struct
     {
         const char *source;
@@ -204,7 +204,7 @@ TEST_P(OrganiseRightsTest, FieldBoxesEditTheRightsOwnListByWholeNames)
         for (const QString &box : c.clicks)
             clickBox(box);
         EXPECT_EQ(shownBoxes(), c.boxes);
-        w.Apply();
+        apply();
         const int self = QString::fromUtf8(c.source) == "拒绝权限" ? 4 : 3;
         if (!c.clicks.isEmpty()) {
             EXPECT_EQ(rows(QStringLiteral("SELECT URs_RightsSQLTxt FROM TSysUserRights WHERE URs_UserName = 'Userbob' "
@@ -235,13 +235,13 @@ TEST_P(OrganiseRightsTest, APostShowsOneBoxPerRoleAndApplyStoresTheTickedOnes)
     clickBox("会计");
     clickBox("出纳");
     EXPECT_EQ(roleLinks(keyOf(post)), QStringList{"Role出纳"});
-    w.Apply();
+    apply();
     EXPECT_EQ(roleLinks(keyOf(post)), QStringList{"Role会计"});
     // Select-all adds the three roles and nothing for the hidden field boxes.
     clickEntry(entryKey(post));
     clickBox("选择所有角色");
     EXPECT_TRUE(st.StaRoleChanged);
-    w.Apply();
+    apply();
     EXPECT_EQ(roleLinks(keyOf(post)), (QStringList{"Role会计", "Role出纳", "Role审计"}));
     clickEntry(entryKey(research));
     clickEntry(entryKey(post));
@@ -263,16 +263,13 @@ TEST_P(OrganiseRightsTest, WithoutRolesAPostShowsTheSelectAllBoxAlone)
     MessageBoxService::queueAnswer(2);
     clickEntry("RoleList");
     // A right click over another entry: the menu is the selected entry's, the selection stays.
-    const QPoint over = w.TVRightType->visualItemRect(w.tree().Find(keyOf(root))).center();
-    sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonPress, over, Qt::RightButton, Qt::RightButton);
-    sendMouse(w.TVRightType->viewport(), QEvent::MouseButtonRelease, over, Qt::RightButton, Qt::NoButton);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, over, w.TVRightType->viewport()->mapToGlobal(over));
-    QApplication::sendEvent(w.TVRightType->viewport(), &menu);
+    rightClickEntry(keyOf(root));
     EXPECT_EQ(KeyedTree::Key(w.TVRightType->currentItem()), QStringLiteral("RoleList"));
     EXPECT_EQ(st.TreeSelKey, QStringLiteral("RoleList"));
     EXPECT_TRUE(w.PopuBar->FindControl(305)->isEnabled());
     EXPECT_FALSE(w.PopuBar->FindControl(307)->isEnabled());
     EXPECT_FALSE(w.PopuBar->FindControl(304)->isEnabled());
+    closeMenu();
 }
 
 TEST_P(OrganiseRightsTest, OnlyAUsersOwnChangeOfABoxCounts)
@@ -294,7 +291,7 @@ TEST_P(OrganiseRightsTest, OnlyAUsersOwnChangeOfABoxCounts)
 
 TEST_P(OrganiseRightsTest, CancellingTheSavePromptKeepsAPendingStructureChange)
 {
-    Frm_Organise &w = open();
+    open();
     chooseRight(entryKey(bob), "特殊权限", "功能权限", "用户管理(添 修 删)");
     clickBox("删除");
     st.OrChanged = true;
@@ -305,7 +302,7 @@ TEST_P(OrganiseRightsTest, CancellingTheSavePromptKeepsAPendingStructureChange)
     EXPECT_FALSE(st.UserRightChanged);
     EXPECT_TRUE(st.OrChanged);
     EXPECT_EQ(count("TSysUserRights"), 0);
-    w.Apply();
+    apply();
     EXPECT_FALSE(st.OrChanged);
 }
 
@@ -329,7 +326,7 @@ TEST_P(OrganiseRightsTest, ConditionsGoIntoTheDataRightOfTheChosenSource)
     // No data right chosen: the message, no window.
     chooseRight(entryKey(bob), "特殊权限", "功能权限", "用户管理(添 修 删)");
     MessageBoxService::queueAnswer(1);
-    w.QvButWhere->click();
+    clickWidget(w.QvButWhere);
     EXPECT_EQ(boxPrompts(), QStringList{QStringLiteral("选择数据权限才能设置条件权限!!!")});
     EXPECT_EQ(OrganiseWhereStandIn::made, 0);
     // A saved query's data right offers the query's main table.
@@ -337,26 +334,26 @@ TEST_P(OrganiseRightsTest, ConditionsGoIntoTheDataRightOfTheChosenSource)
     choose(w.ComSort, "查询列表");
     choose(w.ComTable, "物品查询");
     OrganiseWhereStandIn::answer = "USE1.MC = 'a'";
-    w.QvButWhere->click();
+    clickWidget(w.QvButWhere);
     EXPECT_EQ(OrganiseWhereStandIn::calls, QStringList{"SetMode2|USE1|"});
     EXPECT_TRUE(st.UserRightChanged);
     OrganiseWhereStandIn::answer = "USE1.MC = 'b'";
-    w.QvButWhere->click();
-    w.Apply();
+    clickWidget(w.QvButWhere);
+    apply();
     EXPECT_EQ(rows("SELECT URs_RightsSQLWhere FROM TSysUserRights WHERE URs_RightsKey = 'Sel5'"),
               QStringList{"USE1.MC = 'b'"});
     // Closed without a condition: nothing changes; the window is made once and kept.
     OrganiseWhereStandIn::answer.clear();
-    w.QvButWhere->click();
+    clickWidget(w.QvButWhere);
     EXPECT_FALSE(st.UserRightChanged);
     EXPECT_EQ(OrganiseWhereStandIn::made, 3);
     EXPECT_EQ(w.findChildren<OrganiseWhereStandIn *>().size(), 1);
     // A role's condition.
     chooseRight("Role会计", QString(), "数据权限", "统计列表", "物品统计");
     OrganiseWhereStandIn::answer = "USE1.SL > 1";
-    w.QvButWhere->click();
+    clickWidget(w.QvButWhere);
     EXPECT_TRUE(st.RoleRightChanged);
-    w.Apply();
+    apply();
     EXPECT_EQ(rows("SELECT RR_RightsSQLWhere FROM TSysRoleRights WHERE RR_RightsKey = 'Sum物品统计'"),
               QStringList{"USE1.SL > 1"});
 }
@@ -364,14 +361,16 @@ TEST_P(OrganiseRightsTest, ConditionsGoIntoTheDataRightOfTheChosenSource)
 TEST_P(OrganiseRightsTest, TheRightsButtonAsksFirstAndOpensTheNodesRightsWindow)
 {
     Frm_Organise &w = open();
-    w.QvButSetRight->click();
+    EXPECT_FALSE(w.QvButSetRight->isVisible()); // before the pointer has been over a box
     EXPECT_TRUE(OrganiseSetRightStandIn::calls.isEmpty());
+    const int department = st.FindColInLevel(keyOf(research), OrPartVare_Cls::Department);
+    chartClick(department + 2, OrganiseState::LevelRow(2) + 2); // its marker: the post's box shows
     clickEntry(entryKey(post));
     clickBox("审计");
-    st.HoverButton = post;
-    w.ShowRightsButtonAt(100, 100, true);
+    chartMove(st.FindColInLevel(keyOf(post), OrPartVare_Cls::Post) + 1, OrganiseState::LevelRow(3));
+    ASSERT_TRUE(w.QvButSetRight->isVisible());
     MessageBoxService::queueAnswer(1);
-    w.QvButSetRight->click();
+    clickWidget(w.QvButSetRight);
     EXPECT_EQ(boxPrompts(), QStringList{QStringLiteral("刚才的设置还没有保存,是否保存?")});
     EXPECT_EQ(roleLinks(keyOf(post)), (QStringList{"Role出纳", "Role审计"}));
     EXPECT_EQ(OrganiseSetRightStandIn::calls,
@@ -390,29 +389,36 @@ TEST_P(OrganiseRightsTest, TheTreeActsOnTheChartOnlyWhileLinked)
     // After loading, the chart opened the company: linked, but nothing highlighted yet.
     ASSERT_TRUE(st.TreeLinked);
     ASSERT_TRUE(st.TreeSelKey.isEmpty());
-    salesEntry->setExpanded(true);
+    ASSERT_FALSE(salesEntry->isExpanded());
+    clickArrow(keyOf(sales));
+    EXPECT_TRUE(salesEntry->isExpanded());
     EXPECT_FALSE(sales->bVarObject->OrExpand);
     EXPECT_FALSE(st.OrChanged);
-    company->setExpanded(false);
+    ASSERT_TRUE(company->isExpanded());
+    clickArrow(keyOf(root));
+    EXPECT_FALSE(company->isExpanded());
     EXPECT_FALSE(root->bVarObject->OrExpand);
     EXPECT_EQ(st.TreeSelKey, keyOf(root));
     EXPECT_TRUE(st.OrChanged);
     // The chart's own state equal to the tree's: OrChanged all the same.
     st.OrChanged = false;
-    company->setExpanded(true);
+    clickArrow(keyOf(root));
     EXPECT_TRUE(root->bVarObject->OrExpand);
     EXPECT_TRUE(st.OrChanged);
     // A click on a box of the chart unlinks the tree.
     const int col = st.FindColInLevel(keyOf(research), OrPartVare_Cls::Department);
-    w.ChartClick(col, OrganiseState::LevelRow(2));
+    chartClick(col, OrganiseState::LevelRow(2));
     EXPECT_FALSE(st.TreeLinked);
-    w.tree().Find(keyOf(root))->setExpanded(false);
+    clickArrow(keyOf(root));
+    EXPECT_FALSE(company->isExpanded());
     EXPECT_TRUE(root->bVarObject->OrExpand);
 }
 
 TEST_P(OrganiseRightsTest, AStaffEntryWithoutABoxLoadsTheSubjectAndHighlightsNothing)
 {
     Frm_Organise &w = open();
+    QApplication::setActiveWindow(&w); // the focus moves only in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // 研发部's branch is closed on the chart: alice has no box.
     clickEntry(entryKey(alice));
     EXPECT_EQ(st.CurUser->uName, QStringLiteral("Useralice"));
@@ -420,9 +426,10 @@ TEST_P(OrganiseRightsTest, AStaffEntryWithoutABoxLoadsTheSubjectAndHighlightsNot
     EXPECT_EQ(st.SelCol, 0);
     EXPECT_EQ(st.LightCol, 0);
     EXPECT_EQ(st.SelType, 4);
-    // With the focus gone, the selection keeps showing in the highlight colour.
-    QFocusEvent focusOut(QEvent::FocusOut);
-    QApplication::sendEvent(w.TVRightType, &focusOut);
+    // With the focus gone to the chart, the selection keeps showing in the highlight colour.
+    ASSERT_TRUE(w.TVRightType->hasFocus());
+    chartClick(1, 1);
+    EXPECT_FALSE(w.TVRightType->hasFocus());
     EXPECT_EQ(w.tree().Find(entryKey(alice))->background(0).color(), w.TVRightType->palette().color(QPalette::Highlight));
     // The role list entry moves the selection only.
     clickEntry("RoleList");
@@ -462,7 +469,7 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
         EXPECT_EQ(shown.contains(QString::fromUtf8(c.box) + "=1"), !c.refused);
         EXPECT_EQ(st.UserRightChanged || st.RoleRightChanged || st.StaRoleChanged, !c.refused);
         EXPECT_EQ(boxPrompts(), c.refused ? QStringList{c.refusal} : QStringList{});
-        w.Apply();
+        apply();
         st.clearChanged();
     }
     EXPECT_EQ(rows("SELECT URs_UserName FROM TSysUserRights WHERE URs_RightsKey = 'CTRSetAttion'"), QStringList{"Userbob"});
@@ -474,7 +481,7 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
     st.CurUser->AddSelfRightByControlKey("CTRSetAttion", 15, QString());
     st.UserRightChanged = true;
     MessageBoxService::queueAnswer(1);
-    w.Apply();
+    apply();
     EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
     EXPECT_EQ(count("TSysUserRights WHERE URs_UserName = 'Useralice' AND URs_RightsKey = 'CTRSetAttion'"), 0);
     // The refused piece stays pending. The same for the roles of his own post.
@@ -485,7 +492,7 @@ TEST_P(OrganiseRightsTest, TheGuardRefusesSelfGrantingAtTheBoxAndAtApply)
     postroles::EditByBox(*w.CheRight, 0, *st.CurStation); // nothing ticked: every role goes
     st.StaRoleChanged = true;
     MessageBoxService::queueAnswer(1);
-    w.Apply();
+    apply();
     EXPECT_EQ(boxPrompts(), QStringList{"不允许修改自己的权限。"});
     EXPECT_EQ(roleLinks(keyOf(post)), QStringList{"Role出纳"});
 }

@@ -41,9 +41,9 @@ TEST_P(OrganiseScreenshotTest, TheWindowAndTheDialog)
     const auto col = [&](const SysButtons::Ptr &node) {
         return st.FindColInLevel(keyOf(node), node->bVarObject->OrType);
     };
-    w.ChartClick(col(finance) + 2, OrganiseState::LevelRow(2) + 2);
-    w.ChartClick(col(accountant) + 2, OrganiseState::LevelRow(3) + 2);
-    w.ChartClick(col(accountant), OrganiseState::LevelRow(3));
+    chartClick(col(finance) + 2, OrganiseState::LevelRow(2) + 2);
+    chartClick(col(accountant) + 2, OrganiseState::LevelRow(3) + 2);
+    chartClick(col(accountant), OrganiseState::LevelRow(3));
     ASSERT_EQ(st.SelType, 3);
     ASSERT_TRUE(w.grab().save(folder() + QStringLiteral("/Frm_Organise.png")));
 

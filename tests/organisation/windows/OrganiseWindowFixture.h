@@ -11,8 +11,13 @@
 #include "organisation/windows/OrganiseState.h"
 
 #include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetView.h"
+#include "support/WidgetEvents.h"
 #include "widgets/KeyedTree.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -98,6 +103,90 @@ protected:
         for (const TestMessageHandler::Tip &tip : messages->notices)
             lines << tip.title + "|" + tip.text;
         return lines;
+    }
+
+    // --- a person's mouse on the chart, its menu and the tree ---
+
+    // The middle of the chart's cell on the grid's viewport, the cell scrolled into view first.
+    QPoint chartPoint(int col, int row) const
+    {
+        spread::SheetView *grid = window->fpSpread1;
+        grid->scrollTo(grid->model()->index(row - 1, col - 1));
+        return QPoint(grid->columnViewportPosition(col - 1) + grid->columnWidth(col - 1) / 2,
+                      grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2);
+    }
+    void chartClick(int col, int row) const { clickAt(window->fpSpread1->viewport(), chartPoint(col, row)); }
+    void chartDoubleClick(int col, int row) const { doubleClickAt(window->fpSpread1->viewport(), chartPoint(col, row)); }
+    // The pointer moved over the cell, no button held.
+    void chartMove(int col, int row) const
+    {
+        sendMouse(window->fpSpread1->viewport(), QEvent::MouseMove, chartPoint(col, row), Qt::NoButton, Qt::NoButton);
+    }
+
+    // The popup menu that is open; the test fails when none is.
+    static QMenu *openMenu()
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            ADD_FAILURE() << "no menu came up";
+        return menu;
+    }
+    static void closeMenu()
+    {
+        if (QMenu *menu = openMenu())
+            pressKey(menu, Qt::Key_Escape);
+    }
+    // The right button on the chart's first cell, where no box stands: the chart's menu opens.
+    QMenu *chartMenu() const
+    {
+        clickAt(window->fpSpread1->viewport(), chartPoint(1, 1), Qt::RightButton);
+        return openMenu();
+    }
+    // Chooses the item of the chart's menu.
+    void chooseOnChart(const QString &item) const
+    {
+        if (QMenu *menu = chartMenu())
+            chooseMenuItem(menu, item);
+    }
+
+    QTreeWidgetItem *entry(const QString &key) const
+    {
+        QTreeWidgetItem *found = window->tree().Find(key);
+        if (!found)
+            ADD_FAILURE() << "no tree entry " << key.toStdString();
+        return found;
+    }
+    // A click on the arrow before the entry: its branch opens or closes, the selection stays.
+    void clickArrow(const QString &key) const
+    {
+        QTreeWidget *tree = window->TVRightType;
+        if (QTreeWidgetItem *item = entry(key)) {
+            const QModelIndex index = tree->indexFromItem(item);
+            tree->scrollTo(index);
+            const QRect rect = tree->visualRect(index);
+            clickAt(tree->viewport(), QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+        }
+    }
+    void clickEntry(const QString &key) const
+    {
+        if (QTreeWidgetItem *item = entry(key))
+            clickItem(window->TVRightType, window->TVRightType->indexFromItem(item));
+    }
+    // The right button over the entry, as the window system delivers it: the press and release,
+    // then the request for the context menu.
+    void rightClickEntry(const QString &key) const
+    {
+        QTreeWidget *tree = window->TVRightType;
+        QTreeWidgetItem *item = entry(key);
+        if (!item)
+            return;
+        const QModelIndex index = tree->indexFromItem(item);
+        tree->scrollTo(index);
+        const QPoint at = tree->visualRect(index).center();
+        if (!clickAt(tree->viewport(), at, Qt::RightButton))
+            return;
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &menu);
     }
 
     OrganiseState st;

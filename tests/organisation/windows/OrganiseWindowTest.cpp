@@ -153,7 +153,7 @@ TEST_P(OrganiseWindowTest, ApplyWritesThePiecesInOrderAndAFailedPieceKeepsItsFla
             exec(QStringLiteral("DELETE FROM TSysUserRights"));
             failStatementsWith(QStringLiteral("TSysUserRights"));
         }
-        window->Apply();
+        clickWidget(window->QvButSave);
         ado::SetStatementObserver({});
         QStringList shown;
         for (const TestMessageHandler::Tip &tip : messages->notices) {
@@ -174,7 +174,7 @@ TEST_P(OrganiseWindowTest, ApplyWritesThePiecesInOrderAndAFailedPieceKeepsItsFla
     messages->notices.clear();
     st.UserRightChanged = true;
     st.CurRightClass = 0;
-    window->Apply();
+    clickWidget(window->QvButSave);
     EXPECT_FALSE(st.UserRightChanged);
     EXPECT_TRUE(messages->notices.isEmpty());
 }
@@ -183,7 +183,7 @@ TEST_P(OrganiseWindowTest, PostRolesWithoutAPostKeepTheirFlag)
 {
     open();
     st.StaRoleChanged = true;
-    window->Apply();
+    clickWidget(window->QvButSave);
     EXPECT_TRUE(st.StaRoleChanged);
     EXPECT_TRUE(messages->notices.isEmpty());
 }
@@ -204,7 +204,7 @@ TEST_P(OrganiseWindowTest, AUserWithoutTheUserToolRightIsRefused)
     st.OrRootBut->bVarObject->OrPhone = QStringLiteral("999");
     st.OrChanged = true;
     MessageBoxService::queueAnswer(1);
-    window->Apply();
+    window->Apply(); // no one can press it in the refused window: the code asks all the same
     EXPECT_TRUE(st.OrChanged);
     EXPECT_EQ(rows("SELECT COM_OrPhone FROM TSysOrCompanys"), QStringList{""});
 }

@@ -13,8 +13,13 @@
 
 #include "platform/msgbox/MessageBoxService.h"
 #include "query/FunForm_cls.h"
+#include "support/WidgetEvents.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QListView>
+#include <QMenu>
+#include <QTableView>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -100,7 +105,31 @@ protected:
     {
         window = std::make_unique<Frm_PicTable>();
         window->resize(900, 640);
+        window->show();
         return *window;
+    }
+
+    // The list the window shows now: the icons or the report.
+    QAbstractItemView *shownList() const
+    {
+        return window->LV->isVisible() ? static_cast<QAbstractItemView *>(window->LV) : window->LV_Report;
+    }
+    // The right button on the shown list, on the item `on` or else in its empty lower right corner,
+    // then the item of the popup menu with that caption.
+    void choosePopupItem(const QString &caption, const QModelIndex &on = QModelIndex())
+    {
+        QAbstractItemView *list = shownList();
+        if (on.isValid())
+            clickItem(list, on, Qt::RightButton);
+        else
+            clickAt(list->viewport(), QPoint(list->viewport()->width() - 4, list->viewport()->height() - 4),
+                    Qt::RightButton);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no popup menu came up";
+            return;
+        }
+        chooseMenuItem(menu, caption);
     }
 
     // The item texts of the list, in its order.

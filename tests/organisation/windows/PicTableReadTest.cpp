@@ -41,8 +41,8 @@ TEST_P(PicTableReadTest, TheTimerReadsOnceAndRefreshKeepsOneColumnPerField)
             EXPECT_TRUE(headers.contains(QLatin1String(name), Qt::CaseInsensitive)) << name;
         if (round == 0) {
             addPerson(10004, QStringLiteral("赵六"), QStringLiteral("财务部"));
-            w.RunCommand(68);
-            w.RunCommand(72); // 刷新: arranged from the top and read again
+            choosePopupItem(QStringLiteral("左排列"));
+            choosePopupItem(QStringLiteral("刷新")); // arranged from the top and read again
             EXPECT_EQ(w.arrangement(), Frm_PicTable::ArrangeTop);
             EXPECT_EQ(itemKeys(), QStringList({"10001", "10002", "10003", "10004"}));
         }
@@ -106,7 +106,7 @@ TEST_P(PicTableReadTest, TheReportViewShowsEachValueUnderItsOwnField)
     addThreePeople();
     Frm_PicTable &w = openWindow();
     w.Timer1_Timer();
-    w.RunCommand(67); // 无排列
+    choosePopupItem(QStringLiteral("无排列"));
     EXPECT_TRUE(w.LV_Report->isVisibleTo(&w));
     EXPECT_FALSE(w.LV->isVisibleTo(&w));
     const int fields = w.listModel()->columnCount() - 1;
@@ -124,7 +124,7 @@ TEST_P(PicTableReadTest, TheReportViewShowsEachValueUnderItsOwnField)
         EXPECT_EQ(model.index(1, j).data().toString(), expected);
     }
     // One selection for both views.
-    w.LV_Report->selectRow(2);
+    clickItem(w.LV_Report, model.index(2, w.itemColumn() == 0 ? 1 : 0));
     ASSERT_FALSE(w.LV->selectionModel()->selectedIndexes().isEmpty());
     EXPECT_EQ(w.LV->selectionModel()->selectedIndexes().first().row(), 2);
 }

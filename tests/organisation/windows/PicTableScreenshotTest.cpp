@@ -19,10 +19,9 @@ TEST_P(PicTableScreenshotTest, ThreePeopleWithPhotos)
     addPerson(10002, QStringLiteral("李四"), QStringLiteral("市场部"), photoBytes(QColor(0x27, 0x80, 0x60), 64));
     addPerson(10003, QStringLiteral("王五"), QStringLiteral("行政部"), photoBytes(QColor(0x29, 0x60, 0xB9), 64));
     Frm_PicTable &w = openWindow();
-    w.show();
     w.Timer1_Timer();
-    w.pic_Banner_Click();
-    w.pic_Banner_Click();
+    clickWidget(w.pic_Banner);
+    clickWidget(w.pic_Banner);
     ASSERT_EQ(w.panelWidth(), 2535);
     ASSERT_EQ(w.iList.size(), 3);
     ASSERT_EQ(w.LV->viewMode(), QListView::IconMode);

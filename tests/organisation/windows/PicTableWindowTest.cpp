@@ -13,6 +13,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListView>
@@ -87,7 +88,7 @@ protected:
         QList<int> widths;
         const QMetaObject::Connection steps =
             QObject::connect(&w, &Frm_PicTable::PanelWidthChanged, [&](int twips) { widths << twips; });
-        w.pic_Banner_Click();
+        clickWidget(w.pic_Banner);
         QObject::disconnect(steps);
         return widths;
     }
@@ -168,9 +169,15 @@ TEST_P(PicTableWindowTest, EachViewAndArrangementCommand)
         {65, Frm_PicTable::SmallIcons, Frm_PicTable::ArrangeNone, QListView::ListMode, QListView::LeftToRight, QListView::Free},
         {72, Frm_PicTable::SmallIcons, Frm_PicTable::ArrangeTop, QListView::ListMode, QListView::LeftToRight, QListView::Snap},
     };
+    const QMap<int, QString> captions{{63, "缩略图"}, {64, "详细资料"}, {65, "小图标"}, {66, "列表"},
+                                      {67, "无排列"}, {68, "左排列"}, {69, "顶端排列"}, {70, "对齐图标"},
+                                      {72, "刷新"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        emit w.CommandBars->Execute(c.id, QString(), QString());
+        if (captions.contains(c.id))
+            choosePopupItem(captions.value(c.id));
+        else
+            w.RunCommand(c.id); // no item of the menu runs it: the command leaves all as it is
         EXPECT_EQ(w.view(), c.view);
         EXPECT_EQ(w.arrangement(), c.arrange);
         const bool report = c.view == Frm_PicTable::Report;
@@ -189,16 +196,14 @@ TEST_P(PicTableWindowTest, EachViewAndArrangementCommand)
 TEST_P(PicTableWindowTest, TheRightButtonOverTheListOpensThePopup)
 {
     Frm_PicTable &w = openWindow();
-    w.show();
     auto *menu = qobject_cast<QMenu *>(w.PicTablePopup->widget());
     ASSERT_TRUE(menu);
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), w.LV->viewport()->mapToGlobal(QPointF(10, 10)),
-                            button, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w.LV->viewport(), &release);
+        clickAt(w.LV->viewport(), QPoint(10, 10), button);
         EXPECT_EQ(menu->isVisible(), button == Qt::RightButton);
     }
-    menu->hide();
+    pressKey(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
     w.hide();
 }
 
@@ -211,17 +216,17 @@ TEST_P(PicTableWindowTest, ThePersonWindowGetsItsCaptionTagAndInitialisation)
     w.Timer1_Timer();
 
     // Not provided in this system: the registry's notice, and nothing opens.
-    for (int id : {71, 73}) {
+    for (const char *caption : {"新增人员", "属性"}) {
         MessageBoxService::clear();
         MessageBoxService::queueAnswer(1);
-        w.RunCommand(id);
+        choosePopupItem(QString::fromUtf8(caption));
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().first().prompt, QStringLiteral("此功能尚未提供。"));
     }
     MessageBoxService::clear();
 
     registerPersonWindow();
-    w.RunCommand(73); // nothing selected: the balloon, and no window shown
+    choosePopupItem(QStringLiteral("属性")); // nothing selected: the balloon, and no window shown
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips.first().text, QStringLiteral("请选择列表"));
     EXPECT_EQ(messages->tips.first().kind, 2);
@@ -244,12 +249,14 @@ TEST_P(PicTableWindowTest, ThePersonWindowGetsItsCaptionTagAndInitialisation)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         PersonWindowStandIn::made.clear();
+        QModelIndex on;
         if (*c.key) {
             const int row = itemKeys().indexOf(QLatin1String(c.key));
             ASSERT_GE(row, 0);
-            w.LV->setCurrentIndex(w.listModel()->index(row, w.itemColumn()));
+            on = w.listModel()->index(row, w.itemColumn());
+            clickItem(w.LV, on);
         }
-        w.RunCommand(c.id);
+        choosePopupItem(c.id == 71 ? QStringLiteral("新增人员") : QStringLiteral("属性"), on);
         ASSERT_EQ(PersonWindowStandIn::made.size(), 1);
         const PersonWindowStandIn::Record &made = PersonWindowStandIn::made.first();
         EXPECT_EQ(made.caption, QString::fromUtf8(c.caption));
@@ -332,7 +339,7 @@ TEST_P(PicTableWindowTest, TheBannerIsDrawnAfterAClickWithItsFirstSixCharacters)
     QPalette palette = w.pic_Banner->palette();
     palette.setColor(QPalette::Active, QPalette::Button, QColor(100, 100, 100));
     w.pic_Banner->setPalette(palette);
-    w.pic_Banner_Click();
+    clickWidget(w.pic_Banner);
     const QImage picture = w.pic_Banner->picture().toImage();
     ASSERT_EQ(picture.size(), w.pic_Banner->size());
     const QList<QColor> columns = PanelBannerColumns(QColor(100, 100, 100), picture.width());

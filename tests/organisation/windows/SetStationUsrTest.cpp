@@ -7,6 +7,7 @@
 #include "organisation/windows/Frm_SetStationUsr.h"
 
 #include "rights/CUser_cls.h"
+#include "controls/QvButton.h"
 #include "rights/CheckBoxArray.h"
 #include "widgets/WindowRegistry.h"
 
@@ -94,7 +95,7 @@ protected:
                 shown << picker->CheRight->Caption(i) + (picker->CheRight->Value(i) ? "+" : "");
         return shown;
     }
-    void click(int index) { picker->CheRight->box(index)->click(); }
+    void click(int index) { clickWidget(picker->CheRight->box(index)); }
 
     // The post's staff as "name@position" and the tree's entries under the post, in their order.
     QStringList staff()
@@ -195,7 +196,7 @@ TEST_P(SetStationUsrTest, TicksAndUnticksActAtOnceAndPositionsCloseUp)
     EXPECT_EQ(staff(), (QStringList{"bob@1", "carol@2", "dave@3"}));
     EXPECT_EQ(staffEntries(), (QStringList{"bob:4", "carol:4", "dave:4"}));
     // "确定" keeps every change.
-    emit p.QvButton1->Click();
+    clickWidget(p.QvButton1);
     EXPECT_TRUE(p.SetSave);
     EXPECT_EQ(staff(), (QStringList{"bob@1", "carol@2", "dave@3"}));
 }
@@ -230,7 +231,7 @@ TEST_P(SetStationUsrTest, ExitPutsBackTheStaffOfThisOpening)
     click(2); // carol on
     click(0); // alice on again, now last
     ASSERT_EQ(staff(), (QStringList{"bob@1", "carol@2", "alice@3"}));
-    emit p.QvButton3->Click();
+    clickWidget(p.QvButton3);
     EXPECT_FALSE(p.SetSave);
     EXPECT_EQ(staff(), (QStringList{"alice@1", "bob@2"}));
     EXPECT_EQ(post->SysButtons_().Item(2), bob);
@@ -244,12 +245,12 @@ TEST_P(SetStationUsrTest, AddingAUserOpensTheUserWindowAndListsAgain)
     addUsers({"bob"});
     Frm_SetStationUsr &p = openPicker();
     UserWindowStandIn::onShow = [this] { addUsers({"aaron"}); };
-    emit p.QvButton2->Click();
+    clickWidget(p.QvButton2);
     EXPECT_EQ(UserWindowStandIn::calls, QStringList{"1|"});
     EXPECT_EQ(shownBoxes(), (QStringList{"bob", "aaron"}));
     // Leaving the user window without adding lists again all the same.
     UserWindowStandIn::onShow = nullptr;
-    emit p.QvButton2->Click();
+    clickWidget(p.QvButton2);
     EXPECT_EQ(UserWindowStandIn::calls.size(), 2);
     EXPECT_EQ(shownBoxes(), (QStringList{"bob", "aaron"}));
     EXPECT_FALSE(p.SetSave);
@@ -285,8 +286,8 @@ TEST_P(SetStationUsrTest, AnUntickReachesTheDatabaseAndTheUserLosesThePostsRole)
     ASSERT_TRUE(holdsRole("alice"));
     Frm_Organise &w = open();
     const SysButtons::Ptr dep = child(company(), 1);
-    w.ChartClick(colOf(dep) + 2, 9);
-    w.ChartClick(colOf(keyOf(post), 3) + 1, 12);
+    chartClick(colOf(dep) + 2, 9);
+    chartClick(colOf(keyOf(post), 3) + 1, 12);
     ASSERT_EQ(st.SelType, 3);
     QTimer::singleShot(0, [] {
         auto *p = qobject_cast<Frm_SetStationUsr *>(QApplication::activeModalWidget());
@@ -294,18 +295,18 @@ TEST_P(SetStationUsrTest, AnUntickReachesTheDatabaseAndTheUserLosesThePostsRole)
             ADD_FAILURE() << "the picker did not come up";
             return;
         }
-        p->CheRight->box(0)->click(); // alice off
-        p->CheRight->box(1)->click(); // bob on
-        emit p->QvButton1->Click();
+        clickWidget(p->CheRight->box(0)); // alice off
+        clickWidget(p->CheRight->box(1)); // bob on
+        clickWidget(p->QvButton1);
     });
-    w.PopupCommand(302);
+    chooseOnChart(QStringLiteral("添加职员"));
     EXPECT_TRUE(st.OrChanged);
     // The post is drawn open again with its staff as they are now.
     const QString bobKey = QStringLiteral("bob,职员,") + keyOf(post);
     EXPECT_GT(colOf(bobKey, 4), 0);
     EXPECT_EQ(colOf(QStringLiteral("alice,职员,") + keyOf(post), 4), 0);
     EXPECT_NE(w.tree().Find(bobKey), nullptr);
-    w.Apply();
+    clickWidget(w.QvButSave);
     EXPECT_FALSE(st.OrChanged);
     EXPECT_EQ(rows("SELECT SU_OrUsrName, SU_OrStaPos FROM TSysOrStaUsrs"), QStringList{"bob|1"});
     EXPECT_FALSE(holdsRole("alice"));

@@ -1,6 +1,6 @@
-// The delete dialog through its named controls: deletions one after another, the notices, the user
-// log, the start-page menus' function lists, the refresh when the dialog goes, and a delete that
-// fails.
+// The delete dialog worked with the mouse and the keyboard: deletions one after another, the
+// notices, the user log, the start-page menus' function lists, the refresh when the dialog goes,
+// and a delete that fails.
 
 #include "SelectSetupTest.h"
 
@@ -23,9 +23,8 @@ protected:
 
     static void chooseName(Frm_DelSelect *d, const QString &name)
     {
-        const int index = d->Cob_Reminds->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        d->Cob_Reminds->setCurrentIndex(index);
+        ASSERT_GE(d->Cob_Reminds->findText(name), 0) << name.toStdString();
+        ASSERT_TRUE(chooseComboText(d->Cob_Reminds, name));
     }
 
     qint32 rowsOf(const QString &id)
@@ -63,7 +62,7 @@ TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDi
     EXPECT_EQ(d->Cob_Reminds->currentIndex(), -1);
 
     chooseName(d, "甲");
-    d->QvBut_Ok->click();
+    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
     EXPECT_EQ(tipTexts(), QStringList{"已删除查询"});
     EXPECT_FALSE(gReminds->Exists("R" + ida));
     EXPECT_EQ(rowsOf(ida), 0);
@@ -72,15 +71,16 @@ TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDi
     EXPECT_EQ(menuLists(), QStringList({"90,91", "", idb + "," + ida + "0"}));
 
     // Right after a deletion nothing is chosen.
-    d->QvBut_Ok->click();
+    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
     EXPECT_EQ(tipTexts().last(), "请选择查询列表, 删除失败");
 
     chooseName(d, "乙");
-    d->QvBut_Ok->click();
+    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
     EXPECT_EQ(gReminds->Count(), 1);
     EXPECT_EQ(menuLists().last(), ida + "0");
     EXPECT_EQ(hooks, QStringList()) << "not while the dialog is open";
-    d->QvBut_Colse->click();
+    ASSERT_TRUE(clickWidget(d->QvBut_Colse));
+    EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(hooks, QStringList{"refresh:2"});
     EXPECT_FALSE(d->Deleted());
 }
@@ -101,9 +101,9 @@ TEST_P(DelSelectTest, TheStartPageReloadsOnlyAfterADeletionAndNotInTheTreePane)
         Frm_DelSelect *d = newDeleteDialog();
         if (c.deletes) {
             chooseName(d, "删");
-            d->QvBut_Ok->click();
+            ASSERT_TRUE(clickWidget(d->QvBut_Ok));
         }
-        d->reject(); // the close box
+        d->close(); // the close box
         EXPECT_EQ(hooks, c.hooks);
     }
 }
@@ -115,7 +115,7 @@ TEST_P(DelSelectTest, AFailedDeleteKeepsTheQueryAndWritesNoLog)
     exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
     chooseName(d, "留");
     messages->tips.clear();
-    d->QvBut_Ok->click();
+    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
     exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
     EXPECT_EQ(tipTexts(), QStringList());
     EXPECT_EQ(userLog(), QStringList());
@@ -123,7 +123,7 @@ TEST_P(DelSelectTest, AFailedDeleteKeepsTheQueryAndWritesNoLog)
     EXPECT_EQ(itemTexts(d->Cob_Reminds), QStringList{"留"});
     EXPECT_EQ(rowsOf(a->RemindID), 1);
     EXPECT_FALSE(d->Deleted());
-    d->reject();
+    d->close();
     EXPECT_EQ(hooks, QStringList());
 }
 
@@ -148,9 +148,9 @@ TEST_P(DelSelectTest, Screenshot)
     savedQuery("库存查询");
     Frm_DelSelect *d = newDeleteDialog();
     chooseName(d, "库存查询");
-    d->show();
     screenshot(d, "Frm_DelSelect");
     EXPECT_TRUE(d->isVisible());
+    ASSERT_TRUE(clickWidget(d->QvBut_Colse));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(DelSelectTest);

@@ -1,4 +1,4 @@
-// The filter input chooser through its named controls: a stored list read through each entry, the
+// The filter input chooser worked with the mouse and the keyboard: a stored list read through each entry, the
 // list that Apply builds, the record window's command on a saved query (the row written, the listed
 // query read again, the window deleted and made again), an opener called back, an id that cannot be
 // read, the input example, "关闭" and what the unload lets go.
@@ -59,7 +59,7 @@ protected:
         return keys;
     }
 
-    // Selects the entries of the keys in lists 0, 1, ... ("" leaves a list unselected).
+    // Chooses the entries of the keys in lists 0, 1, ... ("" leaves a list as it is).
     static void choose(Frm_InputWhere *w, const QStringList &keys)
     {
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -69,11 +69,7 @@ protected:
     }
 
     // A pick in list i, as the user makes it.
-    static void pick(Frm_InputWhere *w, int i, const QString &key)
-    {
-        chooseKey(w->ImgCom_Input[size_t(i)], key);
-        emit w->ImgCom_Input[size_t(i)]->activated(w->ImgCom_Input[size_t(i)]->currentIndex());
-    }
+    static void pick(Frm_InputWhere *w, int i, const QString &key) { chooseKey(w->ImgCom_Input[size_t(i)], key); }
 
     static QStringList texts(const QComboBox *list)
     {
@@ -98,10 +94,9 @@ protected:
     // chooser while it is up; closes the chooser when the answer left it open.
     void runRecordWindowCommand(const QString &id, const std::function<void(Frm_InputWhere *)> &answer)
     {
-        auto grid = std::make_unique<Frm_Grid>();
-        grid->LetsfKey("查询,Sel" + id);
-        QWidget *opened = grid.get();
-        ASSERT_TRUE(PublicFunction_Bas::OpenRemindGrid(id, opened, false));
+        const std::unique_ptr<Frm_Grid> grid = openQueryWindow(id);
+        QvButton *button = functionButton(grid.get(), "设置输入过滤");
+        ASSERT_NE(button, nullptr);
         bool shown = false;
         QTimer::singleShot(0, [&] {
             auto *window = qobject_cast<Frm_InputWhere *>(QApplication::activeModalWidget());
@@ -116,7 +111,7 @@ protected:
                 window->reject();
             }
         });
-        grid->ActionaFunbyID(138, false);
+        ASSERT_TRUE(clickWidget(button));
         EXPECT_TRUE(shown);
     }
 
@@ -180,6 +175,7 @@ TEST_P(InputWhereTest, TheListNamesTheChosenFieldsInListOrderWithoutTheEmptyEntr
         SCOPED_TRACE(c.list.toStdString());
         Frm_InputWhere *w = chooser();
         EXPECT_FALSE(w->SetTableBackStr(ledger("USE1"), &opener));
+        w->show();
         // The opener's table is offered with nothing selected.
         EXPECT_EQ(selected(w), QStringList({"", "", "", "", "", ""}));
         QComboBox *first = w->ImgCom_Input[0];
@@ -216,7 +212,7 @@ TEST_P(InputWhereTest, TheRecordWindowsCommandWritesTheListOfItsQueryAndTheListe
             EXPECT_NE(w, previous.data()) << "the record window deleted the last one";
             previous = w;
             choose(w, c.chosen);
-            w->QvBut_Apply->click();
+            clickWidget(w->QvBut_Apply);
             returned = w->ReturnWhere();
         });
         EXPECT_FALSE(previous) << "the record window deletes the chooser";
@@ -234,10 +230,10 @@ TEST_P(InputWhereTest, ALedgersStoredViewIsReadLikeASavedQuery)
     const QString view = scalar("SELECT MAX(SEL_XH) FROM TSysDBSelect WHERE SType = '9'").toString();
     Frm_InputWhere *w = chooser();
     w->GetRemindByKEy(view);
+    w->show();
     EXPECT_EQ(selected(w), QStringList({"RQ", "", "", "", "", ""}));
     choose(w, {"", "SL"});
-    w->show();
-    w->QvBut_Apply->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Apply));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(storedQuery(view)["SSelInput"], "USE1.RQ,USE1.SL");
     EXPECT_EQ(storedQuery(view)["SType"], "9");
@@ -272,9 +268,9 @@ TEST_P(InputWhereTest, WithoutABoundQueryTheOpenerGetsTheListAndAnEmptyListKeeps
         Frm_InputWhere *w = chooser();
         w->SetTableBackStr(ledger("USE1"), opener);
         EXPECT_EQ(w->BackForm(), opener);
-        choose(w, c.chosen);
         w->show();
-        w->QvBut_Apply->click();
+        choose(w, c.chosen);
+        ASSERT_TRUE(clickWidget(w->QvBut_Apply));
         EXPECT_EQ(recording.lists, c.handed);
         EXPECT_EQ(!w->isVisible(), c.closes);
         // Logged under the error's own description.
@@ -303,7 +299,7 @@ TEST_P(InputWhereTest, AnIdThatCannotBeReadIsToldAndAnApplyThenWritesNothing)
         EXPECT_EQ(balloons(), QStringList{"2||读取配置意外"});
         EXPECT_EQ(w->ImgCom_Input[0]->count(), 0) << "the lists stay empty";
         w->show();
-        w->QvBut_Apply->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_Apply));
         EXPECT_TRUE(w->isVisible()) << "the empty list keeps the window open";
         EXPECT_EQ(storedRows(), rows) << "no row is added for a query that was never read";
         EXPECT_EQ(errorPlaces(), QStringList{"保存设置失败"});
@@ -320,6 +316,7 @@ TEST_P(InputWhereTest, APickShowsTheExampleOfItsField)
     EXPECT_TRUE(w->Pic_Date->isHidden());
     EXPECT_TRUE(w->Pic_Field->isHidden());
     w->SetTableBackStr(ledger("USE1"), nullptr);
+    w->show();
     // The empty entry shows nothing.
     pick(w, 0, "NK_NUll");
     EXPECT_TRUE(w->Pic_Date->isHidden());
@@ -366,18 +363,18 @@ TEST_P(InputWhereTest, ClosingKeepsNoResultAndTheUnloadLetsGoOfWhatTheEntryGave)
     InputWhereOpenerStandIn opener;
     Frm_InputWhere *w = chooser();
     w->SetTableBackStr(ledger("USE1"), &opener);
-    choose(w, {"MC"});
     w->show();
-    w->QvBut_Apply->click();
+    choose(w, {"MC"});
+    ASSERT_TRUE(clickWidget(w->QvBut_Apply));
     ASSERT_EQ(w->ReturnWhere(), "USE1.MC");
     // The next opening: an entry empties the result, "关闭" leaves it empty.
     const std::shared_ptr<RemindSub_Cls> query = queryWithInputs("USE1.SL");
     w->GetRemindByKEy(query->RemindID);
     EXPECT_EQ(w->ReturnWhere(), "");
     EXPECT_EQ(w->BoundQuery()->RemindID, query->RemindID);
-    choose(w, {"MC"});
     w->show();
-    w->QvBut_cancel->click();
+    choose(w, {"MC"});
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->ReturnWhere(), "");
     EXPECT_EQ(opener.lists, QStringList{"USE1.MC"});
@@ -398,9 +395,9 @@ TEST_P(InputWhereTest, Screenshot)
     insertRows(3);
     Frm_InputWhere *w = chooser();
     w->SetTableBackStr(ledger("USE1"), nullptr);
+    w->show();
     choose(w, {"MC"});
     pick(w, 1, "SL");
-    w->show();
     screenshot(w, "Frm_InputWhere");
     EXPECT_FALSE(w->Pic_Field->isHidden());
     EXPECT_EQ(w->BuildInputList(), "USE1.MC,USE1.SL");

@@ -1,6 +1,7 @@
-// The field chooser through the saved-query designer's named controls: the two trees and their
-// buttons, the select, relation and sort texts, the readable condition, the field rights, the
-// failure of a ledger whose fields cannot be shown, the row count of a query and the step pages.
+// The field chooser through the saved-query designer, worked with the mouse and the keyboard: the
+// two trees and their buttons, the select, relation and sort texts, the readable condition, the
+// field rights, the failure of a ledger whose fields cannot be shown, the row count of a query and
+// the step pages.
 
 #include "SelectSetupTest.h"
 
@@ -25,6 +26,7 @@ TEST_P(QueryChooserTest, TheLedgerOffersItsFieldsAndItsParentLedgersWhole)
     EXPECT_EQ(w->ImgComb_Tables->currentIndex(), -1);
     EXPECT_EQ(keyedItems(w->ImgSort[3]), QStringList({"ASC/", "DESC/"}));
     EXPECT_EQ(w->ImgSort[3]->itemText(1), "降序");
+    nameAndNext(w, "查询");
     chooseLedger(w, "USE1");
     EXPECT_EQ(shape(w->TrResource), "USE1(ID_XH MC SL RQ TP) USE3(CK_XH CKMC) USE4(GYS_XH GYSMC)");
     EXPECT_EQ(shape(w->TrResource, true).section(' ', 0, 1), "USE1:物品(ID_XH:序号 MC:名称");
@@ -43,10 +45,9 @@ TEST_P(QueryChooserTest, TheLedgerOffersItsFieldsAndItsParentLedgersWhole)
 
 TEST_P(QueryChooserTest, FieldsMoveBetweenTheTreesAndLedgersStay)
 {
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
     selectNode(w->TrResource, "USE1");
-    w->QvButRight->click();
+    ASSERT_TRUE(clickWidget(w->QvButRight));
     EXPECT_EQ(w->TrView->topLevelItemCount(), 0) << "a ledger node is not moved";
     showFields(w, {"MC", "CKMC", "SL"});
     EXPECT_EQ(shape(w->TrView, true), "MC:名称(物品) CKMC:仓库名称(仓库) SL:数量(物品)");
@@ -54,28 +55,58 @@ TEST_P(QueryChooserTest, FieldsMoveBetweenTheTreesAndLedgersStay)
     EXPECT_EQ(shape(w->TrResource), "USE1(ID_XH RQ TP) USE3(CK_XH) USE4(GYS_XH GYSMC)");
     // A field comes back at the end of its ledger, with its own text.
     selectNode(w->TrView, "MC");
-    w->QvButLeft->click();
+    ASSERT_TRUE(clickWidget(w->QvButLeft));
     EXPECT_EQ(shape(w->TrResource, true).section(' ', 0, 3), "USE1:物品(ID_XH:序号 RQ:日期 TP:图片 MC:名称)");
     EXPECT_EQ(shape(w->TrView), "CKMC SL");
     // A field whose ledger has no node any more comes back under a new node of it.
     w->ResourceNodes().Remove("USE3");
     selectNode(w->TrView, "CKMC");
-    w->QvButLeft->click();
+    ASSERT_TRUE(clickWidget(w->QvButLeft));
     EXPECT_EQ(shape(w->TrResource, true).section(' ', -1), "USE3:仓库(CKMC:仓库名称)");
     EXPECT_TRUE(w->ResourceNodes().Find("USE3")->isExpanded());
-    // Nothing selected: the buttons do nothing.
-    w->TrView->setCurrentItem(nullptr);
-    w->QvButLeft->click();
+    // Nothing selected (a Ctrl+click takes the selection off): the buttons do nothing.
+    selectNode(w->TrView, "SL");
+    ASSERT_TRUE(clickNode(w->TrView, w->ViewNodes().Find("SL"), Qt::ControlModifier));
+    ASSERT_TRUE(w->TrView->selectedItems().isEmpty());
+    ASSERT_TRUE(clickWidget(w->QvButLeft));
+    EXPECT_EQ(shape(w->TrView), "SL");
+    selectNode(w->TrResource, "MC");
+    ASSERT_TRUE(clickNode(w->TrResource, w->ResourceNodes().Find("MC"), Qt::ControlModifier));
+    ASSERT_TRUE(clickWidget(w->QvButRight));
     EXPECT_EQ(shape(w->TrView), "SL");
     // A field already shown is not shown twice.
     EXPECT_FALSE(w->AddViewField("USE1", "SL", "数量(物品)"));
     EXPECT_EQ(shape(w->TrView), "SL");
 }
 
+TEST_P(QueryChooserTest, TheAllButtonsMoveEveryFieldOverAndBack)
+{
+    Frm_SelectSetup *w = designerOnLedger();
+    showFields(w, {"SL"});
+    // ">>": every field still offered follows the shown ones, in tree order; the ledgers stay.
+    ASSERT_TRUE(clickWidget(w->QvButAllRight));
+    EXPECT_EQ(shape(w->TrView), "SL ID_XH MC RQ TP CK_XH CKMC GYS_XH GYSMC");
+    EXPECT_EQ(shape(w->TrView, true).section(' ', 5, 5), "CK_XH:仓库号(仓库)");
+    EXPECT_EQ(shape(w->TrResource), "USE1 USE3 USE4");
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    QString rales;
+    EXPECT_EQ(w->GetSelectStr(rales, "USE1"),
+              "USE1.[SL],USE1.[ID_XH],USE1.[MC],USE1.[RQ],USE1.[TP],USE3.[CK_XH],USE3.[CKMC],USE4.[GYS_XH],USE4.[GYSMC]");
+    EXPECT_EQ(rales, "USE3|USE4");
+    // "<<": every shown field goes back to its ledger, in the shown order.
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+    ASSERT_TRUE(clickWidget(w->QvButAllLeft));
+    EXPECT_EQ(w->TrView->topLevelItemCount(), 0);
+    EXPECT_EQ(shape(w->TrResource), "USE1(SL ID_XH MC RQ TP) USE3(CK_XH CKMC) USE4(GYS_XH GYSMC)");
+    EXPECT_EQ(shape(w->TrResource, true).section(' ', 5, 5), "USE3:仓库(CK_XH:仓库号");
+    // Both do nothing when there is nothing to move.
+    ASSERT_TRUE(clickWidget(w->QvButAllLeft));
+    EXPECT_EQ(w->TrView->topLevelItemCount(), 0);
+}
+
 TEST_P(QueryChooserTest, UpAndDownMoveTheSelectedFieldAndStopAtTheEnds)
 {
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
     showFields(w, {"MC", "CKMC", "SL"});
     struct Move
     {
@@ -94,7 +125,7 @@ TEST_P(QueryChooserTest, UpAndDownMoveTheSelectedFieldAndStopAtTheEnds)
     for (const Move &move : moves) {
         SCOPED_TRACE((move.selected + (move.up ? " up" : " down")).toStdString());
         selectNode(w->TrView, move.selected);
-        (move.up ? w->QvButUp : w->QvButDown)->click();
+        ASSERT_TRUE(clickWidget(move.up ? w->QvButUp : w->QvButDown));
         EXPECT_EQ(shape(w->TrView), move.order);
         EXPECT_EQ(KeyedTree::Key(w->TrView->currentItem()), move.selected) << "the moved field stays selected";
     }
@@ -118,24 +149,26 @@ TEST_P(QueryChooserTest, TheSelectListNamesTheShownFieldsAndTheirOtherLedgers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown.join(',').toStdString());
-        Frm_SelectSetup *w = newDesigner();
-        chooseLedger(w, "USE1");
+        Frm_SelectSetup *w = designerOnLedger();
         showFields(w, c.shown);
         QString rales;
         EXPECT_EQ(w->GetSelectStr(rales, "use1"), c.select);
         EXPECT_EQ(rales, c.rales);
+        // Leaving the step keeps the same relation list.
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        EXPECT_EQ(w->Rales(), c.rales);
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
     }
     // Ledgers are kept as whole names: one whose name begins another's is still listed.
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
     showFields(w, {"CKMC"});
     QString rales = "USE31";
     w->GetSelectStr(rales, "USE1");
     EXPECT_EQ(rales, "USE31|USE3");
     // No field shown: a notice and nothing.
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
     messages->tips.clear();
-    Frm_SelectSetup *empty = newDesigner();
-    chooseLedger(empty, "USE1");
+    Frm_SelectSetup *empty = designerOnLedger();
     rales.clear();
     EXPECT_EQ(empty->GetSelectStr(rales, "USE1"), "");
     EXPECT_EQ(balloons(), QStringList{"2||没有检测到栏目设置项,请选择栏目到右边窗口中."});
@@ -143,10 +176,10 @@ TEST_P(QueryChooserTest, TheSelectListNamesTheShownFieldsAndTheirOtherLedgers)
 
 TEST_P(QueryChooserTest, OnlyCompleteSortRowsCountInTheirOrder)
 {
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
     showFields(w, {"MC", "CKMC"});
-    ASSERT_TRUE(w->CheckStep(2));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Step(), 3);
     // The sort lists offer every field of the main ledger and of the shown fields' ledgers.
     EXPECT_EQ(keyedItems(w->ImgComSort[0]),
               QStringList({"ID_XH/USE1", "MC/USE1", "SL/USE1", "RQ/USE1", "TP/USE1", "CK_XH/USE3", "CKMC/USE3"}));
@@ -166,9 +199,13 @@ TEST_P(QueryChooserTest, OnlyCompleteSortRowsCountInTheirOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sort.toStdString());
+        // Back a step and on again: the rows start empty.
+        backAndForth(w);
         for (size_t i = 0; i < 4; ++i) {
-            w->ImgComSort[i]->setCurrentIndex(w->ImgComSort[i]->findData(c.rows[i].field, Qt::UserRole));
-            w->ImgSort[i]->setCurrentIndex(w->ImgSort[i]->findData(c.rows[i].direction, Qt::UserRole));
+            if (!c.rows[i].field.isEmpty())
+                chooseKey(w->ImgComSort[i], c.rows[i].field);
+            if (!c.rows[i].direction.isEmpty())
+                chooseKey(w->ImgSort[i], c.rows[i].direction);
         }
         EXPECT_EQ(w->GetSortStr(), c.sort);
     }
@@ -176,13 +213,15 @@ TEST_P(QueryChooserTest, OnlyCompleteSortRowsCountInTheirOrder)
 
 TEST_P(QueryChooserTest, TheConditionReadsWithCaptionsAndViewNames)
 {
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
+    // The builder's call back, with a condition on a parent ledger as other openers hand it.
     const QString condition = "USE3.[CKMC] = 'a' and USE1.[MC] like '%b%'";
     w->BackWhereValue(condition);
     EXPECT_EQ(w->Condition(), condition) << "kept as it came";
     EXPECT_EQ(w->Rales(), "USE3|USE4") << "the relation list comes from the ledger's relations";
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A' AND 物品.[名称] LIKE '%B%'");
+    showFields(w, {"MC"});
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     // The condition button starts the builder afresh on the main ledger; its answer comes back here.
     QTimer::singleShot(0, [&] {
         Frm_SelWhere *builder = w->WhereBuilder();
@@ -190,9 +229,9 @@ TEST_P(QueryChooserTest, TheConditionReadsWithCaptionsAndViewNames)
         EXPECT_TRUE(builder->isVisible());
         EXPECT_TRUE(builder->Txt_oldSQL->isHidden()) << "no earlier condition shown";
         fillRow(builder, 0, "SL", conditiontext::kOpGreater, "2");
-        builder->QvButFind->click();
+        clickWidget(builder->QvButFind);
     });
-    w->QvBut_Where->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Where));
     EXPECT_EQ(w->Condition(), "USE1.[SL] > 2");
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "物品.[数量] > 2");
     EXPECT_EQ(w->Rales(), "USE3|USE4");
@@ -203,11 +242,12 @@ TEST_P(QueryChooserTest, AStoredSelectListShowsAFieldNamedTwiceOnce)
     auto query = savedQuery("两次");
     query->RSQLTxt = "USE1.[MC],USE3.[CKMC],USE1.[MC]";
     query->RSQLRela = "USE3";
-    Frm_SelectSetup *w = newDesigner(2);
-    w->LoadQuery(query);
+    ASSERT_TRUE(query->SavetoDB());
+    Frm_SelectSetup *w = newDesigner(2, "Sel" + query->RemindID);
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     EXPECT_EQ(shape(w->TrView, true), "MC:名称(物品) CKMC:仓库名称(仓库)");
     EXPECT_EQ(w->ChosenTable(), "USE1");
-    EXPECT_EQ(w->windowTitle(), "修改查询-两次");
+    EXPECT_EQ(w->windowTitle(), "修改查询-两次        [2/5]");
     EXPECT_EQ(w->LoadedID(), query->RemindID);
 }
 
@@ -215,14 +255,15 @@ TEST_P(QueryChooserTest, AnOrdinaryUserIsOfferedTheMainLedgersFieldsByRight)
 {
     user.uName = "tester";
     grantThroughPost("SL", QString());
-    Frm_SelectSetup *w = newDesigner();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger();
     EXPECT_EQ(shape(w->TrResource), "USE1(ID_XH MC RQ TP) USE3(CK_XH CKMC) USE4(GYS_XH GYSMC)");
     showFields(w, {"MC"});
-    ASSERT_TRUE(w->CheckStep(2));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Step(), 3);
     EXPECT_NE(w->ImgComSort[0]->findData("SL", Qt::UserRole), -1) << "the sort lists offer every field";
     // The super user sees every field.
     user.uName = "Admin";
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
     chooseLedger(w, "USE1");
     EXPECT_EQ(shape(w->TrResource).section(' ', 0, 0), "USE1(ID_XH");
     EXPECT_TRUE(w->ResourceNodes().Exists("SL"));
@@ -235,6 +276,7 @@ TEST_P(QueryChooserTest, ALedgerWhoseFieldsCannotBeShownIsReported)
     relate("USE5", "ID_XH", "USE1", "SL");
     reloadCatalogues();
     Frm_SelectSetup *w = newDesigner();
+    nameAndNext(w, "查询");
     messages->tips.clear();
     chooseLedger(w, "USE1");
     EXPECT_EQ(balloons(), QStringList{"0||不能显示栏目，系统错误"});
@@ -276,30 +318,37 @@ TEST_P(QueryChooserTest, TheRowCountTellsWhetherTheQueryRuns)
 TEST_P(QueryChooserTest, EachStepShowsItsPageButtonsAndNumber)
 {
     Frm_SelectSetup *w = newDesigner();
-    const struct
-    {
-        int step;
-        bool back;
-        bool next;
-        bool finish;
-    } cases[] = {{1, false, true, false}, {3, true, true, false}, {5, true, false, true}, {2, true, true, false}};
-    w->setWindowTitle("新增查询");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.step);
-        w->ShowStep(c.step);
+    EXPECT_EQ(w->windowTitle(), "新增查询");
+    const auto expectStep = [&](int step, bool back, bool next, bool finish) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(w->Step(), step);
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(!w->Fr[i]->isHidden(), i + 1 == c.step) << i;
+            EXPECT_EQ(!w->Fr[i]->isHidden(), i + 1 == step) << i;
         }
-        QGroupBox *page = w->Fr[c.step - 1];
+        QGroupBox *page = w->Fr[step - 1];
         EXPECT_EQ(page->pos(), QPoint(0, 0));
         EXPECT_EQ(w->size(), QSize(page->width() + tw(100), page->height() + tw(900)));
         EXPECT_EQ(w->Pic_Opt->geometry().right() + 1, w->width());
         EXPECT_EQ(w->Pic_Opt->y(), w->height() - tw(800));
-        EXPECT_EQ(w->QvBut_Pro->isEnabled(), c.back);
-        EXPECT_EQ(w->QvBut_next->isEnabled(), c.next);
-        EXPECT_EQ(w->QvBut_Find->isEnabled(), c.finish);
-        EXPECT_EQ(w->windowTitle(), "新增查询        [" + QString::number(c.step) + "/5]");
-    }
+        EXPECT_EQ(w->QvBut_Pro->isEnabled(), back);
+        EXPECT_EQ(w->QvBut_next->isEnabled(), next);
+        EXPECT_EQ(w->QvBut_Find->isEnabled(), finish);
+        EXPECT_EQ(w->windowTitle(), "新增查询        [" + QString::number(step) + "/5]");
+    };
+    nameAndNext(w, "查询");
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+    expectStep(1, false, true, false);
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    chooseLedger(w, "USE1");
+    showFields(w, {"MC"});
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    expectStep(3, true, true, false);
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    expectStep(5, true, false, true);
+    for (int step = 5; step > 2; --step)
+        ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+    expectStep(2, true, true, false);
     EXPECT_EQ(w->Fr[1]->title(), "查询主台帐");
 }
 

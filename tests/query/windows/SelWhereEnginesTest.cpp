@@ -5,8 +5,9 @@
 #include "SelWhereTest.h"
 
 #include "controls/QvButton.h"
-#include <QTextEdit>
 #include "query/FunForm_cls.h"
+
+#include <QTextEdit>
 
 #include <QApplication>
 #include <QTimer>
@@ -45,9 +46,11 @@ protected:
     {
         Frm_SelWhere *w = newBuilder();
         w->SetMode2("USE1", QString());
+        w->show();
         fillRow(w, 0, key, op, value);
-        w->QvButFind->click();
+        EXPECT_TRUE(clickWidget(w->QvButFind));
         EXPECT_TRUE(w->IsSaveSW()) << value.toStdString();
+        EXPECT_FALSE(w->isVisible());
         return w->ReturnSqlStr();
     }
 };
@@ -102,7 +105,7 @@ TEST_P(SelWhereEnginesTest, Command140StoresTheConditionAndKeepsTheUsersRowsNarr
         EXPECT_TRUE(builder->Txt_oldSQL->isHidden());
         fillRow(builder, 0, "MC", kOpNotEqual, "x1");
         filled = true;
-        builder->QvButFind->click();
+        clickWidget(builder->QvButFind);
     });
     grid.ActionaFunbyID(140, false);
     ASSERT_TRUE(filled);

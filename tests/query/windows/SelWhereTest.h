@@ -2,7 +2,7 @@
 
 // The condition builder over the record window's ledger USE1 (物品: MC 名称, SL 数量, RQ 日期, TP
 // 图片) of the test's engine, with its message boxes and balloons recorded, and helpers that fill
-// its rows through its named controls.
+// its rows as a person does: lists chosen with the mouse and the arrow keys, values typed.
 
 #include "records/grid/RecordWindowMessagesTest.h"
 
@@ -13,9 +13,12 @@
 #include "records/RecordsWindows.h"
 #include "widgets/WindowRegistry.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QStyleOptionComboBox>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -55,14 +58,15 @@ protected:
         return window;
     }
 
+    // Chooses the item showing the text, as a person does.
     static void chooseText(QComboBox *list, const QString &text)
     {
-        const int index = list->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        list->setCurrentIndex(index);
+        ASSERT_GE(list->findText(text), 0) << text.toStdString();
+        ASSERT_TRUE(chooseComboText(list, text));
     }
 
-    // Row (0 to 4): the field of that column name, the operator and the typed value.
+    // Row (0 to 4): the field of that column name chosen, the operator chosen (none when empty) and
+    // the value typed (nothing typed when null).
     static void fillRow(Frm_SelWhere *w, int row, const QString &key, const QString &op, const QString &value)
     {
         QComboBox *fields = w->cbo_Field[size_t(row)];
@@ -72,10 +76,22 @@ protected:
                 index = i;
         }
         ASSERT_GE(index, 0) << key.toStdString();
-        fields->setCurrentIndex(index);
+        ASSERT_TRUE(chooseComboIndex(fields, index));
         if (!op.isEmpty())
             chooseText(w->cbo_Con[size_t(row)], op);
-        w->cbo_SearchValue[size_t(row)]->setEditText(value);
+        if (!value.isNull()) {
+            ASSERT_TRUE(typeInto(w->cbo_SearchValue[size_t(row)], value));
+        }
+    }
+
+    // A click on the node of the tree (with the modifiers), scrolled into view first.
+    static bool clickNode(QTreeWidget *tree, QTreeWidgetItem *node, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        if (!node) {
+            ADD_FAILURE() << "no such node";
+            return false;
+        }
+        return clickItem(tree, tree->indexFromItem(node), Qt::LeftButton, modifiers);
     }
 
     // The rows shown, as "0123" of their indexes.

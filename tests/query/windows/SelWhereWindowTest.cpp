@@ -1,6 +1,6 @@
-// The condition builder through its named controls: rows shown and hidden by the relation lists,
-// operators and value lists, the old-condition box, apply and its stops, and the record window's
-// fields offered to an ordinary user.
+// The condition builder worked with the mouse and the keyboard: rows shown and hidden by the
+// relation lists, operators and value lists, the old-condition box, apply and its stops, and the
+// record window's fields offered to an ordinary user.
 
 #include "SelWhereTest.h"
 
@@ -27,9 +27,11 @@ TEST_P(SelWhereWindowTest, RelationListsShowAndHideTheRowsBelowThem)
 {
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
+    w->show();
     EXPECT_EQ(shownRows(w), "0");
     EXPECT_EQ(w->cbo_Relation[1]->currentText(), kRelNone);
     EXPECT_TRUE(w->cbo_Relation[0]->isHidden());
+    chooseText(w->cbo_Relation[1], kRelAnd);
     fillRow(w, 1, "MC", kOpEqual, "kept");
     struct Step
     {
@@ -54,6 +56,7 @@ TEST_P(SelWhereWindowTest, RelationListsShowAndHideTheRowsBelowThem)
         EXPECT_EQ(shownRows(w), step.rows);
     }
     EXPECT_EQ(w->cbo_SearchValue[1]->currentText(), "kept");
+    w->hide();
 }
 
 TEST_P(SelWhereWindowTest, TheWindowIsAsHighAsItsOldConditionBoxNeeds)
@@ -74,6 +77,7 @@ TEST_P(SelWhereWindowTest, AFieldOffersTheOperatorsOfItsType)
 {
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
+    w->show();
     EXPECT_EQ(items(w->cbo_Field[0]), QStringList({"序号", "名称", "数量", "日期", "图片"}));
     EXPECT_EQ(w->cbo_Field[0]->currentData(Qt::UserRole + 1), QVariant());
     fillRow(w, 0, "MC", kOpLike, "x");
@@ -88,6 +92,7 @@ TEST_P(SelWhereWindowTest, AFieldOffersTheOperatorsOfItsType)
     fillRow(w, 0, "TP", QString(), QString());
     EXPECT_TRUE(items(w->cbo_Con[0]).isEmpty());
     EXPECT_EQ(prompts(), QStringList({"该字段不支持查询。"}));
+    w->hide();
 }
 
 TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
@@ -97,38 +102,41 @@ TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
     savedQuery("水果");
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
+    w->show();
+    QComboBox *values = w->cbo_SearchValue[0];
     fillRow(w, 0, "RQ", kOpEqual, QString());
-    w->cbo_SearchValue[0]->showPopup();
-    EXPECT_EQ(items(w->cbo_SearchValue[0]).mid(0, 3), QStringList({"今天", "本月", "本年度"}));
-    EXPECT_EQ(w->cbo_SearchValue[0]->count(), 5);
-    w->cbo_SearchValue[0]->hidePopup();
+    ASSERT_TRUE(openComboList(values));
+    EXPECT_EQ(items(values).mid(0, 3), QStringList({"今天", "本月", "本年度"}));
+    EXPECT_EQ(values->count(), 5);
+    closeComboList(values);
 
     // The typed part narrows the field's values, and stays typed.
     fillRow(w, 0, "MC", kOpEqual, "苹");
-    w->cbo_SearchValue[0]->showPopup();
-    EXPECT_EQ(items(w->cbo_SearchValue[0]), QStringList({"苹果"}));
-    EXPECT_EQ(w->cbo_SearchValue[0]->currentText(), "苹");
-    w->cbo_SearchValue[0]->hidePopup();
+    ASSERT_TRUE(openComboList(values));
+    EXPECT_EQ(items(values), QStringList({"苹果"}));
+    EXPECT_EQ(values->currentText(), "苹");
+    closeComboList(values);
 
     chooseText(w->cbo_Con[0], kOpIn);
-    w->cbo_SearchValue[0]->showPopup();
-    EXPECT_EQ(items(w->cbo_SearchValue[0]), QStringList({"水果"}));
-    w->cbo_SearchValue[0]->hidePopup();
+    ASSERT_TRUE(openComboList(values));
+    EXPECT_EQ(items(values), QStringList({"水果"}));
+    closeComboList(values);
     chooseText(w->cbo_Con[0], kOpEqual);
-    w->cbo_SearchValue[0]->setEditText(QString());
-    w->cbo_SearchValue[0]->showPopup();
-    QStringList values = items(w->cbo_SearchValue[0]);
-    values.sort();
-    EXPECT_EQ(values, QStringList({"苹果", "香蕉"}));
-    w->cbo_SearchValue[0]->hidePopup();
+    ASSERT_TRUE(typeInto(values, QString()));
+    ASSERT_TRUE(openComboList(values));
+    QStringList offered = items(values);
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"苹果", "香蕉"}));
+    closeComboList(values);
 
     // Mode 3 offers the second table's fields as caption, "." and display name.
     w->SetMode3("USE1", "USE1,USE2");
     fillRow(w, 0, "RQ", kOpEqual, QString());
-    w->cbo_SearchValue[0]->showPopup();
-    EXPECT_EQ(items(w->cbo_SearchValue[0]).mid(0, 8),
+    ASSERT_TRUE(openComboList(values));
+    EXPECT_EQ(items(values).mid(0, 8),
               QStringList({"今天", "本月", "本年度", "物品.序号", "物品.名称", "物品.数量", "物品.日期", "物品.图片"}));
-    w->cbo_SearchValue[0]->hidePopup();
+    closeComboList(values);
+    w->hide();
 }
 
 TEST_P(SelWhereWindowTest, TheOldConditionShowsCaptionsUpperCased)
@@ -146,14 +154,16 @@ TEST_P(SelWhereWindowTest, AnApplyHandsTheTextBackAndAReopenedWindowStartsAfresh
 {
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
+    w->show();
     fillRow(w, 0, "MC", kOpEqual, "a'b");
     chooseText(w->cbo_Relation[1], kRelOr);
     fillRow(w, 1, "SL", kOpGreater, "2");
-    w->QvButFind->click();
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     // An opener without FarthForm reads the public values.
     EXPECT_TRUE(w->property("IsSaveSW").toBool());
     EXPECT_EQ(w->property("ReturnSqlStr").toString(), "USE1.[MC] = 'a''b'  OR \r\nUSE1.[SL] > 2");
     EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
 
     // The opener its maker named is called back by name, and the function object takes the text.
     SelWhereOpenerStandIn opener;
@@ -161,10 +171,12 @@ TEST_P(SelWhereWindowTest, AnApplyHandsTheTextBackAndAReopenedWindowStartsAfresh
     config->SelTable = gDBBase->UserTable->Item("USE1");
     w->setProperty("FatherForm", QVariant::fromValue<QObject *>(&opener));
     w->SetMode(config);
+    w->show();
     fillRow(w, 0, "MC", kOpEqual, "c");
-    w->QvButFind->click();
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     EXPECT_EQ(opener.calls, QStringList({"USE1.[MC] = 'c'"}));
     EXPECT_EQ(config->SQLHasWhere, "USE1.[MC] = 'c'");
+    EXPECT_FALSE(w->isVisible());
 
     w->SetMode2("USE1", QString());
     EXPECT_FALSE(w->IsSaveSW());
@@ -202,11 +214,11 @@ TEST_P(SelWhereWindowTest, AStoppedBuildAppliesNothing)
     w->setFarthForm(&opener);
     w->SetMode(config);
     w->setReturnSqlStr("before");
+    w->show();
     fillRow(w, 0, "MC", kOpEqual, "a");
     chooseText(w->cbo_Relation[1], kRelAnd);
     fillRow(w, 1, "SL", kOpEqual, QString());
-    w->show();
-    w->QvButFind->click();
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     EXPECT_EQ(balloons(), QStringList({"0|查询时输入错误|请在设置的第[2]行输入查询条件与查询值"}));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(QApplication::focusWidget() == w->cbo_SearchValue[1] || w->cbo_SearchValue[1]->hasFocus()
@@ -221,10 +233,10 @@ TEST_P(SelWhereWindowTest, AStoppedBuildAppliesNothing)
     messages->tips.clear();
     w->SetMode2("USE1", QString());
     fillRow(w, 0, "MC", QString(), "x");
-    w->QvButFind->click();
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     EXPECT_EQ(balloons(), QStringList({"0|查询时输入错误|请在设置的第[1]行输入查询条件与查询值"}));
     w->SetMode2("USE1", QString());
-    w->QvButFind->click();
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->ReturnSqlStr(), QString());
     EXPECT_FALSE(w->IsSaveSW());
@@ -236,9 +248,9 @@ TEST_P(SelWhereWindowTest, AnApplyThatFailsIsLoggedAndTheWindowStays)
 {
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
-    fillRow(w, 0, "MC", kOpIn, "没有这个查询");
     w->show();
-    w->QvButFind->click();
+    fillRow(w, 0, "MC", kOpIn, "没有这个查询");
+    ASSERT_TRUE(clickWidget(w->QvButFind));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->IsSaveSW());
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysErrlog WHERE ErrPos = ' in [frm_selwher:QvButFind_Click] '").toInt(), 1);
@@ -274,12 +286,12 @@ TEST_P(SelWhereWindowTest, Screenshot)
 {
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", "USE1.[SL] > 0");
+    w->show();
     fillRow(w, 0, "MC", kOpLike, "苹果");
     chooseText(w->cbo_Relation[1], kRelAnd);
     fillRow(w, 1, "RQ", kOpNotLess, "本月-1");
     chooseText(w->cbo_Relation[2], kRelOr);
     fillRow(w, 2, "SL", kOpGreater, "3");
-    w->show();
     screenshot(w, "Frm_SelWhere");
     w->hide();
 }

@@ -1,7 +1,7 @@
-// The saved-query designer through its named controls: a new query stored from the five steps, the
-// start page told by UI mode, a stored query modified (what the steps do not show kept, two queries
-// of one name told apart), the step notices, a condition the database refuses, the input samples
-// and the grouping dialog.
+// The saved-query designer worked with the mouse and the keyboard: a new query stored from the five
+// steps, the start page told by UI mode, a stored query modified (what the steps do not show kept,
+// two queries of one name told apart), the step notices, a condition the database refuses, the
+// input samples and the grouping dialog.
 
 #include "SelectSetupTest.h"
 
@@ -17,37 +17,68 @@
 #include <QTextEdit>
 #include <QTimer>
 
+using namespace conditiontext;
+
 namespace {
 
 class SelectSetupDesignerTest : public SelectSetupTest
 {
 protected:
     // Walks a new designer through the steps up to step 5: the name, USE1 with MC and CKMC shown,
-    // the condition, MC descending, SL and CKMC as the first input fields (and a ledger heading in
-    // the third list), the reminder on with its text, editing allowed, a group list.
-    Frm_SelectSetup *designToLastStep(const QString &name, const QString &where)
+    // the condition SL > 1 built in the builder, MC descending, SL and CKMC as the first input
+    // fields (and a ledger heading in the third list), the reminder on with its text, editing
+    // allowed, MC as the group chosen in the grouping dialog.
+    Frm_SelectSetup *designToLastStep(const QString &name)
     {
         Frm_SelectSetup *w = newDesigner(1);
-        w->Txt_SelName->setEditText(name);
-        w->QvBut_next->click();
+        nameAndNext(w, name);
         chooseLedger(w, "USE1");
         showFields(w, {"MC", "CKMC"});
-        w->QvBut_next->click();
-        w->BackWhereValue(where);
+        EXPECT_TRUE(clickWidget(w->QvBut_next));
+        buildCondition(w, "SL", kOpGreater, "1");
         chooseKey(w->ImgComSort[0], "MC");
         chooseKey(w->ImgSort[0], "DESC");
-        w->QvBut_next->click();
+        EXPECT_TRUE(clickWidget(w->QvBut_next));
         chooseKey(w->ImgCom_Input[0], "SL");
         chooseKey(w->ImgCom_Input[1], "CKMC");
         chooseKey(w->ImgCom_Input[2], "USE1");
-        w->QvBut_next->click();
+        EXPECT_TRUE(clickWidget(w->QvBut_next));
         EXPECT_EQ(w->Step(), 5);
-        w->QvOpt_Run->setValue(true);
-        w->QvOpt_NotRun->setValue(false);
-        w->Txt_Msg->setPlainText("共[个数]条");
-        w->QvChk_CanEdit->setValue(QvFormControl::State::Checked);
-        EXPECT_TRUE(w->GroupSettingBack("USE1.MC"));
+        EXPECT_TRUE(clickWidget(w->QvOpt_Run));
+        EXPECT_TRUE(typeInto(w->Txt_Msg, "共[个数]条"));
+        EXPECT_TRUE(clickWidget(w->QvChk_CanEdit));
+        chooseGroups(w, {"USE1.MC"});
         return w;
+    }
+
+    // Opens the grouping dialog with "设置分组" and chooses the keys in its rows from the first on,
+    // then "确定"; the keys it offered and the key its first row showed are noted when asked.
+    static void chooseGroups(Frm_SelectSetup *w, const QStringList &keys, QStringList *offered = nullptr,
+                             QString *first = nullptr)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<Frm_GroupSetting *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            // The dialog keeps its keys in its own role.
+            const int keyRole = Qt::UserRole + 1;
+            if (offered) {
+                for (int i = 0; i < dialog->ImgCom_Input[0]->count(); ++i)
+                    *offered << dialog->ImgCom_Input[0]->itemData(i, keyRole).toString();
+            }
+            if (first)
+                *first = dialog->ImgCom_Input[0]->currentData(keyRole).toString();
+            for (qsizetype row = 0; row < keys.size(); ++row) {
+                QComboBox *list = dialog->ImgCom_Input[size_t(row)];
+                if (!keys[row].isEmpty()) {
+                    ASSERT_TRUE(chooseComboIndex(list, list->findData(keys[row], keyRole)));
+                }
+            }
+            clickWidget(dialog->QvBut_Find);
+            answered = true;
+        });
+        ASSERT_TRUE(clickWidget(w->But_Group));
+        EXPECT_TRUE(answered);
     }
 
     qint32 storedQueries() { return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '11'").toInt(); }
@@ -68,9 +99,10 @@ TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfI
         gUIMode = c.mode;
         hooks.clear();
         const qint32 listed = gReminds->Count();
-        Frm_SelectSetup *w = designToLastStep(" 新查询 ", "USE1.[SL] > 1");
-        w->QvBut_Find->click();
+        Frm_SelectSetup *w = designToLastStep(" 新查询 ");
+        ASSERT_TRUE(clickWidget(w->QvBut_Find));
         EXPECT_EQ(w->result(), QDialog::Accepted);
+        EXPECT_FALSE(w->isVisible());
         ASSERT_EQ(gReminds->Count(), listed + 1);
         const std::shared_ptr<RemindSub_Cls> added = gReminds->Item(gReminds->Count());
         EXPECT_EQ(added, w->Query());
@@ -112,6 +144,7 @@ TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLooked
         {"Sel" + second->RemindID, "", -2, second}, // proposed by the opener
         {"", "", 1, second},                       // chosen from the list
         {"", "query a", -1, first},                // typed: the first of that name, case ignored
+        // typed over the proposed entry
         {"Sel" + second->RemindID, " QUERY A ", -1, first},
     };
     for (const auto &c : cases) {
@@ -120,17 +153,20 @@ TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLooked
         EXPECT_EQ(w->windowTitle(), "修改查询");
         ASSERT_EQ(w->Txt_SelName->count(), 2);
         EXPECT_EQ(w->Txt_SelName->itemText(1), "Query A");
-        if (c.chosen >= -1)
-            w->Txt_SelName->setCurrentIndex(c.chosen);
-        if (!c.typed.isEmpty())
-            w->Txt_SelName->setEditText(c.typed);
-        w->QvBut_next->click();
+        if (c.chosen >= 0) {
+            ASSERT_TRUE(chooseComboIndex(w->Txt_SelName, c.chosen));
+        }
+        if (!c.typed.isEmpty()) {
+            ASSERT_TRUE(typeInto(w->Txt_SelName, c.typed));
+        }
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
         EXPECT_EQ(w->Step(), 2);
         EXPECT_EQ(w->LoadedID(), c.loaded->RemindID);
         EXPECT_EQ(shape(w->TrView), c.loaded == first ? "MC" : "SL");
         // A second activation leaves the list as it is.
         w->Form_Activate();
         EXPECT_EQ(w->Txt_SelName->count(), 2);
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
     }
 }
 
@@ -149,7 +185,7 @@ TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputF
     query->GroupStr = "USE1.SL";
     ASSERT_TRUE(query->SavetoDB());
     Frm_SelectSetup *w = newDesigner(2, "Sel" + query->RemindID);
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     ASSERT_EQ(w->LoadedID(), query->RemindID);
     EXPECT_EQ(w->windowTitle(), "修改查询-同名        [2/5]");
     // The first six input fields are shown; there are no more lists.
@@ -163,13 +199,13 @@ TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputF
     EXPECT_EQ(w->Txt_Msg->toPlainText(), "提醒");
     EXPECT_EQ(w->GroupList(), "USE1.SL");
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "物品.[数量] > 0");
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     // The stored sort fills the rows; an item naming no offered field is left out.
     EXPECT_EQ(w->GetSortStr(), "USE1.[SL] DESC,USE3.[CKMC] ASC");
     EXPECT_EQ(w->ImgComSort[2]->currentIndex(), -1);
-    w->QvBut_next->click();
-    w->QvBut_next->click();
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(hooks, QStringList{"refresh:2"});
     const QVariantMap row = storedQuery(query->RemindID);
@@ -184,18 +220,21 @@ TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputF
     EXPECT_EQ(gReminds->Item("R" + query->RemindID)->RSQlSort, "USE1.[SL] DESC,USE3.[CKMC] ASC");
     EXPECT_EQ(gReminds->Count(), 2);
 
-    // Sort rows chosen anew replace the stored ones.
+    // Sort rows chosen anew replace the stored ones: going back a step and on again empties them.
     gUIMode = 1;
     hooks.clear();
     Frm_SelectSetup *again = newDesigner(2, "Sel" + query->RemindID);
-    again->QvBut_next->click();
-    again->QvBut_next->click();
-    again->ImgSort[0]->setCurrentIndex(again->ImgSort[0]->findData("ASC", Qt::UserRole));
-    again->ImgComSort[1]->setCurrentIndex(-1);
-    again->QvBut_next->click();
-    again->ImgCom_Input[5]->setCurrentIndex(-1);
-    again->QvBut_next->click();
-    again->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(again->QvBut_next));
+    ASSERT_TRUE(clickWidget(again->QvBut_next));
+    backAndForth(again);
+    EXPECT_EQ(again->GetSortStr(), "");
+    chooseKey(again->ImgComSort[0], "SL");
+    chooseKey(again->ImgSort[0], "ASC");
+    ASSERT_TRUE(clickWidget(again->QvBut_next));
+    // A ledger heading in the last list names no field.
+    chooseKey(again->ImgCom_Input[5], "USE1");
+    ASSERT_TRUE(clickWidget(again->QvBut_next));
+    ASSERT_TRUE(clickWidget(again->QvBut_Find));
     EXPECT_EQ(hooks, QStringList()) << "the function tree pane is not told";
     EXPECT_EQ(storedQuery(query->RemindID)["SSQlSort"], "USE1.[SL] ASC");
     EXPECT_EQ(storedQuery(query->RemindID)["SSelInput"], "USE1.ID_XH,USE1.MC,USE1.SL,USE1.RQ,USE1.TP,USE4.GYSMC,USE3.CK_XH");
@@ -222,16 +261,18 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
         SCOPED_TRACE((QString::number(c.state) + c.name).toStdString());
         messages->tips.clear();
         Frm_SelectSetup *w = newDesigner(c.state);
-        w->Txt_SelName->setEditText(c.name);
-        w->QvBut_next->click();
+        ASSERT_TRUE(typeInto(w->Txt_SelName, c.name));
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
         if (w->Step() == 2) {
             chooseLedger(w, "USE1");
             if (c.chooseFields)
                 showFields(w, {"MC"});
-            w->QvBut_next->click();
+            ASSERT_TRUE(clickWidget(w->QvBut_next));
         }
         EXPECT_EQ(w->Step(), c.step);
         EXPECT_EQ(balloons(), c.notice.isEmpty() ? QStringList() : QStringList{"2||" + c.notice});
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        EXPECT_FALSE(w->isVisible());
     }
     // The options as a new query starts them; going back needs no check.
     Frm_SelectSetup *w = newDesigner(1);
@@ -240,9 +281,8 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
     EXPECT_FALSE(w->QvOpt_Run->Value());
     EXPECT_EQ(w->QvChk_CanEdit->Value(), QvFormControl::State::Unchecked);
     EXPECT_EQ(w->QvOpt_Run->Caption(), "启用提醒");
-    w->Txt_SelName->setEditText("有");
-    w->QvBut_next->click();
-    w->QvBut_Pro->click();
+    nameAndNext(w, "有");
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
     EXPECT_EQ(w->Step(), 1);
     EXPECT_FALSE(w->CheckStep(7));
 }
@@ -251,31 +291,40 @@ TEST_P(SelectSetupDesignerTest, AConditionTheDatabaseRefusesStoresNothingAndKeep
 {
     const qint32 stored = storedQueries();
     const qint32 listed = gReminds->Count();
-    Frm_SelectSetup *w = designToLastStep("坏条件", "USE1.[NOSUCH] = 1");
+    Frm_SelectSetup *w = designToLastStep("坏条件");
+    // The builder offers only the ledger's fields: a condition naming a column the table has not
+    // (one dropped since, say) comes as its answer.
+    w->BackWhereValue("USE1.[NOSUCH] = 1");
     messages->tips.clear();
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(w->result(), 0);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(storedQueries(), stored);
     EXPECT_EQ(gReminds->Count(), listed);
     EXPECT_EQ(balloons(), QStringList());
     EXPECT_EQ(hooks, QStringList());
     // A condition that runs lets the same window finish.
-    w->BackWhereValue("USE1.[SL] = 1");
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+    ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+    buildCondition(w, "SL", kOpEqual, "1");
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(w->result(), QDialog::Accepted);
     EXPECT_EQ(storedQueries(), stored + 1);
+    EXPECT_EQ(scalar("SELECT SSQlWhere FROM TSysDBSelect WHERE SName = '坏条件'").toString(), "USE1.[SL] = 1");
 }
 
 TEST_P(SelectSetupDesignerTest, AnInputFieldShowsASampleOfItsValues)
 {
     insertRows(2);
     exec("INSERT INTO USE1 (SL) VALUES (7)");
-    Frm_SelectSetup *w = newDesigner(1);
-    chooseLedger(w, "USE1");
-    const auto click = [&](int list, const QString &key) {
-        chooseKey(w->ImgCom_Input[size_t(list)], key);
-        emit w->ImgCom_Input[size_t(list)]->activated(w->ImgCom_Input[size_t(list)]->currentIndex());
-    };
+    Frm_SelectSetup *w = designerOnLedger();
+    showFields(w, {"MC"});
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Step(), 4);
+    const auto click = [&](int list, const QString &key) { chooseKey(w->ImgCom_Input[size_t(list)], key); };
     click(2, "RQ");
     EXPECT_FALSE(w->Pic_Date->isHidden());
     EXPECT_TRUE(w->Pic_Field->isHidden());
@@ -308,34 +357,26 @@ TEST_P(SelectSetupDesignerTest, AnInputFieldShowsASampleOfItsValues)
 
 TEST_P(SelectSetupDesignerTest, TheGroupingDialogOffersTheLedgerAndAnswersTheGroupList)
 {
-    Frm_SelectSetup *w = newDesigner(1);
-    chooseLedger(w, "USE1");
-    EXPECT_TRUE(w->GroupSettingBack("USE1.SL"));
+    Frm_SelectSetup *w = designerOnLedger();
+    showFields(w, {"MC"});
+    for (int step = 2; step < 5; ++step)
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+    chooseGroups(w, {"USE1.SL"});
+    EXPECT_EQ(w->GroupList(), "USE1.SL");
+    // Opened again, the dialog shows the list it answered; a second row is added.
     QStringList offered;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<Frm_GroupSetting *>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        // The dialog keeps its keys in its own role.
-        for (int i = 0; i < dialog->ImgCom_Input[0]->count(); ++i)
-            offered << dialog->ImgCom_Input[0]->itemData(i, Qt::UserRole + 1).toString();
-        EXPECT_EQ(dialog->ImgCom_Input[0]->currentData(Qt::UserRole + 1).toString(), "USE1.SL");
-        dialog->ImgCom_Input[1]->setCurrentIndex(dialog->ImgCom_Input[1]->findData("USE1.MC", Qt::UserRole + 1));
-        dialog->QvBut_Find->click();
-    });
-    w->But_Group->click();
+    QString first;
+    chooseGroups(w, {"", "USE1.MC"}, &offered, &first);
     EXPECT_TRUE(offered.contains("USE1.RQ")) << offered.join(',').toStdString();
+    EXPECT_EQ(first, "USE1.SL");
     EXPECT_EQ(w->GroupList(), "USE1.SL,USE1.MC");
 }
 
 TEST_P(SelectSetupDesignerTest, Screenshot)
 {
-    Frm_SelectSetup *w = newDesigner(1);
-    w->Txt_SelName->setEditText("库存查询");
-    w->QvBut_next->click();
-    chooseLedger(w, "USE1");
+    Frm_SelectSetup *w = designerOnLedger("USE1", "库存查询");
     showFields(w, {"MC", "SL", "CKMC"});
     selectNode(w->TrView, "SL");
-    w->show();
     screenshot(w, "Frm_SelectSetup");
     EXPECT_EQ(w->Step(), 2);
 }

@@ -3,7 +3,7 @@
 // The saved-query designer and the delete dialog over USE1 (物品) with two parent ledgers, 仓库
 // (USE3: CK_XH 仓库号, CKMC 仓库名称) and 供应商 (USE4: GYS_XH 供应商号, GYSMC 供应商名称), both
 // referred to by USE1's SL, on the test's engine, for the super user "admin". The start-page hooks
-// record their calls.
+// record their calls. The windows are shown and worked with the mouse and the keyboard.
 
 #include "SelWhereTest.h"
 
@@ -12,11 +12,14 @@
 #include "ledger/TTable_Cls.h"
 #include "query/windows/Frm_DelSelect.h"
 #include "query/windows/Frm_SelectSetup.h"
+#include "records/grid/Frm_GridSetup.h"
 #include "support/ListChoice.h"
 #include "support/StartPageHooks.h"
 #include "widgets/KeyedTree.h"
 
 #include <QGroupBox>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 class SelectSetupTest : public SelWhereTest
@@ -70,7 +73,7 @@ protected:
                            {parent, parentField, child, childField, parent + "_" + child});
     }
 
-    // A designer made by name as the dispatcher makes it, set up and activated.
+    // A designer made by name as the dispatcher makes it, set up and shown.
     Frm_SelectSetup *newDesigner(qint32 state = 1, const QString &dataKey = QString())
     {
         auto *window = qobject_cast<Frm_SelectSetup *>(WindowRegistry::Create(QStringLiteral("Frm_SelectSetup")));
@@ -80,6 +83,7 @@ protected:
         if (!dataKey.isEmpty())
             window->setProperty("DataKeySSU", dataKey);
         window->Form_Activate();
+        window->show();
         return window;
     }
 
@@ -88,36 +92,105 @@ protected:
         auto *window = qobject_cast<Frm_DelSelect *>(WindowRegistry::Create(QStringLiteral("Frm_DelSelect")));
         EXPECT_NE(window, nullptr);
         m_windows.emplace_back(window);
+        window->show();
         return window;
     }
 
-    // Chooses the ledger of the name as a click in the ledger list does.
+    // Types the name of step 1 and goes on to the ledger step with "下一步".
+    static void nameAndNext(Frm_SelectSetup *w, const QString &name)
+    {
+        ASSERT_TRUE(typeInto(w->Txt_SelName, name));
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+    }
+
+    // A new designer on its ledger step: the name typed, "下一步", the ledger chosen.
+    Frm_SelectSetup *designerOnLedger(const QString &table = "USE1", const QString &name = "查询")
+    {
+        Frm_SelectSetup *w = newDesigner(1);
+        nameAndNext(w, name);
+        EXPECT_EQ(w->Step(), 2);
+        chooseLedger(w, table);
+        return w;
+    }
+
+    // A saved query's record window as its function opens it, shown and activated, with its
+    // function buttons laid out (once its start-up timer has run).
+    std::unique_ptr<Frm_Grid> openQueryWindow(const QString &id)
+    {
+        auto grid = std::make_unique<Frm_Grid>();
+        grid->LetsfKey("查询,Sel" + id);
+        QWidget *opened = grid.get();
+        EXPECT_TRUE(PublicFunction_Bas::OpenRemindGrid(id, opened, false));
+        grid->show();
+        activate(grid.get());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return functionButton(grid.get(), QStringLiteral("设置条件过滤")); }, 10000));
+        return grid;
+    }
+
+    // The record window's function button shown with that tip; null when none is.
+    static QvButton *functionButton(Frm_Grid *grid, const QString &tip)
+    {
+        for (QvButton *button : grid->QvBut_Option) {
+            if (button->isVisible() && button->toolTip() == tip)
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Chooses the ledger of the name in the ledger list, as a person does.
     static void chooseLedger(QueryChooser *w, const QString &table)
     {
         chooseListItem(w->ImgComb_Tables, table);
     }
 
-    // Selects the node of the key in the tree (null key: none).
+    // Clicks the node of the key in the tree.
     static void selectNode(QTreeWidget *tree, const QString &key)
     {
-        tree->clearSelection();
-        tree->setCurrentItem(nullptr);
         for (QTreeWidgetItemIterator it(tree); *it; ++it) {
             if (KeyedTree::Key(*it) == key) {
-                tree->setCurrentItem(*it);
+                clickNode(tree, *it);
+                EXPECT_EQ(tree->currentItem(), *it);
+                EXPECT_TRUE((*it)->isSelected());
                 return;
             }
         }
         ADD_FAILURE() << "no node " << key.toStdString();
     }
 
-    // Moves the fields of the keys to the shown list through the right button.
+    // Moves the fields of the keys to the shown list: each node clicked, then the right button.
     static void showFields(QueryChooser *w, const QStringList &keys)
     {
         for (const QString &key : keys) {
             selectNode(w->TrResource, key);
-            w->QvButRight->click();
+            ASSERT_TRUE(clickWidget(w->QvButRight));
         }
+    }
+
+    // Opens the condition builder with "条件设置" and answers it: the field, the operator and the
+    // typed value in row 1, then "应用".
+    static void buildCondition(QueryChooser *w, const QString &field, const QString &op, const QString &value)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            Frm_SelWhere *builder = w->WhereBuilder();
+            ASSERT_NE(builder, nullptr);
+            ASSERT_TRUE(builder->isVisible());
+            fillRow(builder, 0, field, op, value);
+            clickWidget(builder->QvButFind);
+            answered = true;
+        });
+        ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(w->WhereBuilder() && w->WhereBuilder()->isVisible()) << "the builder stayed open";
+    }
+
+    // "上一步" then "下一步": the sort rows are filled anew, nothing chosen.
+    static void backAndForth(QueryChooser *w)
+    {
+        const int step = w->Step();
+        ASSERT_TRUE(clickWidget(w->QvBut_Pro));
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        ASSERT_EQ(w->Step(), step);
     }
 
     // A tree as "key(child child) key", or "key:text" items with texts.
@@ -145,11 +218,10 @@ protected:
         return items;
     }
 
+    // Chooses the item of the key (Qt::UserRole), as a person does.
     static void chooseKey(QComboBox *list, const QString &key)
     {
-        const int index = list->findData(key, Qt::UserRole);
-        ASSERT_GE(index, 0) << key.toStdString();
-        list->setCurrentIndex(index);
+        chooseListItem(list, key);
     }
 
     // The stored columns of a saved query's row, by name.

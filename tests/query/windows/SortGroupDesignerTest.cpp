@@ -1,11 +1,9 @@
-// The multi-level filter designer through its named controls: its trees, adding, renaming,
-// deleting, the info card, saving and the unsaved question, add mode, and the refusals.
+// The multi-level filter designer worked with the mouse and the keyboard: its trees, adding,
+// renaming, deleting, the info card, saving and the unsaved question, add mode, and the refusals.
 
 #include "SortGroupTest.h"
 
 #include "core/Twips.h"
-
-#include <QMouseEvent>
 #include "widgets/WindowHelpers.h"
 
 namespace {
@@ -42,12 +40,11 @@ TEST_P(SortGroupDesignerTest, AnEmptyDatabaseListsEveryLedgerAndQueryAndAFieldTr
         menu << QString::number(control->Id()) + ":" + control->Caption();
     EXPECT_EQ(menu, QStringList({"400:添加子虚拟字段", "401:添加同级虚拟字段", "402:删除虚拟字段", "403:修改字段名称",
                                  "404:查看虚拟字段信息"}));
-    // The right button's release over the field tree opens it.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->TVVMFields->viewport()->mapToGlobal(QPointF(5, 5)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->TVVMFields->viewport(), &release);
+    // A right click over the field tree opens it.
+    ASSERT_TRUE(clickAt(w->TVVMFields->viewport(), QPoint(5, 5), Qt::RightButton));
     EXPECT_TRUE(w->PopupBar()->widget()->isVisible());
-    w->PopupBar()->widget()->hide();
+    ASSERT_TRUE(pressKey(w->PopupBar()->widget(), Qt::Key_Escape));
+    EXPECT_FALSE(w->PopupBar()->widget()->isVisible());
 
     EXPECT_EQ(shape(w->TVDataSSG, true), "tTableTopKey:台帐列表(USE1:物品 USE3:仓库 USE4:供应商 USE5:档案) sSelectTopKey:查询列表("
                                              + query->RemindKey() + ":物品查询)");
@@ -79,7 +76,7 @@ TEST_P(SortGroupDesignerTest, ASavedQueryIsASourceKeyedByItsNumberWithItsMainTab
     withName(w, Frm_SetSortGroup::CmdAddChild, "类");
     ASSERT_NE(w->CurrentItem(), nullptr);
     EXPECT_TRUE(w->PushButSave->isEnabled());
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().value("MC类"), storedForm("类", "MC类", "MC", 6, query->RemindKey(), 3, "USE1"));
 }
 
@@ -149,7 +146,7 @@ TEST_P(SortGroupDesignerTest, AddingKeysTheFieldByItsParentAndRefusesAKeyHeldAlr
               "USE5:档案中的【字段列表】(ID_XH:序号(ID_XHA:A【虚拟】) XM:姓名(XMA:A【虚拟】(XMAB:B【虚拟】)) YX:有效 "
               "USE5顶:顶【虚拟】 USE5邻:邻【虚拟】)");
     EXPECT_EQ(w->CurrentSource()->GetTopVMFieldCol()->Count(), 2);
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(noticeTexts().last(), "保存成功！");
     EXPECT_FALSE(w->Unsaved());
     const QMap<QString, QStringList> rows = storedFields();
@@ -184,8 +181,9 @@ TEST_P(SortGroupDesignerTest, AnEmptyNameIsAskedOnceMore)
         chooseSource(w, "USE5");
         selectField(w, "XM");
         MessageBoxService::queueAnswer(c.answer);
-        answerNames(c.answer == MessageBoxService::IdYes ? QStringList{c.first, c.second} : QStringList{c.first});
-        w->ActionFunRun(Frm_SetSortGroup::CmdAddChild);
+        runCommand(w, Frm_SetSortGroup::CmdAddChild, [&] {
+            answerNames(c.answer == MessageBoxService::IdYes ? QStringList{c.first, c.second} : QStringList{c.first});
+        });
         EXPECT_EQ(prompts(), QStringList{"添加失败！虚拟字段名称为空！是否重新输入？"});
         EXPECT_EQ(globalKeys(), c.keys);
         EXPECT_EQ(w->HasAddVMFieldSG(), !c.keys.isEmpty());
@@ -201,7 +199,7 @@ TEST_P(SortGroupDesignerTest, RenamingKeepsTheKeyAndWritesTheNewName)
     EXPECT_EQ(shown.title, "修改虚拟字段");
     EXPECT_EQ(w->CurrentItem()->VMFieldState(), 5);
     EXPECT_EQ(w->TVVMFields->currentItem()->text(0), "甲'乙") << "no mark until the tree is built again";
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().value("XMA"), storedForm("甲'乙", "XMA", "XM", 6, "USE5", 2, "USE5"));
 
     // A saved field is changed by a new name; an empty answer changes nothing.
@@ -210,7 +208,7 @@ TEST_P(SortGroupDesignerTest, RenamingKeepsTheKeyAndWritesTheNewName)
     withName(w, Frm_SetSortGroup::CmdRename, "丙");
     EXPECT_EQ(w->CurrentItem()->VMFieldState(), 6);
     EXPECT_TRUE(w->Unsaved());
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().keys(), QStringList{"XMA"});
     EXPECT_EQ(storedFields().value("XMA").first(), "VMF_Name=丙");
     chooseSource(w, "USE5");
@@ -233,7 +231,7 @@ TEST_P(SortGroupDesignerTest, NoToTheSaveQuestionKeepsTheEditsForALaterSave)
     EXPECT_EQ(MessageBoxService::requests().size(), 1) << "nothing unsaved, nothing asked";
     selectField(w, "YX");
     withName(w, Frm_SetSortGroup::CmdAddChild, "B");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().keys(), QStringList({"XMA", "YXB"}));
 
     // Yes saves before the other source is taken; so does closing.
@@ -246,21 +244,22 @@ TEST_P(SortGroupDesignerTest, NoToTheSaveQuestionKeepsTheEditsForALaterSave)
     selectField(w, "XMA");
     withName(w, Frm_SetSortGroup::CmdRename, "关");
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    w->PushButton7->click();
+    ASSERT_TRUE(clickWidget(w->PushButton7));
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(storedFields().value("XMA").first(), "VMF_Name=关");
 }
 
 TEST_P(SortGroupDesignerTest, DeletingTakesTheWholeSubtreeOutOfTheTableTheTreeAndBothLists)
 {
     Frm_SetSortGroup *w = withFieldA();
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     withName(w, Frm_SetSortGroup::CmdAddChild, "B");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     withName(w, Frm_SetSortGroup::CmdAddChild, "C");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     selectField(w, "USE5");
     withName(w, Frm_SetSortGroup::CmdAddChild, "D");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     ASSERT_EQ(storedFields().size(), 4);
 
     // Read back from the table by a new opening.
@@ -269,33 +268,33 @@ TEST_P(SortGroupDesignerTest, DeletingTakesTheWholeSubtreeOutOfTheTableTheTreeAn
     chooseSource(w, "USE5");
     selectField(w, "XMA");
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    w->ActionFunRun(Frm_SetSortGroup::CmdDelete);
+    runCommand(w, Frm_SetSortGroup::CmdDelete);
     EXPECT_EQ(prompts(), QStringList{"是否确定删除该虚拟字段？"});
     EXPECT_EQ(storedFields().size(), 4);
 
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    w->ActionFunRun(Frm_SetSortGroup::CmdDelete);
+    runCommand(w, Frm_SetSortGroup::CmdDelete);
     EXPECT_EQ(storedFields().keys(), QStringList{"USE5D"});
     EXPECT_EQ(globalKeys(), QStringList{"USE5D"});
     EXPECT_EQ(sourceKeys(w->CurrentSource()), QStringList{"USE5D"});
     EXPECT_EQ(shape(w->TVVMFields), "USE5(ID_XH XM YX USE5D)");
     EXPECT_EQ(w->CurrentItem(), nullptr);
     // A later save writes nothing back.
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().keys(), QStringList{"USE5D"});
 }
 
 TEST_P(SortGroupDesignerTest, ADeleteTheDatabaseRefusesKeepsEverything)
 {
     Frm_SetSortGroup *w = withFieldA();
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     withName(w, Frm_SetSortGroup::CmdAddChild, "B");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     selectField(w, "XMA");
     exec("ALTER TABLE TSysVMField RENAME TO TSysVMFieldGone");
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w->ActionFunRun(Frm_SetSortGroup::CmdDelete);
+    runCommand(w, Frm_SetSortGroup::CmdDelete);
     exec("ALTER TABLE TSysVMFieldGone RENAME TO TSysVMField");
     EXPECT_EQ(prompts().last(), "未知错误，删除失败！");
     EXPECT_EQ(storedFields().keys(), QStringList({"XMA", "XMAB"}));
@@ -309,7 +308,7 @@ TEST_P(SortGroupDesignerTest, ASaveThatFailsNamesTheFieldsAndStaysUnsaved)
 {
     Frm_SetSortGroup *w = withFieldA();
     exec("ALTER TABLE TSysVMField RENAME TO TSysVMFieldGone");
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     exec("ALTER TABLE TSysVMFieldGone RENAME TO TSysVMField");
     ASSERT_FALSE(messages->notices.isEmpty());
     EXPECT_EQ(messages->notices.last().text, "A");
@@ -317,7 +316,7 @@ TEST_P(SortGroupDesignerTest, ASaveThatFailsNamesTheFieldsAndStaysUnsaved)
     EXPECT_EQ(messages->notices.last().kind, 2);
     EXPECT_TRUE(w->Unsaved());
     EXPECT_EQ(w->CurrentItem()->VMFieldState(), 5);
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(noticeTexts().last(), "保存成功！");
     EXPECT_EQ(storedFields().keys(), QStringList{"XMA"});
 }
@@ -327,7 +326,7 @@ TEST_P(SortGroupDesignerTest, TheInfoCardDescribesTheCurrentField)
     Frm_SetSortGroup *w = withFieldA();
     w->CurrentItem()->setVMFieldSubSQL("select CKMC from USE3 where USE3.[CKMC] = 'x'");
     w->CurrentItem()->setVMFieldRelSql("USE5.[XM][ = (等于)]USE3.[CKMC]");
-    w->ActionFunRun(Frm_SetSortGroup::CmdInfo);
+    runCommand(w, Frm_SetSortGroup::CmdInfo);
     EXPECT_FALSE(w->FrameInfo->isHidden());
     EXPECT_EQ(w->FrameInfo->pos(), QPoint(tw(1680), tw(600)));
     EXPECT_EQ(QStringList({w->LabMTable->text(), w->LabMField->text(), w->LabSeltable->text(), w->LabSelField->text(),
@@ -335,7 +334,7 @@ TEST_P(SortGroupDesignerTest, TheInfoCardDescribesTheCurrentField)
                            w->FlatEditCondisionOthe->text()}),
               QStringList({"档案", "A", "仓库", "仓库名称", "仓库.[仓库名称] = 'x'", "档案.[姓名][ = (等于)]USE3.[CKMC]",
                            "【无】"}));
-    w->PushButton2->click();
+    ASSERT_TRUE(clickWidget(w->PushButton2));
     EXPECT_TRUE(w->FrameInfo->isHidden());
 }
 
@@ -365,7 +364,7 @@ TEST_P(SortGroupDesignerTest, AddModeStartsWithTheGivenSourceAndParentAlone)
         MessageBoxService::clear();
         if (c.name.isEmpty())
             MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-        answerInputBox(c.name);
+        answerNameBox(c.name);
         Frm_SetSortGroup *w = newSortGroup(c.setStatic);
         EXPECT_EQ(shape(w->TVDataSSG), c.sources);
         EXPECT_FALSE(w->TVDataSSG->isEnabled());
@@ -375,7 +374,7 @@ TEST_P(SortGroupDesignerTest, AddModeStartsWithTheGivenSourceAndParentAlone)
         EXPECT_EQ(w->property("HasAddVMFieldSG").toBool(), !c.keys.isEmpty());
         if (!c.keys.isEmpty()) {
             EXPECT_EQ(w->CurrentItem()->VMFieldFType(), 6);
-            w->PushButSave->click();
+            ASSERT_TRUE(clickWidget(w->PushButSave));
             EXPECT_EQ(storedFields().keys(), c.keys);
             exec("DELETE FROM TSysVMField");
         }
@@ -393,9 +392,9 @@ TEST_P(SortGroupDesignerTest, ShownAsTheRecordWindowShowsItTheAddingRunsAtTheSho
     QTimer::singleShot(0, [w] {
         auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        box->Txt_Input->setText("新");
-        box->OKButton->click();
-        QTimer::singleShot(0, w, [w] { w->PushButton7->click(); });
+        typeInto(box->Txt_Input, "新");
+        QTimer::singleShot(0, w, [w] { clickWidget(w->PushButton7); });
+        clickWidget(box->OKButton);
     });
     execModal(w);
     EXPECT_FALSE(w->isVisible());
@@ -407,10 +406,11 @@ TEST_P(SortGroupDesignerTest, ShownAsTheRecordWindowShowsItTheAddingRunsAtTheSho
 
 TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
 {
-    // How far the window is set up: nothing chosen, a source, a current field, a content table too.
-    enum Stage { Nothing, Source, Field, ContentTable };
+    // How far the window is set up: nothing chosen, a source, a current field, a content table too,
+    // the relation panel opened for the field and a real field clicked after.
+    enum Stage { Nothing, Source, Field, ContentTable, PanelWithoutField };
     using Act = std::function<void(Frm_SetSortGroup *)>;
-    const auto command = [](int id) { return Act([id](Frm_SetSortGroup *w) { w->ActionFunRun(id); }); };
+    const auto command = [](int id) { return Act([id](Frm_SetSortGroup *w) { runCommand(w, id); }); };
     const auto select = [](const QString &key, Act then) {
         return Act([key, then](Frm_SetSortGroup *w) {
             selectField(w, key);
@@ -430,12 +430,14 @@ TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
         {"deleting a real field", Source, select("XM", command(402)), "请选择需要删除的虚拟字段！"},
         {"renaming nothing", Source, command(403), "请选择需要修改的虚拟字段！"},
         {"the info card without a field", Source, command(404), "请选择虚拟字段！"},
-        {"the relation panel without a field", Source, [](Frm_SetSortGroup *w) { w->CheCondition->click(); },
+        {"the relation panel without a field", Source, [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->CheCondition)); },
          "请选择虚拟字段！"},
-        {"confirming without a field", Source, [](Frm_SetSortGroup *w) { w->PushButSubSure->click(); },
-         "请选择虚拟字段！"},
-        {"a condition without a field", Source, [](Frm_SetSortGroup *w) { w->PBDataCondition->click(); },
+        {"confirming without a field", PanelWithoutField,
+         [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PushButSubSure)); }, "请选择虚拟字段！"},
+        {"a condition without a field", Source, [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PBDataCondition)); },
          "请选择虚拟字段，非虚拟字段无法设置条件！"},
+        // No person reaches the main-field list without a source (the relation panel needs a
+        // current field): the list's handler is called for its own guard.
         {"a main field without a source", Nothing,
          [](Frm_SetSortGroup *w) {
              w->ComboFields3->setEditText("姓名");
@@ -443,11 +445,11 @@ TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
          },
          "请选择主数据台帐！"},
         {"a content condition without a content table", Field,
-         [](Frm_SetSortGroup *w) { w->PBContentCondition->click(); }, "请选择数据台帐！"},
+         [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PBContentCondition)); }, "请选择数据台帐！"},
         {"a content condition without a display field", ContentTable,
-         [](Frm_SetSortGroup *w) { w->PBContentCondition->click(); }, "请选择筛选栏目字段！"},
-        {"the relation panel without a content table", Field, [](Frm_SetSortGroup *w) { w->CheCondition->click(); },
-         "请选择具体栏目！"},
+         [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PBContentCondition)); }, "请选择筛选栏目字段！"},
+        {"the relation panel without a content table", Field,
+         [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->CheCondition)); }, "请选择具体栏目！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.situation);
@@ -459,10 +461,16 @@ TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
         if (c.stage >= Field) {
             selectField(w, "XM");
             withName(w, Frm_SetSortGroup::CmdAddChild, "A");
-            w->PushButSave->click();
+            ASSERT_TRUE(clickWidget(w->PushButSave));
         }
         if (c.stage >= ContentTable)
             pick(w->ComboTableList, "仓库");
+        if (c.stage >= PanelWithoutField) {
+            ASSERT_TRUE(clickWidget(w->CheCondition));
+            ASSERT_TRUE(w->FrameRelation->isVisible());
+            selectField(w, "XM");
+            ASSERT_EQ(w->CurrentItem(), nullptr);
+        }
         messages->notices.clear();
         MessageBoxService::clear();
         const QStringList keys = globalKeys();

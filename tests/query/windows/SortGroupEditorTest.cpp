@@ -1,4 +1,4 @@
-// The virtual field editor of the multi-level filter designer through its named controls: showing a
+// The virtual field editor of the multi-level filter designer worked with the mouse and the keyboard: showing a
 // stored field, the content and data conditions, the relation panel with its operator list, the
 // additional conditions and what is written at saving.
 
@@ -95,12 +95,12 @@ TEST_P(SortGroupEditorTest, SavingAfterTypingOnlyAnAdditionalConditionKeepsTheSu
         Frm_SetSortGroup *w = showStored();
         EXPECT_EQ(w->Txtsubsupsql->toPlainText(), "旧四");
         if (!c.data.isNull())
-            w->txtsupsql->setText(c.data);
+            typeLines(w->txtsupsql, c.data);
         if (!c.content.isNull())
-            w->Txtsubsupsql->setPlainText(c.content);
+            typeLines(w->Txtsubsupsql, c.content);
         EXPECT_TRUE(w->Unsaved());
         EXPECT_EQ(w->CurrentItem()->VMFieldState(), 6);
-        w->PushButSave->click();
+        ASSERT_TRUE(clickWidget(w->PushButSave));
         EXPECT_EQ(storedFields().value("XMA"),
                   storedForm("A", "XMA", "XM", 6, "USE5", 2, "USE5",
                              {kSub, "", "USE5.[XM][ = (等于)]USE3.[CKMC]", c.three, c.four}));
@@ -110,7 +110,7 @@ TEST_P(SortGroupEditorTest, SavingAfterTypingOnlyAnAdditionalConditionKeepsTheSu
 TEST_P(SortGroupEditorTest, TypingKeepsANewFieldNew)
 {
     Frm_SetSortGroup *w = newField();
-    w->txtsupsql->setText("x");
+    ASSERT_TRUE(typeInto(w->txtsupsql, "x"));
     EXPECT_EQ(w->CurrentItem()->VMFieldState(), 5);
     EXPECT_TRUE(w->Unsaved());
 }
@@ -148,7 +148,7 @@ TEST_P(SortGroupEditorTest, TheContentConditionSetTwiceIsWrittenOnceAndTheDataCo
     EXPECT_EQ(w->ConditionTable(), "USE5");
     EXPECT_EQ(w->CurrentItem()->VMFieldSQL(), "USE5.[XM] = 'q'");
 
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().value("XMA"),
               storedForm("A", "XMA", "XM", 6, "USE5", 2, "USE5",
                          {"select CKMC from USE3 where USE3.[CKMC] = 'b'", "USE5.[XM] = 'q'", "", "", ""}));
@@ -172,9 +172,9 @@ TEST_P(SortGroupEditorTest, TheFirstMainFieldsTypeDecidesTheOperatorList)
         MessageBoxService::clear();
         Frm_SetSortGroup *w = newField();
         pick(w->ComboTableList, "仓库");
-        w->CheCondition->click();
+        ASSERT_TRUE(clickWidget(w->CheCondition));
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        EXPECT_TRUE(w->FrameRelation->isVisible() || !w->FrameRelation->isHidden());
+        EXPECT_TRUE(w->FrameRelation->isVisible());
         EXPECT_EQ(listed(w->ComboFields3), QStringList({"序号", "姓名", "备注", "有效", "照片"}));
         EXPECT_EQ(w->ComboFields3->currentText(), "【无】");
         EXPECT_EQ(w->ComboBoxOStr->currentText(), "选择连接符");
@@ -198,42 +198,45 @@ TEST_P(SortGroupEditorTest, ConfirmingNeedsEveryPartAndEmptiesTheDataCondition)
     pick(w->ComboFields, "仓库名称");
     answerBuilder(w, w->PBDataCondition, "XM", conditiontext::kOpEqual, "q");
     ASSERT_EQ(w->CurrentItem()->VMFieldSQL(), "USE5.[XM] = 'q'");
-    w->CheCondition->click();
+    ASSERT_TRUE(clickWidget(w->CheCondition));
     pick(w->ComboFields3, "姓名");
     pick(w->ComboTableList3, "仓库号");
     EXPECT_EQ(w->IndexField(), "CK_XH");
     messages->notices.clear();
 
     // The operator still at its prompt, then the main field at none: nothing happens.
-    w->PushButSubSure->click();
+    ASSERT_TRUE(clickWidget(w->PushButSubSure));
     pick(w->ComboBoxOStr, " = (等于)");
-    w->ComboFields3->setEditText("【无】");
-    w->ComboFields3_Click();
+    // Closed and opened again, the panel shows the field's own main field: none yet.
+    ASSERT_TRUE(clickWidget(w->PushButton3));
+    ASSERT_TRUE(clickWidget(w->CheCondition));
+    EXPECT_EQ(w->ComboFields3->currentText(), "【无】");
     EXPECT_EQ(w->MainField(), "");
-    w->PushButSubSure->click();
+    ASSERT_TRUE(clickWidget(w->PushButSubSure));
     EXPECT_EQ(noticeTexts(), QStringList());
     EXPECT_EQ(w->CurrentItem()->VMFieldRelSql(), "");
     EXPECT_FALSE(w->FrameRelation->isHidden());
 
     pick(w->ComboFields3, "姓名");
-    w->PushButSubSure->click();
+    ASSERT_TRUE(clickWidget(w->PushButSubSure));
     EXPECT_EQ(w->CurrentItem()->VMFieldRelSql(), "USE5.[XM][ = (等于)]USE3.[CK_XH]");
     EXPECT_EQ(w->CurrentItem()->VMFieldSQL(), "");
     EXPECT_EQ(noticeTexts(), QStringList{"设置完成，退出前请先保存！"});
     EXPECT_TRUE(w->FrameRelation->isHidden());
     EXPECT_FALSE(w->CheCondition->isChecked());
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().value("XMA"),
               storedForm("A", "XMA", "XM", 6, "USE5", 2, "USE5",
                          {"select CKMC from USE3", "", "USE5.[XM][ = (等于)]USE3.[CK_XH]", "", ""}));
 
     // Opened again, the panel shows the stored relation.
-    w->CheCondition->click();
+    ASSERT_TRUE(clickWidget(w->CheCondition));
     EXPECT_EQ(w->ComboFields3->currentText(), "姓名");
     EXPECT_EQ(w->ComboBoxOStr->currentText(), " = (等于)");
     EXPECT_EQ(w->ComboTableList3->currentText(), "仓库号");
+    EXPECT_EQ(w->MainField(), "XM");
     EXPECT_FALSE(w->Unsaved());
-    w->PushButton3->click();
+    ASSERT_TRUE(clickWidget(w->PushButton3));
     EXPECT_TRUE(w->FrameRelation->isHidden());
     EXPECT_FALSE(w->CheCondition->isChecked());
 }
@@ -271,20 +274,20 @@ TEST_P(SortGroupEditorTest, TheCaptionFormNamesFieldsByTheirCaptions)
 TEST_P(SortGroupEditorTest, Screenshot)
 {
     Frm_SetSortGroup *w = newField();
-    w->PushButSave->click();
+    ASSERT_TRUE(clickWidget(w->PushButSave));
     withName(w, Frm_SetSortGroup::CmdAddChild, "B");
     pick(w->ComboTableList, "仓库");
     pick(w->ComboFields, "仓库名称");
-    w->show();
-    w->CheCondition->click();
+    ASSERT_TRUE(clickWidget(w->CheCondition));
     pick(w->ComboFields3, "姓名");
     pick(w->ComboBoxOStr, " = (等于)");
     pick(w->ComboTableList3, "仓库名称");
-    w->TVDataSSG->setCurrentItem(w->SourceNodes().Find("USE5"));
     screenshot(w, "Frm_SetSortGroup");
     EXPECT_TRUE(w->FrameRelation->isVisible());
     EXPECT_EQ(shape(w->TVVMFields), "USE5(ID_XH XM(XMA(XMAB)) YX)");
-    w->hide();
+    ASSERT_TRUE(clickWidget(w->PushButton3));
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    ASSERT_TRUE(clickWidget(w->PushButton7));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SortGroupEditorTest);

@@ -2,7 +2,9 @@
 
 // The multi-level filter designer over the saved-query designer's ledgers and a ledger USE5 (档案:
 // ID_XH 序号, XM 姓名, BZ 备注 memo, YX 有效 flag, ZP 照片 binary), with the global virtual-field
-// lists fresh for each test and the saved queries' lookup installed as start-up installs it.
+// lists fresh for each test and the saved queries' lookup installed as start-up installs it. The
+// designer is shown and worked with the mouse and the keyboard; its context menu is opened with the
+// right button over the field tree.
 
 #include "SelectSetupTest.h"
 
@@ -21,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
@@ -59,7 +62,7 @@ protected:
     }
 
     // A designer made by name as its openers make it, set up through SetStatic by name when asked,
-    // and loaded.
+    // and shown (its first showing loads it).
     Frm_SetSortGroup *newSortGroup(const QVariantList &setStatic = {})
     {
         auto *window = qobject_cast<Frm_SetSortGroup *>(WindowRegistry::Create(QStringLiteral("Frm_SetSortGroup")));
@@ -67,7 +70,7 @@ protected:
         m_designers.emplace_back(window);
         if (!setStatic.isEmpty())
             CallByName(window, "SetStatic", setStatic);
-        window->Form_Load();
+        window->show();
         return window;
     }
 
@@ -79,27 +82,82 @@ protected:
         gVMFieldDriveCol.reset();
     }
 
+    // Clicks the data-source tree's node of the key.
     static void chooseSource(Frm_SetSortGroup *w, const QString &key)
     {
         QTreeWidgetItem *node = w->SourceNodes().Find(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        emit w->TVDataSSG->itemClicked(node, 0);
+        ASSERT_TRUE(clickNode(w->TVDataSSG, node));
     }
 
-    // Selects the field tree's node of the key, as a click does.
+    // Clicks the field tree's node of the key.
     static void selectField(Frm_SetSortGroup *w, const QString &key)
     {
         QTreeWidgetItem *node = w->FieldNodes().Find(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        w->TVVMFields->setCurrentItem(node);
-        emit w->TVVMFields->itemClicked(node, 0);
+        ASSERT_TRUE(clickNode(w->TVVMFields, node));
+        EXPECT_EQ(w->TVVMFields->currentItem(), node);
+    }
+
+    // The context menu of the field tree, opened with the right button on the current node (on an
+    // empty place of the tree when there is none).
+    static QMenu *openMenu(Frm_SetSortGroup *w)
+    {
+        QTreeWidget *tree = w->TVVMFields;
+        bool sent = false;
+        if (QTreeWidgetItem *current = tree->currentItem())
+            sent = clickItem(tree, tree->indexFromItem(current), Qt::RightButton);
+        else
+            sent = clickAt(tree->viewport(), QPoint(4, tree->viewport()->height() - 4), Qt::RightButton);
+        auto *menu = qobject_cast<QMenu *>(w->PopupBar() ? w->PopupBar()->widget() : nullptr);
+        EXPECT_TRUE(sent && menu && menu->isVisible()) << "the context menu did not open";
+        return menu && menu->isVisible() ? menu : nullptr;
+    }
+
+    // The caption of the context menu's command.
+    static QString commandCaption(int command)
+    {
+        switch (command) {
+        case Frm_SetSortGroup::CmdAddChild: return QStringLiteral("添加子虚拟字段");
+        case Frm_SetSortGroup::CmdAddSibling: return QStringLiteral("添加同级虚拟字段");
+        case Frm_SetSortGroup::CmdDelete: return QStringLiteral("删除虚拟字段");
+        case Frm_SetSortGroup::CmdRename: return QStringLiteral("修改字段名称");
+        default: return QStringLiteral("查看虚拟字段信息");
+        }
+    }
+
+    // Runs the context menu's command; `before` runs once the menu is open, before the choice (to
+    // get ready for the windows the command brings up).
+    static void runCommand(Frm_SetSortGroup *w, int command, const std::function<void()> &before = {})
+    {
+        QMenu *menu = openMenu(w);
+        ASSERT_NE(menu, nullptr);
+        if (before)
+            before();
+        ASSERT_TRUE(chooseMenuItem(menu, commandCaption(command)));
+    }
+
+    // Answers the shared one-line input box once it is up: types `name` and clicks OK. What the box
+    // showed is kept in `shown`.
+    static void answerNameBox(const QString &name, InputBoxShown *shown = nullptr)
+    {
+        QTimer::singleShot(0, [name, shown] {
+            auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "the input box did not come up";
+                return;
+            }
+            if (shown)
+                *shown = {box->Lab_Exp->text(), box->windowTitle(), box->Txt_Input->text(), true};
+            typeInto(box->Txt_Input, name);
+            clickWidget(box->OKButton);
+        });
     }
 
     // Runs an adding or renaming command with the name typed into the input box.
     static void withName(Frm_SetSortGroup *w, int command, const QString &name, InputBoxShown *shown = nullptr)
     {
-        answerInputBox(name, shown);
-        w->ActionFunRun(command);
+        runCommand(w, command, [&] { answerNameBox(name, shown); });
     }
 
     // Answers the input boxes that come up one after another with the names in order.
@@ -113,19 +171,28 @@ protected:
                 ADD_FAILURE() << "no input box for " << names.first().toStdString();
                 return;
             }
-            box->Txt_Input->setText(names.first());
-            box->OKButton->click();
+            typeInto(box->Txt_Input, names.first());
             answerNames(names.mid(1));
+            clickWidget(box->OKButton);
         });
     }
 
     // Picks the entry of the text in the box as the user does.
     static void pick(QComboBox *box, const QString &text)
     {
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        box->setCurrentIndex(index);
-        emit box->activated(index);
+        ASSERT_GE(box->findText(text), 0) << text.toStdString();
+        ASSERT_TRUE(chooseComboText(box, text));
+    }
+
+    // Types the text into a text box, a line break as the Enter key.
+    static void typeLines(QWidget *edit, const QString &text)
+    {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        ASSERT_TRUE(typeInto(edit, lines.first()));
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            ASSERT_TRUE(pressKey(edit, Qt::Key_Return));
+            ASSERT_TRUE(typeKeys(edit, lines[i]));
+        }
     }
 
     // Opens the condition builder through the button and answers it with one row, or closes it.
@@ -143,13 +210,14 @@ protected:
             if (shownOld)
                 *shownOld = builder->Txt_oldSQL->isHidden() ? QString() : builder->Txt_oldSQL->toPlainText();
             if (field.isEmpty()) {
-                builder->QvButClose->click();
+                clickWidget(builder->QvButClose);
                 return;
             }
             fillRow(builder, 0, field, op, value);
-            builder->QvButFind->click();
+            clickWidget(builder->QvButFind);
         });
-        button->click();
+        ASSERT_TRUE(clickWidget(button));
+        EXPECT_EQ(w->WhereBuilder(), nullptr) << "the builder stayed open";
     }
 
     QStringList noticeTexts() const

@@ -1,4 +1,4 @@
-// The query editor of the form and report designers through its named controls, with a stand-in
+// The query editor of the form and report designers worked with the mouse and the keyboard, with a stand-in
 // opener that records ChangeSQL: the trees of a new and of a stored query, the members the finish
 // writes, the stored condition and sort kept or replaced, openings that share nothing, the relation
 // list of a main-ledger query and the builder's second table, a row count that fails, "取消", and a
@@ -61,6 +61,7 @@ protected:
         if (opener)
             opener->query = query;
         window->InitPara(query, opener);
+        window->show();
         return window;
     }
 
@@ -144,12 +145,14 @@ TEST_P(SqlSetupTest, ANewQueryStartsWithoutALedgerAndOffersItsFieldsByRightOnceO
     // child as well as the parents.
     chooseLedger(w, "USE1");
     EXPECT_EQ(shape(w->TrResource), "USE1(ID_XH MC RQ TP) USE3(CK_XH CKMC) USE4(GYS_XH GYSMC) USE6(MX_XH MXSL)");
+    ASSERT_NE(w->ResourceNodes().Find("USE6"), nullptr);
     EXPECT_TRUE(w->ResourceNodes().Find("USE6")->isExpanded());
     showFields(w, {"MC"});
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     EXPECT_EQ(w->Step(), 2);
     EXPECT_EQ(w->windowTitle(), "资源查询        [2/2]");
     EXPECT_TRUE(w->QvBut_Find->isEnabled());
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
 }
 
 TEST_P(SqlSetupTest, AStoredQueryShowsEveryFieldOfItsLedgersAndItsSelectListInOrder)
@@ -166,6 +169,7 @@ TEST_P(SqlSetupTest, AStoredQueryShowsEveryFieldOfItsLedgersAndItsSelectListInOr
     EXPECT_EQ(w->Rales(), "") << "the relation list waits for the fields step";
     EXPECT_EQ(w->Step(), 1);
     EXPECT_EQ(opener.calls, 0);
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
 }
 
 TEST_P(SqlSetupTest, TheFinishWritesTheQueryItWasGivenAndCallsTheOpenerBack)
@@ -181,13 +185,13 @@ TEST_P(SqlSetupTest, TheFinishWritesTheQueryItWasGivenAndCallsTheOpenerBack)
         const QVariantMap before = members(*query);
         Frm_SqlSetup *w = openEditor(query, c.opener ? &opener : nullptr);
         selectNode(w->TrView, "SL");
-        w->QvButLeft->click();
+        ASSERT_TRUE(clickWidget(w->QvButLeft));
         showFields(w, {"GYSMC"});
-        w->QvBut_next->click();
-        w->BackWhereValue("USE1.[SL] > 1");
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        buildCondition(w, "SL", conditiontext::kOpGreater, "1");
         chooseSort(w, 0, "GYSMC", "DESC");
         const QDateTime start = QDateTime::currentDateTime();
-        w->QvBut_Find->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_Find));
         const QDateTime end = QDateTime::currentDateTime();
         EXPECT_EQ(w->result(), QDialog::Accepted);
         QVariantMap written = members(*query);
@@ -227,25 +231,25 @@ TEST_P(SqlSetupTest, TheStoredConditionAndSortAreKeptUntilTheyAreChanged)
         query->RSQlSort = "USE1.[MC] DESC,USE9.[XX] ASC,USE3.[CKMC]";
         Frm_SqlSetup *w = openEditor(query, &opener);
         EXPECT_EQ(w->Condition(), "USE3.[CKMC] = 'a'");
-        w->QvBut_next->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
         EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A'");
         EXPECT_EQ(w->GetSortStr(), "USE1.[MC] DESC,USE3.[CKMC] ASC");
         switch (c.change) {
         case Nothing:
             break;
         case Condition:
-            w->BackWhereValue("USE1.[SL] < 9");
+            buildCondition(w, "SL", conditiontext::kOpLess, "9");
             EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "物品.[数量] < 9");
             break;
         case Sort:
             chooseSort(w, 0, "SL", "ASC");
             break;
         case SortCleared:
-            for (QComboBox *list : w->ImgComSort)
-                list->setCurrentIndex(-1);
+            // Back a step and on again: the sort rows start empty.
+            backAndForth(w);
             break;
         }
-        w->QvBut_Find->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_Find));
         EXPECT_EQ(w->result(), QDialog::Accepted);
         EXPECT_EQ(query->RSQlWhere, c.where);
         EXPECT_EQ(query->RSQlSort, c.sort);
@@ -261,22 +265,17 @@ TEST_P(SqlSetupTest, TwoOpeningsOfOneWindowShareNoCondition)
     Frm_SqlSetup *w = openEditor(first, &opener);
     chooseLedger(w, "USE1");
     showFields(w, {"MC", "CKMC"});
-    w->QvBut_next->click();
-    QTimer::singleShot(0, [&] {
-        Frm_SelWhere *builder = w->WhereBuilder();
-        ASSERT_NE(builder, nullptr);
-        fillRow(builder, 0, "SL", conditiontext::kOpGreater, "5");
-        builder->QvButFind->click();
-    });
-    w->QvBut_Where->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    buildCondition(w, "SL", conditiontext::kOpGreater, "5");
     chooseSort(w, 0, "MC", "ASC");
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(first->RSQlWhere, "USE1.[SL] > 5");
     EXPECT_EQ(first->RSQlSort, "USE1.[MC] ASC");
 
     auto second = std::make_shared<RemindSub_Cls>();
     opener.query = second;
     w->InitPara(second, &opener);
+    w->show();
     EXPECT_EQ(w->Step(), 1);
     EXPECT_EQ(w->windowTitle(), "资源查询        [1/2]");
     EXPECT_EQ(w->Condition(), "");
@@ -287,9 +286,9 @@ TEST_P(SqlSetupTest, TwoOpeningsOfOneWindowShareNoCondition)
     EXPECT_EQ(w->ImgComb_Tables->currentIndex(), -1);
     chooseLedger(w, "USE1");
     showFields(w, {"SL"});
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     EXPECT_EQ(w->GetSortStr(), "");
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(second->RSQlWhere, "");
     EXPECT_EQ(second->RSQlSort, "");
     EXPECT_EQ(second->RSQLTxt, "USE1.[SL]");
@@ -315,7 +314,7 @@ TEST_P(SqlSetupTest, TheBuilderTakesTheFirstOtherLedgerOfTheShownFieldsAsItsSeco
         Frm_SqlSetup *w = openEditor(query, &opener);
         chooseLedger(w, "USE1");
         showFields(w, c.shown);
-        w->QvBut_next->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
         EXPECT_EQ(w->Rales(), c.rales);
         QString second = "not asked";
         QTimer::singleShot(0, [&] {
@@ -325,12 +324,12 @@ TEST_P(SqlSetupTest, TheBuilderTakesTheFirstOtherLedgerOfTheShownFieldsAsItsSeco
             EXPECT_EQ(builder->Input().builderMode, 3);
             second = builder->Input().secondTable;
             fillRow(builder, 0, "SL", conditiontext::kOpGreater, "2");
-            builder->QvButFind->click();
+            clickWidget(builder->QvButFind);
         });
-        w->QvBut_Where->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_Where));
         EXPECT_EQ(second, c.secondTable);
         EXPECT_EQ(w->Condition(), "USE1.[SL] > 2");
-        w->QvBut_Find->click();
+        ASSERT_TRUE(clickWidget(w->QvBut_Find));
         EXPECT_EQ(w->result(), QDialog::Accepted);
         EXPECT_EQ(query->RSQLRela, c.rales);
         EXPECT_EQ(query->RSQlWhere, "USE1.[SL] > 2");
@@ -343,20 +342,24 @@ TEST_P(SqlSetupTest, AQueryWhoseCountFailsLeavesTheWindowOnItsLastStepFilledAndT
     SqlSetupOpenerStandIn opener;
     const std::shared_ptr<RemindSub_Cls> query = reportQuery();
     Frm_SqlSetup *w = openEditor(query, &opener);
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    // The builder offers only the ledger's fields: a condition naming a column the table has not
+    // (one dropped since, say) comes as its answer.
     w->BackWhereValue("USE1.[NOSUCH] = 1");
     messages->tips.clear();
-    w->QvBut_Find->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(w->result(), 0);
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Step(), 2);
     EXPECT_EQ(opener.calls, 0);
     EXPECT_EQ(balloons(), QStringList()) << "the editor adds no notice of its own";
     EXPECT_EQ(query->RemindName, "临时获得语句");
     EXPECT_EQ(query->RSQlWhere, "USE1.[NOSUCH] = 1");
     // A condition that runs lets the same window finish.
-    w->BackWhereValue("USE1.[SL] = 1");
-    w->QvBut_Find->click();
+    buildCondition(w, "SL", conditiontext::kOpEqual, "1");
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
     EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(query->RSQlWhere, "USE1.[SL] = 1");
     EXPECT_EQ(opener.calls, 1);
 }
 
@@ -374,14 +377,13 @@ TEST_P(SqlSetupTest, CancellingLeavesTheQueryAsItWas)
         const QVariantMap before = members(*query);
         Frm_SqlSetup *w = openEditor(query, &opener);
         showFields(w, {"GYSMC"});
-        w->QvBut_next->click();
-        w->BackWhereValue("USE1.[SL] > 3");
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        buildCondition(w, "SL", conditiontext::kOpGreater, "3");
         chooseSort(w, 1, "MC", "DESC");
-        w->show();
         if (c.closeBox)
             w->close();
         else
-            w->QvBut_cancel->click();
+            ASSERT_TRUE(clickWidget(w->QvBut_cancel));
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(members(*query), before);
@@ -423,15 +425,16 @@ TEST_P(SqlSetupTest, ARelatedLedgerMissingFromTheCatalogueIsReportedAndTheWindow
                                          "pFunForm.sSQL[USE1.[MC],USE1.[SL]]"}
                            : QStringList());
         EXPECT_EQ(w->Step(), 1);
-        w->show();
         EXPECT_TRUE(w->isVisible());
         // The ledger chosen in the list: reported in both query windows, nothing followed.
         chooseLedger(w, "USE1");
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
         Frm_SelectSetup *designer = newDesigner();
+        nameAndNext(designer, "查询");
         chooseLedger(designer, "USE1");
         EXPECT_EQ(balloons(), c.parent ? QStringList({"0||不能显示栏目，系统错误", "0||不能显示栏目，系统错误"}) : QStringList());
         EXPECT_TRUE(designer->ResourceNodes().Exists("USE1"));
-        w->hide();
+        ASSERT_TRUE(clickWidget(designer->QvBut_cancel));
     }
 }
 
@@ -442,9 +445,8 @@ TEST_P(SqlSetupTest, Screenshot)
     query->RSQlWhere = "USE3.[CKMC] = '一号库' AND USE1.[SL] > 10";
     query->RSQlSort = "USE1.[MC] DESC";
     Frm_SqlSetup *w = openEditor(query, &opener);
-    w->QvBut_next->click();
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
     ASSERT_EQ(w->Step(), 2);
-    w->show();
     screenshot(w, "Frm_SqlSetup");
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = '一号库' AND 物品.[数量] > 10");
     EXPECT_EQ(w->ImgComSort[0]->currentText(), "名称");

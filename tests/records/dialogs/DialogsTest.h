@@ -11,8 +11,11 @@
 #include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
 #include "records/RecordsWindows.h"
+#include "records/dialogs/DialogHelpers.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QObject>
@@ -109,6 +112,18 @@ protected:
                                  QString(), "T");
         table->Fields_().Item("h")->NotView = true;
         return table;
+    }
+
+    // Chooses the item of that key (keyed combos: the key, not the text, tells the item) with the mouse
+    // and the arrow keys.
+    static bool chooseKey(QComboBox *combo, const QString &key)
+    {
+        const int index = DialogCombos::indexOfKey(*combo, key);
+        if (index < 0) {
+            ADD_FAILURE() << "no item of key " << key.toStdString();
+            return false;
+        }
+        return chooseComboIndex(combo, index);
     }
 
     // Saves a picture of the window in screenshots beside the test program (the build's tests folder).

@@ -1,6 +1,6 @@
-// The find and filter dialog: its loaded state, the operator lists, the conditions it builds in
-// both modes, what it applies and to whom, the word list, and the conditions run on a record
-// window of both engines.
+// The find and filter dialog, used with the mouse and the keyboard: its loaded state, the operator
+// lists, the conditions it applies in both modes and to whom, the word list, and the conditions run
+// on a record window of both engines.
 
 #include "DialogsTest.h"
 
@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,28 +47,32 @@ protected:
         dialog = std::make_unique<Frm_FindRecord>();
         dialog->setFarthForm(&opener);
         dialog->SetMode(mode, config, nullptr);
+        dialog->show();
         return dialog.get();
     }
 
+    // Fills the rows of the advanced frame as the user does: the field and the operator chosen from
+    // their lists, the value typed, the relation to the next row chosen (which shows that row).
     static void setRows(Frm_FindRecord *d, const std::vector<FindRow> &rows)
     {
         for (size_t i = 0; i < rows.size(); ++i) {
             const FindRow &row = rows[i];
-            QComboBox *field = d->cbo_Field[i];
-            field->setCurrentIndex(row.field.isEmpty() ? -1 : indexOfKey(field, row.field));
-            d->cbo_Con[i]->setCurrentIndex(d->cbo_Con[i]->findText(row.op));
-            d->cbo_SearchValue[i]->setEditText(row.value);
+            if (!row.field.isEmpty())
+                chooseKey(d->cbo_Field[i], row.field);
+            if (!row.op.isEmpty())
+                chooseComboText(d->cbo_Con[i], row.op);
+            if (!row.field.isEmpty() || !row.value.isEmpty())
+                typeInto(d->cbo_SearchValue[i], row.value);
             if (!row.relation.isEmpty() && i < 4)
-                d->cbo_Relation[i + 1]->setCurrentIndex(d->cbo_Relation[i + 1]->findText(row.relation));
+                chooseComboText(d->cbo_Relation[i + 1], row.relation);
         }
     }
 
-    static int indexOfKey(QComboBox *combo, const QString &key)
+    // Types the word into the fuzzy box and clicks "查找/过滤".
+    static void findWord(Frm_FindRecord *d, const QString &word)
     {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemData(i, Qt::UserRole + 1).toString() == key)
-                return i;
-        return -1;
+        typeInto(d->CombSelTxt, word);
+        clickWidget(d->QvButFind);
     }
 
     QString dateLiteral(const QString &text) const
@@ -135,7 +138,7 @@ TEST_P(FindRecordTest, LoadsWithTheFirstRowAndTheFieldsOfItsTable)
     EXPECT_TRUE(d->Fr2->isHidden());
     EXPECT_EQ(d->Pic1->y(), d->Fr1->geometry().bottom() + 1 + tw(20));
     EXPECT_EQ(d->height(), d->Pic1->y() + d->Pic1->height() + tw(300));
-    d->QvButAdvanced->click();
+    clickWidget(d->QvButAdvanced);
     EXPECT_FALSE(d->Fr2->isHidden());
     EXPECT_EQ(d->Pic1->y(), d->Fr2->geometry().bottom() + 1 + tw(20));
     EXPECT_EQ(d->height(), d->Pic1->y() + d->Pic1->height() + tw(300));
@@ -172,8 +175,8 @@ TEST_P(FindRecordTest, OffersTheOperatorsOfTheFieldType)
         MessageBoxService::clear();
         if (!c.message.isEmpty())
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        d->cbo_SearchValue_0->setEditText("old");
-        d->cbo_Field_0->setCurrentIndex(indexOfKey(d->cbo_Field_0, c.field));
+        typeInto(d->cbo_SearchValue_0, "old");
+        chooseKey(d->cbo_Field_0, c.field);
         QStringList items;
         for (int i = 0; i < d->cbo_Con_0->count(); ++i)
             items << d->cbo_Con_0->itemText(i);
@@ -225,7 +228,11 @@ TEST_P(FindRecordTest, AdvancedRowsBuildTheirCondition)
         Frm_FindRecord *d = open(2);
         messages->tips.clear();
         setRows(d, c.rows);
-        EXPECT_EQ(d->BuildCondition(), c.condition);
+        clickWidget(d->QvButFind);
+        // A wrong row applies nothing.
+        EXPECT_EQ(config->InputWhere, c.condition);
+        EXPECT_EQ(opener.showDataCalls, c.condition.isEmpty() ? 0 : 1);
+        opener.showDataCalls = 0;
         if (c.balloons.size() == 1 && c.balloons[0].startsWith("0||")) {
             ASSERT_EQ(messages->tips.size(), 1);
             EXPECT_TRUE(messages->tips[0].text.contains("整数"));
@@ -240,11 +247,12 @@ TEST_P(FindRecordTest, RowsBelowARelationThatEndsTheRowsAreNotRead)
     Frm_FindRecord *d = open(2);
     setRows(d, {{"a", Eq, "1", And}, {"b", Eq, "2", Or}, {"t", Eq, "x", {}}});
     // Row 1 is taken back: row 2 stays on screen but no longer counts.
-    d->cbo_Relation_1->setCurrentIndex(3);
+    chooseComboText(d->cbo_Relation_1, NoRow);
     EXPECT_TRUE(d->cbo_Field_1->isHidden());
     EXPECT_TRUE(d->cbo_Relation_2->isHidden());
     EXPECT_FALSE(d->cbo_Field_2->isHidden());
-    EXPECT_EQ(d->BuildCondition(), "T.[a] = 1");
+    clickWidget(d->QvButFind);
+    EXPECT_EQ(config->InputWhere, "T.[a] = 1");
 }
 
 TEST_P(FindRecordTest, TheFuzzyWordLooksInTheFieldsItSuits)
@@ -264,8 +272,9 @@ TEST_P(FindRecordTest, TheFuzzyWordLooksInTheFieldsItSuits)
     Frm_FindRecord *d = open(1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.word.toStdString());
-        d->CombSelTxt->setEditText(c.word);
-        EXPECT_EQ(d->BuildCondition(), c.condition);
+        config->InputWhere.clear();
+        findWord(d, c.word);
+        EXPECT_EQ(config->InputWhere, c.condition);
     }
 }
 
@@ -274,36 +283,34 @@ TEST_P(FindRecordTest, AppliesToTheBoundObjectAndRefreshesTheOpener)
     Frm_FindRecord *d = open(1);
     config->InputWhere = "earlier";
     // A blank word changes nothing.
-    d->CombSelTxt->setEditText("  ");
-    d->QvButFind->click();
+    findWord(d, "  ");
     EXPECT_EQ(config->InputWhere, "earlier");
     EXPECT_EQ(opener.showDataCalls, 0);
     EXPECT_EQ(d->CombSelTxt->count(), 0);
 
-    d->CombSelTxt->setEditText("abc");
-    d->QvButFind->click();
+    findWord(d, "abc");
     EXPECT_TRUE(config->InputWhere.startsWith("T.[t] Like '%abc%'"));
     EXPECT_EQ(opener.showDataCalls, 1);
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), QStringList{"abc"});
 
-    // Enter in the word box acts as the button.
-    d->CombSelTxt->setEditText("xyz");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(d->CombSelTxt->lineEdit(), &release);
+    // Enter in the word box acts as the button, once.
+    typeInto(d->CombSelTxt, "xyz");
+    pressKey(d->CombSelTxt, Qt::Key_Return);
     EXPECT_EQ(opener.showDataCalls, 2);
+    EXPECT_TRUE(config->InputWhere.startsWith("T.[t] Like '%xyz%'"));
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"xyz", "abc"}));
 
     // The advanced frame shown: the word counts no more.
-    d->QvButAdvanced->click();
+    clickWidget(d->QvButAdvanced);
     setRows(d, {{"a", Eq, "5", {}}});
-    d->CombSelTxt->setEditText("new");
-    d->QvButFind->click();
+    typeInto(d->CombSelTxt, "new");
+    clickWidget(d->QvButFind);
     EXPECT_EQ(config->InputWhere, "T.[a] = 5");
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"xyz", "abc"}));
     EXPECT_EQ(opener.showDataCalls, 3);
     // A wrong second row applies nothing: the earlier filter stays.
     setRows(d, {{"a", Eq, "6", And}, {"b", Eq, "", {}}});
-    d->QvButFind->click();
+    clickWidget(d->QvButFind);
     EXPECT_EQ(config->InputWhere, "T.[a] = 5");
     EXPECT_EQ(opener.showDataCalls, 3);
 
@@ -312,8 +319,7 @@ TEST_P(FindRecordTest, AppliesToTheBoundObjectAndRefreshesTheOpener)
     data->tTable()->Fields_().Add("MC", "名称", -2, 0, false, QString(), false, true, false, false, QString(), 1,
                                   QString(), "USE1");
     d->SetMode(1, nullptr, data);
-    d->CombSelTxt->setEditText("q");
-    d->QvButFind->click();
+    findWord(d, "q");
     EXPECT_EQ(data->InputWhere, "USE1.[MC] Like '%q%' ESCAPE '\\'");
     EXPECT_EQ(opener.showDataCalls, 4);
 }
@@ -323,15 +329,13 @@ TEST_P(FindRecordTest, KeepsTheUsersRecentWords)
     user.SetPameStr("Select", "Order", "abc,b,c");
     Frm_FindRecord *d = open(1);
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"abc", "b", "c"}));
-    for (const char *word : {"ABC", "b", "c", "abc"}) {
-        d->CombSelTxt->setEditText(word);
-        d->QvButFind->click();
-    }
+    for (const char *word : {"ABC", "b", "c", "abc"})
+        findWord(d, word);
     // Case counts; an entry is never moved.
     EXPECT_EQ(FindWordHistory::Entries(*d->CombSelTxt), (QStringList{"ABC", "abc", "b", "c"}));
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "abc,b,c");
     QPointer<Frm_FindRecord> closed = dialog.release(); // "关闭" unloads it
-    d->QvButClose->click();
+    clickWidget(d->QvButClose);
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "ABC,abc,b,c");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(closed.isNull());
@@ -340,8 +344,7 @@ TEST_P(FindRecordTest, KeepsTheUsersRecentWords)
     const QString longWord = QString(150, QChar(u'长'));
     user.SetPameStr("Select", "Order", longWord + "," + QString(100, QChar(u'短')));
     d = open(1);
-    d->CombSelTxt->setEditText("new");
-    d->QvButFind->click();
+    findWord(d, "new");
     dialog.reset();
     const QString stored = user.GetPameStr("Select", "Order");
     EXPECT_EQ(stored.size(), 220);
@@ -349,7 +352,7 @@ TEST_P(FindRecordTest, KeepsTheUsersRecentWords)
 
     // Clearing stores the empty list at once.
     d = open(1);
-    d->QvClear->click();
+    clickWidget(d->QvClear);
     EXPECT_EQ(d->CombSelTxt->count(), 0);
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "");
 }
@@ -405,8 +408,8 @@ TEST_P(FindRecordOnWindowTest, WordsWithQuotesAndWildcardsFindExactlyTheirRows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.word.toStdString());
-        d->CombSelTxt->setEditText(c.word);
-        d->QvButFind->click();
+        typeInto(d->CombSelTxt, c.word);
+        clickWidget(d->QvButFind);
         EXPECT_EQ(shownNames(), c.names);
     }
     EXPECT_TRUE(messages->tips.isEmpty());
@@ -416,28 +419,70 @@ TEST_P(FindRecordOnWindowTest, AnXorOfTwoRowsGivesTheRowsOfExactlyOne)
 {
     Frm_FindRecord *d = openOn({"O'Brien", "50%", "5_0", "500", "a_b", "ab"});
     ASSERT_TRUE(d);
-    d->QvButAdvanced->click();
+    clickWidget(d->QvButAdvanced);
     auto row = [&](int i, const QString &key, const QString &op, const QString &value) {
-        for (int k = 0; k < d->cbo_Field[i]->count(); ++k)
-            if (d->cbo_Field[i]->itemData(k, Qt::UserRole + 1).toString() == key)
-                d->cbo_Field[i]->setCurrentIndex(k);
-        d->cbo_Con[i]->setCurrentIndex(d->cbo_Con[i]->findText(op));
-        d->cbo_SearchValue[i]->setEditText(value);
+        chooseKey(d->cbo_Field[i], key);
+        chooseComboText(d->cbo_Con[i], op);
+        typeInto(d->cbo_SearchValue[i], value);
     };
     row(0, "MC", Like, "5");
-    d->cbo_Relation_1->setCurrentIndex(2);
+    chooseComboText(d->cbo_Relation_1, Xor);
     row(1, "SL", Gt, "3");
-    d->QvButFind->click();
+    clickWidget(d->QvButFind);
     EXPECT_EQ(window->FormConfig()->InputWhere, "USE1.[MC] Like '%5%' ESCAPE '\\' XOR USE1.[SL] > 3");
     // Names with a 5: rows 2, 3, 4; SL above 3: rows 4, 5, 6.
     EXPECT_EQ(shownNames(), (QStringList{"50%", "5_0", "a_b", "ab"}));
     screenshot(d, "Frm_FindRecord");
 
     // Not like, on the same rows.
-    d->cbo_Relation_1->setCurrentIndex(3);
+    chooseComboText(d->cbo_Relation_1, NoRow);
     row(0, "MC", NotLike, "_");
-    d->QvButFind->click();
+    clickWidget(d->QvButFind);
     EXPECT_EQ(shownNames(), (QStringList{"50%", "500", "O'Brien", "ab"}));
+}
+
+// The whole path with the mouse and the keyboard: a word typed and Enter filters the grid; in the
+// advanced frame two rows of field, operator and value, chosen and typed, filter it further; "关闭"
+// closes the dialog.
+TEST_P(FindRecordOnWindowTest, APersonFiltersTheGridByAWordThenByTwoRows)
+{
+    // SL 1 to 4 in this order.
+    Frm_FindRecord *d = openOn({"梨", "苹果", "青苹果", "香蕉"});
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->isVisible());
+    const int name = colOf(window, "MC");
+    const auto gridNames = [&] {
+        QStringList names;
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        for (int row = 1; row <= sheet->maxRows(); ++row)
+            if (!sheet->text(name, row).isEmpty())
+                names << sheet->text(name, row);
+        names.sort();
+        return names;
+    };
+
+    typeInto(d->CombSelTxt, "苹果");
+    pressKey(d->CombSelTxt, Qt::Key_Return);
+    EXPECT_EQ(shownNames(), (QStringList{"苹果", "青苹果"}));
+    EXPECT_EQ(gridNames(), (QStringList{"苹果", "青苹果"}));
+
+    // 数量 > 1 and 名称 without 苹果: 香蕉 alone.
+    clickWidget(d->QvButAdvanced);
+    chooseComboText(d->cbo_Field_0, "数量");
+    chooseComboText(d->cbo_Con_0, Gt);
+    typeInto(d->cbo_SearchValue_0, "1");
+    chooseComboText(d->cbo_Relation_1, And);
+    chooseComboText(d->cbo_Field_1, "名称");
+    chooseComboText(d->cbo_Con_1, NotLike);
+    typeInto(d->cbo_SearchValue_1, "苹果");
+    clickWidget(d->QvButFind);
+    EXPECT_EQ(shownNames(), QStringList{"香蕉"});
+    EXPECT_EQ(gridNames(), QStringList{"香蕉"});
+    EXPECT_TRUE(messages->tips.isEmpty());
+
+    const QPointer<Frm_FindRecord> closing(d);
+    clickWidget(d->QvButClose);
+    EXPECT_TRUE(closing.isNull() || !closing->isVisible());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(FindRecordOnWindowTest);

@@ -52,17 +52,19 @@ TEST_P(GroupSettingTest, HandsBackTheChosenKeysInRowOrder)
         SCOPED_TRACE(c.name);
         Frm_GroupSetting d;
         d.SetGroupView(groupTable(), c.given, &opener);
+        d.show();
         for (size_t i = 0; i < c.choose.size(); ++i)
             if (!c.choose[i].isEmpty())
-                DialogCombos::selectKey(*d.ImgCom_Input[i], c.choose[i]);
+                chooseKey(d.ImgCom_Input[i], c.choose[i]);
         QStringList shown;
         for (const QComboBox *list : d.ImgCom_Input)
             shown << list->currentText();
         EXPECT_EQ(shown, c.shown);
         opener.calls.clear();
-        d.QvBut_Find->click();
+        clickWidget(d.QvBut_Find);
         EXPECT_EQ(opener.calls, QStringList{"GroupSettingBack(" + c.returned + ")"});
         EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.isVisible());
     }
     Frm_GroupSetting d;
     d.SetGroupView(groupTable(), "", &opener);
@@ -84,17 +86,25 @@ TEST_P(GroupSettingTest, ARefusedListKeepsTheDialogOpen)
     opener.answer = false;
     Frm_GroupSetting d;
     d.SetGroupView(groupTable(), "T.C", &opener);
-    d.QvBut_Find->click();
+    d.show();
+    clickWidget(d.QvBut_Find);
     EXPECT_EQ(opener.calls, QStringList{"GroupSettingBack(T.C)"});
     EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(balloons(), QStringList{"2||分组设置不成功！"});
+    // "关闭" gives up.
+    clickWidget(d.QvBut_cancel);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(opener.calls.size(), 1);
 
     // Without a calling window the list counts as refused.
     Frm_GroupSetting alone;
     alone.SetGroupView(groupTable(), "T.C", nullptr);
-    alone.QvBut_Find->click();
+    alone.show();
+    clickWidget(alone.QvBut_Find);
     EXPECT_NE(alone.result(), QDialog::Accepted);
     EXPECT_EQ(balloons().size(), 2);
+    clickWidget(alone.QvBut_cancel);
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(GroupSettingTest);

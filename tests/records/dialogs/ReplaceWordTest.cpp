@@ -24,7 +24,20 @@ protected:
         auto d = std::make_unique<Frm_ReplaceWord>();
         d->setFatherFrm(&opener);
         d->SetShowMode(mode, {"名称", "数量", "日期"});
+        d->show();
         return d;
+    }
+
+    // The dialog the record window opens with its find/replace command.
+    static Frm_ReplaceWord *openedBy(Frm_Grid *window)
+    {
+        window->ActionaFunbyID(56, true);
+        if (auto *d = window->findChild<Frm_ReplaceWord *>())
+            return d;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<Frm_ReplaceWord *>(top))
+                return found;
+        return nullptr;
     }
 
     DialogOpenerStandIn opener;
@@ -80,16 +93,17 @@ TEST_P(ReplaceWordTest, EachModeShowsItsControls)
     }
     // The boxes: "使用替换" shows and hides the replacement line, "指定列" the column list.
     d->SetShowMode(1, {"甲"});
-    d->QvChkReplace->click();
+    clickWidget(d->QvChkReplace);
+    EXPECT_TRUE(d->QvChkReplace->isChecked());
     EXPECT_FALSE(d->CombValue->isHidden());
     EXPECT_TRUE(d->QvButReplace->isEnabled());
     screenshot(d.get(), "Frm_ReplaceWord");
-    d->QvChkReplace->click();
+    clickWidget(d->QvChkReplace);
     EXPECT_TRUE(d->CombValue->isHidden());
     EXPECT_FALSE(d->QvButReplace->isEnabled());
-    d->QvChk_COL->click();
+    clickWidget(d->QvChk_COL);
     EXPECT_TRUE(d->CombColS->isEnabled());
-    d->QvChk_COL->click();
+    clickWidget(d->QvChk_COL);
     EXPECT_FALSE(d->CombColS->isEnabled());
 }
 
@@ -115,15 +129,19 @@ TEST_P(ReplaceWordTest, CallsTheRecordWindowWithAndWithoutAColumn)
         SCOPED_TRACE(c.name);
         auto d = openOn(2);
         opener.calls.clear();
-        d->CombText->setEditText("  ab ");
-        d->CombValue->setEditText(" x ");
-        d->QvChk_COL->setChecked(c.columnChecked);
-        d->CombColS->setCurrentIndex(c.chosen);
+        typeInto(d->CombText, "  ab ");
+        typeInto(d->CombValue, " x ");
+        // The column list takes input only while "指定列" is checked.
+        if (c.chosen >= 0 || !c.typed.isEmpty())
+            tickCheckBox(d->QvChk_COL, true);
+        if (c.chosen >= 0)
+            chooseComboIndex(d->CombColS, c.chosen);
         if (!c.typed.isEmpty())
-            d->CombColS->setEditText(c.typed);
-        d->QvButFind->click();
-        d->QvButReplace->click();
-        d->QvButAllReplace->click();
+            typeInto(d->CombColS, c.typed);
+        tickCheckBox(d->QvChk_COL, c.columnChecked);
+        clickWidget(d->QvButFind);
+        clickWidget(d->QvButReplace);
+        clickWidget(d->QvButAllReplace);
         EXPECT_EQ(opener.calls, c.calls);
     }
     EXPECT_TRUE(messages->tips.isEmpty());
@@ -131,9 +149,9 @@ TEST_P(ReplaceWordTest, CallsTheRecordWindowWithAndWithoutAColumn)
     // An answer of false: the dialog's balloon.
     auto d = openOn(2);
     opener.answer = false;
-    d->CombText->setEditText("zz");
-    d->QvButFind->click();
-    d->QvButAllReplace->click();
+    typeInto(d->CombText, "zz");
+    clickWidget(d->QvButFind);
+    clickWidget(d->QvButAllReplace);
     EXPECT_EQ(balloons(), (QStringList{"2||没有找到匹配的文字．", "2||没有找到匹配的文字．"}));
 }
 
@@ -143,13 +161,17 @@ TEST_P(ReplaceWordTest, OffersTheFindWordsAndAddsNone)
     {
         auto d = openOn(1);
         EXPECT_EQ(FindWordHistory::Entries(*d->CombText), (QStringList{"abc", "ABC"}));
-        d->CombText->setEditText("new");
-        d->QvButFind->click();
+        // The word typed keeps its case beside an entry of another case.
+        typeInto(d->CombText, "ABC");
+        clickWidget(d->QvButFind);
+        typeInto(d->CombText, "new");
+        clickWidget(d->QvButFind);
         EXPECT_EQ(FindWordHistory::Entries(*d->CombText), (QStringList{"abc", "ABC"}));
-        d->close();
+        clickWidget(d->QvButClose);
+        EXPECT_FALSE(d->isVisible());
     }
     EXPECT_EQ(user.GetPameStr("Select", "Order"), "abc,ABC");
-    EXPECT_EQ(opener.calls, QStringList{"FindWord(new)"});
+    EXPECT_EQ(opener.calls, (QStringList{"FindWord(ABC)", "FindWord(new)"}));
 }
 
 TEST_P(ReplaceWordTest, TheRecordWindowOpensItOnItsOwnGrid)
@@ -157,24 +179,53 @@ TEST_P(ReplaceWordTest, TheRecordWindowOpensItOnItsOwnGrid)
     user.AddSelfRightByControlKey("USE1", 2);
     exec("INSERT INTO USE1 (MC, SL) VALUES ('苹果', 1)");
     Frm_Grid *window = openLedger();
-    window->ActionaFunbyID(56, true);
-    auto *d = window->findChild<Frm_ReplaceWord *>();
-    if (!d) {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<Frm_ReplaceWord *>(top))
-                d = found;
-    }
+    Frm_ReplaceWord *d = openedBy(window);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->FatherFrm(), window);
     EXPECT_GT(d->CombColS->count(), 0);
     EXPECT_FALSE(d->QvChkReplace->isHidden()) << "an editable window opens it in mode 1";
     EXPECT_TRUE(d->CombValue->isHidden());
-    d->CombText->setEditText("苹果");
-    d->QvButFind->click();
+    ASSERT_TRUE(d->isVisible());
+    typeInto(d->CombText, "苹果");
+    clickWidget(d->QvButFind);
     EXPECT_TRUE(messages->tips.isEmpty());
-    d->CombText->setEditText("香蕉");
-    d->QvButFind->click();
+    typeInto(d->CombText, "香蕉");
+    clickWidget(d->QvButFind);
     EXPECT_EQ(balloons(), QStringList{"2||没有找到匹配的文字．"});
+}
+
+// The whole path with the mouse and the keyboard: "使用替换" checked, the word and its replacement
+// typed, the name column chosen, "替换" replaces the next match only and "替换全部" every other one,
+// each written to the ledger at once.
+TEST_P(ReplaceWordTest, APersonReplacesAWordInOneCellThenInEveryCell)
+{
+    user.AddSelfRightByControlKey("USE1", 2);
+    for (const QString name : {"梨", "苹果", "青苹果", "苹果干"})
+        conn->ExecuteBound("INSERT INTO USE1 (MC) VALUES (?1)", {name});
+    Frm_Grid *window = openLedger();
+    Frm_ReplaceWord *d = openedBy(window);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->isVisible());
+
+    tickCheckBox(d->QvChkReplace);
+    ASSERT_FALSE(d->CombValue->isHidden());
+    typeInto(d->CombText, "苹果");
+    typeInto(d->CombValue, "香蕉");
+    tickCheckBox(d->QvChk_COL);
+    chooseComboText(d->CombColS, "名称");
+    clickWidget(d->QvButReplace);
+    EXPECT_EQ(storedNames(), (QStringList{"梨", "香蕉", "青苹果", "苹果干"}));
+
+    clickWidget(d->QvButAllReplace);
+    EXPECT_EQ(storedNames(), (QStringList{"梨", "香蕉", "青香蕉", "香蕉干"}));
+    // Nothing left to replace: the dialog says so.
+    EXPECT_TRUE(messages->tips.isEmpty());
+    clickWidget(d->QvButAllReplace);
+    EXPECT_EQ(balloons(), QStringList{"2||没有找到匹配的文字．"});
+    EXPECT_EQ(storedNames(), (QStringList{"梨", "香蕉", "青香蕉", "香蕉干"}));
+
+    clickWidget(d->QvButClose);
+    EXPECT_FALSE(d->isVisible());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(ReplaceWordTest);

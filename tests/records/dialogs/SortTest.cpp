@@ -58,10 +58,11 @@ protected:
         return rows;
     }
 
+    // Chooses the field and the direction of the row from their lists.
     static void choose(Frm_Sort &d, int row, const QString &field, const QString &direction)
     {
-        d.ImgComSort[size_t(row)]->setCurrentIndex(DialogCombos::indexOfKey(*d.ImgComSort[size_t(row)], field));
-        d.ImgSort[size_t(row)]->setCurrentIndex(DialogCombos::indexOfKey(*d.ImgSort[size_t(row)], direction));
+        chooseKey(d.ImgComSort[size_t(row)], field);
+        chooseKey(d.ImgSort[size_t(row)], direction);
     }
 
     QString storedSort()
@@ -108,10 +109,13 @@ TEST_P(SortTest, OffersNoFieldTheMainTableAndTheRelatedLedgers)
 
     Frm_Sort missing;
     missing.GetRemindByKEy("999999");
+    missing.show();
     EXPECT_EQ(balloons(), QStringList{"2||读取配置意外"});
     EXPECT_EQ(missing.ImgComSort_0->count(), 0);
-    missing.QvBut_Ok->click();
+    clickWidget(missing.QvBut_Ok);
     EXPECT_EQ(missing.ReturnStr(), "");
+    clickWidget(missing.QvBut_Colse);
+    EXPECT_FALSE(missing.isVisible());
 }
 
 TEST_P(SortTest, ShowsTheStoredOrderAndWritesTheRowsBack)
@@ -141,7 +145,7 @@ TEST_P(SortTest, ShowsTheStoredOrderAndWritesTheRowsBack)
          {"名称/升序", "/", "/", "/"}, "USE1.[MC] ASC"},
         {"an unknown column leaves its row empty", "USE1.[XX] ASC,USE1.[SL] DESC", {},
          {"/升序", "数量/降序", "/", "/"}, "USE1.[SL] DESC"},
-        {"no row gives the empty order", "USE1.[MC] DESC", [](Frm_Sort &d) { d.ImgComSort_0->setCurrentIndex(0); },
+        {"no row gives the empty order", "USE1.[MC] DESC", [](Frm_Sort &d) { chooseComboIndex(d.ImgComSort_0, 0); },
          {"空/降序", "/", "/", "/"}, ""},
     };
     for (const auto &c : cases) {
@@ -152,10 +156,11 @@ TEST_P(SortTest, ShowsTheStoredOrderAndWritesTheRowsBack)
         designed->RSQlSort = c.stored;
         Frm_Sort d;
         d.INitRemind(designed, true);
+        d.show();
         if (c.change)
             c.change(d);
         EXPECT_EQ(rowTexts(d), c.shown);
-        d.QvBut_Ok->click();
+        clickWidget(d.QvBut_Ok);
         EXPECT_EQ(designed->RSQlSort, c.written);
         EXPECT_EQ(d.ReturnStr(), c.written);
         EXPECT_EQ(d.result(), QDialog::Accepted);
@@ -169,10 +174,12 @@ TEST_P(SortTest, SavesTheQueryRefreshesItsCopyAndLogs)
 {
     Frm_Sort d;
     d.GetRemindByKEy(query->RemindID);
+    d.show();
     choose(d, 0, "BH", "DESC");
     choose(d, 1, "RQ", "ASC");
     screenshot(&d, "Frm_Sort");
-    d.QvBut_Ok->click();
+    clickWidget(d.QvBut_Ok);
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.IsSaveSt());
     EXPECT_EQ(d.ReturnStr(), "USE2.[BH] DESC,USE1.[RQ] ASC");
@@ -186,18 +193,20 @@ TEST_P(SortTest, AFailedSaveLeavesTheDialogReadyForAnotherTry)
 {
     Frm_Sort d;
     d.GetRemindByKEy(query->RemindID);
+    d.show();
     choose(d, 0, "MC", "ASC");
     // The row has gone meanwhile and a new one is refused.
     exec("DELETE FROM TSysDBSelect WHERE SEL_XH = " + query->RemindID);
     refuseInserts("TSysDBSelect", "SName", "按名称");
-    d.QvBut_Ok->click();
+    clickWidget(d.QvBut_Ok);
     EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
     EXPECT_FALSE(d.IsSaveSt());
     EXPECT_TRUE(sortLog().isEmpty());
     EXPECT_FALSE(messages->questions.isEmpty() && messages->errors.isEmpty()) << "the failure is told";
 
     dropRefusal("TSysDBSelect");
-    d.QvBut_Ok->click();
+    clickWidget(d.QvBut_Ok);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_TRUE(d.IsSaveSt());
     EXPECT_EQ(scalar("SELECT SSQlSort FROM TSysDBSelect WHERE SName = '按名称'").toString(), "USE1.[MC] ASC");

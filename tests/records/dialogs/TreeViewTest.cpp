@@ -51,10 +51,26 @@ protected:
         DialogsTest::TearDown();
     }
 
-    void pick(const QString &key)
+    // Picks the field from the list above the tree.
+    void pick(const QString &key) { chooseKey(pane->ImgCob, key); }
+
+    // A double click on the node of that text (empty: the root).
+    void doubleClickNode(const QString &text)
     {
-        pane->ImgCob->setCurrentIndex(DialogCombos::indexOfKey(*pane->ImgCob, key));
-        pane->ImgCob_Click();
+        QAbstractItemModel *model = pane->TreeV->model();
+        const QModelIndex root = model->index(0, 0);
+        if (text.isEmpty()) {
+            doubleClickItem(pane->TreeV, root);
+            return;
+        }
+        for (int i = 0; i < model->rowCount(root); ++i) {
+            const QModelIndex child = model->index(i, 0, root);
+            if (child.data().toString() == text) {
+                doubleClickItem(pane->TreeV, child);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no node " << text.toStdString();
     }
 
     QStringList nodes() const
@@ -64,18 +80,6 @@ protected:
         for (int i = 0; root && i < root->childCount(); ++i)
             texts << root->child(i)->data(0, Qt::UserRole + 1).toString() + "=" + root->child(i)->text(0);
         return texts;
-    }
-
-    QTreeWidgetItem *node(const QString &text) const
-    {
-        QTreeWidgetItem *root = pane->TreeV->topLevelItem(0);
-        if (text.isEmpty())
-            return root;
-        for (int i = 0; i < root->childCount(); ++i)
-            if (root->child(i)->text(0) == text)
-                return root->child(i);
-        ADD_FAILURE() << "no node " << text.toStdString();
-        return nullptr;
     }
 
     QStringList shownNames() const
@@ -125,29 +129,30 @@ TEST_P(TreeViewTest, ADateFieldListsYearAndMonthAndFiltersThatMonth)
     screenshot(pane.get(), "Frm_TreeView");
 
     config->InputWhere = "USE1.MC = 'b'";
-    pane->TreeV_DblClick(node(month(8)));
+    doubleClickNode(month(8));
     EXPECT_EQ(config->IndexWhere,
               "USE1.RQ Between " + dateLiteral("2006-08-01") + " and " + dateLiteral("2006-08-31"));
     EXPECT_EQ(config->InputWhere, "");
     EXPECT_EQ(shownNames(), (QStringList{"O'Brien", "b", "c"}));
 
-    pane->TreeV_DblClick(node("[无]"));
+    doubleClickNode("[无]");
     EXPECT_EQ(config->IndexWhere, "USE1.RQ is null ");
     EXPECT_EQ(shownNames(), QStringList{"f"});
 
-    // The root clears both conditions.
+    // The root clears both conditions, and stays open.
     config->InputWhere = "USE1.MC = 'b'";
-    pane->TreeV_DblClick(node(QString()));
+    doubleClickNode(QString());
     EXPECT_EQ(config->IndexWhere, "");
     EXPECT_EQ(config->InputWhere, "");
     EXPECT_EQ(shownNames().size(), 6);
+    EXPECT_TRUE(root->isExpanded());
 }
 
 TEST_P(TreeViewTest, ATextValueWithAQuoteFiltersItsRow)
 {
     pick("MC");
     EXPECT_EQ(nodes().size(), 6);
-    pane->TreeV_DblClick(node("O'Brien"));
+    doubleClickNode("O'Brien");
     EXPECT_EQ(config->IndexWhere, "USE1.MC='O''Brien'");
     EXPECT_EQ(shownNames(), QStringList{"O'Brien"});
     EXPECT_TRUE(messages->questions.isEmpty());

@@ -6,6 +6,7 @@
 #include "core/Twips.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -22,7 +23,7 @@ TEST_P(DataInputCheckTest, HeadersMatchByCaptionWithoutCase)
 {
     loadRows({{"名称", "Abc", "Abc", "abc", "  数量 ", "单\r\n价", "", "X", "Y"}, {"a"}});
     gDBBase->UserTable->Item(QStringLiteral("TGoods"))->Fields_().Item(QStringLiteral("BZ"))->setcViewName_str("ABC");
-    window->But_check_Click();
+    clickCheck();
     QStringList matched;
     for (const Frm_DataInput::MatchedColumn &m : window->matchedColumns())
         matched << QStringLiteral("%1:%2:%3").arg(m.header).arg(m.column).arg(m.fieldPosition);
@@ -42,7 +43,7 @@ TEST_P(DataInputCheckTest, HeadersMatchByCaptionWithoutCase)
     EXPECT_EQ(window->PgBar->Value(), 100);
 
     // the header drop-downs keep their texts: a second check matches the same columns
-    window->But_check_Click();
+    clickCheck();
     QStringList again;
     for (const Frm_DataInput::MatchedColumn &m : window->matchedColumns())
         again << QStringLiteral("%1:%2:%3").arg(m.header).arg(m.column).arg(m.fieldPosition);
@@ -54,7 +55,7 @@ TEST_P(DataInputCheckTest, AMissingRequiredColumnStopsTheCheck)
     auto ledger = gDBBase->UserTable->Item(QStringLiteral("TGoods"));
     ledger->Fields_().Item(QStringLiteral("SL"))->setcMustInput_bol(true);
     loadRows({{"名称", "单价"}, {"a", "x"}});
-    window->But_check_Click();
+    clickCheck();
     EXPECT_EQ(newestMessage(), " Excel中缺少必要的栏目，您必须添加该栏目才能通过检查。您可以在表格中第一行中添加必要的栏目。\r\n"
                                "必要的栏目: [名称][数量] 需要添加的栏目:  数量");
     EXPECT_FALSE(window->importAllowed());
@@ -64,12 +65,20 @@ TEST_P(DataInputCheckTest, AMissingRequiredColumnStopsTheCheck)
 TEST_P(DataInputCheckTest, ASheetWithoutMatchingColumnsIsNotImported)
 {
     loadRows({{"名称"}, {"a"}});
-    window->But_check_Click();
+    clickCheck();
     ASSERT_TRUE(window->importAllowed());
     // the required 名称 column is there, no other known column: the earlier allowance goes
     gDBBase->UserTable->Item(QStringLiteral("TGoods"))->Fields_().Item(QStringLiteral("MC"))->setcMustInput_bol(false);
-    excelSheet().setText(1, 1, QStringLiteral("Q"));
-    window->But_check_Click();
+    // The header cell is now a list of the captions: its empty item clears it.
+    spread::SheetView *sheet = window->fpSp_Excel;
+    ASSERT_TRUE(doubleClickItem(sheet, cell(sheet, 1, 1)));
+    auto *list = sheet->viewport()->findChild<QComboBox *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemText(0), "");
+    chooseComboIndex(list, 0);
+    pressKey(list, Qt::Key_Return);
+    ASSERT_EQ(excelSheet().text(1, 1), "");
+    clickCheck();
     EXPECT_EQ(newestMessage(), "表格中不存在匹配台帐的栏目，请从示例中第一行获得栏目名称,修正数据表格的栏目. ");
     EXPECT_FALSE(window->importAllowed());
 }
@@ -79,7 +88,7 @@ TEST_P(DataInputCheckTest, NoLedgerChosenGivesABalloon)
     TestMessageHandler handler;
     ASSERT_TRUE(writeWorkbook(at(QStringLiteral("book.xlsx")), {{"S", {{"名称"}, {"a"}}}}));
     openWindow();
-    window->But_check_Click();
+    clickCheck();
     EXPECT_TRUE(window->messageText().isEmpty());
     EXPECT_EQ(handler.tips.size(), 1);
     EXPECT_EQ(handler.tips.value(0).text, "请选择台帐,");
@@ -119,7 +128,7 @@ TEST_P(DataInputCheckTest, EveryValueCellIsColouredByItsFieldsRule)
         else
             loadRows({{"名称", c.header}, {"a", c.value}});
         TestMessageHandler handler;
-        window->But_check_Click();
+        clickCheck();
         const int col = first ? 1 : 2;
         EXPECT_EQ(backColor(col, 2), c.colour);
         EXPECT_EQ(newestMessage(), c.colour == Red ? " 数据类型存在错误，请检查红色标记记录 " : " 检测成功，未发现错误。");
@@ -153,7 +162,7 @@ TEST_P(DataInputCheckTest, BadDatesAreCorrectedOnceAskedPerCheck)
         MessageBoxService::clear();
         MessageBoxService::queueAnswer(c.answer);
         TestMessageHandler handler;
-        window->But_check_Click();
+        clickCheck();
         EXPECT_EQ(handler.tips.size(), 1);
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().first().prompt, "发现日期格式不正确,是否系统修正?");
@@ -169,7 +178,7 @@ TEST_P(DataInputCheckTest, BadDatesAreCorrectedOnceAskedPerCheck)
 TEST_P(DataInputCheckTest, ASheetWithoutDataRowsChecksNothing)
 {
     loadRows({{"名称", "数量"}});
-    window->But_check_Click();
+    clickCheck();
     EXPECT_EQ(newestMessage(), " 检测成功，未发现错误。");
     EXPECT_TRUE(window->importAllowed());
 }
@@ -181,7 +190,7 @@ TEST_P(DataInputCheckTest, ScreenshotOfACheckedSheet)
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
     TestMessageHandler handler;
     window->resize(tw(9450), tw(7860));
-    window->But_check_Click();
+    clickCheck();
     EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("Frm_DataInput.png")));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixture of the Excel import window tests: a goods ledger, workbooks written by the test, the
-// window opened with its help question answered, the open dialog and the sheet picker answered.
+// window opened with its help question answered, the open dialog and the sheet picker answered; the
+// window is used with the mouse and the keyboard.
 
 #include "records/RecordsWindows.h"
 #include "records/excel/ExcelOptions.h"
@@ -18,6 +19,7 @@
 #include "platform/excel/XlsxWriter.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/GlobalsTest.h"
 #include "widgets/CommonDialogs.h"
 
@@ -60,7 +62,8 @@ inline bool writeWorkbook(const QString &path, const QList<SheetSpec> &sheets)
     return writer.close() && ok;
 }
 
-// Answers the next sheet picker: chooses the entry (or closes the window when it is -1) and presses OK.
+// Answers the next sheet picker: chooses the entry from its list and clicks OK, or, when the entry
+// is -1, leaves it with the Escape key.
 inline void answerPicker(int entry, QStringList *offered = nullptr)
 {
     QTimer::singleShot(0, [entry, offered] {
@@ -71,11 +74,11 @@ inline void answerPicker(int entry, QStringList *offered = nullptr)
                 *offered << picker->Combo1->itemText(i);
         }
         if (entry < 0) {
-            picker->close();
+            pressKey(picker, Qt::Key_Escape);
             return;
         }
-        picker->Combo1->setCurrentIndex(entry);
-        picker->Command1->click();
+        chooseComboIndex(picker->Combo1, entry);
+        clickWidget(picker->Command1);
     });
 }
 
@@ -135,15 +138,15 @@ protected:
         window->show();
     }
 
+    // Chooses the ledger from the window's list.
     void chooseLedger(const QString &name)
     {
         const int index = window->ImgCom_Table->findData(name);
         ASSERT_GE(index, 0);
-        window->ImgCom_Table->setCurrentIndex(index);
-        emit window->ImgCom_Table->activated(index);
+        chooseComboIndex(window->ImgCom_Table, index);
     }
 
-    // Opens the workbook through the open dialog and answers the picker with the entry.
+    // Clicks "打开Excel", answers the open dialog with the file and the picker with the entry.
     void openWorkbook(const QString &file, int entry, QStringList *offered = nullptr)
     {
         CommonDialogs::setOpenFileChooser([file](const CommonDialogs::OpenFileRequest &request) {
@@ -153,7 +156,20 @@ protected:
         });
         if (entry != -2)
             answerPicker(entry, offered);
-        window->QvBut_openExcel->click();
+        clickWidget(window->QvBut_openExcel);
+    }
+
+    // The window's buttons "检查错误" and "开始导入".
+    void clickCheck() { clickWidget(window->But_check); }
+    void clickImport() { clickWidget(window->But_input); }
+
+    // Closes the window with the Escape key.
+    void closeWindow() { pressKey(window.get(), Qt::Key_Escape); }
+
+    // The cell of the sheet (columns and rows from 1).
+    static QModelIndex cell(spread::SheetView *sheet, int col, int row)
+    {
+        return sheet->model()->index(row - 1, col - 1);
     }
 
     // Loads a one-sheet workbook of these rows into the window with the ledger (the goods) chosen.

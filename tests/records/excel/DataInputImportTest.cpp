@@ -53,6 +53,57 @@ QByteArray expectedLog(const QByteArray &written, const QString &errors, const Q
                         QStringLiteral("\r\n#|\r\n") + imported + QStringLiteral("\r\n"));
 }
 
+// The whole path with the mouse and the keyboard: the ledger chosen from the list, "格式示例" shows the
+// ledger's columns, "打开Excel" loads the sheet chosen in the picker, "检查错误" marks a value that is no
+// number, the user types a number over it, checks again and "开始导入" writes the rows.
+TEST_P(DataInputImportTest, APersonImportsASheetAfterCorrectingACell)
+{
+    createGoodsTable();
+    ASSERT_TRUE(writeWorkbook(at(QStringLiteral("goods.xlsx")),
+                              {{"说明", {{"本表不导入"}}},
+                               {"货物", {{"名称", "数量", "单价", "日期"},
+                                         {"苹果", 3, 2.5, "2024-01-05"},
+                                         {"梨", "十二", 1, "2024-02-01"}}}}));
+    openWindow();
+    chooseLedger(QStringLiteral("TGoods"));
+
+    clickWidget(window->QvBut_Exmple);
+    ASSERT_TRUE(window->fpSp_exmple->isVisible());
+    EXPECT_FALSE(window->fpSp_Excel->isVisible());
+    const spread::SheetModel &example = *window->fpSp_exmple->sheet();
+    // The ledger's columns but its autonumber and its picture.
+    const QStringList columns{"名称", "数量", "单价", "日期", "备注", "已付"};
+    for (int col = 1; col <= columns.size(); ++col)
+        EXPECT_EQ(example.text(col, 1), columns.at(col - 1)) << col;
+
+    QStringList offered;
+    openWorkbook(at(QStringLiteral("goods.xlsx")), 2, &offered);
+    EXPECT_EQ(offered, (QStringList{"", "说明", "货物"}));
+    ASSERT_TRUE(window->fpSp_Excel->isVisible());
+    EXPECT_FALSE(window->fpSp_exmple->isVisible());
+    EXPECT_EQ(excelSheet().text(1, 3), "梨");
+
+    TestMessageHandler handler;
+    clickCheck();
+    EXPECT_EQ(newestMessage(), " 数据类型存在错误，请检查红色标记记录 ");
+    EXPECT_EQ(backColor(2, 3), Frm_DataInput::BadCellColor);
+    EXPECT_EQ(backColor(2, 2), Frm_DataInput::GoodCellColor);
+
+    ASSERT_TRUE(typeIntoCell(window->fpSp_Excel, 2, 1, "12"));
+    EXPECT_EQ(excelSheet().text(2, 3), "12");
+    clickCheck();
+    EXPECT_EQ(newestMessage(), " 检测成功，未发现错误。");
+    EXPECT_EQ(backColor(2, 3), Frm_DataInput::GoodCellColor);
+
+    clickImport();
+    EXPECT_EQ(goodsRows(), (QStringList{"苹果|3|2.5|2024-01-05|", "梨|12|1|2024-02-01|"}));
+    EXPECT_EQ(newestMessage(), "导入数据[2]条，出错数据[0]条。");
+    EXPECT_EQ(excelSheet().maxRows(), 1);
+
+    closeWindow();
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_P(DataInputImportTest, ACleanSheetLandsWholeAndLeavesOnlyItsHeader)
 {
     createGoodsTable();
@@ -63,7 +114,7 @@ TEST_P(DataInputImportTest, ACleanSheetLandsWholeAndLeavesOnlyItsHeader)
               {"桃", QVariant(), QVariant(), "2024-02-29", "x"}});
     UserLogEntries userLog;
     TestMessageHandler handler;
-    window->But_input->click();
+    clickImport();
 
     EXPECT_EQ(goodsRows(), (QStringList{"苹果|3|2.5|2024-01-05|", "梨|12|-0.25||两行", "桃|||2024-02-29|x"}));
     EXPECT_EQ(newestMessage(), "导入数据[3]条，出错数据[0]条。");
@@ -93,7 +144,7 @@ TEST_P(DataInputImportTest, NumbersArriveAsTheWorkbookHoldsThem)
         rows << QVariantList{QString::fromLatin1(d.name), d.value, d.value};
     loadRows(rows);
     TestMessageHandler handler;
-    window->But_input->click();
+    clickImport();
     for (const auto &tip : handler.tips)
         ADD_FAILURE() << tip.text.toStdString();
     for (const auto &error : handler.errors)
@@ -143,7 +194,7 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         TestMessageHandler handler;
         OpenedFiles opened;
         MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-        window->But_input->click();
+        clickImport();
 
         EXPECT_EQ(goodsRows(), QStringList{"旧||||"});
         EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[1]条。");
@@ -198,7 +249,7 @@ TEST_P(DataInputImportTest, ARefusedRowNamesTheColumnTheEngineNames)
         loadRows({{"栏", "键", "值", "数😀"}, {"a", "b", "x", 1}, c.row3}, QStringLiteral("TWords"));
         TestMessageHandler handler;
         MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-        window->But_input->click();
+        clickImport();
 
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM TWords").toInt(), 0);
         const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
@@ -254,7 +305,7 @@ TEST_P(DataInputImportTest, AFailureOfTheLedgerItselfFailsEveryFilledRow)
         TestMessageHandler handler;
         handler.queueAnswer(MessageHandler::IdNo); // stay after a connection error
         MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-        window->But_input->click();
+        clickImport();
 
         EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[2]条。");
         // each filled row carries the error, newest first
@@ -291,7 +342,7 @@ TEST_P(DataInputImportTest, BlankRowsArePassedOver)
     // row 3 blank, row 4 blanks only, row 5 filled outside the ledger's columns only
     loadRows({{"名称", "数量", "其他"}, {"苹果", 1}, {}, {"  ", " "}, {QVariant(), QVariant(), "z"}, {"梨", 2}});
     TestMessageHandler handler;
-    window->But_input->click();
+    clickImport();
 
     EXPECT_EQ(goodsRows(), (QStringList{"苹果|1|||", "梨|2|||"}));
     EXPECT_EQ(newestMessage(), "导入数据[2]条，出错数据[0]条。");
@@ -331,7 +382,7 @@ TEST_P(DataInputImportTest, LongSheetsLandInSheetOrderAndALateRefusedRowIsNamed)
         loadRows(rows);
         TestMessageHandler handler;
         MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-        window->But_input->click();
+        clickImport();
 
         if (c.refusedRow == 0) {
             EXPECT_EQ(goodsRows(), expected);
@@ -372,7 +423,7 @@ TEST_P(DataInputImportTest, SheetsOfMoreThan32767RowsImport)
     sheet.endUpdate();
     UserLogEntries userLog;
     TestMessageHandler handler;
-    window->But_input->click();
+    clickImport();
 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGoods").toInt(), rows);
     EXPECT_EQ(scalar("SELECT MAX(SL) FROM TGoods").toInt(), rows + 1);
@@ -399,10 +450,10 @@ TEST_P(DataInputImportTest, WhileImportingTheBarMovesAndTheWindowCannotBeUsedOrC
                                                                  window->But_OutExcel, window->QvBut_openExcel,
                                                                  window->ImgCom_Table, window->fpSp_Excel})
             anyControlEnabled = anyControlEnabled || control->isEnabled();
-        window->reject();
+        closeWindow(); // Escape, refused while the import runs
     });
     watcher.start(0);
-    window->But_input->click();
+    clickImport();
     watcher.stop();
 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TGoods").toInt(), 300);
@@ -413,7 +464,7 @@ TEST_P(DataInputImportTest, WhileImportingTheBarMovesAndTheWindowCannotBeUsedOrC
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->But_input->isEnabled());
     EXPECT_TRUE(window->ImgCom_Table->isEnabled());
-    window->reject();
+    closeWindow();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -423,7 +474,7 @@ TEST_P(DataInputImportTest, AnImportThatIsNotAllowedWritesNothing)
     // the required 名称 column is missing
     loadRows({{"数量"}, {1}});
     UserLogEntries userLog;
-    window->But_input->click();
+    clickImport();
     EXPECT_TRUE(goodsRows().isEmpty());
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("inLog.Txt"))));
     EXPECT_TRUE(userLog.entries.isEmpty());

@@ -1,6 +1,7 @@
 // The popup of the Excel import window's sheets and the tidy-up of a loaded sheet: empty decimal
 // places cut from number texts, dates rewritten as "YYYY-MM-DD" with the old text as the note, the
-// clipboard and row commands on the sheet shown.
+// clipboard and row commands on the sheet shown. Cells are clicked and commands chosen from the
+// popup a right click opens, as the user does.
 
 #include "DataInputFixture.h"
 
@@ -12,7 +13,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace {
 
@@ -21,13 +21,31 @@ class DataInputSheetCommandsTest : public DataInputTest
 protected:
     xtp::CommandBars *bars() const { return window->findChild<xtp::CommandBars *>(QStringLiteral("CommandBars")); }
 
-    // Chooses the command of that id from the sheets' popup, as the user does.
+    QMenu *popup() const
+    {
+        xtp::CommandControl *first = bars() ? bars()->FindControl(76) : nullptr;
+        return first ? qobject_cast<QMenu *>(first->ParentBar()->widget()) : nullptr;
+    }
+
+    // The sheet shown: the workbook's or the example.
+    spread::SheetView *shownSheet() const
+    {
+        return window->fpSp_Excel->isVisible() ? window->fpSp_Excel : window->fpSp_exmple;
+    }
+
+    // Clicks the cell of the sheet, which makes it the sheet's active cell.
+    static void clickCell(spread::SheetView *sheet, int col, int row) { clickItem(sheet, cell(sheet, col, row)); }
+
+    // Right-clicks the sheet shown and chooses the command of that id from the popup that opens.
     void choose(int id) const
     {
         ASSERT_NE(bars(), nullptr);
         xtp::CommandControl *control = bars()->FindControl(id);
         ASSERT_NE(control, nullptr) << id;
-        control->trigger();
+        ASSERT_TRUE(rightClickWidget(shownSheet()->viewport()));
+        ASSERT_TRUE(popup()->isVisible());
+        chooseMenuItem(popup(), control->Caption());
+        EXPECT_FALSE(popup()->isVisible());
     }
 
     // An opened window whose workbook sheet holds one column of these texts, from row 1.
@@ -40,14 +58,6 @@ protected:
             excelSheet().setText(2, row, texts.at(row - 1));
         }
         window->fpSp_Excel->setActiveCell(1, 1);
-    }
-
-    static void release(QWidget *sheet, Qt::MouseButton button)
-    {
-        auto *view = static_cast<spread::SheetView *>(sheet);
-        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(5, 5), view->viewport()->mapToGlobal(QPointF(5, 5)),
-                       button, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(view->viewport(), &up);
     }
 };
 
@@ -72,27 +82,26 @@ TEST_P(DataInputSheetCommandsTest, ThePopupHoldsTheSevenCommandsAndOpensOnARight
     EXPECT_EQ(bars()->FindControl(76)->ParentBar()->Title(), "Popu");
 
     // every opening builds it anew, once
-    window->close();
+    closeWindow();
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     window->show();
     EXPECT_EQ(popupItems(), expected);
     EXPECT_EQ(bars()->Count(), 1);
 
-    struct Click
-    {
-        QWidget *sheet;
-        Qt::MouseButton button;
-        bool opens;
-    };
-    for (const Click &click : {Click{window->fpSp_Excel, Qt::LeftButton, false},
-                               Click{window->fpSp_Excel, Qt::RightButton, true},
-                               Click{window->fpSp_exmple, Qt::RightButton, true}}) {
-        auto *menu = static_cast<QMenu *>(bars()->FindControl(76)->ParentBar()->widget());
-        click.sheet->show();
-        release(click.sheet, click.button);
-        EXPECT_EQ(menu->isVisible(), click.opens) << click.sheet->objectName().toStdString() << click.button;
-        menu->close();
-    }
+    // A left click opens nothing; a right click on either sheet opens the popup, Escape closes it.
+    QMenu *menu = popup();
+    ASSERT_NE(menu, nullptr);
+    clickWidget(window->fpSp_Excel->viewport());
+    EXPECT_FALSE(menu->isVisible());
+    rightClickWidget(window->fpSp_Excel->viewport());
+    EXPECT_TRUE(menu->isVisible());
+    pressKey(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
+    clickWidget(window->QvBut_Exmple);
+    rightClickWidget(window->fpSp_exmple->viewport());
+    EXPECT_TRUE(menu->isVisible());
+    pressKey(menu, Qt::Key_Escape);
+    EXPECT_FALSE(menu->isVisible());
 }
 
 TEST_P(DataInputSheetCommandsTest, ClearingZerosCutsEmptyDecimalsAndRewritesDates)
@@ -141,8 +150,9 @@ TEST_P(DataInputSheetCommandsTest, ClearingZerosCutsEmptyDecimalsAndRewritesDate
         }
     }
     ASSERT_EQ(sheet.text(1, 14), "12.00");
-    window->fpSp_Excel->setActiveCell(2, 1);
-    window->QvBut_Exmple->click();
+    // The command works on the workbook sheet whichever sheet the popup comes from.
+    clickCell(window->fpSp_Excel, 2, 1);
+    clickWidget(window->QvBut_Exmple);
     choose(87);
     for (int row = 1; row <= int(std::size(cases)); ++row) {
         const Case &c = cases[row - 1];
@@ -154,7 +164,7 @@ TEST_P(DataInputSheetCommandsTest, ClearingZerosCutsEmptyDecimalsAndRewritesDate
     EXPECT_TRUE(window->PgBar->isHidden());
     EXPECT_EQ(window->PgBar->Value(), 100);
 
-    // without an active cell on the workbook sheet the command does nothing
+    // without an active cell on the workbook sheet (as before any click on it) the command does nothing
     sheet.setText(1, 1, QStringLiteral("7.00"));
     window->fpSp_Excel->setCurrentIndex(QModelIndex());
     choose(87);
@@ -172,9 +182,9 @@ TEST_P(DataInputSheetCommandsTest, OpeningAWorkbookTidiesItAndATidyUpUndoesTheHe
     // a text cell is no date cell: its date text is the check's to correct
     EXPECT_EQ(excelSheet().text(3, 3), "2008-1-5");
 
-    window->But_check_Click();
+    clickCheck();
     ASSERT_EQ(excelSheet().cellType(1, 1), spread::CellType::ComboBox);
-    window->fpSp_Excel->setActiveCell(1, 1);
+    clickCell(window->fpSp_Excel, 1, 1);
     choose(87);
     for (int col = 1; col <= 3; ++col)
         EXPECT_EQ(excelSheet().cellType(col, 1), spread::CellType::Edit) << col;
@@ -213,8 +223,8 @@ TEST_P(DataInputSheetCommandsTest, FittingDatesRewritesTheActiveColumnOnly)
     excelSheet().setCellType(1, 3, spread::CellType::Date);
     excelSheet().setValue(1, 3, QDate(2008, 1, 5));
 
-    window->fpSp_Excel->setActiveCell(1, 2);
-    window->QvBut_Exmple->click();
+    clickCell(window->fpSp_Excel, 1, 2);
+    clickWidget(window->QvBut_Exmple);
     choose(88);
     for (int row = 1; row <= int(std::size(cases)); ++row) {
         const Case &c = cases[row - 1];
@@ -242,8 +252,7 @@ TEST_P(DataInputSheetCommandsTest, RowAndClipboardCommandsActOnTheSheetShown)
     example.setText(1, 1, QStringLiteral("x"));
     example.setText(1, 2, QStringLiteral("y"));
     example.setText(1, 3, QStringLiteral("z"));
-    window->fpSp_exmple->setActiveCell(1, 2);
-    window->fpSp_Excel->setActiveCell(1, 3);
+    clickCell(window->fpSp_Excel, 1, 3);
 
     const auto column = [](const spread::SheetModel &sheet) {
         QStringList texts;
@@ -252,30 +261,31 @@ TEST_P(DataInputSheetCommandsTest, RowAndClipboardCommandsActOnTheSheetShown)
         return texts;
     };
 
-    window->QvBut_Exmple->click();
+    clickWidget(window->QvBut_Exmple);
+    clickCell(window->fpSp_exmple, 1, 2);
     choose(79); // 删除行
     EXPECT_EQ(column(example), (QStringList{"x", "z", ""}));
     EXPECT_EQ(column(excelSheet()), (QStringList{"a", "b", "c"}));
 
     // an insert keeps the last row of a sheet that is full to its end
-    window->QvBut_Excel->click();
+    clickWidget(window->QvBut_Excel);
     choose(80); // 增加行
     EXPECT_EQ(column(excelSheet()), (QStringList{"a", "b", "", "c"}));
 
-    window->fpSp_Excel->setActiveCell(1, 1);
+    clickCell(window->fpSp_Excel, 1, 1);
     choose(76); // 复制
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "a");
-    window->fpSp_Excel->setActiveCell(1, 2);
+    clickCell(window->fpSp_Excel, 1, 2);
     choose(78); // 剪切
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "b");
     EXPECT_EQ(excelSheet().text(1, 2), "");
-    window->fpSp_Excel->setActiveCell(1, 3);
+    clickCell(window->fpSp_Excel, 1, 3);
     choose(77); // 粘贴
     EXPECT_EQ(column(excelSheet()), (QStringList{"a", "", "b", "c"}));
 
-    // with neither sheet shown nothing happens
+    // with neither sheet shown nothing happens (no sheet to right-click: the command comes from code)
     window->fpSp_Excel->hide();
-    choose(79);
+    bars()->FindControl(79)->trigger();
     EXPECT_EQ(column(excelSheet()), (QStringList{"a", "", "b", "c"}));
     // an id of no command does nothing
     window->RunSheetCommand(81, window->fpSp_Excel);

@@ -1,5 +1,6 @@
-// The Excel import window and its sheet picker, offscreen through their named controls: the help
-// question, the example sheet, opening workbooks, the export, the message box and the check.
+// The Excel import window and its sheet picker, used with the mouse and the keyboard: the help
+// question, the example sheet, opening workbooks, the export, the message box and the whole path
+// from choosing a ledger to the rows in the database.
 
 #include "DataInputFixture.h"
 #include "BuildPaths.h"
@@ -34,7 +35,7 @@ TEST_P(DataInputTest, OpeningAsksAboutTheHelpPageAndTheHelpButtonOpensIt)
     QFile page(help);
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.close();
-    window->QvButHelp->click();
+    clickWidget(window->QvButHelp);
     EXPECT_EQ(opened.files, QStringList{help});
     window.reset();
     openWindow(MessageBoxService::IdYes);
@@ -52,7 +53,8 @@ TEST_P(DataInputTest, TheNextOpeningOffersLedgersMadeMeanwhile)
 {
     openWindow();
     const int before = window->ImgCom_Table->count();
-    window->reject();
+    closeWindow();
+    ASSERT_FALSE(window->isVisible());
     addLedger(QStringLiteral("USE9"), QStringLiteral("新台帐"), {{"MC", "名称", -2}});
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     window->show();
@@ -66,7 +68,7 @@ TEST_P(DataInputTest, AMissingHelpPageIsToldInsteadOfOpened)
     openWindow(MessageBoxService::IdNo);
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->QvButHelp->click();
+    clickWidget(window->QvButHelp);
     EXPECT_TRUE(opened.files.isEmpty());
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt,
@@ -107,7 +109,7 @@ TEST_P(DataInputTest, TheExampleSheetFollowsTheLedgersFields)
             EXPECT_EQ(vb::vbFromColor(sheet.foreColor(1, 1)), 0x800000);
         }
     }
-    window->QvBut_Exmple->click();
+    clickWidget(window->QvBut_Exmple);
     EXPECT_TRUE(window->fpSp_exmple->isVisibleTo(window.get()));
     EXPECT_FALSE(window->fpSp_Excel->isVisibleTo(window.get()));
     EXPECT_TRUE(window->QvBut_Excel->UseGreyscale());
@@ -150,7 +152,8 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
 
     // closing ends the work; the next opening starts afresh
     window->AddMessage(QStringLiteral("x"));
-    window->close();
+    closeWindow();
+    EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->fphandle, nullptr);
     EXPECT_EQ(excelSheet().lastDataRow(), 0);
     EXPECT_TRUE(window->messageText().isEmpty());
@@ -186,7 +189,7 @@ TEST_P(DataInputTest, AFileThatIsNoWorkbookIsRefusedWithoutThePicker)
         }
     });
     MessageBoxService::clear();
-    window->But_OutExcel->click();
+    clickWidget(window->But_OutExcel);
     QApplication::processEvents(); // the answer runs here when no dialog was shown
     EXPECT_TRUE(offered.endsWith("junk.xls")) << offered.toStdString();
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
@@ -198,7 +201,7 @@ TEST_P(DataInputTest, ExportWantsAnOpenedWorkbookAndStartsFromIt)
     openWindow();
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->But_OutExcel->click();
+    clickWidget(window->But_OutExcel);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "请先打开Excel文件。");
     EXPECT_EQ(MessageBoxService::requests().first().style, 64);
@@ -216,7 +219,7 @@ TEST_P(DataInputTest, ExportWantsAnOpenedWorkbookAndStartsFromIt)
     });
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    window->But_OutExcel->click();
+    clickWidget(window->But_OutExcel);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "文件已经导出到[" + out + "].\r\n是否查看？");
     EXPECT_EQ(opened.files, QStringList{out});

@@ -36,12 +36,12 @@ TEST_P(ExcelOptionsTest, TheEntryChosenLoadsItsSheetIntoTheTarget)
     EXPECT_EQ(picker.Combo1->currentIndex(), 0);
 
     picker.SetEditFpspd(&other, &reader);
-    picker.Command1->click(); // the empty entry: nothing, the window stays
+    clickWidget(picker.Command1); // the empty entry: nothing, the window stays
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(other.sheet()->lastDataRow(), 0);
 
-    picker.Combo1->setCurrentIndex(2); // the third entry is the second sheet
-    picker.Command1->click();
+    chooseComboIndex(picker.Combo1, 2); // the third entry is the second sheet
+    clickWidget(picker.Command1);
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(other.sheet()->text(1, 1), "second");
     EXPECT_EQ(excelSheet().text(1, 1), "first");
@@ -49,16 +49,17 @@ TEST_P(ExcelOptionsTest, TheEntryChosenLoadsItsSheetIntoTheTarget)
 
     // the target lasted one showing: now the import window's sheet takes it
     picker.show();
-    picker.Combo1->setCurrentIndex(3);
-    picker.Command1->click();
+    chooseComboIndex(picker.Combo1, 3);
+    clickWidget(picker.Command1);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(excelSheet().text(1, 1), "third");
     EXPECT_EQ(other.sheet()->text(1, 1), "second");
 
-    // the close box loads nothing
+    // leaving it with Escape loads nothing
     picker.show();
-    picker.Combo1->setCurrentIndex(1);
-    picker.close();
+    chooseComboIndex(picker.Combo1, 1);
+    pressKey(picker.Combo1, Qt::Key_Escape);
+    EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(excelSheet().text(1, 1), "third");
     for (const auto &tip : handler.tips)
         ADD_FAILURE() << tip.text.toStdString();
@@ -73,6 +74,7 @@ TEST_P(ExcelOptionsTest, Screenshot)
     picker.Combo1->addItems({"", "数据", "Summary"});
     picker.show();
     EXPECT_TRUE(saveScreenshot(&picker, QStringLiteral("ExcelOptions.png")));
+    pressKey(&picker, Qt::Key_Escape);
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(ExcelOptionsTest);

@@ -6,6 +6,7 @@
 #include "controls/QvButton.h"
 #include "core/Twips.h"
 #include "reports/windows/Frm_DelReport.h"
+#include "support/WidgetEvents.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,15 +21,14 @@ protected:
         auto *window = qobject_cast<Frm_DelReport *>(WindowRegistry::Create(QStringLiteral("Frm_DelReport")));
         EXPECT_NE(window, nullptr);
         m_windows.emplace_back(window);
+        window->show();
         return window;
     }
 
-    static void chooseName(Frm_DelReport *d, const QString &name)
-    {
-        const int index = d->Cob_Reports->findText(name);
-        ASSERT_GE(index, 0) << name.toStdString();
-        d->Cob_Reports->setCurrentIndex(index);
-    }
+    static void chooseName(Frm_DelReport *d, const QString &name) { chooseComboText(d->Cob_Reports, name); }
+
+    // Escape, which closes the dialog as its close box does.
+    static void closeBox(Frm_DelReport *d) { pressKey(d, Qt::Key_Escape); }
 
     qint32 rowsOf(qint32 id)
     {
@@ -63,7 +63,7 @@ TEST_P(DelReportTest, ReportsAreDeletedAtOnceAndTheStartAreaReloadsOnceWhenTheDi
 
     for (const auto &report : {a, b, c}) {
         chooseName(d, report->rName);
-        d->QvBut_Ok->click();
+        clickWidget(d->QvBut_Ok);
         EXPECT_EQ(tipTexts().last(), "已删除报表");
         EXPECT_EQ(gReports->Item("R" + report->ReportID()), nullptr);
         EXPECT_EQ(rowsOf(report->rID), 0);
@@ -75,11 +75,11 @@ TEST_P(DelReportTest, ReportsAreDeletedAtOnceAndTheStartAreaReloadsOnceWhenTheDi
     EXPECT_EQ(prompts(), QStringList()) << "no question before a deletion";
 
     // Right after a deletion nothing is chosen.
-    d->QvBut_Ok->click();
+    clickWidget(d->QvBut_Ok);
     EXPECT_EQ(tipTexts().last(), "请选择查询列表, 删除失败");
     EXPECT_EQ(hooks, QStringList()) << "not while the dialog is open";
     QPointer<Frm_DelReport> closed = d;
-    d->QvBut_Colse->click();
+    clickWidget(d->QvBut_Colse);
     EXPECT_EQ(hooks, QStringList{"refresh:2"});
     EXPECT_FALSE(d->Deleted());
     // Closing unloads the dialog, so the next opening lists the reports afresh.
@@ -110,12 +110,12 @@ TEST_P(DelReportTest, EmptyListsDeletionsAndStartAreas)
             storedReport("删");
         Frm_DelReport *d = newDialog();
         if (!c.hasReport)
-            d->QvBut_Ok->click();
+            clickWidget(d->QvBut_Ok);
         if (c.deletes) {
             chooseName(d, "删");
-            d->QvBut_Ok->click();
+            clickWidget(d->QvBut_Ok);
         }
-        d->reject(); // the close box
+        closeBox(d);
         EXPECT_EQ(tipTexts(), c.tips);
         EXPECT_EQ(hooks, c.hooks);
         while (gReports->Count() > 0)
@@ -129,14 +129,14 @@ TEST_P(DelReportTest, AFailedDeleteKeepsTheReportAndWritesNoLog)
     Frm_DelReport *d = newDialog();
     exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
     chooseName(d, "留");
-    d->QvBut_Ok->click();
+    clickWidget(d->QvBut_Ok);
     exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
     EXPECT_EQ(tipTexts(), QStringList());
     EXPECT_EQ(userLog(), QStringList());
     EXPECT_NE(gReports->Item("R" + a->ReportID()), nullptr);
     EXPECT_EQ(itemTexts(d->Cob_Reports), QStringList{"留"});
     EXPECT_EQ(rowsOf(a->rID), 1);
-    d->reject();
+    closeBox(d);
     EXPECT_EQ(hooks, QStringList());
 }
 
@@ -145,8 +145,8 @@ TEST_P(DelReportTest, Screenshot)
     storedReport("库存报表");
     Frm_DelReport *d = newDialog();
     chooseName(d, "库存报表");
-    d->show();
     EXPECT_TRUE(saveScreenshot(d, "Frm_DelReport"));
+    closeBox(d);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(DelReportTest);

@@ -80,16 +80,14 @@ protected:
         const QRect cell = look.fpSpread1->cellRect(col, row);
         ASSERT_FALSE(cell.isEmpty());
         QWidget *surface = look.fpSpread1->viewport();
-        const QPoint at = surface->mapFrom(look.fpSpread1, cell.center());
-        sendMouse(surface, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        sendMouse(surface, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        clickAt(surface, surface->mapFrom(look.fpSpread1, cell.center()));
     }
     // A click on the cell, "修改" and a typed text.
     static void edit(Frm_MSqlLook &look, int col, int row, const QString &text)
     {
         clickCell(look, col, row);
         clickWidget(look.ButEdit);
-        look.TxtText->setPlainText(text);
+        typeInto(look.TxtText, text);
     }
     static QStringList boxes()
     {

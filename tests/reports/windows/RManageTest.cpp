@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "reports/ReportIni_Cls.h"
 #include "reports/windows/Frm_RManage.h"
+#include "support/WidgetEvents.h"
 #include "widgets/KeyedTree.h"
 #include "widgets/Menus_Cls.h"
 
@@ -45,15 +46,16 @@ protected:
         auto *w = qobject_cast<Frm_RManage *>(WindowRegistry::Create("Frm_RManage"));
         EXPECT_NE(w, nullptr);
         m_window = w;
+        w->show();
         return w;
     }
 
+    // A click on the tree's node of the key.
     static void chooseNode(Frm_RManage *w, const QString &key)
     {
         for (QTreeWidgetItemIterator it(w->TreeV); *it; ++it) {
             if (KeyedTree::Key(*it) == key) {
-                w->TreeV->setCurrentItem(*it);
-                emit w->TreeV->itemClicked(*it, 0);
+                clickItem(w->TreeV, w->TreeV->indexFromItem(*it));
                 return;
             }
         }
@@ -129,18 +131,18 @@ TEST_P(RManageTest, OpensWithTheSaveStripTheLedgerTreeAndEmptyInputs)
     EXPECT_TRUE(w->QvOpt_Q->isEnabled());
     EXPECT_TRUE(w->QvBut_Action->isEnabled());
 
-    w->QvBut_Menu->click();
+    clickWidget(w->QvBut_Menu);
     EXPECT_EQ(w->ModeMark(), "M");
     EXPECT_EQ(shape(w->TreeV), "[Top](S主菜单)");
     chooseNode(w, "S主菜单");
     EXPECT_FALSE(w->InputsEnabled()) << "menus offer nothing";
     EXPECT_EQ(w->Settings(), nullptr);
-    w->QvBut_Data->click();
+    clickWidget(w->QvBut_Data);
     EXPECT_EQ(w->ModeMark(), "D");
     EXPECT_NE(shape(w->TreeV).indexOf("CTKC"), -1);
 
     // Saving before any choice does nothing.
-    save->click();
+    clickWidget(save);
     EXPECT_EQ(errorLogRows(), QStringList());
 }
 
@@ -198,16 +200,17 @@ TEST_P(RManageTest, SavingWritesTheNineSettingsAndAQueryTakesThemAtOnce)
         chooseNode(w, target);
         chooseKey(w->ImgReports[0], "R0");
         chooseKey(w->ImgReports[1], "R" + id);
-        w->Txt_MName->setText("  列表  ");
-        w->Txt_SubName->setText(" 记录");
-        w->Txt_MRight->clear();
-        w->QvOpt_Q->setValue(true);
-        w->QvBut_Action->click();
+        typeInto(w->Txt_MName, "  列表  ");
+        typeInto(w->Txt_SubName, " 记录");
+        typeInto(w->Txt_MRight, "");
+        clickWidget(w->QvOpt_Q);
+        EXPECT_TRUE(w->QvOpt_Q->Value());
+        clickWidget(w->QvBut_Action);
         EXPECT_TRUE(w->Txt_Action->isVisibleTo(w));
-        w->Txt_Action->setPlainText("新公式");
-        w->QvBut_ActionClose->click();
+        typeInto(w->Txt_Action, "新公式");
+        clickWidget(w->QvBut_ActionClose);
         EXPECT_FALSE(w->Txt_Action->isVisibleTo(w));
-        w->QvBut_Scroll[1]->click();
+        clickWidget(w->QvBut_Scroll[1]);
     };
     const QString written = "LReport=0;RReport=" + id
                             + ";MReport=0;LReportTxt=列表;RReportTxt=记录;MReportTxt=;RReportImdy=1;"
@@ -226,7 +229,7 @@ TEST_P(RManageTest, SavingWritesTheNineSettingsAndAQueryTakesThemAtOnce)
 
     // A ledger without a view row cannot be saved; nothing is written.
     chooseNode(w, "CTGYS");
-    w->actionRun(Frm_RManage::CmdSave);
+    clickWidget(w->QvBut_Scroll[1]);
     ASSERT_EQ(errorLogRows().size(), 1);
     EXPECT_NE(errorLogRows().first().indexOf("[In Write SelConfig]"), -1);
     EXPECT_EQ(storedSettings(viewRow), written.arg("条件"));
@@ -262,7 +265,6 @@ TEST_P(RManageTest, Screenshot)
     Frm_RManage *w = newEditor();
     chooseNode(w, "CTKC");
     chooseKey(w->ImgReports[0], "R" + report->ReportID());
-    w->show();
     EXPECT_TRUE(saveScreenshot(w, "Frm_RManage"));
 }
 

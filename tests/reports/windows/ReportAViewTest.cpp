@@ -4,6 +4,7 @@
 #include "support/OpenedFiles.h"
 #include "support/Screenshots.h"
 #include "support/WidgetEvents.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 
 #include "base/Globals.h"
@@ -150,18 +151,18 @@ protected:
         QWidget *widget = named<QWidget>(window, name);
         return widget && !widget->isHidden();
     }
-    // Right release on a panel part, then "转换格式" from the popup.
+    // A right click on a panel part, then "转换格式" from the popup.
     static void convert(Frm_ReportAView *window, const QString &part)
     {
         QWidget *target = named<QWidget>(window, part);
         ASSERT_NE(target, nullptr) << part.toStdString();
-        sendMouse(target, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::RightButton, Qt::NoButton);
+        ASSERT_TRUE(rightClickWidget(target));
         auto *menu = named<QMenu>(window, QStringLiteral("PopuRala"));
         ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible()) << "no menu on " << part.toStdString();
         ASSERT_EQ(menu->actions().size(), 1);
         EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("转换格式"));
-        menu->hide();
-        menu->actions().first()->trigger();
+        chooseMenuItem(menu, QStringLiteral("转换格式"));
     }
     QString stored(const QString &tag, const QString &field) { return user.GetPameStr(QStringLiteral("7") + field, tag); }
 
@@ -221,8 +222,8 @@ TEST_P(ReportAViewTest, ButtonsOfTheBar)
     def->rSql()->RSQLRela = QStringLiteral("12");
     Frm_ReportAView *window = openReport(def);
     EXPECT_TRUE(window->QvButton2->isHidden()); // an ordinary user
-    // A click that reaches the hidden button another way opens nothing either.
-    emit window->QvButton2->Click();
+    // Out of a person's reach: nothing opens.
+    EXPECT_FALSE(whyUnreachable(window->QvButton2, window->QvButton2->rect().center()).isEmpty());
     EXPECT_TRUE(ReportAViewSqlDouble::calls.isEmpty());
     EXPECT_TRUE(window->QvButton3->isHidden());
     const struct
@@ -316,8 +317,12 @@ TEST_P(ReportAViewTest, TemplateParametersGivePanelsUnderTheHiddenFrame)
     EXPECT_FALSE(shown(window, QStringLiteral("Fr1")));
     EXPECT_EQ(def->Report()->parameter(QStringLiteral("Input_D1S"))->value, QVariant());
 
-    // A template list has no field of the input table: the error, and only "[无]".
+    // The query has no inputs, so the timer leaves the frame hidden.
     window->Timer1_Timer();
+    EXPECT_FALSE(shown(window, QStringLiteral("Fr1")));
+
+    // A template list has no field of the input table: the error, and only "[无]". The list lies in
+    // the hidden frame, out of a person's reach, so it is opened from code.
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     named<QComboBox>(window, QStringLiteral("CMBList_0"))->showPopup();
     named<QComboBox>(window, QStringLiteral("CMBList_0"))->hidePopup();
@@ -357,7 +362,7 @@ TEST_P(ReportAViewTest, QueryInputsAreBuiltByTheTimerWithStoredOrDefaultDates)
         EXPECT_EQ(named<QDateEdit>(window, QStringLiteral("DTPk_End_0"))->date(), c.shownEnd);
         // The viewer lies under the shown frame.
         EXPECT_EQ(window->GRDVdr->y(), window->Fr1->y() + window->Fr1->height() + tw(40));
-        named<QDateEdit>(window, QStringLiteral("DTPK_Star_0"))->setDate(QDate(2022, 1, 9));
+        typeDate(named<QDateEdit>(window, QStringLiteral("DTPK_Star_0")), QDate(2022, 1, 9));
         closeWindow(window);
         EXPECT_EQ(stored(QStringLiteral("InputDateS"), QStringLiteral("RQ")), QStringLiteral("2022-01-09"));
         EXPECT_EQ(stored(QStringLiteral("InputDateE"), QStringLiteral("RQ")), c.shownEnd.toString(QStringLiteral("yyyy-MM-dd")));
@@ -399,8 +404,7 @@ TEST_P(ReportAViewTest, YearAndMonthLists)
         EXPECT_EQ(items, l.items);
         EXPECT_EQ(combo->currentText(), QStringLiteral("[无]"));
         // A list that holds items is left alone by a click.
-        combo->showPopup();
-        combo->hidePopup();
+        dropDownList(combo);
         EXPECT_EQ(combo->count(), l.items.size());
     }
 
@@ -409,10 +413,8 @@ TEST_P(ReportAViewTest, YearAndMonthLists)
     auto *monthList = named<QComboBox>(window, QStringLiteral("Cmb_Match_0"));
     yearList->clear();
     monthList->clear();
-    yearList->showPopup();
-    yearList->hidePopup();
-    monthList->showPopup();
-    monthList->hidePopup();
+    dropDownList(yearList);
+    dropDownList(monthList);
     EXPECT_EQ(yearList->count(), 11);
     EXPECT_EQ(yearList->currentText(), QString::number(year));
     EXPECT_EQ(monthList->count(), 12);
@@ -429,8 +431,7 @@ TEST_P(ReportAViewTest, ValueListsFillOnTheirFirstDropDown)
     EXPECT_TRUE(list->isEditable());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        list->showPopup();
-        list->hidePopup();
+        dropDownList(list);
         QStringList items;
         for (int i = 0; i < list->count(); ++i)
             items << list->itemText(i);
@@ -492,7 +493,7 @@ TEST_P(ReportAViewTest, ShownRangesStoreTheirDatesWhenTheFirstIsAYearAndMonth)
     window->Timer1_Timer();
     ASSERT_TRUE(shown(window, QStringLiteral("Pic_Date_0")));
     ASSERT_TRUE(shown(window, QStringLiteral("Pic_Date1_1")));
-    named<QDateEdit>(window, QStringLiteral("DTPK_Star_1"))->setDate(QDate(2021, 3, 4));
+    typeDate(named<QDateEdit>(window, QStringLiteral("DTPK_Star_1")), QDate(2021, 3, 4));
     closeWindow(window);
     EXPECT_EQ(stored(QStringLiteral("InputDateS"), QStringLiteral("JD")), QStringLiteral("2021-03-04"));
     EXPECT_EQ(stored(QStringLiteral("InputDateS"), QStringLiteral("RQ")), QStringLiteral("2020-01-01")); // hidden: untouched

@@ -11,10 +11,12 @@
 #include "platform/report/ReportDesigner.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
+#include "support/WidgetEvents.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -38,6 +40,7 @@ protected:
         tables->AddItem(table);
         window = std::make_unique<Frm_ReportDseG>();
         window->resize(900, 600);
+        window->show();
     }
 
     void TearDown() override
@@ -55,6 +58,30 @@ protected:
                 return *it;
         }
         return nullptr;
+    }
+
+    // A click on the tree's node of the key (a drag starts with it).
+    void pick(const QString &key) const { clickItem(window->TreeV, window->TreeV->indexFromItem(node(key))); }
+
+    // The node's check mark turned with the Space key, the node clicked first.
+    void tick(const QString &key) const
+    {
+        pick(key);
+        pressKey(window->TreeV, Qt::Key_Space);
+    }
+
+    // A click on the tool bar's "SAVE".
+    void save() const
+    {
+        for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (action->text() == QLatin1String("SAVE")) {
+                    clickWidget(bar->widgetForAction(action));
+                    return;
+                }
+            }
+        }
+        ADD_FAILURE() << "no SAVE on the tool bar";
     }
 
     // "name:type:dbField" of each field of the template's records.
@@ -99,11 +126,11 @@ TEST_P(ReportDesignerWindowTest, DropsAndCheckMarks)
     window->InitReportDes(QStringLiteral("单据MyFun"), tablesArg(), QVariant());
     ASSERT_TRUE(window->Template());
 
-    window->TreeV->setCurrentItem(node("USE1"));
+    pick("USE1");
     window->DropField(QPoint(1000, 1000)); // a table node adds nothing
     EXPECT_TRUE(recordFields().isEmpty());
 
-    window->TreeV->setCurrentItem(node("USE1.RQ"));
+    pick("USE1.RQ");
     window->DropField(QPoint(550, 820));
     EXPECT_EQ(recordFields(), QStringList{"日期:8:RQ"});
     const report::ReportBand *detail = window->Template()->band(report::BandKind::Detail);
@@ -115,15 +142,17 @@ TEST_P(ReportDesignerWindowTest, DropsAndCheckMarks)
     EXPECT_EQ(box.top, 0);
     EXPECT_TRUE(box.autoWidth);
 
-    node("USE1.MC")->setCheckState(0, Qt::Checked);
+    tick("USE1.MC");
+    EXPECT_EQ(node("USE1.MC")->checkState(0), Qt::Checked);
     EXPECT_EQ(recordFields(), (QStringList{"日期:8:RQ", "名称:1:MC"}));
-    node("USE1.MC")->setCheckState(0, Qt::Unchecked);
+    tick("USE1.MC");
     EXPECT_EQ(recordFields(), QStringList{"日期:8:RQ"});
     // Clearing a mark whose field is gone adds nothing.
-    node("USE1.ID_XH")->setCheckState(0, Qt::Checked);
-    node("USE1.ID_XH")->setCheckState(0, Qt::Unchecked);
-    node("USE1.RQ")->setCheckState(0, Qt::Checked);
-    node("USE1.RQ")->setCheckState(0, Qt::Unchecked);
+    tick("USE1.ID_XH");
+    tick("USE1.ID_XH");
+    tick("USE1.RQ");
+    tick("USE1.RQ");
+    EXPECT_EQ(node("USE1.RQ")->checkState(0), Qt::Unchecked);
     EXPECT_TRUE(recordFields().isEmpty());
 
     window->TreeV->setCurrentItem(nullptr);
@@ -148,9 +177,9 @@ TEST_P(ReportDesignerWindowTest, SaveStoresAKeyedTemplateInsideReports)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
         window->InitReportDes(QString::fromUtf8(c.key), tablesArg(), QVariant());
-        window->TreeV->setCurrentItem(node("USE1.MC"));
+        pick("USE1.MC");
         window->DropField(QPoint(1117, 820));
-        window->ActionRun(Frm_ReportDseG::CmdSave);
+        save();
         const QString path = folder + "/Reports/" + QString::fromUtf8(c.file);
         ASSERT_TRUE(QFile::exists(path));
         report::Report back;
@@ -166,14 +195,13 @@ TEST_P(ReportDesignerWindowTest, SaveStoresAKeyedTemplateInsideReports)
     // A caller's template is stored by the caller.
     report::Report callers;
     window->InitReportDes(QStringLiteral("9"), tablesArg(), QVariant::fromValue(&callers));
-    window->ActionRun(Frm_ReportDseG::CmdSave);
+    save();
     EXPECT_EQ(QDir(folder + "/Reports").entryList(QDir::Files).size(), 2);
 
     // The screenshot: the tree and a template with dropped fields.
     window->InitReportDes(QStringLiteral("物品清单Fun1"), tablesArg(), QVariant());
-    window->TreeV->setCurrentItem(node("USE1.RQ"));
+    pick("USE1.RQ");
     window->DropField(QPoint(3000, 820));
-    window->show();
     const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
     EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/Frm_ReportDseG.png")));

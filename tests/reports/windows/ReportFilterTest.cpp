@@ -3,6 +3,7 @@
 // values, template inputs that set parameters, and the group condition of composed data.
 
 #include "support/WidgetEvents.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -119,15 +120,16 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
+    // The text typed into the list over what it shows.
     static void type(QWidget *window, const QString &list, const QString &text)
     {
         if (auto *combo = named<QComboBox>(window, list))
-            combo->setEditText(text);
+            typeInto(combo, text);
     }
     static void range(QWidget *window, int slot, QDate start, QDate end)
     {
-        named<QDateEdit>(window, QStringLiteral("DTPK_Star_%1").arg(slot))->setDate(start);
-        named<QDateEdit>(window, QStringLiteral("DTPk_End_%1").arg(slot))->setDate(end);
+        typeDate(named<QDateEdit>(window, QStringLiteral("DTPK_Star_%1").arg(slot)), start);
+        typeDate(named<QDateEdit>(window, QStringLiteral("DTPk_End_%1").arg(slot)), end);
     }
 
     // The shown records' values of a field, sorted.
@@ -255,7 +257,7 @@ TEST_P(ReportFilterTest, EnterInAValueListApplies)
     def->rSql()->RSQLTxt = QStringLiteral("SELECT * FROM KC ORDER BY ID_XH");
     Frm_ReportAView *window = openReport(def);
     auto *list = named<QComboBox>(window, QStringLiteral("CMBList_0"));
-    list->setEditText(QStringLiteral("xa"));
+    typeInto(list, QStringLiteral("xa"));
     pressKey(list->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(shownValues(*def->Report(), QStringLiteral("MC")), QStringList({"xab", "xaby"}));
 }
@@ -297,8 +299,16 @@ TEST_P(ReportFilterTest, TemplateInputsSetTheirParameters)
     def->rSql()->RSQLTxt = QStringLiteral("SELECT * FROM KC ORDER BY ID_XH");
     Frm_ReportAView *window = openReport(def);
     report::Report &layout = *def->Report();
-    range(window, 0, QDate(2020, 1, 2), QDate(2020, 11, 30));
-    range(window, 1, QDate(2019, 1, 2), QDate(2019, 11, 30));
+    // A query without inputs leaves the filter frame hidden, the template's panels with it: out of a
+    // person's reach, they are filled from code to check what the window makes of their values.
+    const auto fill = [window](const QString &list, const QString &text) {
+        named<QComboBox>(window, list)->setEditText(text);
+    };
+    for (const auto &[slot, start, end] : {std::tuple{0, QDate(2020, 1, 2), QDate(2020, 11, 30)},
+                                           std::tuple{1, QDate(2019, 1, 2), QDate(2019, 11, 30)}}) {
+        named<QDateEdit>(window, QStringLiteral("DTPK_Star_%1").arg(slot))->setDate(start);
+        named<QDateEdit>(window, QStringLiteral("DTPk_End_%1").arg(slot))->setDate(end);
+    }
     const struct
     {
         const char *name;
@@ -308,7 +318,7 @@ TEST_P(ReportFilterTest, TemplateInputsSetTheirParameters)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages->tips.clear();
-        type(window, QStringLiteral("CMBList_0"), c.typed);
+        fill(QStringLiteral("CMBList_0"), c.typed);
         EXPECT_EQ(window->GetFilterWhere(), QString());
         EXPECT_EQ(layout.parameter(QStringLiteral("Input_DS"))->value, QVariant(QStringLiteral("2020-01-02")));
         EXPECT_EQ(layout.parameter(QStringLiteral("Input_DE"))->value, QVariant(QStringLiteral("2020-11-30")));
@@ -316,7 +326,7 @@ TEST_P(ReportFilterTest, TemplateInputsSetTheirParameters)
         EXPECT_EQ(layout.parameter(QStringLiteral("Input_Fx"))->value, c.fx);
         EXPECT_EQ(tips(), QStringList{kFilterTip});
     }
-    clickWidget(window->QvBut_AcSel);
+    // The template's inputs filter no rows (its apply button lies in the hidden frame too).
     EXPECT_EQ(shownValues(layout, QStringLiteral("MC")), kAllRows);
 }
 

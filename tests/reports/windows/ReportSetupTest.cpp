@@ -14,6 +14,7 @@
 #include "ledger/TTable_Cls.h"
 #include "reports/windows/Frm_Report_Setup.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
 #include <QTextEdit>
@@ -109,15 +110,20 @@ protected:
         CallByName(w, "InitSetup", {edit});
         if (!dataKey.isEmpty())
             w->setProperty("DataReportSU", dataKey);
-        w->Form_Activate();
+        // Shown and activated by the window system, which lists the names in edit mode.
+        w->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isActiveWindow());
         return w;
     }
 
-    static void typeName(Frm_Report_Setup *w, const QString &name)
-    {
-        w->Txt_SelName->setCurrentIndex(-1);
-        w->Txt_SelName->setEditText(name);
-    }
+    // The name typed into the name box over what it shows.
+    static void typeName(Frm_Report_Setup *w, const QString &name) { typeInto(w->Txt_SelName, name); }
+
+    static void next(Frm_Report_Setup *w) { clickWidget(w->QvBut_next); }
+    static void back(Frm_Report_Setup *w) { clickWidget(w->QvBut_Pro); }
+    static void finish(Frm_Report_Setup *w) { clickWidget(w->QvBut_Find); }
+    static void cancel(Frm_Report_Setup *w) { clickWidget(w->QvBut_cancel); }
 
     // A new report named and fed from the saved query, on page 4.
     Frm_Report_Setup *newReportOnLastPage(const QString &name)
@@ -125,10 +131,10 @@ protected:
         const auto query = savedQuery("库存查询");
         Frm_Report_Setup *w = newWizard(false);
         typeName(w, name);
-        w->QvBut_next->click();
+        next(w);
         chooseKey(w->ImgSelList, "R" + query->RemindID);
-        w->QvBut_next->click();
-        w->QvBut_next->click();
+        next(w);
+        next(w);
         EXPECT_EQ(w->Page(), 4);
         return w;
     }
@@ -137,7 +143,7 @@ protected:
     Frm_Report_Setup *editOnPageTwo(const std::shared_ptr<Report_Cls> &report)
     {
         Frm_Report_Setup *w = newWizard(true, "Rep" + report->ReportID());
-        w->QvBut_next->click();
+        next(w);
         EXPECT_EQ(w->Page(), 2);
         return w;
     }
@@ -175,12 +181,13 @@ TEST_P(ReportSetupTest, NameChecksOfPageOne)
         messages->tips.clear();
         Frm_Report_Setup *w = newWizard(c.edit);
         typeName(w, c.name);
-        w->QvBut_next->click();
+        next(w);
         EXPECT_EQ(tipTexts(), c.tip.isEmpty() ? QStringList() : QStringList{c.tip});
         EXPECT_EQ(w->Page(), c.page);
         if (c.page == 2) {
             EXPECT_EQ(w->BoundReport()->rName, "销售表");
         }
+        cancel(w);
     }
 }
 
@@ -192,29 +199,33 @@ TEST_P(ReportSetupTest, CaptionsButtonsAndPageMarkers)
     EXPECT_TRUE(w->QvBut_Pro->isEnabled());
     EXPECT_FALSE(w->QvBut_next->isEnabled());
     EXPECT_TRUE(w->QvBut_Find->isEnabled());
-    w->QvBut_Pro->click();
-    w->QvBut_Pro->click();
+    back(w);
+    back(w);
     EXPECT_EQ(w->windowTitle(), "新增报表         [2/4]");
     EXPECT_TRUE(w->Fr[1]->isVisibleTo(w));
     EXPECT_FALSE(w->Fr[0]->isVisibleTo(w));
     EXPECT_EQ(w->size(), QSize(w->Fr[1]->width() + tw(100), w->Fr[1]->height() + tw(900)));
     EXPECT_EQ(w->Pic_Opt->geometry().bottomRight().x() + 1, w->width());
     EXPECT_EQ(w->Pic_Opt->y(), w->height() - tw(800));
-    w->QvBut_Pro->click();
+    back(w);
     EXPECT_FALSE(w->QvBut_Pro->isEnabled());
     EXPECT_FALSE(w->QvBut_Find->isEnabled());
     EXPECT_TRUE(w->QvBut_cancel->isEnabled());
+    cancel(w);
 
     Frm_Report_Setup *fresh = newWizard(false);
     EXPECT_EQ(fresh->windowTitle(), "新增报表");
     typeName(fresh, "新表");
-    fresh->QvBut_next->click();
+    next(fresh);
     EXPECT_EQ(fresh->windowTitle(), "新增报表        [2/4]");
+    cancel(fresh);
 
     Frm_Report_Setup *edit = newWizard(true);
     EXPECT_EQ(edit->windowTitle(), "修改报表");
+    cancel(edit);
     edit = editOnPageTwo(report);
     EXPECT_EQ(edit->windowTitle(), "修改查询-销售表        [2/4]");
+    cancel(edit);
 }
 
 TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsOnlyTheFlowDeskMenu)
@@ -232,7 +243,7 @@ TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsOnlyTheFlowDeskMenu)
         const std::shared_ptr<Report_Cls> made = w->BoundReport();
         chooseKey(w->ImgCom_Input[0], "MC");
         chooseKey(w->ImgCom_Input[2], "RQ");
-        w->QvBut_Find->click();
+        finish(w);
         ASSERT_NE(made->rID, 0);
         EXPECT_EQ(gReports->Item("R" + made->ReportID()), made);
         EXPECT_EQ(column(made->rID, "SName").toString(), "新表");
@@ -250,13 +261,14 @@ TEST_P(ReportSetupTest, GoingBackInModeOneStartsANewDefinition)
     Frm_Report_Setup *w = newReportOnLastPage("新表");
     const std::shared_ptr<Report_Cls> first = w->BoundReport();
     for (int i = 0; i < 3; ++i)
-        w->QvBut_Pro->click();
-    w->QvBut_next->click();
+        back(w);
+    next(w);
     EXPECT_NE(w->BoundReport(), first);
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "");
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(w->Page(), 2);
     EXPECT_EQ(tipTexts(), QStringList{"请选择,有效的数据资源,(点击[获得资源])。"});
+    cancel(w);
 }
 
 TEST_P(ReportSetupTest, ModeTwoBindsThePickedReportOnTheFirstPassOnly)
@@ -267,22 +279,24 @@ TEST_P(ReportSetupTest, ModeTwoBindsThePickedReportOnTheFirstPassOnly)
     Frm_Report_Setup *w = newWizard(true, "Rep" + stock->ReportID());
     EXPECT_EQ(itemTexts(w->Txt_SelName), QStringList({"销售表", "库存表", "库存表"}));
     EXPECT_EQ(w->Txt_SelName->currentText(), "库存表");
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(w->BoundReport()->rID, stock->rID);
     EXPECT_NE(w->BoundReport(), stock) << "a copy is edited";
 
-    w->QvBut_Pro->click();
+    back(w);
     typeName(w, "销售表");
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(w->BoundReport()->rID, stock->rID);
     EXPECT_EQ(w->BoundReport()->rName, "库存表");
+    cancel(w);
 
     // The second of two reports of one name, picked from the list.
     Frm_Report_Setup *picked = newWizard(true, "Rep" + twin->ReportID());
-    picked->QvBut_next->click();
+    next(picked);
     EXPECT_EQ(picked->BoundReport()->rID, twin->rID);
     EXPECT_NE(picked->Txt_SQL->toPlainText().indexOf("库存.[日期]"), -1)
         << picked->Txt_SQL->toPlainText().toStdString();
+    cancel(picked);
 }
 
 TEST_P(ReportSetupTest, ASpecialStatementReportIsShownUntickedAndPassesOnItsStoredStatement)
@@ -301,40 +315,41 @@ TEST_P(ReportSetupTest, ASpecialStatementReportIsShownUntickedAndPassesOnItsStor
     EXPECT_EQ(itemKeys(w->ImgComb_Tables), ledgers);
 
     // Typed while unticked: not taken.
-    w->Txt_SSQL->setPlainText("SELECT ID_XH FROM KC");
-    w->QvBut_next->click();
+    typeInto(w->Txt_SSQL, "SELECT ID_XH FROM KC");
+    next(w);
     EXPECT_EQ(w->Page(), 3);
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "SELECT MC FROM KC");
 
     // Ticked: taken on the next pass, the input lists offering the chosen ledger's fields.
-    w->QvBut_Pro->click();
+    back(w);
     MessageBoxService::queueAnswer(1);
     clickWidget(w->QvCk_Else);
     chooseKey(w->ImgComb_Tables, "GYS");
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "SELECT ID_XH FROM KC");
     EXPECT_EQ(w->BoundReport()->rSql()->rMainTable, "GYS");
     EXPECT_EQ(w->BoundReport()->Tag, "ELSE");
     EXPECT_EQ(itemKeys(w->ImgCom_Input[5]), QStringList({"KeyKong_Str", "ID_XH", "MC", "GYSMC"}));
 
     // Unticked: the statement stays and page 2 passes in query mode.
-    w->QvBut_Pro->click();
+    back(w);
     clickWidget(w->QvCk_Else);
     EXPECT_EQ(w->QvCk_Else->Value(), QvFormControl::State::Unchecked);
     EXPECT_EQ(w->BoundReport()->Tag, "");
     EXPECT_TRUE(w->Txt_SQL->isVisibleTo(w));
     EXPECT_TRUE(w->Txt_SQL->isReadOnly());
     EXPECT_FALSE(w->FrSQL->isVisibleTo(w));
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(w->Page(), 3);
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "SELECT ID_XH FROM KC");
+    cancel(w);
 }
 
 TEST_P(ReportSetupTest, TickingTheSpecialStatementAsksFirst)
 {
     Frm_Report_Setup *w = newWizard(false);
     typeName(w, "新表");
-    w->QvBut_next->click();
+    next(w);
     MessageBoxService::queueAnswer(2);
     clickWidget(w->QvCk_Else);
     EXPECT_EQ(prompts(), QStringList{"清除原有的数据资源设置|是否确认使用特殊的查询|1"});
@@ -352,19 +367,21 @@ TEST_P(ReportSetupTest, TickingTheSpecialStatementAsksFirst)
     const struct
     {
         QString statement;
-        QString table;
+        QString table; // empty: the ledger list as it stands (nothing chosen at first)
         int page;
-    } cases[] = {{"", "KC", 2}, {"SELECT MC FROM KC", "", 2}, {"SELECT MC FROM KC", "KC", 3}};
+    } cases[] = {{"SELECT MC FROM KC", "", 2}, {"", "KC", 2}, {"SELECT MC FROM KC", "KC", 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE((c.statement + "|" + c.table).toStdString());
         messages->tips.clear();
-        w->Txt_SSQL->setPlainText(c.statement);
-        w->ImgComb_Tables->setCurrentIndex(c.table.isEmpty() ? -1 : w->ImgComb_Tables->findData(c.table));
-        w->QvBut_next->click();
+        typeInto(w->Txt_SSQL, c.statement);
+        if (!c.table.isEmpty())
+            chooseKey(w->ImgComb_Tables, c.table);
+        next(w);
         EXPECT_EQ(w->Page(), c.page);
         EXPECT_EQ(tipTexts(),
                   c.page == 2 ? QStringList{"请选择,有效的数据资源,(请选择{主要的查询台帐})。"} : QStringList());
     }
+    cancel(w);
 }
 
 TEST_P(ReportSetupTest, StoredInputsFillTheSixListsAndTheOtherInputs)
@@ -372,8 +389,8 @@ TEST_P(ReportSetupTest, StoredInputsFillTheSixListsAndTheOtherInputs)
     const auto report =
         storedReport("输入表", "KC.[MC]", QString(), "KC.MC,GYS.GYSMC,KC.RQ,KC.ID_XH,KC.MC,KC.RQ,KC.ID_XH");
     Frm_Report_Setup *w = editOnPageTwo(report);
-    w->QvBut_next->click();
-    w->QvBut_next->click();
+    next(w);
+    next(w);
     ASSERT_EQ(w->Page(), 4);
     EXPECT_EQ(itemTexts(w->ImgCom_Input[0]), QStringList({"[无]", "序号", "名称", "日期"}));
     QStringList chosen;
@@ -385,14 +402,14 @@ TEST_P(ReportSetupTest, StoredInputsFillTheSixListsAndTheOtherInputs)
 
     // "[无]" and empty lists between chosen ones leave no empty items.
     chooseKey(w->ImgCom_Input[0], "KeyKong_Str");
-    w->ImgCom_Input[3]->setCurrentIndex(-1);
+    chooseKey(w->ImgCom_Input[3], "KeyKong_Str");
     InputBoxShown shown;
     answerInputBox("GYS.GYSMC,GYS.ID_XH", &shown);
-    w->QvButElse->click();
+    clickWidget(w->QvButElse);
     EXPECT_EQ(shown.prompt, "其他表名和字段");
     EXPECT_EQ(shown.title, "输入关联的【表名.字段】");
     EXPECT_EQ(shown.preset, "GYS.GYSMC");
-    w->QvBut_Find->click();
+    finish(w);
     EXPECT_EQ(column(report->rID, "SSelInput").toString(), "KC.RQ,KC.MC,KC.RQ,GYS.GYSMC,GYS.ID_XH");
     EXPECT_EQ(report->rSql()->InputField, "KC.RQ,KC.MC,KC.RQ,GYS.GYSMC,GYS.ID_XH");
 }
@@ -409,11 +426,11 @@ TEST_P(ReportSetupTest, SpecialInputSettingIsReplacedOnlyOnYes)
         MessageBoxService::clear();
         const auto report = storedReport("特输入", "KC.[MC]", QString(), "VInput_");
         Frm_Report_Setup *w = editOnPageTwo(report);
-        w->QvBut_next->click();
-        w->QvBut_next->click();
+        next(w);
+        next(w);
         chooseKey(w->ImgCom_Input[0], "MC");
         MessageBoxService::queueAnswer(c.answer);
-        w->QvBut_Find->click();
+        finish(w);
         EXPECT_EQ(prompts(),
                   QStringList{SysInfo->sSysName
                               + "|输入提示是个特殊的设置，是否清除?\r\n建议不要清除特殊需要的设置,请选择否.|323"});
@@ -425,27 +442,29 @@ TEST_P(ReportSetupTest, QueryEditorAndDesignerAreMadeByName)
 {
     Frm_Report_Setup *w = newWizard(false);
     typeName(w, "新表");
-    w->QvBut_next->click();
-    w->QvBut_GetSQL->click();
+    next(w);
+    clickWidget(w->QvBut_GetSQL);
     EXPECT_EQ(SetupQueryEditorStandIn::calls, QStringList{"InitPara:Frm_Report_Setup"});
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "KC.[MC],GYS.[GYSMC]");
     const QString shown = w->Txt_SQL->toPlainText();
     EXPECT_NE(shown.indexOf("库存.[名称]"), -1) << shown.toStdString();
     EXPECT_NE(shown.indexOf("供应商.[供应商名称]"), -1) << shown.toStdString();
-    w->QvBut_next->click();
+    next(w);
     ASSERT_EQ(w->Page(), 3);
-    w->QvBut_Dsg->click();
+    clickWidget(w->QvBut_Dsg);
     EXPECT_EQ(SetupDesignerStandIn::calls, QStringList{"0:KC,GYS"});
     EXPECT_EQ(SetupDesignerStandIn::handed, w->BoundReport()->Report().get());
     EXPECT_EQ(w->BoundReport()->Report()->title(), "设计过");
+    cancel(w);
 
     const auto stored = storedReport("销售表");
     Frm_Report_Setup *edit = editOnPageTwo(stored);
-    edit->QvBut_next->click();
-    edit->QvBut_Dsg->click();
+    next(edit);
+    clickWidget(edit->QvBut_Dsg);
     EXPECT_EQ(SetupDesignerStandIn::calls.last(), stored->ReportID() + ":KC");
     EXPECT_NE(SetupDesignerStandIn::handed, stored->Report().get()) << "the listed template is not designed";
     EXPECT_EQ(stored->Report()->title(), "销售表");
+    cancel(edit);
 }
 
 TEST_P(ReportSetupTest, CloneListsCopyQueriesAndTemplatesOfTheirOwn)
@@ -454,7 +473,7 @@ TEST_P(ReportSetupTest, CloneListsCopyQueriesAndTemplatesOfTheirOwn)
     const auto source = storedReport("样板");
     Frm_Report_Setup *w = newWizard(false);
     typeName(w, "新表");
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(itemTexts(w->ImgSelList), QStringList({"<无>", "库存查询"}));
     EXPECT_EQ(chosenKey(w->ImgSelList), "R0");
     chooseKey(w->ImgSelList, "R0");
@@ -464,7 +483,7 @@ TEST_P(ReportSetupTest, CloneListsCopyQueriesAndTemplatesOfTheirOwn)
     query->RSQLTxt = "KC.[ID_XH]";
     EXPECT_EQ(w->BoundReport()->rSql()->RSQLTxt, "KC.[MC],KC.[RQ]");
 
-    w->QvBut_next->click();
+    next(w);
     EXPECT_EQ(itemKeys(w->ImgReportList), QStringList({"R0", "R" + source->ReportID()}));
     const report::Report *before = w->BoundReport()->Report().get();
     chooseKey(w->ImgReportList, "R0");
@@ -475,6 +494,7 @@ TEST_P(ReportSetupTest, CloneListsCopyQueriesAndTemplatesOfTheirOwn)
     EXPECT_EQ(cloned->title(), "样板");
     cloned->setTitle("改过");
     EXPECT_EQ(source->Report()->title(), "样板");
+    cancel(w);
 }
 
 TEST_P(ReportSetupTest, ARefusedSaveStaysOnTheLastPage)
@@ -482,14 +502,14 @@ TEST_P(ReportSetupTest, ARefusedSaveStaysOnTheLastPage)
     QPointer<Frm_Report_Setup> w = newReportOnLastPage("新表");
     const qint32 listed = gReports->Count();
     exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
-    w->QvBut_Find->click();
+    finish(w);
     exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
     EXPECT_EQ(tipTexts().last(), "保存失败.");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Page(), 4);
     EXPECT_EQ(w->result(), 0);
     EXPECT_EQ(gReports->Count(), listed);
-    w->QvBut_Find->click();
+    finish(w);
     EXPECT_EQ(gReports->Count(), listed + 1);
 }
 
@@ -511,13 +531,13 @@ TEST_P(ReportSetupTest, AChangedReportReachesTheListOnlyWhenSaved)
         const report::Report *listedTemplate = listed->Report().get();
         Frm_Report_Setup *w = editOnPageTwo(listed);
         chooseKey(w->ImgSelList, "R" + query->RemindID);
-        w->QvBut_next->click();
+        next(w);
         chooseKey(w->ImgReportList, "R" + other->ReportID());
-        w->QvBut_next->click();
+        next(w);
         if (c.finish)
-            w->QvBut_Find->click();
+            finish(w);
         else
-            w->QvBut_cancel->click();
+            cancel(w);
         EXPECT_EQ(gReports->Item("R" + listed->ReportID()), listed);
         EXPECT_EQ(listed->Report().get(), listedTemplate) << "open windows keep their template object";
         EXPECT_EQ(listed->rSql()->RSQLTxt, c.finish ? "KC.[MC],KC.[RQ]" : "KC.[MC]");
@@ -528,6 +548,55 @@ TEST_P(ReportSetupTest, AChangedReportReachesTheListOnlyWhenSaved)
             EXPECT_EQ(listed->rSql(), listedQuery);
         }
     }
+}
+
+// "新增报表" from start to end as a designer works it: the name typed, "下一步" clicked through the
+// pages, the saved query and the template to copy chosen in their lists with the mouse and the arrow
+// keys, two filter inputs, and "完成" pressed with the Space key: the report's row is in the
+// database and the report is listed. A second one given up with "取消" on its last page leaves no row.
+TEST_P(ReportSetupTest, ANewReportClickedThroughIsStoredAndOneCancelledIsNot)
+{
+    savedQuery("库存查询");
+    storedReport("样板");
+    const qint32 listed = gReports->Count();
+    const auto rowsNamed = [this](const QString &name) {
+        return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '12' AND SName = '" + name + "'").toInt();
+    };
+
+    Frm_Report_Setup *w = newWizard(false);
+    ASSERT_TRUE(typeInto(w->Txt_SelName, "库存报表"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 2);
+    ASSERT_TRUE(chooseComboText(w->ImgSelList, "库存查询"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 3);
+    ASSERT_TRUE(chooseComboText(w->ImgReportList, "样板"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 4);
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Input[0], "名称"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Input[1], "日期"));
+    ASSERT_TRUE(pressKey(w->QvBut_Find, Qt::Key_Space));
+
+    ASSERT_EQ(rowsNamed("库存报表"), 1);
+    const qint32 id = scalar("SELECT Sel_XH FROM TSysDBSelect WHERE SType = '12' AND SName = '库存报表'").toInt();
+    EXPECT_EQ(column(id, "SMainTable").toString(), "KC");
+    EXPECT_EQ(column(id, "SSQL").toString(), "KC.[MC],KC.[RQ]");
+    EXPECT_EQ(column(id, "SSelInput").toString(), "KC.MC,KC.RQ");
+    EXPECT_EQ(gReports->Count(), listed + 1);
+    ASSERT_NE(gReports->Item("R" + QString::number(id)), nullptr);
+    EXPECT_EQ(gReports->Item("R" + QString::number(id))->rName, "库存报表");
+
+    w = newWizard(false);
+    ASSERT_TRUE(typeInto(w->Txt_SelName, "不存"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(chooseComboText(w->ImgSelList, "库存查询"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 4);
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Input[0], "名称"));
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    EXPECT_EQ(rowsNamed("不存"), 0);
+    EXPECT_EQ(gReports->Count(), listed + 1);
 }
 
 TEST_P(ReportSetupTest, Screenshot)
@@ -544,8 +613,8 @@ TEST_P(ReportSetupTest, Screenshot)
     values.sort();
     EXPECT_EQ(values, QStringList({"乙", "甲"}));
     EXPECT_EQ(w->Pic_Field->y(), w->ImgCom_Input[0]->y() - tw(50));
-    w->show();
     EXPECT_TRUE(saveScreenshot(w, "Frm_Report_Setup"));
+    cancel(w);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(ReportSetupTest);

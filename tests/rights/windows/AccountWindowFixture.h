@@ -19,6 +19,7 @@
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -137,6 +138,17 @@ protected:
                 inspect(modal);
             modal->close();
         });
+    }
+
+    // Types the text into the box over what it holds, a line break as the Enter key.
+    static void typeText(QWidget *box, const QString &text)
+    {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        typeInto(box, lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            pressKey(box, Qt::Key_Return);
+            typeKeys(box, lines.at(i));
+        }
     }
 
     static void screenshot(QWidget *window, const QString &name)

@@ -5,6 +5,7 @@
 
 #include "query/QueryTablesTest.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -28,13 +29,15 @@
 #include "query/FunForm_cls.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <optional>
@@ -238,12 +241,19 @@ protected:
         page->DataKeyAD(key);
         page->LoadPage();
         page->show();
+        // The count is taken when the focus leaves its box, which happens only in the active window.
+        QApplication::setActiveWindow(page);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page));
         return page;
     }
-    static void leaveCount(Frm_ADataItem *page)
+    // Pastes the text over what the count box holds, as one change: the clipboard set, then a
+    // click into the box, Ctrl+A and Ctrl+V.
+    static void pasteCount(Frm_ADataItem *page, const QString &text)
     {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(page->TxtDataCount, &out);
+        QGuiApplication::clipboard()->setText(text);
+        clickWidget(page->TxtDataCount);
+        pressKey(page->TxtDataCount, Qt::Key_A, Qt::ControlModifier);
+        pressKey(page->TxtDataCount, Qt::Key_V, Qt::ControlModifier);
     }
     QStringList settingRows()
     {
@@ -380,7 +390,7 @@ TEST_P(AttributeTest, ASecondCommandLoadsTheOpenDialogAgain)
     EXPECT_EQ(dialog->GeneralPage()->LabType->text(), "数据查询");
     EXPECT_EQ(dialog->TControls->count(), 3);
     EXPECT_EQ(dialog->TControls->currentIndex(), 1);
-    dialog->QvButton1->Click();
+    clickWidget(dialog->QvButton1);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->GeneralPage(), nullptr); // released with the dialog
 }
@@ -433,10 +443,10 @@ TEST_P(AttributeTest, DataItemsPageByKindAndUser)
 TEST_P(AttributeTest, CountBoxAndApply)
 {
     Frm_ADataItem *page = openDataPage(kSales);
-    // Apply untouched, then after only leaving the count box.
-    page->QvButSave->Click();
-    leaveCount(page);
-    page->QvButSave->Click();
+    // Apply untouched, then after only leaving the count box (the click on Apply takes the focus).
+    clickWidget(page->QvButSave);
+    clickWidget(page->TxtDataCount);
+    clickWidget(page->QvButSave);
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|设置没有被改动!", "2|保存成功!"}));
     EXPECT_EQ(settingRows(), QStringList({"admin|" + kSales + "|0|0"}));
 
@@ -451,7 +461,7 @@ TEST_P(AttributeTest, CountBoxAndApply)
         MessageBoxService::clear();
         for (int i = 0; i < 5; ++i)
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        page->TxtDataCount->setText(c.typed);
+        pasteCount(page, QString::fromUtf8(c.typed));
         EXPECT_EQ(page->TxtDataCount->text(), c.left);
         const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
         ASSERT_EQ(boxes.size(), c.messages);
@@ -460,6 +470,13 @@ TEST_P(AttributeTest, CountBoxAndApply)
             EXPECT_EQ(box.title, "数字类型");
         }
     }
+    // Typed key by key, each key is checked as it comes: a letter after digits is taken back alone.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    typeInto(page->TxtDataCount, "12a");
+    EXPECT_EQ(page->TxtDataCount->text(), "12");
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "请输入数字");
     MessageBoxService::clear();
 
     // Records per page are a 32-bit number; halves round to even; out of range keeps the count.
@@ -471,14 +488,13 @@ TEST_P(AttributeTest, CountBoxAndApply)
     for (const auto &c : counts) {
         SCOPED_TRACE(c.typed);
         messages->notices.clear();
-        page->TxtDataCount->setText(c.typed);
-        leaveCount(page);
-        page->QvButSave->Click();
+        typeInto(page->TxtDataCount, QString::fromUtf8(c.typed));
+        clickWidget(page->QvButSave); // the focus leaves the box first
         EXPECT_EQ(messages->noticeLines(), QStringList({"2|保存成功!"}));
         EXPECT_EQ(settingRows(), QStringList({"admin|" + kSales + "|" + c.stored + "|0"}));
     }
-    page->CheReadOrNot->click();
-    page->QvButSave->Click();
+    clickWidget(page->CheReadOrNot);
+    clickWidget(page->QvButSave);
     EXPECT_EQ(settingRows(), QStringList({"admin|" + kSales + "|4|1"}));
 }
 
@@ -490,10 +506,9 @@ TEST_P(AttributeTest, IndexFieldStoredInTheViewRows)
         Frm_ADataItem *page = openDataPage(key);
         const int bh = page->ImgCob->findData("BH");
         ASSERT_GE(bh, 0);
-        page->ImgCob->setCurrentIndex(bh);
-        emit page->ImgCob->activated(bh);
+        chooseComboIndex(page->ImgCob, bh);
         EXPECT_TRUE(page->IndexChanged());
-        page->QvButSave->Click();
+        clickWidget(page->QvButSave);
         EXPECT_FALSE(page->IndexChanged());
         EXPECT_EQ(messages->noticeLines(), QStringList({"2|保存成功!"}));
     }
@@ -507,26 +522,26 @@ TEST_P(AttributeTest, IndexFieldStoredInTheViewRows)
 TEST_P(AttributeTest, NothingStoredForAFunctionGone)
 {
     Frm_ADataItem *page = openDataPage(queryKey);
-    page->CheReadOrNot->click();
+    clickWidget(page->CheReadOrNot);
     gReminds->Remove(queryKey.mid(3));
-    page->QvButSave->Click();
+    clickWidget(page->QvButSave);
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|设置没有被改动!"}));
     EXPECT_TRUE(settingRows().isEmpty());
 }
 
 TEST_P(AttributeTest, SortThroughTheSortDialog)
 {
-    openDataPage(kSales)->QvButSetPos->Click();
+    clickWidget(openDataPage(kSales)->QvButSetPos);
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|只有查询才能设置排序!"}));
     EXPECT_TRUE(DataItemSortStandIn::calls.isEmpty());
 
     // An ordinary user may set it too; a cancelled dialog leaves the box.
     user.uName = "tester";
     Frm_ADataItem *page = openDataPage(queryKey);
-    page->QvButSetPos->Click();
+    clickWidget(page->QvButSetPos);
     EXPECT_EQ(page->TxtSetPos->toPlainText(), "");
     DataItemSortStandIn::answer = kSales + ".[BH] DESC," + kSales.toLower() + ".[RQ] ASC";
-    page->QvButSetPos->Click();
+    clickWidget(page->QvButSetPos);
     EXPECT_EQ(page->TxtSetPos->toPlainText(), "销售台帐.[编号] 降序\n" + kSales.toLower() + ".[RQ] 升序");
     const QString number = queryKey.mid(3);
     EXPECT_EQ(DataItemSortStandIn::calls, QStringList({"GetRemindByKEy|" + number, "GetRemindByKEy|" + number}));
@@ -541,9 +556,9 @@ TEST_P(AttributeTest, FilterAndConditionStoredByKind)
 
     Frm_ADataItem *statistic = openDataPage("Sum销售统计");
     DataItemChooserStandIn::answer = kSales + ".MC," + kSales + ".BH";
-    statistic->QvButSortWhere->Click();
+    clickWidget(statistic->QvButSortWhere);
     DataItemBuilderStandIn::answer = kSales + ".MC = 'n1'";
-    statistic->QvButton1->Click();
+    clickWidget(statistic->QvButton1);
     EXPECT_EQ(statistic->TxtSortWhere->toPlainText(), "销售台帐.[名称]\n销售台帐.[编号]");
     EXPECT_EQ(statistic->TxtSetCondisition->toPlainText(), "销售台帐.[名称] = 'n1'");
     EXPECT_EQ(rows(statisticRow), QStringList({kSales + ".MC," + kSales + ".BH|" + kSales + ".MC = 'n1'"}));
@@ -554,30 +569,30 @@ TEST_P(AttributeTest, FilterAndConditionStoredByKind)
     DataItemChooserStandIn::answer.clear();
     DataItemBuilderStandIn::answer.clear();
     Frm_ADataItem *report = openDataPage(reportKey);
-    report->QvButSortWhere->Click();
-    report->QvButton1->Click();
+    clickWidget(report->QvButSortWhere);
+    clickWidget(report->QvButton1);
     EXPECT_EQ(report->TxtSortWhere->toPlainText(), "");
     EXPECT_EQ(report->TxtSetCondisition->toPlainText(), "销售台帐.[日期] = 'x'");
     EXPECT_EQ(rows(reportRow), reportBefore);
     // Confirmed: stored in the report's data query.
     DataItemChooserStandIn::answer = kSales + ".RQ";
     DataItemBuilderStandIn::answer = kSales + ".RQ = 'y'";
-    report->QvButSortWhere->Click();
-    report->QvButton1->Click();
+    clickWidget(report->QvButSortWhere);
+    clickWidget(report->QvButton1);
     EXPECT_EQ(rows(reportRow), QStringList({kSales + ".RQ|" + kSales + ".RQ = 'y'"}));
 
     // A saved query: the builder hands the condition back to the page, which stores it.
     Frm_ADataItem *query = openDataPage(queryKey);
     DataItemBuilderStandIn::calls.clear();
     DataItemBuilderStandIn::answer = kSales + ".BH = '2'";
-    query->QvButton1->Click();
+    clickWidget(query->QvButton1);
     EXPECT_EQ(DataItemBuilderStandIn::calls, QStringList({"SetMode"}));
     EXPECT_EQ(query->TxtSetCondisition->toPlainText(), "销售台帐.[编号] = '2'");
     EXPECT_EQ(scalar("SELECT SSQLWhere FROM TSysDBSelect WHERE Sel_XH = " + queryKey.mid(3)).toString(),
               kSales + ".BH = '2'");
     DataItemChooserStandIn::calls.clear();
     DataItemChooserStandIn::answer = kSales + ".MC";
-    query->QvButSortWhere->Click();
+    clickWidget(query->QvButSortWhere);
     EXPECT_EQ(DataItemChooserStandIn::calls, QStringList({"GetRemindByKEy|" + query->DataForm()->KeyStr}));
     EXPECT_EQ(query->TxtSortWhere->toPlainText(), "销售台帐.[名称]");
 
@@ -585,8 +600,8 @@ TEST_P(AttributeTest, FilterAndConditionStoredByKind)
     DataItemChooserStandIn::calls.clear();
     DataItemBuilderStandIn::calls.clear();
     Frm_ADataItem *ledger = openDataPage(kSales);
-    ledger->QvButSortWhere->Click();
-    ledger->QvButton1->Click();
+    clickWidget(ledger->QvButSortWhere);
+    clickWidget(ledger->QvButton1);
     EXPECT_TRUE(DataItemChooserStandIn::calls.isEmpty());
     EXPECT_TRUE(DataItemBuilderStandIn::calls.isEmpty());
 }

@@ -46,22 +46,22 @@ TEST_P(ChooserTest, ListsAndChoicesThatGrantNothing)
     Frm_AShowUsrAndRole *w = openChooser();
     EXPECT_EQ(w->windowTitle(), "添加");
     EXPECT_EQ(w->GetType(), 0);
-    w->QvButAdd->Click(); // before any list
+    clickWidget(w->QvButAdd); // before any list
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->IsSaveSUR);
 
     w = openChooser();
-    w->QvButCheckUsr->Click();
+    clickWidget(w->QvButCheckUsr);
     EXPECT_EQ(topTexts(w->TVUsrRole), QStringList({"li", "wang"})); // never the super user
     EXPECT_EQ(w->GetType(), 4);
     choose(w->TVUsrRole, w->UserNode("li"));
-    w->QvButCheckUsr->Click(); // the same list again keeps list and choice
+    clickWidget(w->QvButCheckUsr); // the same list again keeps list and choice
     EXPECT_EQ(topTexts(w->TVUsrRole), QStringList({"li", "wang"}));
     EXPECT_EQ(w->TVUsrRole->currentItem(), w->UserNode("li"));
-    w->QvButCheckRoles->Click();
+    clickWidget(w->QvButCheckRoles);
     EXPECT_EQ(topTexts(w->TVUsrRole), QStringList({"会计", "出纳"}));
     EXPECT_EQ(w->GetType(), 5);
-    w->QvButAdd->Click(); // a user chosen, then the roles without a choice
+    clickWidget(w->QvButAdd); // a user chosen, then the roles without a choice
     EXPECT_FALSE(w->IsSaveSUR);
     EXPECT_TRUE(userRightRows().isEmpty());
     EXPECT_TRUE(roleRightRows().isEmpty());
@@ -70,11 +70,11 @@ TEST_P(ChooserTest, ListsAndChoicesThatGrantNothing)
     exec("DELETE FROM TSysUser");
     exec("DELETE FROM TSysRolesBasic");
     w = openChooser();
-    w->QvButCheckUsr->Click();
+    clickWidget(w->QvButCheckUsr);
     EXPECT_EQ(w->TVUsrRole->topLevelItemCount(), 0);
-    w->QvButCheckRoles->Click();
+    clickWidget(w->QvButCheckRoles);
     EXPECT_EQ(w->TVUsrRole->topLevelItemCount(), 0);
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_FALSE(w->IsSaveSUR);
     EXPECT_FALSE(w->isVisible());
 }
@@ -84,9 +84,9 @@ TEST_P(ChooserTest, GrantsViewAndDropsARefusal)
     addUserRight("li", "CTRMailSer", 15, 1, 4);
     addUserRight("li", "CTRMailSer", 0, 2, 3, "SL"); // a data right of the key stays
     Frm_AShowUsrAndRole *w = openChooser();
-    w->QvButCheckUsr->Click();
+    clickWidget(w->QvButCheckUsr);
     choose(w->TVUsrRole, w->UserNode("li"));
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_TRUE(w->IsSaveSUR);
     EXPECT_FALSE(w->IsHeldSUR);
     EXPECT_EQ(w->GetType(), 4);
@@ -96,9 +96,9 @@ TEST_P(ChooserTest, GrantsViewAndDropsARefusal)
     EXPECT_EQ(userRightRows(), QStringList({"Userli|CTRMailSer|0|2|3|SL", "Userli|CTRMailSer|1|1|3|"}));
 
     w = openChooser();
-    w->QvButCheckRoles->Click();
+    clickWidget(w->QvButCheckRoles);
     choose(w->TVUsrRole, w->RoleNode("Role2"));
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_TRUE(w->IsSaveSUR);
     EXPECT_EQ(w->GetType(), 5);
     EXPECT_EQ(w->AddRoleSUR->CRName, "出纳");
@@ -123,13 +123,13 @@ TEST_P(ChooserTest, AHolderAlreadyListedIsReportedNotRewritten)
         w->HeldUsersSUR = {"li"};
         w->HeldRolesSUR = {"Role1"};
         if (c.role) {
-            w->QvButCheckRoles->Click();
+            clickWidget(w->QvButCheckRoles);
             choose(w->TVUsrRole, w->RoleNode("Role1"));
         } else {
-            w->QvButCheckUsr->Click();
+            clickWidget(w->QvButCheckUsr);
             choose(w->TVUsrRole, w->UserNode("li"));
         }
-        w->QvButAdd->Click();
+        clickWidget(w->QvButAdd);
         EXPECT_TRUE(w->IsHeldSUR);
         EXPECT_FALSE(w->IsSaveSUR);
         EXPECT_FALSE(w->isVisible());
@@ -143,9 +143,9 @@ TEST_P(ChooserTest, GrantsOnlyForTheSuperUser)
     signInAs("wang", "CTRUserTool");
     const QStringList before = userRightRows();
     Frm_AShowUsrAndRole *w = openChooser();
-    w->QvButCheckUsr->Click();
+    clickWidget(w->QvButCheckUsr);
     choose(w->TVUsrRole, w->UserNode("li"));
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_FALSE(w->IsSaveSUR);
     EXPECT_EQ(userRightRows(), before);
 }
@@ -153,7 +153,7 @@ TEST_P(ChooserTest, GrantsOnlyForTheSuperUser)
 TEST_P(ChooserTest, Screenshot)
 {
     Frm_AShowUsrAndRole *w = openChooser();
-    w->QvButCheckUsr->Click();
+    clickWidget(w->QvButCheckUsr);
     choose(w->TVUsrRole, w->UserNode("wang"));
     screenshot(w, "Frm_AShowUsrAndRole");
 }

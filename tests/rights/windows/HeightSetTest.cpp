@@ -7,6 +7,7 @@
 #include "core/CallByName.h"
 #include "rights/RightVar_Cls.h"
 #include "rights/Rights_Cls.h"
+#include "support/WidgetEvents.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -22,14 +23,8 @@ protected:
     {
         return set ? Rights_Cls::FindRight(set->RDataRight.get(), key) : nullptr;
     }
-    static void chooseKind(Frm_ARightHeightSet *w, const QString &text)
-    {
-        const int index = w->ComboRefuseSelf->findText(text);
-        ASSERT_GE(index, 0);
-        w->ComboRefuseSelf->setCurrentIndex(index);
-        emit w->ComboRefuseSelf->activated(index);
-    }
-    static void clickField(Frm_ARightHeightSet *w, int index) { w->CheRight->box(index)->click(); }
+    static void chooseKind(Frm_ARightHeightSet *w, const QString &text) { chooseComboText(w->ComboRefuseSelf, text); }
+    static void clickField(Frm_ARightHeightSet *w, int index) { clickWidget(w->CheRight->box(index)); }
 };
 
 TEST_P(HeightSetTest, OpeningWithoutARightAddsAnEmptyOneAndApplyWritesIt)
@@ -53,7 +48,7 @@ TEST_P(HeightSetTest, OpeningWithoutARightAddsAnEmptyOneAndApplyWritesIt)
     ASSERT_NE(heldRight(li->CU_UserRefuseRights), nullptr);
     clickField(w, 2);
     EXPECT_EQ(w->WorkFieldList, "SL");
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(userDataRows(), QStringList({"Userli|USE1|4|SL|"}));
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示|保存成功"}));
@@ -66,7 +61,7 @@ TEST_P(HeightSetTest, OpeningWithoutARightAddsAnEmptyOneAndApplyWritesIt)
     EXPECT_TRUE(r->ComboRefuseSelf->isHidden());
     EXPECT_EQ(fieldBoxes(r->CheRight), QStringList({"选择所有字段=0", "名称=1", "数量=1", "日期=1"}));
     clickField(r, 1);
-    r->QvButSave->Click();
+    clickWidget(r->QvButSave);
     EXPECT_EQ(roleDataRows(), QStringList({"Role1|USE1|MC|"}));
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示|保存成功"}));
 }
@@ -78,7 +73,7 @@ TEST_P(HeightSetTest, ApplyWithoutAChangeWritesNothing)
     Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr);
     EXPECT_EQ(fieldBoxes(w->CheRight), QStringList({"选择所有字段=0", "名称=1", "数量=0", "日期=1"}));
     failStatementsWith("TSysUserRights"); // any write would fail the test
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     ado::SetStatementObserver({});
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(messages->notices.isEmpty());
@@ -110,11 +105,11 @@ TEST_P(HeightSetTest, ConditionsGoIntoTheRightShown)
         SelWhereStandIn::answer = c.answer;
         Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr);
         chooseKind(w, c.kind);
-        w->QvButCondisitonSet->Click();
+        clickWidget(w->QvButCondisitonSet);
         EXPECT_EQ(SelWhereStandIn::calls, QStringList({"SetMode2|USE1|", "exec with opener"}));
         EXPECT_EQ(w->WorkCondition, c.answer);
         EXPECT_TRUE(w->RightChanged);
-        w->QvButSave->Click();
+        clickWidget(w->QvButSave);
         EXPECT_EQ(userDataRows(), c.rows);
         EXPECT_EQ(noticeLines(), QStringList({"2|保存提示|保存成功"}));
     }
@@ -144,7 +139,7 @@ TEST_P(HeightSetTest, KindSwitchAsksAboutAnUnappliedChange)
         }
         EXPECT_FALSE(w->RightChanged);
         EXPECT_EQ(fieldBoxes(w->CheRight), QStringList({"选择所有字段=0", "名称=0", "数量=0", "日期=0"}));
-        w->QvButSave->Click();
+        clickWidget(w->QvButSave);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(userDataRows().isEmpty());
         EXPECT_EQ(heldRight(li->CU_UserRights)->RRightSQLTxt, "SL"); // kept in memory only
@@ -194,19 +189,12 @@ TEST_P(HeightSetTest, RightButtonChangesNothingAndTheKeyboardCounts)
     addUser("li");
     Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr);
     QCheckBox *box = w->CheRight->box(1);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(4, 4), box->mapToGlobal(QPointF(4, 4)), Qt::RightButton,
-                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &event);
-    }
+    clickWidget(box, Qt::RightButton);
     EXPECT_EQ(w->CheRight->Value(1), 1);
     EXPECT_FALSE(w->RightChanged);
     EXPECT_TRUE(w->WorkFieldList.isEmpty());
 
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-        QCoreApplication::sendEvent(box, &key);
-    }
+    pressKey(box, Qt::Key_Space);
     EXPECT_EQ(w->CheRight->Value(1), 0);
     EXPECT_TRUE(w->RightChanged);
     EXPECT_EQ(w->WorkFieldList, "MC");
@@ -220,7 +208,7 @@ TEST_P(HeightSetTest, ASecondOpeningStartsFromItsHolder)
     addDataRight("wang", "USE1", 3, "RQ");
     SelWhereStandIn::answer = "USE1.MC='x'";
     Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr);
-    w->QvButCondisitonSet->Click();
+    clickWidget(w->QvButCondisitonSet);
     EXPECT_EQ(w->WorkCondition, "USE1.MC='x'");
     w->close();
     w->UserRHS = holderUser("wang");
@@ -238,7 +226,7 @@ TEST_P(HeightSetTest, AFunctionWithoutATableHasNoFieldsAndNoCondition)
     Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr, "CTRMailSer");
     EXPECT_TRUE(fieldBoxes(w->CheRight).isEmpty());
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w->QvButCondisitonSet->Click();
+    clickWidget(w->QvButCondisitonSet);
     EXPECT_EQ(boxPrompts(), QStringList({"请选择需要设置条件的台帐!!!"}));
     EXPECT_TRUE(SelWhereStandIn::calls.isEmpty());
 }
@@ -249,13 +237,13 @@ TEST_P(HeightSetTest, AFailedWriteIsLoggedAndKeepsTheWindowOpen)
     Frm_ARightHeightSet *w = openHeightSet(holderUser("li"), nullptr);
     clickField(w, 3);
     failStatementsWith("TSysUserRights");
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     ado::SetStatementObserver({});
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->RightChanged);
     EXPECT_TRUE(messages->notices.isEmpty());
     EXPECT_TRUE(userDataRows().isEmpty());
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(userDataRows(), QStringList({"Userli|USE1|3|RQ|"}));
 }

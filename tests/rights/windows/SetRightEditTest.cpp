@@ -35,8 +35,8 @@ void answerSetRightInputs(QStringList texts)
         }
         EXPECT_EQ(box->Lab_Exp->text(), "请输入角色名称:");
         EXPECT_EQ(box->windowTitle(), "增加角色");
-        box->Txt_Input->setText(texts.takeFirst());
-        box->OKButton->click();
+        typeInto(box->Txt_Input, texts.takeFirst());
+        clickWidget(box->OKButton);
         answerSetRightInputs(texts);
     });
 }
@@ -67,12 +67,12 @@ TEST_P(SetRightEditTest, LevelBoxesOfAUsersFunctionRight)
         Frm_OSetRight *w = openWindow();
         chooseUser(w, "li");
         if (c.refuse)
-            w->CheRefuseSelfSR->click();
+            clickWidget(w->CheRefuseSelfSR);
         chooseFunction(w, QString(), "CTRMailSer");
         for (int box : c.clicks)
             clickBox(w, box);
         EXPECT_TRUE(w->UserChangedSR);
-        w->QvButSaveSR->Click();
+        save(w);
         EXPECT_FALSE(w->UserChangedSR);
         EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存用户功能权限成功！"}));
         EXPECT_EQ(userRightRows(),
@@ -114,13 +114,13 @@ TEST_P(SetRightEditTest, FieldBoxesByRuleAndHolder)
         Frm_OSetRight *w = openWindow();
         chooseUser(w, "li");
         if (c.refuse)
-            w->CheRefuseSelfSR->click();
+            clickWidget(w->CheRefuseSelfSR);
         if (c.role)
             chooseRole(w, "RoleA");
         chooseLedger(w);
         for (int box : c.clicks)
             clickBox(w, box);
-        w->Save();
+        save(w);
         EXPECT_EQ(noticeLines(), QStringList({QString("2|保存提示：|") + c.notice}));
         EXPECT_EQ(c.role ? roleRightRows() : userRightRows(), QStringList({c.row}));
         windows.clear();
@@ -133,18 +133,18 @@ TEST_P(SetRightEditTest, ThreeTickedEntriesAreSavedWithTheCurrentLevel)
     Frm_OSetRight *w = openWindow();
     chooseRole(w, "RoleA");
     chooseFunction(w, "FirstTable", "FirstSelect");
+    for (const char *entry : {"CTRMailSer", "R5", "USE1"})
+        tickEntry(w, entry);
     chooseEntry(w, "R5");
     clickBox(w, 1);
-    for (const char *entry : {"CTRMailSer", "R5", "USE1"})
-        w->RightsEntry(entry)->setCheckState(0, Qt::Checked);
-    w->Save();
+    save(w);
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存角色功能权限成功！"}));
     QStringList stored = roleRightRows();
     stored.sort();
     EXPECT_EQ(stored, QStringList({"RoleA|CTRMailSer|1|1||", "RoleA|Sel5|1|1||", "RoleA|USE1|1|1||"}));
     // Nothing changed since: the next save tells so.
     messages->notices.clear();
-    w->Save();
+    save(w);
     EXPECT_EQ(noticeLines(), QStringList({"2||没有设置变动！"}));
 }
 
@@ -177,14 +177,14 @@ TEST_P(SetRightEditTest, ConditionThroughTheBuilder)
         } else {
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         }
-        w->QvButSetConditionSR->Click();
+        clickWidget(w->QvButSetConditionSR);
         EXPECT_EQ(SelWhereStandIn::calls, c.builder);
         EXPECT_EQ(w->UserChangedSR, c.changed);
         if (!c.data) {
             EXPECT_EQ(boxPrompts(), QStringList({"请确定你当前的选择是数据权限，并且你已经选择需要设置条件的数据文件！！"}));
         }
         if (c.changed) {
-            w->Save();
+            save(w);
             EXPECT_EQ(rows("SELECT URs_RightsKey, URs_RightsSQLWhere FROM TSysUserRights"), QStringList({"Sel5|USE1.SL>3"}));
         }
         windows.clear();
@@ -216,7 +216,8 @@ TEST_P(SetRightEditTest, AddRoleAndDeleteRole)
         for (int answer : c.answers)
             MessageBoxService::queueAnswer(answer);
         answerSetRightInputs(c.inputs);
-        w->AddRole();
+        rightClickHolders(w);
+        chooseInPopup("添加角色");
         EXPECT_EQ(rows("SELECT RB_RoleKey FROM TSysRolesBasic ORDER BY RB_RoleKey"), c.roles);
         EXPECT_EQ(w->HolderKindSR, c.holder);
         if (!c.answers.isEmpty()) {
@@ -228,8 +229,12 @@ TEST_P(SetRightEditTest, AddRoleAndDeleteRole)
     chooseRole(w, "RoleN");
     EXPECT_EQ(shownBoxes(w), QStringList());
 
-    // With a user as holder there is nothing to delete.
+    // With a user as holder there is nothing to delete: the menu does not offer it, and the
+    // command refuses all the same.
     chooseUser(w, "li");
+    rightClickHolders(w, w->UserNode("li"));
+    EXPECT_FALSE(w->RolePopupSR->FindControl(Frm_OSetRight::CommandDeleteRole)->isEnabled());
+    closePopup();
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     w->DeleteRole();
@@ -243,14 +248,15 @@ TEST_P(SetRightEditTest, AddRoleAndDeleteRole)
     ASSERT_TRUE(w->RoleChangedSR);
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w->DeleteRole();
+    rightClickHolders(w, w->RoleNode("RoleN"));
+    chooseInPopup("删除角色");
     EXPECT_EQ(boxPrompts(), QStringList({"删除角色成功"}));
     EXPECT_EQ(w->RoleNode("RoleN"), nullptr);
     EXPECT_EQ(rows("SELECT RB_RoleKey FROM TSysRolesBasic"), QStringList({"RoleOld"}));
     EXPECT_EQ(w->HolderKindSR, 0);
     EXPECT_TRUE(shownBoxes(w).isEmpty());
     messages->notices.clear();
-    w->Save();
+    save(w);
     EXPECT_EQ(noticeLines(), QStringList({"2||没有设置变动！"}));
     EXPECT_TRUE(roleRightRows().isEmpty());
 }
@@ -270,10 +276,11 @@ TEST_P(SetRightEditTest, PopupOffersDeleteOnlyOnARole)
     EXPECT_EQ(add->IconId(), 1);
     EXPECT_EQ(deleting->IconId(), 2);
     for (const auto &[node, enabled] : {std::pair{w->RoleNode("RoleA"), true}, std::pair{w->UserNode("li"), false}}) {
-        w->TVRoleSR->setCurrentItem(node);
-        w->ShowRolePopup(QPoint(10, 10));
+        rightClickHolders(w, node);
+        EXPECT_EQ(w->TVRoleSR->currentItem(), node);
+        EXPECT_EQ(QApplication::activePopupWidget(), w->RolePopupSR->widget());
         EXPECT_EQ(deleting->isEnabled(), enabled);
-        w->RolePopupSR->widget()->hide();
+        closePopup();
     }
 }
 
@@ -292,8 +299,9 @@ TEST_P(SetRightEditTest, UnsavedQuestionOnMouseMoveAndBeforeASwitch)
         {"mouse over the left pane, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { moveOver(w->PicChooseSR); },
          "3"},
         // The refuse switch from the keyboard: the edits are saved as the own rights they were.
-        {"refuse switch, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { w->CheRefuseSelfSR->click(); }, "3"},
-        {"class from the keyboard, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { chooseClass(w, 2); }, "3"},
+        {"refuse switch, OK", MessageBoxService::IdOk, [](Frm_OSetRight *w) { pressKey(w->CheRefuseSelfSR, Qt::Key_Space); }, "3"},
+        {"class from the keyboard, OK", MessageBoxService::IdOk,
+         [](Frm_OSetRight *w) { pressKey(w->TVDataControlSR, Qt::Key_Down); }, "3"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,20 +332,11 @@ TEST_P(SetRightEditTest, KeysActAsClicksAndOtherButtonsChangeNothing)
     chooseUser(w, "li");
     chooseFunction(w, QString(), "CTRMailSer");
     QCheckBox *modify = w->CheRightSR->box(2);
-    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        const QPointF inside(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, inside, modify->mapToGlobal(inside), button, button, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, inside, modify->mapToGlobal(inside), button, Qt::NoButton,
-                            Qt::NoModifier);
-        QCoreApplication::sendEvent(modify, &press);
-        QCoreApplication::sendEvent(modify, &release);
-    }
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        clickWidget(modify, button);
     EXPECT_EQ(w->CheRightSR->Value(2), 0);
     EXPECT_FALSE(w->UserChangedSR);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-    QCoreApplication::sendEvent(modify, &press);
-    QCoreApplication::sendEvent(modify, &release);
+    pressKey(modify, Qt::Key_Space);
     EXPECT_EQ(shownBoxes(w), QStringList({"选择权限级别=0", "查看=0", "修改=1", "删除=0", "添加=0"}));
     EXPECT_TRUE(w->UserChangedSR);
     EXPECT_EQ(w->EditUserSR->GetUserControlLevel("CTRMailSer", 3), 3);
@@ -351,13 +350,13 @@ TEST_P(SetRightEditTest, AFailingWriteIsLoggedAndKeepsItsFlag)
     chooseFunction(w, QString(), "CTRMailSer");
     clickBox(w, 1);
     failStatementsWith("TSysUserRights");
-    w->Save();
+    save(w);
     ado::SetStatementObserver({});
     EXPECT_TRUE(messages->notices.isEmpty());
     EXPECT_TRUE(w->UserChangedSR);
     EXPECT_TRUE(errorLogRows().join("\n").contains("Err on Save Data!"));
     EXPECT_TRUE(userRightRows().isEmpty());
-    w->Save();
+    save(w);
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存用户功能权限成功！"}));
 }
 
@@ -408,7 +407,7 @@ TEST_P(SetRightPostTest, RoleBoxesOfAPost)
         for (int box : c.clicks)
             clickBox(w, box);
         EXPECT_TRUE(w->PostChangedSR);
-        w->Save();
+        save(w);
         EXPECT_FALSE(w->PostChangedSR);
         EXPECT_EQ(noticeLines(), QStringList({"2|保存提示：|保存岗位角色成功！"}));
         EXPECT_EQ(storedLinks(), c.stored);
@@ -426,7 +425,7 @@ TEST_P(SetRightPostTest, AFailedPostStepStopsTheUserStep)
     clickBox(w, 1);
     ASSERT_TRUE(w->UserChangedSR && w->PostChangedSR);
     failStatementsWith("TSysOrStaRoles");
-    w->Save();
+    save(w);
     ado::SetStatementObserver({});
     EXPECT_TRUE(messages->notices.isEmpty());
     EXPECT_TRUE(w->PostChangedSR);

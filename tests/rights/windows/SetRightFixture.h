@@ -17,17 +17,22 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "controls/QvButton.h"
 #include "rights/CheckBoxArray.h"
 #include "rights/UserKey.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/RightsWindows.h"
 #include "widgets/WindowRegistry.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
+#include "TreeInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -149,7 +154,7 @@ protected:
     static void choose(QTreeWidget *tree, QTreeWidgetItem *node)
     {
         ASSERT_NE(node, nullptr);
-        tree->setCurrentItem(node);
+        clickItem(tree, tree->indexFromItem(node));
     }
     static void chooseUser(Frm_OSetRight *w, const QString &name) { choose(w->TVRoleSR, w->UserNode(name)); }
     static void chooseRole(Frm_OSetRight *w, const QString &key) { choose(w->TVRoleSR, w->RoleNode(key)); }
@@ -174,7 +179,42 @@ protected:
         chooseEntry(w, key);
     }
 
-    static void clickBox(Frm_OSetRight *w, int index) { w->CheRightSR->box(index)->click(); }
+    static void clickBox(Frm_OSetRight *w, int index) { clickWidget(w->CheRightSR->box(index)); }
+    static void save(Frm_OSetRight *w) { clickWidget(w->QvButSaveSR); }
+
+    // A click on the check box of the list entry (which, as any click on it, chooses it too).
+    static void tickEntry(Frm_OSetRight *w, const QString &key)
+    {
+        QTreeWidgetItem *entry = w->RightsEntry(key);
+        ASSERT_NE(entry, nullptr) << key.toStdString();
+        clickCheckOf(w->TVRightsListSR, entry);
+    }
+
+    // The right button over the holder tree: on the node, or below the nodes when none is given.
+    static void rightClickHolders(Frm_OSetRight *w, QTreeWidgetItem *node = nullptr)
+    {
+        QTreeWidget *tree = w->TVRoleSR;
+        if (node) {
+            clickItem(tree, tree->indexFromItem(node), Qt::RightButton);
+            return;
+        }
+        clickAt(tree->viewport(), QPoint(tree->viewport()->width() / 2, tree->viewport()->height() - 3), Qt::RightButton);
+    }
+    // The item of the holder tree's popup menu, once it is open.
+    static void chooseInPopup(const QString &item)
+    {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no popup menu is open";
+            return;
+        }
+        chooseMenuItem(menu, item);
+    }
+    static void closePopup()
+    {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            pressKey(menu, Qt::Key_Escape);
+    }
 
     // The shown boxes as "caption=value", in order.
     static QStringList shownBoxes(const Frm_OSetRight *w)
@@ -232,9 +272,7 @@ protected:
     // The mouse moving over a widget, as the unsaved-changes question watches it.
     static void moveOver(QWidget *widget)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
+        sendMouse(widget, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
     }
 
     static void screenshot(QWidget *window, const QString &name)

@@ -64,10 +64,10 @@ TEST_P(SetRightWindowTest, FunctionListOnceAndRightKeysOfItsEntries)
     EXPECT_EQ(w->RightKeySR, "CTRMailSer");
     EXPECT_EQ(topTexts(w->TVRightsListSR).size(), 15);
     EXPECT_EQ(w->TVRightsListSR->topLevelItem(0)->text(0), "数据备份与恢复");
-    w->RightsEntry("CTRMailSer")->setCheckState(0, Qt::Checked);
+    tickEntry(w, "CTRMailSer");
     QTreeWidgetItem *first = w->TVRightsListSR->topLevelItem(0);
     // "功能权限" again rebuilds nothing.
-    w->SwitchClass(w->TVDataControlSR->topLevelItem(0));
+    chooseClass(w, 1);
     EXPECT_EQ(w->TVRightsListSR->topLevelItem(0), first);
     EXPECT_EQ(w->RightsEntry("CTRMailSer")->checkState(0), Qt::Checked);
 
@@ -92,7 +92,7 @@ TEST_P(SetRightWindowTest, FunctionListOnceAndRightKeysOfItsEntries)
         EXPECT_EQ(w->RightKeySR, c.rightKey);
     }
     // Ticking a list root ticks its items.
-    w->RightsEntry("FirstTable")->setCheckState(0, Qt::Checked);
+    tickEntry(w, "FirstTable");
     EXPECT_EQ(w->RightsEntry("USE1")->checkState(0), Qt::Checked);
     EXPECT_FALSE(w->UserChangedSR);
 }
@@ -123,7 +123,7 @@ TEST_P(SetRightWindowTest, RightsNotHeldReadAsNotHeldByKindAndRule)
         Frm_OSetRight *w = openWindow();
         chooseUser(w, "li");
         if (c.refuse)
-            w->CheRefuseSelfSR->click();
+            clickWidget(w->CheRefuseSelfSR);
         if (c.data)
             chooseLedger(w);
         else
@@ -276,7 +276,7 @@ TEST_P(SetRightWindowTest, TheSharedWindowStartsAfreshAtEveryOpening)
     addUser("li");
     Frm_OSetRight *w = openWindow();
     chooseLedger(w);
-    w->CheRefuseSelfSR->click();
+    clickWidget(w->CheRefuseSelfSR);
     clickBox(w, 1);
     w->hide();
     w->show();

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
     {
         QListWidgetItem *item = w->Item(name);
         ASSERT_NE(item, nullptr);
-        w->LV->setCurrentItem(item);
+        clickItem(w->LV, w->LV->indexFromItem(item));
     }
     static QvButton *command(Frm_UserManage *w, const QString &caption)
     {
@@ -152,9 +153,9 @@ TEST_P(UserListsTest, PersonnelList)
     EXPECT_EQ(w->PicButtom->width(), w->QvBut_Option.last()->geometry().right() + 1 + tw(30));
 
     // Nothing selected: modify and delete do nothing.
-    w->LV->setCurrentItem(nullptr);
-    command(w.get(), "修改")->click();
-    command(w.get(), "删除")->click();
+    ASSERT_EQ(w->LV->currentItem(), nullptr);
+    clickWidget(command(w.get(), "修改"));
+    clickWidget(command(w.get(), "删除"));
     EXPECT_EQ(userNames().size(), 3);
     EXPECT_TRUE(tips().isEmpty());
 
@@ -163,9 +164,9 @@ TEST_P(UserListsTest, PersonnelList)
         SCOPED_TRACE(name);
         messages->tips.clear();
         exec(QStringLiteral("UPDATE TSysUser SET UserName = '%1' WHERE UPPER(UserName) = 'ADMIN'").arg(QLatin1String(name)));
-        command(w.get(), "刷新")->click();
+        clickWidget(command(w.get(), "刷新"));
         choose(w.get(), name);
-        command(w.get(), "删除")->click();
+        clickWidget(command(w.get(), "删除"));
         EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
         EXPECT_EQ(userNames().size(), 3);
     }
@@ -175,24 +176,27 @@ TEST_P(UserListsTest, PersonnelList)
         auto *account = qobject_cast<Frm_User *>(modal);
         ASSERT_NE(account, nullptr);
         EXPECT_EQ(account->windowTitle(), "增加用户");
-        account->SetFieldText(0, "chen");
-        account->QvBut_Appl->click();
+        typeText(account->TetName, "chen");
+        clickWidget(account->QvBut_Appl);
     });
-    command(w.get(), "增加")->click();
+    clickWidget(command(w.get(), "增加"));
     EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li", "wang"}));
 
     // Modify shows the selected account.
     choose(w.get(), "li");
     closeNextModal([](QWidget *modal) { EXPECT_EQ(modal->windowTitle(), "修改用户(li)"); });
-    command(w.get(), "修改")->click();
+    clickWidget(command(w.get(), "修改"));
 
     choose(w.get(), "wang");
-    command(w.get(), "删除")->click();
+    clickWidget(command(w.get(), "删除"));
     EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li"}));
 
-    // A label edit adds the "名称" column once.
-    w->LV->editItem(w->Item("li"));
-    w->BeforeLabelEdit(); // a second edit
+    // A label edit (F2 on the chosen name) adds the "名称" column once.
+    choose(w.get(), "li");
+    pressKey(w->LV, Qt::Key_F2);
+    pressKey(w->LV, Qt::Key_Escape);
+    pressKey(w->LV, Qt::Key_F2); // a second edit
+    pressKey(w->LV, Qt::Key_Escape);
     EXPECT_EQ(w->ColumnTexts, QStringList({"名称"}));
     EXPECT_EQ(w->ColumnKeys, QStringList({"Tname"}));
     EXPECT_EQ(w->LV->viewMode(), QListView::ListMode);
@@ -212,40 +216,40 @@ TEST_P(UserListsTest, PasswordResetAndDeletion)
     EXPECT_EQ(w->ItemOf("li"), 1);
 
     // Nothing selected: nothing happens.
-    w->QvBut_Clear->click();
-    w->QvBut_Del->click();
+    clickWidget(w->QvBut_Clear);
+    clickWidget(w->QvBut_Del);
     EXPECT_TRUE(tips().isEmpty());
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_EQ(userNames().size(), 3);
 
     // Another account's password goes back to the initial one; the log names it, under the administrator.
-    w->ImgCom_User->setCurrentIndex(w->ItemOf("li"));
-    w->QvBut_Clear->click();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
+    clickWidget(w->QvBut_Clear);
     CUser_cls li;
     ASSERT_TRUE(li.ReadByName("li"));
     EXPECT_TRUE(li.checkUp_PDW("415263"));
     EXPECT_EQ(logRows(), QStringList({"admin|修改用户【li】密码|修改数据"}));
     // The super user resets his own password.
-    w->ImgCom_User->setCurrentIndex(w->ItemOf("ADMIN"));
-    w->QvBut_Clear->click();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("ADMIN"));
+    clickWidget(w->QvBut_Clear);
     CUser_cls admin;
     ASSERT_TRUE(admin.ReadByName("ADMIN"));
     EXPECT_TRUE(admin.checkUp_PDW("415263"));
     // ... and is protected from deletion.
-    w->QvBut_Del->click();
+    clickWidget(w->QvBut_Del);
     EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
     EXPECT_EQ(userNames().size(), 3);
 
     // A reset that finds no account fails.
     exec("DELETE FROM TSysUser WHERE UserName = 'wang'");
-    w->ImgCom_User->setCurrentIndex(w->ItemOf("wang"));
-    w->QvBut_Clear->click();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("wang"));
+    clickWidget(w->QvBut_Clear);
     EXPECT_EQ(tips().last(), "|修改不成功!");
-    w->QvBut_Del->click();
+    clickWidget(w->QvBut_Del);
     EXPECT_NE(w->ItemOf("wang"), -1) << "a failed deletion keeps the item";
 
-    w->ImgCom_User->setCurrentIndex(w->ItemOf("li"));
-    w->QvBut_Del->click();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
+    clickWidget(w->QvBut_Del);
     EXPECT_EQ(listed(w->ImgCom_User), QStringList({"ADMIN", "wang"}));
     EXPECT_EQ(userNames(), QStringList({"ADMIN"}));
     screenshot(w.get(), "Frm_UserPaw");
@@ -258,8 +262,8 @@ TEST_P(UserListsTest, SuperUsersPasswordIsResetOnlyByHimself)
     signInAs("tool", "CTRUserTool");
     auto w = openPaw();
     ASSERT_TRUE(w->isVisible());
-    w->ImgCom_User->setCurrentIndex(w->ItemOf("admin"));
-    w->QvBut_Clear->click();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("admin"));
+    clickWidget(w->QvBut_Clear);
     EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
     CUser_cls admin;
     ASSERT_TRUE(admin.ReadByName("admin"));
@@ -333,8 +337,8 @@ TEST_P(UserListsTest, CompanyInformation)
             EXPECT_EQ(w.FieldText(i), "") << i;
         const char *const typed[] = {" 星河 公司 ", "张三", "010", "a@b.c", "财务部", "  说明\n第二行  "};
         for (int i = 0; i < 6; ++i)
-            w.SetFieldText(i, QString::fromUtf8(typed[i]));
-        w.QvBut_Appl->click();
+            typeText(i < 5 ? static_cast<QWidget *>(w.Tet_Field.at(i)) : w.TetNotes, QString::fromUtf8(typed[i]));
+        clickWidget(w.QvBut_Appl);
         EXPECT_FALSE(w.isVisible());
         screenshot(&w, "Frm_EditOneTable");
     }
@@ -352,8 +356,8 @@ TEST_P(UserListsTest, CompanyInformation)
         w.show();
         const QString first = w.FieldText(0);
         EXPECT_EQ(w.FieldText(1), first == "一" ? "" : "王");
-        w.SetFieldText(2, " 020 ");
-        w.QvBut_Appl->click();
+        typeText(w.Tet_Field.at(2), " 020 ");
+        clickWidget(w.QvBut_Appl);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo").toInt(), 2);
         EXPECT_EQ(rows("SELECT UTel FROM TSysUserInfo WHERE UComply = " + literal(first)), QStringList({"020"}));
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE UTel IS NULL").toInt(), 1);
@@ -368,8 +372,8 @@ TEST_P(UserListsTest, CompanyInformation)
     {
         Frm_EditOneTable w;
         w.show();
-        w.SetFieldText(0, "变了");
-        w.QvBut_close->click();
+        typeText(w.Tet_Field.at(0), "变了");
+        clickWidget(w.QvBut_close);
         EXPECT_FALSE(w.isVisible());
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE UComply = '变了'").toInt(), 0);
@@ -381,11 +385,11 @@ TEST_P(UserListsTest, CompanyInformation)
     {
         Frm_EditOneTable w;
         w.show();
-        w.SetFieldText(0, "坏");
+        typeText(w.Tet_Field.at(0), "坏");
         messages->questions.clear();
         messages->errors.clear();
         MessageBoxService::clear();
-        w.QvBut_Appl->click();
+        clickWidget(w.QvBut_Appl);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.FieldText(0), "坏");
         EXPECT_EQ(tips().last(), "|存在错误,保存不成功.");

@@ -72,7 +72,7 @@ protected:
     {
         QTreeWidgetItem *node = window->nodes()->Find(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        emit window->TreeV->itemClicked(node, 0);
+        clickItem(window->TreeV, window->TreeV->indexFromItem(node));
     }
     QTreeWidgetItem *node(const QString &text) const
     {
@@ -86,7 +86,7 @@ protected:
     {
         QTreeWidgetItem *item = node(text);
         ASSERT_NE(item, nullptr) << text.toStdString();
-        emit window->TreeV->itemClicked(item, 0);
+        clickItem(window->TreeV, window->TreeV->indexFromItem(item));
     }
     spread::SheetModel *sheet() const { return window->fpSpd_Log->sheet(); }
     // Column 3 (the entry texts) of the sheet's rows.
@@ -136,7 +136,7 @@ TEST_P(UserLogViewerTest, ANodeShowsItsEntriesAndTheirCountOnce)
         clickText(c.node);
         EXPECT_EQ(shown(), c.entries);
         ASSERT_NE(node(c.text), nullptr);
-        emit window->TreeV->itemClicked(node(c.text), 0); // again: still one count
+        clickText(c.text); // again: still one count
         EXPECT_NE(node(c.text), nullptr);
         EXPECT_EQ(shown(), c.entries);
     }

@@ -71,8 +71,7 @@ protected:
     {
         QTreeWidgetItem *node = w->UserNode(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        w->TV_User->setCurrentItem(node);
-        emit w->TV_User->itemClicked(node, 0);
+        clickItem(w->TV_User, w->TV_User->indexFromItem(node));
     }
     // Clicks the rights-tree nodes of the keys in turn.
     static void clickRights(Frm_UserMagNew *w, const QStringList &keys)
@@ -80,8 +79,7 @@ protected:
         for (const QString &key : keys) {
             QTreeWidgetItem *node = w->RightsNode(key);
             ASSERT_NE(node, nullptr) << key.toStdString();
-            w->TV_Rights->setCurrentItem(node);
-            emit w->TV_Rights->itemClicked(node, 0);
+            clickItem(w->TV_Rights, w->TV_Rights->indexFromItem(node));
         }
     }
     // The user's own right of the item under the list of the class: source root, class, list, item.
@@ -97,14 +95,8 @@ protected:
         keys << prefix + cls + (list.isEmpty() ? "" : "," + list) + "," + item;
         return keys;
     }
-    static void click(Frm_UserMagNew *w, int index) { w->CheRight->box(index)->click(); }
-    static void rightRelease(Frm_UserMagNew *w, int index)
-    {
-        QCheckBox *box = w->CheRight->box(index);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), box->mapToGlobal(QPointF(3, 3)),
-                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &release);
-    }
+    static void click(Frm_UserMagNew *w, int index) { clickWidget(w->CheRight->box(index)); }
+    static void rightClick(Frm_UserMagNew *w, int index) { clickWidget(w->CheRight->box(index), Qt::RightButton); }
     static QStringList shown(const Frm_UserMagNew *w)
     {
         QStringList boxes;
@@ -125,12 +117,12 @@ protected:
                 answerInputs(texts, last); // the next box is not up yet
                 return;
             }
-            box->Txt_Input->setText(texts.first());
+            typeInto(box->Txt_Input, texts.first());
             answerInputs(texts.mid(1), box);
             if (texts.first().isEmpty())
-                box->CancelButton->Click();
+                clickWidget(box->CancelButton);
             else
-                box->OKButton->Click();
+                clickWidget(box->OKButton);
         });
     }
     QStringList userRoleRows() { return rows("SELECT UR_UserName, UR_RoleKey FROM TSysUserRoles ORDER BY UR_XH"); }
@@ -344,7 +336,7 @@ TEST_P(UserMagNewTest, ControlBoxEditsAndSaves)
         EXPECT_EQ(w->CurrentLevel, c.level);
         EXPECT_FALSE(w->RightsSaved);
         EXPECT_TRUE(userRightRows().isEmpty()); // memory only until saved
-        w->QvButEnter->Click();
+        clickWidget(w->QvButEnter);
         EXPECT_TRUE(w->RightsSaved);
         EXPECT_EQ(userRightRows(), QStringList({QStringLiteral("Userli|%1|%2|1|3|").arg(c.entry, c.stored)}));
         CUser_cls reader;
@@ -360,7 +352,7 @@ TEST_P(UserMagNewTest, SavedQueryRightIsTheOneTheChecksRead)
     clickUser(w, "Userli");
     clickRights(w, path("UserSelfRightKey", "ControlRightTVR", "FirstSelect", "Sel5"));
     click(w, 1);
-    w->QvButEnter->Click();
+    clickWidget(w->QvButEnter);
     CUser_cls reader;
     reader.uName = "li";
     EXPECT_EQ(reader.GetUserLevelByKey("Sel5"), 1);
@@ -396,7 +388,7 @@ TEST_P(UserMagNewTest, DataBoxEdits)
         for (int box : c.clicks)
             click(w, box);
         EXPECT_EQ(w->CurrentHiddenText, c.text);
-        w->QvButEnter->Click();
+        clickWidget(w->QvButEnter);
         EXPECT_EQ(rows("SELECT URs_RightsSQLTxt FROM TSysUserRights"), QStringList({c.text}));
         mags.clear();
     }
@@ -409,7 +401,7 @@ TEST_P(UserMagNewTest, RightClickMarksUnsavedAndDiscardRestores)
     clickUser(w, "Userli");
     clickRights(w, path("UserSelfRightKey", "ControlRightTVR", "", "CTRUserTool"));
     const QStringList before = shown(w);
-    rightRelease(w, 2);
+    rightClick(w, 2);
     EXPECT_EQ(shown(w), before);
     EXPECT_FALSE(w->RightsSaved);
     EXPECT_EQ(w->CurrentLevel, 3);
@@ -454,7 +446,7 @@ TEST_P(UserMagNewTest, RoleAssignment)
     // A role ticked and applied is the one the engine reads for the user.
     clickRights(w, {"RoleRightKey"});
     click(w, 2);
-    w->QvButEnter->Click();
+    clickWidget(w->QvButEnter);
     EXPECT_EQ(userRoleRows(), QStringList({"li|RoleA", "li|RoleB"}));
     CUser_cls reader;
     reader.uName = "li";
@@ -469,10 +461,10 @@ TEST_P(UserMagNewTest, RoleRightsSaved)
     clickUser(w, "RoleB");
     clickRights(w, path("", "ControlRightTVR", "FirstReport", "Rep5"));
     click(w, 2);
-    w->QvButEnter->Click();
+    clickWidget(w->QvButEnter);
     clickRights(w, path("", "DataRightTVR", "FirstSelect", "Sel5"));
     click(w, 1);
-    w->QvButEnter->Click();
+    clickWidget(w->QvButEnter);
     EXPECT_EQ(roleRightRows(), QStringList({"RoleB|Rep5|2|1||", "RoleB|Sel5||2|MC|"}));
 }
 
@@ -501,7 +493,7 @@ TEST_P(UserMagNewTest, AddingRoles)
         for (int answer : c.questionAnswers)
             MessageBoxService::queueAnswer(answer);
         answerInputs(c.answers);
-        w->QvButton1->Click();
+        clickWidget(w->QvButton1);
         EXPECT_EQ(w->AllRoles->Count(), c.roles);
         EXPECT_EQ(w->UserNode("TRoleListKey")->childCount(), c.roles);
         if (c.added.isEmpty()) {
@@ -576,7 +568,10 @@ TEST_P(UserMagNewTest, Screenshot)
     clickUser(w, "Userli");
     clickRights(w, path("UserSelfRightKey", "ControlRightTVR", "", "CTRMailSer"));
     EXPECT_EQ(shown(w), QStringList({"全选=0", "查看=1", "操作=1"}));
-    w->UserNode("TUsers")->setExpanded(true);
+    if (!w->UserNode("TUsers")->isExpanded()) // its arrow clicked
+        clickAt(w->TV_User->viewport(), w->TV_User->visualItemRect(w->UserNode("TUsers")).topLeft()
+                                            + QPoint(-w->TV_User->indentation() / 2, w->TV_User->visualItemRect(w->UserNode("TUsers")).height() / 2));
+    EXPECT_TRUE(w->UserNode("TUsers")->isExpanded());
     screenshot(w, "Frm_UserMagNew");
 }
 

@@ -2,6 +2,8 @@
 // ledgers it edits and stores, and who may change what through it.
 
 #include "AccountWindowFixture.h"
+#include "TreeInput.h"
+#include "ledger/windows/SheetCellInput.h"
 
 #include "controls/QvButton.h"
 #include "ledger/TFields.h"
@@ -37,6 +39,8 @@ protected:
         exec(QStringLiteral("CREATE TABLE TSysDBConfig (DBC_XH INTEGER PRIMARY KEY AUTOINCREMENT, DBC_Table VarWChar(255), "
                             "DBC_TableT VarWChar(255), DBC_Where MEMO, DBC_User VarWChar(255))"));
         exec(QStringLiteral("CREATE TABLE TLedA (ID INTEGER PRIMARY KEY AUTOINCREMENT, ZT VarWChar(255), MC VarWChar(255))"));
+        exec(QStringLiteral("CREATE TABLE TLedB (ID INTEGER PRIMARY KEY AUTOINCREMENT, BM VarWChar(255))"));
+        exec(QStringLiteral("INSERT INTO TLedB (BM) VALUES ('销售部')"));
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         addLedger("TLedA", "甲台帐", {{"ZT", "状态"}, {"MC", "名称"}});
         addLedger("TLedB", "乙台帐", {{"BM", "部门"}});
@@ -73,8 +77,7 @@ protected:
     {
         QTreeWidgetItem *node = window->userTree()->Find(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        window->Tv_User->setCurrentItem(node);
-        emit window->Tv_User->itemClicked(node, 0);
+        clickItem(window->Tv_User, window->Tv_User->indexFromItem(node));
     }
     spread::SheetModel *grid() const { return window->fpSpPOW->sheet(); }
     spread::SheetModel *filters() const { return window->fpSpt_Input->sheet(); }
@@ -86,27 +89,70 @@ protected:
             boxes += QString::number(grid()->value(4, row).toInt());
         return boxes;
     }
-    void clickBox(int col, int row, int value)
+    // The permission grid shown in place of the filters when it is not yet (the pane switch pressed).
+    void showGrid()
     {
-        grid()->setValue(col, row, value);
-        emit window->fpSpPOW->buttonClicked(col, row);
+        if (!window->Fr2->isVisible())
+            clickWidget(window->QvButDBWhere);
+        ASSERT_TRUE(window->Fr2->isVisible());
+    }
+    // Clicks the box of the permission grid until it shows the value.
+    void tick(int col, int row, int value)
+    {
+        showGrid();
+        sheetinput::tickCell(window->fpSpPOW, col, row, value != 0);
+    }
+    void save()
+    {
+        showGrid();
+        clickWidget(window->QvBut_Save);
     }
     QVariant funPow(const QString &name) { return column(name, "UserFucPow"); }
 
-    // A filter row typed into the sheet: ledger caption, field (chosen: tag and caption), list, exclude.
-    void typeRow(int row, const QString &ledger, const QString &field, const QString &list, bool exclude = false)
+    // The filter pane shown in place of the grid ("数据限定" pressed) when it is not yet.
+    void showFilters()
     {
-        window->PrepareFilterRow(row);
-        filters()->setText(1, row, ledger);
-        filters()->setTag(2, row, field);
-        filters()->setText(2, row, field);
-        filters()->setText(3, row, list);
-        filters()->setValue(4, row, exclude ? 1 : 0);
+        if (!window->Fr3->isVisible())
+            clickWidget(window->QvButDBWhere);
+        ASSERT_TRUE(window->Fr3->isVisible());
+    }
+    void clickFilterCell(int col, int row) { sheetinput::clickCell(window->fpSpt_Input, col, row); }
+    // Types the text over what the filter cell holds: a click, F2, the old text selected and
+    // deleted, the keys, Enter.
+    void retypeFilterCell(int col, int row, const QString &text)
+    {
+        clickFilterCell(col, row);
+        pressKey(window->fpSpt_Input, Qt::Key_F2);
+        pressKey(window->fpSpt_Input, Qt::Key_A, Qt::ControlModifier);
+        pressKey(window->fpSpt_Input, Qt::Key_Delete);
+        if (!text.isEmpty())
+            typeKeys(window->fpSpt_Input, text);
+        pressKey(window->fpSpt_Input, Qt::Key_Return);
+    }
+    // A field chosen with the chooser below the sheet: its caption in the list of fields, the
+    // first of its values ticked, "应用" pressed. The value lands in the list column too.
+    void chooseField(const QString &caption)
+    {
+        chooseComboText(window->ImgC, caption);
+        ASSERT_GT(window->LtV->count(), 0) << "no value to tick";
+        clickCheckOf(window->LtV, window->LtV->item(0));
+        clickWidget(window->QvB_Alpp);
+    }
+    // A filter row entered as the user does it: the ledger chosen in its cell, the field through the
+    // chooser, the list typed over what the chooser wrote, the exclude box.
+    void typeRow(int row, const QString &ledger, const QString &fieldCaption, const QString &list, bool exclude = false)
+    {
+        showFilters();
+        sheetinput::chooseInCell(window->fpSpt_Input, 1, row, ledger);
+        chooseField(fieldCaption);
+        retypeFilterCell(3, row, list);
+        sheetinput::tickCell(window->fpSpt_Input, 4, row, exclude);
     }
     void applyFilters(int answer = kYes)
     {
+        showFilters();
         MessageBoxService::queueAnswer(answer);
-        window->QvButDBOK->Click();
+        clickWidget(window->QvButDBOK);
     }
     QStringList storedFilters()
     {
@@ -170,11 +216,11 @@ TEST_P(UserRightsManagerTest, ShowsAndWritesThePermissionTextOfAPickedAccount)
         pick("Userli");
         EXPECT_EQ(firstBoxes(), c.shown);
         if (c.allBox) {
-            clickBox(4, 1, 1);
+            tick(4, 1, 1);
         }
         for (const QString &index : QString(c.tick).split(' ', Qt::SkipEmptyParts))
-            grid()->setValue(4, index.toInt(), 1);
-        window->QvBut_Save->Click();
+            tick(4, index.toInt(), 1);
+        save();
         EXPECT_EQ(funPow("li").toString(), c.written);
     }
 }
@@ -200,20 +246,21 @@ TEST_P(UserRightsManagerTest, AllBoxesOfAGroupEndingEarlyAndTheSecondColumn)
     window->resize(1100, 600);
     screenshot(window.get(), "Frm_UserMag");
 
-    clickBox(10, 1, 1);
+    tick(10, 1, 1);
     EXPECT_EQ(grid()->value(10, 3).toInt(), 1);
     EXPECT_EQ(grid()->cellType(10, 4), spread::CellType::Edit); // past the group's rows, untouched
     EXPECT_TRUE(grid()->value(10, 4).isNull());
     EXPECT_TRUE(window->fpSpPOW->redraw());
-    clickBox(12, 1, 0);
+    tick(12, 1, 1); // the all-box ticked, then cleared: every entry of its column with it
+    tick(12, 1, 0);
     EXPECT_EQ(grid()->value(12, 2).toInt(), 0);
     EXPECT_EQ(firstBoxes(), "00000000000");
 
-    window->QvBut_Save->Click();
+    save();
     EXPECT_EQ(funPow("li").toString(), "000000000000022");
-    clickBox(10, 1, 0);
-    grid()->setValue(12, 3, 1);
-    window->QvBut_Save->Click();
+    tick(10, 1, 0);
+    tick(12, 3, 1);
+    save();
     EXPECT_EQ(funPow("li").toString(), "000000000000001");
 }
 
@@ -224,12 +271,11 @@ TEST_P(UserRightsManagerTest, PicksTheRootAnotherAccountOrTheSuperUser)
     addAccount("ADMIN");
     open();
     pick("Userli");
-    grid()->setValue(4, 5, 1);
+    tick(4, 5, 1);
     pick("TUsers");
-    EXPECT_FALSE(window->QvBut_Save->Enabled());
+    EXPECT_FALSE(window->QvBut_Save->Enabled()); // the root takes no save
     EXPECT_EQ(firstBoxes(), "10010000000"); // kept on screen
     EXPECT_TRUE(window->Fr3->isEnabled());
-    window->QvBut_Save->Click();
     EXPECT_EQ(funPow("li").toString(), "02");
 
     pick("Userwang"); // the unsaved tick of li is gone
@@ -239,7 +285,7 @@ TEST_P(UserRightsManagerTest, PicksTheRootAnotherAccountOrTheSuperUser)
 
     pick("UserADMIN"); // read with "F" everywhere: nothing ticked, saved in digits
     EXPECT_EQ(firstBoxes(), "00000000000");
-    window->QvBut_Save->Click();
+    save();
     EXPECT_EQ(funPow("ADMIN").toString(), "000000000000");
 
     // An account deleted after the tree was filled loads nothing and cannot be saved.
@@ -270,17 +316,18 @@ TEST_P(UserRightsManagerTest, OnlyAdministratorsOpenItAndNoOneWidensHisOwnRights
         SCOPED_TRACE(name);
         MessageBoxService::clear();
         pick(QString("User") + name);
-        grid()->setValue(4, 2, 1);
+        tick(4, 2, 1);
         MessageBoxService::queueAnswer(1);
-        window->QvBut_Save->Click();
-        filters()->deleteRows(1, 1);
+        save();
+        showFilters();
+        clickFilterCell(6, 1); // the row's delete picture
         applyFilters();
         EXPECT_EQ(funPow(name).toString(), "0");
         EXPECT_EQ(boxPrompts().size(), 2);
     }
     EXPECT_EQ(storedFilters(), QStringList({"zhang|TLedA|ZT|ZT IN ('A')"}));
     pick("Userli"); // another account he may change
-    window->QvBut_Save->Click();
+    save();
     EXPECT_EQ(funPow("li").toString(), "000000000000");
 }
 
@@ -313,7 +360,7 @@ TEST_P(UserRightsManagerTest, ConditionsAreBuiltStoredReadBackAndFindTheirRows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
         EXPECT_EQ(Frm_UserMag::FilterCondition("ZT", c.list, c.exclude), c.condition);
-        typeRow(1, "甲台帐", "ZT", c.list, c.exclude);
+        typeRow(1, "甲台帐", "状态", c.list, c.exclude);
         applyFilters();
         ASSERT_EQ(storedFilters(), QStringList(QString("li|TLedA|ZT|") + c.condition));
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM TLedA WHERE ") + c.condition).toInt(), c.found);
@@ -338,15 +385,19 @@ TEST_P(UserRightsManagerTest, SavingReplacesTheUsersFiltersInOneUnit)
 {
     exec("INSERT INTO TSysDBConfig (DBC_User, DBC_Table, DBC_TableT, DBC_Where) VALUES "
          "('li', 'TLedB', 'BM', 'BM IN (''x'')'), ('wang', 'TLedA', 'ZT', 'ZT IN (''w'')')");
+    addLedger("TGone", "已删台帐", {{"ZT", "状态"}});
+    exec("CREATE TABLE TGone (ID INTEGER PRIMARY KEY AUTOINCREMENT, ZT VarWChar(255))");
+    exec("INSERT INTO TGone (ZT) VALUES ('C')");
     open();
     pick("Userli");
     ASSERT_EQ(filters()->text(1, 1), "乙台帐");
     const QStringList before = storedFilters();
 
     // "No" changes nothing; two rows of one ledger keep the later one.
-    typeRow(1, "甲台帐", "ZT", "A");
-    typeRow(2, "甲台帐", "MC", "B");
-    filters()->setText(2, 2, "状态"); // a typed caption: the chosen field (the tag) is saved
+    exec("INSERT INTO TLedA (ZT, MC) VALUES ('A', 'B')");
+    typeRow(1, "甲台帐", "状态", "A");
+    typeRow(2, "甲台帐", "名称", "B");
+    retypeFilterCell(2, 2, "状态"); // a typed caption: the chosen field (the tag) is saved
     applyFilters(kNo);
     EXPECT_EQ(storedFilters(), before);
     applyFilters();
@@ -355,14 +406,16 @@ TEST_P(UserRightsManagerTest, SavingReplacesTheUsersFiltersInOneUnit)
 
     // A row of an unknown ledger stops the save before anything is deleted.
     messages->tips.clear();
-    typeRow(3, "已删台帐", "ZT", "C");
+    // (its ledger deleted while the window is open: no longer in the catalogue, still in the list)
+    typeRow(3, "已删台帐", "状态", "C");
+    gDBBase->UserTable->Remove("TGone");
     applyFilters();
     EXPECT_EQ(tips(), QStringList({"|获得限制出错"}));
     EXPECT_EQ(storedFilters(), QStringList({"wang|TLedA|ZT|ZT IN ('w')", "li|TLedA|MC|MC IN ('B')"}));
 
     // A write that fails leaves the old filters.
-    filters()->deleteRows(3, 1);
-    typeRow(1, "乙台帐", "BM", "Q");
+    clickFilterCell(6, 3); // the row's delete picture
+    typeRow(1, "乙台帐", "部门", "Q");
     refuseInserts("TSysDBConfig", "DBC_Table", "TLedB");
     applyFilters();
     dropRefusal("TSysDBConfig");
@@ -395,13 +448,15 @@ TEST_P(UserRightsManagerTest, DeletingEveryRowClearsTheFiltersAndReloadsTheSigne
     ASSERT_EQ(user.tDBWheres()->Count(), 1);
     pick("Useradmin");
     ASSERT_EQ(filters()->picture(6, 1).cacheKey(), gPicDelete().cacheKey());
-    emit window->fpSpt_Input->cellClicked(6, 1); // the delete picture
+    showFilters();
+    clickFilterCell(6, 1); // the delete picture
     EXPECT_EQ(window->LastFilterRow(), 0);
     window->close();
     EXPECT_EQ(storedFilters().size(), 1); // nothing stored until applied
     open();
     pick("Useradmin");
-    emit window->fpSpt_Input->cellClicked(6, 1);
+    showFilters();
+    clickFilterCell(6, 1);
     applyFilters();
     EXPECT_TRUE(storedFilters().isEmpty());
     EXPECT_EQ(user.tDBWheres()->Count(), 0);
@@ -414,39 +469,37 @@ TEST_P(UserRightsManagerTest, TheChooserWritesIntoTheActiveRow)
     exec("INSERT INTO TLedA (ZT, MC) VALUES (NULL, 'n')");
     open();
     pick("Userli");
-    window->QvButDBWhere->Click();
+    clickWidget(window->QvButDBWhere);
     EXPECT_TRUE(window->Fr3->isVisible());
     EXPECT_TRUE(window->Fr2->isHidden());
     EXPECT_EQ(filters()->text(1, 0), "台帐");
     EXPECT_EQ(filters()->comboList(1, 1), QStringList({"", "甲台帐", "乙台帐"}));
     EXPECT_EQ(filters()->buttonText(5, 1), "数据限定");
 
-    filters()->setText(1, 1, "甲台帐");
-    emit window->fpSpt_Input->cellClicked(1, 2); // the row after the last grows the sheet
-    filters()->setText(1, 2, "甲台帐");
-    window->fpSpt_Input->setActiveCell(2, 2);
-    emit window->fpSpt_Input->cellClicked(2, 2); // the second row of the same ledger is active
+    sheetinput::chooseInCell(window->fpSpt_Input, 1, 1, "甲台帐");
+    clickFilterCell(1, 2); // the row after the last grows the sheet
+    sheetinput::chooseInCell(window->fpSpt_Input, 1, 2, "甲台帐");
+    clickFilterCell(2, 2); // the second row of the same ledger is active
     EXPECT_EQ(window->Label2->text(), "当前行号[2]");
     ASSERT_EQ(window->ImgC->count(), 2);
-    window->ImgC->setCurrentIndex(0);
-    emit window->ImgC->activated(0);
+    chooseComboIndex(window->ImgC, 0);
     QStringList values;
     for (int i = 0; i < window->LtV->count(); ++i)
         values << window->LtV->item(i)->text();
     EXPECT_EQ(values, QStringList({"B", "A", "", ""}));
-    window->LtV->item(1)->setCheckState(Qt::Checked);
-    window->LtV->item(2)->setCheckState(Qt::Checked);
-    window->QvB_Alpp->Click();
+    clickCheckOf(window->LtV, window->LtV->item(1));
+    clickCheckOf(window->LtV, window->LtV->item(2));
+    clickWidget(window->QvB_Alpp);
     EXPECT_EQ(filters()->text(2, 2), "状态");
     EXPECT_EQ(filters()->tag(2, 2), "ZT");
     EXPECT_EQ(filters()->text(3, 2), "A,");
     EXPECT_EQ(filters()->tag(2, 1), "");
     EXPECT_EQ(filters()->text(3, 1), "");
-    typeRow(3, "乙台帐", "BM", "销售部,财务部", true);
+    typeRow(3, "乙台帐", "部门", "销售部,财务部", true);
     window->resize(1100, 700);
     screenshot(window.get(), "Frm_UserMag_filters");
 
-    window->QvButDBWhere->Click();
+    clickWidget(window->QvButDBWhere);
     EXPECT_TRUE(window->Fr2->isVisible());
     EXPECT_TRUE(window->Fr3->isHidden());
 }

@@ -2,6 +2,7 @@
 // the function-permission window whose packed result the account window stores unpacked.
 
 #include "AccountWindowFixture.h"
+#include "TreeInput.h"
 
 #include "common/PasswordHash.h"
 #include "controls/QvButton.h"
@@ -13,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -51,12 +54,12 @@ TEST_P(UserWindowTest, AddingAnAccount)
         EXPECT_EQ(w.FieldText(2), "415263") << "the initial password, shown masked";
         EXPECT_EQ(w.TetPassword->echoMode(), QLineEdit::Password);
         EXPECT_FALSE(w.QvBut_POW->isVisible());
-        w.SetFieldText(0, c.typed);
-        w.SetFieldText(1, " 会计 ");
+        typeText(w.TetName, c.typed);
+        typeText(w.TetExp, " 会计 ");
         if (c.password)
-            w.SetFieldText(2, c.password);
+            typeText(w.TetPassword, c.password);
         w.FunPowString = QString(255, 'F'); // whatever is carried, a new account gets the engine's text
-        w.QvBut_Appl->click();
+        clickWidget(w.QvBut_Appl);
         EXPECT_EQ(tips(), c.tips);
         EXPECT_EQ(w.isVisible(), !c.saved);
         const QString name = QString(c.typed).trimmed();
@@ -103,9 +106,9 @@ TEST_P(UserWindowTest, ChangingAnAccount)
     EXPECT_TRUE(w.TetPassword->isReadOnly());
     EXPECT_TRUE(w.TetName->isReadOnly());
     EXPECT_EQ(w.FunPowString, "1011");
-    w.SetFieldText(2, "new");
-    w.SetFieldText(4, " 010-2 ");
-    w.QvBut_Appl->click();
+    typeText(w.TetPassword, "new");
+    typeText(w.TetTel, " 010-2 ");
+    clickWidget(w.QvBut_Appl);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(column("li", "UserTel").toString(), "010-2");
     EXPECT_EQ(column("li", "UserFucPow").toString(), "1011");
@@ -124,8 +127,8 @@ TEST_P(UserWindowTest, SavingTheSignedInUsersOwnAccountReloadsItBeforeTheLog)
     Frm_User w;
     w.ShowUserByMode(2, "li");
     w.show();
-    w.SetFieldText(1, "新");
-    w.QvBut_Appl->click();
+    typeText(w.TetExp, "新");
+    clickWidget(w.QvBut_Appl);
     EXPECT_EQ(user.uExp, "新");
     EXPECT_EQ(rows("SELECT LogRale, LogExpLain FROM TSysUserLog"), QStringList({"新|修改用户【li】"}));
 }
@@ -140,10 +143,10 @@ TEST_P(UserWindowTest, ViewModeAndReadFailure)
         EXPECT_EQ(w.windowTitle(), "查看用户信息(li)");
         EXPECT_EQ(w.FieldText(0), "li");
         EXPECT_FALSE(w.QvBut_Appl->isEnabled());
-        w.Apply();
+        w.Apply(); // no one can press it: the window refuses all the same
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(logRows().isEmpty());
-        w.QvBut_Close->click();
+        clickWidget(w.QvBut_Close);
         EXPECT_FALSE(w.isVisible());
     }
     for (const int mode : {2, 3}) {
@@ -156,9 +159,12 @@ TEST_P(UserWindowTest, ViewModeAndReadFailure)
         EXPECT_EQ(w.FieldText(0), "");
         EXPECT_EQ(w.QvBut_Appl->isEnabled(), mode == 2);
         if (mode == 2) {
-            w.SetFieldText(0, "nobody");
-            w.QvBut_Appl->click();
-            EXPECT_EQ(tips().last(), "|保存失败.") << "nothing was read, so nothing is saved";
+            // The name box takes no typing in this mode: nothing was read, so nothing is saved.
+            EXPECT_TRUE(w.TetName->isReadOnly());
+            typeText(w.TetName, "nobody");
+            EXPECT_EQ(w.FieldText(0), "");
+            clickWidget(w.QvBut_Appl);
+            EXPECT_EQ(tips().last(), "|请输入用户名称,");
         }
     }
     EXPECT_EQ(userNames(), QStringList({"li"}));
@@ -174,10 +180,21 @@ std::unique_ptr<Frm_UserPow> openPow(const QString &text, QObject *opener)
     return pow;
 }
 
+// The tab "系统权限" clicked, where the tree of functions stands.
+void showSystemTab(Frm_UserPow &pow)
+{
+    QTabBar *tabs = pow.SSTabPow->tabBar();
+    if (pow.SSTabPow->currentIndex() != 0)
+        clickAt(tabs, tabs->tabRect(0).center());
+    EXPECT_EQ(pow.SSTabPow->currentIndex(), 0);
+}
+
+// Clicks the check box of every node that does not show the state.
 void tickAll(Frm_UserPow &pow, Qt::CheckState state)
 {
+    showSystemTab(pow);
     for (QTreeWidgetItemIterator it(pow.TrVPowBase); *it; ++it)
-        (*it)->setCheckState(0, state);
+        tickEntryTo(pow.TrVPowBase, *it, state);
 }
 
 TEST_P(UserWindowTest, FunctionPermissionsPackedVectors)
@@ -211,9 +228,9 @@ TEST_P(UserWindowTest, FunctionPermissionsPackedVectors)
         tickAll(*pow, c.ticked.contains("*") ? Qt::Checked : Qt::Unchecked);
         for (const QString &key : c.ticked) {
             if (key != "*")
-                pow->Node(key)->setCheckState(0, Qt::Checked);
+                tickEntryTo(pow->TrVPowBase, pow->Node(key), Qt::Checked);
         }
-        pow->QvBut_Apply->click();
+        clickWidget(pow->QvBut_Apply);
         EXPECT_EQ(pow->PowText, c.packed);
         EXPECT_TRUE(pow->isVisible()) << "the window stays open";
         // The account window keeps the engine's coding: one flag per position.
@@ -222,7 +239,7 @@ TEST_P(UserWindowTest, FunctionPermissionsPackedVectors)
     }
     // Pressed twice, handed back twice: the opener keeps the last text.
     opener.FunPowString.clear();
-    pow->QvBut_Apply->click();
+    clickWidget(pow->QvBut_Apply);
     EXPECT_EQ(opener.FunPowString.left(12), "010000000001");
 }
 
@@ -247,10 +264,15 @@ TEST_P(UserWindowTest, FunctionPermissionsMarkedOnceFromPackedOrPlainText)
                 checked << (*it)->data(0, Qt::UserRole + 1).toString();
         }
         EXPECT_EQ(checked, c.checked) << "the root is never marked";
-        // Another activation marks nothing again.
+        // Another activation marks nothing again: another window comes to the front, then this one.
         tickAll(*pow, Qt::Unchecked);
-        QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(pow.get(), &activate);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QApplication::setActiveWindow(pow.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pow.get()));
+        other.close();
         EXPECT_EQ(pow->Node("P2")->checkState(0), Qt::Unchecked);
         EXPECT_TRUE(pow->BackValue()) << "without an opener nothing is handed";
     }
@@ -264,11 +286,11 @@ TEST_P(UserWindowTest, StoredPermissionTextGrantsExactlyTheTickedFunctions)
     w.show();
     auto pow = openPow(w.FunPowString, &w);
     tickAll(*pow, Qt::Unchecked);
-    pow->Node("P3")->setCheckState(0, Qt::Checked);
-    pow->Node("P9")->setCheckState(0, Qt::Checked);
-    pow->QvBut_Apply->click();
+    tickEntryTo(pow->TrVPowBase, pow->Node("P3"), Qt::Checked);
+    tickEntryTo(pow->TrVPowBase, pow->Node("P9"), Qt::Checked);
+    clickWidget(pow->QvBut_Apply);
     pow.reset();
-    w.QvBut_Appl->click();
+    clickWidget(w.QvBut_Appl);
     CUser_cls stored;
     ASSERT_TRUE(stored.ReadByName("li"));
     QList<int> granted;
@@ -295,7 +317,7 @@ TEST_P(UserWindowTest, NobodyButTheSuperUserGrantsHimselfFunctions)
         w.ShowUserByMode(2, name);
         w.show();
         w.BackValue(QString(255, 'F'));
-        w.QvBut_Appl->click();
+        clickWidget(w.QvBut_Appl);
     }
     EXPECT_EQ(boxPrompts(), QStringList({"不允许修改自己的权限。"}));
     EXPECT_EQ(column("tool", "UserFucPow").toString(), "0000");
@@ -305,8 +327,10 @@ TEST_P(UserWindowTest, NobodyButTheSuperUserGrantsHimselfFunctions)
 TEST_P(UserWindowTest, PermissionWindowRefusesTheSuperUser)
 {
     ASSERT_NO_FATAL_FAILURE(addAccount("admin"));
+    // Its button is never shown: the command is the opener's to call.
     Frm_User w;
     w.ShowUserByMode(2, "admin");
+    EXPECT_FALSE(w.QvBut_POW->isVisibleTo(&w));
     w.SetPower();
     EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
     // Any other account gets the permission window on its carried text.
@@ -323,7 +347,7 @@ TEST_P(UserWindowTest, Screenshot)
     w.show();
     screenshot(&w, "Frm_User");
     auto pow = openPow(QString(), nullptr);
-    pow->SSTabPow->setCurrentIndex(0);
+    showSystemTab(*pow);
     screenshot(pow.get(), "Frm_UserPow");
 }
 

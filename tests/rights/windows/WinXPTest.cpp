@@ -67,7 +67,7 @@ protected:
             boxes << QString::number(page->Check1->Value(i));
         return {boxes.join(QString())};
     }
-    static void clickLevel(Frm_ARightWinXP *page, int box) { page->Check1->box(box)->click(); }
+    static void clickLevel(Frm_ARightWinXP *page, int box) { clickWidget(page->Check1->box(box)); }
     // Answers the chooser when it comes up: the list, the holder, then Add.
     static void answerChooser(bool roles, const QString &key)
     {
@@ -78,13 +78,13 @@ protected:
                 return;
             }
             if (roles) {
-                chooser->QvButCheckRoles->Click();
-                chooser->TVUsrRole->setCurrentItem(chooser->RoleNode(key));
+                clickWidget(chooser->QvButCheckRoles);
+                choose(chooser->TVUsrRole, chooser->RoleNode(key));
             } else {
-                chooser->QvButCheckUsr->Click();
-                chooser->TVUsrRole->setCurrentItem(chooser->UserNode(key));
+                clickWidget(chooser->QvButCheckUsr);
+                choose(chooser->TVUsrRole, chooser->UserNode(key));
             }
-            chooser->QvButAdd->Click();
+            clickWidget(chooser->QvButAdd);
         });
     }
 
@@ -147,7 +147,7 @@ TEST_P(WinXPTest, LevelsShownAndStored)
         for (int box : c.clicks)
             clickLevel(w, box);
         EXPECT_TRUE(w->Pending());
-        w->QvButSave->Click();
+        clickWidget(w->QvButSave);
         EXPECT_FALSE(w->Pending());
         EXPECT_EQ(noticeLines(), QStringList({"2|保存提示:|保存成功!"}));
         EXPECT_EQ(rows("SELECT URs_RightsLevel FROM TSysUserRights WHERE URs_UserName = " + literal(UserKey(name))
@@ -159,7 +159,7 @@ TEST_P(WinXPTest, LevelsShownAndStored)
 TEST_P(WinXPTest, ApplyWithoutAClickAndAPostRoleHolder)
 {
     Frm_ARightWinXP *w = openPage();
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示:|设置没有被改动!"}));
     const QStringList before = userRightRows();
 
@@ -167,7 +167,7 @@ TEST_P(WinXPTest, ApplyWithoutAClickAndAPostRoleHolder)
     choose(w->TVURList, w->UserNode("zhao"));
     clickLevel(w, 1);
     clickLevel(w, 1);
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     EXPECT_EQ(w->UserNode("zhao"), nullptr);
     EXPECT_EQ(w->Label2->text(), "权限级别");
     EXPECT_EQ(userRightRows(), before + QStringList({"Userzhao|USE1|0|1|3|"}));
@@ -189,7 +189,7 @@ TEST_P(WinXPTest, AMoveWithAChangePendingAsks)
 
     // A second click of the holder shown only shows the balloon again.
     w->UserShown()->AddSelfRightByDataKey("USE1", QString(), "USE1.MC='x'", QString(), QString());
-    w->NodeClicked(w->UserNode("li"));
+    choose(w->TVURList, w->UserNode("li"));
     EXPECT_EQ(w->TipSql->TipText(), "物品.[名称]='x'");
     EXPECT_EQ(MessageBoxService::requests().size(), 2);
 }
@@ -199,7 +199,7 @@ TEST_P(WinXPTest, DeleteRefusesAUserAndRemovesARole)
     Frm_ARightWinXP *w = openPage();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     clickLevel(w, 4); // pending on li, who is then deleted
-    w->QvButDel->Click();
+    clickWidget(w->QvButDel);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().constFirst().title, "删除操作确认");
     EXPECT_EQ(w->UserNode("li"), nullptr);
@@ -210,14 +210,14 @@ TEST_P(WinXPTest, DeleteRefusesAUserAndRemovesARole)
         rows("SELECT URs_RightsLevel, URs_RightsTypeSelf FROM TSysUserRights WHERE URs_UserName = 'Userli' "
              "ORDER BY URs_XH");
     EXPECT_EQ(liRows, QStringList({"3|3", "0|4"}));
-    w->QvButSave->Click(); // nothing left to save
+    clickWidget(w->QvButSave); // nothing left to save
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示:|设置没有被改动!"}));
-    w->QvButDel->Click(); // no node chosen
+    clickWidget(w->QvButDel); // no node chosen
     EXPECT_EQ(noticeLines().last(), "2|删除提示:|请选择需要删除的用户\\角色!");
 
     choose(w->TVURList, w->RoleNode("Role1"));
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w->QvButDel->Click();
+    clickWidget(w->QvButDel);
     EXPECT_EQ(w->RoleNode("Role1"), nullptr);
     EXPECT_FALSE(roleRightRows().join("\n").contains("Role1|"));
 }
@@ -227,11 +227,11 @@ TEST_P(WinXPTest, AFailedWriteStaysPending)
     Frm_ARightWinXP *w = openPage();
     clickLevel(w, 4);
     failStatementsWith("TSysUserRights");
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     ado::SetStatementObserver({});
     EXPECT_TRUE(w->Pending());
     EXPECT_TRUE(messages->notices.isEmpty());
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     EXPECT_EQ(noticeLines(), QStringList({"2|保存提示:|保存成功!"}));
     EXPECT_TRUE(userRightRows().contains("Userli|USE1|11|1|3|"));
 }
@@ -241,7 +241,7 @@ TEST_P(WinXPTest, AddThroughTheChooser)
     Frm_ARightWinXP *w = openPage();
     exec("DELETE FROM TSysUserRights WHERE URs_UserName = 'Userwang'");
     answerChooser(false, "wang");
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_EQ(topTexts(w->TVURList), QStringList({"li", "zhao(出纳)", "会计", "出纳", "wang"}));
     EXPECT_EQ(w->UserShown()->uName, "li"); // the new node is not chosen
     EXPECT_TRUE(userRightRows().contains("Userwang|USE1|1|1|3|"));
@@ -249,14 +249,14 @@ TEST_P(WinXPTest, AddThroughTheChooser)
     const QStringList before = userRightRows();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     answerChooser(false, "li");
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     ASSERT_FALSE(MessageBoxService::requests().isEmpty());
     EXPECT_EQ(MessageBoxService::requests().last().prompt, "该用户已经存在这项权限");
     EXPECT_EQ(MessageBoxService::requests().last().title, "重复设置");
     EXPECT_EQ(userRightRows(), before); // li keeps his level 3
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     answerChooser(true, "Role1");
-    w->QvButAdd->Click();
+    clickWidget(w->QvButAdd);
     EXPECT_EQ(MessageBoxService::requests().last().prompt, "该角色已经存在这项权限");
 }
 
@@ -276,15 +276,16 @@ TEST_P(WinXPTest, AdvancedOpensTheSettingsOnTheHolderShown)
             seen << QString::number(dialog->URType) + "|" + dialog->tTableKey + "|" + dialog->LabURName->text();
             dialog->close();
         });
-        w->QvButton6->Click();
+        clickWidget(w->QvButton6);
     }
     EXPECT_EQ(seen, QStringList({"4|USE1|用户名: li", "5|USE1|角色名: 会计"}));
     // The dialog worked on the page's own holder: its empty own data right is there.
     ASSERT_NE(w->RoleShown(), nullptr);
     EXPECT_TRUE(w->RoleShown()->HasRoleDARight("USE1"));
 
-    w->TVURList->setCurrentItem(nullptr);
-    w->QvButton6->Click();
+    // Nobody chosen: on a page of a function nobody holds.
+    Frm_ARightWinXP *none = openPage("Sel5");
+    clickWidget(none->QvButton6);
     EXPECT_EQ(noticeLines(), QStringList({"2|高级提示|请选择需要高级设置的用户\\角色"}));
 }
 
@@ -305,10 +306,10 @@ TEST_P(WinXPTest, DoubleClickOpensTheUserAccountToModify)
         });
     };
     answer();
-    emit w->TVURList->itemDoubleClicked(w->UserNode("zhao"), 0);
+    doubleClickItem(w->TVURList, w->TVURList->indexFromItem(w->UserNode("zhao")));
     EXPECT_EQ(seen, QStringList({"2|zhao|修改用户(zhao)"}));
     // A role has no account.
-    emit w->TVURList->itemDoubleClicked(w->RoleNode("Role1"), 0);
+    doubleClickItem(w->TVURList, w->TVURList->indexFromItem(w->RoleNode("Role1")));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(seen.size(), 1);
 }
@@ -320,11 +321,11 @@ TEST_P(WinXPTest, OnlyTheSuperUserChangesAnything)
     const QStringList roles = roleRightRows();
     Frm_ARightWinXP *w = openPage();
     clickLevel(w, 4);
-    w->QvButSave->Click();
+    clickWidget(w->QvButSave);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    w->QvButDel->Click();
-    w->QvButAdd->Click();
-    w->QvButton6->Click();
+    clickWidget(w->QvButDel);
+    clickWidget(w->QvButAdd);
+    clickWidget(w->QvButton6);
     EXPECT_TRUE(messages->notices.isEmpty());
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_NE(w->UserNode("li"), nullptr);

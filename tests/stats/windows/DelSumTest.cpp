@@ -20,9 +20,7 @@ QStringList listTexts(const QComboBox *list)
 
 void chooseName(Frm_DelSum *d, const QString &name)
 {
-    const int index = d->Cob_SumLists->findText(name);
-    ASSERT_GE(index, 0) << name.toStdString();
-    d->Cob_SumLists->setCurrentIndex(index);
+    chooseComboText(d->Cob_SumLists, name);
 }
 
 } // namespace
@@ -33,10 +31,10 @@ TEST_P(DelSumTest, AChosenStatisticIsDeletedLoggedAndTheDialogCloses)
     EXPECT_EQ(d->windowTitle(), "删除统计");
     EXPECT_EQ(d->size(), QSize(tw(4845), tw(1335)));
     EXPECT_EQ(d->Cob_SumLists->count(), 0);
-    d->QvBut_Ok->click();
+    clickWidget(d->QvBut_Ok);
     EXPECT_EQ(tipTexts(), QStringList{"2||请选择统计列表, 删除失败"});
     EXPECT_TRUE(d->isVisible());
-    d->QvBut_Colse->click();
+    clickWidget(d->QvBut_Colse);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(hooks, QStringList());
 
@@ -61,7 +59,7 @@ TEST_P(DelSumTest, AChosenStatisticIsDeletedLoggedAndTheDialogCloses)
         EXPECT_EQ(d->Cob_SumLists->itemData(0).toString(), "Sum" + name);
         EXPECT_EQ(d->Cob_SumLists->currentIndex(), -1);
         chooseName(d, name);
-        d->QvBut_Ok->click();
+        clickWidget(d->QvBut_Ok);
         EXPECT_FALSE(d->isVisible());
         EXPECT_FALSE(gAnlySumData->HasName(name));
         ASSERT_EQ(userLog().size(), 1);
@@ -80,7 +78,7 @@ TEST_P(DelSumTest, ADeleteThatFailsKeepsTheStatisticListedAndWritesNoLog)
     Frm_DelSum *d = openDeleteDialog();
     exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
     chooseName(d, "存");
-    d->QvBut_Ok->click();
+    clickWidget(d->QvBut_Ok);
     exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(listTexts(d->Cob_SumLists), QStringList({"留/Sum留", "存/Sum存"}));
@@ -88,6 +86,7 @@ TEST_P(DelSumTest, ADeleteThatFailsKeepsTheStatisticListedAndWritesNoLog)
     EXPECT_EQ(storedStatistics(), 2);
     EXPECT_EQ(userLog(), QStringList());
     EXPECT_EQ(hooks, QStringList());
+    clickWidget(d->QvBut_Colse);
 }
 
 TEST_P(DelSumTest, Screenshot)
@@ -96,6 +95,7 @@ TEST_P(DelSumTest, Screenshot)
     Frm_DelSum *d = openDeleteDialog();
     chooseName(d, "月销售统计");
     EXPECT_TRUE(saveScreenshot(d, "Frm_DelSum"));
+    clickWidget(d->QvBut_Colse);
 }
 
 TEST_P(DelSumTest, TheComplexStatisticsWindowListsTheLedgersBesideAnEmptyGrid)
@@ -112,6 +112,7 @@ TEST_P(DelSumTest, TheComplexStatisticsWindowListsTheLedgersBesideAnEmptyGrid)
     EXPECT_EQ(ledgers, QStringList({"USE1:销售", "USE2:客户"}));
     EXPECT_TRUE(w->findChildren<QvButton *>().isEmpty());
     EXPECT_TRUE(w->findChildren<QPushButton *>().isEmpty());
+    w->close();
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(DelSumTest);

@@ -12,6 +12,7 @@
 #include "db/buildsysTable_Cls.h"
 #include "platform/spread/SheetView.h"
 #include "stats/windows/FixedStatWindow.h"
+#include "support/WidgetEvents.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -70,12 +71,14 @@ protected:
         SystemTablesTest::TearDown();
     }
 
-    // A new window of the kind, deleted after the test.
+    // A new window of the kind in place of the one before, shown, deleted after the test.
     template <typename W>
     W *openWindow()
     {
+        delete window.data();
         auto *made = new W;
         window = made;
+        made->show();
         return made;
     }
 
@@ -106,15 +109,18 @@ protected:
         return all;
     }
 
-    // Selects the item of the key; an empty key selects nothing.
+    // Chooses the item of the key as a person does: the list opened with the mouse, the item
+    // reached with the arrow keys and Enter. An empty key leaves the list as it is.
     static void select(QComboBox *combo, const QString &key)
     {
+        if (key.isEmpty())
+            return;
         int index = -1;
-        for (int i = 0; i < combo->count() && !key.isEmpty(); ++i)
+        for (int i = 0; i < combo->count(); ++i)
             if (combo->itemData(i, FixedStatWindow::ItemKeyRole).toString() == key)
                 index = i;
-        ASSERT_TRUE(key.isEmpty() || index >= 0) << key.toStdString();
-        combo->setCurrentIndex(index);
+        ASSERT_GE(index, 0) << key.toStdString();
+        chooseComboIndex(combo, index);
     }
 
     // The grid's rows as "cell|cell|...".

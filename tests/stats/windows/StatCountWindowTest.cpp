@@ -19,11 +19,12 @@ namespace {
 class StatCountTest : public FixedStatTest
 {
 protected:
-    // Counts by the field of the key (none selected when empty).
+    // Counts by the field of the key: chosen in the list, then a click on "统计" (an empty key
+    // leaves the list as it is).
     void countBy(frm_StatCount *count, const QString &key)
     {
         select(count->ImgCom_Field, key);
-        count->ActionaFunbyID(75);
+        clickWidget(count->QvBut_Option.at(0));
     }
 };
 
@@ -128,16 +129,18 @@ TEST_P(StatCountTest, CountsSharesAndTotalRow)
 
 TEST_P(StatCountTest, WrongChoiceTellsAndLeavesTheGridEmpty)
 {
-    frm_StatCount *count = openWindow<frm_StatCount>();
-    countBy(count, QStringLiteral("FLB"));
-    ASSERT_FALSE(gridRows().isEmpty());
     const struct
     {
-        const char *key;
+        const char *key; // empty: nothing chosen in a window just opened
         const char16_t *tip;
     } cases[] = {{"TFee", u"分类选择不能为台帐名称 , 请重新选择[分类栏目]."}, {"", u"请选择[分类栏目]表."}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
+        frm_StatCount *count = openWindow<frm_StatCount>();
+        if (*c.key) {
+            countBy(count, QStringLiteral("FLB"));
+            ASSERT_FALSE(gridRows().isEmpty());
+        }
         messages->tips.clear();
         countBy(count, QLatin1String(c.key));
         ASSERT_EQ(messages->tips.size(), 1);

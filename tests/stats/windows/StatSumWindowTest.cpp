@@ -4,6 +4,7 @@
 #include "FixedStatFixture.h"
 
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 
 #include "controls/QvButton.h"
 #include "core/Twips.h"
@@ -21,7 +22,7 @@ protected:
         select(sum->ImgCom_Col, category);
         select(sum->ImgCom_Row, date);
         select(sum->ImgCom_In, amount);
-        sum->ActionaFunbyID(75);
+        clickWidget(sum->QvBut_Option.at(0));
     }
 };
 
@@ -86,13 +87,19 @@ TEST_P(StatSumTest, LedgerChosenForAFieldLeavesTheGrid)
     const struct
     {
         const char *category, *date, *amount;
-    } cases[] = {{"FLB", "TFee", "FJE"}, {"TUseApp", "FRQ", "FJE"}, {"FLB", "FRQ", "TVisit"}, {"FLB", "", "FJE"}};
+    } cases[] = {{"FLB", "TFee", "FJE"}, {"TUseApp", "FRQ", "FJE"}, {"FLB", "FRQ", "TVisit"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.category) + c.date + c.amount);
         query(sum, QLatin1String(c.category), QLatin1String(c.date), QLatin1String(c.amount));
         EXPECT_EQ(gridRows(), before);
         EXPECT_EQ(sum->CurrentRecordset(), shown);
     }
+
+    // A list left without a choice in a window just opened: nothing is read either.
+    sum = openWindow<Frm_StatSum>();
+    query(sum, QStringLiteral("FLB"), QString(), QStringLiteral("FJE"));
+    EXPECT_EQ(sum->fpSpd_grid->dataSource(), nullptr);
+    EXPECT_EQ(sum->CurrentRecordset(), nullptr);
     EXPECT_TRUE(messages->tips.isEmpty());
 }
 

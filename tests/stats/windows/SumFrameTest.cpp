@@ -6,6 +6,7 @@
 #include "controls/QvButton.h"
 #include "db/SQLAnalyse_cls.h"
 #include "stats/windows/Frm_SumFrame.h"
+#include "support/WidgetEvents.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -57,7 +58,7 @@ TEST_P(SumViewTest, TheDiagramShowsFieldsLedgersAndConditions)
             EXPECT_EQ(frame.size(), QSize(tw(6240), tw(4590)));
             saveScreenshot(&frame, "Frm_SumFrame");
         }
-        frame.QvBut_cancel->click();
+        clickWidget(frame.QvBut_cancel);
         EXPECT_FALSE(frame.isVisible()) << c.what;
     }
 }
@@ -71,10 +72,12 @@ TEST_P(SumViewTest, TheDiagramCommandShowsTheWindowsStatistic)
     QStringList conditions;
     answerModal<Frm_SumFrame>([&conditions](Frm_SumFrame *frame) {
         conditions = sumFrameNodes(*frame->TrWheres);
-        frame->QvBut_cancel->click();
+        clickWidget(frame->QvBut_cancel);
     });
-    view.QvBut_Option[6]->click();
+    view.show();
+    clickWidget(view.QvBut_Option[6]);
     EXPECT_EQ(conditions.size(), 1);
+    view.close();
 }
 
 } // namespace

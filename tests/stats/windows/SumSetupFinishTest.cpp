@@ -28,13 +28,14 @@ TEST_P(SumSetupFinishTest, ANewStatisticIsStoredListedAndLoggedTrimmedAndTheStar
         const QString name = "月销售" + QString::number(++n);
         Frm_SumSetup *w = openWizard();
         fillNewStatistic(w, "  " + name + " ");
+        nextTo(w, 3);
         whereAnswer = "USE1.[LB]='a'";
-        w->QvBut_Where->click();
+        clickWidget(w->QvBut_Where);
+        nextTo(w, 4);
         // Inputs chosen with gaps are stored in list order without them.
         chooseKey(w->ImgCom_Input[1], "FLB");
         chooseKey(w->ImgCom_Input[3], "FKH");
-        nextTo(w, 4);
-        w->QvBut_Find->click();
+        clickWidget(w->QvBut_Find);
 
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(w->mState(), 0);
@@ -66,8 +67,9 @@ TEST_P(SumSetupFinishTest, AChangedStatisticIsStoredReadBackIntoTheListAndLogged
         qint32 uiMode;
         QStringList hooks;
     } cases[] = {{0, {"refresh:3"}}, {1, {}}, {2, {"refresh:3"}}};
+    // The second stored input names a field that has gone: its list shows no choice.
     listedStatistic("月销售", "USE1.LB,USE1.MC", "USE1.RQ", "USE1.SL", "USE1.[LB]='a'",
-                    "USE1.MC,USE1.LB,USE1.RQ,USE1.SL,USE1.KH");
+                    "USE1.MC,USE1.GONE,USE1.RQ,USE1.SL,USE1.KH");
     const std::shared_ptr<AnalyzeData_Cls> listed = gAnlySumData->Item("Sum月销售");
     const QString id = listed->id;
     int n = 0;
@@ -76,16 +78,15 @@ TEST_P(SumSetupFinishTest, AChangedStatisticIsStoredReadBackIntoTheListAndLogged
         gUIMode = c.uiMode;
         hooks.clear();
         exec("DELETE FROM TSysUserLog");
-        listed->InputWhere = "USE1.MC,USE1.LB,USE1.RQ,USE1.SL,USE1.KH";
+        listed->InputWhere = "USE1.MC,USE1.GONE,USE1.RQ,USE1.SL,USE1.KH";
         listed->State = 6;
         ASSERT_TRUE(listed->WriteSeting());
         Frm_SumSetup *w = openWizard(true, "Sum月销售");
         nextTo(w, 2);
         chooseKey(w->ImgCom_In, ++n % 2 ? "FKH" : "FSL");
-        // Only the chosen inputs are kept: the fifth stored one is dropped, the second cleared.
-        w->ImgCom_Input[1]->setCurrentIndex(-1);
+        // Only the chosen inputs are kept: the fifth stored one is dropped, the unchosen second left out.
         nextTo(w, 4);
-        w->QvBut_Find->click();
+        clickWidget(w->QvBut_Find);
 
         EXPECT_FALSE(w->isVisible());
         const QString sumCol = n % 2 ? "USE1.KH" : "USE1.SL";
@@ -114,7 +115,7 @@ TEST_P(SumSetupFinishTest, CancellingAChangeLeavesTheStatisticAndANewOneShowsNoC
     Frm_SumSetup *w = openWizard(true, "Sum月销售");
     nextTo(w, 2);
     chooseKey(w->ImgCom_In, "FKH");
-    w->QvBut_cancel->click();
+    clickWidget(w->QvBut_cancel);
     EXPECT_EQ(listed->SumCol, "USE1.SL");
     EXPECT_EQ(storedStatistic("月销售").value("SumCol"), "USE1.SL");
     EXPECT_EQ(w->Statistic(), nullptr);
@@ -126,7 +127,7 @@ TEST_P(SumSetupFinishTest, CancellingAChangeLeavesTheStatisticAndANewOneShowsNoC
     nextTo(w, 3);
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "");
     nextTo(w, 4);
-    w->QvBut_Find->click();
+    clickWidget(w->QvBut_Find);
     EXPECT_EQ(storedStatistic("新统计").value("SSQLWhere"), "");
     EXPECT_EQ(userLog().size(), 1);
 }
@@ -150,7 +151,7 @@ TEST_P(SumSetupFinishTest, AWriteThatFailsKeepsTheWizardOpenWithNothingListedOrL
             exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
         messages->errors.clear();
         messages->tips.clear();
-        w->QvBut_Find->click();
+        clickWidget(w->QvBut_Find);
         if (!c.pgOnly)
             exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
         EXPECT_TRUE(w->isVisible());
@@ -163,7 +164,7 @@ TEST_P(SumSetupFinishTest, AWriteThatFailsKeepsTheWizardOpenWithNothingListedOrL
         EXPECT_EQ(userLog(), QStringList());
         EXPECT_EQ(hooks, QStringList());
         EXPECT_FALSE(messages->errors.isEmpty() && messages->tips.isEmpty()) << "the failure is told";
-        w->QvBut_cancel->click();
+        clickWidget(w->QvBut_cancel);
     }
 }
 
@@ -183,7 +184,7 @@ TEST_P(SumSetupFinishTest, AStartPageHookThatFailsLeavesTheStatisticStoredListed
         Frm_SumSetup *w = openWizard();
         fillNewStatistic(w, c.name);
         nextTo(w, 4);
-        w->QvBut_Find->click();
+        clickWidget(w->QvBut_Find);
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(gAnlySumData->HasName(c.name));
         EXPECT_EQ(storedStatistic(c.name).value("SName"), c.name);
@@ -192,13 +193,63 @@ TEST_P(SumSetupFinishTest, AStartPageHookThatFailsLeavesTheStatisticStoredListed
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog").toInt(), 2);
 }
 
+// "新增统计" from start to end as a designer works it: the name typed, "下一步" clicked through the
+// pages, the ledger and the three fields chosen in their lists with the mouse and the arrow keys, an
+// input filter, and "完成" pressed with the Space key: the statistic's row is in the database. A
+// second one given up with "取消" on its last page leaves no row.
+TEST_P(SumSetupFinishTest, ANewStatisticClickedThroughIsStoredAndOneCancelledIsNot)
+{
+    Frm_SumSetup *w = openWizard();
+    ASSERT_TRUE(typeInto(w->Txt_SelName, "按类统计"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 2);
+    ASSERT_TRUE(chooseComboText(w->ImgComb_Tables, "销售"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Col, "日期"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Row, "类别"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_In, "数量"));
+    for (int page : {3, 4}) {
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        ASSERT_EQ(w->Page(), page);
+    }
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Input[0], "名称"));
+    ASSERT_TRUE(pressKey(w->QvBut_Find, Qt::Key_Space));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(storedStatistic("按类统计"), QVariantMap({{"SName", "按类统计"},
+                                                       {"SMainTable", "USE1"},
+                                                       {"SumGroupCols", "USE1.LB"},
+                                                       {"SumToCol", "USE1.RQ"},
+                                                       {"SumCol", "USE1.SL"},
+                                                       {"SSQLWhere", ""},
+                                                       {"SSelInput", "USE1.MC"}}));
+    EXPECT_EQ(storedStatistics(), 1);
+    ASSERT_EQ(userLog().size(), 1);
+    EXPECT_TRUE(userLog().first().startsWith("新增统计【按类统计】|"));
+
+    w = openWizard();
+    ASSERT_TRUE(typeInto(w->Txt_SelName, "不存"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(chooseComboText(w->ImgComb_Tables, "销售"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Col, "日期"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_Row, "类别"));
+    ASSERT_TRUE(chooseComboText(w->ImgCom_In, "数量"));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_TRUE(clickWidget(w->QvBut_next));
+    ASSERT_EQ(w->Page(), 4);
+    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(storedStatistic("不存"), QVariantMap());
+    EXPECT_EQ(storedStatistics(), 1);
+    EXPECT_FALSE(gAnlySumData->HasName("不存"));
+    EXPECT_EQ(userLog().size(), 1);
+}
+
 TEST_P(SumSetupFinishTest, Screenshot)
 {
     Frm_SumSetup *w = openWizard();
     fillNewStatistic(w, "销售统计");
-    nextTo(w, 2);
     w->grab();
     EXPECT_TRUE(saveScreenshot(w, "Frm_SumSetup"));
+    clickWidget(w->QvBut_cancel);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SumSetupFinishTest);

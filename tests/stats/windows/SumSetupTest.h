@@ -17,6 +17,7 @@
 #include "support/ListChoice.h"
 #include "support/Screenshots.h"
 #include "support/StartPageHooks.h"
+#include "support/WidgetEvents.h"
 #include "widgets/WindowRegistry.h"
 
 #include <QComboBox>
@@ -131,15 +132,18 @@ protected:
         return statistic;
     }
 
-    // Goes to the page through "下一步" and fails the test when the wizard stays behind.
+    // Goes to the page with clicks on "下一步" and fails the test when the wizard stays behind.
     static void nextTo(Frm_SumSetup *w, int page)
     {
         while (w->Page() < page) {
             const int before = w->Page();
-            w->QvBut_next->click();
+            ASSERT_TRUE(clickWidget(w->QvBut_next));
             ASSERT_EQ(w->Page(), before + 1) << "stopped on page " << before;
         }
     }
+
+    // The name typed into the name box over what it shows.
+    static void typeName(Frm_SumSetup *w, const QString &name) { typeInto(w->Txt_SelName, name); }
 
     static void chooseLedger(Frm_SumSetup *w, const QString &table)
     {
@@ -161,10 +165,12 @@ protected:
         chooseKey(w->ImgCom_In, in);
     }
 
-    // The name and page 2 of a new statistic over USE1: by date and category, summing the quantity.
+    // The name and page 2 of a new statistic over USE1: by date and category, summing the quantity;
+    // the wizard is left on page 2.
     static void fillNewStatistic(Frm_SumSetup *w, const QString &name)
     {
-        w->Txt_SelName->setEditText(name);
+        typeName(w, name);
+        nextTo(w, 2);
         chooseFields(w, "USE1", "FRQ", "FLB", "FSL");
     }
 

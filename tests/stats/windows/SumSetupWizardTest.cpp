@@ -6,6 +6,7 @@
 
 #include "core/Twips.h"
 
+#include <QAbstractItemView>
 #include <QDate>
 
 namespace {
@@ -32,14 +33,14 @@ TEST_P(SumSetupWizardTest, PagesAreCheckedInTurnAndTheCaptionShowsModeNameAndPag
     EXPECT_EQ(w->Pic_Opt->geometry().topRight(), QPoint(w->width() - 1, w->height() - tw(800)));
 
     // A blank name stays on page 1 without touching the caption.
-    w->Txt_SelName->setEditText("   ");
-    w->QvBut_next->click();
+    typeName(w, "   ");
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 1);
     EXPECT_EQ(tipTexts(), QStringList{kEmptyName});
     EXPECT_EQ(w->windowTitle(), "[增加统计]    ");
 
-    w->Txt_SelName->setEditText("Abc");
-    w->QvBut_next->click();
+    typeName(w, "Abc");
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 2);
     EXPECT_EQ(w->windowTitle(), "[增加统计]    Abc        [2/4]");
     EXPECT_EQ(buttons(), "110");
@@ -51,29 +52,28 @@ TEST_P(SumSetupWizardTest, PagesAreCheckedInTurnAndTheCaptionShowsModeNameAndPag
     chooseLedger(w, "USE1");
     chooseKey(w->ImgCom_Col, "FRQ");
     chooseKey(w->ImgCom_Row, "FLB");
-    w->QvBut_next->click();
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 2);
     chooseKey(w->ImgCom_In, "FSL");
-    w->QvBut_next->click();
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 3);
     EXPECT_EQ(buttons(), "110");
-    w->QvBut_next->click();
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 4);
     EXPECT_EQ(buttons(), "101");
     EXPECT_EQ(w->windowTitle(), "[增加统计]    Abc        [4/4]");
     EXPECT_EQ(tipTexts(), QStringList());
 
     // Back without a check, the page marker replaced, not added.
-    w->QvBut_Pro->click();
-    w->QvBut_Pro->click();
-    w->QvBut_Pro->click();
+    for (int i = 0; i < 3; ++i)
+        clickWidget(w->QvBut_Pro);
     EXPECT_EQ(w->Page(), 1);
     EXPECT_EQ(w->windowTitle(), "[增加统计]    Abc        [1/4]");
     EXPECT_EQ(buttons(), "010");
     EXPECT_FALSE(w->CheckSetupValue(4));
 
     // Closing clears the controls and the mode.
-    w->QvBut_cancel->click();
+    clickWidget(w->QvBut_cancel);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->mState(), 0);
     EXPECT_EQ(w->ImgComb_Tables->count(), 0);
@@ -93,11 +93,13 @@ TEST_P(SumSetupWizardTest, ANewNameIsRefusedWhenAListedNameDiffersOnlyByBlanksOr
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages->tips.clear();
-        w->Txt_SelName->setEditText(c.name);
-        EXPECT_EQ(w->CheckSetupValue(1), c.passes);
+        typeName(w, c.name);
+        clickWidget(w->QvBut_next);
+        EXPECT_EQ(w->Page(), c.passes ? 2 : 1);
         EXPECT_EQ(tipTexts(), c.passes ? QStringList() : QStringList{kNameTaken});
-        EXPECT_EQ(w->windowTitle(), QString("[增加统计]    ") + c.name);
+        EXPECT_EQ(w->windowTitle(), QString("[增加统计]    ") + c.name + (c.passes ? "        [2/4]" : ""));
     }
+    clickWidget(w->QvBut_cancel);
 }
 
 TEST_P(SumSetupWizardTest, FieldListsOfferTheLedgerAndItsRelatedLedgersOnce)
@@ -105,6 +107,8 @@ TEST_P(SumSetupWizardTest, FieldListsOfferTheLedgerAndItsRelatedLedgersOnce)
     Frm_SumSetup *w = openWizard();
     EXPECT_EQ(keyedItems(w->ImgComb_Tables).size(), 2);
     EXPECT_EQ(w->ImgComb_Tables->itemText(0), "销售");
+    typeName(w, "字段");
+    nextTo(w, 2);
     const struct
     {
         const char *ledger;
@@ -123,6 +127,7 @@ TEST_P(SumSetupWizardTest, FieldListsOfferTheLedgerAndItsRelatedLedgersOnce)
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog").toInt(), 0);
     EXPECT_TRUE(messages->errors.isEmpty());
+    clickWidget(w->QvBut_cancel);
 }
 
 TEST_P(SumSetupWizardTest, AnOrdinaryUserIsOfferedOnlyTheMainLedgersFieldsOfAFieldRight)
@@ -157,9 +162,11 @@ TEST_P(SumSetupWizardTest, AnOrdinaryUserIsOfferedOnlyTheMainLedgersFieldsOfAFie
         clerk.uName = "clerk";
         gCurrUser = &clerk;
         Frm_SumSetup *w = openWizard();
+        typeName(w, "职员");
+        nextTo(w, 2);
         chooseLedger(w, c.ledger);
         EXPECT_EQ(keyedItems(w->ImgCom_Row), c.items);
-        w->QvBut_cancel->click();
+        clickWidget(w->QvBut_cancel);
         gCurrUser = &user;
     }
 }
@@ -182,11 +189,11 @@ TEST_P(SumSetupWizardTest, EditModeLoadsTheNamedStatisticAndKeepsChangesWhileThe
 
     // Back on page 1 with the same name the changes stay; another name loads its statistic.
     chooseKey(w->ImgCom_Row, "FKH");
-    w->QvBut_Pro->click();
+    clickWidget(w->QvBut_Pro);
     nextTo(w, 2);
     EXPECT_EQ(chosenKey(w->ImgCom_Row), "FKH");
-    w->QvBut_Pro->click();
-    w->Txt_SelName->setEditText("客户数");
+    clickWidget(w->QvBut_Pro);
+    typeName(w, "客户数");
     nextTo(w, 2);
     EXPECT_EQ(chosenKeys(w), QStringList({"USE1", "FKH", "FLB", "FMC", "", "", "", ""}));
     EXPECT_EQ(w->Condition(), "");
@@ -194,12 +201,13 @@ TEST_P(SumSetupWizardTest, EditModeLoadsTheNamedStatisticAndKeepsChangesWhileThe
     EXPECT_EQ(w->windowTitle(), "[修改统计]     客户数        [2/4]");
 
     // A name no statistic has: page 1 stays, without a message.
-    w->QvBut_Pro->click();
+    clickWidget(w->QvBut_Pro);
     messages->tips.clear();
-    w->Txt_SelName->setEditText("无此统计");
-    w->QvBut_next->click();
+    typeName(w, "无此统计");
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 1);
     EXPECT_EQ(tipTexts(), QStringList());
+    clickWidget(w->QvBut_cancel);
 }
 
 TEST_P(SumSetupWizardTest, AStatisticWhoseFieldsHaveGoneLeavesThoseChoicesEmpty)
@@ -208,22 +216,26 @@ TEST_P(SumSetupWizardTest, AStatisticWhoseFieldsHaveGoneLeavesThoseChoicesEmpty)
     // A ledger that has gone since.
     listedStatistic("无台帐")->MainTable = "USE9";
     Frm_SumSetup *w = openWizard(true);
-    w->Txt_SelName->setEditText("旧统计");
+    typeName(w, "旧统计");
     nextTo(w, 2);
     EXPECT_EQ(chosenKeys(w), QStringList({"USE1", "", "FRQ", "", "", "FLB", "", ""}));
-    w->QvBut_next->click();
+    clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 2);
-    w->QvBut_Pro->click();
-    w->Txt_SelName->setEditText("无台帐");
+    clickWidget(w->QvBut_Pro);
+    typeName(w, "无台帐");
     nextTo(w, 2);
     EXPECT_EQ(chosenKeys(w), QStringList({"", "", "", "", "", "", "", ""}));
     EXPECT_EQ(w->ImgCom_Row->count(), 0);
+    clickWidget(w->QvBut_cancel);
 }
 
 TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCaptions)
 {
     Frm_SumSetup *w = openWizard();
-    chooseLedger(w, "USE2");
+    typeName(w, "条件");
+    nextTo(w, 2);
+    chooseFields(w, "USE2", "FMC", "FLB", "FSL");
+    nextTo(w, 3);
     whereDialogsMade = 0;
     const struct
     {
@@ -239,7 +251,7 @@ TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCapt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
         whereAnswer = c.answer;
-        w->QvBut_Where->click();
+        clickWidget(w->QvBut_Where);
         EXPECT_EQ(w->Condition(), c.kept);
         EXPECT_EQ(w->Txt_oldSQL->toPlainText(), c.shown);
     }
@@ -250,20 +262,25 @@ TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCapt
     EXPECT_EQ(whereDialog->calls, QStringList({"SetMode2(USE2,)", "exec", "SetMode2(USE2,)", "exec", "SetMode2(USE2,)",
                                                "exec"}));
 
-    // Another ledger clears the field choices but keeps the condition.
-    chooseKey(w->ImgCom_Row, "FMC");
+    // Another ledger clears the field and input choices but keeps the condition.
+    nextTo(w, 4);
     chooseKey(w->ImgCom_Input[1], "FLB");
+    clickWidget(w->QvBut_Pro);
+    clickWidget(w->QvBut_Pro);
+    chooseKey(w->ImgCom_Row, "FMC");
     chooseLedger(w, "USE1");
     EXPECT_EQ(chosenKeys(w), QStringList({"USE1", "", "", "", "", "", "", ""}));
     EXPECT_EQ(w->Condition(), "USE1.[LB] is null");
 
     // Closing keeps the dialog for the next opening.
-    w->QvBut_cancel->click();
+    clickWidget(w->QvBut_cancel);
     w = openWizard();
-    chooseLedger(w, "USE1");
-    w->QvBut_Where->click();
+    fillNewStatistic(w, "条件2");
+    nextTo(w, 3);
+    clickWidget(w->QvBut_Where);
     EXPECT_EQ(whereDialogsMade, 1);
     EXPECT_EQ(whereDialog->calls.last(), "exec");
+    clickWidget(w->QvBut_cancel);
 }
 
 TEST_P(SumSetupWizardTest, AnInputListShowsTheExampleOfItsField)
@@ -272,8 +289,7 @@ TEST_P(SumSetupWizardTest, AnInputListShowsTheExampleOfItsField)
     exec("INSERT INTO USE1 (MC, LB) VALUES ('乙', '食品')");
     exec("INSERT INTO USE1 (MC, LB) VALUES ('丙', NULL)");
     Frm_SumSetup *w = openWizard();
-    w->Txt_SelName->setEditText("示例");
-    chooseFields(w, "USE1", "FRQ", "FLB", "FSL");
+    fillNewStatistic(w, "示例");
     nextTo(w, 4);
 
     QComboBox *third = w->ImgCom_Input[2];
@@ -297,11 +313,18 @@ TEST_P(SumSetupWizardTest, AnInputListShowsTheExampleOfItsField)
     values.sort();
     EXPECT_EQ(values, QStringList({"", "食品", "饮料"}));
 
-    // A heading names no field: the example stays.
-    first->setCurrentIndex(0);
-    emit first->activated(0);
+    // A heading names no field: a click on it in the open list chooses nothing, and the example stays.
+    ASSERT_TRUE(clickWidget(first));
+    QAbstractItemView *items = first->view();
+    ASSERT_TRUE(items->isVisible());
+    clickItem(items, items->model()->index(0, 0));
+    if (items->isVisible())
+        pressKey(items, Qt::Key_Escape);
+    EXPECT_FALSE(items->isVisible());
+    EXPECT_EQ(chosenKey(first), "FLB");
     EXPECT_TRUE(w->Pic_Field->isVisible());
     EXPECT_EQ(w->Lab_Caption->text(), "类别");
+    clickWidget(w->QvBut_cancel);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SumSetupWizardTest);

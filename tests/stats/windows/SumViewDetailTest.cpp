@@ -30,6 +30,8 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
     const auto statistic = monthStatistic();
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(statistic));
+    view.show();
+    DropDownCombo *filter = view.valuePanels().at(0).CMBList;
     const struct
     {
         const char *what;
@@ -66,8 +68,8 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
         statistic->GroupColNames = "USE1.LB";
         statistic->setToColName(c.toCol);
         statistic->SqlWhere = c.sqlWhere;
-        view.valuePanels().at(0).CMBList->setEditText(c.filter);
-        view.RunAction(Frm_SumView::ActionCount);
+        typeInto(filter, c.filter);
+        clickWidget(view.QvBut_Option[0]);
         spread::SheetModel &sheet = *view.fpSpd_grid->sheet();
         const int row = sumRowOf(sheet, c.group);
         const int col = c.header ? sumColumnOf(sheet, c.header) : 1;
@@ -77,11 +79,13 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
             sheet.setText(1, row, "[无]");
         if (c.noGroups)
             statistic->GroupColNames.clear();
-        view.fpSpd_grid->setActiveCell(col, row);
+        clickItem(view.fpSpd_grid, cellItem(view, col, row));
+        ASSERT_EQ(view.fpSpd_grid->activeCol(), col) << c.what;
+        ASSERT_EQ(view.fpSpd_grid->activeRow(), row) << c.what;
         // A filter typed after the refresh does not count: the grid shows the refresh's records.
-        view.valuePanels().at(0).CMBList->setEditText("y");
+        typeInto(filter, "y");
         SumViewDetailStandIn::given.clear();
-        view.RunAction(Frm_SumView::ActionDetail);
+        chooseGridCommand(view, "显示明细", col, row);
         ASSERT_EQ(SumViewDetailStandIn::given.size(), 1) << c.what;
         const std::shared_ptr<DB_TableData> data = SumViewDetailStandIn::given.first();
         EXPECT_EQ(data->SqlWhere, c.where) << c.what;
@@ -91,6 +95,7 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
     }
     EXPECT_EQ(SumViewDetailStandIn::made, 1) << "one detail view serves every request";
     EXPECT_EQ(errorLog(), QStringList());
+    view.close();
 }
 
 } // namespace

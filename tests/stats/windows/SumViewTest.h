@@ -11,11 +11,18 @@
 #include "query/DB_TableData.h"
 #include "stats/windows/Frm_SumView.h"
 #include "stats/windows/StatWindows.h"
+#include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBar.h"
 #include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QStyleOptionComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QTimer>
@@ -151,6 +158,26 @@ protected:
     {
         const ado::RecordsetPtr rows = data->GetData(QString(), false, false, QString());
         return rows ? int(rows->RecordCount()) : -1;
+    }
+
+    // The grid's cell (sheet coordinates, from 1) as an item of its view.
+    static QModelIndex cellItem(const Frm_SumView &view, int col, int row)
+    {
+        return view.fpSpd_grid->model()->index(row - 1, col - 1);
+    }
+
+    static QMenu *gridMenu(const Frm_SumView &view)
+    {
+        return view.popupBar() ? qobject_cast<QMenu *>(view.popupBar()->widget()) : nullptr;
+    }
+
+    // A right click on the grid's cell and the item of the menu that comes up.
+    static void chooseGridCommand(Frm_SumView &view, const QString &item, int col = 1, int row = 1)
+    {
+        ASSERT_TRUE(clickItem(view.fpSpd_grid, cellItem(view, col, row), Qt::RightButton));
+        QMenu *menu = gridMenu(view);
+        ASSERT_TRUE(menu && menu->isVisible()) << "no menu came up";
+        chooseMenuItem(menu, item);
     }
 
     QStringList logged;

@@ -44,13 +44,6 @@ QString sumTotalsCorner(const Frm_SumView &view)
     return sheet.text(sheet.maxCols(), 0) + "=" + sheet.text(sheet.maxCols(), sheet.maxRows());
 }
 
-// Opens a filter list's drop-down once, as the user would, and closes it again.
-void sumDropDown(QComboBox *list)
-{
-    list->showPopup();
-    list->hidePopup();
-}
-
 // A shared settings store that records what it is asked.
 class SumViewSharedSettings : public PublicFunction_Bas::AllUserConfigStore
 {
@@ -168,10 +161,11 @@ TEST_P(SumViewTest, ListsFillOnTheirFirstDropDown)
     addSale("c", QVariant(), day(2021, 1, 1), 1);
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
+    view.show();
     const Frm_SumView::DatePanel &date = view.datePanels().at(0);
     const QDate today = QDate::currentDate();
 
-    sumDropDown(date.Cmb_Year);
+    dropDownList(date.Cmb_Year);
     QStringList years{"[无]"};
     for (int y = today.year() - 5; y <= today.year() + 5; ++y)
         years << QString::number(y);
@@ -180,18 +174,18 @@ TEST_P(SumViewTest, ListsFillOnTheirFirstDropDown)
         shown << date.Cmb_Year->itemText(i);
     EXPECT_EQ(shown, years);
     EXPECT_EQ(date.Cmb_Year->currentText(), QString::number(today.year()));
-    date.Cmb_Year->setCurrentIndex(0);
-    sumDropDown(date.Cmb_Year);
+    chooseComboIndex(date.Cmb_Year, 0);
+    dropDownList(date.Cmb_Year);
     EXPECT_EQ(date.Cmb_Year->count(), 12) << "filled once";
     EXPECT_EQ(date.Cmb_Year->currentText(), "[无]");
 
-    sumDropDown(date.Cmb_Match);
+    dropDownList(date.Cmb_Match);
     EXPECT_EQ(date.Cmb_Match->count(), 13);
     EXPECT_EQ(date.Cmb_Match->itemText(0), "[无]");
     EXPECT_EQ(date.Cmb_Match->currentText(), QString::number(today.month()));
 
     DropDownCombo *values = view.valuePanels().at(0).CMBList;
-    sumDropDown(values);
+    dropDownList(values);
     shown.clear();
     for (int i = 0; i < values->count(); ++i)
         shown << values->itemText(i);
@@ -199,10 +193,12 @@ TEST_P(SumViewTest, ListsFillOnTheirFirstDropDown)
     EXPECT_EQ(values->currentText(), "[无]");
 
     // A list whose field the scratch table lacks holds "[无]" alone; the error is logged.
+    view.close();
     Frm_SumView other;
     ASSERT_TRUE(other.SetConfig(monthStatistic()));
     other.valuePanels().at(0).CMBList->setProperty("Tag", "ZZ");
-    sumDropDown(other.valuePanels().at(0).CMBList);
+    other.show();
+    dropDownList(other.valuePanels().at(0).CMBList);
     EXPECT_EQ(other.valuePanels().at(0).CMBList->count(), 1);
     EXPECT_EQ(errorLog(), QStringList{"1|[in GetField ListValue With SumView]"});
 }
@@ -230,21 +226,22 @@ TEST_P(SumViewTest, TheFilterTextFollowsThePanels)
     for (const auto &c : cases) {
         Frm_SumView view;
         ASSERT_TRUE(view.SetConfig(monthStatistic()));
+        view.show();
         const Frm_SumView::DatePanel &date = view.datePanels().at(0);
         const auto choose = [](QComboBox *list, const char *text) {
             if (!text)
                 return;
-            sumDropDown(list);
+            dropDownList(list);
             if (*text == '\0')
                 return; // opened only
             if (list->findText(text) < 0)
-                list->addItem(text);
-            list->setCurrentText(text);
+                list->addItem(text); // an entry the list does not offer, to see it refused
+            chooseComboText(list, text);
         };
         choose(date.Cmb_Year, c.year);
         choose(date.Cmb_Match, c.month);
         if (c.value)
-            view.valuePanels().at(0).CMBList->setEditText(c.value);
+            typeInto(view.valuePanels().at(0).CMBList, c.value);
         messages->tips.clear();
         EXPECT_EQ(view.GetFilterWhere(), c.where) << c.year << "/" << c.month << "/" << c.value;
         EXPECT_EQ(balloons(), c.balloon ? QStringList{wrong} : QStringList()) << c.year << "/" << c.value;
@@ -256,54 +253,65 @@ TEST_P(SumViewTest, CountAndSumEndWithTotalsAndThePopupNeedsData)
     addSales();
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
-    view.resize(1100, 700);
-    xtp::CommandBar *popup = view.popupBar();
-    const auto rightClick = [&view, popup] {
-        emit view.fpSpd_grid->mouseReleased(Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-        const bool shown = popup->widget()->isVisible();
-        popup->widget()->hide();
+    view.show();
+    QMenu *menu = gridMenu(view);
+    ASSERT_NE(menu, nullptr);
+    // On the first cell, or near the corner of a grid without cells.
+    const auto clickGrid = [&view](Qt::MouseButton button) {
+        const QModelIndex first = cellItem(view, 1, 1);
+        if (first.isValid())
+            clickItem(view.fpSpd_grid, first, button);
+        else
+            clickAt(view.fpSpd_grid->viewport(), QPoint(5, 5), button);
+    };
+    const auto rightClick = [&clickGrid, menu] {
+        clickGrid(Qt::RightButton);
+        const bool shown = menu->isVisible();
+        if (shown)
+            pressKey(menu, Qt::Key_Escape);
         return shown;
     };
     EXPECT_FALSE(rightClick()) << "no menu before the first refresh";
 
     const struct
     {
-        int id;
+        int button;
         const char *corner;
-    } refreshes[] = {{Frm_SumView::ActionCount, "总计=8"}, {Frm_SumView::ActionSum, "总计=255.00"}};
+    } refreshes[] = {{0, "总计=8"}, {1, "总计=255.00"}};
     for (const auto &r : refreshes) {
-        view.RunAction(Frm_SumView::ActionAverages);
-        view.QvBut_Option[r.id == Frm_SumView::ActionSum ? 1 : 0]->click();
-        EXPECT_EQ(sumTotalsCorner(view), r.corner) << r.id;
+        // Averages chosen before, where the grid shows data to choose them on.
+        if (view.fpSpd_grid->dataSource())
+            chooseGridCommand(view, "平均数");
+        clickWidget(view.QvBut_Option[r.button]);
+        EXPECT_EQ(sumTotalsCorner(view), r.corner) << r.button;
         // The null category, a and b, and the total row.
-        EXPECT_EQ(view.fpSpd_grid->sheet()->maxRows(), 4) << r.id;
+        EXPECT_EQ(view.fpSpd_grid->sheet()->maxRows(), 4) << r.button;
     }
     EXPECT_TRUE(rightClick());
-    emit view.fpSpd_grid->mouseReleased(Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    EXPECT_FALSE(popup->widget()->isVisible());
+    clickGrid(Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
 
     // The popup's totals: averages rewrite the total row and column.
-    view.RunAction(Frm_SumView::ActionAverages);
+    chooseGridCommand(view, "平均数");
     EXPECT_TRUE(sumTotalsCorner(view).startsWith("平均数=")) << sumTotalsCorner(view).toStdString();
 
     // The filter of the panels is the statistic's user condition of the refresh.
-    view.valuePanels().at(0).CMBList->setEditText("x");
-    view.RunAction(Frm_SumView::ActionCount);
+    typeInto(view.valuePanels().at(0).CMBList, "x");
+    clickWidget(view.QvBut_Option[0]);
     EXPECT_EQ(view.Statistic()->UserWhere, "  ( USE1.MC='x')  ");
     EXPECT_EQ(sumTotalsCorner(view), "总计=4");
-    view.show();
     saveScreenshot(&view, "Frm_SumView");
-    view.hide();
 
     // No record for the conditions: the engine's balloon, an empty grid and no menu.
-    view.valuePanels().at(0).CMBList->setEditText("nobody");
+    typeInto(view.valuePanels().at(0).CMBList, "nobody");
     messages->tips.clear();
-    view.RunAction(Frm_SumView::ActionCount);
+    clickWidget(view.QvBut_Option[0]);
     EXPECT_EQ(balloons(), QStringList{"2|数据资源 为零,请设置其他条件"});
     EXPECT_EQ(view.fpSpd_grid->dataSource(), nullptr);
     EXPECT_EQ(view.fpSpd_grid->sheet()->lastDataRow(), 0);
     EXPECT_FALSE(rightClick());
     EXPECT_EQ(errorLog(), QStringList());
+    view.close();
 }
 
 class SumViewExportTest : public SumViewTest
@@ -341,11 +349,13 @@ TEST_P(SumViewExportTest, EachKindIsWrittenAndOfferedForViewing)
 {
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
-    view.RunAction(Frm_SumView::ActionCount);
+    view.show();
+    clickWidget(view.QvBut_Option[0]);
     OpenedFiles opened;
+    QvButton *exportButton = view.QvBut_Option[2];
 
     answer = FileChoice{};
-    view.RunAction(Frm_SumView::ActionExport);
+    clickWidget(exportButton);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].filters,
               (QStringList{"Excel (*.xlsx)", "HTML (*.htm *.html)", "Text (*.txt)", "XML (*.xml)"}));
@@ -385,7 +395,7 @@ TEST_P(SumViewExportTest, EachKindIsWrittenAndOfferedForViewing)
         const QString path = folder.filePath(k.name);
         answer = FileChoice{path, k.kind};
         MessageBoxService::queueAnswer(k.kind == 2 ? 6 : 7);
-        view.RunAction(Frm_SumView::ActionExport);
+        clickWidget(exportButton);
         ASSERT_TRUE(QFile::exists(path)) << k.name;
         k.check(path);
         EXPECT_EQ(boxes(), QStringList{"36|数据导出|文件已经导出到[" + path + "].\r\n是否查看？"}) << k.name;
@@ -395,8 +405,9 @@ TEST_P(SumViewExportTest, EachKindIsWrittenAndOfferedForViewing)
     MessageBoxService::clear();
     answer = FileChoice{folder.filePath("missing/out.htm"), 2};
     MessageBoxService::queueAnswer(1);
-    view.RunAction(Frm_SumView::ActionExport);
+    clickWidget(exportButton);
     EXPECT_EQ(boxes(), QStringList{"48|Save File Error|导出文件出错."});
+    view.close();
 }
 
 TEST_P(SumViewTest, PrintReadsTheSharedHeaderOnlyWhileTheGridsIsEmpty)
@@ -406,13 +417,18 @@ TEST_P(SumViewTest, PrintReadsTheSharedHeaderOnlyWhileTheGridsIsEmpty)
     PublicFunction_Bas::SetAllUserConfigStore(&shared);
     Frm_SumView view;
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
+    view.show();
     const auto print = [&view] {
         bool previewed = false;
         answerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
             previewed = true;
-            preview->ActionByID(107);
+            // "关闭"
+            for (QvButton *button : preview->QvBut_Option) {
+                if (button->property("Tag").toString() == "107")
+                    clickWidget(button);
+            }
         });
-        view.RunAction(Frm_SumView::ActionPrint);
+        clickWidget(view.QvBut_Option[4]);
         EXPECT_TRUE(previewed);
     };
     print();
@@ -429,6 +445,7 @@ TEST_P(SumViewTest, PrintReadsTheSharedHeaderOnlyWhileTheGridsIsEmpty)
     EXPECT_EQ(PublicFunction_Bas::GridPrintOptions(*view.fpSpd_grid).header, "本页眉");
     EXPECT_EQ(shared.writes, QStringList()) << "printing stores nothing";
     PublicFunction_Bas::SetAllUserConfigStore(previous);
+    view.close();
 }
 
 TEST_P(SumViewTest, MailAndHelpReceiveTheGridAndTheKey)
@@ -436,10 +453,11 @@ TEST_P(SumViewTest, MailAndHelpReceiveTheGridAndTheKey)
     Frm_SumView view;
     view.LetsfKey("F,Sum销售统计");
     ASSERT_TRUE(view.SetConfig(monthStatistic()));
-    view.QvBut_Option[5]->click();
+    view.show();
+    clickWidget(view.QvBut_Option[5]);
     EXPECT_EQ(SumViewMailStandIn::given, view.fpSpd_grid);
 
-    view.QvBut_Option[7]->click();
+    clickWidget(view.QvBut_Option[7]);
     EXPECT_EQ(SumViewHelpStandIn::given, "F,Sum销售统计");
     QList<QWidget *> helps;
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -452,8 +470,9 @@ TEST_P(SumViewTest, MailAndHelpReceiveTheGridAndTheKey)
 
     // A mail window that cannot take the grid: shown and logged as an error of the commands.
     WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new QDialog(parent); });
-    view.RunAction(Frm_SumView::ActionMail);
+    clickWidget(view.QvBut_Option[5]);
     EXPECT_EQ(errorLog(), QStringList{"1|[in Sum Action ]"});
+    view.close();
 }
 
 TEST_P(SumViewTest, AChosenOrCancelledFontIsAppliedAndStoredOnClosing)
@@ -483,7 +502,8 @@ TEST_P(SumViewTest, AChosenOrCancelledFontIsAppliedAndStoredOnClosing)
         chosen.setPointSize(15);
         chosen.setBold(true);
         answer = c.cancel ? std::nullopt : std::optional<QFont>(chosen);
-        view->QvBut_Option[3]->click();
+        view->show();
+        clickWidget(view->QvBut_Option[3]);
         EXPECT_EQ(view->fontState(), 6) << c.cancel;
         EXPECT_EQ(view->fpSpd_grid->sheet()->font(3, 3).pointSize(), c.size) << c.cancel;
         EXPECT_EQ(view->fpSpd_grid->sheet()->font(3, 3).bold(), c.bold) << c.cancel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/QvButton.h"
+#include "support/WidgetEvents.h"
 #include "widgets/Frm_MsgBox.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 #include <functional>
 
 // Deals with the modal windows that come up while a test runs. The error window is handed to
-// `onErrorWindow` and then closed with its own button. A message box is a failure (tests queue
+// `onErrorWindow` and then closed with a click on its own button. A message box is a failure (tests queue
 // the answers of the boxes they expect, so none should show) and is closed. The timer fires only
 // inside the modal windows' own event loops and stops when the watcher goes.
 class ModalWatcher
@@ -36,7 +37,7 @@ private:
                 onErrorWindow(window);
             else
                 ADD_FAILURE() << "unexpected error window: " << window->Txt_Exp->text().toStdString();
-            window->QvBut_OK->click();
+            clickWidget(window->QvBut_OK);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             ADD_FAILURE() << "unexpected message box: " << box->text().toStdString();
             box->reject();
