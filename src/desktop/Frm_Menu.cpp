@@ -110,6 +110,9 @@ Frm_Menu::Frm_Menu(QWidget *parent)
     TrV = menuEditPlaced(new QTreeWidget(this), "TrV", 0, 600, 2175, 6390 - 800);
     TrV->setHeaderHidden(true);
     TrV->setIconSize(QSize(16, 16));
+    // Only the root has children, and it never stays collapsed: a double click must not fold it
+    // after the handler has opened it.
+    TrV->setExpandsOnDoubleClick(false);
     m_menuNodes = std::make_unique<KeyedTree>(TrV);
     connect(TrV, &QTreeWidget::itemClicked, this, [this] { TrV_Click(); });
     connect(TrV, &QTreeWidget::itemDoubleClicked, this, [this] { TrV_DblClick(); });

@@ -13,6 +13,8 @@
 #include "records/grid/InputBoxAnswer.h"
 #include "shell/StartPageTables.h"
 #include "support/PictureFiles.h"
+#include "support/WidgetEvents.h"
+#include "TreeTicks.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/CommonDialogs.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <memory>
@@ -108,26 +111,32 @@ protected:
         return shown;
     }
 
+    // Clicks the check box of function node S<number> until it shows `ticked`.
     void tick(int number, bool ticked)
     {
         for (int i = 0; i < window->TrVFun->topLevelItemCount(); ++i) {
             QTreeWidgetItem *node = window->TrVFun->topLevelItem(i);
-            if (KeyedTree::Key(node) == "S" + QString::number(number))
-                node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+            if (KeyedTree::Key(node) != "S" + QString::number(number))
+                continue;
+            tickTreeItem(window->TrVFun, node, ticked);
+            return;
         }
+        ADD_FAILURE() << "no function node " << number;
     }
 
-    // Selects the node of the key (none for an empty key) and clicks the tree.
+    // Clicks the node of the key in the tree; an empty key clicks nothing (the window opens with no
+    // node selected).
     void select(const QString &key)
     {
-        window->TrV->clearSelection();
+        if (key.isEmpty())
+            return;
         for (QTreeWidgetItemIterator it(window->TrV); *it; ++it) {
             if (KeyedTree::Key(*it) == key) {
-                window->TrV->setCurrentItem(*it);
-                (*it)->setSelected(true);
+                clickItem(window->TrV, window->TrV->indexFromItem(*it));
+                return;
             }
         }
-        window->TrV_Click();
+        ADD_FAILURE() << "no node " << key.toStdString();
     }
 
     // Clicks the bar's button of the action id.
@@ -135,7 +144,7 @@ protected:
     {
         for (QvButton *button : window->QvBut_Option) {
             if (button->property("Tag").toString() == QString::number(action)) {
-                button->click();
+                clickWidget(button);
                 return;
             }
         }
@@ -315,7 +324,7 @@ TEST_P(MenuEditorTest, ClickingAMenuShowsItsFieldsAndTicksWholeNumbers)
     EXPECT_TRUE(root()->isExpanded());
     EXPECT_EQ(w->Txt_Name->text(), "采购");
     root()->setExpanded(false);
-    w->TrV_DblClick();
+    doubleClickItem(w->TrV, w->TrV->indexFromItem(root()));
     EXPECT_TRUE(root()->isExpanded());
 }
 
@@ -336,9 +345,9 @@ TEST_P(MenuEditorTest, SavingStoresTheFieldsOfTheSelectedMenu)
         storeStartMenu("采购", 1, "999,2");
         Frm_Menu *w = editor();
         select("S采购");
-        w->Txt_Name->setText("  采购部  ");
-        w->Txt_Sort->setText(s.sort);
-        w->Txt_Exp->setPlainText("  说明文字 ");
+        typeInto(w->Txt_Name, "  采购部  ");
+        typeInto(w->Txt_Sort, s.sort);
+        typeInto(w->Txt_Exp, "  说明文字 ");
         tick(12, true);
         press(51);
         const QString row = QStringList{"采购部", s.stored, "说明文字", "2,12", "picture"}.join('|');
@@ -357,7 +366,7 @@ TEST_P(MenuEditorTest, ASortOutsideTheSixteenBitRangeIsLoggedAndWritesNothing)
     const QStringList before = storedMenus();
     Frm_Menu *w = editor();
     select("S采购");
-    w->Txt_Sort->setText("40000");
+    typeInto(w->Txt_Sort, "40000");
     press(51);
     EXPECT_EQ(storedMenus(), before);
     EXPECT_FALSE(w->MenusChanged());
@@ -474,7 +483,7 @@ TEST_P(MenuEditorTest, ARenamedMenuStaysReachableAndLeavesTheListWhenDeleted)
     storeStartMenu("销售", 2);
     Frm_Menu *w = editor();
     select("S采购");
-    w->Txt_Name->setText("Menu采购");
+    typeInto(w->Txt_Name, "Menu采购");
     press(51);
     // Through the node made before the rename, and through one made after it; a name beginning with
     // the list's key prefix is found as well.
@@ -502,7 +511,7 @@ TEST_P(MenuEditorTest, ASaveGivingAMenuTheNameOfAnotherIsRefused)
         messages->tips.clear();
         Frm_Menu *w = editor();
         select("S销售");
-        w->Txt_Name->setText(name);
+        typeInto(w->Txt_Name, name);
         press(51);
         EXPECT_EQ(tipTexts(), QStringList{"重复的名称，请重新输入|2|"});
         EXPECT_EQ(storedMenus(), before);
@@ -516,12 +525,12 @@ TEST_P(MenuEditorTest, ASaveGivingAMenuTheNameOfAnotherIsRefused)
     messages->tips.clear();
     Frm_Menu *w = editor();
     select("S销售");
-    w->Txt_Name->setText("SALES");
+    typeInto(w->Txt_Name, "SALES");
     press(51);
     EXPECT_EQ(tipTexts(), QStringList{"重复的名称，请重新输入|2|"});
     // A menu may keep its own name in another case.
     select("SSales");
-    w->Txt_Name->setText("SALES");
+    typeInto(w->Txt_Name, "SALES");
     press(51);
     EXPECT_EQ(storedMenus().last(), "SALES|3|||picture");
     EXPECT_EQ(menuNodes().last(), "SSALES:SALES");
@@ -560,7 +569,7 @@ TEST_P(MenuEditorTest, ThePictureChooserTakesPicturesUpToItsLimit)
         chosenFile = c.file;
         if (!c.boxes.isEmpty())
             MessageBoxService::queueAnswer(1);
-        w->Pic_Menu_Click();
+        clickWidget(w->Pic_Menu);
         ASSERT_EQ(chooserFilters.size(), 1);
         EXPECT_EQ(chooserFilters.first(), QStringList{"Pictures (*.JPEG *.JPG *.JPE *.bmp *.ico *.gif)"});
         const QImage after = w->Pic_Menu->pixmap().toImage();
@@ -580,7 +589,7 @@ TEST_P(MenuEditorTest, ThePictureChooserTakesPicturesUpToItsLimit)
 
     // The chosen picture reaches the table with the save.
     chosenFile = fits;
-    window->Pic_Menu_Click();
+    clickWidget(window->Pic_Menu);
     press(51);
     ado::RecordsetPtr rs = open("SELECT MPic FROM TSysViewMenu", ado::adLockReadOnly);
     const QImage stored = QImage::fromData(rs->Field(0).Value().toByteArray());
@@ -643,7 +652,7 @@ TEST_P(MenuEditorTest, OnlyTheSuperUserChangesTheMenus)
         SCOPED_TRACE(action);
         MessageBoxService::clear();
         select("S采购");
-        w->Txt_Name->setText("改名");
+        typeInto(w->Txt_Name, "改名");
         MessageBoxService::queueAnswer(1);
         press(action);
         EXPECT_EQ(boxes(), QStringList{"您没有功能布局的权限。|64|" + kSystemName});

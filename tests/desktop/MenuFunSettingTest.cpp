@@ -10,6 +10,7 @@
 #include "desktop/DesktopWindows.h"
 #include "desktop/Frm_MenuFunSetting.h"
 #include "shell/StartPageTables.h"
+#include "TreeTicks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
@@ -90,6 +91,7 @@ protected:
         window.reset(qobject_cast<Frm_MenuFunSetting *>(WindowRegistry::Create(QStringLiteral("Frm_MenuFunSetting"))));
         EXPECT_NE(window, nullptr);
         window->InitMenu(QVariant::fromValue(bound), 3);
+        window->show();
         return window.get();
     }
 
@@ -112,7 +114,7 @@ protected:
                 node = window->TrVFun->topLevelItem(i);
         }
         ASSERT_NE(node, nullptr) << number.toStdString();
-        node->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+        tickTreeItem(window->TrVFun, node, ticked);
     }
 
     QStringList storedLists()
@@ -226,7 +228,7 @@ TEST_P(MenuFunSettingTest, SavingStoresTheTickedNumbersInTreeOrderReloadsTheMenu
         w->show();
         for (const QString &change : c.ticks)
             tick(change.mid(1), change.startsWith('+'));
-        w->QvBut_Ok->click();
+        clickWidget(w->QvBut_Ok);
         EXPECT_EQ(storedLists(), QStringList{c.stored});
         EXPECT_EQ(bound->Tag, c.stored);
         EXPECT_EQ(bound->State, MenuSub_Cls::Saved);
@@ -247,7 +249,7 @@ TEST_P(MenuFunSettingTest, AFailingSaveShowsTheBalloonKeepsTheWindowAndTheTicksA
     w->show();
     tick(query, true);
     exec("ALTER TABLE TSysViewMenu RENAME TO TSysViewMenuGone");
-    w->QvBut_Ok->click();
+    clickWidget(w->QvBut_Ok);
     exec("ALTER TABLE TSysViewMenuGone RENAME TO TSysViewMenu");
     EXPECT_EQ(tipTexts(), QStringList{"保存失败 !|2"});
     EXPECT_TRUE(w->isVisible());
@@ -255,7 +257,7 @@ TEST_P(MenuFunSettingTest, AFailingSaveShowsTheBalloonKeepsTheWindowAndTheTicksA
     EXPECT_EQ(reloads, QList<qint16>());
     EXPECT_EQ(logs, QStringList());
     EXPECT_EQ(storedLists(), QStringList{QString()});
-    w->QvBut_Colse->click();
+    clickWidget(w->QvBut_Colse);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->BoundMenu(), nullptr);
     EXPECT_EQ(storedLists(), QStringList{QString()}) << "closing saves nothing";
@@ -301,7 +303,7 @@ TEST_P(MenuFunSettingTest, TheCleanUpDropsOrphansAndSurplusViewsAddsMissingViews
     }
     Frm_MenuFunSetting *w = chooser(menu(firstView + "," + nullMain));
     tick(firstView, false);
-    w->QvBut_Clear->click();
+    clickWidget(w->QvBut_Clear);
 
     QStringList left;
     for (ado::RecordsetPtr rs = open("SELECT SName FROM TSysDBSelect ORDER BY Sel_XH", ado::adLockReadOnly); !rs->Eof();
@@ -333,7 +335,7 @@ TEST_P(MenuFunSettingTest, AFailingFirstCleanUpStepLeavesTheRowsAndTheTree)
     Frm_MenuFunSetting *w = chooser(menu(QString()));
     tick(view, true);
     exec("DROP TABLE TSysTables");
-    w->QvBut_Clear->click();
+    clickWidget(w->QvBut_Clear);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect").toInt(), 1);
     EXPECT_EQ(nodes(), QStringList{"S" + view + ":物品*"});
 }
@@ -353,7 +355,7 @@ TEST_P(MenuFunSettingTest, Screenshot)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     ASSERT_TRUE(w->grab().save(folder + QStringLiteral("/Frm_MenuFunSetting.png")));
-    w->QvBut_Colse->click();
+    clickWidget(w->QvBut_Colse);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(MenuFunSettingTest);

@@ -2,6 +2,7 @@
 // lists, keyword boxes made and reused, duplicates, saving into the listed form and matching at once.
 
 #include "forms/FormsWindows.h"
+#include "support/WidgetEvents.h"
 #include "forms/Frm_UISetKey.h"
 #include "forms/UIGrids_Cls.h"
 
@@ -71,13 +72,16 @@ protected:
 
     static void pick(QComboBox *combo, const QString &text)
     {
-        const int index = combo->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        ASSERT_GE(combo->findText(text), 0) << text.toStdString();
+        chooseComboText(combo, text);
     }
 
-    void chooseForm(int row) { emit window->TVUIList->itemClicked(window->TVUIList->topLevelItem(0)->child(row), 0); }
+    void chooseForm(int row)
+    {
+        QTreeWidgetItem *form = window->TVUIList->topLevelItem(0)->child(row);
+        form->parent()->setExpanded(true);
+        clickItem(window->TVUIList, window->TVUIList->indexFromItem(form));
+    }
 
     // The texts of the visible keyword boxes, in order.
     QStringList boxes()
@@ -92,8 +96,12 @@ protected:
 
     void leave(int index)
     {
-        QFocusEvent out(QEvent::FocusOut);
-        QCoreApplication::sendEvent(window->FlatEditUiSetKey.at(index), &out);
+        // Tab takes the focus on to the next control.
+        QLineEdit *box = window->FlatEditUiSetKey.at(index);
+        if (!box->hasFocus())
+            clickWidget(box);
+        pressKey(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus()) << "Tab did not leave box " << index;
     }
 
     QString stored(const QString &guid)
@@ -164,7 +172,7 @@ TEST_P(UISetKeyTest, ValuesOfALedgerFieldBecomeKeywords)
         SCOPED_TRACE(s.what);
         messages->notices.clear();
         if (s.button)
-            window->PushButAddText->click();
+            clickWidget(window->PushButAddText);
         else
             pick(window->ComboFieldValue, QString::fromUtf8(s.value));
         EXPECT_EQ(boxes(), s.after);
@@ -176,7 +184,7 @@ TEST_P(UISetKeyTest, ValuesOfALedgerFieldBecomeKeywords)
     EXPECT_EQ(window->ComboFieldValue->y(), last->geometry().bottom() + 1 + tw(105));
 
     // Saved without the empty entry into the listed form: matched without reading again.
-    window->PushButSave->click();
+    clickWidget(window->PushButSave);
     EXPECT_EQ(stored("G1"), "A,B,m,n");
     EXPECT_EQ(matched("m"), QStringList{"入库单"});
 
@@ -184,7 +192,7 @@ TEST_P(UISetKeyTest, ValuesOfALedgerFieldBecomeKeywords)
     chooseForm(1);
     EXPECT_EQ(boxes(), QStringList({""}));
     pick(window->ComboFieldValue, "n");
-    window->PushButAddText->click();
+    clickWidget(window->PushButAddText);
     EXPECT_EQ(boxes(), QStringList({"n", ""}));
     EXPECT_EQ(window->FlatEditUiSetKey.size(), 5);
 
@@ -193,7 +201,7 @@ TEST_P(UISetKeyTest, ValuesOfALedgerFieldBecomeKeywords)
     window->TVUIList->setCurrentItem(window->TVUIList->topLevelItem(0)->child(1));
     pick(window->ComboTable, "客户");
     pick(window->ComboFields, "名称");
-    window->FlatEditUiSetKey.at(1)->setText("VIP*");
+    typeInto(window->FlatEditUiSetKey.at(1), "VIP*");
     pick(window->ComboFieldValue, "m");
     EXPECT_EQ(boxes(), QStringList({"n", "VIP*", "m"}));
     window->ComboFieldValue->showPopup();
@@ -204,16 +212,16 @@ TEST_P(UISetKeyTest, ValuesOfALedgerFieldBecomeKeywords)
 TEST_P(UISetKeyTest, DuplicatesAreNumberedAndAnEmptyFirstBoxAsksBeforeClearing)
 {
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->PushButSave->click();
+    clickWidget(window->PushButSave);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "你还没有选择表单，请在右边的列表中选择表单！");
 
     chooseForm(0);
     MessageBoxService::clear();
-    window->FlatEditUiSetKey.at(1)->setText("A");
+    typeInto(window->FlatEditUiSetKey.at(1), "A");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     leave(1);
-    window->FlatEditUiSetKey.at(0)->setText("B");
+    typeInto(window->FlatEditUiSetKey.at(0), "B");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     leave(0);
     EXPECT_EQ(boxes(), QStringList({"B2", "A1", "B"}));
@@ -224,24 +232,24 @@ TEST_P(UISetKeyTest, DuplicatesAreNumberedAndAnEmptyFirstBoxAsksBeforeClearing)
 
     // Box 0 emptied: the question, whatever the other boxes hold.
     MessageBoxService::clear();
-    window->FlatEditUiSetKey.at(0)->clear();
+    typeInto(window->FlatEditUiSetKey.at(0), QString());
     EXPECT_EQ(window->GetUIKeys(), "");
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
-    window->PushButSave->click();
+    clickWidget(window->PushButSave);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "目前还没有任何关联关键字，是否清空表单关联关键字？");
     EXPECT_EQ(MessageBoxService::requests().first().style, 1);
     EXPECT_EQ(stored("G1"), "A,,B");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->PushButSave->click();
+    clickWidget(window->PushButSave);
     EXPECT_EQ(stored("G1"), "");
     EXPECT_TRUE(matched("B").isEmpty());
 
     // A keyword with ",": stored as typed, read back as two.
     chooseForm(0);
     EXPECT_EQ(boxes(), QStringList({""}));
-    window->FlatEditUiSetKey.at(0)->setText("x,y");
-    window->PushButSave->click();
+    typeInto(window->FlatEditUiSetKey.at(0), "x,y");
+    clickWidget(window->PushButSave);
     EXPECT_EQ(stored("G1"), "x,y");
     EXPECT_EQ(matched("y"), QStringList{"入库单"});
     chooseForm(1);

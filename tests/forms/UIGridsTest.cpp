@@ -1,6 +1,7 @@
 // The list of designed forms read from TSysUIMode, its keyword matching, and the form chooser.
 
 #include "forms/Frm_Temp.h"
+#include "support/WidgetEvents.h"
 #include "forms/UIGrids_Cls.h"
 
 #include "base/Globals.h"
@@ -143,22 +144,22 @@ TEST_P(UIGridsReadTest, TheChooserGivesAFormOnlyWhenAChoiceWasConfirmed)
     // "确认" before a choice: the reminder, and the window stays.
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    chooser.PushButOK->click();
+    clickWidget(chooser.PushButOK);
     EXPECT_TRUE(chooser.isVisible());
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "你还没有选择相应的表单，请选择表单！");
 
     // "取消" answered No keeps the window and the choice.
     const auto click = [&](int row) {
-        emit chooser.TVShowVar->itemClicked(chooser.TVShowVar->topLevelItem(row), 0);
+        clickItem(chooser.TVShowVar, chooser.TVShowVar->model()->index(row, 0));
     };
     click(1);
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    chooser.PushButExit->click();
+    clickWidget(chooser.PushButExit);
     EXPECT_TRUE(chooser.isVisible());
     EXPECT_EQ(chooser.FTUIGrid, candidates->Item(2));
 
-    chooser.PushButOK->click();
+    clickWidget(chooser.PushButOK);
     EXPECT_FALSE(chooser.isVisible());
     EXPECT_EQ(chooser.FTUIGrid, candidates->Item(2));
 
@@ -167,7 +168,7 @@ TEST_P(UIGridsReadTest, TheChooserGivesAFormOnlyWhenAChoiceWasConfirmed)
     closed.FTCol = candidates;
     closed.FTType = 1;
     closed.show();
-    emit closed.TVShowVar->itemClicked(closed.TVShowVar->topLevelItem(0), 0);
+    clickItem(closed.TVShowVar, closed.TVShowVar->model()->index(0, 0));
     EXPECT_EQ(closed.FTUIGrid, candidates->Item(1));
     closed.close();
     EXPECT_EQ(closed.FTUIGrid, nullptr);

@@ -62,6 +62,8 @@ protected:
         root->RunVars()->Add(QStringLiteral("Var_Price"), QStringLiteral("Price"), 0);
         root->RunVars()->Add(QStringLiteral("Rs"), QStringLiteral("数据集"), RunVarType::DataSet);
         editor->RunVar = root;
+        editor->resize(900, 600);
+        editor->show();
     }
     void TearDown() override
     {
@@ -82,10 +84,32 @@ protected:
     // The formula text with the caret at the position.
     void typeFormula(const QString &text, int caret)
     {
-        editor->Txt_account->setPlainText(text);
-        QTextCursor cursor = editor->Txt_account->textCursor();
-        cursor.setPosition(caret);
-        editor->Txt_account->setTextCursor(cursor);
+        typeInto(editor->Txt_account, text);
+        pressKey(editor->Txt_account, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < caret; ++i)
+            pressKey(editor->Txt_account, Qt::Key_Right);
+        ASSERT_EQ(editor->Txt_account->textCursor().position(), caret);
+    }
+
+    // A click on the empty editing surface.
+    void clickOnSurface()
+    {
+        clickAt(editor->PicEdit, emptySurfacePoint());
+    }
+
+    // A point of the editing surface that a person can click and where no label or box stands.
+    QPoint emptySurfacePoint() const
+    {
+        const QWidget *surface = editor->PicEdit;
+        for (int y = surface->height() - 5; y > 0; y -= 7) {
+            for (int x = surface->width() - 5; x > 0; x -= 7) {
+                const QPoint at(x, y);
+                if (!surface->childAt(at) && whyUnreachable(surface, at).isEmpty())
+                    return at;
+            }
+        }
+        ADD_FAILURE() << "no free place on the surface";
+        return {};
     }
 
     // The label as "Tag|Caption".
@@ -120,10 +144,7 @@ TEST_P(EditOrderFormulaTest, TypingStopsAtTwoThousandCharacters)
     editor->OpenFormulaBox();
     editor->Txt_account->setPlainText(QString(1999, QLatin1Char('x')));
     editor->Txt_account->moveCursor(QTextCursor::End);
-    for (const char *typed : {"a", "b"}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(typed));
-        QApplication::sendEvent(editor->Txt_account, &press);
-    }
+    typeKeys(editor->Txt_account, QStringLiteral("ab"));
     EXPECT_EQ(editor->Txt_account->toPlainText().size(), 2000);
     EXPECT_TRUE(editor->Txt_account->toPlainText().endsWith(QLatin1String("xa")));
 
@@ -131,7 +152,7 @@ TEST_P(EditOrderFormulaTest, TypingStopsAtTwoThousandCharacters)
     editor->Txt_account->setPlainText(QString(1998, QLatin1Char('x')));
     editor->Txt_account->moveCursor(QTextCursor::End);
     QApplication::clipboard()->setText(QStringLiteral("yz!"));
-    editor->Txt_account->paste();
+    pressKey(editor->Txt_account, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(editor->Txt_account->toPlainText().endsWith(QLatin1String("xyz")));
     editor->InsertAtCaret(QStringLiteral(" + "), 0);
     EXPECT_EQ(editor->Txt_account->toPlainText().size(), 2003);
@@ -216,10 +237,9 @@ TEST_P(EditOrderFormulaTest, AnElementClickInsertsItsTextAndNothingWithoutASelec
 {
     editor->OpenFormulaBox();
     typeFormula(QStringLiteral("1 + "), 0);
-    emit editor->ImgComb_Fields->activated(-1);
+    EXPECT_EQ(editor->ImgComb_Fields->currentIndex(), -1);
     EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("1 + "));
-    editor->ImgComb_Fields->setCurrentIndex(7);
-    emit editor->ImgComb_Fields->activated(7);
+    chooseComboIndex(editor->ImgComb_Fields, 7);
     EXPECT_EQ(editor->Txt_account->toPlainText(), QStringLiteral("1 + 名称"));
 }
 
@@ -232,8 +252,7 @@ TEST_P(EditOrderFormulaTest, ElementsPickedAndAnOperatorConfirmIntoTheLabel)
             clickWidget(editor->QvBut_Aut.at(3));
             continue;
         }
-        editor->ImgComb_Fields->setCurrentIndex(element);
-        emit editor->ImgComb_Fields->activated(element);
+        chooseComboIndex(editor->ImgComb_Fields, element);
     }
     clickWidget(editor->QvButAtuOK);
     EXPECT_TRUE(editor->FrA->isHidden());
@@ -262,8 +281,8 @@ TEST_P(EditOrderFormulaTest, ConfirmingReplacesEveryElementTextBoundBySeparators
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         editor->OpenFormulaBox();
-        editor->Txt_account->setPlainText(QString::fromUtf8(c.typed));
-        editor->QvButAtuOK_Click();
+        typeInto(editor->Txt_account, QString::fromUtf8(c.typed));
+        clickWidget(editor->QvButAtuOK);
         EXPECT_TRUE(editor->FrA->isHidden());
         EXPECT_EQ(labelText(value), QStringLiteral("#KV_VAut_") + QString::fromUtf8(c.stored) + QLatin1Char('|')
                                         + QString::fromUtf8(c.typed).trimmed());
@@ -278,7 +297,7 @@ TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
     EXPECT_EQ(editor->Txt_Input->text(), QStringLiteral("参照值"));
     EXPECT_EQ(editor->Txt_Input->property("Tag").toString(), QStringLiteral("#KV_VInput_"));
 
-    editor->Txt_Input->setText(QStringLiteral("  12.5 "));
+    typeInto(editor->Txt_Input, QStringLiteral("  12.5 "));
     for (int key : {int(Qt::Key_A), int(Qt::Key_Space), int(Qt::Key_Escape)})
         pressKey(editor->Txt_Input, key);
     QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
@@ -292,7 +311,7 @@ TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
         SCOPED_TRACE(key);
         editor->OpenValueInput();
-        editor->Txt_Input->setText(QStringLiteral("  12.5 "));
+        typeInto(editor->Txt_Input, QStringLiteral("  12.5 "));
         pressKey(editor->Txt_Input, key);
         EXPECT_TRUE(editor->PicInput->isHidden());
         EXPECT_EQ(labelText(value), QStringLiteral("#KV_VInput_12.5|12.5"));
@@ -303,7 +322,7 @@ TEST_P(EditOrderFormulaTest, TheValueInputOpensOverTheLabelAndEnterConfirms)
 TEST_P(EditOrderFormulaTest, AnEmptyValueLeavesAnEmptyCaption)
 {
     editor->OpenValueInput();
-    editor->Txt_Input->setText(QStringLiteral("   "));
+    typeInto(editor->Txt_Input, QStringLiteral("   "));
     clickWidget(editor->QvButInputOK);
     EXPECT_TRUE(editor->PicInput->isHidden());
     EXPECT_EQ(labelText(value), QStringLiteral("#KV_VInput_|"));
@@ -311,22 +330,24 @@ TEST_P(EditOrderFormulaTest, AnEmptyValueLeavesAnEmptyCaption)
 
 TEST_P(EditOrderFormulaTest, ClickingTheSurfaceCancelsBothBoxesButALabelReleaseRetargetsThem)
 {
+    // Another value label some lines down, below the boxes that open over the first one.
+    for (int i = 0; i < 12; ++i)
+        editor->AddRow(qint32(editor->Rows->size()), 550);
     EditLabel *other = editor->AddValueLab(QStringLiteral("#KV_另一个"), -1, -1);
-    editor->OpenFormulaBox();
+    editor->CurrLab = value;
+    ASSERT_GT(other->Top(), value->Top() + 2535) << "below the formula box";
+    // The value typed before the formula box opens over the input box.
     editor->OpenValueInput();
-    editor->Txt_Input->setText(QStringLiteral("7"));
+    typeInto(editor->Txt_Input, QStringLiteral("7"));
+    editor->OpenFormulaBox();
 
     // A release on another value label makes it the target and leaves the boxes open.
-    sendMouse(other, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton, Qt::LeftButton);
-    sendMouse(other, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+    clickWidget(other);
     EXPECT_EQ(editor->CurrLab, other);
     EXPECT_FALSE(editor->FrA->isHidden());
     EXPECT_FALSE(editor->PicInput->isHidden());
 
-    const QPoint empty(editor->PicEdit->width() - 10, editor->PicEdit->height() - 10);
-    ASSERT_EQ(editor->PicEdit->childAt(empty), nullptr);
-    sendMouse(editor->PicEdit, QEvent::MouseButtonPress, empty, Qt::LeftButton, Qt::LeftButton);
-    sendMouse(editor->PicEdit, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
+    clickOnSurface();
     EXPECT_TRUE(editor->FrA->isHidden());
     EXPECT_TRUE(editor->PicInput->isHidden());
     EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
@@ -334,8 +355,8 @@ TEST_P(EditOrderFormulaTest, ClickingTheSurfaceCancelsBothBoxesButALabelReleaseR
 
     // Confirming later writes into the label that is current now.
     editor->OpenValueInput();
-    editor->Txt_Input->setText(QStringLiteral("7"));
-    editor->QvButInputOK_Click();
+    typeInto(editor->Txt_Input, QStringLiteral("7"));
+    clickWidget(editor->QvButInputOK);
     EXPECT_EQ(labelText(other), QStringLiteral("#KV_VInput_7|7"));
     EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
 }
@@ -353,15 +374,15 @@ TEST_P(EditOrderFormulaTest, TextsHoldingScriptMarksAreRefusedAndTheBoxStaysOpen
             {editor->FrA,
              [&] {
                  editor->OpenFormulaBox();
-                 editor->Txt_account->setPlainText(QString::fromUtf8(typed));
+                 typeInto(editor->Txt_account, QString::fromUtf8(typed));
              },
-             [&] { editor->QvButAtuOK_Click(); }},
+             [&] { clickWidget(editor->QvButAtuOK); }},
             {editor->PicInput,
              [&] {
                  editor->OpenValueInput();
-                 editor->Txt_Input->setText(QString::fromUtf8(typed));
+                 typeInto(editor->Txt_Input, QString::fromUtf8(typed));
              },
-             [&] { editor->QvButInputOK_Click(); }},
+             [&] { clickWidget(editor->QvButInputOK); }},
         };
         for (const auto &box : boxes) {
             MessageBoxService::clear();
@@ -372,20 +393,20 @@ TEST_P(EditOrderFormulaTest, TextsHoldingScriptMarksAreRefusedAndTheBoxStaysOpen
             EXPECT_EQ(MessageBoxService::requests().first().prompt, kRefused);
             EXPECT_FALSE(box.box->isHidden());
             EXPECT_EQ(labelText(value), QStringLiteral("#KV_|参照值"));
-            editor->PicEdit_Click();
+            clickOnSurface();
         }
     }
 }
 
 TEST_P(EditOrderFormulaTest, ConfirmingAfterTheEditorWasClearedOnlyClosesTheBox)
 {
-    editor->OpenFormulaBox();
     editor->OpenValueInput();
-    editor->Txt_account->setPlainText(QStringLiteral("名称 + 1"));
-    editor->Txt_Input->setText(QStringLiteral("5"));
+    typeInto(editor->Txt_Input, QStringLiteral("5"));
+    editor->OpenFormulaBox();
+    typeInto(editor->Txt_account, QStringLiteral("名称 + 1"));
     editor->ClealAll();
-    editor->QvButAtuOK_Click();
-    editor->QvButInputOK_Click();
+    clickWidget(editor->QvButAtuOK);
+    clickWidget(editor->QvButInputOK);
     EXPECT_TRUE(editor->FrA->isHidden());
     EXPECT_TRUE(editor->PicInput->isHidden());
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());

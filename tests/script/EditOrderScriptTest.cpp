@@ -2,6 +2,7 @@
 // offers, and what a double-clicked choice writes.
 
 #include "script/editor/UC_EditOrder.h"
+#include "support/WidgetEvents.h"
 
 #include "base/Globals.h"
 #include "core/Twips.h"
@@ -51,6 +52,7 @@ protected:
         tree->setObjectName(QStringLiteral("TrV"));
         editor = new UC_EditOrder(host.get());
         editor->IniViewOrder(nullptr, tree, 120, 240);
+        host->show();
 
         runVar = std::make_shared<RunVar_cls>();
         runVar->RunVars()->AddItem(RunVar_cls::NewSystemValues(), QStringLiteral("SysVar"));
@@ -98,7 +100,16 @@ protected:
         return list;
     }
 
-    void release(qint32 line, qint32 position) { editor->LabObject_MouseUp(lab(line, position)); }
+    // A click on the label (the editor acts on its release).
+    void release(qint32 line, qint32 position) { clickWidget(lab(line, position)); }
+
+    void doubleClickNode(QTreeWidgetItem *node)
+    {
+        ASSERT_NE(node, nullptr);
+        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        doubleClickItem(tree, tree->indexFromItem(node));
+    }
 
     QTreeWidgetItem *findNode(const QString &key) const
     {
@@ -115,8 +126,7 @@ protected:
         release(line, position);
         QTreeWidgetItem *node = findNode(key);
         ASSERT_NE(node, nullptr) << key.toStdString();
-        tree->setCurrentItem(node);
-        emit tree->itemDoubleClicked(node, 0);
+        doubleClickNode(node);
     }
 
     std::unique_ptr<QWidget> host;
@@ -220,7 +230,7 @@ TEST_P(EditOrderScriptTest, TemplatesMakeTheirLinesAtTheInsertionLevel)
 TEST_P(EditOrderScriptTest, TopBarButtonsAppendTheirStatements)
 {
     editor->ClealAll();
-    editor->Cmd_addCyc->click();
+    clickWidget(editor->Cmd_addCyc);
     EXPECT_EQ(editor->GetViewStr(), kLoopScript);
     EXPECT_EQ(lab(1, 1)->Left(), 100);
     EXPECT_EQ(lab(2, 1)->Left(), 600);
@@ -231,9 +241,9 @@ TEST_P(EditOrderScriptTest, TopBarButtonsAppendTheirStatements)
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 
     editor->ClealAll();
-    editor->Cmd_IF->click();
-    editor->Cmd_Updata->click();
-    editor->Cmd_Act->click();
+    clickWidget(editor->Cmd_IF);
+    clickWidget(editor->Cmd_Updata);
+    clickWidget(editor->Cmd_Act);
     EXPECT_EQ(editor->GetViewStr(),
               QStringLiteral("0#KIStart_\\view:假如#KR_\\view:选择内容#KS_\\view:比较符号#KV_\\view:参照值"
                              "#KVirADD_\\view:.增加.#KO_\\view: 就-R-1#KVir_\\view:.编辑.-R-0#KIEnd_\\view:假如结束-R-"
@@ -384,8 +394,10 @@ TEST_P(EditOrderScriptTest, ChoosingValuesAndOperators)
 
     // Nothing selected: nothing happens.
     release(1, 4);
-    tree->setCurrentItem(nullptr);
-    editor->TrV_DblClick();
+    ASSERT_TRUE(tree->isVisible());
+    const QPoint below(5, tree->viewport()->height() - 3);
+    ASSERT_FALSE(tree->indexAt(below).isValid()) << "no node at the bottom of the list";
+    doubleClickAt(tree->viewport(), below);
     EXPECT_EQ(lab(1, 4)->Tag, QStringLiteral("#KV_Sys_Now"));
 }
 
@@ -421,6 +433,17 @@ TEST_P(EditOrderScriptTest, OperatorsAnswersAndModesReplaceTheirLabel)
     load(QStringLiteral("0#KUp_\\view:修改#KR_\\view:选择内容#KO_\\view:=#KV_\\view:参照值-R-"));
     choose(1, 4, QStringLiteral("EVInput_"));
     EXPECT_FALSE(editor->PicInput->isHidden());
+    // The box stands over the label: a click on the empty surface puts it away first.
+    QPoint empty;
+    for (int y = editor->PicEdit->height() - 5; y > 0 && empty.isNull(); y -= 7) {
+        for (int x = editor->PicEdit->width() - 5; x > 0 && empty.isNull(); x -= 7) {
+            if (!editor->PicEdit->childAt(QPoint(x, y)) && whyUnreachable(editor->PicEdit, QPoint(x, y)).isEmpty())
+                empty = QPoint(x, y);
+        }
+    }
+    ASSERT_FALSE(empty.isNull());
+    clickAt(editor->PicEdit, empty);
+    EXPECT_TRUE(editor->PicInput->isHidden());
     choose(1, 4, QStringLiteral("EVAut_"));
     EXPECT_FALSE(editor->FrA->isHidden());
     EXPECT_EQ(lab(1, 4)->Tag, QStringLiteral("#KV_"));
@@ -526,8 +549,8 @@ TEST_P(EditOrderScriptTest, ChoosingAnActionReplacesTheItemsOfTheLastOne)
     editor->AddChoiceNode(nullptr, QStringLiteral("VShowAll_"), QStringLiteral("与显示相同"), 11);
     editor->CurrRow = editor->Rows->first();
     editor->CurrLab = lab(1, 5);
-    tree->setCurrentItem(findNode(QStringLiteral("VShowAll_")));
-    editor->TrV_DblClick();
+    tree->show(); // as the label's release shows it
+    doubleClickNode(findNode(QStringLiteral("VShowAll_")));
     EXPECT_EQ(editor->GetViewStr(),
               QStringLiteral("0#KAct_\\view:执行#KAID_DBReport_\\view:显示报表#KReport_Rep1\\view:月报#KWhere_\\view:当"
                              "#KR_ShowAll_\\view:与显示相同-R-"));
@@ -577,8 +600,7 @@ TEST_P(EditOrderScriptTest, PaletteCommandsInsertAfterTheirLine)
     QTreeWidgetItem *node = findNode(QStringLiteral("O3"));
     ASSERT_NE(node, nullptr);
     const std::shared_ptr<EditRow> current = editor->CurrRow;
-    tree->setCurrentItem(node);
-    editor->TrV_DblClick();
+    doubleClickNode(node);
     EXPECT_EQ(editor->CurrRow, current);
     EXPECT_EQ(editor->GetViewStr(),
               QStringLiteral("0#KCStart_\\view:浏览#KList_\\view:列表-R-1#KVir_\\view:.编辑.-R-"

@@ -507,6 +507,7 @@ TEST_P(EditOrderTest, ClearingKeepsNumbersCountersAndSurface)
     QPointer<EditRowLine> rule = editor->Rows->last()->RowLine;
     const int drawn = editor->RowNumbers().size();
 
+    editor->show();
     clickWidget(editor->Cmd_Clear);
     EXPECT_TRUE(editor->Rows->isEmpty());
     EXPECT_EQ(editor->CurrRow, nullptr);

@@ -2,6 +2,7 @@
 // templates, and the field choices of a condition's report, saved query or designed form.
 
 #include "script/editor/UC_EditOrder.h"
+#include "support/WidgetEvents.h"
 
 #include "base/Globals.h"
 #include "db/buildsysTable_Cls.h"
@@ -90,6 +91,8 @@ protected:
     {
         editor = std::make_unique<UC_EditOrder>();
         editor->TrV = tree.get();
+        editor->resize(900, 600);
+        editor->show();
     }
 
     // The choice tree's top nodes as "key|text|image".
@@ -147,7 +150,7 @@ TEST_P(EditOrderVocabularyTest, TheListsAreBuiltInOrderWithTheirExactTexts)
     // An aggregate label offers the keys as they stand, blanks included.
     editor->AddRow(editor->Rows->size(), 50);
     editor->AddKeyLab("#KIStart_假如");
-    editor->LabObject_MouseUp(editor->AddValueLab("#KMode_选择模式: ", -1, -1));
+    clickWidget(editor->AddValueLab("#KMode_选择模式: ", -1, -1));
     EXPECT_EQ(nodes(), QStringList({"YCount|数量|", "YSUM|总和|", "YAvg|平均|", "YMax |最大|", "YMin |最小|"}));
 }
 
@@ -169,7 +172,7 @@ TEST_P(EditOrderVocabularyTest, ADatabaseWithoutDefinitionsGivesEmptyListsAndThe
         editor->AddRow(editor->Rows->size(), 50);
         editor->AddKeyLab("#KAct_执行");
         EditLabel *label = editor->InsertObjLab(QString::fromUtf8(item), -1, -1);
-        editor->LabObject_MouseUp(label);
+        clickWidget(label);
         EXPECT_EQ(tree->topLevelItemCount(), 0);
     }
 }
@@ -236,7 +239,7 @@ TEST_P(EditOrderVocabularyTest, TheFieldsOfAConditionsReportQueryOrForm)
     editor->AddStrView1("#KAct_执行#KAID_DBGridsheet_\\view:显示表单#KShowGridSheet_" + formKey()
                             + "\\view:支出表单#KR_选择内容",
                         0, 50);
-    editor->LabObject_MouseUp(editor->Rows->at(0)->labAt(4));
+    clickWidget(editor->Rows->at(0)->labAt(4));
     EXPECT_EQ(nodes(), QStringList{showAll} + use2);
 }
 

@@ -94,8 +94,15 @@ protected:
     void clickButton(int index)
     {
         QTreeWidgetItem *node = window->TrCmds->topLevelItem(0)->child(index);
-        window->TrCmds->setCurrentItem(node);
-        window->TrCmds_NodeClick(node);
+        clickItem(window->TrCmds, window->TrCmds->indexFromItem(node));
+    }
+
+    // Clicks the box until it shows the state.
+    static void setCheck(QvCheck *box, QvFormControl::State state)
+    {
+        for (int tries = 0; tries < 3 && box->Value() != state; ++tries)
+            clickWidget(box);
+        EXPECT_EQ(box->Value(), state) << box->objectName().toStdString();
     }
 
     // Answers the name box with the text.
@@ -106,8 +113,8 @@ protected:
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->windowTitle(), QStringLiteral("输入按钮名称"));
             EXPECT_EQ(box->Txt_Input->text(), QStringLiteral("名称"));
-            box->Txt_Input->setText(text);
-            box->OKButton->click();
+            typeInto(box->Txt_Input, text);
+            clickWidget(box->OKButton);
         });
     }
 
@@ -149,18 +156,16 @@ TEST_P(OrderEditTest, OpensOnThePositionsButtons)
     EXPECT_TRUE(window->Fr2->isEnabled());
 
     // The root disables the script area and changes nothing else.
-    window->TrCmds->setCurrentItem(root);
-    window->TrCmds_NodeClick(root);
+    clickItem(window->TrCmds, window->TrCmds->indexFromItem(root));
     EXPECT_FALSE(window->Fr2->isEnabled());
     EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("删除"));
     // Saving with the root selected writes nothing.
     conn->ExecuteBound("UPDATE TSysOrder SET OrdName = 'x'", {});
-    window->QvButSave_Click();
+    clickWidget(window->QvButSave);
     EXPECT_EQ(rows(QStringLiteral("OrdName = 'x'")), 2);
 
     // Moving to another node with the keys shows its button.
-    window->TrCmds->setFocus();
-    window->TrCmds->setCurrentItem(root->child(0));
+    clickItem(window->TrCmds, window->TrCmds->indexFromItem(root->child(0)));
     pressKey(window->TrCmds, Qt::Key_Down);
     EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("双击"));
     EXPECT_EQ(window->currentButton->ViewName, QStringLiteral("双击"));
@@ -171,13 +176,13 @@ TEST_P(OrderEditTest, AddingStoresANamedButtonAtOnce)
     open();
     for (const QString &refused : {QStringLiteral("123"), QStringLiteral("   ")}) {
         nameWith(refused);
-        window->QvButAdd_Click();
+        clickWidget(window->QvButAdd);
     }
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 
     nameWith(QStringLiteral("  审核 "));
-    window->QvButAdd_Click();
+    clickWidget(window->QvButAdd);
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(rows(QStringLiteral("OrdName = '审核' AND CmdType = 14 AND OrdEvel = 0 AND OrdVer = '0' AND OrdPos = '12G'")),
               1);
@@ -193,23 +198,23 @@ TEST_P(OrderEditTest, SavingWritesTheFieldsPlaceLevelAndScript)
     addRow(QStringLiteral("审核"), QString(), 2);
     open();
     clickButton(0);
-    window->Txt_Name->setText(QStringLiteral("复核"));
-    window->Txt_Exp->setPlainText(QStringLiteral("说明"));
-    window->QvChkB->setValue(State::Unchecked);
-    window->QvChkM->setValue(State::Unchecked);
+    typeInto(window->Txt_Name, QStringLiteral("复核"));
+    typeInto(window->Txt_Exp, QStringLiteral("说明"));
+    setCheck(window->QvChkB, State::Unchecked);
+    setCheck(window->QvChkM, State::Unchecked);
     window->EditView->AddStrView(QStringLiteral("#KAct_\\view:执行#KAID_DBFlash_\\view:刷新"), 0, 50);
 
     // Level: 查看 and 添加 give 9, kept until the next save.
-    window->QvButSetLevel_Click();
+    clickWidget(window->QvButSetLevel);
     EXPECT_FALSE(window->FrameLevel->isHidden());
-    window->Chk_view.at(0)->setValue(State::Checked);
-    window->Chk_view.at(3)->setValue(State::Checked);
-    window->QvButEnter_Click();
+    setCheck(window->Chk_view.at(0), State::Checked);
+    setCheck(window->Chk_view.at(3), State::Checked);
+    clickWidget(window->QvButEnter);
     EXPECT_TRUE(window->FrameLevel->isHidden());
     EXPECT_EQ(window->TxtLevel->text(), QStringLiteral("9"));
     EXPECT_EQ(rows(QStringLiteral("OrdEvel = 9")), 0);
 
-    window->QvButSave_Click();
+    clickWidget(window->QvButSave);
     EXPECT_EQ(rows(QStringLiteral("OrdName = '复核' AND OrdElse = '说明' AND OrdVer = '-1' AND OrdEvel = 9 AND "
                                   "OrdBody = '0#KAct_\\view:执行#KAID_DBFlash_\\view:刷新-R-'")),
               1);
@@ -221,10 +226,10 @@ TEST_P(OrderEditTest, LevelNeedsAChosenButton)
     addRow(QStringLiteral("审核"));
     open();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->QvButSetLevel_Click();
-    window->QvButEnter_Click();
-    ASSERT_EQ(MessageBoxService::requests().size(), 2);
+    clickWidget(window->QvButSetLevel);
+    // The level frame stays shut, so its "确定" cannot be reached either.
+    EXPECT_FALSE(window->QvButEnter->isVisible());
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
     for (const auto &request : MessageBoxService::requests())
         EXPECT_EQ(request.prompt, QStringLiteral("请选择需要设置级别的按钮!"));
     EXPECT_TRUE(window->FrameLevel->isHidden());
@@ -236,7 +241,7 @@ TEST_P(OrderEditTest, DeletingAsksAndForgetsTheButton)
     open();
     clickButton(0);
     MessageBoxService::queueAnswer(7);
-    window->QvButDel_Click();
+    clickWidget(window->QvButDel);
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(buttonNodes().size(), 1);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
@@ -244,14 +249,14 @@ TEST_P(OrderEditTest, DeletingAsksAndForgetsTheButton)
     EXPECT_EQ(MessageBoxService::requests().first().title, QStringLiteral("删除自定义按钮"));
 
     MessageBoxService::queueAnswer(6);
-    window->QvButDel_Click();
+    clickWidget(window->QvButDel);
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(buttonNodes().isEmpty());
     // Nothing of it is left to save back.
     EXPECT_EQ(window->currentButton, nullptr);
     EXPECT_TRUE(window->Txt_Name->text().isEmpty());
     EXPECT_TRUE(window->EditView->GetViewStr().isEmpty());
-    window->QvButSave_Click();
+    EXPECT_FALSE(window->QvButSave->isEnabled());
     EXPECT_EQ(rows(), 0);
 
     // Reopened, the deleted button is gone from the position too.
@@ -264,7 +269,7 @@ TEST_P(OrderEditTest, DefaultButtonsAreWrittenAndShown)
 {
     open();
     QPushButton *addDefaults = window->Comd_AddDef;
-    addDefaults->click();
+    clickWidget(addDefaults);
     EXPECT_EQ(rows(QStringLiteral("CmdType = 8")), 4);
     EXPECT_EQ(buttonNodes().size(), 4);
     EXPECT_FALSE(addDefaults->isEnabled());
@@ -272,15 +277,16 @@ TEST_P(OrderEditTest, DefaultButtonsAreWrittenAndShown)
     // A later opening writes another four.
     window->done(0);
     window->InitPos(kPosition, false);
+    window->show();
     EXPECT_TRUE(addDefaults->isEnabled());
-    addDefaults->click();
+    clickWidget(addDefaults);
     EXPECT_EQ(rows(QStringLiteral("CmdType = 8")), 8);
 }
 
 TEST_P(OrderEditTest, Screenshot)
 {
     open();
-    window->Comd_AddDef->click();
+    clickWidget(window->Comd_AddDef);
     ASSERT_EQ(buttonNodes().size(), 4);
     // The default delete button carries the delete script.
     clickButton(3);

@@ -2,6 +2,7 @@
 // month conditions, the report, and adding a month to the plan.
 
 #include "services/CustomerLedgers.h"
+#include "ComboInput.h"
 #include "support/Screenshots.h"
 
 #include "base/Globals.h"
@@ -206,14 +207,14 @@ TEST_P(AnnualPlanTest, TheWindowAppendsAReportForEachChoice)
     const QString dateLine = QStringLiteral("---------------[") +
                              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) +
                              QStringLiteral("]--------------");
-    window->CmbMonth->setCurrentText(QStringLiteral("12"));
+    chooseOrType(window->CmbMonth, QStringLiteral("12"));
     ReportParts first = splitReport(window->ExpMode->toPlainText());
     EXPECT_EQ(first.lines, QStringList({"当前设备:(月份=12 并且 部门=)", "    ",
                                         QString(33, ' ') + "总数:[2] 当前应检数:[1]", dateLine, "", ""}));
     EXPECT_EQ(first.states, QStringList({"在用(1)", "封存(1)"}));
 
-    window->CMbBM->setCurrentText(QStringLiteral("质'检"));
-    window->CmbMonth->setCurrentText(QStringLiteral("3"));
+    chooseOrType(window->CMbBM, QStringLiteral("质'检"));
+    chooseOrType(window->CmbMonth, QStringLiteral("3"));
     const QString both = window->ExpMode->toPlainText();
     ASSERT_TRUE(both.startsWith(window->ExpMode->toPlainText().left(10)));
     const QStringList reports = both.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
@@ -224,7 +225,7 @@ TEST_P(AnnualPlanTest, TheWindowAppendsAReportForEachChoice)
     EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("mFrm_JHXD")));
 
     // A month that is no number adds nothing.
-    window->CmbMonth->setCurrentText(QStringLiteral("x"));
+    chooseOrType(window->CmbMonth, QStringLiteral("x"));
     EXPECT_EQ(window->ExpMode->toPlainText(), both);
     window->close();
 }
@@ -274,8 +275,9 @@ TEST_P(AnnualPlanTest, AFailedInstrumentQueryLeavesThePlanAsItWas)
 TEST_P(AnnualPlanTest, TheButtonAsksFirstAndRefusesMonthZero)
 {
     window = std::make_unique<mFrm_JHXD>();
+    window->show();
     window->Form_Activate();
-    window->CMbYear->setCurrentText(QStringLiteral("2025"));
+    chooseOrType(window->CMbYear, QStringLiteral("2025"));
     const struct
     {
         const char *month;
@@ -292,10 +294,10 @@ TEST_P(AnnualPlanTest, TheButtonAsksFirstAndRefusesMonthZero)
     };
     for (const auto &c : cases) {
         MessageBoxService::clear();
-        window->CMbBM->setCurrentText(QString::fromUtf8(c.department));
-        window->CmbMonth->setCurrentText(QString::fromUtf8(c.month));
+        chooseOrType(window->CMbBM, QString::fromUtf8(c.department));
+        chooseOrType(window->CmbMonth, QString::fromUtf8(c.month));
         MessageBoxService::queueAnswer(c.answer ? c.answer : MessageBoxService::IdOk);
-        window->PutEct->click();
+        clickWidget(window->PutEct);
         const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
         ASSERT_EQ(asked.size(), 1) << c.month;
         EXPECT_EQ(asked.first().prompt, QString::fromUtf8(c.prompt));
@@ -309,19 +311,20 @@ TEST_P(AnnualPlanTest, TheAdjustmentListShowsTheStatementsRows)
 {
     exec(QStringLiteral("INSERT INTO %1 (JLBH, JHND) VALUES ('A3', 2025)").arg(kPlan));
     mFrm_JHXDdetails details;
+    details.show();
     EXPECT_EQ(details.windowTitle(), QStringLiteral("计划调整项"));
     details.InitDB(QStringLiteral("SELECT JLBH, JHND FROM ") + kPlan);
     EXPECT_EQ(details.windowTitle(), QStringLiteral("查看调整计划"));
     EXPECT_EQ(details.fpSpread1->sheet()->text(1, 1), QStringLiteral("A3"));
-    details.fpSpread1->setActiveCell(1, 1);
-    details.CmdInsert->click();
+    clickItem(details.fpSpread1, details.fpSpread1->model()->index(0, 0));
+    clickWidget(details.CmdInsert);
     EXPECT_EQ(details.fpSpread1->sheet()->text(1, 2), QStringLiteral("A3"));
     EXPECT_EQ(details.fpSpread1->sheet()->maxRows(), 2);
-    details.fpSpread1->setActiveCell(1, 1);
-    details.CmdDelete->click();
+    clickItem(details.fpSpread1, details.fpSpread1->model()->index(0, 0));
+    clickWidget(details.CmdDelete);
     EXPECT_EQ(details.fpSpread1->sheet()->text(1, 1), QStringLiteral("A3"));
     EXPECT_EQ(details.fpSpread1->sheet()->maxRows(), 1);
-    details.CmdSave->click();
+    clickWidget(details.CmdSave);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Count(*) FROM ") + kPlan).toInt(), 1);
 }
 

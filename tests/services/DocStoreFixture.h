@@ -4,6 +4,7 @@
 // desktop's icons and file dialog stood in for, and the rows and disk folders a test needs.
 
 #include "shell/SystemTablesFixture.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/TestMessageHandler.h"
 
 #include "base/Globals.h"
@@ -18,7 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -94,18 +95,38 @@ protected:
     {
         window = std::make_unique<frm_FileManage>();
         window->resize(1000, 700);
+        window->show();
         return window.get();
     }
 
     QTreeWidgetItem *node(qint32 number) const { return window->folderNode(DocStoreFolder::FolderKey(number)); }
 
-    // Selects the folder as a click on its node does.
+    // A click on the folder's node; the branches above it are opened first.
     void clickFolder(qint32 number)
     {
         QTreeWidgetItem *item = node(number);
         ASSERT_NE(item, nullptr);
-        window->trv_File->setCurrentItem(item);
-        emit window->trv_File->itemClicked(item, 0);
+        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        clickItem(window->trv_File, window->trv_File->indexFromItem(item));
+    }
+
+    // The node's label edited as a person does: the node clicked, F2, the new name typed over the
+    // old one and Enter. A node that takes no label edit opens no editor, and the keys change nothing.
+    void renameNode(QTreeWidgetItem *item, const QString &text)
+    {
+        ASSERT_NE(item, nullptr);
+        for (QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        QTreeWidget *tree = window->trv_File;
+        ASSERT_TRUE(clickItem(tree, tree->indexFromItem(item)));
+        pressKey(tree, Qt::Key_F2);
+        QWidget *editor = tree->window()->focusWidget();
+        if (!editor || editor == tree || !tree->isAncestorOf(editor))
+            return;
+        pressKey(tree, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(tree, text);
+        pressKey(tree, Qt::Key_Return);
     }
 
     void clickRow(const QString &name)
@@ -113,8 +134,7 @@ protected:
         for (int i = 0; i < window->lw_Right->topLevelItemCount(); ++i) {
             QTreeWidgetItem *row = window->lw_Right->topLevelItem(i);
             if (row->text(0) == name) {
-                window->lw_Right->setCurrentItem(row);
-                emit window->lw_Right->itemClicked(row, 0);
+                clickItem(window->lw_Right, window->lw_Right->indexFromItem(row));
                 return;
             }
         }
@@ -185,7 +205,7 @@ protected:
         }
     }
 
-    void press(int button) { window->cmd_File[button]->click(); }
+    void press(int button) { clickWidget(window->cmd_File[button]); }
 
 
     std::optional<TestMessageHandler> messages;

@@ -202,7 +202,7 @@ TEST_P(DocStoreTest, NamesThatWouldLeaveTheirFolderAreRefused)
     window.reset();
     openWindow();
     clickFolder(1);
-    window->txt_Field[frm_FileManage::NameBox]->setText("../a.txt");
+    typeInto(window->txt_Field[frm_FileManage::NameBox], "../a.txt");
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(1);
     press(Button::SaveButton);
@@ -235,24 +235,24 @@ TEST_P(DocStoreTest, RenamingAFolderMovesItsFolderAndRow)
     addFolderRow("发票", 1);
     openWindow();
     writeFile(storePath("合同/2011/a.txt"));
-    node(contract)->setText(0, "合约"); // the label edit ending
+    renameNode(node(contract), "合约"); // the label edit ending
     EXPECT_TRUE(QFileInfo::exists(storePath("合约/2011/a.txt")));
     EXPECT_FALSE(QFileInfo::exists(storePath("合同")));
     EXPECT_EQ(folderRows().first(), "合约<1");
     EXPECT_EQ(window->treePath(node(year)), "文档管理\\合约\\2011");
 
     // Taken: the disk refuses, the node and the row keep their name. The root keeps its name.
-    node(contract)->setText(0, "发票");
+    renameNode(node(contract), "发票");
     EXPECT_EQ(node(contract)->text(0), "合约");
     EXPECT_EQ(folderRows().first(), "合约<1");
     EXPECT_TRUE(loggedPositions().contains("In Dir"));
     MessageBoxService::queueAnswer(1);
-    node(contract)->setText(0, "合/约"); // a separator is refused like the apostrophe when adding
+    renameNode(node(contract), "合/约"); // a separator is refused like the apostrophe when adding
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().first().prompt, "输入的名字中不能含有</>符号");
     EXPECT_EQ(node(contract)->text(0), "合约");
     EXPECT_TRUE(QFileInfo(storePath("合约")).isDir());
-    window->trv_File->topLevelItem(0)->setText(0, "别名");
+    renameNode(window->trv_File->topLevelItem(0), "别名");
     EXPECT_EQ(window->trv_File->topLevelItem(0)->text(0), "文档管理");
     EXPECT_TRUE(QFileInfo(storePath()).isDir());
 }
@@ -398,8 +398,8 @@ TEST_P(DocStoreTest, SavingTheDetailsRenamesTheFileAndKeepsTheRowInStep)
     writeFile(storePath("taken.txt"));
     openWindow();
     clickFolder(1);
-    window->txt_Field[frm_FileManage::NameBox]->setText("c.txt");
-    window->txt_Description->setPlainText("说明");
+    typeInto(window->txt_Field[frm_FileManage::NameBox], "c.txt");
+    typeInto(window->txt_Description, "说明");
     press(Button::SaveButton);
     EXPECT_TRUE(QFileInfo::exists(storePath("c.txt")));
     EXPECT_FALSE(QFileInfo::exists(storePath("a.txt")));
@@ -409,10 +409,10 @@ TEST_P(DocStoreTest, SavingTheDetailsRenamesTheFileAndKeepsTheRowInStep)
     EXPECT_EQ(window->lw_Right->currentItem()->text(0), "c.txt");
 
     // A name the disk refuses (taken) keeps the stored name, now and at the next save.
-    window->txt_Field[frm_FileManage::NameBox]->setText("taken.txt");
+    typeInto(window->txt_Field[frm_FileManage::NameBox], "taken.txt");
     press(Button::SaveButton);
     EXPECT_EQ(fileRows(), QStringList({"c.txt@1", "taken.txt@1"}));
-    window->txt_Field[frm_FileManage::DocNumberBox]->setText("N-2");
+    typeInto(window->txt_Field[frm_FileManage::DocNumberBox], "N-2");
     press(Button::SaveButton);
     EXPECT_EQ(fileRows(), QStringList({"c.txt@1", "taken.txt@1"}));
     EXPECT_EQ(scalar("SELECT 文件编号 FROM TSysFile WHERE 文件名='c.txt'").toString(), "N-2");

@@ -15,13 +15,14 @@ protected:
     frm_FileSearch *openSearch()
     {
         search = std::make_unique<frm_FileSearch>(window.get());
+        search->show();
         return search.get();
     }
 
     void find(const QString &text)
     {
-        search->txt_Exp->setText(text);
-        search->cmd_Search->click();
+        typeInto(search->txt_Exp, text);
+        clickWidget(search->cmd_Search);
     }
 
     QString selectedFile() const
@@ -91,11 +92,11 @@ TEST_P(FileSearchTest, FindAndFindNextStepThroughTheHits)
     EXPECT_EQ(selectedFile(), "a.doc");
     EXPECT_EQ(window->trv_File->currentItem(), node(1));
     EXPECT_TRUE(search->cmd_Next->isEnabled());
-    search->cmd_Next->click();
+    clickWidget(search->cmd_Next);
     EXPECT_EQ(selectedFile(), "b.doc");
     EXPECT_EQ(window->trv_File->currentItem(), node(contract));
     EXPECT_TRUE(search->cmd_Next->isEnabled());
-    search->cmd_Next->click();
+    clickWidget(search->cmd_Next);
     EXPECT_EQ(selectedFile(), "c.doc");
     EXPECT_FALSE(search->cmd_Next->isEnabled());
 
@@ -124,10 +125,10 @@ TEST_P(FileSearchTest, AHitWhoseFolderIsGoneSelectsNoFile)
     openSearch();
     find("K-");
     EXPECT_EQ(selectedFile(), "a.doc");
-    search->cmd_Next->click();
+    clickWidget(search->cmd_Next);
     EXPECT_EQ(window->trv_File->currentItem(), node(1)); // back to the folder located before
     EXPECT_EQ(selectedFile(), "a.doc"); // left as the listing chose it, not a hit of the folder gone
-    search->cmd_Next->click();
+    clickWidget(search->cmd_Next);
     EXPECT_EQ(window->trv_File->currentItem(), node(contract));
     EXPECT_TRUE(selectedFile().isEmpty());
 }
@@ -151,8 +152,7 @@ TEST_P(FileSearchTest, Screenshot)
         GTEST_SKIP() << "one picture is enough";
     openWindow();
     openSearch();
-    search->txt_Exp->setText("合同");
-    search->show();
+    typeInto(search->txt_Exp, "合同");
     EXPECT_EQ(search->size(), QSize(367, 89));
     EXPECT_TRUE(saveScreenshot(search.get(), "frm_FileSearch"));
 }

@@ -2,6 +2,7 @@
 // user, the edit and header switches, and saving the sheet back under its key.
 
 #include "query/QueryTablesTest.h"
+#include "support/WidgetEvents.h"
 #include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
 #include "support/globals/TestMessageHandler.h"
@@ -60,6 +61,7 @@ protected:
         window = std::make_unique<Frm_GridAView>();
         window->INitLoad(path);
         window->FileKeyView = key;
+        window->show();
         return *window;
     }
 
@@ -67,7 +69,7 @@ protected:
     {
         for (QvButton *button : window->QvBut_Out)
             if (button->toolTip() == QString::fromUtf8(caption)) {
-                emit button->Click();
+                clickWidget(button);
                 return;
             }
         ADD_FAILURE() << "no button " << caption;
@@ -109,7 +111,7 @@ TEST_P(GridAViewTest, TheButtonRowHoldsTheFiveCommandsInOrder)
 TEST_P(GridAViewTest, SavingWritesTheSheetAndItsExtensionUnderTheKey)
 {
     view();
-    window->fpSpread1->sheet()->setText(2, 2, QStringLiteral("不合格"));
+    typeIntoCell(window->fpSpread1, 2 - 1, 2 - 1, QStringLiteral("不合格"));
     press("保存");
     EXPECT_EQ(noticeTexts(), QStringList({"2:保存成功"}));
     spread::SheetModel reread;
@@ -121,7 +123,7 @@ TEST_P(GridAViewTest, SavingWritesTheSheetAndItsExtensionUnderTheKey)
     EXPECT_EQ(PublicFunction_Bas::GetFileObject(QStringLiteral("K1"), true), expected);
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysFiles").toInt(), 1);
 
-    window->fpSpread1->sheet()->setText(1, 1, QStringLiteral("检定证书（副本）"));
+    typeIntoCell(window->fpSpread1, 1 - 1, 1 - 1, QStringLiteral("检定证书（副本）"));
     EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("Frm_GridAView")));
 }
 

@@ -5,6 +5,7 @@
 #include "services/HelpTablesTest.h"
 
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 
 #include "controls/QvButton.h"
 #include "core/Twips.h"
@@ -12,6 +13,8 @@
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -69,11 +72,12 @@ protected:
     {
         QTreeWidgetItem *node = item(key);
         ASSERT_TRUE(node) << key.toStdString();
-        window->TVMenuHelp->setCurrentItem(node);
-        emit window->TVMenuHelp->itemClicked(node, 0);
+        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        clickItem(window->TVMenuHelp, window->TVMenuHelp->indexFromItem(node));
     }
 
-    void press(int index) { emit window->QvButEdit[size_t(index)]->Click(); }
+    void press(int index) { clickWidget(window->QvButEdit[size_t(index)]); }
     QString page() const { return window->WebBEdit->toPlainText(); }
     QString currentKey() const
     {
@@ -97,7 +101,7 @@ protected:
     void editTo(const QString &text)
     {
         press(0);
-        window->WebBEdit->setPlainText(text);
+        typeInto(window->WebBEdit, text);
     }
 
     QPointer<Frm_HelpWord> window;
@@ -123,7 +127,7 @@ TEST_P(HelpWindowTest, OpeningFromAStartPageFunctionFillsItsMenuAndSelectsIt)
 
     // The toggle narrows the tree pane, then widens it; the editor pane takes the rest.
     for (const int treeWidth : {20, 2000}) {
-        emit window->QvButTL_HW->Click();
+        clickWidget(window->QvButTL_HW);
         EXPECT_EQ(window->PicTBHWord->width(), tw(treeWidth));
         EXPECT_EQ(window->PicEdit_WH->x(), window->PicTBHWord->width() + tw(180));
         EXPECT_EQ(window->PicEdit_WH->width(), tw(twipsOf(window->width()) - treeWidth - 180 - 120));
@@ -176,7 +180,7 @@ TEST_P(HelpWindowTest, EditSaveRefreshAndDelete)
     press(2);
     EXPECT_EQ(tips(), QStringList({"现在处于编辑状态不能删除"}));
 
-    window->WebBEdit->setPlainText("月报表的说明");
+    typeInto(window->WebBEdit, "月报表的说明");
     press(1);
     EXPECT_EQ(tips().last(), "保存成功！");
     EXPECT_EQ(page(), "月报表的说明");
@@ -280,7 +284,12 @@ TEST_P(HelpWindowTest, APagesScriptStaysInertAndItsLinksOpenOnTheDesktop)
     HelpLinkRecorder links;
     openHelp("HWRep");
     EXPECT_EQ(page(), "见 网页");
-    emit window->WebBEdit->anchorClicked(QUrl("https://example.com/help"));
+    // A click on the link's text.
+    const QTextCursor link = window->WebBEdit->document()->find(QStringLiteral("网页"));
+    ASSERT_FALSE(link.isNull());
+    QTextCursor inside(window->WebBEdit->document());
+    inside.setPosition(link.selectionStart() + 1);
+    clickAt(window->WebBEdit->viewport(), window->WebBEdit->cursorRect(inside).center());
     EXPECT_EQ(links.opened, QStringList({"https://example.com/help"}));
     EXPECT_EQ(window->WebBEdit->source(), QUrl()); // the page itself stays
 }

@@ -2,6 +2,7 @@
 // and storing it through the user's store on both engines.
 
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -14,6 +15,8 @@
 #include "services/Frm_MailServer.h"
 #include "services/MailServer.h"
 
+#include <QKeyEvent>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -120,17 +123,21 @@ protected:
     Frm_MailServer *open()
     {
         window = std::make_unique<Frm_MailServer>();
+        window->show();
         return window.get();
     }
 
     void fill(const char *server, const char *address, bool logon, const char *account, const char *password)
     {
-        window->Txt_MailSaver->setText(QString::fromUtf8(server));
-        window->Txt_MailAddr->setText(QString::fromUtf8(address));
-        window->ChkLogon->setChecked(logon);
-        window->Txt_User->setText(QString::fromUtf8(account));
-        window->Txt_Paw->setText(QString::fromUtf8(password));
-        emit window->QvBut_Apply->Click();
+        typeInto(window->Txt_MailSaver, QString::fromUtf8(server));
+        typeInto(window->Txt_MailAddr, QString::fromUtf8(address));
+        // The account fields take input while the box is ticked: they are filled first, then the box
+        // is set as asked.
+        tickCheckBox(window->ChkLogon, true);
+        typeInto(window->Txt_User, QString::fromUtf8(account));
+        typeInto(window->Txt_Paw, QString::fromUtf8(password));
+        tickCheckBox(window->ChkLogon, logon);
+        clickWidget(window->QvBut_Apply);
     }
 
     // The shared row as the database holds it after the store saved.
@@ -233,14 +240,13 @@ TEST_P(MailSettingsWindowTest, LoadsTheAccountAndTheBoxEnablesTheAccountFields)
         EXPECT_EQ(window->Fr2->isEnabled(), logon);
         EXPECT_EQ(window->Txt_User->text(), logon ? "u" : "");
         EXPECT_EQ(window->Txt_Paw->text(), logon ? "p" : "");
-        window->ChkLogon->click();
+        clickWidget(window->ChkLogon);
         EXPECT_EQ(window->Fr2->isEnabled(), !logon);
     }
-    window->Txt_User->setText("office");
-    window->Txt_Paw->setText("secret");
-    window->show();
+    typeInto(window->Txt_User, "office");
+    typeInto(window->Txt_Paw, "secret");
     EXPECT_TRUE(saveScreenshot(window.get(), "Frm_MailServer"));
-    emit window->QvBut_cancel->Click();
+    clickWidget(window->QvBut_cancel);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(user.GetAllUserConfig("Smtp", "Server"), "");
 }

@@ -3,6 +3,7 @@
 // the previous month.
 
 #include "services/CustomerLedgers.h"
+#include "ComboInput.h"
 #include "support/Screenshots.h"
 
 #include "services/PropertyFees.h"
@@ -119,18 +120,18 @@ TEST_P(PropertyFeesTest, TheWindowRefusesMonthZeroAndGeneratesTheChosenMonth)
     EXPECT_EQ(window->CmbMonth->count(), 13);
     EXPECT_EQ(window->CMbYear->currentText(), QString::number(QDate::currentDate().year()));
     EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("mFrm_GLFY")));
-    window->CMbYear->setCurrentText(QStringLiteral("2025"));
+    chooseOrType(window->CMbYear, QStringLiteral("2025"));
     for (const char *month : {"0", ""}) {
-        window->CmbMonth->setCurrentText(QString::fromLatin1(month));
+        chooseOrType(window->CmbMonth, QString::fromLatin1(month));
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        window->Cmd_Biuld->click();
+        clickWidget(window->Cmd_Biuld);
         EXPECT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().value(0).prompt, QStringLiteral("请选择有效的年份和月份."));
         MessageBoxService::clear();
         EXPECT_TRUE(bills().isEmpty());
     }
-    window->CmbMonth->setCurrentText(QStringLiteral("12"));
-    window->Cmd_Biuld->click();
+    chooseOrType(window->CmbMonth, QStringLiteral("12"));
+    clickWidget(window->Cmd_Biuld);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_EQ(bills().size(), 3);
     EXPECT_TRUE(bills().first().startsWith(QStringLiteral("H1 2025-12-01 未收")));

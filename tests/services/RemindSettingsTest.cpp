@@ -2,6 +2,7 @@
 // template and flag, renaming through the input box, and Apply writing every edited row at once.
 
 #include "query/QueryTablesTest.h"
+#include "support/WidgetEvents.h"
 #include "records/grid/InputBoxAnswer.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
@@ -73,19 +74,26 @@ protected:
     {
         window = std::make_unique<Frm_Remind>();
         window->resize(800, 500);
+        window->show();
         return window.get();
     }
 
     // The tree's query nodes (below the root).
     QTreeWidgetItem *node(int position) const { return window->TreeV->topLevelItem(0)->child(position - 1); }
 
-    void doubleClick(QTreeWidgetItem *item)
+    void doubleClick(QTreeWidgetItem *item) { doubleClickItem(window->TreeV, window->TreeV->indexFromItem(item)); }
+
+    // A right click on the node and the entry of the tree's popup.
+    void popupCommand(QTreeWidgetItem *item, const QString &entry)
     {
-        window->TreeV->setCurrentItem(item);
-        emit window->TreeV->itemDoubleClicked(item, 0);
+        ASSERT_TRUE(clickItem(window->TreeV, window->TreeV->indexFromItem(item), Qt::RightButton));
+        auto *popup = window->findChild<QMenu *>(QStringLiteral("Popu"));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->isVisible()) << "the popup did not come up";
+        chooseMenuItem(popup, entry);
     }
 
-    void clickApply() { emit window->QvButApply->Click(); }
+    void clickApply() { clickWidget(window->QvButApply); }
 
     // The stored rows as "name|template|flag", in the order written.
     QStringList stored()
@@ -161,30 +169,28 @@ TEST_P(RemindSettingsTest, ApplyStoresEveryEditedRowTrimmed)
 {
     addQueries({{"A", "a", 0}, {"B", "b", 1}, {"C", "c", QVariant()}});
     open();
-    clickApply();
-    ASSERT_EQ(messages->tips.size(), 1);
-    EXPECT_EQ(messages->tips[0].text, "请双击提醒条目");
+    // Nothing tested yet: Apply takes no click.
+    EXPECT_FALSE(window->QvButApply->isEnabled());
 
     // A's edit is kept when B is tested; B gets an empty template; C is renamed, then tested.
     doubleClick(node(1));
-    window->Txt_Msg->setPlainText("  共[个数]条  ");
-    emit window->QvOpt_Run->Click();
-    window->QvOpt_Run->setValue(true);
-    window->QvOpt_NotRun->setValue(false);
+    typeInto(window->Txt_Msg, "  共[个数]条  ");
+    clickWidget(window->QvOpt_Run);
+    EXPECT_TRUE(window->QvOpt_Run->Value());
+    EXPECT_FALSE(window->QvOpt_NotRun->Value());
     doubleClick(node(2));
     EXPECT_EQ(window->Txt_Msg->toPlainText(), "b");
-    window->Txt_Msg->clear();
-    window->QvOpt_Run->setValue(false);
-    window->QvOpt_NotRun->setValue(true);
-    window->TreeV->setCurrentItem(node(3));
+    typeInto(window->Txt_Msg, "");
+    clickWidget(window->QvOpt_NotRun);
+    EXPECT_FALSE(window->QvOpt_Run->Value());
     answerInputBox("  丙  ");
-    emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+    popupCommand(node(3), "修改");
     EXPECT_EQ(node(3)->text(0), "丙");
     doubleClick(node(3));
     EXPECT_EQ(stored(), (QStringList{"A|a|0", "B|b|1", "C|c|<null>"})); // nothing before Apply
     clickApply();
     EXPECT_EQ(stored(), (QStringList{"A|共[个数]条|1", "B||0", "丙|c|0"}));
-    EXPECT_EQ(messages->tips.size(), 1);
+    EXPECT_TRUE(messages->tips.isEmpty());
 }
 
 TEST_P(RemindSettingsTest, ARenameIsRefusedForATakenNameAndCancelChangesNothing)
@@ -205,10 +211,9 @@ TEST_P(RemindSettingsTest, ARenameIsRefusedForATakenNameAndCancelChangesNothing)
         SCOPED_TRACE(c.name);
         messages->tips.clear();
         open();
-        window->TreeV->setCurrentItem(node(2));
         InputBoxShown shown;
         answerInputBox(c.answer, &shown);
-        emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+        popupCommand(node(2), "修改");
         EXPECT_EQ(shown.prompt, "   输入提示的查询标题,建议不要使用过多的字符");
         EXPECT_EQ(shown.title, " [输入醒的标题]");
         EXPECT_EQ(shown.preset, "B");
@@ -216,8 +221,7 @@ TEST_P(RemindSettingsTest, ARenameIsRefusedForATakenNameAndCancelChangesNothing)
         EXPECT_EQ(messages->tips.isEmpty() ? QString() : messages->tips[0].text, QString::fromUtf8(c.tip));
     }
     // The root is never renamed: no box comes up.
-    window->TreeV->setCurrentItem(window->TreeV->topLevelItem(0));
-    emit window->CommandBars->Execute(Frm_Remind::RenameCommand, QString(), QString());
+    popupCommand(window->TreeV->topLevelItem(0), "修改");
     EXPECT_EQ(window->TreeV->topLevelItem(0)->text(0), "查询列表");
 }
 
@@ -240,10 +244,10 @@ TEST_P(RemindSettingsTest, TheRefreshCommandRunsTheTestAgain)
     ASSERT_TRUE(window->fpSpd_Grid->dataSource());
     EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 3);
     exec("INSERT INTO USE1 (MC) VALUES ('d')");
-    emit window->CommandBars->Execute(Frm_Remind::RetestCommand, QString(), QString());
+    popupCommand(node(1), "刷新");
     EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 4);
     exec("INSERT INTO USE1 (MC) VALUES ('e')");
-    emit window->QvBut_Reflash->Click();
+    clickWidget(window->QvBut_Reflash);
     EXPECT_EQ(window->fpSpd_Grid->dataSource()->RecordCount(), 5);
 }
 
@@ -260,15 +264,15 @@ TEST_P(RemindSettingsTest, AFailedSaveWritesNothingAndCanBeTriedAgain)
     }
     open();
     doubleClick(node(1));
-    window->Txt_Msg->setPlainText("好");
+    typeInto(window->Txt_Msg, "好");
     doubleClick(node(2));
-    window->Txt_Msg->setPlainText("坏");
+    typeInto(window->Txt_Msg, "坏");
     clickApply();
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips[0].text, "保存不成功");
     EXPECT_EQ(stored(), (QStringList{"A|a|0", "B|b|0"})); // neither row
 
-    window->Txt_Msg->setPlainText("改好");
+    typeInto(window->Txt_Msg, "改好");
     clickApply();
     EXPECT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(stored(), (QStringList{"A|好|0", "B|改好|0"}));
@@ -349,23 +353,9 @@ TEST_P(RemindSettingsTest, TheTreesPopupRenamesAndRefreshes)
     EXPECT_EQ(entries, (QStringList{"修改", "刷新"}));
 
     auto rightClick = [this](QTreeWidgetItem *item, Qt::MouseButton button) {
-        window->TreeV->setCurrentItem(item);
-        QWidget *viewport = window->TreeV->viewport();
-        const QPoint at = window->TreeV->visualItemRect(item).center();
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(viewport->mapToGlobal(at)), button,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(viewport, &release);
+        clickItem(window->TreeV, window->TreeV->indexFromItem(item), button);
     };
-    auto choose = [popup](const QString &text) {
-        for (QAction *action : popup->actions()) {
-            if (action->text() == text) {
-                popup->close();
-                action->trigger();
-                return;
-            }
-        }
-        ADD_FAILURE() << text.toStdString();
-    };
+    auto choose = [popup](const QString &text) { chooseMenuItem(popup, text); };
 
     rightClick(node(2), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible()) << "only the right button pops it up";

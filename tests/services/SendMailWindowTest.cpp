@@ -165,11 +165,17 @@ protected:
     bool send(const QString &to, const QString &subject, const QString &cc = QString(),
               const QString &text = QStringLiteral("正文"))
     {
-        window->Txt_Accept->setText(to);
-        window->Txt_CC->setText(cc);
-        window->Txt_Title->setText(subject);
-        window->Txt_Content->setPlainText(text);
-        emit window->QvBut_Send->Click();
+        typeInto(window->Txt_Accept, to);
+        typeInto(window->Txt_CC, cc);
+        typeInto(window->Txt_Title, subject);
+        // Line by line, Enter between the lines.
+        const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+        typeInto(window->Txt_Content, lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            pressKey(window->Txt_Content, Qt::Key_Return);
+            typeKeys(window->Txt_Content, lines[i]);
+        }
+        clickWidget(window->QvBut_Send);
         SendMail *mail = window->mailComponent();
         if (!mail || window->QvBut_Send->isEnabled())
             return false;
@@ -186,7 +192,7 @@ protected:
         return answered;
     }
 
-    void close() { emit window->QvBut_cancel->Click(); }
+    void close() { clickWidget(window->QvBut_cancel); }
 
     QStringList statusLines() const { return window->Txt_Status->toPlainText().split(QLatin1Char('\n')); }
 
@@ -266,7 +272,7 @@ TEST_P(SendMailWindowTest, SendsTheExportedGridWithTheTypedTextThroughTheAccount
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // Delete: the next mail goes without attachment.
-    emit window->QvBut_Del->Click();
+    clickWidget(window->QvBut_Del);
     EXPECT_TRUE(window->ImgExcel->isHidden());
     ASSERT_TRUE(send(QStringLiteral("a@x.cn"), QStringLiteral("二")));
     ASSERT_EQ(server->mails().size(), 2);
@@ -320,8 +326,7 @@ TEST_P(SendMailWindowTest, ThePickListAddsAnEntryToTheFocusedField)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.before);
         QLineEdit *field = c.copyField ? window->Txt_CC : window->Txt_Accept;
-        field->setText(QString::fromUtf8(c.before));
-        field->setFocus();
+        typeInto(field, QString::fromUtf8(c.before));
         QCoreApplication::processEvents();
         ASSERT_TRUE(window->ImgInfo->isVisible());
         EXPECT_EQ(window->ImgInfo->property("Tag").toString(), c.copyField ? "Bottom" : "Top");
@@ -331,9 +336,12 @@ TEST_P(SendMailWindowTest, ThePickListAddsAnEntryToTheFocusedField)
         ASSERT_TRUE(window->List_Select->isVisible());
         EXPECT_EQ(window->List_Select->pos(), QPoint(field->x(), field->geometry().bottom() + 1 + 1));
         EXPECT_EQ(window->List_Select->count(), 2);
-        window->List_Select->setCurrentRow(c.row);
-        if (c.row < 0)
-            window->List_Select->clearSelection();
+        if (c.row < 0) {
+            window->List_Select->clearSelection(); // as the list may open
+        } else {
+            clickItem(window->List_Select, window->List_Select->model()->index(c.row, 0));
+            ASSERT_EQ(window->List_Select->currentRow(), c.row);
+        }
         pressKey(window->List_Select, Qt::Key_Return);
         QCoreApplication::processEvents();
         EXPECT_FALSE(window->List_Select->isVisible());
@@ -341,7 +349,7 @@ TEST_P(SendMailWindowTest, ThePickListAddsAnEntryToTheFocusedField)
     }
 
     // Escape hides the list and leaves the window open.
-    window->Txt_Accept->setFocus();
+    clickWidget(window->Txt_Accept);
     QCoreApplication::processEvents();
     clickWidget(window->ImgInfo);
     pressKey(window->List_Select, Qt::Key_Escape);
@@ -365,6 +373,7 @@ TEST_P(SendMailWindowTest, SuccessfulRecipientsAreRememberedOnceAndStoredCutAtUn
     server->refuseRcpt = true;
     open();
     ASSERT_TRUE(send(QStringLiteral("new@x.cn"), QStringLiteral("主题")));
+    clickWidget(window->Txt_Accept); // its pick icon shows beside it
     clickWidget(window->ImgInfo);
     close();
     EXPECT_EQ(history(), stored);
@@ -471,7 +480,7 @@ TEST_P(SendMailWindowTest, Screenshot)
     ASSERT_TRUE(user.SetAllUserConfig("Mail", "Select", "a@x.cn,b@x.cn"));
     open();
     ASSERT_TRUE(send(QStringLiteral("a@x.cn"), QStringLiteral("库存报表")));
-    window->Txt_Accept->setFocus();
+    clickWidget(window->Txt_Accept);
     QCoreApplication::processEvents();
     clickWidget(window->ImgInfo);
     QCoreApplication::processEvents();

@@ -158,19 +158,19 @@ TEST_F(ConnectionSettingWindowTest, ShowsTheSettingsAndSavesThemTrimmedOnYes)
     window->show();
     EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("Frm_ConnectionSetting")));
 
-    window->TxtURL->setText(QStringLiteral("  http://h/new  "));
-    window->Chk_Updata->setChecked(true);
-    window->Chk_UpDBConn->setChecked(false);
+    typeInto(window->TxtURL, QStringLiteral("  http://h/new  "));
+    tickCheckBox(window->Chk_Updata, true);
+    tickCheckBox(window->Chk_UpDBConn, false);
 
     // No: nothing changes, in memory or on disk.
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    window->CmdSave->click();
+    clickWidget(window->CmdSave);
     EXPECT_EQ(settings.UpdataURL, QStringLiteral("http://h/old"));
     EXPECT_FALSE(QFile::exists(settings.settingPath()));
 
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    window->CmdSave->click();
+    clickWidget(window->CmdSave);
     EXPECT_EQ(settings.UpdataURL, QStringLiteral("http://h/new"));
     EXPECT_TRUE(settings.AutoUpdate);
     EXPECT_FALSE(settings.AutoDataPath);

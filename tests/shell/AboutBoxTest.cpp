@@ -62,10 +62,10 @@ protected:
             auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
             if (typed.isNull()) {
-                box->CancelButton->click();
+                clickWidget(box->CancelButton);
             } else {
-                box->Txt_Input->setText(typed);
-                box->OKButton->click();
+                typeInto(box->Txt_Input, typed);
+                clickWidget(box->OKButton);
             }
         });
     }
@@ -128,20 +128,21 @@ TEST_P(AboutBoxTest, ChangingTheUpdateAddressAsksAndSavesOnlyANewAddress)
     user.uName = QStringLiteral("admin");
     SysInfo->SysDesigninfo->UpdateRUL = QStringLiteral("http://old.example/up");
     frmAbout about;
+    about.show();
     EXPECT_EQ(about.UpdatePAth->text(), QStringLiteral("http://old.example/up"));
 
     // The same address again, or a cancelled input: nothing is asked or changed.
     answerInput(QStringLiteral("  http://old.example/up  "));
-    about.QvBut_ChangUpdata->click();
+    clickWidget(about.QvBut_ChangUpdata);
     answerInput(QString());
-    about.QvBut_ChangUpdata->click();
+    clickWidget(about.QvBut_ChangUpdata);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_TRUE(adminRows().isEmpty());
 
     // Cancel to the question keeps the old address.
     MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
     answerInput(QStringLiteral("http://new.example/up"));
-    about.QvBut_ChangUpdata->click();
+    clickWidget(about.QvBut_ChangUpdata);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("是否修改系统升级检测地址"));
     EXPECT_EQ(MessageBoxService::requests().at(0).title, QStringLiteral("升级地址修改"));
@@ -152,7 +153,7 @@ TEST_P(AboutBoxTest, ChangingTheUpdateAddressAsksAndSavesOnlyANewAddress)
     // OK saves it through the design information.
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     answerInput(QStringLiteral("http://new.example/up"));
-    about.QvBut_ChangUpdata->click();
+    clickWidget(about.QvBut_ChangUpdata);
     EXPECT_EQ(about.UpdatePAth->text(), QStringLiteral("http://new.example/up"));
     EXPECT_EQ(SysInfo->SysDesigninfo->UpdateRUL, QStringLiteral("http://new.example/up"));
     EXPECT_EQ(adminRows(), QStringList{QStringLiteral("托尔瓦论坛|1|http://new.example/up|")
@@ -162,8 +163,9 @@ TEST_P(AboutBoxTest, ChangingTheUpdateAddressAsksAndSavesOnlyANewAddress)
 TEST_P(AboutBoxTest, SystemInformationUnavailableWithoutAConfiguredProgram)
 {
     frmAbout about;
+    about.show();
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    about.cmdSysInfo->click();
+    clickWidget(about.cmdSysInfo);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("此时系统信息不可用"));
     EXPECT_EQ(MessageBoxService::requests().at(0).title, SysInfo->sSysName);

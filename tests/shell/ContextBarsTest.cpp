@@ -3,6 +3,8 @@
 
 #include "shell/ContextBars.h"
 
+#include "PopupBarChoice.h"
+
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
@@ -279,12 +281,12 @@ TEST_P(ContextBarsTest, AChosenItemRunsThroughTheHandlerWithTheKeyAndGreyedItems
 
     main->ComBarKey = QStringLiteral("Menu,USEGoods");
     for (const int greyed : {313, 314, 321})
-        gDesignPopupBar->FindControl(greyed)->trigger();
+        EXPECT_FALSE(popupchoice::choosable(gDesignPopupBar, greyed)) << greyed;
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(main->ComBarKey, QStringLiteral("Menu,USEGoods"));
 
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    gDesignPopupBar->FindControl(315)->trigger();
+    EXPECT_TRUE(popupchoice::choose(gDesignPopupBar, 315));
     EXPECT_EQ(log, QStringList{QStringLiteral("6:执行【实线】菜单")});
     EXPECT_TRUE(main->ComBarKey.isEmpty());
 }

@@ -8,6 +8,7 @@
 
 #include "base/Globals.h"
 #include "shell/Frm_StartTwo.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
 #include "widgets/Menus_Cls.h"

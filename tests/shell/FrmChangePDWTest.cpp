@@ -8,6 +8,7 @@
 #include "base/SysInfo_cls.h"
 #include "common/PasswordHash.h"
 #include "controls/QvButton.h"
+#include "support/WidgetEvents.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,12 +59,12 @@ TEST_P(FrmChangePDWTest, ChangingThePassword)
 
         Frm_ChangePDW dialog;
         dialog.show();
-        dialog.Txt_Old->setText(c.old);
-        dialog.TxtNew1->setText(c.new1);
-        dialog.TxtNew2->setText(c.new2);
+        typeInto(dialog.Txt_Old, c.old);
+        typeInto(dialog.TxtNew1, c.new1);
+        typeInto(dialog.TxtNew2, c.new2);
         if (!c.message.isEmpty())
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        dialog.QvBut_Ok->click();
+        clickWidget(dialog.QvBut_Ok);
 
         if (!c.message.isEmpty()) {
             ASSERT_EQ(MessageBoxService::requests().size(), 1);
@@ -95,10 +96,10 @@ TEST_P(FrmChangePDWTest, AFailedWriteKeepsThePasswordAndSaysSo)
 
     Frm_ChangePDW dialog;
     dialog.show();
-    dialog.Txt_Old->setText("Secret");
-    dialog.TxtNew1->setText("Next");
-    dialog.TxtNew2->setText("Next");
-    dialog.QvBut_Ok->click();
+    typeInto(dialog.Txt_Old, "Secret");
+    typeInto(dialog.TxtNew1, "Next");
+    typeInto(dialog.TxtNew2, "Next");
+    clickWidget(dialog.QvBut_Ok);
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips.at(0).text, QStringLiteral("密码修改错误。"));
     EXPECT_EQ(messages->tips.at(0).kind, 2);
@@ -107,7 +108,7 @@ TEST_P(FrmChangePDWTest, AFailedWriteKeepsThePasswordAndSaysSo)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(logRows().isEmpty());
 
-    dialog.QvBut_Colse->click();
+    clickWidget(dialog.QvBut_Colse);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }

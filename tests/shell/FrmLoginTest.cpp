@@ -49,9 +49,8 @@ protected:
 
     static void select(frmLogin &login, const QString &text)
     {
-        const int index = login.Imgcom_Users->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString();
-        login.Imgcom_Users->setCurrentIndex(index);
+        ASSERT_GE(login.Imgcom_Users->findText(text), 0) << text.toStdString();
+        chooseComboText(login.Imgcom_Users, text);
     }
 
     void writeLastUser(const QByteArray &bytes)
@@ -79,12 +78,12 @@ protected:
     static void answerChange(const QString &old, const QString &new1, const QString &new2, bool ok)
     {
         whenModal<Frm_ChangePDW>([=](Frm_ChangePDW *dialog) {
-            dialog->Txt_Old->setText(old);
-            dialog->TxtNew1->setText(new1);
-            dialog->TxtNew2->setText(new2);
-            (ok ? dialog->QvBut_Ok : dialog->QvBut_Colse)->click();
+            typeInto(dialog->Txt_Old, old);
+            typeInto(dialog->TxtNew1, new1);
+            typeInto(dialog->TxtNew2, new2);
+            clickWidget(ok ? dialog->QvBut_Ok : dialog->QvBut_Colse);
             if (dialog->isVisible()) // refused: the login goes back to its own window
-                dialog->QvBut_Colse->click();
+                clickWidget(dialog->QvBut_Colse);
         });
     }
 };
@@ -140,9 +139,9 @@ TEST_P(FrmLoginTest, AWrongPasswordAlwaysGetsTheSameMessage)
         SCOPED_TRACE(name);
         MessageBoxService::clear();
         select(login, QString::fromUtf8(name));
-        login.Txt_Paw->setText("secret");
+        typeInto(login.Txt_Paw, "secret");
         MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        login.QvButLogin->click();
+        clickWidget(login.QvButLogin);
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests().at(0).prompt, kWrongPassword);
         EXPECT_EQ(MessageBoxService::requests().at(0).title, "Password Err");
@@ -157,9 +156,9 @@ TEST_P(FrmLoginTest, AWrongPasswordAlwaysGetsTheSameMessage)
     MessageBoxService::clear();
     select(login, "Ann");
     exec("DELETE FROM TSysUser WHERE UserName = 'Ann'");
-    login.Txt_Paw->setText("Secret");
+    typeInto(login.Txt_Paw, "Secret");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    login.QvButLogin->click();
+    clickWidget(login.QvButLogin);
     EXPECT_EQ(prompts(), QStringList{kWrongPassword});
     EXPECT_FALSE(gLoginPassed);
     EXPECT_FALSE(QFile::exists(homeFile("UserConfig.txt")));
@@ -172,7 +171,7 @@ TEST_P(FrmLoginTest, EnterReleasedAfterAFailureStartsNoSecondAttempt)
     frmLogin login;
     login.INitForm();
     login.show();
-    login.Txt_Paw->setText("wrong");
+    typeInto(login.Txt_Paw, "wrong");
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
 
@@ -187,7 +186,7 @@ TEST_P(FrmLoginTest, EnterReleasedAfterAFailureStartsNoSecondAttempt)
 
     // Other keys only clear the flag; Enter in the user list goes to the password box.
     pressKey(login.Txt_Paw, Qt::Key_A);
-    login.Txt_Paw->setText("Secret");
+    typeInto(login.Txt_Paw, "Secret");
     pressKey(login.Imgcom_Users, Qt::Key_Return);
     EXPECT_FALSE(gLoginPassed);
     pressKey(login.Txt_Paw, Qt::Key_Return);
@@ -219,8 +218,8 @@ TEST_P(FrmLoginTest, ALoginCountsOnceAndRemembersTheExactName)
         login.INitForm();
         login.show();
         select(login, c.item);
-        login.Txt_Paw->setText(c.password);
-        login.QvButLogin->click();
+        typeInto(login.Txt_Paw, c.password);
+        clickWidget(login.QvButLogin);
         EXPECT_TRUE(gLoginPassed);
         EXPECT_FALSE(login.isVisible());
         EXPECT_EQ(login.result(), QDialog::Accepted);
@@ -244,7 +243,7 @@ TEST_P(FrmLoginTest, TheInitialPasswordMustBeChangedBeforeTheLoginPasses)
     frmLogin login;
     login.INitForm();
     login.show();
-    login.Txt_Paw->setText(CUser_cls::InitialPassword());
+    typeInto(login.Txt_Paw, CUser_cls::InitialPassword());
 
     // Refused: an empty new password, the initial one again; then cancel. Each returns to the login.
     const QString refusal = QStringLiteral(" 请设置新的密码,不能为空,也不能是初始密码! ");
@@ -266,7 +265,7 @@ TEST_P(FrmLoginTest, TheInitialPasswordMustBeChangedBeforeTheLoginPasses)
         if (!c.messages.isEmpty())
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         answerChange(CUser_cls::InitialPassword(), c.new1, c.new2, c.ok);
-        login.QvButLogin->click();
+        clickWidget(login.QvButLogin);
         EXPECT_EQ(prompts(), c.messages);
         EXPECT_FALSE(gLoginPassed);
         EXPECT_TRUE(login.isVisible());
@@ -278,7 +277,7 @@ TEST_P(FrmLoginTest, TheInitialPasswordMustBeChangedBeforeTheLoginPasses)
 
     MessageBoxService::clear();
     answerChange(CUser_cls::InitialPassword(), "NewPw1", "NewPw1", true);
-    login.QvButLogin->click();
+    clickWidget(login.QvButLogin);
     EXPECT_TRUE(gLoginPassed);
     EXPECT_FALSE(login.isVisible());
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
@@ -303,7 +302,7 @@ TEST_P(FrmLoginTest, ClosingWithoutALoginLeavesNoTrace)
     QApplication::sendEvent(&login, &activate);
     EXPECT_TRUE(login.Timer1->isActive());
 
-    login.QvButClose->click();
+    clickWidget(login.QvButClose);
     EXPECT_FALSE(login.isVisible());
     EXPECT_EQ(login.result(), QDialog::Rejected);
     EXPECT_FALSE(login.Timer1->isActive());

@@ -285,7 +285,10 @@ TEST_P(FrmToolboxTest, LinksOpenTheirFunctionsWithTheRightsOfTheUser)
         EXPECT_EQ(hidden->isEnabled(), super);
         EXPECT_EQ(hidden->Caption(), super ? "隐藏" : "");
         main->functionRuns.clear();
-        clickWidget(hidden);
+        if (super)
+            clickWidget(hidden);
+        else
+            EXPECT_FALSE(whyUnreachable(hidden, hidden->rect().center()).isEmpty()) << "no click reaches it";
         EXPECT_EQ(main->functionRuns.size(), super ? 1 : 0);
         box.reset();
     }

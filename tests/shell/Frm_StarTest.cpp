@@ -99,6 +99,7 @@ TEST_P(FrmStarTest, AnEmptyMenuTableShowsTheDefaultMenusAndTheDocumentStore)
     ASSERT_NE(main, nullptr);
     {
         Frm_Star page;
+        page.show();
         EXPECT_EQ(page.windowTitle(), "开始页");
         page.Form_Activate();
 
@@ -150,8 +151,9 @@ TEST_P(FrmStarTest, AnEmptyMenuTableShowsTheDefaultMenusAndTheDocumentStore)
 
     // A new page counts afresh: its first function closes the pane again.
     Frm_Star page;
+    page.show();
     page.Form_Activate();
-    page.Pic_Main_Click(4);
+    clickWidget(page.tab(4).Pic_Main);
     clickWidget(control(page, "Pic_Sub_1"));
     EXPECT_EQ(main->paneActions, QStringList({"7003", "7003"}));
 }
@@ -166,7 +168,9 @@ TEST_P(FrmStarTest, ARightReleaseShowsTheFunctionBarToTheSuperUserAndTheChooserO
     MainWindowDoubleInstaller installer;
     MainWindowDouble *main = installer.show();
     ASSERT_NE(main, nullptr);
+    starUser.levels = {{"Sel2", 1}}; // enabled for everyone
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     const int query = buttonOf(page, "Sel2");
     ASSERT_GT(query, 0);
@@ -189,8 +193,7 @@ TEST_P(FrmStarTest, ARightReleaseShowsTheFunctionBarToTheSuperUserAndTheChooserO
         SCOPED_TRACE(c.name);
         starUser.superUser = c.superUser;
         starUser.rights = c.rights;
-        starUser.levels = {{"Sel2", 1}}; // enabled for everyone
-        page.Pic_Main_Click(1);
+        clickWidget(page.tab(1).Pic_Main);
         main->calls.clear();
         clickWidget(page.button(query).Lab_Exp, Qt::RightButton);
         EXPECT_EQ(main->calls, c.buttonCalls);
@@ -221,6 +224,7 @@ TEST_P(FrmStarTest, ButtonsPastThePanelAreReachedByScrolling)
     storeMenu("三十五", 2, numbers.join(','));
     starUser.superUser = true;
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     auto *bar = control<QScrollBar>(page, "VScr_Functions");
     ASSERT_NE(bar, nullptr);
@@ -233,7 +237,7 @@ TEST_P(FrmStarTest, ButtonsPastThePanelAreReachedByScrolling)
     } cases[] = {{1, 30, false}, {2, 35, true}, {1, 30, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.buttons);
-        page.Pic_Main_Click(c.menu);
+        clickWidget(page.tab(c.menu).Pic_Main);
         ASSERT_EQ(visibleButtons(page), c.buttons);
         EXPECT_EQ(bar->isVisibleTo(&page), c.scrolls);
         const QWidget *last = page.button(c.buttons).Pic_Sub;
@@ -267,6 +271,7 @@ TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKin
     MainWindowDouble *main = installer.show();
     ASSERT_NE(main, nullptr);
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     ASSERT_EQ(visibleButtons(page), 7);
 
@@ -301,7 +306,9 @@ TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKin
     EXPECT_FALSE(page.button(hidden).Pic_Sub->isEnabled());
     EXPECT_EQ(page.button(hidden).Lab_Exp->text(), QString());
     main->functionRuns.clear();
-    clickWidget(page.button(hidden).Pic_Sub);
+    EXPECT_FALSE(whyUnreachable(page.button(hidden).Pic_Sub, {5, 5}).isEmpty());
+    // A release that reaches it all the same opens nothing.
+    sendMouse(page.button(hidden).Pic_Sub, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
     sendMouse(page.button(hidden).Img_Pic, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
     EXPECT_TRUE(main->functionRuns.isEmpty());
 
@@ -327,15 +334,16 @@ TEST_P(FrmStarTest, AButtonOpensItsFunctionWithTheInformationLevelAndKeyOfItsKin
 TEST_P(FrmStarTest, ASecondActivationNeitherRebuildsNorReselects)
 {
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     const qint32 firstId = gSysButtons->Item(1)->Action_Fun();
-    page.Pic_Main_Click(2);
+    clickWidget(page.tab(2).Pic_Main);
     page.Form_Activate();
     EXPECT_EQ(page.CurrMenuIndex(), 2);
     EXPECT_EQ(gSysButtons->Item(1)->Action_Fun(), firstId); // a rebuild hands out new ids
 
     // Without a main window a function opens nowhere but still counts.
-    page.Pic_Main_Click(4);
+    clickWidget(page.tab(4).Pic_Main);
     clickWidget(page.button(1).Pic_Sub);
     EXPECT_EQ(page.ActionSubCount(), 1);
 }
@@ -352,6 +360,7 @@ TEST_P(FrmStarTest, ReadingTheMenusAgainHidesTheSurplusTabAndKeepsTheSelection)
     MainWindowDouble *main = installer.show();
     ASSERT_NE(main, nullptr);
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     ASSERT_EQ(visibleTabs(page), QStringList({"甲", "乙", "丙", "文档管理"}));
 
@@ -368,7 +377,7 @@ TEST_P(FrmStarTest, ReadingTheMenusAgainHidesTheSurplusTabAndKeepsTheSelection)
     EXPECT_EQ(main->functionRuns, QStringList{"87|USE_Goods|read-only|" + first + ",USE_Goods"});
 
     // The selected menu itself is gone: its button opens nothing, and nothing fails.
-    page.Pic_Main_Click(3);
+    clickWidget(page.tab(3).Pic_Main);
     exec("DELETE FROM TSysViewMenu WHERE MName = '丙'");
     page.ReFalshMainMenu();
     EXPECT_EQ(visibleTabs(page), QStringList({"甲", "文档管理"}));
@@ -387,18 +396,19 @@ TEST_P(FrmStarTest, ARefreshReadsTheSelectedMenusFunctionsAgain)
     storeMenu("乙", 2, "3");
     starUser.superUser = true;
     Frm_Star page;
+    page.show();
     page.ChangeMenu("1"); // nothing selected yet: nothing to read
     EXPECT_EQ(page.CurrMenuIndex(), 0);
     page.Form_Activate();
-    page.Pic_Main_Click(2);
+    clickWidget(page.tab(2).Pic_Main);
     ASSERT_EQ(visibleButtons(page), 1);
 
     // A designer deleted one function of the first menu and listed another in it.
-    page.Pic_Main_Click(1);
+    clickWidget(page.tab(1).Pic_Main);
     ASSERT_EQ(visibleButtons(page), 2);
     exec("DELETE FROM TSysDBSelect WHERE Sel_XH = 1");
     gMenus->Item("甲")->Tag = "1,2,3";
-    page.Pic_Main_Click(1);
+    clickWidget(page.tab(1).Pic_Main);
     EXPECT_EQ(visibleButtons(page), 2); // a selection alone reads nothing
     page.ChangeMenu("2");
     EXPECT_EQ(page.CurrMenuIndex(), 1);
@@ -409,7 +419,7 @@ TEST_P(FrmStarTest, ARefreshReadsTheSelectedMenusFunctionsAgain)
     EXPECT_EQ(control(page, "Lab_Tit_0")->text(), "甲");
 
     // The document group has no row to read its function from again: it keeps it.
-    page.Pic_Main_Click(3);
+    clickWidget(page.tab(3).Pic_Main);
     ASSERT_EQ(page.button(1).Img_PicTag, "FileMg");
     page.ChangeMenu("1");
     EXPECT_EQ(page.CurrMenuIndex(), 3);
@@ -420,6 +430,7 @@ TEST_P(FrmStarTest, ARefreshReadsTheSelectedMenusFunctionsAgain)
 TEST_P(FrmStarTest, TheMenuIconHintNeedsTheRightToSetMenus)
 {
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     const struct
     {
@@ -454,6 +465,7 @@ TEST_P(FrmStarTest, Screenshot)
     storeMenu("统计信息", 3);
     starUser.levels = {{"USE_Goods", 2}};
     Frm_Star page;
+    page.show();
     page.resize(tw(11000), tw(9800));
     page.show();
     page.Form_Activate();
@@ -473,6 +485,7 @@ class FrmStarServerTest : public FrmStarTest
 TEST_P(FrmStarServerTest, TheServerDatabaseHasNoDocumentStoreTab)
 {
     Frm_Star page;
+    page.show();
     page.Form_Activate();
     const bool server = GetParam() == Engine::PostgreSQL;
     EXPECT_EQ(page.FixedNodeCount(), server ? 0 : 1);

@@ -102,7 +102,7 @@ TEST_P(FrmStartTwoBackgroundTest, ChoosingAPictureStoresTheFileAsChosen)
         chosen = c.size == -2 ? QString()
                  : c.size == -1 ? writeFile("notes.jpg", "no picture in here")
                                 : pictureFile(QStringLiteral("p%1.jpg").arg(c.size), c.size);
-        desk->QvBackPic->click();
+        clickWidget(desk->QvBackPic);
         EXPECT_EQ(requests, QStringList{"Pictures (*.jpg *.ico)|All Files (*)|1"});
         const QByteArray stored = storedPicture("业务");
         if (c.stored) {
@@ -163,7 +163,7 @@ TEST_P(FrmStartTwoBackgroundTest, AFailingStoreIsReportedAndOrdinaryUsersChooseN
     deskUser.superUser = false;
     requests.clear();
     desk->FChoosePic();
-    desk->QvBackPic_Click();
+    clickWidget(desk->QvBackPic);
     EXPECT_TRUE(requests.isEmpty());
     Menus_Cls menus;
     menus.ReadDBList();
@@ -204,7 +204,7 @@ TEST_P(FrmStartTwoBackgroundTest, EachButtonShowsThePieceBehindItShrunk)
     {
         Frm_StartTwo unshown;
         ASSERT_TRUE(unshown.canvasImage().isNull());
-        unshown.Pic_Button_MouseDown(0, 1, 0, 0, 0);
+        unshown.Pic_Button_MouseDown(0, 1, 0, 0, 0); // no one can click a window never shown: set-up
         ASSERT_FALSE(unshown.Pic_Sub[1]->isHidden());
         unshown.Pic_Sub[1]->setPixmap(QPixmap::fromImage(canvas.copy(0, 0, 20, 20)));
         unshown.PaintButtonBackgrounds();

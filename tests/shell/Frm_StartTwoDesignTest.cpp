@@ -13,6 +13,9 @@
 #include "support/globals/TestMessageHandler.h"
 
 #include <QCursor>
+#include <QMouseEvent>
+
+#include <utility>
 #include <QDir>
 
 namespace {
@@ -69,23 +72,68 @@ protected:
             tags << Frm_StartTwo::Tag(desk.DrawGragh1[k]) + (desk.DrawGragh1[k]->isHidden() ? "(deleted)" : "");
         return tags;
     }
-    static void enterDesign(Frm_StartTwo &desk) { desk.QvBon_ViewChange[1]->click(); }
-    static void saveDesign(Frm_StartTwo &desk) { desk.QvBon_ViewChange[0]->click(); }
+    static void enterDesign(Frm_StartTwo &desk) { clickWidget(desk.QvBon_ViewChange[1]); }
+    static void saveDesign(Frm_StartTwo &desk) { clickWidget(desk.QvBon_ViewChange[0]); }
+    // The canvas's mouse at a point in canvas twips, as the window system delivers it.
+    static void canvasMouse(Frm_StartTwo &desk, QEvent::Type type, QPointF twips, Qt::MouseButton button,
+                            Qt::MouseButtons held)
+    {
+        const QPointF at = twips / 15.0;
+        QMouseEvent event(type, at, QPointF(desk.Pic_Main->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(desk.Pic_Main, &event);
+    }
+    static void canvasPress(Frm_StartTwo &desk, Qt::MouseButton button, QPointF twips)
+    {
+        canvasMouse(desk, QEvent::MouseButtonPress, twips, button, button);
+    }
+    static void canvasMove(Frm_StartTwo &desk, Qt::MouseButtons held, QPointF twips)
+    {
+        canvasMouse(desk, QEvent::MouseMove, twips, Qt::NoButton, held);
+    }
+    static void canvasRelease(Frm_StartTwo &desk, Qt::MouseButton button, QPointF twips)
+    {
+        canvasMouse(desk, QEvent::MouseButtonRelease, twips, button, Qt::NoButton);
+    }
     // A left drag on the canvas in twips: a press, the moves, a release.
     static void drag(Frm_StartTwo &desk, QPointF from, const QVector<QPointF> &moves, QPointF to)
     {
-        desk.Pic_Main_MouseDown(1, float(from.x()), float(from.y()));
+        canvasPress(desk, Qt::LeftButton, from);
         for (const QPointF &at : moves)
-            desk.Pic_Main_MouseMove(1, float(at.x()), float(at.y()));
-        desk.Pic_Main_MouseUp(1, float(to.x()), float(to.y()));
+            canvasMove(desk, Qt::LeftButton, at);
+        canvasRelease(desk, Qt::LeftButton, to);
+    }
+    // A point of line element k's drawn figure, where a click reaches it.
+    static QPoint onLine(const Frm_StartTwo &desk, int k)
+    {
+        const QRegion shape = desk.DrawGragh1[k]->visibleShape();
+        EXPECT_FALSE(shape.isEmpty()) << "line " << k << " shows nothing";
+        return shape.isEmpty() ? QPoint() : shape.begin()->center();
+    }
+    static void clickLine(Frm_StartTwo &desk, int k) { clickAt(desk.DrawGragh1[k], onLine(desk, k)); }
+    static void doubleClickLine(Frm_StartTwo &desk, int k) { doubleClickAt(desk.DrawGragh1[k], onLine(desk, k)); }
+    // The slider's thumb taken at its centre and dragged to the place of `value`; the button stays down.
+    static void slideTo(::QvSlider *slider, int value, bool press)
+    {
+        const QRect thumb = slider->thumbRect();
+        const int track = slider->height() - thumb.height();
+        const double offset = ::QvSlider::thumbOffset(value, slider->Min(), slider->Max() - slider->Min(), track, true);
+        const QPointF grab = QRectF(thumb).center();
+        if (press) {
+            ASSERT_TRUE(whyUnreachable(slider, grab.toPoint()).isEmpty());
+            sendMouse(slider, QEvent::MouseButtonPress, grab.toPoint(), Qt::LeftButton, Qt::LeftButton);
+        }
+        const QPointF to(grab.x(), offset + (grab.y() - thumb.top()));
+        QMouseEvent move(QEvent::MouseMove, to, QPointF(slider->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
     }
     // Picks function button n up, carries it until its centre is at the canvas pixel and puts it down.
     static void carry(Frm_StartTwo &desk, int n, QPoint canvasPixel)
     {
-        desk.Pic_Sub_MouseUp(qint16(n), 1, 0, 0, 0);
+        clickWidget(desk.Pic_Sub[n]);
         QCursor::setPos(desk.Pic_Main->mapToGlobal(canvasPixel));
         sendMouse(desk.Pic_Main, QEvent::MouseMove, canvasPixel, Qt::NoButton, Qt::NoButton);
-        desk.Pic_Sub_MouseUp(qint16(n), 1, 0, 0, 0);
+        clickWidget(desk.Pic_Sub[n]);
     }
     void readAgain(std::unique_ptr<Frm_StartTwo> &desk)
     {
@@ -141,7 +189,7 @@ TEST_P(FrmStartTwoDesignTest, TheDesignBarAndEnteringDesignMode)
     EXPECT_EQ(desk->NewLineArrowWidth, 400);
 
     // The popup's entry for the same: "移动位置".
-    desk->QvBon_ViewChange_Click(0);
+    clickWidget(desk->QvBon_ViewChange[0]);
     EXPECT_EQ(desk->DeskMode, 1);
     desk->FMoveImg();
     EXPECT_EQ(desk->DeskMode, 4);
@@ -178,8 +226,8 @@ TEST_P(FrmStartTwoDesignTest, ASavedDesignIsReadBackByANewWindow)
     exec("DELETE FROM TSysViewElseMenu");
     enterDesign(*desk);
     EXPECT_EQ(lineTags(*desk), QStringList({"DrG1", "DrG2"})) << "numbered from 1 again";
-    desk->DrawGragh1_DBClick(1);
-    desk->DrawGragh1_DBClick(2);
+    doubleClickLine(*desk, 1);
+    doubleClickLine(*desk, 2);
     saveDesign(*desk);
     EXPECT_EQ(storedLines("业务"), "");
     EXPECT_EQ(storedPlaces("业务"), QStringList({"1:2335,2485", "2:4000,1200"}));
@@ -204,17 +252,17 @@ TEST_P(FrmStartTwoDesignTest, ChangingTheMenuAsksToSaveOkSavesCancelDropsEveryEd
         auto desk = openDesk();
         enterDesign(*desk);
         const int goods = slotOf(*desk, "USE_Goods");
-        desk->Pic_Sub_MouseUp(qint16(goods), 1, 0, 0, 0); // carried while the menu changes
+        clickWidget(desk->Pic_Sub[goods]); // carried while the menu changes
         QCursor::setPos(desk->Pic_Main->mapToGlobal(QPoint(200, 200)));
-        desk->Pic_Main_MouseMove(0, 3000, 3000);
+        canvasMove(*desk, Qt::NoButton, {3000, 3000});
         drag(*desk, {300, 3000}, {{3000, 3000}}, {3000, 4000});   // a new line
-        desk->DrawGragh1_Click(1);
+        clickLine(*desk, 1);
         desk->ApplyLineTypeChoice(316);                            // line 1 becomes a rectangle
-        desk->DrawGragh1_DBClick(2);                               // line 2 deleted
+        doubleClickLine(*desk, 2);                               // line 2 deleted
 
         MessageBoxService::clear();
         MessageBoxService::queueAnswer(c.answer);
-        desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[1]);
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
         EXPECT_EQ(MessageBoxService::requests()[0].prompt, "流程操作尚未保存,是否保存?");
         EXPECT_EQ(MessageBoxService::requests()[0].style, 65);
@@ -224,7 +272,7 @@ TEST_P(FrmStartTwoDesignTest, ChangingTheMenuAsksToSaveOkSavesCancelDropsEveryEd
         EXPECT_FALSE(desk->QvBon_ViewChange[0]->isEnabled());
         EXPECT_TRUE(desk->QvBon_ViewChange[1]->isEnabled());
 
-        desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[0]);
         EXPECT_EQ(MessageBoxService::requests().size(), 1) << "no question outside design mode";
         const QString expectedLines =
             c.saved ? "DrG1,255,1,500,500,2500,500,5,80-R-DrG3,11184810,1,300,3000,3000,4000,1,400" : kStoredLines;
@@ -245,15 +293,15 @@ TEST_P(FrmStartTwoDesignTest, TheDocumentMenuAndOrdinaryUsersGetNoDesignMode)
     auto desk = openDesk();
     if (!server()) {
         // The document menu has no row to keep a design in.
-        desk->Pic_Button_MouseDown(2, 1, 0, 0, 0);
-        desk->QvBon_ViewChange[1]->click();
+        clickWidget(desk->Pic_Button[2]);
+        clickWidget(desk->QvBon_ViewChange[1]);
         desk->FMoveImg();
         desk->FSetColor(0);
         desk->FShowTypeByCaption(317);
         EXPECT_EQ(desk->DeskMode, 1);
         EXPECT_TRUE(desk->PicColor->isHidden());
         EXPECT_EQ(desk->DrawGragh1.size(), 1);
-        desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[0]);
     }
 
     deskUser.superUser = false;
@@ -263,7 +311,7 @@ TEST_P(FrmStartTwoDesignTest, TheDocumentMenuAndOrdinaryUsersGetNoDesignMode)
         std::function<void(Frm_StartTwo &)> run;
     } entries[] = {
         {"FMoveImg", [](Frm_StartTwo &d) { d.FMoveImg(); }},
-        {"the design button", [](Frm_StartTwo &d) { d.QvBon_ViewChange_Click(1); }},
+        {"the design button", [](Frm_StartTwo &d) { clickWidget(d.QvBon_ViewChange[1]); }},
         {"FSetColor", [](Frm_StartTwo &d) { d.FSetColor(1); }},
         {"FShowTypeByCaption", [](Frm_StartTwo &d) { d.FShowTypeByCaption(316); }},
     };
@@ -322,7 +370,7 @@ TEST_P(FrmStartTwoDesignTest, TheRubberBandIsDrawnOnOneMoveInFourAcrossLines)
 {
     auto desk = openDesk();
     enterDesign(*desk);
-    desk->Pic_Main_MouseDown(1, 1000, 1000);
+    canvasPress(*desk, Qt::LeftButton, {1000, 1000});
     // The move number beyond the threshold and whether its point was drawn.
     const struct
     {
@@ -331,20 +379,20 @@ TEST_P(FrmStartTwoDesignTest, TheRubberBandIsDrawnOnOneMoveInFourAcrossLines)
     } moves[] = {{2000, true}, {2100, false}, {2200, false}, {2300, false}, {2400, true}, {2500, false}};
     float drawnY = 0;
     for (const auto &m : moves) {
-        desk->Pic_Main_MouseMove(1, 3000, m.y);
+        canvasMove(*desk, Qt::LeftButton, {3000, m.y});
         if (m.drawn)
             drawnY = m.y;
         EXPECT_EQ(desk->DrawGragh1.last()->EndY(), drawnY) << m.y;
         EXPECT_EQ(desk->DrawGragh1.last()->EndX(), 3000.0f);
     }
-    desk->Pic_Main_MouseUp(1, 3000, 2600);
+    canvasRelease(*desk, Qt::LeftButton, {3000, 2600});
     EXPECT_EQ(desk->RubberBandCounter, 2) << "never reset";
     // The next line's first moves wait for the counter to come round.
-    desk->Pic_Main_MouseDown(1, 5000, 1000);
-    desk->Pic_Main_MouseMove(1, 6000, 1500);
+    canvasPress(*desk, Qt::LeftButton, {5000, 1000});
+    canvasMove(*desk, Qt::LeftButton, {6000, 1500});
     EXPECT_EQ(desk->DrawGragh1.last()->EndY(), 0.0f);
-    desk->Pic_Main_MouseMove(1, 6000, 1600);
-    desk->Pic_Main_MouseMove(1, 6000, 1700);
+    canvasMove(*desk, Qt::LeftButton, {6000, 1600});
+    canvasMove(*desk, Qt::LeftButton, {6000, 1700});
     EXPECT_EQ(desk->DrawGragh1.last()->EndY(), 1700.0f);
 }
 
@@ -359,22 +407,22 @@ TEST_P(FrmStartTwoDesignTest, PressesThatDrawNothing)
     EXPECT_EQ(QPointF(shared->EndX(), shared->EndY()), storedEnd);
     // In design mode, a release far away without a drawn line leaves the hidden shared control too.
     enterDesign(*desk);
-    desk->Pic_Main_MouseDown(1, 1000, 1000);
-    desk->Pic_Main_MouseUp(1, 5000, 5000);
+    canvasPress(*desk, Qt::LeftButton, {1000, 1000});
+    canvasRelease(*desk, Qt::LeftButton, {5000, 5000});
     EXPECT_EQ(QPointF(shared->EndX(), shared->EndY()), storedEnd);
-    desk->QvBon_ViewChange_Click(0);
+    clickWidget(desk->QvBon_ViewChange[0]);
 
     enterDesign(*desk);
     // A right drag; its release pops the design popup.
     main->calls.clear();
-    desk->Pic_Main_MouseDown(2, 1000, 1000);
-    desk->Pic_Main_MouseMove(2, 3000, 3000);
-    desk->Pic_Main_MouseUp(2, 3000, 3000);
+    canvasPress(*desk, Qt::RightButton, {1000, 1000});
+    canvasMove(*desk, Qt::RightButton, {3000, 3000});
+    canvasRelease(*desk, Qt::RightButton, {3000, 3000});
     EXPECT_EQ(desk->DrawGragh1.size(), 3);
     EXPECT_EQ(main->calls, QStringList{"designPopup"});
 
     // A selected line: the drag only deselects it.
-    desk->DrawGragh1_Click(2);
+    clickLine(*desk, 2);
     EXPECT_FALSE(desk->DrawGragh1[2]->LostFos());
     EXPECT_TRUE(desk->DrawGragh1[1]->LostFos());
     drag(*desk, {1000, 1000}, {{3000, 3000}}, {3000, 3000});
@@ -402,12 +450,16 @@ TEST_P(FrmStartTwoDesignTest, TagsAreNumberedAgainOnEachEntryAndEnteringAgainKee
 {
     auto desk = openDesk();
     enterDesign(*desk);
-    desk->DrawGragh1_DBClick(1);
+    // The double click selects line 1 first and then deletes it; it stays current, so the next drag
+    // only deselects it and the one after draws.
+    doubleClickLine(*desk, 1);
+    drag(*desk, {1000, 3000}, {{3000, 3000}}, {3000, 3000});
+    EXPECT_EQ(lineTags(*desk), QStringList({"DrG1(deleted)", "DrG2"}));
     drag(*desk, {1000, 3000}, {{3000, 3000}}, {3000, 3000});
     EXPECT_EQ(lineTags(*desk), QStringList({"DrG1(deleted)", "DrG2", "DrG3"}));
 
     // Entering again while on: the edits stay, the options for new lines are reset.
-    desk->DrawGragh1_Click(2);
+    clickLine(*desk, 2);
     desk->NewLineWidth = 6;
     desk->NewLineColor = 255;
     desk->FMoveImg();
@@ -431,7 +483,7 @@ TEST_P(FrmStartTwoDesignTest, TagsAreNumberedAgainOnEachEntryAndEnteringAgainKee
 TEST_P(FrmStartTwoDesignTest, TheOptionColumnAndItsPickers)
 {
     auto desk = openDesk();
-    desk->ImgDesigned_Click();
+    clickWidget(desk->ImgDesigned);
     EXPECT_EQ(desk->QvButSub.size(), 1) << "outside design mode the image does nothing";
     enterDesign(*desk);
     sendMouse(desk->ImgDesigned, QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton, Qt::NoButton);
@@ -447,7 +499,7 @@ TEST_P(FrmStartTwoDesignTest, TheOptionColumnAndItsPickers)
     }
 
     // The arrow list grows upward from the button's bottom; the line list has two greyed entries.
-    desk->QvButSub[2]->click();
+    clickWidget(desk->QvButSub[2]);
     EXPECT_FALSE(desk->QvButSub[2]->isEnabled());
     const QRectF arrowButton = Frm_StartTwo::TwipsRect(desk->QvButSub[2]);
     const QStringList arrows = {"直线", "实心箭头", "空心箭头", "矩形"};
@@ -458,7 +510,7 @@ TEST_P(FrmStartTwoDesignTest, TheOptionColumnAndItsPickers)
                   QRectF(arrowButton.right(), arrowButton.bottom() - 300 * (k + 1), 1240, 300));
         EXPECT_TRUE(desk->QvButSSub[k]->isEnabled());
     }
-    desk->QvButSub[3]->click();
+    clickWidget(desk->QvButSub[3]);
     EXPECT_TRUE(desk->QvButSub[2]->isEnabled());
     EXPECT_EQ(desk->QvButSSub[0]->Caption(), "实线");
     EXPECT_TRUE(desk->QvButSSub[0]->isEnabled());
@@ -467,7 +519,7 @@ TEST_P(FrmStartTwoDesignTest, TheOptionColumnAndItsPickers)
     EXPECT_TRUE(desk->QvButSSub[3]->isHidden());
 
     // A slider beside its button, bottoms level.
-    desk->QvButSub[1]->click();
+    clickWidget(desk->QvButSub[1]);
     const QRectF sizeButton = Frm_StartTwo::TwipsRect(desk->QvButSub[1]);
     EXPECT_EQ(Frm_StartTwo::TwipsRect(desk->QvSlider), QRectF(sizeButton.right(), sizeButton.bottom() - 2100, 320, 2100));
     EXPECT_TRUE(desk->QvSlider->isVertical());
@@ -477,7 +529,7 @@ TEST_P(FrmStartTwoDesignTest, TheOptionColumnAndItsPickers)
     sendMouse(desk->Pic_Under, QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(desk->QvSlider->isHidden());
     EXPECT_TRUE(desk->QvButSub[4]->isHidden());
-    desk->ImgDesigned_Click();
+    clickWidget(desk->ImgDesigned);
     EXPECT_FALSE(desk->QvButSub[4]->isHidden());
     EXPECT_TRUE(desk->QvButSub[1]->isEnabled());
 }
@@ -486,8 +538,8 @@ TEST_P(FrmStartTwoDesignTest, TheSlidersShowTheOptionAndSetItWhenMoved)
 {
     auto desk = openDesk();
     enterDesign(*desk);
-    desk->ImgDesigned_Click();
-    desk->DrawGragh1_Click(1);
+    clickWidget(desk->ImgDesigned);
+    clickLine(*desk, 1);
     DrawGragh *line = desk->DrawGragh1[1];
     const struct
     {
@@ -497,20 +549,28 @@ TEST_P(FrmStartTwoDesignTest, TheSlidersShowTheOptionAndSetItWhenMoved)
     for (const auto &w : widths) {
         SCOPED_TRACE(w.width);
         desk->NewLineWidth = w.width;
-        desk->QvButSub_Click(1); // the open option's button is disabled
+        // The open option's button is disabled: another option closes it first.
+        if (!desk->QvButSub[1]->isEnabled())
+            clickWidget(desk->QvButSub[3]);
+        clickWidget(desk->QvButSub[1]);
         EXPECT_EQ(Frm_StartTwo::Tag(desk->QvSlider), "4");
         EXPECT_EQ(desk->QvSlider->Value(), w.shown);
         EXPECT_EQ(desk->NewLineWidth, w.width) << "opening changes nothing";
         EXPECT_EQ(line->LineWidth(), 1);
     }
+    bool press = true;
     for (qint32 v : {0, 4, 10}) {
-        desk->QvSlider->setValue(v);
+        slideTo(desk->QvSlider, v, std::exchange(press, false));
         EXPECT_EQ(desk->NewLineWidth, 2 * v) << v;
         EXPECT_EQ(line->LineWidth(), 2 * v) << v;
     }
 
+    // Letting it go closes the options; the column is opened again for the arrow width.
+    sendMouse(desk->QvSlider, QEvent::MouseButtonRelease, desk->QvSlider->thumbRect().center(), Qt::LeftButton,
+              Qt::NoButton);
+    clickWidget(desk->ImgDesigned);
     desk->NewLineArrowWidth = 400;
-    desk->QvButSub[4]->click();
+    clickWidget(desk->QvButSub[4]);
     EXPECT_EQ(Frm_StartTwo::Tag(desk->QvSlider), "7");
     EXPECT_EQ(desk->QvSlider->Value(), 4);
     const struct
@@ -518,26 +578,32 @@ TEST_P(FrmStartTwoDesignTest, TheSlidersShowTheOptionAndSetItWhenMoved)
         qint32 value;
         qint32 arrow;
     } arrows[] = {{0, 50}, {1, 100}, {7, 700}};
+    press = true;
     for (const auto &a : arrows) {
-        desk->QvSlider->setValue(a.value);
+        slideTo(desk->QvSlider, a.value, std::exchange(press, false));
         EXPECT_EQ(desk->NewLineArrowWidth, a.arrow) << a.value;
         EXPECT_EQ(line->ArrowHeadWid(), a.arrow) << a.value;
     }
+
+    sendMouse(desk->QvSlider, QEvent::MouseButtonRelease, desk->QvSlider->thumbRect().center(), Qt::LeftButton,
+              Qt::NoButton);
+    clickWidget(desk->ImgDesigned);
 
     // Opening the size slider after the arrow-width slider showed 4 leaves the line's width alone.
     line->setLineWidth(6);
     desk->NewLineWidth = 1;
     desk->NewLineArrowWidth = 400;
-    desk->QvButSub_Click(4);
+    clickWidget(desk->QvButSub[4]);
     EXPECT_EQ(desk->QvSlider->Value(), 4);
-    desk->QvButSub[1]->click();
+    clickWidget(desk->QvButSub[1]);
     EXPECT_EQ(desk->QvSlider->Value(), 0);
     EXPECT_EQ(line->LineWidth(), 6);
     EXPECT_EQ(desk->NewLineWidth, 1);
 
     // Letting the slider go closes the options.
-    short shift = 0;
-    Q_EMIT desk->QvSlider->MouseUp(shift);
+    const QPoint thumb = desk->QvSlider->thumbRect().center();
+    sendMouse(desk->QvSlider, QEvent::MouseButtonPress, thumb, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(desk->QvSlider, QEvent::MouseButtonRelease, thumb, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(desk->QvSlider->isHidden());
     EXPECT_TRUE(desk->QvButSub[0]->isHidden());
 }
@@ -557,11 +623,11 @@ TEST_P(FrmStartTwoDesignTest, TypeChoicesByCommandId)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        desk->DrawGragh1_Click(2);
+        clickLine(*desk, 2);
         desk->DrawGragh1[2]->setDrawGType(4);
         desk->NewLineArrowType = 4;
-        desk->ImgDesigned_Click();
-        desk->QvButSub[2]->click();
+        clickWidget(desk->ImgDesigned);
+        clickWidget(desk->QvButSub[2]);
         desk->FShowTypeByCaption(c.id);
         EXPECT_EQ(desk->DrawGragh1[2]->DrawGType(), c.kind);
         EXPECT_EQ(desk->NewLineArrowType, c.kind);
@@ -570,9 +636,9 @@ TEST_P(FrmStartTwoDesignTest, TypeChoicesByCommandId)
         EXPECT_EQ(desk->DrawGragh1[2]->LineStype(), 0);
     }
     // A list button applies its own id.
-    desk->ImgDesigned_Click();
-    desk->QvButSub[2]->click();
-    desk->QvButSSub[3]->click();
+    clickWidget(desk->ImgDesigned);
+    clickWidget(desk->QvButSub[2]);
+    clickWidget(desk->QvButSSub[3]);
     EXPECT_EQ(desk->DrawGragh1[2]->DrawGType(), 5);
 }
 
@@ -588,7 +654,7 @@ TEST_P(FrmStartTwoDesignTest, TheColourBoxPicksThePixelUnderThePointer)
     EXPECT_EQ(desk->PicColor->geometry(), QRect(400, 500 - 96, 434, 96));
     EXPECT_EQ(desk->PicColor->pixmap().size(), QSize(434, 96));
 
-    desk->DrawGragh1_Click(1);
+    clickLine(*desk, 1);
     const struct
     {
         const char *name;
@@ -609,8 +675,8 @@ TEST_P(FrmStartTwoDesignTest, TheColourBoxPicksThePixelUnderThePointer)
         EXPECT_EQ(desk->DrawGragh1[1]->LineColor(), c.colour);
     }
     // Beside the option button when opened from the column.
-    desk->ImgDesigned_Click();
-    desk->QvButSub[0]->click();
+    clickWidget(desk->ImgDesigned);
+    clickWidget(desk->QvButSub[0]);
     QRectF button = Frm_StartTwo::TwipsRect(desk->QvButSub[0]);
     button.translate(Frm_StartTwo::TwipsRect(desk->Pic_Under).topLeft());
     EXPECT_EQ(Frm_StartTwo::TwipsRect(desk->PicColor).bottomLeft(), button.bottomRight());
@@ -632,8 +698,8 @@ TEST_P(FrmStartTwoDesignTest, Screenshot)
     ASSERT_EQ(desk->CurrLineIndex, 3);
     desk->ApplyLineTypeChoice(317);
     EXPECT_FALSE(line->LabEdit(2)->isHidden());
-    desk->ImgDesigned_Click();
-    desk->QvButSub[0]->click();
+    clickWidget(desk->ImgDesigned);
+    clickWidget(desk->QvButSub[0]);
     desk->show();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);

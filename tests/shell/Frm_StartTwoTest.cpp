@@ -77,7 +77,7 @@ TEST_P(FrmStartTwoTest, AnEmptyMenuTableGivesTheDefaultMenusAndSelectsTheFirst)
 
     // A resize while the document menu is selected clears the canvas picture.
     if (!server()) {
-        desk->Pic_Button_MouseDown(3, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[3]);
         const_cast<QImage &>(desk->canvasImage()).fill(Qt::black);
         desk->resize(1200, 760);
         EXPECT_EQ(desk->canvasImage().pixelColor(5, 5), QColor(Qt::white));
@@ -85,7 +85,7 @@ TEST_P(FrmStartTwoTest, AnEmptyMenuTableGivesTheDefaultMenusAndSelectsTheFirst)
     }
 
     // A second activation selects nothing again.
-    desk->Pic_Button_MouseDown(2, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[2]);
     desk->Form_Activate();
     EXPECT_EQ(desk->GetCurrMenuIndex(), 3);
     EXPECT_EQ(desk->Lab_Button[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
@@ -149,7 +149,7 @@ TEST_P(FrmStartTwoTest, ReloadingTheMenusHidesTheSurplusAndKeepsOrDropsTheSelect
     storeStartMenu("乙", 2);
     storeStartMenu("丙", 3);
     auto desk = openDesk();
-    desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[1]);
     exec("DELETE FROM TSysViewMenu WHERE MName = '丙'");
     desk->ReFalshMainMenu();
     QStringList expected = {"甲", "乙"};
@@ -158,7 +158,7 @@ TEST_P(FrmStartTwoTest, ReloadingTheMenusHidesTheSurplusAndKeepsOrDropsTheSelect
     EXPECT_EQ(visibleMenus(*desk), expected);
     EXPECT_EQ(desk->GetCurrMenuIndex(), 2) << "the current menu still exists";
 
-    desk->Pic_Button_MouseDown(qint16(expected.size() - 1), 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[qint16(expected.size() - 1)]);
     exec("DELETE FROM TSysViewMenu WHERE MName = '乙'");
     desk->ReFalshMainMenu();
     EXPECT_EQ(visibleMenus(*desk).size(), expected.size() - 1);
@@ -223,9 +223,12 @@ TEST_P(FrmStartTwoTest, AMenuShowsItsFunctionsAtTheirPlacesAndItsLines)
     // Without a level: its icon in place, no caption, no pointer.
     EXPECT_FALSE(desk->Pic_Sub[hidden]->isEnabled());
     EXPECT_EQ(desk->Img_Pic[hidden]->pixmap().cacheKey(), StartPagePictures::deskIcon(1).cacheKey());
-    clickWidget(desk->Pic_Sub[hidden]);
-    desk->Pic_Sub_MouseUp(qint16(hidden), 1, 0, 0, 0); // events that arrive all the same open nothing
-    desk->Pic_Sub_MouseUp(qint16(hidden), 2, 0, 0, 0);
+    EXPECT_FALSE(whyUnreachable(desk->Pic_Sub[hidden], desk->Pic_Sub[hidden]->rect().center()).isEmpty());
+    // Releases that reach the disabled button all the same open nothing.
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        sendMouse(desk->Pic_Sub[hidden], QEvent::MouseButtonPress, {5, 5}, button, button);
+        sendMouse(desk->Pic_Sub[hidden], QEvent::MouseButtonRelease, {5, 5}, button, Qt::NoButton);
+    }
     EXPECT_TRUE(main->functionRuns.isEmpty());
     EXPECT_TRUE(main->calls.isEmpty());
 
@@ -240,7 +243,7 @@ TEST_P(FrmStartTwoTest, AMenuShowsItsFunctionsAtTheirPlacesAndItsLines)
     EXPECT_NE(surface.pixelColor(tw(1500), tw(500)), surface.pixelColor(tw(1500), tw(700)));
 
     // A menu without functions shows neither buttons nor its stored lines.
-    desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[1]);
     EXPECT_TRUE(visibleFunctions(*desk).isEmpty());
     EXPECT_EQ(lines->visibleShape(), QRegion());
 
@@ -266,8 +269,8 @@ TEST_P(FrmStartTwoTest, ASecondSelectionReadsNothingAndARefreshShowsANewFunction
     ASSERT_EQ(visibleFunctions(*desk), QStringList{"货物"});
 
     exec("DELETE FROM TSysDBSelect WHERE Sel_XH = 1");
-    desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
-    desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[1]);
+    clickWidget(desk->Pic_Button[0]);
     EXPECT_EQ(visibleFunctions(*desk), QStringList{"货物"}) << "served from memory";
 
     exec("UPDATE TSysViewMenu SET Mextend = '1,2' WHERE MName = '业务'");
@@ -286,7 +289,7 @@ TEST_P(FrmStartTwoTest, TheRefreshReloadsOnlyMenusOfTheMenuTableAndTheRenameAsks
     auto desk = openDesk();
     if (!server()) {
         // The document node has no menu row: reloading it would lose its one function.
-        desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[1]);
         for (const char *kind : {"1", "2", "3"}) {
             desk->ChangeMenu_StartTwo(QString::fromLatin1(kind));
             EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"}) << kind;
@@ -305,7 +308,7 @@ TEST_P(FrmStartTwoTest, TheRefreshReloadsOnlyMenusOfTheMenuTableAndTheRenameAsks
         EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"});
         gFunctionPopupBar.clear();
     }
-    desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[0]);
     exec("UPDATE TSysViewMenu SET Mextend = '' WHERE MName = '业务'");
     gMenus.reset();
     desk->ChangeMenu_StartTwo(QStringLiteral("1"));
@@ -317,7 +320,7 @@ TEST_P(FrmStartTwoTest, TheDocumentMenuAndTheFunctionChooser)
     storeStartMenu("业务", 1);
     auto desk = openDesk();
     if (!server()) {
-        desk->Pic_Button_MouseDown(1, 2, 0, 0, 0);
+        clickWidget(desk->Pic_Button[1], Qt::RightButton);
         EXPECT_EQ(visibleFunctions(*desk), QStringList{"文档管理"});
         EXPECT_FALSE(desk->QvBackPic->isEnabled());
         EXPECT_EQ(Frm_StartTwo::Tag(desk->Pic_Sub[1]), "25");
@@ -369,10 +372,12 @@ TEST_P(FrmStartTwoTest, ManyDefaultPlacedFunctionsStayReachable)
     ASSERT_GT(topmost, 0) << "rows lie above the canvas";
     QScrollBar *bar = desk->VScroll_Main;
     EXPECT_FALSE(bar->isHidden());
-    bar->setValue(bar->minimum());
+    pressKey(bar, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), bar->minimum());
     EXPECT_GE(desk->Pic_Sub[topmost]->y(), 0) << "scrolled into view";
     EXPECT_EQ(place(desk->Pic_Sub[topmost]).y(), top) << "the place stays canvas twips";
-    bar->setValue(0);
+    pressKey(bar, Qt::Key_End);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_LT(desk->Pic_Sub[topmost]->y(), 0);
 }
 
@@ -420,7 +425,7 @@ TEST_P(FrmStartTwoTest, AButtonOpensItsFunctionWithTheLevelsReadOnlyFlagAndKey)
     EXPECT_EQ(main->functionRuns, QStringList{"87|USE_Read|edit|" + menu + ",USE_Read"});
 
     if (!server()) {
-        desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[1]);
         main->functionRuns.clear();
         clickWidget(desk->Pic_Sub[1]);
         EXPECT_EQ(main->functionRuns, QStringList{"25||read-only|DBFile,FileMg"});
@@ -443,23 +448,23 @@ TEST_P(FrmStartTwoTest, HoverFramesHelpAndACarriedButton)
     EXPECT_EQ(Frm_StartTwo::TwipsRect(desk->Shap_D3).size(), QSizeF(1470, 1170));
     sendMouse(desk->Pic_Main, QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
     EXPECT_FALSE(desk->Shap_D->isHidden()) << "the frames stay until a menu is selected";
-    desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[0]);
     EXPECT_TRUE(desk->Shap_D->isHidden());
 
     clickWidget(desk->ImgHelp);
     EXPECT_EQ(main->calls.last(), "window|Frm_HelpWord|Let_StrKey|" + menuKey("业务") + "|modeless");
     if (!server()) {
-        desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
-        desk->ImgHelp_Click();
+        clickWidget(desk->Pic_Button[1]);
+        clickWidget(desk->ImgHelp);
         EXPECT_EQ(main->calls.last(), "window|Frm_HelpWord|Let_StrKey|DBFile|modeless");
-        desk->Pic_Button_MouseDown(0, 1, 0, 0, 0);
+        clickWidget(desk->Pic_Button[0]);
     }
 
     // In design mode a left release picks a button up instead of opening it; it then follows the
     // pointer, stopping along an axis at the canvas's edge.
     desk->DeskMode = 4;
     main->functionRuns.clear();
-    desk->Pic_Sub_MouseUp(1, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Sub[1]);
     EXPECT_TRUE(desk->ButtonPickedUp);
     EXPECT_TRUE(main->functionRuns.isEmpty());
     const QRectF canvas = Frm_StartTwo::TwipsRect(desk->Pic_Main);
@@ -516,7 +521,7 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
     desk->SetRemindCount("又一行", 2);
     EXPECT_TRUE(desk->Timer1->isActive());
 
-    desk->QvBut_Out[4]->click();
+    clickWidget(desk->QvBut_Out[4]);
     EXPECT_FALSE(desk->Timer1->isActive());
     EXPECT_EQ(desk->QvBut_Out[4]->BackColor(), 0x00CDAE70u);
     EXPECT_EQ(main->calls.last(), "pand|7003");
@@ -530,7 +535,7 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
 
     main->calls.clear();
     for (qint16 i : {0, 1, 3})
-        desk->QvBut_Out_Click(i);
+        clickWidget(desk->QvBut_Out[i]);
     EXPECT_EQ(main->functionRuns, QStringList({"35||edit|", "27||edit|"}));
     EXPECT_EQ(main->calls, QStringList{"window|Frm_User|ShowUserByMode|3|tester|modal"});
 }
@@ -573,7 +578,7 @@ TEST_P(FrmStartTwoTest, Screenshot)
     SysInfo->sSysName = QStringLiteral("科瓦恩业务平台");
     SysInfo->sSysNameSh = QStringLiteral("科瓦恩");
     auto desk = openDesk(QSize(1280, 800));
-    desk->Pic_Button_MouseDown(1, 1, 0, 0, 0);
+    clickWidget(desk->Pic_Button[1]);
     desk->show();
     sendMouse(desk->Img_Pic[2], QEvent::MouseMove, {2, 2}, Qt::NoButton, Qt::NoButton);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");

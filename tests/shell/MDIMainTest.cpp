@@ -4,6 +4,8 @@
 
 #include "shell/MDIMain.h"
 
+#include "PopupBarChoice.h"
+
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
@@ -29,6 +31,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QDate>
 #include <QDir>
 #include <QMenu>
@@ -270,13 +273,17 @@ TEST_P(MDIMainTest, TabsCarryTheirKeysAndThePopUpClosesTheRightClickedOne)
     EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::BatchChangePane)->isHidden());
 
     // Right click on the first tab while the second is active, then "Close".
-    main->Workspace_RClick(before, QPoint(10, 10));
+    auto *tabs = main->Workspace->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(popupchoice::rightClickForMenu(tabs, tabs->tabRect(before).center()));
     xtp::CommandControl *close = main->CommandBars()->FindControl(6102);
     ASSERT_TRUE(close);
     EXPECT_EQ(close->Caption(), QStringLiteral("Close"));
     EXPECT_EQ(close->ParentBar()->Title(), QStringLiteral("Popup"));
-    close->ParentBar()->widget()->close();
-    close->trigger();
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "the tab's menu did not come up";
+    EXPECT_EQ(menu, close->ParentBar()->widget());
+    chooseMenuItem(menu, QStringLiteral("Close"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     ASSERT_EQ(main->workspaceTabCount(), before + 1);

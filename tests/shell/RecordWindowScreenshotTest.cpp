@@ -3,6 +3,7 @@
 // palette, saved as pictures.
 
 #include "query/QueryTablesTest.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 
 #include "RightsUser.h"
@@ -23,6 +24,7 @@
 #include "shell/WindowRegistration.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QTabBar>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -360,8 +362,7 @@ TEST_P(RecordWindowScreenshotTest, ASavedQueryWithItsPanels)
     // The tree by the virtual item, its value 五金 clicked, and the item node 名称 under it unfolded.
     const int picked = window->ImgCob->findData("VK1", Qt::UserRole, Qt::MatchFixedString);
     ASSERT_GE(picked, 0);
-    window->ImgCob->setCurrentIndex(picked);
-    emit window->ImgCob->activated(picked);
+    chooseComboIndex(window->ImgCob, picked);
     QApplication::processEvents();
     QTreeWidgetItem *root = window->TreeV->topLevelItem(0);
     ASSERT_NE(root, nullptr);
@@ -380,7 +381,8 @@ TEST_P(RecordWindowScreenshotTest, ASavedQueryWithItsPanels)
     ASSERT_EQ(window->TabControl->count(), 2);
     EXPECT_EQ(window->TabControl->tabText(0), "仓库(父)");
     EXPECT_EQ(window->TabControl->tabText(1), "入库明细(子)");
-    window->TabControl->setCurrentIndex(1);
+    clickAt(window->TabControl->tabBar(), window->TabControl->tabBar()->tabRect(1).center());
+    EXPECT_EQ(window->TabControl->currentIndex(), 1);
 
     // The palette opens as its function button takes the focus.
     main->activateWindow();

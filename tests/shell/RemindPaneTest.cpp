@@ -16,6 +16,7 @@
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/SharedPictures.h"
+#include "support/WidgetEvents.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -290,10 +291,17 @@ TEST_P(RemindPaneTest, TheEditButtonIsForUsersWithTheSettingsRight)
         pane.reset();
         gCurrUser = before;
     }
+    RightsUser allowed({"CTRSetAttion"}, false);
+    allowed.uName = "clerk";
+    CUser_cls *before = gCurrUser;
+    gCurrUser = &allowed;
     addReminders({});
     makePane();
-    emit pane->QvBut_Edit->Click();
+    pane->show();
+    clickWidget(pane->QvBut_Edit);
     EXPECT_EQ(main->functionRuns, QStringList{"39||edit|"});
+    pane.reset();
+    gCurrUser = before;
 }
 
 TEST_P(RemindPaneTest, TheDetailsButtonOpensTheQueryReadOnlyForAViewer)
@@ -317,11 +325,14 @@ TEST_P(RemindPaneTest, TheDetailsButtonOpensTheQueryReadOnlyForAViewer)
         if (c.level > 0)
             grant(4, c.level);
         makePane();
+        pane->resize(300, 200);
+        pane->show();
         runPass();
         ASSERT_EQ(blocks().size(), 1);
-        emit pane->fpSpd_Info->buttonClicked(3, 1);
+        spread::SheetView *grid = pane->fpSpd_Info;
+        clickItem(grid, grid->model()->index(1 - 1, 3 - 1));
         EXPECT_EQ(main->functionRuns, QStringList{QString::fromUtf8(c.run)});
-        emit pane->fpSpd_Info->buttonClicked(1, 2); // no tag there
+        clickItem(grid, grid->model()->index(2 - 1, 1 - 1)); // no tag there
         EXPECT_EQ(main->functionRuns.size(), 1);
     }
 }

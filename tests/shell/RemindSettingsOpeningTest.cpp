@@ -9,6 +9,7 @@
 #include "controls/QvButton.h"
 #include "services/Frm_Remind.h"
 #include "shell/frm_RemindAction.h"
+#include "support/WidgetEvents.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -57,7 +58,8 @@ TEST_P(RemindSettingsOpeningTest, ThePanesEditButtonOpensTheSettingsModallyOverT
             seen.queries << root->child(i)->text(0);
         settings->reject();
     });
-    emit pane.QvBut_Edit->Click();
+    pane.show();
+    clickWidget(pane.QvBut_Edit);
     gCurrUser = before;
 
     EXPECT_TRUE(seen.up);

@@ -26,6 +26,7 @@
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
 #include "query/QueryTablesTest.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/Menus_Cls.h"
@@ -150,6 +151,7 @@ protected:
     {
         storeMenu(QStringLiteral("常用"), 1, functions);
         page = std::make_unique<Frm_Star>();
+        page->show();
         page->Form_Activate();
         return page.get();
     }
@@ -245,7 +247,7 @@ TEST_P(StartPageUpkeepTest, ARenameSavesTheDefinitionOfEachKindAndKeepsItsKey)
     EXPECT_EQ(q->RemindName, "存货查询");
 
     // After the menu is shown again the renamed statistic still opens: its key finds it.
-    page->Pic_Main_Click(1);
+    clickWidget(page->tab(1).Pic_Main);
     EXPECT_EQ(captions(), QStringList({"货物", "存货查询", "Sum年合计"}));
     const int i = mark(QStringLiteral("Sum年合计"));
     EXPECT_EQ(page->button(i).Img_PicTag, "SumSum年合计");
@@ -283,7 +285,7 @@ TEST_P(StartPageUpkeepTest, BlanksCancelAndAFunctionWithoutDefinitionChangeNothi
 
     // The document store's function (file database): asked, nothing saved, nothing logged.
     if (GetParam() == Engine::Sqlite) {
-        page->Pic_Main_Click(2);
+        clickWidget(page->tab(2).Pic_Main);
         const int i = mark(QStringLiteral("文档管理"));
         EXPECT_EQ(page->button(i).Tag, "25");
         logs.clear();
@@ -378,12 +380,12 @@ TEST_P(StartPageUpkeepTest, TheRefreshReloadsOnlyMenusOfTheMenuTable)
         EXPECT_EQ(captions(), QStringList({"甲", "乙"}));
     }
     // The last menu of the menu table is reloaded too.
-    page->Pic_Main_Click(2);
+    clickWidget(page->tab(2).Pic_Main);
     page->ChangeMenu(QStringLiteral("2"));
     EXPECT_EQ(captions(), QStringList({"甲", "乙"}));
     if (GetParam() == Engine::Sqlite) {
         // The document node has no row: it keeps its one function.
-        page->Pic_Main_Click(3);
+        clickWidget(page->tab(3).Pic_Main);
         page->ChangeMenu(QStringLiteral("1"));
         EXPECT_EQ(captions(), QStringList{"文档管理"});
     }

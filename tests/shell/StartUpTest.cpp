@@ -130,7 +130,7 @@ protected:
             }
             m_users = login->findChild<QComboBox *>()->itemText(0);
             if (password.isEmpty()) {
-                login->QvButClose->click();
+                clickWidget(login->QvButClose);
                 return;
             }
             if (!newPassword.isEmpty()) {
@@ -140,14 +140,14 @@ protected:
                         ADD_FAILURE() << "no change-password dialog";
                         return;
                     }
-                    change->Txt_Old->setText(password);
-                    change->TxtNew1->setText(newPassword);
-                    change->TxtNew2->setText(newPassword);
-                    change->QvBut_Ok->click();
+                    typeInto(change->Txt_Old, password);
+                    typeInto(change->TxtNew1, newPassword);
+                    typeInto(change->TxtNew2, newPassword);
+                    clickWidget(change->QvBut_Ok);
                 });
             }
-            login->Txt_Paw->setText(password);
-            login->QvButLogin->click();
+            typeInto(login->Txt_Paw, password);
+            clickWidget(login->QvButLogin);
         });
     }
 
@@ -369,18 +369,24 @@ TEST_P(StartUpTest, TheFlowDesktopRoadFromANewLedgerToASavedRecord)
                 other->close();
             return;
         }
-        spread::SheetModel &sheet = *wizard->fpSpt_Input->sheet();
-        sheet.setText(2, 6, QStringLiteral("物品"));
-        emit wizard->fpSpt_Input->cellChanged(2, 6);
-        wizard->QvBut_next->click();
-        sheet.setText(1, 6, QStringLiteral("名称"));
-        emit wizard->fpSpt_Input->cellChanged(1, 6);
-        sheet.setText(2, 6, gConst->GetDBtype_View(-2));
-        wizard->QvBut_next->click();
-        wizard->QvBut_next->click();
+        spread::SheetView *grid = wizard->fpSpt_Input;
+        typeIntoCell(grid, 6 - 1, 2 - 1, QStringLiteral("物品"));
+        clickWidget(wizard->QvBut_next);
+        typeIntoCell(grid, 6 - 1, 1 - 1, QStringLiteral("名称"));
+        // The column's type from the list of its cell.
+        const QModelIndex typeCell = grid->model()->index(6 - 1, 2 - 1);
+        doubleClickItem(grid, typeCell);
+        if (auto *list = qobject_cast<QComboBox *>(grid->indexWidget(typeCell))) {
+            chooseComboText(list, gConst->GetDBtype_View(-2));
+            pressKey(list, Qt::Key_Return);
+        } else if (grid->sheet()->text(2, 6) != gConst->GetDBtype_View(-2)) {
+            ADD_FAILURE() << "no type list in the column's cell";
+        }
+        clickWidget(wizard->QvBut_next);
+        clickWidget(wizard->QvBut_next);
         if (wizard->wizardTable())
             table = wizard->wizardTable()->TableName_str;
-        wizard->QvBut_cancel->click();
+        clickWidget(wizard->QvBut_cancel);
     });
     main->ActionFunRun(36, QString(), false, QString());
     ASSERT_FALSE(table.isEmpty());
@@ -411,8 +417,7 @@ TEST_P(StartUpTest, TheFlowDesktopRoadFromANewLedgerToASavedRecord)
     }
     ASSERT_GT(column, 0);
     const int row = window->fpSpd_Grid->activeRow();
-    sheet->setText(column, row, QStringLiteral("第一件"));
-    emit window->fpSpd_Grid->cellChanged(column, row);
+    typeIntoCell(window->fpSpd_Grid, row - 1, column - 1, QStringLiteral("第一件"));
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     window->ActionOrder(QStringLiteral("DBSave"), QString(), QString());
     EXPECT_EQ(value("SELECT COUNT(*) FROM " + table).toInt(), 1);

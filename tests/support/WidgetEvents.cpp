@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -184,7 +185,14 @@ bool clickAt(QWidget *widget, QPoint at, Qt::MouseButton button, Qt::KeyboardMod
     QWidget *receiver = receiverAt(widget, at, &local);
     if (!receiver)
         return false;
+    QPointer<QWidget> alive(receiver);
     mouse(QTest::MouseClick, receiver, button, modifiers, local);
+    // After a right click the window system asks the widget under the pointer for its context menu.
+    if (button == Qt::RightButton && alive) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, local, receiver->mapToGlobal(local), modifiers);
+        QSpontaneKeyEvent::setSpontaneous(&request);
+        QApplication::sendEvent(receiver, &request);
+    }
     return true;
 }
 
@@ -234,6 +242,9 @@ bool pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
     if (QString why = whyNoInput(widget); !why.isEmpty())
         return refuse(widget, why);
     QTest::keyClick(keyTarget(widget), Qt::Key(key), modifiers);
+    // What the key posted for later (an edited cell taking its value on Enter) happens before the
+    // person's next action, as the event loop would run it.
+    QCoreApplication::sendPostedEvents();
     return true;
 }
 
@@ -245,16 +256,22 @@ bool typeKeys(QWidget *widget, const QString &text)
         return refuse(widget, why);
     // Character by character, each to whoever has the focus by then (the first key may open an
     // editor); characters beyond Latin-1 arrive as the text of a key press, as an input method sends them.
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         QWidget *target = keyTarget(widget);
+        const QChar c = text.at(i);
         if (c.unicode() < 0x80 && c.isPrint()) {
             QTest::keyClick(target, c.toLatin1());
             continue;
         }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        // One character, two halves when it lies beyond the basic plane.
+        const qsizetype length = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, character);
         QSpontaneKeyEvent::setSpontaneous(&press);
         QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, character);
+        QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::sendEvent(keyTarget(widget), &release);
     }
     return true;

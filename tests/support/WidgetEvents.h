@@ -26,7 +26,8 @@ class QMenu;
 // Why a person could not click `widget` at `at` (its own coordinates); empty when they could.
 QString whyUnreachable(const QWidget *widget, QPoint at);
 
-// A click at the control's centre (check boxes and option buttons: their box), or at `at`.
+// A click at the control's centre (check boxes and option buttons: their box), or at `at`. A right
+// click is followed by the context-menu request the window system sends.
 bool clickWidget(QWidget *widget, Qt::MouseButton button = Qt::LeftButton,
                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool clickAt(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
@@ -41,7 +42,8 @@ bool clickItem(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButto
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool doubleClickItem(QAbstractItemView *view, const QModelIndex &index);
 
-// Key down and key up on the control (which must be visible and enabled).
+// Key down and key up on the control (which must be visible and enabled); what the key posted for
+// later (a cell taking its value on Enter) is done before it returns.
 bool pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The characters of `text` typed on the keyboard into the control as it stands.
 bool typeKeys(QWidget *widget, const QString &text);

@@ -1,6 +1,7 @@
 #include "widgets/frm_ErrDialog.h"
 
 #include "support/QtPrinters.h"
+#include "support/WidgetEvents.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -24,8 +25,8 @@ TEST(FrmErrDialogTest, EachButtonSetsTheDocumentStoreFlagsAndUnloadsTheDialog)
         FileManageFlags::NoMoreTip = !c.ticked;
         QPointer<frm_ErrDialog> dialog = new frm_ErrDialog;
         dialog->show();
-        dialog->chk_NoMoreTip->setChecked(c.ticked);
-        (c.deleteButton ? dialog->cmd_Delete : dialog->cmd_NotDelete)->click();
+        tickCheckBox(dialog->chk_NoMoreTip, c.ticked);
+        clickWidget(c.deleteButton ? dialog->cmd_Delete : dialog->cmd_NotDelete);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         EXPECT_EQ(FileManageFlags::DeleteRecordWhenErr, c.deleteButton);

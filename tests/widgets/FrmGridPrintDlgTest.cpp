@@ -3,6 +3,7 @@
 // when it changes, one user-log row per apply), the page boxes and the printer chooser.
 
 #include "FrmGridPrintDlgTest.h"
+#include "support/WidgetEvents.h"
 
 #include "base/Globals.h"
 #include "base/UserLog.h"
@@ -53,6 +54,7 @@ protected:
     {
         SetGridPrintOptions(grid, settings);
         dialog->SetSetupObject(&grid, &pages);
+        dialog->show();
     }
     spread::SheetPrintSettings options() const { return GridPrintOptions(grid); }
 
@@ -97,14 +99,14 @@ TEST_F(FrmGridPrintDlgTest, ShowsTheGridsSettingsAndTheZoomList)
 TEST_F(FrmGridPrintDlgTest, ApplyWritesTheOptionsMarginsZoomAndOneLogRowEachTime)
 {
     open(spread::SheetPrintSettings{});
-    dialog->pagemargin.at(0)->setText(QStringLiteral("1.5"));
-    dialog->pagemargin.at(1)->setText(QStringLiteral("abc")); // no number: the grid's margin stays
-    dialog->pagemargin.at(2)->setText(QStringLiteral("2"));
-    dialog->pagemargin.at(3)->setText(QStringLiteral("0"));
+    typeInto(dialog->pagemargin.at(0), QStringLiteral("1.5"));
+    typeInto(dialog->pagemargin.at(1), QStringLiteral("abc")); // no number: the grid's margin stays
+    typeInto(dialog->pagemargin.at(2), QStringLiteral("2"));
+    typeInto(dialog->pagemargin.at(3), QStringLiteral("0"));
     for (int i : {1, 4, 6})
-        dialog->Check1.at(i)->setChecked(false);
-    dialog->Combo1->setCurrentIndex(10); // two pages
-    emit dialog->QvBut_Apply->Click();
+        tickCheckBox(dialog->Check1.at(i), false);
+    chooseComboIndex(dialog->Combo1, 10); // two pages
+    clickWidget(dialog->QvBut_Apply);
 
     const spread::SheetPrintSettings after = options();
     EXPECT_DOUBLE_EQ(after.marginLeft, 850.5);
@@ -123,13 +125,13 @@ TEST_F(FrmGridPrintDlgTest, ApplyWritesTheOptionsMarginsZoomAndOneLogRowEachTime
     EXPECT_EQ(gPrintZoom, 10);
     EXPECT_EQ(log, QStringList{QStringLiteral("1|设置打印。 ")});
 
-    emit dialog->QvBut_Apply->Click(); // nothing changed: still a row
+    clickWidget(dialog->QvBut_Apply); // nothing changed: still a row
     EXPECT_EQ(log.size(), 2);
 
     // A margin box still showing the grid's margin leaves it exact ("1.27" is 720.09 twips).
     open(spread::SheetPrintSettings{});
     EXPECT_EQ(dialog->pagemargin.at(2)->text(), QStringLiteral("1.27"));
-    dialog->PrintSpreadDataApply();
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_DOUBLE_EQ(options().marginTop, 720.0);
     EXPECT_TRUE(dialog->isVisibleTo(nullptr) || !dialog->isVisible()); // the dialog is not closed by applying
 }
@@ -139,11 +141,11 @@ TEST_F(FrmGridPrintDlgTest, OrientationGoesToThePreviewOnlyWhenItChanges)
     spread::SheetPrintSettings settings;
     settings.orientation = spread::PrintOrientation::Portrait;
     open(settings);
-    emit dialog->QvBut_Apply->Click();
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_TRUE(previewWindow.orientations.isEmpty());
 
-    dialog->porientation.at(1)->setChecked(true);
-    emit dialog->QvBut_Apply->Click();
+    clickWidget(dialog->porientation.at(1));
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_EQ(previewWindow.orientations, QList<int>{2});
 }
 
@@ -164,7 +166,8 @@ TEST_F(FrmGridPrintDlgTest, RangesAreKeptOrTakenFromTheGrid)
         {"all chosen", spread::PrintRange::PageRange, 0, {}, {}, spread::PrintRange::All, 2, 4},
         {"pages typed", spread::PrintRange::All, 3, QStringLiteral("3"), QStringLiteral("5.5"),
          spread::PrintRange::PageRange, 3, 6},
-        {"page below 1", spread::PrintRange::All, 3, QStringLiteral("-2"), QStringLiteral("0"),
+        // ("-" typed alone already turns into 1, so a person gets below 1 only with 0.)
+        {"page below 1", spread::PrintRange::All, 3, QStringLiteral("0"), QStringLiteral("0"),
          spread::PrintRange::PageRange, 1, 1},
         {"current page", spread::PrintRange::All, 2, {}, {}, spread::PrintRange::CurrentPage, 1, 1},
     };
@@ -178,14 +181,14 @@ TEST_F(FrmGridPrintDlgTest, RangesAreKeptOrTakenFromTheGrid)
         EXPECT_TRUE(dialog->Option1.at(int(c.opened))->isChecked());
         EXPECT_EQ(dialog->Text1.at(0)->isEnabled(), c.opened == spread::PrintRange::PageRange);
         if (c.chosen >= 0) {
-            dialog->Option1.at(c.chosen)->click();
+            clickWidget(dialog->Option1.at(c.chosen));
             EXPECT_EQ(dialog->Text1.at(1)->isEnabled(), c.chosen == 3);
         }
         if (!c.first.isEmpty()) {
-            dialog->Text1.at(0)->setText(c.first);
-            dialog->Text1.at(1)->setText(c.last);
+            typeInto(dialog->Text1.at(0), c.first);
+            typeInto(dialog->Text1.at(1), c.last);
         }
-        dialog->PrintSpreadDataApply();
+        clickWidget(dialog->QvBut_Apply);
         EXPECT_EQ(options().range, c.range);
         EXPECT_EQ(options().pageFirst, c.pageFirst);
         EXPECT_EQ(options().pageLast, c.pageLast);
@@ -203,19 +206,19 @@ TEST_F(FrmGridPrintDlgTest, BlockRangeIsTheSelectedBlockOrTheOneTheGridHad)
     open(settings);
     EXPECT_TRUE(dialog->Option1.at(1)->isChecked());
     grid.clearBlocks();
-    dialog->PrintSpreadDataApply();
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_EQ(options().range, spread::PrintRange::CellRange);
     EXPECT_EQ(options().blockRow2, 9);
 
     grid.selectBlock(spread::SheetRange(1, 5, 3, 7));
-    dialog->PrintSpreadDataApply();
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_EQ(options().blockCol1, 1);
     EXPECT_EQ(options().blockRow1, 5);
     EXPECT_EQ(options().blockCol2, 3);
     EXPECT_EQ(options().blockRow2, 7);
 
     grid.selectBlock(spread::SheetRange(-1, 2, -1, 4)); // whole rows: every column
-    dialog->PrintSpreadDataApply();
+    clickWidget(dialog->QvBut_Apply);
     EXPECT_EQ(options().blockCol1, -1);
     EXPECT_EQ(options().blockCol2, -1);
     EXPECT_EQ(options().blockRow1, 2);
@@ -224,16 +227,14 @@ TEST_F(FrmGridPrintDlgTest, BlockRangeIsTheSelectedBlockOrTheOneTheGridHad)
 TEST_F(FrmGridPrintDlgTest, APageBoxThatIsNotANumberBecomesOneOnKeyRelease)
 {
     open(spread::SheetPrintSettings{});
-    dialog->Option1.at(3)->click();
+    clickWidget(dialog->Option1.at(3));
     const struct
     {
         const char *typed;
         const char *shown;
     } cases[] = {{"x", "1"}, {"", "1"}, {"12", "12"}, {"2.5", "2.5"}};
     for (const auto &c : cases) {
-        dialog->Text1.at(1)->setText(QString::fromLatin1(c.typed));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(dialog->Text1.at(1), &release);
+        typeInto(dialog->Text1.at(1), QString::fromLatin1(c.typed));
         EXPECT_EQ(dialog->Text1.at(1)->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
 }
@@ -247,14 +248,14 @@ TEST_F(FrmGridPrintDlgTest, ThePrinterChosenIsTheOneTheGridPrintsOn)
         printer.setPrinterName(QStringLiteral("Office"));
         return true;
     });
-    dialog->Cmd_Print->click();
+    clickWidget(dialog->Cmd_Print);
     EXPECT_EQ(asked, &GridPrinter(grid));
 
     TestMessageHandler messages;
     CommonDialogs::setPrinterChooser([](QWidget *, QPrinter &) -> bool {
         throw TrappedError(482, QStringLiteral("Printer"), QStringLiteral("打印机错误"));
     });
-    dialog->Cmd_Print->click();
+    clickWidget(dialog->Cmd_Print);
     ASSERT_EQ(messages.questions.size(), 1); // shown, and the dialog goes on
     EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("打印机错误")));
 }
@@ -262,7 +263,8 @@ TEST_F(FrmGridPrintDlgTest, ThePrinterChosenIsTheOneTheGridPrintsOn)
 TEST_F(FrmGridPrintDlgTest, ClosingLetsGoOfTheGrid)
 {
     open(spread::SheetPrintSettings{});
-    emit dialog->QvBut_cancel->Click();
+    clickWidget(dialog->QvBut_cancel);
+    // A late apply from code (no person can reach the closed dialog) finds no grid any more.
     dialog->Check1.at(0)->setChecked(false);
     dialog->PrintSpreadDataApply(); // no grid any more: nothing written, nothing logged
     EXPECT_TRUE(options().colHeaders);

@@ -3,6 +3,7 @@
 // button, switching to the footer, "重新设置", OK and Cancel.
 
 #include "widgets/Frm_GridPrintSetup.h"
+#include "support/WidgetEvents.h"
 
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetPrintSettings.h"
@@ -45,7 +46,10 @@ protected:
         settings.footer = footer;
         SetGridPrintOptions(grid, settings);
         EXPECT_EQ(editor->SetfpSpread(&grid), 0);
+        editor->show();
     }
+    // The cell of the editor's sheet (columns and rows from 1).
+    QModelIndex cell(int col, int row) const { return editor->fpSpread1->model()->index(row - 1, col - 1); }
     spread::SheetModel *sheet() const { return editor->fpSpread1->sheet(); }
     QString header() const { return GridPrintOptions(grid).header; }
     QString footer() const { return GridPrintOptions(grid).footer; }
@@ -69,7 +73,7 @@ TEST_F(FrmGridPrintSetupTest, ReadsTheHeaderAndOkWritesItBackExactly)
     sheet()->setText(3, 1, QStringLiteral("ABC"));
     editor->SetfpSpread(&grid);
     SetGridPrintOptions(grid, spread::SheetPrintSettings{});
-    editor->Command1->click();
+    clickWidget(editor->Command1);
     EXPECT_EQ(header(), kSetupExample);
     EXPECT_FALSE(editor->isVisible());
 }
@@ -77,14 +81,22 @@ TEST_F(FrmGridPrintSetupTest, ReadsTheHeaderAndOkWritesItBackExactly)
 TEST_F(FrmGridPrintSetupTest, CancelWritesNothingAndAnEmptySheetRemovesTheHeader)
 {
     open(kSetupExample);
-    sheet()->setText(1, 1, QStringLiteral("typed"));
-    editor->Command2->click();
+    typeIntoCell(editor->fpSpread1, 0, 0, QStringLiteral("typed"));
+    clickWidget(editor->Command2);
     EXPECT_EQ(header(), kSetupExample);
 
     open(kSetupExample);
-    sheet()->setText(3, 1, QString());
-    sheet()->setText(5, 2, QString());
-    editor->SaveConfiguration();
+    // The text cell opened for editing with a double click, its text selected and deleted; the page
+    // number taken away with a right click on it.
+    doubleClickItem(editor->fpSpread1, cell(3, 1));
+    pressKey(editor->fpSpread1, Qt::Key_A, Qt::ControlModifier);
+    pressKey(editor->fpSpread1, Qt::Key_Delete);
+    pressKey(editor->fpSpread1, Qt::Key_Return);
+    clickItem(editor->fpSpread1, cell(5, 2));
+    clickItem(editor->fpSpread1, cell(5, 2), Qt::RightButton);
+    ASSERT_EQ(sheet()->text(3, 1), QString());
+    ASSERT_EQ(sheet()->text(5, 2), QString());
+    clickWidget(editor->Command1);
     EXPECT_EQ(header(), QString());
 }
 
@@ -107,10 +119,10 @@ TEST_F(FrmGridPrintSetupTest, RightClickTogglesThePageNumberAskingBeforeReplacin
         editor->InitSpread();
         MessageBoxService::clear();
         sheet()->setText(3, 2, c.before);
-        editor->fpSpread1->setActiveCell(3, 2);
+        clickItem(editor->fpSpread1, cell(3, 2));
         if (c.answer)
             MessageBoxService::queueAnswer(c.answer);
-        emit editor->fpSpread1->cellRightClicked(3, 2, QPoint());
+        clickItem(editor->fpSpread1, cell(3, 2), Qt::RightButton);
         EXPECT_EQ(sheet()->text(3, 2), c.after);
         ASSERT_EQ(MessageBoxService::requests().size(), c.answer ? 1 : 0);
         if (c.answer) {
@@ -119,12 +131,14 @@ TEST_F(FrmGridPrintSetupTest, RightClickTogglesThePageNumberAskingBeforeReplacin
         }
     }
     // A page-number cell turns back into an empty black text cell.
-    emit editor->fpSpread1->cellRightClicked(1, 1, QPoint());
+    clickItem(editor->fpSpread1, cell(3, 2), Qt::RightButton);
     EXPECT_EQ(sheet()->text(3, 2), QString());
     EXPECT_EQ(sheet()->cellType(3, 2), spread::CellType::Edit);
     // The active cell in a button column: nothing.
-    editor->fpSpread1->setActiveCell(4, 2);
-    emit editor->fpSpread1->cellRightClicked(4, 2, QPoint());
+    // (The arrow key moves there: a left click on a button cell would press its button.)
+    pressKey(editor->fpSpread1, Qt::Key_Right);
+    ASSERT_EQ(editor->fpSpread1->activeCol(), 4);
+    clickItem(editor->fpSpread1, cell(4, 2), Qt::RightButton);
     EXPECT_EQ(sheet()->text(4, 2), QString());
     EXPECT_FALSE(editor->Command3->isEnabled());
 }
@@ -136,28 +150,29 @@ TEST_F(FrmGridPrintSetupTest, FontButtonTypingSaveSwitchAndReset)
     chosen.setPointSizeF(10.5);
     chosen.setStrikeOut(true);
     CommonDialogs::setFontChooser([&](QWidget *, const QFont &) { return std::optional<QFont>(chosen); });
-    emit editor->fpSpread1->buttonClicked(4, 1);
+    clickItem(editor->fpSpread1, cell(4, 1));
     EXPECT_TRUE(sheet()->font(3, 1).strikeOut());
     EXPECT_FALSE(editor->Command3->isEnabled());
 
-    emit editor->fpSpread1->editModeChanged(3, 1, true, false);
+    // Typing into the text cell: the save button comes on.
+    typeIntoCell(editor->fpSpread1, 0, 2, QStringLiteral("ABC"), false);
     ASSERT_TRUE(editor->Command3->isEnabled());
-    editor->Command3->click();
+    clickWidget(editor->Command3);
     EXPECT_FALSE(editor->Command3->isEnabled());
     EXPECT_TRUE(header().startsWith(QStringLiteral("/fn\"Arial\"/fz\"10.5\"/fb0/fi0/fu0/fk1/cABC/n")));
 
-    sheet()->setText(1, 3, QStringLiteral("dropped"));
-    editor->Option3.at(1)->click();
+    typeIntoCell(editor->fpSpread1, 2, 0, QStringLiteral("dropped"));
+    clickWidget(editor->Option3.at(1));
     EXPECT_EQ(editor->Command3->text(), QStringLiteral("Save Footer Text"));
     EXPECT_TRUE(editor->Option3.at(1)->font().bold());
     EXPECT_EQ(sheet()->text(1, 1), QStringLiteral("foot"));
     EXPECT_EQ(sheet()->text(1, 3), QString());
 
     MessageBoxService::queueAnswer(7);
-    editor->Command4->click();
+    clickWidget(editor->Command4);
     EXPECT_EQ(footer(), QStringLiteral("/lfoot/n"));
     MessageBoxService::queueAnswer(6);
-    editor->Command4->click();
+    clickWidget(editor->Command4);
     EXPECT_EQ(MessageBoxService::requests().last().title, QStringLiteral("Clear Text"));
     EXPECT_EQ(footer(), QString());
     EXPECT_EQ(sheet()->text(1, 1), QString());

@@ -3,6 +3,7 @@
 // and the print settings stored under the key when it closes (also on both database engines).
 
 #include "widgets/Frm_GridPrint.h"
+#include "support/WidgetEvents.h"
 
 #include "base/Globals.h"
 #include "controls/QvButton.h"
@@ -113,7 +114,7 @@ protected:
                 return b;
         return nullptr;
     }
-    void click(const char *key) { emit button(key)->Click(); }
+    void click(const char *key) { clickWidget(button(key)); }
     QString label() const { return window->Lab_Info->text(); }
 
     PreviewConfigStore store;
@@ -226,7 +227,9 @@ TEST_F(FrmGridPrintTest, PagingStepsByThePagesShownAndStaysWithinThePages)
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(testing::Message() << s.button << " to " << s.page);
-        click(s.button);
+        // A disabled button takes no click: the page stays.
+        if (button(s.button)->isEnabled())
+            click(s.button);
         EXPECT_EQ(window->fpSpPreview->currentPage(), s.page);
         EXPECT_EQ(label(), QStringLiteral("Page %1 of 10").arg(s.page));
         EXPECT_EQ(button("pPro")->isEnabled(), s.previousEnabled);
@@ -476,21 +479,24 @@ TEST_P(FrmGridPrintStorageTest, WhatTheSettingsDialogAndHeaderEditorSetComesBack
 
     Frm_GridPrintDlg *dialog = Frm_GridPrintDlg::instance();
     dialog->SetSetupObject(&grid, window->fpSpPreview);
-    dialog->Check1.at(2)->setChecked(false);
-    dialog->pagemargin.at(0)->setText(QStringLiteral("2"));
-    dialog->Option1.at(3)->click();
-    dialog->Text1.at(0)->setText(QStringLiteral("2"));
-    dialog->Text1.at(1)->setText(QStringLiteral("3"));
-    dialog->porientation.at(1)->setChecked(true);
-    dialog->Combo1->setCurrentIndex(11);
+    dialog->show();
+    tickCheckBox(dialog->Check1.at(2), false);
+    typeInto(dialog->pagemargin.at(0), QStringLiteral("2"));
+    clickWidget(dialog->Option1.at(3));
+    typeInto(dialog->Text1.at(0), QStringLiteral("2"));
+    typeInto(dialog->Text1.at(1), QStringLiteral("3"));
+    clickWidget(dialog->porientation.at(1));
+    chooseComboIndex(dialog->Combo1, 11);
 
     Frm_GridPrintSetup *editor = Frm_GridPrintSetup::instance();
     editor->SetfpSpread(&grid);
-    editor->fpSpread1->sheet()->setText(3, 1, QStringLiteral("订单表"));
-    editor->fpSpread1->setActiveCell(5, 1);
-    editor->TogglePageNumber();
-    editor->Command1->click();
-    dialog->PrintSpreadDataApply();
+    editor->show();
+    typeIntoCell(editor->fpSpread1, 0, 2, QStringLiteral("订单表"));
+    // The page number into the cell (5, 1) with a right click.
+    clickItem(editor->fpSpread1, editor->fpSpread1->model()->index(0, 4));
+    clickItem(editor->fpSpread1, editor->fpSpread1->model()->index(0, 4), Qt::RightButton);
+    clickWidget(editor->Command1);
+    clickWidget(dialog->QvBut_Apply);
     dialog->reject();
 
     const spread::SheetPrintSettings expected = GridPrintOptions(grid);

@@ -39,8 +39,8 @@ struct InputCase
 
 TEST(InputText, AnswersTheTrimmedTextOrEmptyWhenCancelled)
 {
-    const auto ok = [](Frm_INputC *box) { box->OKButton->click(); };
-    const auto cancel = [](Frm_INputC *box) { box->CancelButton->click(); };
+    const auto ok = [](Frm_INputC *box) { clickWidget(box->OKButton); };
+    const auto cancel = [](Frm_INputC *box) { clickWidget(box->CancelButton); };
     const auto enterReleased = [](Frm_INputC *box) { pressKey(box->Txt_Input, Qt::Key_Return); };
     const auto closeBox = [](Frm_INputC *box) { box->close(); };
     const InputCase cases[] = {
@@ -59,7 +59,7 @@ TEST(InputText, AnswersTheTrimmedTextOrEmptyWhenCancelled)
             title = box->windowTitle();
             shownDefault = box->Txt_Input->text();
             EXPECT_EQ(box->focusWidget(), box->Txt_Input);
-            box->Txt_Input->setText(c.typed);
+            typeInto(box->Txt_Input, c.typed);
             c.finish(box);
         });
         EXPECT_EQ(InputText(QStringLiteral("名称:"), QStringLiteral("新建"), QStringLiteral("默认")), c.answer);

@@ -23,11 +23,14 @@ TEST(QvButtonTest, ClickComesFromALeftClickOrSpaceWhileEnabled)
         SCOPED_TRACE(std::string(c.input) + (c.enabled ? " enabled" : " disabled"));
         QvButton button;
         button.resize(80, 24);
+        button.show();
         button.setEnabled(c.enabled);
         int clicks = 0;
         QObject::connect(&button, &QvButton::Click, [&] { ++clicks; });
         const std::string input = c.input;
-        if (input == "left")
+        if (!c.enabled) // a disabled button takes no input at all
+            EXPECT_FALSE(whyUnreachable(&button, button.rect().center()).isEmpty());
+        else if (input == "left")
             clickWidget(&button, Qt::LeftButton);
         else if (input == "right")
             clickWidget(&button, Qt::RightButton);

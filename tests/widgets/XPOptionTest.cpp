@@ -20,6 +20,7 @@ bool shows(const XPOption &option, const QPixmap &picture)
 TEST(XPOption, EachClickTogglesAndTheHandlerHasTheLastWord)
 {
     XPOption option;
+    option.show();
     option.setValue(true);
     QList<bool> raised;
     auto connection = QObject::connect(&option, &XPOption::ValueChanged, [&](bool &value) { raised << value; });

@@ -79,8 +79,7 @@ protected:
     // Clicks a data-set node so that it gets its field nodes; the node is left selected.
     static void openDataSet(GridDesBindingStandIn *d, const QString &key)
     {
-        selectNode(d, key);
-        d->TreeV_NodeClick(nodeOf(d, key));
+        clickNode(d, key);
     }
 
     // Sends a drag event from the tree to the sheet at a point of the sheet widget, to the part of

@@ -47,6 +47,8 @@ protected:
         QString key = formKey;
         // The opening loads the window, which builds the bars.
         d->InitGridSheet(key, 6, onlyFormat);
+        d->resize(1600, 900);
+        d->show();
         return d;
     }
 
@@ -56,6 +58,8 @@ protected:
         m_commandWindows.push_back(std::make_unique<GridDesCommandsWindow>());
         GridDesCommandsWindow *d = m_commandWindows.back().get();
         d->InitGridSheet(*guid, 5, false);
+        d->resize(1600, 900);
+        d->show();
         return d;
     }
 
@@ -280,7 +284,7 @@ TEST_P(GridDesCommandsTest, AnAreaComesFromTheSelectedBlock)
     GridDesCommandsWindow *d = openCommands();
     const qint32 areas = d->EditGrid->Areas().Count();
     d->fpSprCell->selectBlock(spread::SheetRange(2, 7, 3, 9));
-    EXPECT_FALSE(d->ActionFunRun(94, QString()));
+    cellMenuCommand(d, 2, 7, QStringLiteral("设置章节"), false); // the block stays selected
     EXPECT_EQ(d->DesignChanged(), 6);
     ASSERT_EQ(d->EditGrid->Areas().Count(), areas + 1);
     const std::shared_ptr<UIGridArea> area = d->EditGrid->Areas().Item(areas + 1);
@@ -292,9 +296,8 @@ TEST_P(GridDesCommandsTest, OnlyFormatRefusesOpeningAndNewDataSets)
 {
     GridDesCommandsWindow *d = openCommands(true);
     messages->notices.clear();
-    for (qint32 id : {1011, 7101, 7191}) {
-        EXPECT_FALSE(d->ActionFunRun(id, QString()));
-    }
+    for (qint32 id : {1011, 7101, 7191})
+        clickCommand(d, id);
     EXPECT_EQ(messages->noticeLines(),
               QStringList({"2|只是格式修改状态，不允许打开其他表单，如果需要修改请使用表单修改工具打开。",
                            "2|只是格式修改状态，不允许打开其他表单,如果需要修改请使用表单修改工具打开。",
@@ -324,11 +327,10 @@ TEST_P(GridDesCommandsTest, AColourButtonTogglesThePalette)
 {
     GridDesCommandsWindow *d = openCommands();
     d->setDesignChanged(0);
-    xtp::CommandControl *back = d->CommandBars->FindControl(7132);
-    back->trigger();
+    clickCommand(d, 7132);
     EXPECT_TRUE(d->PicColor->isVisibleTo(d));
     EXPECT_EQ(d->PicColor->property("Tag").toString(), "7132");
-    d->CommandBars->FindControl(7310)->trigger();
+    clickCommand(d, 7310);
     EXPECT_FALSE(d->PicColor->isVisibleTo(d));
     EXPECT_EQ(d->DesignChanged(), 0);
 }
@@ -340,7 +342,7 @@ TEST_P(GridDesCommandsTest, TheSaveStoresTheDesignAndLogsIt)
     // The check's findings are seen and the design saved all the same.
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+    clickCommand(d, 7103);
     EXPECT_EQ(d->DesignChanged(), 0);
     EXPECT_TRUE(messages->noticeLines().contains("2|表单已保存！"));
     EXPECT_TRUE(userLog().contains("保存表单设计【入库单】|修改数据")) << userLog().join('\n').toStdString();
@@ -364,20 +366,20 @@ TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheCellPropertiesWithThem)
     const struct
     {
         qint32 id;
+        const char *caption; // of the cell menu's entry
         int rowsAfter;
         int colsAfter;
         const char *textAt; // where the text of the first cell stands afterwards
     } cases[] = {
-        {80, rows + 1, cols, "R2C1"},
-        {93, rows + 1, cols + 1, "R2C2"},
-        {92, rows + 1, cols, "R2C1"},
-        {79, rows, cols, "R1C1"},
+        {80, "增加行", rows + 1, cols, "R2C1"},
+        {93, "增加列", rows + 1, cols + 1, "R2C2"},
+        {92, "删除列", rows + 1, cols, "R2C1"},
+        {79, "删除行", rows, cols, "R1C1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         d->setDesignChanged(0);
-        d->fpSprCell->setActiveCell(1, 1);
-        EXPECT_FALSE(d->ActionFunRun(c.id, QString()));
+        cellMenuCommand(d, 1, 1, QString::fromUtf8(c.caption));
         EXPECT_EQ(d->DesignChanged(), 6);
         EXPECT_EQ(sheet->maxRows(), c.rowsAfter);
         EXPECT_EQ(sheet->maxCols(), c.colsAfter);
@@ -398,7 +400,7 @@ TEST_P(GridDesCommandsTest, ASaveWhoseCheckFindsProblemsAsksFirst)
     d->setDesignChanged(6);
     MessageBoxService::queueAnswer(MessageBoxService::IdNo); // no log
     MessageBoxService::queueAnswer(MessageBoxService::IdNo); // do not save
-    EXPECT_FALSE(d->ActionFunRun(7103, QString()));
+    clickCommand(d, 7103);
     EXPECT_EQ(d->DesignChanged(), 6);
     ASSERT_EQ(MessageBoxService::requests().size(), 2);
     EXPECT_EQ(MessageBoxService::requests()[1].prompt, QStringLiteral("存在设置问题，该问题可能会影响操作，是否保存？"));
@@ -414,7 +416,7 @@ TEST_P(GridDesCommandsTest, ANewFormIsStoredWholeAndOnceAcrossTwoSaves)
     addNewDataSets(d);
     d->setDesignChanged(6);
     answerInputBox(QStringLiteral("新单据"));
-    EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+    clickCommand(d, 7103);
     EXPECT_EQ(d->DesignChanged(), 0);
     EXPECT_EQ(d->EditGrid->Name_(), "新单据");
     const QStringList stored = storedDesign(guid);
@@ -435,7 +437,7 @@ TEST_P(GridDesCommandsTest, ANewFormIsStoredWholeAndOnceAcrossTwoSaves)
 
     // The second save writes the same again: no row twice, the form listed once.
     d->setDesignChanged(6);
-    EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+    clickCommand(d, 7103);
     EXPECT_EQ(storedDesign(guid), stored);
     EXPECT_EQ(heldDesign(d).last(), "listed 1");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUIMode").toInt(), 2);
@@ -470,7 +472,7 @@ TEST_P(GridDesCommandsTest, ASaveThatFailsStoresNothingAndCanBeMadeAgain)
         messages->questions.clear();
         MessageBoxService::clear();
 
-        EXPECT_FALSE(d->ActionFunRun(7103, QString()));
+        clickCommand(d, 7103);
         EXPECT_EQ(storedDesign(guid), nothing);
         EXPECT_EQ(heldDesign(d), held);
         EXPECT_EQ(d->DesignChanged(), 6);
@@ -480,7 +482,7 @@ TEST_P(GridDesCommandsTest, ASaveThatFailsStoresNothingAndCanBeMadeAgain)
 
         // Once the database takes the rows, the retry stores the whole form.
         dropRefusal(c.table);
-        EXPECT_TRUE(d->ActionFunRun(7103, QString()));
+        clickCommand(d, 7103);
         const QStringList stored = storedDesign(guid);
         EXPECT_EQ(stored[1], "form: 新单据");
         EXPECT_EQ(stored[0].count('@'), 2);
@@ -500,7 +502,7 @@ TEST_P(GridDesCommandsTest, ANewDataSetGoesThroughTheOneQueryEditor)
         SCOPED_TRACE(round);
         d->setDesignChanged(0);
         const std::shared_ptr<RemindSub_Cls> before = d->CurrentDataSet();
-        EXPECT_FALSE(d->ActionFunRun(7191, QString()));
+        clickCommand(d, 7191);
         // Cancelled in the editor, the design counts as changed all the same.
         EXPECT_EQ(d->DesignChanged(), 6);
         ASSERT_EQ(GridDesSqlSetupStandIn::openings.size(), size_t(round + 1));
@@ -569,7 +571,7 @@ TEST_P(GridDesCommandsTest, OpeningASheetFileReplacesTheSheetAndNothingElse)
         chosen = c.file;
         d->setDesignChanged(0);
         messages->questions.clear();
-        EXPECT_FALSE(d->ActionFunRun(7101, QString()));
+        clickCommand(d, 7101);
         EXPECT_EQ(filters, QStringList{"表格式文件(*.cll)"});
         EXPECT_EQ(d->DesignChanged(), c.changed);
         EXPECT_EQ(sheet->text(3, 2), QString::fromUtf8(c.textAt32));

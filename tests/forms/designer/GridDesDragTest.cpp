@@ -342,14 +342,15 @@ TEST_P(GridDesDragTest, ADoubleClickOnAFieldBindsTheActiveCell)
     spread::SheetModel &sheet = sheetOf(d);
     sheet.setLocked(7, 3, true);
     d->fpSprCell->setActiveCell(3, 7);
-    for (const QString &key : {keys[1], QStringLiteral("RootFieldPro"), QStringLiteral("R1-C1")}) {
-        selectNode(d, key);
-        d->TreeV_DblClick();
-    }
+    for (const QString &key : {keys[1], QStringLiteral("RootFieldPro"), QStringLiteral("R1-C1")})
+        doubleClickNode(d, key);
     EXPECT_TRUE(sheet.text(3, 7).isEmpty());
     EXPECT_EQ(d->DesignChanged(), 0);
-    selectNode(d, field(1, "JE"));
-    d->TreeV_DblClick();
+    // The click on the cell property's node went to its cell: the cell is chosen again with the mouse.
+    clickItem(d->fpSprCell, d->fpSprCell->model()->index(7 - 1, 3 - 1));
+    ASSERT_EQ(d->fpSprCell->activeCol(), 3);
+    ASSERT_EQ(d->fpSprCell->activeRow(), 7);
+    doubleClickNode(d, field(1, "JE"));
     EXPECT_EQ(sheet.text(3, 7), "[#金额]");
     EXPECT_EQ(sheet.tag(3, 7), field(1, "JE"));
     EXPECT_EQ(proAt(d, 3, 7), "R7-C3=" + field(1, "JE"));
@@ -382,8 +383,7 @@ TEST_P(GridDesDragTest, ClickingADataSetListsItsFieldsAndMakesItsRuleCurrent)
     openDataSet(d, keys[0]);
     EXPECT_EQ(children(keys[0]).size(), 2);
     // Any node goes to the property grid.
-    selectNode(d, field(0, "JE"));
-    d->TreeV_NodeClick(nodeOf(d, field(0, "JE")));
+    clickNode(d, field(0, "JE"));
     EXPECT_EQ(d->CurrentDataSet()->RemindKey(), keys[0]);
 }
 
@@ -391,8 +391,7 @@ TEST_P(GridDesDragTest, ADataSetWithoutFieldsStaysWithoutChildren)
 {
     GridDesBindingStandIn *d = open();
     d->AddTreeNode("RN9", "空集", "RootDBList", "#KSel_", 66);
-    selectNode(d, "RN9");
-    d->TreeV_NodeClick(nodeOf(d, "RN9"));
+    clickNode(d, "RN9");
     EXPECT_EQ(nodeOf(d, "RN9")->childCount(), 0);
     EXPECT_TRUE(messages->errors.isEmpty());
 }
@@ -421,9 +420,8 @@ TEST_P(GridDesDragTest, TheTreeMenuEnablesItsItemsByTheNodeKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.node.toStdString());
-        selectNode(d, c.node);
         popup->hide();
-        d->TreeV_MouseUp(Qt::RightButton, QPoint(40, 40));
+        clickNode(d, c.node, Qt::RightButton);
         if (QString(c.states) == "-") {
             EXPECT_FALSE(popup->isVisible());
             continue;
@@ -435,16 +433,14 @@ TEST_P(GridDesDragTest, TheTreeMenuEnablesItsItemsByTheNodeKind)
         EXPECT_EQ(states, c.states);
     }
     popup->hide();
-    selectNode(d, keys[0]);
-    d->TreeV_MouseUp(Qt::LeftButton, QPoint(40, 40));
+    clickNode(d, keys[0]);
     EXPECT_FALSE(popup->isVisible());
 }
 
 TEST_P(GridDesDragTest, NoTreeMenuInOnlyFormatMode)
 {
     GridDesBindingStandIn *d = open(true);
-    selectNode(d, "RootFieldPro");
-    d->TreeV_MouseUp(Qt::RightButton, QPoint(40, 40));
+    clickNode(d, "RootFieldPro", Qt::RightButton);
     for (QMenu *popup : d->findChildren<QMenu *>()) {
         EXPECT_FALSE(popup->isVisible());
     }

@@ -2,6 +2,7 @@
 // only for its format.
 
 #include "GridDesTest.h"
+#include "support/WidgetEvents.h"
 
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
@@ -37,7 +38,7 @@ TEST_P(GridDesFormatMenuTest, RightButtonOpensTheCellMenuOutsideOnlyFormatMode)
         ASSERT_NE(item, nullptr);
         auto *menu = qobject_cast<QMenu *>(item->ParentBar()->widget());
         ASSERT_NE(menu, nullptr);
-        emit d.fpSprCell->mouseReleased(Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+        clickItem(d.fpSprCell, d.fpSprCell->model()->index(2, 2), Qt::RightButton);
         EXPECT_EQ(menu->isVisible(), !onlyFormat);
         menu->close();
         d.setDesignChanged(0);

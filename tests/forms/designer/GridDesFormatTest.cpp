@@ -233,7 +233,7 @@ TEST_F(GridDesFormatTest, FormulaBoxOpensUnderTheCellAndApplies)
 
     // Applied to the cell it opened for, even after the active cell moved.
     d.fpSprCell->setActiveCell(6, 9);
-    text->setText(QStringLiteral("=A1+1"));
+    typeInto(text, QStringLiteral("=A1+1"));
     clickWidget(control<QPushButton>("CmdFormula"));
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(sheet()->formula(2, 2), QStringLiteral("=A1+1"));
@@ -242,17 +242,17 @@ TEST_F(GridDesFormatTest, FormulaBoxOpensUnderTheCellAndApplies)
 
     // Emptied, the cell keeps no formula.
     d.ShowFormulaBox(2, 2);
-    text->clear();
-    d.CmdFormula_Click();
+    typeInto(text, QString());
+    clickWidget(control<QPushButton>("CmdFormula"));
     EXPECT_TRUE(sheet()->formula(2, 2).isEmpty());
 
     d.ShowFormulaBox(0, 3);
     EXPECT_FALSE(box->isVisible());
     d.ShowFormulaBox(5, 5);
-    emit d.fpSprCell->cellClicked(1, 1);
+    clickItem(d.fpSprCell, d.fpSprCell->model()->index(0, 0));
     EXPECT_FALSE(box->isVisible());
     d.ShowFormulaBox(5, 5);
-    emit d.fpSprCell->cellDoubleClicked(4, 7);
+    doubleClickItem(d.fpSprCell, d.fpSprCell->model()->index(7 - 1, 4 - 1));
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(d.fpSprCell->activeCol(), 4);
     EXPECT_EQ(d.fpSprCell->activeRow(), 7);
@@ -290,7 +290,9 @@ TEST_F(GridDesFormatTest, HelpListShowsEachEntry)
         {"MODE(value1, value2, . . . )", "返回最常出现的数\r\n例子：MODE(1,2,2,3,4,5,5)=2 "},
         {"MONTH(date)", "返回月份\r\n例子：MONTH(2008-02-09)=2"},
     };
+    d.show();
     d.InitFunctionList();
+    d.ShowFormulaBox(2, 2); // the list stands in the formula box
     auto *list = control<QComboBox>("ImgCFunList");
     auto *help = control<QPlainTextEdit>("Txt_FunExp");
     ASSERT_TRUE(list && help);
@@ -301,8 +303,7 @@ TEST_F(GridDesFormatTest, HelpListShowsEachEntry)
         const Case &c = cases[i];
         EXPECT_EQ(list->itemText(i), QString::fromUtf8(c.syntax));
         EXPECT_EQ(list->itemData(i).toString(), QString::fromUtf8(c.syntax));
-        list->setCurrentIndex(i);
-        emit list->activated(i);
+        chooseComboIndex(list, i);
         // The text widget keeps a line break as a paragraph: CR LF reads back as one break.
         EXPECT_EQ(help->toPlainText(),
                   QString::fromUtf8(c.help).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
@@ -318,9 +319,10 @@ TEST_F(GridDesFormatTest, RightButtonOpensTheCellMenu)
     ASSERT_NE(item, nullptr);
     auto *menu = qobject_cast<QMenu *>(item->ParentBar()->widget());
     ASSERT_NE(menu, nullptr);
-    emit d.fpSprCell->mouseReleased(Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    const QModelIndex cell = d.fpSprCell->model()->index(2, 2);
+    clickItem(d.fpSprCell, cell);
     EXPECT_FALSE(menu->isVisible());
-    emit d.fpSprCell->mouseReleased(Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+    clickItem(d.fpSprCell, cell, Qt::RightButton);
     EXPECT_TRUE(menu->isVisible());
     menu->close();
 }
@@ -333,8 +335,7 @@ TEST_F(GridDesFormatTest, ScreenshotOfTheFormulaBox)
     sheet()->setFormula(2, 3, QStringLiteral("=SUM(A1:A2)"));
     d.ShowFormulaBox(3, 2);
     auto *list = control<QComboBox>("ImgCFunList");
-    list->setCurrentIndex(14);
-    emit list->activated(14);
+    chooseComboIndex(list, 14);
     EXPECT_TRUE(saveScreenshot(&d, QStringLiteral("Frm_GridDes_Formula")));
 }
 

@@ -2,6 +2,7 @@
 // through the sheet picker, with its import log.
 
 #include "GridDesBindingTest.h"
+#include "support/WidgetEvents.h"
 
 #include "BuildPaths.h"
 #include "common/Gbk.h"
@@ -62,8 +63,8 @@ protected:
                 picker->close();
                 return;
             }
-            picker->Combo1->setCurrentIndex(entry);
-            picker->Command1->click();
+            chooseComboIndex(picker->Combo1, entry);
+            clickWidget(picker->Command1);
         });
     }
 

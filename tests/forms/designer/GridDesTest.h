@@ -20,14 +20,20 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBar.h"
+#include "platform/xtp/CommandBars.h"
+#include "platform/xtp/CommandControl.h"
 #include "query/DBRESets_Cls.h"
 #include "query/DBRaleNodes.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/KeyedTree.h"
 
+#include <QMenu>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -204,6 +210,35 @@ protected:
         return top.join(' ');
     }
 
+    // A click on the command's tool-bar button, as a person gives a command.
+    static bool clickCommand(Frm_GridDes *d, qint32 id)
+    {
+        xtp::CommandControl *control = d->CommandBars ? d->CommandBars->FindControl(id) : nullptr;
+        auto *bar = control ? qobject_cast<QToolBar *>(control->ParentBar()->widget()) : nullptr;
+        if (!bar) {
+            ADD_FAILURE() << "no tool-bar button for the command " << id;
+            return false;
+        }
+        return clickWidget(bar->widgetForAction(control));
+    }
+
+    // A right click on the cell (the sheet's numbering, from 1) and the entry of the cell menu; with
+    // `select`, a left click makes the cell the active one first (the right button does not move it).
+    static bool cellMenuCommand(Frm_GridDes *d, int col, int row, const QString &caption, bool select = true)
+    {
+        spread::SheetView *grid = d->fpSprCell;
+        if (select && !clickItem(grid, grid->model()->index(row - 1, col - 1)))
+            return false;
+        if (!clickItem(grid, grid->model()->index(row - 1, col - 1), Qt::RightButton))
+            return false;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no cell menu came up";
+            return false;
+        }
+        return chooseMenuItem(menu, caption);
+    }
+
     static QTreeWidgetItem *nodeOf(Frm_GridDes *d, const QString &key) { return d->TreeNodes().Find(key); }
 
     static void selectNode(Frm_GridDes *d, const QString &key)
@@ -211,6 +246,30 @@ protected:
         QTreeWidgetItem *node = nodeOf(d, key);
         ASSERT_NE(node, nullptr) << key.toStdString();
         d->TreeV->setCurrentItem(node);
+    }
+
+    // A click (or a double click) on the node of the key; the branches above it are opened first.
+    static bool clickNode(Frm_GridDes *d, const QString &key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTreeWidgetItem *node = nodeOf(d, key);
+        if (!node) {
+            ADD_FAILURE() << "no node " << key.toStdString();
+            return false;
+        }
+        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        return clickItem(d->TreeV, d->TreeV->indexFromItem(node), button);
+    }
+    static bool doubleClickNode(Frm_GridDes *d, const QString &key)
+    {
+        QTreeWidgetItem *node = nodeOf(d, key);
+        if (!node) {
+            ADD_FAILURE() << "no node " << key.toStdString();
+            return false;
+        }
+        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        return doubleClickItem(d->TreeV, d->TreeV->indexFromItem(node));
     }
 
     // The user log as "text|type", oldest first.

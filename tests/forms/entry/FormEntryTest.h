@@ -29,6 +29,7 @@
 #include "query/RemindSub_Cls.h"
 #include "script/WorkUnit_Cls.h"
 #include "script/WorkUnits_Cls.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
@@ -202,6 +203,7 @@ protected:
     {
         GridDataEditStandIn *w = newWindow();
         EXPECT_TRUE(w->PubInitGrid(formKey, where, 0, level));
+        w->show();
         return w;
     }
 
@@ -211,6 +213,29 @@ protected:
         GridDataEditStandIn *w = openForm(where);
         w->Form_Activate();
         return w;
+    }
+
+    // A click and a double click on the grid's cell (the sheet's numbering, from 1).
+    static bool clickCell(Frm_GridDataEdit *w, int col, int row)
+    {
+        return clickItem(w->fpSpdGrid, w->fpSpdGrid->model()->index(row - 1, col - 1));
+    }
+    // The double click lands on a part of the cell that no panel covers (the attachment buttons
+    // stand over the top of their cell once it was clicked).
+    static bool doubleClickCell(Frm_GridDataEdit *w, int col, int row)
+    {
+        const QModelIndex index = w->fpSpdGrid->model()->index(row - 1, col - 1);
+        w->fpSpdGrid->scrollTo(index);
+        QWidget *viewport = w->fpSpdGrid->viewport();
+        const QRect cell = w->fpSpdGrid->visualRect(index).intersected(viewport->rect());
+        for (int y = cell.bottom() - 2; y > cell.top(); y -= 3) {
+            for (int x = cell.right() - 2; x > cell.left(); x -= 3) {
+                if (whyUnreachable(viewport, QPoint(x, y)).isEmpty())
+                    return doubleClickAt(viewport, QPoint(x, y));
+            }
+        }
+        ADD_FAILURE() << "no free part of the cell " << col << "," << row;
+        return false;
     }
 
     // Closes the window as the user does.

@@ -3,6 +3,7 @@
 // clearing it, and the picture chosen by a double click; file dialogs answered through the seam.
 
 #include "forms/entry/FormEntryTest.h"
+#include "support/WidgetEvents.h"
 
 #include "base/SysInfo_cls.h"
 #include "core/VbColor.h"
@@ -132,7 +133,7 @@ TEST_P(GridDataEditAttachmentsTest, ThePanelOffersLookAndClearOnlyForAStoredFile
         SCOPED_TRACE(c.size);
         Frm_GridDataEdit *w = openWithFile(QByteArray(c.size, 'k'));
         ASSERT_EQ(w->fpSpdGrid->sheet()->cellType(kAttachCol, kAttachRow), spread::CellType::Picture);
-        w->fpSpdGrid_Click(kAttachCol, kAttachRow);
+        clickCell(w, kAttachCol, kAttachRow);
         EXPECT_TRUE(w->Pic_Option->isVisibleTo(w));
         EXPECT_EQ(w->Pic_Option->property("Tag").toString(), w->fpSpdGrid->sheet()->tag(kAttachCol, kAttachRow));
         EXPECT_EQ(w->QvBut_Look->property("Tag").toString(), QString::number(kAttachRow));
@@ -152,7 +153,7 @@ TEST_P(GridDataEditAttachmentsTest, AMergedCellWorksOnItsAnchor)
     sheet.addSpan(kAttachCol, kAttachRow, 2, 1);
     sheet.setCellType(merged, spread::CellType::Picture);
     sheet.setLocked(merged, true);
-    w->fpSpdGrid_Click(kAttachCol + 1, kAttachRow);
+    clickCell(w, kAttachCol + 1, kAttachRow);
     EXPECT_EQ(w->QvBut_Look->property("Tag").toString(), QString::number(kAttachRow));
     EXPECT_EQ(w->QvBut_Input->property("Tag").toString(), QString::number(kAttachCol));
     EXPECT_FALSE(sheet.isLocked(kAttachCol, kAttachRow));
@@ -162,7 +163,7 @@ TEST_P(GridDataEditAttachmentsTest, AMergedCellWorksOnItsAnchor)
 TEST_P(GridDataEditAttachmentsTest, AChosenFileIsRecordedUpToTenMebibytes)
 {
     Frm_GridDataEdit *w = openWithFile(QByteArray());
-    w->fpSpdGrid_Click(kAttachCol, kAttachRow);
+    clickCell(w, kAttachCol, kAttachRow);
     const struct
     {
         const char *name;
@@ -179,7 +180,7 @@ TEST_P(GridDataEditAttachmentsTest, AChosenFileIsRecordedUpToTenMebibytes)
         MessageBoxService::clear();
         if (c.refused)
             MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        w->QvBut_Input_Click();
+        clickWidget(w->QvBut_Input);
         EXPECT_EQ(changes(w->FormWork()), c.changes);
         const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
         ASSERT_EQ(boxes.size(), c.refused ? 1 : 0);
@@ -197,7 +198,7 @@ TEST_P(GridDataEditAttachmentsTest, AChosenFileIsRecordedUpToTenMebibytes)
     chosen.clear();
     MessageBoxService::clear();
     messages->questions.clear();
-    w->QvBut_Input_Click();
+    clickWidget(w->QvBut_Input);
     EXPECT_TRUE(messages->questions.isEmpty());
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_EQ(changes(w->FormWork()).size(), 1);
@@ -207,10 +208,13 @@ TEST_P(GridDataEditAttachmentsTest, APictureCellShowsThePictureChosen)
 {
     Frm_GridDataEdit *w = openWithFile(QByteArray());
     spread::SheetModel &sheet = *w->fpSpdGrid->sheet();
+    // A picture cell is designed tall enough to show its picture below the file buttons, which
+    // open over the top of the cell at the first click.
+    sheet.setRowHeight(kAttachRow, 60);
 
     // The placeholder ignores double clicks.
     chosen = writePicture(QStringLiteral("a.png"));
-    w->fpSpdGrid_DblClick(kAttachCol, kAttachRow);
+    doubleClickCell(w, kAttachCol, kAttachRow);
     EXPECT_TRUE(requests.isEmpty());
 
     // A cell showing a picture takes another by double click, recorded without colour.
@@ -218,16 +222,16 @@ TEST_P(GridDataEditAttachmentsTest, APictureCellShowsThePictureChosen)
     shown.fill(Qt::blue);
     sheet.setPicture(spread::SheetRange(kAttachCol, kAttachRow), shown);
     const QColor before = sheet.backColor(kAttachCol, kAttachRow);
-    w->fpSpdGrid_DblClick(kAttachCol, kAttachRow);
+    doubleClickCell(w, kAttachCol, kAttachRow);
     EXPECT_EQ(requests, QStringList({"图片 文件 (*.jpg *.Bmp *.Gif *.ICO)|0"}));
     EXPECT_EQ(sheet.picture(kAttachCol, kAttachRow).width(), 8);
     EXPECT_EQ(changes(w->FormWork()), QStringList({"ZP=a.png"}));
     EXPECT_EQ(sheet.backColor(kAttachCol, kAttachRow), before);
 
     // The input button with a file that is no picture: recorded, and the error reported.
-    w->fpSpdGrid_Click(kAttachCol, kAttachRow);
+    clickCell(w, kAttachCol, kAttachRow);
     chosen = writeFile(QStringLiteral("notes.bin"), 30);
-    w->QvBut_Input_Click();
+    clickWidget(w->QvBut_Input);
     EXPECT_EQ(changes(w->FormWork()), QStringList({"ZP=notes.bin"}));
     ASSERT_EQ(messages->questions.size(), 1);
     EXPECT_TRUE(messages->questions.constFirst().prompt.startsWith("Err Number"));
@@ -237,17 +241,17 @@ TEST_P(GridDataEditAttachmentsTest, ClearingRecordsAnEmptyValueAndRemovesAPictur
 {
     Frm_GridDataEdit *w = openWithFile(QByteArray(100, 'k'));
     spread::SheetModel &sheet = *w->fpSpdGrid->sheet();
-    w->fpSpdGrid_Click(kAttachCol, kAttachRow);
+    clickCell(w, kAttachCol, kAttachRow);
 
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    w->QvBut_Clear_Click();
+    clickWidget(w->QvBut_Clear);
     EXPECT_TRUE(changes(w->FormWork()).isEmpty());
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(MessageBoxService::requests().constLast().prompt, "是否删除该文件的内容。");
     EXPECT_EQ(MessageBoxService::requests().constLast().style, 68);
 
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    w->QvBut_Clear_Click();
+    clickWidget(w->QvBut_Clear);
     EXPECT_EQ(changes(w->FormWork()), QStringList({"ZP="}));
     EXPECT_TRUE(showsPlaceholder(w)) << "a file cell keeps its mark";
 
@@ -255,7 +259,7 @@ TEST_P(GridDataEditAttachmentsTest, ClearingRecordsAnEmptyValueAndRemovesAPictur
     shown.fill(Qt::blue);
     sheet.setPicture(spread::SheetRange(kAttachCol, kAttachRow), shown);
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    w->QvBut_Clear_Click();
+    clickWidget(w->QvBut_Clear);
     EXPECT_TRUE(sheet.picture(kAttachCol, kAttachRow).isNull());
 }
 
@@ -273,11 +277,11 @@ TEST_P(GridDataEditAttachmentsTest, TheStoredFileOpensWhenItHoldsMoreThanItsTail
         const QString key = QStringLiteral("USE1ZP") + QString::number(c.text.size());
         ASSERT_TRUE(PublicFunction_Bas::SaveFileObject(key, content(c.text), false));
         Frm_GridDataEdit *w = openWithFile(PublicFunction_Bas::KeyToLargeValueRef(key));
-        w->fpSpdGrid_Click(kAttachCol, kAttachRow);
+        clickCell(w, kAttachCol, kAttachRow);
         ASSERT_TRUE(w->QvBut_Look->isEnabled());
         OpenedFiles opened;
         messages->tips.clear();
-        w->QvBut_Look_Click();
+        clickWidget(w->QvBut_Look);
         EXPECT_EQ(opened.files.size(), c.opened ? 1 : 0);
         if (c.opened) {
             QFile file(opened.files.value(0));

@@ -158,11 +158,11 @@ TEST_P(GridDataEditCellsTest, AButtonCellRunsTheCommandOfItsAreasFirstRow)
     GridDataEditStandIn *w = openFilled();
     ASSERT_EQ(w->fpSpdGrid->sheet()->cellType(4, 15), spread::CellType::Button);
     w->calls.clear();
-    w->fpSpdGrid_Click(4, 15); // the third block's button
+    clickCell(w, 4, 15); // the third block's button
     EXPECT_EQ(w->calls, QStringList({"RunCellButtonCommand:GE1#ButEventVyr#10#4"}));
     EXPECT_TRUE(w->PicButSet->isVisibleTo(w));
     EXPECT_EQ(w->PicButSet->property("Tag").toString(), "R15C4");
-    w->fpSpdGrid_Click(3, 1);
+    clickCell(w, 3, 1);
     EXPECT_FALSE(w->PicButSet->isVisibleTo(w));
 }
 

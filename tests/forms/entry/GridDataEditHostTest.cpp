@@ -3,6 +3,7 @@
 // from the pop-up list, the certificate number of the opening condition and the button-cell panel.
 
 #include "forms/entry/FormEntryTest.h"
+#include "support/WidgetEvents.h"
 
 #include "base/SysInfo_cls.h"
 #include "db/BlobStore.h"
@@ -451,8 +452,8 @@ TEST_P(GridDataEditHostTest, TheButtonPanelWorksOnCellsOfAnySize)
             QTimer::singleShot(0, [] {
                 auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
                 ASSERT_TRUE(box);
-                box->Txt_Input->setText(QStringLiteral("新名"));
-                box->OKButton->click();
+                typeInto(box->Txt_Input, QStringLiteral("新名"));
+                clickWidget(box->OKButton);
             });
         }
         w->PushButName_Click();

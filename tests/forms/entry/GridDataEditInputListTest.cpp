@@ -4,6 +4,7 @@
 // button.
 
 #include "forms/entry/FormEntryTest.h"
+#include "support/WidgetEvents.h"
 
 #include "core/Twips.h"
 #include "forms/entry/FormEntryWindows.h"
@@ -109,6 +110,24 @@ struct ShownList
 
 } // namespace
 
+namespace {
+
+// A click on the strip's own part (its icon), beside the label and setting buttons it may show.
+void clickStripIcon(Frm_GridDataEdit *w)
+{
+    QWidget *strip = w->ImgInfo;
+    for (int x = 2; x < strip->width(); x += 2) {
+        const QPoint at(x, strip->height() / 2);
+        if (!strip->childAt(at)) {
+            clickAt(strip, at);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the strip shows no part of its own";
+}
+
+} // namespace
+
 class GridDataEditInputListTest : public FormEntryTest
 {
 protected:
@@ -161,7 +180,7 @@ protected:
             if (list->isVisible())
                 list->hide();
         });
-        w->ImgInfo_Click();
+        clickStripIcon(w);
         QCoreApplication::processEvents();
         return shown;
     }
@@ -234,7 +253,7 @@ TEST_P(GridDataEditInputListTest, TheStripOpensTheListUnderTheCellNarrowedByItsT
     // A list the property forbids: a notice and no list.
     cellPro(2, 1)->SelDBToInput_ = false;
     messages->notices.clear();
-    w->ImgInfo_Click();
+    clickStripIcon(w);
     EXPECT_EQ(messages->noticeLines(), QStringList({"1|不允许下拉操作,该操作被限制！"}));
     EXPECT_FALSE(Frm_UCInputList::isLoaded() && Frm_UCInputList::shared()->isVisible());
     bool cancel = false;
@@ -266,7 +285,7 @@ TEST_P(GridDataEditInputListTest, AStripClickWithoutABoundCellDoesNothing)
 {
     storeForm();
     GridDataEditStandIn *w = openFilled();
-    w->ImgInfo_Click(); // no cell was edited yet: no list comes up, nothing waits
+    clickStripIcon(w); // no cell was edited yet: no list comes up, nothing waits
     EXPECT_FALSE(Frm_UCInputList::isLoaded() && Frm_UCInputList::shared()->isVisible());
     EXPECT_TRUE(messages->noticeLines().filter("下拉").isEmpty());
     bool cancel = false;
@@ -295,7 +314,7 @@ TEST_P(GridDataEditInputListTest, TheStripExpandsToThreeSettingButtonsThatOpenTh
     } steps[] = {{"<", 1150, 1050, 3}, {">", 400, 265, 0}, {"<", 1150, 1050, 3}};
     for (const auto &s : steps) {
         SCOPED_TRACE(s.caption);
-        w->Lab_InpuExp_Click();
+        clickWidget(w->Lab_InpuExp);
         EXPECT_EQ(w->Lab_InpuExp->text(), QString::fromLatin1(s.caption));
         EXPECT_EQ(w->ImgInfo->width(), tw(s.width));
         EXPECT_EQ(w->Lab_InpuExp->x(), tw(s.labelLeft));
@@ -308,10 +327,10 @@ TEST_P(GridDataEditInputListTest, TheStripExpandsToThreeSettingButtonsThatOpenTh
     EXPECT_EQ(tips, QStringList({"属性", "下拉设置", "事件处理"}));
 
     // Without an edited cell nothing opens; with one, the tab of the button.
-    emit w->QvBut_InputSetting.at(1)->Click();
+    clickWidget(w->QvBut_InputSetting.at(1));
     EXPECT_TRUE(InputConfigStandIn::loads.isEmpty());
     beginEdit(w, 1, 1);
-    emit w->QvBut_InputSetting.at(2)->Click();
+    clickWidget(w->QvBut_InputSetting.at(2));
     EXPECT_EQ(InputConfigStandIn::loads, QStringList({"0|" + keys[0] + ".MC|GE1|vars|2"}));
     bool cancel = false;
     w->fpSpdGrid_BeforeEditMode(1, 1, &cancel);
@@ -379,7 +398,7 @@ TEST_P(GridDataEditInputListTest, Screenshot)
     sheet.setText(1, 2, QString()); // nothing typed: the whole list
     w->fpSpdGrid_EditMode(1, 2);
     beginEdit(w, 1, 2);
-    w->Lab_InpuExp_Click();
+    clickWidget(w->Lab_InpuExp);
     QCoreApplication::processEvents();
     bool saved = false;
     clickStrip(w, [&](Frm_UCInputList *list) {

@@ -172,8 +172,7 @@ protected:
         if (QTreeWidgetItem *item = entry(key))
             clickItem(window->TVRightType, window->TVRightType->indexFromItem(item));
     }
-    // The right button over the entry, as the window system delivers it: the press and release,
-    // then the request for the context menu.
+    // The right button over the entry, which asks the tree for its context menu.
     void rightClickEntry(const QString &key) const
     {
         QTreeWidget *tree = window->TVRightType;
@@ -183,10 +182,7 @@ protected:
         const QModelIndex index = tree->indexFromItem(item);
         tree->scrollTo(index);
         const QPoint at = tree->visualRect(index).center();
-        if (!clickAt(tree->viewport(), at, Qt::RightButton))
-            return;
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(tree->viewport(), &menu);
+        clickAt(tree->viewport(), at, Qt::RightButton);
     }
 
     OrganiseState st;

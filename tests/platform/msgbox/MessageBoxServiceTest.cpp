@@ -1,6 +1,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 
 #include "support/QtPrinters.h"
+#include "support/WidgetEvents.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +75,7 @@ TEST_F(MessageBoxServiceTest, ClearForgetsRecordedBoxesAndQueuedAnswers)
     bool shown = false;
     whenBoxIsUp([&](QMessageBox *box) {
         shown = true;
-        box->button(QMessageBox::Ok)->click();
+        clickWidget(box->button(QMessageBox::Ok));
     });
     EXPECT_EQ(MessageBoxService::show(QStringLiteral("p"), 0, QString()), 1);
     EXPECT_TRUE(shown);
@@ -122,7 +123,7 @@ TEST_F(MessageBoxServiceTest, ShownBoxFollowsTheStyleCodeAndAnswersTheButtonPres
                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(box, &escape);
             } else {
-                box->button(c.press)->click();
+                clickWidget(box->button(c.press));
             }
         });
         EXPECT_EQ(MessageBoxService::show(QStringLiteral("prompt"), c.style, QStringLiteral("Title")), c.answer);
@@ -154,7 +155,7 @@ TEST_F(MessageBoxServiceTest, ButtonsCarryChineseCaptions)
         whenBoxIsUp([&](QMessageBox *box) {
             for (QAbstractButton *button : box->buttons())
                 captions << button->text();
-            box->button(box->standardButton(box->buttons().first()))->click();
+            clickWidget(box->button(box->standardButton(box->buttons().first())));
         });
         MessageBoxService::show(QStringLiteral("prompt"), c.style, QString());
         // The layout may order the buttons by role; the captions are what matters here.
@@ -173,7 +174,7 @@ TEST_F(MessageBoxServiceTest, PromptIsShownAsPlainTextWithItsLineBreaks)
     whenBoxIsUp([&](QMessageBox *box) {
         text = box->text();
         format = box->textFormat();
-        box->button(QMessageBox::Ok)->click();
+        clickWidget(box->button(QMessageBox::Ok));
     });
     MessageBoxService::show(QStringLiteral("<b>a</b>\r\nb"), 0, QString());
     EXPECT_EQ(text, QStringLiteral("<b>a</b>\nb"));

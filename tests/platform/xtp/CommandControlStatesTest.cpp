@@ -2,6 +2,7 @@
 // that lets a window set them before the user sees the controls.
 
 #include "platform/xtp/CommandBar.h"
+#include "support/WidgetEvents.h"
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 
@@ -37,6 +38,16 @@ protected:
                          [this](CommandControl *control) { updated.push_back(control->Id()); });
     }
 
+    // A person's click on the control's tool-bar button (the strip shown first).
+    void clickControl(CommandControl *control)
+    {
+        strip.resize(600, 200);
+        strip.show();
+        auto *bar = qobject_cast<QToolBar *>(control->ParentBar()->widget());
+        ASSERT_NE(bar, nullptr);
+        clickWidget(bar->widgetForAction(control));
+    }
+
     QWidget strip;
     CommandBars *bars;
     std::vector<ControlStatesExecuted> executed;
@@ -64,8 +75,9 @@ TEST_F(CommandControlStatesTest, ComboBoxShowsItsListAndReportsTheChosenText)
     EXPECT_EQ(combo->currentText(), "10");
     EXPECT_TRUE(executed.empty()); // the program setting the text is no choice
 
-    combo->setCurrentIndex(0);
-    emit combo->textActivated(combo->currentText());
+    strip.resize(600, 200);
+    strip.show();
+    chooseComboIndex(combo, 0);
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0].id, 7168);
     EXPECT_EQ(executed[0].caption, "8");
@@ -84,8 +96,8 @@ TEST_F(CommandControlStatesTest, ChoosingAButtonLeavesItsPressedStateToTheProgra
     CommandControl *italic = bar->Add(ControlButton, 7121, "Italic");
     bold->SetChecked(true);
 
-    bold->trigger();
-    italic->trigger();
+    clickControl(bold);
+    clickControl(italic);
     ASSERT_EQ(executed.size(), 2u);
     EXPECT_TRUE(executed[0].pressedThen);
     EXPECT_FALSE(executed[1].pressedThen);
@@ -98,7 +110,8 @@ TEST_F(CommandControlStatesTest, ChoosingAButtonLeavesItsPressedStateToTheProgra
     EXPECT_FALSE(bold->isChecked());
     bold->SetEnabled(false);
     EXPECT_FALSE(bold->Enabled());
-    bold->trigger();
+    QWidget *boldButton = qobject_cast<QToolBar *>(bar->widget())->widgetForAction(bold);
+    EXPECT_FALSE(whyUnreachable(boldButton, boldButton->rect().center()).isEmpty()) << "a greyed button takes no click";
     EXPECT_EQ(executed.size(), 2u);
 }
 
@@ -114,8 +127,10 @@ TEST_F(CommandControlStatesTest, UpdateReachesToolBarControlsAndAPopupBarAsItOpe
     EXPECT_EQ(updated, (std::vector<int>{1, 2}));
 
     updated.clear();
-    emit qobject_cast<QMenu *>(popup->widget())->aboutToShow();
+    strip.show();
+    popup->ShowPopup(strip.mapToGlobal(QPoint(10, 10))); // as a right click opens it
     EXPECT_EQ(updated, std::vector<int>{3});
+    popup->widget()->close();
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // buttons, and signals for the user's edits only.
 
 #include "platform/xtp/PropertyGrid.h"
+#include "support/WidgetEvents.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,22 +17,23 @@
 
 namespace {
 
-// Opens the item's value editor as a double click does, sets it and commits it; false when no
-// editor opened.
+// Opens the item's value editor with a double click on its value, gives it the person's input and
+// ends the edit with Enter; false when no editor opened.
 template <typename Editor, typename Set>
-bool propertyGridEdit(xtp::PropertyGrid &grid, xtp::PropertyGridItem *item, Set set)
+bool propertyGridEdit(xtp::PropertyGrid &grid, xtp::PropertyGridItem *item, Set input)
 {
     QTreeWidget *tree = grid.tree();
     const QModelIndex index = tree->model()->index(tree->indexFromItem(item->row()).row(), 1,
                                                    tree->indexFromItem(item->row()).parent());
-    tree->setCurrentIndex(index);
-    tree->edit(index);
+    if (!doubleClickItem(tree, index))
+        return false;
     auto *editor = tree->viewport()->findChild<Editor *>();
     if (!editor || !editor->isVisible())
         return false;
-    set(editor);
-    emit tree->itemDelegate()->commitData(editor);
-    emit tree->itemDelegate()->closeEditor(editor);
+    input(editor);
+    pressKey(editor, Qt::Key_Return);
+    // The view takes the edit when the event loop comes round.
+    QCoreApplication::processEvents();
     return true;
 }
 
@@ -65,9 +68,9 @@ TEST(PropertyGridTest, ItemsOfEachKindShowAndTakeTheUsersEdits)
     EXPECT_EQ(number->Value(), QVariant(7));
     EXPECT_EQ(choice->row()->text(1), "否");
 
-    ASSERT_TRUE(propertyGridEdit<QLineEdit>(grid, text, [](QLineEdit *e) { e->setText("丙"); }));
-    ASSERT_TRUE(propertyGridEdit<QSpinBox>(grid, number, [](QSpinBox *e) { e->setValue(12); }));
-    ASSERT_TRUE(propertyGridEdit<QComboBox>(grid, choice, [](QComboBox *e) { e->setCurrentIndex(0); }));
+    ASSERT_TRUE(propertyGridEdit<QLineEdit>(grid, text, [](QLineEdit *e) { typeInto(e, QStringLiteral("丙")); }));
+    ASSERT_TRUE(propertyGridEdit<QSpinBox>(grid, number, [](QSpinBox *e) { typeInto(e, QStringLiteral("12")); }));
+    ASSERT_TRUE(propertyGridEdit<QComboBox>(grid, choice, [](QComboBox *e) { chooseComboIndex(e, 0); }));
     ASSERT_EQ(changed.size(), 3);
     EXPECT_EQ(changed[0], text);
     EXPECT_EQ(text->Value(), QVariant("丙"));
@@ -93,7 +96,7 @@ TEST(PropertyGridTest, ReadOnlyItemsRefuseEditsAndButtonsReportTheirItem)
     xtp::PropertyGridCategory *category = grid.AddCategory(QStringLiteral("查询"));
     xtp::PropertyGridItem *fixed = category->AddItem(xtp::PropertyGridItem::Text, QStringLiteral("编号"), "R1", 10);
     fixed->SetReadOnly(true);
-    EXPECT_FALSE(propertyGridEdit<QLineEdit>(grid, fixed, [](QLineEdit *e) { e->setText("x"); }));
+    EXPECT_FALSE(propertyGridEdit<QLineEdit>(grid, fixed, [](QLineEdit *e) { typeInto(e, QStringLiteral("x")); }));
     EXPECT_FALSE(fixed->UserEdit("x"));
     EXPECT_EQ(fixed->Value(), QVariant("R1"));
     EXPECT_EQ(changed.size(), 0);
@@ -102,7 +105,7 @@ TEST(PropertyGridTest, ReadOnlyItemsRefuseEditsAndButtonsReportTheirItem)
     sql->SetHasButton(true);
     auto *button = grid.tree()->findChild<QToolButton *>(QStringLiteral("PropertyGridButton11"));
     ASSERT_NE(button, nullptr);
-    button->click();
+    clickWidget(button);
     ASSERT_EQ(pressed.size(), 1);
     EXPECT_EQ(pressed[0], sql);
     grid.PressButton(fixed); // no button: nothing

@@ -2,6 +2,7 @@
 // the new-tab, right-click and selection events.
 
 #include "platform/xtp/TabWorkspace.h"
+#include "support/WidgetEvents.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -77,7 +78,7 @@ TEST_F(TabWorkspaceTest, TabsCarryTheirChildsTagAndFollowSelection)
     EXPECT_EQ(selected, std::vector<int>({0}));
 
     // Choosing a tab with the mouse is a selection too.
-    tabBar()->setCurrentIndex(1);
+    clickAt(tabBar(), tabBar()->tabRect(1).center());
     EXPECT_EQ(workspace->ActiveChild(), query);
     EXPECT_EQ(selected, std::vector<int>({0, 1}));
 
@@ -121,10 +122,8 @@ TEST_F(TabWorkspaceTest, RightClickNamesTheTabUnderThePointer)
         int index;
     } cases[] = {{tabs->tabRect(1).center(), 1}, {tabs->tabRect(0).center(), 0},
                  {QPoint(tabs->width() - 2, tabs->height() / 2), -1}};
-    for (const auto &c : cases) {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, c.at, tabs->mapToGlobal(c.at));
-        QApplication::sendEvent(tabs, &event);
-    }
+    for (const auto &c : cases)
+        clickAt(tabs, c.at, Qt::RightButton);
     ASSERT_EQ(clicks.size(), std::size(cases));
     for (size_t i = 0; i < clicks.size(); ++i) {
         EXPECT_EQ(clicks[i].first, cases[i].index);

@@ -90,7 +90,7 @@ TEST_F(TaskPanelTest, OnlyEnabledItemsRaiseTheClickAndRightClicksNameTheElement)
     QList<TaskPanelElement *> rights;
     QObject::connect(&panel, &TaskPanel::ItemClick, &panel, [&clicks](TaskPanelItem *item) { clicks << item; });
     QObject::connect(&panel, &TaskPanel::RClick, &panel, [&rights](TaskPanelElement *element) { rights << element; });
-    clickWidget(closed);
+    EXPECT_FALSE(whyUnreachable(closed, closed->rect().center()).isEmpty()); // greyed: no click reaches it
     EXPECT_EQ(clicks.count(), 0);
     clickWidget(open);
     ASSERT_EQ(clicks.count(), 1);

@@ -3,6 +3,7 @@
 // on both engines.
 
 #include "script/Order_cls.h"
+#include "support/WidgetEvents.h"
 #include "script/runtime/RunOrder_Cls.h"
 
 #include "base/Globals.h"
@@ -504,8 +505,8 @@ TEST_P(RunTrainTest, TheFormOfARecordIsFoundByItsKeyword)
             chooser->close();
             return;
         }
-        emit chooser->TVShowVar->itemClicked(chooser->TVShowVar->topLevelItem(pick), 0);
-        chooser->PushButOK->click();
+        clickItem(chooser->TVShowVar, chooser->TVShowVar->model()->index(pick, 0));
+        clickWidget(chooser->PushButOK);
     });
     timer.start();
     const struct
@@ -693,7 +694,7 @@ TEST_P(RunTrainTest, ASecondRunStartedFromAMessageBoxOfTheFirstDoesNothing)
             return;
         ++boxes;
         root.RunTrain(std::make_shared<RunVars_Cls>(), &host, QString()); // returns at once
-        box->button(QMessageBox::Yes)->click();
+        clickWidget(box->button(QMessageBox::Yes));
     });
     timer.start();
     root.RunTrain(std::make_shared<RunVars_Cls>(), &host, QString());

@@ -27,11 +27,15 @@ const Allowed kAllowed[] = {
     {"support/selftest/UserInputRulesTest.cpp", nullptr, "names the patterns it looks for"},
     {"query/windows/SortGroupDesignerTest.cpp", "ComboFields3_Click()",
      "the guard of a list no person can reach without a source"},
+    {"forms/entry/GridDataEditHostTest.cpp", "w->PushButName_Click()",
+     "a panel tagged from code with references no designed form can hold"},
+    {"forms/entry/GridDataEditHostTest.cpp", "w->PushButCommand_Click()",
+     "a panel tagged from code with references no designed form can hold"},
 };
 
 // The forms a person's action must not be stood for with.
 const QRegularExpression kForbidden(
-    QStringLiteral(R"((->|\.)click\(\)|animateClick\(|\b\w+_Click\(\)|emit\s+[\w\->.]+activated\()"));
+    QStringLiteral(R"((->|\.)click\(\)|animateClick\(|(?<!void )\b\w+_Click\(\)|emit\s+[\w\->.]+activated\()"));
 
 bool allowed(const QString &file, const QString &line)
 {
