@@ -220,6 +220,9 @@ qint32 Frm_EditRows::SetViewTable(const std::shared_ptr<FunForm_cls> &pConfig, Q
     const double sheetTwips = twips + kEditRowsSheetExtra;
     fpSpdView->resize(fpSpdView->width(), tw(int(std::lround(sheetTwips))));
     const double windowTwips = sheetTwips + kEditRowsWindowExtra;
+    // The height is the room the pop-up editors need under the sheet: the pane that shows the window
+    // adds its title bar on top of it and may not take it away.
+    setMinimumHeight(tw(int(std::lround(windowTwips))));
     resize(width(), tw(int(std::lround(windowTwips))));
     return qint32(std::lround(windowTwips));
 }
@@ -330,7 +333,11 @@ void Frm_EditRows::openEditor(QWidget *editor, QWidget *textBox, int valueCol, i
     const QRect cell = fpSpdView->cellRect(valueCol, row);
     const QPoint topLeft = fpSpdView->mapTo(this, cell.topLeft());
     const int offset = editor == FrA ? tw(1500) : tw(1000);
-    editor->move(topLeft.x() - offset, topLeft.y() + cell.height());
+    // Under the cell, but never past the window's edges: a cut-off frame would hide its operator
+    // buttons, a cut-off box part of its text.
+    const int left = std::max(0, std::min(topLeft.x() - offset, width() - editor->width()));
+    const int top = std::max(0, std::min(topLeft.y() + cell.height(), height() - editor->height()));
+    editor->move(left, top);
     fpSpdView->setActiveCell(valueCol, row);
     spread::SheetModel &sheet = *fpSpdView->sheet();
     // A cell with an entry seeds the box; on a prompt the box keeps what it held last.

@@ -8,6 +8,7 @@
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
+#include "records/ChildSheetFiles.h"
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
 #include "query/RemindSub_Cls.h"
@@ -192,6 +193,16 @@ QByteArray Frm_DBEdit::recordFileBytes(const QString &fieldName, QString &fileKe
     if (!showShownRecord())
         return QByteArray(); // the shown record has left the set: nothing stored to show
     return m_dataTable->GetBuffe(fieldName, fileKey);
+}
+
+bool Frm_DBEdit::shownRecordHoldsFile(const QString &fieldName)
+{
+    // The list's keys may have moved the data set's current record away from the record the sheet
+    // shows; the file buttons answer for the shown one, which they act on, and the current record stays.
+    const ChildSheetFiles::CurrentRecordKept kept(m_dataTable ? m_dataTable->DataSource : nullptr);
+    if (!m_dataTable || !showShownRecord())
+        return false;
+    return SheetRecordEditor::shownRecordHoldsFile(fieldName);
 }
 
 bool Frm_DBEdit::showShownRecord()

@@ -56,6 +56,7 @@ protected:
     void subSheetClicked(int col, int row) override;
     // The record's files are the list's current row's; a viewed file goes without its key.
     QByteArray recordFileBytes(const QString &fieldName, QString &fileKey) override;
+    bool shownRecordHoldsFile(const QString &fieldName) override;
     QString viewedFileKey(const QString &) const override { return QString(); }
 
 private:

@@ -247,6 +247,8 @@ protected:
     virtual QByteArray recordFileBytes(const QString &fieldName, QString &fileKey);
     // The key handed with a viewed file to the viewer.
     virtual QString viewedFileKey(const QString &fileKey) const { return fileKey; }
+    // Whether the record the sheet shows holds a stored file in the binary field.
+    virtual bool shownRecordHoldsFile(const QString &fieldName);
 
     // Bar builders and the input-event lookup, whose buttons act elsewhere.
     void BuildScrollBar();   // builds the record scroll bar (nothing for a new record)

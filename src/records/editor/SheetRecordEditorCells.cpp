@@ -315,7 +315,20 @@ void SheetRecordEditor::sheetMouseMoved(const QPoint &pos)
     Pic_Option->move(rect.left(), tw(twipsOf(rect.top()) + 30));
     Pic_Option->setProperty("Tag", fieldName);
     Pic_Option->show();
+    // Over the bars that may lie across the cell (the query editor's scroll bar): the buttons just
+    // offered must take the click.
+    Pic_Option->raise();
     enableFileButtons(fieldName);
+}
+
+bool SheetRecordEditor::shownRecordHoldsFile(const QString &fieldName)
+{
+    // A stored file leaves a reference of full length in the field; a shorter value is no file.
+    const ado::RecordsetPtr records = openingRecord();
+    if (!onRow(records))
+        return false;
+    const QVariant value = records->Field(fieldName).Value();
+    return value.toByteArray().size() >= PublicFunction_Bas::kLargeValueRefSize; // Null: empty
 }
 
 void SheetRecordEditor::enableFileButtons(const QString &fieldName)
@@ -323,12 +336,7 @@ void SheetRecordEditor::enableFileButtons(const QString &fieldName)
     bool stored = false;
     if (!isNewRecordState(m_editState)) {
         try {
-            // A stored file leaves a reference of full length in the field; a shorter value is no file.
-            const ado::RecordsetPtr records = openingRecord();
-            if (onRow(records)) {
-                const QVariant value = records->Field(fieldName).Value();
-                stored = value.toByteArray().size() >= PublicFunction_Bas::kLargeValueRefSize; // Null: empty
-            }
+            stored = shownRecordHoldsFile(fieldName);
         } catch (const TrappedError &) {
         } catch (const std::exception &) {
         }

@@ -13,6 +13,7 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "platform/xtp/CommandBar.h"
 #include "query/FunForm_cls.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
@@ -110,6 +111,8 @@ void Frm_Grid::fpSpd_Grid_MouseUp(Qt::MouseButton button, const QPoint &pos)
         if (config->ViewMode != FunForm_cls::ViewModeGrouped) {
             if (button == Qt::RightButton && onHeader)
                 headerSort(cell.col);
+            else if (button == Qt::RightButton && cell.row >= 1 && PopuBar)
+                PopuBar->ShowPopup(fpSpd_Grid->mapToGlobal(pos));
             return;
         }
         if (!cell.isValid() || !isGroupMark(*fpSpd_Grid->sheet(), cell.col, cell.row))

@@ -69,10 +69,22 @@ bool Frm_Grid::treeViewportEvent(QEvent *e)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(e);
     const QPoint at = mouse->position().toPoint();
-    if (e->type() == QEvent::MouseButtonPress)
+    if (e->type() == QEvent::MouseButtonPress) {
         TreeV_MouseDown(vbButton(mouse->button()), vbShift(mouse->modifiers()), at.x(), at.y());
-    else
+    } else {
+        // The tree reports clicks of the left button only; a node clicked with another button is a
+        // node click too, one that acts on nothing but is remembered.
+        if (mouse->button() != Qt::LeftButton) {
+            if (QTreeWidgetItem *node = TreeV->itemAt(at)) {
+                try {
+                    TreeV_NodeClick(node);
+                } catch (const TrappedError &error) {
+                    PublicFunction_Bas::LogError(error, QStringLiteral("in [Frm_Grid:TreeV_NodeClick]"), 1);
+                }
+            }
+        }
         TreeV_MouseUp(vbButton(mouse->button()), vbShift(mouse->modifiers()), at.x(), at.y());
+    }
     return false; // the tree selects and clicks as usual
 }
 

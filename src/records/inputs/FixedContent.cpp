@@ -166,6 +166,9 @@ bool LoadFixedContent(spread::SheetView &sheet, const QString &promptQuery)
     if (!rows)
         return false;
     sheet.setDataSource(rows);
+    // The list is edited in the sheet and stored by its owner's save: an edit must stay in the cell,
+    // not go to the read-only record set, which would refuse it and show the old value again.
+    sheet.setDataWriteBack(false);
     sheet.sheet()->setMaxCols(3);
     return true;
 }

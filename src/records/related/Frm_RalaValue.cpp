@@ -297,6 +297,9 @@ void Frm_RalaValue::fpSpr_View_Change(int col, int row)
             }
             Picdef->show();
             Picdef->raise();
+            // The list takes the focus, as the input panel's box does: the cell's editor closing
+            // would otherwise hand it back to the grid, which hides the panel at once.
+            Txt_Defule->setFocus();
         } else if (text == kRalaNone) {
             sheet.setTag(col, row, QString());
         } else {

@@ -13,6 +13,7 @@
 #include "platform/spread/SheetModel.h"
 #include "script/RunVar_cls.h"
 #include "support/QtPrinters.h"
+#include "support/WidgetEvents.h"
 #include "widgets/SysButtons.h"
 
 #include <QPlainTextEdit>
@@ -175,6 +176,7 @@ TEST(FormulaPaletteTest, NineButtonsFromTheOperatorTreeInsertTheirTexts)
 {
     QWidget strip;
     strip.resize(tw(100), tw(300));
+    strip.show();
     QvButton model(&strip);
     model.setObjectName("QvBut_Aut");
     model.setGeometry(0, 0, tw(300), tw(300));
@@ -192,7 +194,7 @@ TEST(FormulaPaletteTest, NineButtonsFromTheOperatorTreeInsertTheirTexts)
         EXPECT_EQ(button->x(), left);
         EXPECT_FALSE(button->isHidden());
         left = button->x() + button->width() + tw(10);
-        emit button->Click();
+        clickWidget(button);
     }
     EXPECT_EQ(captions, QStringList({"+", "-", "ⅹ", "÷", "和", "   ", "年", "月", "日"}));
     EXPECT_EQ(inserted, QStringList({" + ", " - ", " ⅹ ", " ÷ ", " & ", "     ", "年", "月", "日"}));

@@ -23,13 +23,9 @@ TEST_P(EditRowsScreenshotTest, DockedUnderARecordWindow)
     ASSERT_TRUE(edit);
     enterValue(edit, NameCol, 2, "六角螺栓");
     enterFormula(edit, CountCol, 2, {"[数量]", "ⅹ", "2"});
-    release(edit, DateCol + 3, 2);
-    edit->Txt_account->clear();
-    edit->InsertAtCaret("[日期]", 0);
-    edit->InsertAtCaret(" + ", 0);
-    edit->InsertAtCaret("1", 0);
-    edit->InsertAtCaret("年", 0);
+    composeFormula(edit, DateCol, 2, {"[日期]", "+", "1", "年"});
     ASSERT_TRUE(edit->FrA->isVisible());
+    EXPECT_EQ(edit->Txt_account->toPlainText(), "[日期] + 1年");
     QCoreApplication::processEvents();
 
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");

@@ -187,10 +187,11 @@ TEST_P(EditRowsLayoutTest, TheSheetFillsTheWidthAndTheButtonBarTakesTheRest)
 TEST_P(EditRowsLayoutTest, BeforeItIsSetUpTheButtonsDoNothing)
 {
     Frm_EditRows edit;
-    emit edit.QvBut_OK->Click();
+    edit.show();
+    clickWidget(edit.QvBut_OK);
     edit.QvBut_DBSave->setEnabled(true);
-    emit edit.QvBut_DBSave->Click();
-    emit edit.QvBut_SElCheck->Click();
+    clickWidget(edit.QvBut_DBSave);
+    clickWidget(edit.QvBut_SElCheck);
     EXPECT_TRUE(log.isEmpty());
     EXPECT_TRUE(edit.QvBut_DBSave->isEnabled());
     EXPECT_EQ(edit.QvBut_Aut.size(), 10);
@@ -237,15 +238,20 @@ TEST_P(EditRowsMouseTest, EachCellKindAnswersTheButtonReleasedOverIt)
         {"middle on the formula picture", CountCol + 3, 2, Qt::MiddleButton, FormulaFrame, "名称="},
         {"left on a value cell", CountCol + 1, 2, Qt::LeftButton, Nothing, "名称="},
     };
+    // Each case with the value box open before, then with the formula frame open before (both
+    // opened on the date's block, whose editors stand clear of the cells clicked).
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        edit->PicInput_->show();
-        edit->FrA->show();
-        release(edit, c.col, c.row, c.button);
-        EXPECT_EQ(edit->PicInput_->isVisible(), c.opens == InputBox);
-        EXPECT_EQ(edit->FrA->isVisible(), c.opens == FormulaFrame);
-        EXPECT_EQ(edit->fpSpdView->activeCol(), c.opens == InputBox ? c.col - 1 : c.opens == FormulaFrame ? c.col - 2 : c.col);
-        EXPECT_EQ(edit->fpSpdView->sheet()->text(NameCol, 2), c.text);
+        for (const int opener : {DateCol + 2, DateCol + 3}) {
+            SCOPED_TRACE(std::string(c.name) + (opener == DateCol + 2 ? ", box open" : ", frame open"));
+            release(edit, opener, 2);
+            ASSERT_TRUE(opener == DateCol + 2 ? edit->PicInput_->isVisible() : edit->FrA->isVisible());
+            release(edit, c.col, c.row, c.button);
+            EXPECT_EQ(edit->PicInput_->isVisible(), c.opens == InputBox);
+            EXPECT_EQ(edit->FrA->isVisible(), c.opens == FormulaFrame);
+            EXPECT_EQ(edit->fpSpdView->activeCol(),
+                      c.opens == InputBox ? c.col - 1 : c.opens == FormulaFrame ? c.col - 2 : c.col);
+            EXPECT_EQ(edit->fpSpdView->sheet()->text(NameCol, 2), c.text);
+        }
     }
     // The editors open under their value cell, the box 1000 twips and the frame 1500 to its left.
     release(edit, CountCol + 2, 2);
@@ -291,7 +297,7 @@ TEST_P(EditRowsMouseTest, ABoxOpenedOnAPromptKeepsItsLastTextAndAnEntrySeedsIt)
 {
     enterValue(edit, NameCol, 2, "螺丝");
     release(edit, CountCol + 2, 2);
-    edit->Txt_Input->setText("未确定");
+    typeInto(edit->Txt_Input, "未确定");
     release(edit, DateCol + 2, 2); // a prompt
     EXPECT_EQ(edit->Txt_Input->text(), "未确定");
     release(edit, NameCol + 2, 2); // an entry
@@ -300,7 +306,7 @@ TEST_P(EditRowsMouseTest, ABoxOpenedOnAPromptKeepsItsLastTextAndAnEntrySeedsIt)
     enterFormula(edit, CountCol, 2, {"[数量]", "+", "1"});
     release(edit, DateCol + 3, 2);
     EXPECT_EQ(edit->Txt_account->toPlainText(), "[数量] + 1");
-    edit->Txt_account->setPlainText("  [日期] ");
+    typeInto(edit->Txt_account, "  [日期] ");
     release(edit, CountCol + 3, 2);
     EXPECT_EQ(edit->Txt_account->toPlainText(), "[数量] + 1");
     release(edit, DateCol + 3, 2);
@@ -316,7 +322,8 @@ TEST_P(EditRowsMouseTest, TheFormulaListIsFilledOnceAfterEachSetUp)
     EXPECT_EQ(edit->ImgComb_Fields->findText("[图片]"), -1);
     EXPECT_EQ(edit->ImgComb_Fields->itemData(edit->ImgComb_Fields->findText("[数量]")).toString(), "Field_USE1.SL");
     enterValue(edit, NameCol, 2, "螺丝");
-    edit->Txt_account->setPlainText(QString(2100, u'x'));
+    release(edit, CountCol + 3, 2);
+    typeInto(edit->Txt_account, QString(2100, u'x'));
     EXPECT_EQ(edit->Txt_account->toPlainText().size(), 2000);
 
     // Set up again, for this or another record window: the entries and the list go, the boxes keep
@@ -338,10 +345,8 @@ TEST_P(EditRowsMouseTest, ThePointerIsAnArrowOverPictureCells)
     } cases[] = {{NameCol + 2, true}, {NameCol + 1, false}, {DateCol + 3, true}, {NameCol, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.col);
-        const QPointF at = view->viewport()->mapFrom(view, view->cellRect(c.col, 2).center());
-        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
+        const QPoint at = view->viewport()->mapFrom(view, view->cellRect(c.col, 2).center());
+        sendMouse(view->viewport(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         EXPECT_EQ(view->viewport()->testAttribute(Qt::WA_SetCursor) && view->viewport()->cursor().shape() == Qt::ArrowCursor,
                   c.arrow);
     }
@@ -372,13 +377,13 @@ TEST_P(EditRowsMouseTest, EntriesThatDoNotSuitTheirFieldOrTheScriptAreRefused)
         release(edit, c.col + 1, 2, Qt::RightButton);
         if (c.formula) {
             release(edit, c.col + 3, 2);
-            edit->Txt_account->setPlainText(QString::fromUtf8(c.text));
+            typeInto(edit->Txt_account, QString::fromUtf8(c.text));
             pressEnter(edit->Txt_account);
             EXPECT_EQ(edit->FrA->isVisible(), !c.taken);
         } else {
             release(edit, c.col + 2, 2);
-            edit->Txt_Input->setText(QString::fromUtf8(c.text));
-            emit edit->QvButInputOK->Click();
+            typeInto(edit->Txt_Input, QString::fromUtf8(c.text));
+            clickWidget(edit->QvButInputOK);
             EXPECT_EQ(edit->PicInput_->isVisible(), !c.taken);
         }
         const spread::SheetModel &sheet = *edit->fpSpdView->sheet();
@@ -432,7 +437,7 @@ TEST_P(EditRowsRunTest, BrowseModeChangesEveryLoadedRecordAndSavingStoresThem)
     enterValue(edit, NameCol, 2, "螺丝");
     enterFormula(edit, CountCol, 2, {"[数量]", "ⅹ", "2"});
     enterFormula(edit, DateCol, 2, {"[日期]", "+", "1", "年"});
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
 
     EXPECT_TRUE(messages->notices.isEmpty()) << messages->noticeLines().join("\n").toStdString();
     EXPECT_EQ(loadedRecords(grid), QStringList({"螺丝|2|2025-02-28", "螺丝|4|", "螺丝|6|2025-02-28"}));
@@ -451,7 +456,7 @@ TEST_P(EditRowsRunTest, BrowseModeChangesEveryLoadedRecordAndSavingStoresThem)
     EXPECT_EQ(grid->QvPBar->Value(), 0);
 
     log.clear();
-    emit edit->QvBut_DBSave->Click();
+    clickWidget(edit->QvBut_DBSave);
     EXPECT_EQ(storedRecords(), QStringList({"螺丝|2|2025-02-28", "螺丝|4|", "螺丝|6|2025-02-28"}));
     EXPECT_EQ(auditRows(), QStringList({"螺丝", "螺丝", "螺丝"}));
     EXPECT_EQ(log, QStringList({"1:保存【物品】修改"}));
@@ -461,7 +466,7 @@ TEST_P(EditRowsRunTest, BrowseModeChangesEveryLoadedRecordAndSavingStoresThem)
     release(edit, NameCol + 1, 2, Qt::RightButton);
     enterFormula(edit, NameCol, 2, {"[名称]", "和", "号"});
     release(edit, DateCol + 1, 2, Qt::RightButton);
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
     EXPECT_EQ(loadedRecords(grid), QStringList({"螺丝号|12|2025-02-28", "螺丝号|4|2025-02-28", "螺丝号|8|"}));
 }
 
@@ -473,7 +478,7 @@ TEST_P(EditRowsRunTest, AFormulaOfOneFieldCopiesItsValueAndAnEmptyValueEmptiesTh
     ASSERT_TRUE(edit);
     enterFormula(edit, CountCol, 2, {"[数量]"});
     enterValue(edit, NameCol, 2, "");
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
     EXPECT_EQ(loadedRecords(grid), QStringList({"|1|2024-03-01", "|2|", "|3|2024-03-01"}));
 }
 
@@ -483,7 +488,7 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
     ASSERT_TRUE(grid);
     Frm_EditRows *edit = openBatch(grid);
     ASSERT_TRUE(edit);
-    emit edit->QvBut_SElCheck->Click();
+    clickWidget(edit->QvBut_SElCheck);
     ASSERT_EQ(grid->FormConfig()->ViewMode, FunForm_cls::ViewModeSelect);
     spread::SheetModel &rows = *grid->fpSpd_Grid->sheet();
     ASSERT_EQ(rows.maxRows(), 3);
@@ -518,7 +523,7 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
             rows.setCellType(1, row, spread::CellType::CheckBox);
             rows.setValue(1, row, 0);
             if (tick == "x") {
-                emit grid->fpSpd_Grid->cellClicked(1, row);
+                clickCell(grid->fpSpd_Grid, 1, row);
             } else if (!tick.isEmpty()) {
                 rows.setCellType(1, row, spread::CellType::Edit);
                 rows.setText(1, row, tick);
@@ -526,11 +531,14 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
         }
         values.clear();
         log.clear();
-        QApplication::processEvents();
+        // The set-up's repaints are done first (one may post another).
+        for (int round = 0; round < 3; ++round)
+            QApplication::processEvents();
         gridPaints = 0;
-        emit edit->QvBut_OK->Click();
-        // The walk moves the grid's active row without painting the grid at each move.
-        EXPECT_EQ(gridPaints, 0);
+        clickWidget(edit->QvBut_OK);
+        // The walk moves the grid's active row without painting the grid at each move; the click
+        // that takes the focus from the grid repaints it once.
+        EXPECT_LE(gridPaints, 1);
         QList<int> changed;
         for (int row = 1; row <= 3; ++row)
             for (const QString &record : loadedRecords(grid))
@@ -557,20 +565,20 @@ TEST_P(EditRowsRunTest, NoRecordsRunNothingAndStillLog)
     for (const bool select : {false, true}) {
         SCOPED_TRACE(select ? "select mode" : "browse mode");
         if (select)
-            emit edit->QvBut_SElCheck->Click();
+            clickWidget(edit->QvBut_SElCheck);
         log.clear();
-        emit edit->QvBut_OK->Click();
+        clickWidget(edit->QvBut_OK);
         EXPECT_TRUE(messages->notices.isEmpty());
         EXPECT_EQ(batchLog().size(), 1);
         EXPECT_TRUE(edit->QvBut_DBSave->isEnabled());
-        emit edit->QvBut_DBSave->Click(); // nothing to save: the button stays
+        clickWidget(edit->QvBut_DBSave); // nothing to save: the button stays
         EXPECT_TRUE(edit->QvBut_DBSave->isEnabled());
     }
     // No entry at all: nothing built, the log says so, the save button stays as it was.
     release(edit, CountCol + 1, 2, Qt::RightButton);
     edit->QvBut_DBSave->setEnabled(false);
     log.clear();
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
     EXPECT_EQ(batchLog(), QStringList({"1:执行批量修改【】"}));
     EXPECT_FALSE(edit->QvBut_DBSave->isEnabled());
 }
@@ -587,11 +595,11 @@ TEST_P(EditRowsRunTest, WhileARunGoesTheButtonsDoNothing)
     bool pressedWhileRunning = false;
     QTimer::singleShot(0, edit, [edit, &pressedWhileRunning] {
         pressedWhileRunning = edit->IsRunning();
-        emit edit->QvBut_OK->Click();
-        emit edit->QvBut_DBSave->Click();
-        emit edit->QvBut_SElCheck->Click();
+        clickWidget(edit->QvBut_OK);
+        clickWidget(edit->QvBut_DBSave);
+        clickWidget(edit->QvBut_SElCheck);
     });
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
     EXPECT_TRUE(pressedWhileRunning);
     EXPECT_EQ(loadedRecords(grid), QStringList({"名称1|2|2024-03-01", "名称2|4|", "名称3|6|2024-03-01"}));
     EXPECT_EQ(storedRecords()[1], "名称2|2|");
@@ -607,13 +615,13 @@ TEST_P(EditRowsRunTest, AReadOnlyRecordWindowNeitherRunsNorSaves)
     Frm_EditRows *edit = openBatch(grid);
     ASSERT_TRUE(edit);
     enterValue(edit, CountCol, 2, "9");
-    emit edit->QvBut_OK->Click();
+    clickWidget(edit->QvBut_OK);
     EXPECT_TRUE(batchLog().isEmpty());
     EXPECT_EQ(loadedRecords(grid), QStringList({"名称1|1|2024-03-01", "名称2|2|", "名称3|3|2024-03-01"}));
     grid->FormConfig()->DataSet->MoveFirst();
     grid->FormConfig()->DataSet->Field("SL").setValue(9);
     edit->QvBut_DBSave->setEnabled(true);
-    emit edit->QvBut_DBSave->Click();
+    clickWidget(edit->QvBut_DBSave);
     EXPECT_EQ(storedRecords()[0], "名称1|1|2024-03-01");
 }
 
@@ -624,10 +632,10 @@ TEST_P(EditRowsRunTest, SelectRowsTwiceGoesBackToBrowsing)
     Frm_EditRows *edit = openBatch(grid);
     ASSERT_TRUE(edit);
     const int columns = grid->fpSpd_Grid->sheet()->maxCols();
-    emit edit->QvBut_SElCheck->Click();
+    clickWidget(edit->QvBut_SElCheck);
     EXPECT_EQ(grid->FormConfig()->ViewMode, FunForm_cls::ViewModeSelect);
     EXPECT_EQ(grid->fpSpd_Grid->sheet()->maxCols(), columns + 1);
-    emit edit->QvBut_SElCheck->Click();
+    clickWidget(edit->QvBut_SElCheck);
     EXPECT_EQ(grid->FormConfig()->ViewMode, FunForm_cls::ViewModeBrowse);
     EXPECT_EQ(grid->fpSpd_Grid->sheet()->maxCols(), columns);
 }

@@ -4,6 +4,7 @@
 // 数量, 日期 and a picture field) opened from the dispatcher, and "批量修改" docking the one batch
 // window in the main window's pane. Balloons and notices are recorded, and so is the user log.
 
+#include "records/grid/ClickHelpers.h"
 #include "records/grid/RecordWindowTest.h"
 
 #include "base/UserLog.h"
@@ -100,40 +101,35 @@ protected:
         return pane ? qobject_cast<Frm_EditRows *>(pane->AttachedWindow()) : nullptr;
     }
 
-    // A press and release of the button on the sheet's cell, as the mouse gives them.
+    // A click with the button on the sheet's cell.
     static void release(Frm_EditRows *edit, int col, int row, Qt::MouseButton button = Qt::LeftButton)
     {
-        spread::SheetView *view = edit->fpSpdView;
-        const QRect cell = view->cellRect(col, row);
-        ASSERT_FALSE(cell.isEmpty()) << col << "," << row;
-        const QPointF at = view->viewport()->mapFrom(view, cell.center());
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button,
-                              type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(view->viewport(), &event);
-        }
+        ASSERT_TRUE(clickCell(edit->fpSpdView, col, row, button)) << col << "," << row;
     }
 
-    static void pressEnter(QWidget *box)
-    {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box, &press);
-    }
+    static void pressEnter(QWidget *box) { pressKey(box, Qt::Key_Return); }
 
     // Types a value for the field of the block and confirms it with Enter.
     static void enterValue(Frm_EditRows *edit, int blockCol, int row, const QString &value)
     {
         release(edit, blockCol + 2, row);
-        edit->Txt_Input->setText(value);
+        typeInto(edit->Txt_Input, value);
         pressEnter(edit->Txt_Input);
     }
 
     // Composes a formula for the field of the block from the list's items and the palette's
-    // buttons (the pieces that name one), typed text otherwise; confirms it with the button.
+    // buttons (the pieces that name one), typed at the end of the box otherwise; confirms it with
+    // the button.
     static void enterFormula(Frm_EditRows *edit, int blockCol, int row, const QStringList &pieces)
     {
+        composeFormula(edit, blockCol, row, pieces);
+        clickWidget(edit->QvButAtuOK);
+    }
+    // The same, the frame left open without confirming.
+    static void composeFormula(Frm_EditRows *edit, int blockCol, int row, const QStringList &pieces)
+    {
         release(edit, blockCol + 3, row);
-        edit->Txt_account->clear();
+        typeInto(edit->Txt_account, QString());
         for (const QString &piece : pieces) {
             const int item = edit->ImgComb_Fields->findText(piece);
             QvButton *button = nullptr;
@@ -141,15 +137,15 @@ protected:
                 if (b->Caption() == piece)
                     button = b;
             if (item >= 0) {
-                edit->ImgComb_Fields->setCurrentIndex(item);
-                emit edit->ImgComb_Fields->activated(item);
+                chooseComboIndex(edit->ImgComb_Fields, item);
             } else if (button) {
-                emit button->Click();
+                clickWidget(button);
             } else {
-                edit->Txt_account->setPlainText(edit->Txt_account->toPlainText() + piece);
+                clickWidget(edit->Txt_account);
+                pressKey(edit->Txt_account, Qt::Key_End, Qt::ControlModifier);
+                typeKeys(edit->Txt_account, piece);
             }
         }
-        emit edit->QvButAtuOK->Click();
     }
 
     // "MC|SL|RQ" of each record of the window's data set, sorted (a server keeps no order).

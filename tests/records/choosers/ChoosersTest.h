@@ -5,6 +5,8 @@
 // stand-in that records the calls the windows make on it by name, and the user log table.
 
 #include "records/grid/RecordWindowMessagesTest.h"
+#include "records/grid/ClickHelpers.h"
+#include "records/grid/FrmGridTestAccess.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
@@ -13,6 +15,9 @@
 #include "records/RecordsWindows.h"
 #include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
+#include "support/WidgetEvents.h"
+
+#include "controls/QvButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -152,16 +157,37 @@ protected:
         return keys;
     }
 
+    // Clicks the entry of the key in the tree (at any level), as a person picks it.
     static void select(QTreeWidget &tree, const QString &key)
     {
         for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
             if ((*it)->data(0, Qt::UserRole).toString() == key) {
-                tree.setCurrentItem(*it);
-                (*it)->setSelected(true);
+                clickTreeItem(&tree, *it);
                 return;
             }
         }
         ADD_FAILURE() << "no entry " << key.toStdString();
+    }
+
+    // The record window's icon button whose tip reads `tip`, once its bars are built.
+    static QvButton *optionButton(Frm_Grid *window, const QString &tip)
+    {
+        for (QvButton *button : window->QvBut_Option) {
+            if (button->toolTip() == tip)
+                return button;
+        }
+        ADD_FAILURE() << "no button " << tip.toStdString();
+        return nullptr;
+    }
+
+    // A ledger window opened, shown and with its command bars built, as its user finds it.
+    Frm_Grid *showLedger()
+    {
+        Frm_Grid *window = openLedger();
+        window->resize(1000, 700);
+        window->show();
+        FrmGridTestAccess::timerTick(window);
+        return window;
     }
 
     static void screenshot(QWidget *window, const QString &name)

@@ -50,18 +50,19 @@ TEST_P(ColumnChooserTest, TheMovesKeepEachKeyInOneTreeAndTheTextsAsTheyWere)
     Frm_ShowHidtField w;
     ASSERT_TRUE(w.SetViewField1("USE1", QString()));
     ASSERT_EQ(treeText(*w.TrResource), "USE1:物品[ID_XH,MC,SL,RQ,TP]");
+    w.show();
 
     // Nothing selected, then a table entry: nothing moves.
-    w.QvButRight->click();
+    clickWidget(w.QvButRight);
     select(*w.TrResource, "USE1");
-    w.QvButRight->click();
+    clickWidget(w.QvButRight);
     EXPECT_EQ(w.TrView->topLevelItemCount(), 0);
 
     // A view name with a bracket of its own comes back as it was.
     w.TrResource->topLevelItem(0)->child(1)->setText(0, "名称(全)");
     for (const char *key : {"MC", "SL", "TP"}) {
         select(*w.TrResource, key);
-        w.QvButRight->click();
+        clickWidget(w.QvButRight);
     }
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.MC", "USE1.SL", "USE1.TP"}));
     EXPECT_EQ(w.TrView->topLevelItem(0)->text(0), "名称(全)(物品)");
@@ -69,18 +70,18 @@ TEST_P(ColumnChooserTest, TheMovesKeepEachKeyInOneTreeAndTheTextsAsTheyWere)
 
     // The first cannot go up, the last cannot go down; a move keeps the field selected.
     select(*w.TrView, "MC");
-    w.QvButUp->click();
+    clickWidget(w.QvButUp);
     select(*w.TrView, "TP");
-    w.QvButDown->click();
+    clickWidget(w.QvButDown);
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.MC", "USE1.SL", "USE1.TP"}));
-    w.QvButUp->click();
+    clickWidget(w.QvButUp);
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.MC", "USE1.TP", "USE1.SL"}));
     EXPECT_EQ(ColumnChooserBase::EntryKey(w.TrView->currentItem()), "TP");
-    w.QvButUp->click();
+    clickWidget(w.QvButUp);
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.TP", "USE1.MC", "USE1.SL"}));
 
     select(*w.TrView, "MC");
-    w.QvButLeft->click();
+    clickWidget(w.QvButLeft);
     EXPECT_EQ(treeText(*w.TrResource), "USE1:物品[ID_XH,RQ,MC]");
     EXPECT_EQ(w.TrResource->topLevelItem(0)->child(2)->text(0), "名称(全)");
 
@@ -88,10 +89,11 @@ TEST_P(ColumnChooserTest, TheMovesKeepEachKeyInOneTreeAndTheTextsAsTheyWere)
     ASSERT_TRUE(w.AddToSelected("USE5", "CKMC", "仓库名(仓库)"));
     EXPECT_FALSE(w.AddToSelected("USE5", "CKMC", "仓库名(仓库)")) << "a key stands once in a tree";
     select(*w.TrView, "CKMC");
-    w.QvButLeft->click();
+    clickWidget(w.QvButLeft);
     EXPECT_EQ(treeText(*w.TrResource), "USE1:物品[ID_XH,RQ,MC] USE5:仓库[CKMC]");
     EXPECT_EQ(w.TrResource->topLevelItem(1)->child(0)->text(0), "仓库名");
     EXPECT_TRUE(w.TrResource->topLevelItem(1)->isExpanded());
+    w.close();
 }
 
 TEST_P(ColumnChooserTest, TheSelectListNamesEachLedgerOnce)
@@ -166,13 +168,15 @@ TEST_P(ColumnChooserTest, TheDetailLoaderOffersHiddenFieldsUnderTheirLedger)
     ASSERT_TRUE(data->GetData(QString(), false, false, QString()));
     Frm_ShowHidtField w;
     ASSERT_TRUE(w.SetViewFieldByTableData(data));
+    w.show();
     EXPECT_EQ(treeText(*w.TrResource), "USE1:物品[RQ]");
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.ID_XH", "USE1.MC", "USE1.SL", "USE1.TP"}));
     // The hidden field can be chosen.
     select(*w.TrResource, "RQ");
-    w.QvButRight->click();
+    clickWidget(w.QvButRight);
     EXPECT_EQ(chosen(*w.TrView).last(), "USE1.RQ");
     EXPECT_EQ(w.TrView->topLevelItem(4)->text(0), "日期(物品)");
+    w.close();
 }
 
 TEST_P(ColumnChooserTest, ALedgerMissingFromTheCatalogueEndsTheLoaderWithItsError)
@@ -202,8 +206,9 @@ TEST_P(ColumnChooserTest, ALoaderOnAnOpenInstanceKeepsTheChosenFields)
     EXPECT_EQ(Frm_ShowHidtField::instance(), w) << "one shared instance";
     screenshot(w, "Frm_ShowHidtField");
 
-    // Unloaded, it starts empty.
-    w->close();
+    // Closed with its own button, it starts empty.
+    clickWidget(w->QvButClose);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->TrView->topLevelItemCount(), 0);
     EXPECT_EQ(w->FartherForm(), nullptr);
     delete w;
@@ -238,56 +243,83 @@ TEST_P(ColumnChooserTest, TheApplyHandsTheListsToTheOpenerAndKeepsTheWindowOpen)
         w.AddToSelected("USE1", "MC", "名称(物品)");
         w.AddToSelected("USE5", "CKMC", "仓库名(仓库)");
         w.show();
-        w.QvButApply->click();
+        clickWidget(w.QvButApply);
         EXPECT_EQ(opener.calls, QStringList{c.call});
         EXPECT_EQ(balloons(), c.balloons);
         EXPECT_EQ(userLog(), c.log);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.TrView->topLevelItemCount(), 2);
+        w.close();
     }
 
     ChooserOpenerStandIn opener;
     Frm_ShowHidtField w;
     w.AddToSelected("USE1", "MC", "名称(物品)");
-    w.QvButApply->click();
+    w.show();
+    clickWidget(w.QvButApply);
     EXPECT_TRUE(opener.calls.isEmpty()) << "no opener, nothing happens";
     w.setFartherForm(&opener);
     delete w.TrView->topLevelItem(0);
     messages->tips.clear();
-    w.QvButApply->click();
+    clickWidget(w.QvButApply);
     EXPECT_TRUE(opener.calls.isEmpty());
     EXPECT_EQ(balloons(), QStringList{"2|没有检测到栏目设置项,请选择栏目到右边窗口中."});
+    w.close();
 }
 
-TEST_P(ColumnChooserTest, AnApplyOnARecordWindowReadsItsColumnsAgain)
+// The whole path with the mouse: the record window's column button opens the chooser on its columns,
+// every field goes back, two come over in a new order, the apply shows them in the grid and stores
+// them as the window's view, and a window opened afterwards shows them too.
+TEST_P(ColumnChooserTest, ColumnsChosenWithTheMouseShowInTheRecordWindowAndAreStored)
 {
+    const auto shownColumns = [](Frm_Grid *grid) {
+        const spread::SheetModel *sheet = grid->fpSpd_Grid->sheet();
+        QStringList shown;
+        for (int col = 1; col <= sheet->maxCols(); ++col)
+            if (!sheet->isColHidden(col))
+                shown << sheet->colDataField(col).toUpper();
+        return shown;
+    };
     insertRows(2);
-    Frm_Grid *window = openLedger();
-    window->ActionaFunbyID(54, false);
+    Frm_Grid *window = showLedger();
+    ASSERT_TRUE(clickWidget(optionButton(window, "栏目设定")));
     Frm_ShowHidtField *w = Frm_ShowHidtField::instance();
     ASSERT_TRUE(w->isVisible());
     ASSERT_EQ(w->FartherForm(), window);
-    while (w->TrView->topLevelItemCount() > 0) {
-        w->TrView->setCurrentItem(w->TrView->topLevelItem(0));
-        w->TrView->topLevelItem(0)->setSelected(true);
-        w->QvButLeft->click();
+    // The window's shown columns come chosen, in their order.
+    QStringList before;
+    for (const QString &column : shownColumns(window))
+        before << "USE1." + column;
+    EXPECT_EQ(chosen(*w->TrView), before);
+    for (int guard = 10; w->TrView->topLevelItemCount() > 0 && guard > 0; --guard) {
+        select(*w->TrView, ColumnChooserBase::EntryKey(w->TrView->topLevelItem(0)));
+        clickWidget(w->QvButLeft);
     }
-    select(*w->TrResource, "SL");
-    w->QvButRight->click();
-    select(*w->TrResource, "MC");
-    w->QvButRight->click();
-    w->QvButApply->click();
+    ASSERT_EQ(w->TrView->topLevelItemCount(), 0);
+    for (const char *key : {"MC", "RQ", "SL"}) {
+        select(*w->TrResource, key);
+        clickWidget(w->QvButRight);
+    }
+    // The date goes back, the quantity up before the name.
+    select(*w->TrView, "RQ");
+    clickWidget(w->QvButLeft);
+    select(*w->TrView, "SL");
+    clickWidget(w->QvButUp);
+    EXPECT_EQ(chosen(*w->TrView), QStringList({"USE1.SL", "USE1.MC"}));
+    clickWidget(w->QvButApply);
     window->waitForCount();
 
-    const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-    QStringList shown;
-    for (int col = 1; col <= sheet->maxCols(); ++col)
-        if (!sheet->isColHidden(col))
-            shown << sheet->colDataField(col).toUpper();
-    EXPECT_EQ(shown, QStringList({"SL", "MC"}));
+    EXPECT_EQ(shownColumns(window), QStringList({"SL", "MC"}));
+    EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 2);
+    EXPECT_EQ(scalar("SELECT SSQL FROM TSysDBSelect WHERE SType = '9'").toString(), "USE1.[SL],USE1.[MC]");
     EXPECT_EQ(userLog().filter("保存栏目设置"), QStringList{"保存栏目设置【" + window->windowTitle() + "】"});
-    w->close();
+    EXPECT_TRUE(w->isVisible()) << "the chooser stays open after an apply";
+    clickWidget(w->QvButClose);
+    EXPECT_FALSE(w->isVisible());
     delete w;
+
+    Frm_Grid *next = openLedger();
+    EXPECT_EQ(shownColumns(next), QStringList({"SL", "MC"}));
 }
 
 TEST_P(ColumnChooserTest, TheQueryChooserOffersParentsAndChildrenAndClosesOnAcceptance)
@@ -306,25 +338,24 @@ TEST_P(ColumnChooserTest, TheQueryChooserOffersParentsAndChildrenAndClosesOnAcce
     EXPECT_EQ(chosen(*w.TrView), QStringList({"USE1.MC", "USE6.MXMC"}));
 
     // A choice in the ledger list empties the selection.
-    w.ImgComb_Tables->setCurrentIndex(DialogCombos::indexOfKey(*w.ImgComb_Tables, "USE6"));
-    w.ImgComb_Tables_Click();
+    w.show();
+    chooseComboIndex(w.ImgComb_Tables, DialogCombos::indexOfKey(*w.ImgComb_Tables, "USE6"));
     EXPECT_EQ(treeText(*w.TrResource), "USE6:明细[MX_XH,MXMC,P_ID] USE1:物品[ID_XH,MC,SL,RQ,TP]");
     EXPECT_EQ(w.TrView->topLevelItemCount(), 0);
 
     ChooserOpenerStandIn opener;
     opener.answer = false;
     w.setFartherForm(&opener);
-    w.show();
     screenshot(&w, "Frm_SelectField");
     select(*w.TrResource, "MC");
-    w.QvButRight->click();
-    w.QvButApply->click();
+    clickWidget(w.QvButRight);
+    clickWidget(w.QvButApply);
     // The main ledger is the one chosen in the list, though none of its fields is.
     EXPECT_EQ(opener.calls, QStringList{"SaveSelectSQL(USE1.[MC]|USE1|USE6)"});
     EXPECT_EQ(balloons(), QStringList{"2|保存失败."});
     EXPECT_TRUE(w.isVisible());
     opener.answer = true;
-    w.QvButApply->click();
+    clickWidget(w.QvButApply);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(userLog().isEmpty());
 }
@@ -334,13 +365,14 @@ TEST_P(ColumnChooserTest, ALedgerThatCannotBeShownSaysSoAfterItsError)
     // A relation to a parent that is no longer in the catalogue.
     relate("GONE", "G_XH", "USE6", "MXMC");
     Frm_SelectField w;
-    w.ImgComb_Tables->setCurrentIndex(DialogCombos::indexOfKey(*w.ImgComb_Tables, "USE6"));
-    w.ImgComb_Tables_Click();
+    w.show();
+    chooseComboIndex(w.ImgComb_Tables, DialogCombos::indexOfKey(*w.ImgComb_Tables, "USE6"));
     EXPECT_EQ(messages->questions.size(), 1) << "the error is shown";
     EXPECT_EQ(balloons(), QStringList{"0|不能显示栏目，系统错误"});
     const QStringList logged = errorLog();
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith("1|") && logged[0].contains("USE6")) << logged[0].toStdString();
+    w.close();
 }
 
 TEST_P(ColumnChooserTest, APromptSQLChoosesItsLedgerFields)

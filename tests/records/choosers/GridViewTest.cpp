@@ -129,7 +129,7 @@ TEST_P(GridViewTest, TheViewShowsTheLedgersColumnsWithTheirCaptionsAndWidths)
     EXPECT_EQ(sheet->text(columnOf(view, "MC"), 0), "名称");
     EXPECT_TRUE(sheet->isLocked(columnOf(view, "MC"), 1));
     screenshot(&view, "Frm_GridView");
-    view.close();
+    clickWidget(view.QvBut_cancel);
 
     Frm_GridView other;
     other.SetConfig(detailData("TSysUserLog"));
@@ -146,21 +146,22 @@ TEST_P(GridViewTest, ColumnsChosenInTheChooserStayForTheNextShowing)
         EXPECT_EQ(treeText(*chooser->TrResource), "USE1:物品[RQ]");
         for (const char *key : {"ID_XH", "TP", "MC"}) {
             select(*chooser->TrView, key);
-            chooser->QvButLeft->click();
+            clickWidget(chooser->QvButLeft);
         }
-        chooser->QvButApply->click();
-        chooser->close();
+        clickWidget(chooser->QvButApply);
+        clickWidget(chooser->QvButClose);
     });
-    view.QvBut_Option[4]->click();
+    clickWidget(view.QvBut_Option[4]);
     EXPECT_EQ(view.ChosenColumns(), "USE1.[SL]");
     EXPECT_EQ(shownColumns(view), QStringList({"SL"}));
     EXPECT_EQ(userLog().filter("保存栏目设置"), QStringList{"保存栏目设置【明细信息】"});
-    view.close();
+    clickWidget(view.QvBut_cancel);
 
     view.SetConfig(detailData());
     view.show();
     EXPECT_EQ(shownColumns(view), QStringList({"SL"}));
     EXPECT_EQ(view.fpSpd_Grid->sheet()->maxRows(), 3);
+    clickWidget(view.QvBut_cancel);
 }
 
 TEST_P(GridViewTest, EachExportKindIsWrittenAndReadsBack)
@@ -213,7 +214,7 @@ TEST_P(GridViewTest, EachExportKindIsWrittenAndReadsBack)
         const QString path = folder.filePath(c.name);
         answer = FileChoice{path, c.filter};
 
-        view.QvBut_Option[0]->click();
+        clickWidget(view.QvBut_Option[0]);
 
         ASSERT_TRUE(QFile::exists(path));
         c.check(path);
@@ -227,7 +228,7 @@ TEST_P(GridViewTest, EachExportKindIsWrittenAndReadsBack)
 
     MessageBoxService::clear();
     answer = FileChoice{};
-    view.RunCommand(Frm_GridView::CommandExport);
+    clickWidget(view.QvBut_Option[0]);
     EXPECT_EQ(boxes(), QStringList()) << "a cancelled save ends silently";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 5);
 }
@@ -241,22 +242,26 @@ TEST_P(GridViewTest, PrintingStoresNoSettingsAndTheMailWindowGetsTheGrid)
     bool previewed = false;
     answerModal<Frm_GridPrint>([&previewed](Frm_GridPrint *preview) {
         previewed = true;
-        preview->ActionByID(107); // closed by its own close button
+        // "关闭"
+        for (QvButton *button : preview->QvBut_Option) {
+            if (button->property("Tag").toString() == "107")
+                clickWidget(button);
+        }
     });
-    view.QvBut_Option[1]->click();
+    clickWidget(view.QvBut_Option[1]);
     EXPECT_TRUE(previewed);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserSetting").toInt(), before);
 
     WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new MailStandIn(parent); });
     MailStandIn::given = nullptr;
     answerModal<MailStandIn>([](MailStandIn *mail) { mail->reject(); });
-    view.QvBut_Option[2]->click();
+    clickWidget(view.QvBut_Option[2]);
     EXPECT_EQ(MailStandIn::given, view.fpSpd_Grid);
 
     // A mail window that cannot take the grid: the command's error names the view and the command.
     WindowRegistry::Register("Frm_SendMail", [](QWidget *parent) { return new QDialog(parent); });
     messages->questions.clear();
-    view.QvBut_Option[2]->click();
+    clickWidget(view.QvBut_Option[2]);
     EXPECT_EQ(messages->questions.size(), 1);
     const QStringList logged = errorLog();
     ASSERT_EQ(logged.size(), 1);

@@ -12,6 +12,7 @@
 #include "query/FunForm_cls.h"
 #include "records/dialogs/DialogHelpers.h"
 #include "records/dialogs/Frm_SelValueColor.h"
+#include "records/grid/ClickHelpers.h"
 #include "widgets/CommonDialogs.h"
 
 #include <QComboBox>
@@ -68,18 +69,19 @@ protected:
         return vb::vbFromColor(d.fpSpd_D->sheet()->foreColor(2, rowOf(d, value)));
     }
 
-    // Shows the values of MC.
+    // Shows the dialog and chooses MC in its field list.
     void showNames(Frm_SelValueColor &d)
     {
         d.SetTable(ledgerColumns(), key);
-        d.ImgBox_Fields->setCurrentIndex(DialogCombos::indexOfKey(*d.ImgBox_Fields, "MC"));
-        d.ShowFieldValues();
+        d.show();
+        chooseComboIndex(d.ImgBox_Fields, DialogCombos::indexOfKey(*d.ImgBox_Fields, "MC"));
     }
 
+    // Clicks the colour cell of the value; the colour dialog answers `answer`.
     void colour(Frm_SelValueColor &d, const QString &value, std::optional<QColor> answer)
     {
         colours.enqueue(answer);
-        d.ChooseColour(rowOf(d, value));
+        clickCell(d.fpSpd_D, 2, rowOf(d, value));
     }
 
     QString storedRule()
@@ -135,9 +137,14 @@ TEST_P(SelValueColorTest, TheRuleHoldsTheChosenColoursOfTheValuesItCanCarry)
     EXPECT_EQ(dialogs, 8);
     EXPECT_EQ(d.BuildRuleText(), expected.join(";"));
 
+    // Clicks on the values and on the headers ask for no colour.
+    clickCell(d.fpSpd_D, 1, rowOf(d, "红"));
+    clickCell(d.fpSpd_D, 2, 0);
+    EXPECT_EQ(dialogs, 8);
+
     // The stored rule reads back whole.
-    d.QvCh_OK->setValue(QvFormControl::State::Checked);
-    d.QvBut_Ok->click();
+    tickQvCheck(d.QvCh_OK);
+    clickWidget(d.QvBut_Ok);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(storedRule(), "IFField=MC;" + expected.join(";"));
     DefuleValue_Cls rule;
@@ -154,28 +161,33 @@ TEST_P(SelValueColorTest, AStoredRuleIsShownAgainAndAnEmptyOneShowsNothing)
         SCOPED_TRACE("no stored row");
         Frm_SelValueColor d;
         d.SetTable(ledgerColumns(), key);
+        d.show();
         EXPECT_EQ(d.ImgBox_Fields->currentIndex(), -1);
         EXPECT_EQ(d.fpSpd_D->sheet()->maxRows(), 0);
         EXPECT_EQ(d.QvCh_OK->Value(), QvFormControl::State::Unchecked);
-        d.QvBut_Ok->click();
+        clickWidget(d.QvBut_Ok);
+        EXPECT_TRUE(d.isVisible()) << "nothing to store, the dialog stays";
         EXPECT_NE(d.result(), QDialog::Accepted);
         EXPECT_TRUE(balloons().isEmpty());
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysSetting WHERE SETKEy = '" + key + "'").toInt(), 0);
+        clickWidget(d.QvBut_Colse);
+        EXPECT_FALSE(d.isVisible());
     }
     ASSERT_TRUE(DefuleValue_Cls().WriteSetting(key, "IFField=MC;红=255;绿=65280", "是"));
     {
         SCOPED_TRACE("stored");
         Frm_SelValueColor d;
         d.SetTable(ledgerColumns(), key);
+        d.show();
         EXPECT_EQ(DialogCombos::selectedKey(*d.ImgBox_Fields), "MC");
         EXPECT_EQ(d.QvCh_OK->Value(), QvFormControl::State::Checked);
         EXPECT_EQ(colourOf(d, "红"), 255);
         EXPECT_EQ(colourOf(d, "绿"), 65280);
         EXPECT_EQ(colourOf(d, "黑"), 32768);
         // Switched off, the items stay and the extra text goes.
-        d.QvCh_OK->setValue(QvFormControl::State::Unchecked);
+        tickQvCheck(d.QvCh_OK, false);
         colour(d, "黑", QColor(0, 0, 255));
-        d.QvBut_Ok->click();
+        clickWidget(d.QvBut_Ok);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         const QString rule = storedRule();
         EXPECT_TRUE(rule.startsWith("IFField=MC;")) << rule.toStdString();
@@ -191,54 +203,84 @@ TEST_P(SelValueColorTest, AFailedStoreSaysSoAndKeepsTheDialogOpen)
     showNames(d);
     colour(d, "红", QColor(255, 0, 0));
     exec("DROP TABLE TSysSetting");
-    d.QvBut_Ok->click();
+    clickWidget(d.QvBut_Ok);
     EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(balloons().contains("2|保存出错")) << balloons().join("\n").toStdString();
     EXPECT_EQ(colourOf(d, "红"), 255);
+    d.close();
 }
 
-TEST_P(SelValueColorTest, ARecordWindowOpenedAfterwardsDrawsRowsInTheStoredColours)
+// The whole path with the mouse: the record window's colour button opens the dialog on the window's
+// columns, the deciding field is chosen, colours are given and the rule switched on; the apply stores
+// the rule and closes the dialog, the open window keeps drawing as it did, and a record window
+// opened afterwards draws its rows in the stored colours.
+TEST_P(SelValueColorTest, ColoursChosenWithTheMouseAreStoredAndDrawnByTheNextRecordWindow)
 {
-    Frm_Grid *first = openLedger();
+    Frm_Grid *first = showLedger();
     const std::shared_ptr<FunForm_cls> config = first->FormConfig();
     key = config->KeyStr + config->MainTable() + "Colorset";
-    {
-        Frm_SelValueColor d;
-        d.SetTable(config->SelTable, key);
-        d.ImgBox_Fields->setCurrentIndex(DialogCombos::indexOfKey(*d.ImgBox_Fields, "MC"));
-        d.ShowFieldValues();
-        colour(d, "红", QColor(255, 0, 0));
-        colour(d, "绿", QColor(0, 160, 0));
-        colour(d, "黑", QColor(0, 0, 255));
-        d.QvCh_OK->setValue(QvFormControl::State::Checked);
-        d.show();
-        screenshot(&d, "Frm_SelValueColor");
-        d.QvBut_Ok->click();
-        ASSERT_EQ(d.result(), QDialog::Accepted);
-    }
+    QStringList offered;
+    bool answered = false;
+    answerModal<Frm_SelValueColor>([&](Frm_SelValueColor *d) {
+        for (int i = 0; i < d->ImgBox_Fields->count(); ++i)
+            offered << DialogCombos::keyAt(*d->ImgBox_Fields, i);
+        EXPECT_EQ(d->windowTitle(), "颜色显示");
+        chooseComboIndex(d->ImgBox_Fields, DialogCombos::indexOfKey(*d->ImgBox_Fields, "MC"));
+        EXPECT_EQ(d->fpSpd_D->sheet()->text(1, 0), "名称");
+        colour(*d, "红", QColor(255, 0, 0));
+        colour(*d, "绿", QColor(0, 160, 0));
+        colour(*d, "黑", QColor(0, 0, 255));
+        tickQvCheck(d->QvCh_OK);
+        screenshot(d, "Frm_SelValueColor");
+        clickWidget(d->QvBut_Ok);
+        answered = true;
+    });
+    ASSERT_TRUE(clickWidget(optionButton(first, "设置颜色")));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the apply closes the dialog";
+    for (const char *column : {"MC", "SL"})
+        EXPECT_TRUE(offered.contains(QString::fromUtf8(column))) << offered.join(",").toStdString();
+
+    // Stored: the deciding field, one item per coloured value, and switched on.
+    const QString rule = storedRule();
+    EXPECT_TRUE(rule.startsWith("IFField=MC;")) << rule.toStdString();
+    QStringList stored = rule.mid(QStringLiteral("IFField=MC;").size()).split(';');
+    std::sort(stored.begin(), stored.end());
+    QStringList wanted{"红=255", "绿=" + QString::number(vb::RGB(0, 160, 0)), "黑=" + QString::number(vb::RGB(0, 0, 255))};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(stored, wanted);
+    EXPECT_EQ(scalar("SELECT SetElseS FROM TSysSetting WHERE SETKEy = '" + key + "'").toString(), "是");
+
+    const auto drawnColours = [](Frm_Grid *window, int name) {
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        QMap<QString, qint64> drawn;
+        for (int row = 1; row <= sheet->maxRows(); ++row)
+            drawn[sheet->text(name, row)] = vb::vbFromColor(sheet->foreColor(name, row));
+        return drawn;
+    };
+    EXPECT_NE(drawnColours(first, colOf(first, "MC")).value("红"), 255) << "an open window keeps the rule it read";
+
     Frm_Grid *second = openLedger();
-    const spread::SheetModel *sheet = second->fpSpd_Grid->sheet();
-    const int name = colOf(second, "MC");
-    QMap<QString, qint64> drawn;
-    for (int row = 1; row <= sheet->maxRows(); ++row)
-        drawn[sheet->text(name, row)] = vb::vbFromColor(sheet->foreColor(name, row));
+    const QMap<QString, qint64> drawn = drawnColours(second, colOf(second, "MC"));
     EXPECT_EQ(drawn.value("红"), 255);
     EXPECT_EQ(drawn.value("绿"), vb::RGB(0, 160, 0));
     EXPECT_EQ(drawn.value("黑"), vb::RGB(0, 0, 255));
     EXPECT_NE(drawn.value("未选"), 255);
 }
 
-TEST_P(SelValueColorTest, TheRecordWindowsColourCommandOpensTheDialogOnItsColumns)
+TEST_P(SelValueColorTest, TheCancelButtonStoresNothing)
 {
-    Frm_Grid *window = openLedger();
-    QStringList offered;
-    answerModal<Frm_SelValueColor>([&offered](Frm_SelValueColor *d) {
-        for (int i = 0; i < d->ImgBox_Fields->count(); ++i)
-            offered << DialogCombos::keyAt(*d->ImgBox_Fields, i);
-        d->QvBut_Colse->click();
+    Frm_Grid *window = showLedger();
+    answerModal<Frm_SelValueColor>([&](Frm_SelValueColor *d) {
+        chooseComboIndex(d->ImgBox_Fields, DialogCombos::indexOfKey(*d->ImgBox_Fields, "MC"));
+        colour(*d, "红", QColor(255, 0, 0));
+        tickQvCheck(d->QvCh_OK);
+        clickWidget(d->QvBut_Colse);
     });
-    window->ActionaFunbyID(137, false);
-    EXPECT_TRUE(offered.contains("MC") && offered.contains("SL")) << offered.join(",").toStdString();
+    ASSERT_TRUE(clickWidget(optionButton(window, "设置颜色")));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysSetting WHERE SETKEy LIKE '%Colorset'").toInt(), 0);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SelValueColorTest);

@@ -63,6 +63,13 @@ void sendKey(QWidget *widget, QEvent::Type type, int key, Qt::KeyboardModifiers 
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// The pointer resting over the point of the sheet (no button held).
+void hover(spread::SheetView *sheet, QPoint at)
+{
+    QWidget *viewport = sheet->viewport();
+    sendMouse(viewport, QEvent::MouseMove, viewport->mapFrom(sheet, at), Qt::NoButton, Qt::NoButton);
+}
+
 } // namespace
 
 class EditorCellEventsTest : public RecordEditorTest
@@ -82,7 +89,9 @@ protected:
         return table && table->Fields_().Exists(name) ? table->Fields_().Item(name) : nullptr;
     }
 
-    // The user enters the field's cell: the sheet asks before it edits, then enters edit mode.
+    // The sheet's report that the user enters the field's cell: it asks before it edits, then enters
+    // edit mode. Reported as the sheet reports it, to test the editor's answers to each step (a
+    // person's double click runs both steps at once, and runs the edit again after a refusal).
     static bool enter(SheetRecordEditor *editor, const QString &field)
     {
         const auto [col, row] = cellOf(editor, field);
@@ -352,11 +361,11 @@ TEST_P(EditorCellEventsTest, ChangesAreMarkedAndClicksHideTheLowerFilePanel)
 {
     Frm_EditGrid *editor = openEditor(6);
     const auto [col, row] = cellOf(editor, "ZS");
-    emit editor->fpSpd_Edit->cellChanged(col, row);
+    typeField(editor, "ZS", "4");
     EXPECT_TRUE(marked(editor, "ZS"));
     EXPECT_FALSE(marked(editor, "MC"));
-    editor->Pic_OPt->show();
-    emit editor->fpSpd_Edit->cellClicked(col, row);
+    editor->Pic_OPt->show(); // as a right click on a lower-sheet file cell leaves it
+    clickCell(editor->fpSpd_Edit, col, row);
     EXPECT_TRUE(editor->Pic_OPt->isHidden());
 }
 
@@ -385,12 +394,11 @@ TEST_P(EditorCellEventsTest, TheFilePanelFollowsThePointerOverABinaryCell)
 
         // Over another cell nothing happens.
         const auto [mcCol, mcRow] = cellOf(editor, "MC");
-        emit editor->fpSpd_Edit->mouseMoved(Qt::NoButton, Qt::NoModifier,
-                                            editor->fpSpd_Edit->cellRect(mcCol, mcRow).center());
+        hover(editor->fpSpd_Edit, editor->fpSpd_Edit->cellRect(mcCol, mcRow).center());
         EXPECT_TRUE(editor->Pic_Option->isHidden());
 
         const QRect rect = editor->fpSpd_Edit->cellRect(col, row);
-        emit editor->fpSpd_Edit->mouseMoved(Qt::NoButton, Qt::NoModifier, rect.center());
+        hover(editor->fpSpd_Edit, rect.center());
         EXPECT_FALSE(editor->Pic_Option->isHidden());
         EXPECT_EQ(editor->Pic_Option->pos(), QPoint(rect.left(), tw(twipsOf(rect.top()) + 30)));
         EXPECT_EQ(editor->Pic_Option->property("Tag").toString(), "TP");
@@ -431,8 +439,7 @@ TEST_P(EditorCellEventsTest, ScriptsReadTheFieldsValue)
 {
     const std::shared_ptr<FunForm_cls> config = ledgerConfig();
     Frm_EditGrid *editor = openEditor(6, config);
-    const auto [col, row] = cellOf(editor, "MC");
-    sheetOf(editor).setText(col, row, "  乙  ");
+    typeField(editor, "MC", "  乙  ");
     config->DataSet->Field("TP").setValue(QByteArray("ab"));
     const struct
     {
@@ -458,8 +465,8 @@ TEST_P(EditorCellEventsTest, EmbeddedEditorScreenshot)
     Frm_EditGrid editor;
     editor.SetFields(ledgerConfig(), 6, &host);
     editor.show();
-    const auto [col, row] = cellOf(&editor, "ZS");
-    sheetOf(&editor).setText(col, row, "三");
+    const auto [col, row] = cellOf(&editor, "RQ");
+    typeField(&editor, "RQ", "三月");
     EXPECT_FALSE(editor.WriteInputToTable());
     ASSERT_TRUE(enter(&editor, "MC"));
     ASSERT_FALSE(editor.ImgInfo->isHidden());

@@ -77,6 +77,10 @@ protected:
         previousChooser = CommonDialogs::setOpenFileChooser(nullptr);
         viewedSheets.clear();
         PublicFunction_Bas::SetSheetViewerOpener(&recordSheet);
+        // Full rights on every ledger: the record bars' buttons are enabled.
+        user.CU_UserRights.reset();
+        for (const char *table : {"JZ", "FJ", "MX", "CK"})
+            user.AddSelfRightByControlKey(table, 8);
     }
 
     void TearDown() override
@@ -92,8 +96,8 @@ protected:
         Frm_EditGrid *editor = openEditor(6);
         const int index = editor->ComSubTable->findText(caption);
         EXPECT_GE(index, 0);
-        editor->ComSubTable->setCurrentIndex(index);
-        emit editor->ComSubTable->activated(index);
+        showEditor(editor);
+        chooseComboIndex(editor->ComSubTable, index);
         return editor;
     }
 
@@ -104,6 +108,7 @@ protected:
                                               QString(), QString(), QString(), 0, "FJ", QString(), true, QString()));
         auto editor = std::make_unique<Frm_DBEdit>();
         editor->SetViewInput("45", QString(), 0, "Sel45", "FJ", QString(), QVariant::fromValue(ledgerConfig()));
+        editor->show();
         return editor;
     }
 
@@ -128,11 +133,28 @@ protected:
         return 1;
     }
 
-    // The user right-clicks the lower sheet with the cell of the field on the row active.
+    // The user clicks the lower sheet's cell of the field on the row, then right-clicks it (a file panel
+    // still open, which lies over the cells below its own, is hidden first by a click on the row's name).
     static void rightClick(SheetRecordEditor *editor, const QString &field, int row)
     {
-        editor->fpSprSubEdit->setActiveCell(subCol(editor, field), row);
-        emit editor->fpSprSubEdit->mouseReleased(Qt::RightButton, {}, QPoint());
+        showEditor(editor);
+        if (editor->Pic_OPt->isVisible())
+            clickCell(editor->fpSprSubEdit, subCol(editor, "MC"), row);
+        clickCell(editor->fpSprSubEdit, subCol(editor, field), row);
+        clickCell(editor->fpSprSubEdit, subCol(editor, field), row, Qt::RightButton);
+    }
+
+    // The pointer rests over the main sheet's cell of the field, which shows its file buttons.
+    static void hoverFileCell(SheetRecordEditor *editor, const QString &field)
+    {
+        showEditor(editor);
+        const auto [col, row] = cellOf(editor, field);
+        ASSERT_GT(col, 0) << field.toStdString();
+        spread::SheetView *sheet = editor->fpSpd_Edit;
+        QWidget *viewport = sheet->viewport();
+        sendMouse(viewport, QEvent::MouseMove, viewport->mapFrom(sheet, sheetCellPoint(sheet, col, row)), Qt::NoButton,
+                  Qt::NoButton);
+        ASSERT_TRUE(editor->Pic_Option->isVisible()) << "no file buttons over " << field.toStdString();
     }
 
     // The user opens the file panel on the row's file cell and imports the file there.
@@ -140,7 +162,7 @@ protected:
     {
         rightClick(editor, "WJ", row);
         answerDialog(path);
-        emit editor->QvBut_PFile->Click();
+        clickWidget(editor->QvBut_PFile);
     }
 
     // The next file dialog answers with the name (empty: cancelled).
@@ -219,14 +241,15 @@ protected:
     {
         auto *button = editor->findChild<QvButton *>(QStringLiteral("%1_%2").arg(array).arg(index));
         ASSERT_TRUE(button) << array << index;
-        emit button->Click();
+        showEditor(editor);
+        clickWidget(button);
     }
 
     // The user clicks a row of the query editor's list.
     static void clickListRow(SheetRecordEditor *editor, int row)
     {
-        editor->fpSprSubEdit->setActiveCell(1, row);
-        emit editor->fpSprSubEdit->cellClicked(1, row);
+        showEditor(editor);
+        clickCell(editor->fpSprSubEdit, subCol(editor, "MC"), row);
     }
 
     // The file store fails while the guard lives.
@@ -306,8 +329,9 @@ TEST_P(EditorFilesTest, ARightClickOpensTheFilePanelUnderTheActivePictureCell)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.button == Qt::RightButton ? " right" : " left"));
         Frm_EditGrid *editor = openWith("附件");
-        editor->fpSprSubEdit->setActiveCell(subCol(editor, c.field), 2);
-        emit editor->fpSprSubEdit->mouseReleased(c.button, {}, QPoint());
+        clickCell(editor->fpSprSubEdit, subCol(editor, c.field), 2);
+        if (c.button == Qt::RightButton)
+            clickCell(editor->fpSprSubEdit, subCol(editor, c.field), 2, Qt::RightButton);
         EXPECT_EQ(editor->Pic_OPt->isVisibleTo(editor), c.shown);
         EXPECT_EQ(editor->subFilesPending(), c.shown);
         if (!c.shown)
@@ -317,7 +341,7 @@ TEST_P(EditorFilesTest, ARightClickOpensTheFilePanelUnderTheActivePictureCell)
         const QRect cell = editor->fpSprSubEdit->cellRect(subCol(editor, "WJ"), 2);
         EXPECT_EQ(editor->Pic_OPt->pos(), editor->Fr2->pos() + editor->fpSprSubEdit->pos() +
                                               QPoint(cell.left(), cell.top() + cell.height()));
-        emit editor->fpSprSubEdit->cellClicked(1, 1);
+        clickCell(editor->fpSprSubEdit, subCol(editor, "MC"), 1);
         EXPECT_FALSE(editor->Pic_OPt->isVisibleTo(editor)) << "a click hides the panel";
     }
 
@@ -353,8 +377,8 @@ TEST_P(EditorFilesTest, AClickOnAnotherListRowShowsItsRecord)
     for (const auto &s : steps) {
         SCOPED_TRACE(s.row);
         query->addPendingFile("WJ", "/tmp/a.txt");
-        query->Pic_OPt->show();
-        emit query->fpSprSubEdit->cellClicked(1, s.row);
+        query->Pic_OPt->show(); // left open by a right click before
+        clickCell(query->fpSprSubEdit, subCol(query.get(), "MC"), s.row);
         EXPECT_FALSE(query->Pic_OPt->isVisibleTo(query.get()));
         EXPECT_EQ(shownName(), s.shown);
         EXPECT_EQ(query->findPendingFile("WJ").isEmpty(), !s.pendingKept);
@@ -384,13 +408,14 @@ TEST_P(EditorFilesTest, AChosenFileIsMarkedUnlessItIsTooLarge)
         for (const auto &c : cases) {
             SCOPED_TRACE(QString("%1 %2").arg(subSheet).arg(c.chosen).toStdString());
             Frm_EditGrid *editor = openWith("附件");
-            editor->Pic_Option->setProperty("Tag", "TP");
             rightClick(editor, "WJ", 2);
+            if (!subSheet)
+                hoverFileCell(editor, "TP");
             MessageBoxService::clear();
             exec("DELETE FROM TSysErrlog");
             answerDialog(c.chosen);
             MessageBoxService::queueAnswer(1);
-            emit (subSheet ? editor->QvBut_PFile : editor->QvBut_Input)->Click();
+            clickWidget(subSheet ? editor->QvBut_PFile : editor->QvBut_Input);
             const QString mark = subSheet ? editor->fpSprSubEdit->sheet()->tag(subCol(editor, "WJ"), 2)
                                           : editor->findPendingFile("TP");
             EXPECT_EQ(mark, c.marked ? c.chosen : QString());
@@ -407,10 +432,13 @@ TEST_P(EditorFilesTest, AChosenFileIsMarkedUnlessItIsTooLarge)
     // A file chosen while the active cell is no picture cell is not marked.
     Frm_EditGrid *editor = openWith("附件");
     rightClick(editor, "WJ", 1);
-    editor->fpSprSubEdit->setActiveCell(subCol(editor, "MC"), 1);
+    // The arrow keys take the active cell to the name, the panel still open.
+    for (int guard = 20; editor->fpSprSubEdit->activeCol() != subCol(editor, "MC") && guard > 0; --guard)
+        pressKey(editor->fpSprSubEdit, editor->fpSprSubEdit->activeCol() > subCol(editor, "MC") ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_EQ(editor->fpSprSubEdit->activeCol(), subCol(editor, "MC"));
     answerDialog(fits);
-    emit editor->QvBut_PFile->Click();
-    emit editor->QvBut_CFile->Click();
+    clickWidget(editor->QvBut_PFile);
+    clickWidget(editor->QvBut_CFile);
     for (int col = 1; col <= editor->fpSprSubEdit->sheet()->maxCols(); ++col)
         EXPECT_EQ(editor->fpSprSubEdit->sheet()->tag(col, 1), QString()) << col;
 }
@@ -426,19 +454,22 @@ TEST_P(EditorFilesTest, TheNewestOfClearAndImportCounts)
         {"clear, import", storedForm("the attached note", "txt")},
         {"import, clear", QByteArray(1, '\0')},
     };
+    // The record holds a file: its clear button is offered.
+    storeRecordFile(storedForm("the record's file", "txt"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.order);
         Frm_EditGrid *editor = openWith("附件");
-        editor->Pic_Option->setProperty("Tag", "TP");
         rightClick(editor, "WJ", rowOf(editor, "附一"));
         answerDialog(path);
         const bool importLast = QByteArray(c.order).endsWith("import");
         for (QvButton *button : importLast ? QList<QvButton *>{editor->QvBut_CFile, editor->QvBut_PFile}
                                            : QList<QvButton *>{editor->QvBut_PFile, editor->QvBut_CFile})
-            emit button->Click();
+            clickWidget(button);
         for (QvButton *button : importLast ? QList<QvButton *>{editor->QvBut_Clear, editor->QvBut_Input}
-                                           : QList<QvButton *>{editor->QvBut_Input, editor->QvBut_Clear})
-            emit button->Click();
+                                           : QList<QvButton *>{editor->QvBut_Input, editor->QvBut_Clear}) {
+            hoverFileCell(editor, "TP");
+            clickWidget(button);
+        }
         EXPECT_EQ(editor->findPendingFile("TP"), importLast ? path : QStringLiteral("Null"));
         EXPECT_TRUE(saveSubRows(editor));
         EXPECT_EQ(storedFile("附一"), c.stored);
@@ -453,12 +484,11 @@ TEST_P(EditorFilesTest, ViewingShowsTheStoredFileOnly)
     const QString ten = makeFile("ten.txt", "0123456789");      // 21 bytes stored: no file
     const QString eleven = makeFile("eleven.txt", "0123456789A"); // 22 bytes stored
     Frm_EditGrid *editor = openWith("附件");
-    const int file = subCol(editor, "WJ");
     importOnRow(editor, 1, ten);
     importOnRow(editor, 2, eleven);
 
     // Before the save the chosen files are not stored yet.
-    emit editor->QvBut_lFile->Click();
+    clickWidget(editor->QvBut_lFile);
     EXPECT_EQ(tipTexts(), QStringList{"没有保存的文件。"});
     ASSERT_TRUE(saveSubRows(editor));
 
@@ -473,8 +503,8 @@ TEST_P(EditorFilesTest, ViewingShowsTheStoredFileOnly)
         messages->tips.clear();
         opened.files.clear();
         // The panel's buttons act on the active cell's row.
-        editor->fpSprSubEdit->setActiveCell(file, c.row);
-        emit editor->QvBut_lFile->Click();
+        rightClick(editor, "WJ", c.row);
+        clickWidget(editor->QvBut_lFile);
         EXPECT_EQ(tipTexts(), c.tip.isEmpty() ? QStringList() : QStringList{c.tip});
         ASSERT_EQ(opened.files.size(), c.tip.isEmpty() ? 1 : 0);
         if (opened.files.isEmpty())
@@ -492,8 +522,8 @@ TEST_P(EditorFilesTest, AViewedSheetGoesToTheViewerWithItsFileKey)
     storeRecordFile(sheet);
     // The record's own file: the embedded editor names it by table, field and key.
     Frm_EditGrid *editor = openWith("附件");
-    editor->Pic_Option->setProperty("Tag", "TP");
-    emit editor->QvBut_Look->Click();
+    hoverFileCell(editor, "TP");
+    clickWidget(editor->QvBut_Look);
     EXPECT_EQ(viewedSheets, QStringList{"VYR|JZTP" + key});
 
     // A lower-sheet record's file.
@@ -502,19 +532,19 @@ TEST_P(EditorFilesTest, AViewedSheetGoesToTheViewerWithItsFileKey)
     ASSERT_TRUE(saveSubRows(editor));
     viewedSheets.clear();
     rightClick(editor, "WJ", rowOf(editor, "附二"));
-    emit editor->QvBut_lFile->Click();
+    clickWidget(editor->QvBut_lFile);
     const QString second = scalar("SELECT ID_XH FROM FJ WHERE MC = '附二'").toString();
     EXPECT_EQ(viewedSheets, QStringList{"VYR|FJWJ" + second});
 
     // The query editor hands no key.
     std::unique_ptr<Frm_DBEdit> query = openQuery();
     const int listRow = rowOf(query.get(), "附二");
-    emit query->fpSprSubEdit->cellClicked(1, listRow);
+    clickListRow(query.get(), listRow);
     viewedSheets.clear();
-    query->Pic_Option->setProperty("Tag", "WJ");
-    emit query->QvBut_Look->Click();
+    hoverFileCell(query.get(), "WJ");
+    clickWidget(query->QvBut_Look);
     rightClick(query.get(), "WJ", listRow);
-    emit query->QvBut_lFile->Click();
+    clickWidget(query->QvBut_lFile);
     EXPECT_EQ(viewedSheets, QStringList({"VYR|", "VYR|"}));
     EXPECT_TRUE(messages->questions.isEmpty());
 }
@@ -529,12 +559,13 @@ TEST_P(EditorFilesTest, TheQueryEditorActsOnTheRecordItShows)
     clickListRow(query.get(), rowOf(query.get(), "附一"));
     // The list's active cell moves by keys: its row is current, the record sheet still shows 附一.
     const int other = rowOf(query.get(), "附二");
-    query->fpSprSubEdit->setActiveCell(1, other);
+    for (int guard = 10; query->fpSprSubEdit->activeRow() != other && guard > 0; --guard)
+        pressKey(query->fpSprSubEdit, query->fpSprSubEdit->activeRow() < other ? Qt::Key_Down : Qt::Key_Up);
     const ado::RecordsetPtr records = query->dataTable()->DataSource;
     ASSERT_EQ(records->Field("MC").Value().toString(), "附二");
 
-    query->Pic_Option->setProperty("Tag", "WJ");
-    emit query->QvBut_Look->Click();
+    hoverFileCell(query.get(), "WJ");
+    clickWidget(query->QvBut_Look);
     EXPECT_EQ(tipTexts(), QStringList());
     ASSERT_EQ(opened.files.size(), 1);
     QFile shown(opened.files.at(0));
@@ -542,8 +573,7 @@ TEST_P(EditorFilesTest, TheQueryEditorActsOnTheRecordItShows)
     EXPECT_EQ(shown.readAll(), "the first record's file");
     EXPECT_EQ(records->Field("MC").Value().toString(), "附二") << "the view keeps the current record";
 
-    const auto [col, row] = cellOf(query.get(), "MC");
-    query->writeCellText(row, col, "附一改");
+    typeField(query.get(), "MC", "附一改");
     EXPECT_TRUE(query->SaveQueryRecord());
     EXPECT_EQ(storedNames(), QStringList({"附一改", "附二", "附三"}));
 }
@@ -559,7 +589,7 @@ TEST_P(EditorFilesTest, EachRowsFileIsStoredIntoItsOwnRecord)
     importOnRow(editor, 1, first);
     importOnRow(editor, 3, second);
     editor->fpSprSubEdit->sheet()->setTag(file, 2, "ab"); // too short to name a file
-    editor->fpSprSubEdit->setActiveCell(file, 2);
+    clickCell(editor->fpSprSubEdit, file, 2);
 
     EXPECT_TRUE(saveSubRows(editor));
     EXPECT_EQ(storedFile("附一"), storedForm(QByteArray(120, '1'), "txt"));
@@ -694,13 +724,10 @@ TEST_P(EditorFilesTest, AFailedSaveKeepsTheMarksAndThePendingChanges)
         const ado::RecordsetPtr records = editor->dataTable()->DataSource;
         if (c.query) {
             clickListRow(editor, rowOf(editor, "附一"));
-            const auto [col, row] = cellOf(editor, "MC");
-            editor->writeCellText(row, col, "附一改");
+            typeField(editor, "MC", "附一改");
         } else {
-            ASSERT_TRUE(editor->fpSprSubEdit->showRowRecord(secondBefore));
-            records->Field("MC").setValue("附二改");
-            records->Update();
-            editor->fpSprSubEdit->setActiveCell(file, rowOf(editor, "附一"));
+            typeIntoCell(editor->fpSprSubEdit, secondBefore - 1, subCol(editor, "MC") - 1, "附二改");
+            clickCell(editor->fpSprSubEdit, file, rowOf(editor, "附一"));
         }
         {
             const FileStoreAway away(*this);
@@ -746,7 +773,7 @@ TEST_P(EditorFilesTest, PerRowActionsActOnTheUsersRow)
     const QString first = sheet.text(subCol(editor, "MC"), 1), second = sheet.text(subCol(editor, "MC"), 2);
     importOnRow(editor, 2, path);
     // The user stands on the first row: the save stores the second row's file, then 删除 deletes the first.
-    editor->fpSprSubEdit->setActiveCell(subCol(editor, "MC"), 1);
+    clickCell(editor->fpSprSubEdit, subCol(editor, "MC"), 1);
     clickBar(editor, "QvBut_Option", 2);
     EXPECT_EQ(storedFile(second), storedForm(QByteArray(120, '2'), "txt"));
     EXPECT_EQ(editor->dataTable()->DataSource->Field("MC").Value().toString(), first);
@@ -759,14 +786,13 @@ TEST_P(EditorFilesTest, PerRowActionsActOnTheUsersRow)
     // 删除 deletes it.
     std::unique_ptr<Frm_DBEdit> query = openQuery();
     const int fileCol = subCol(query.get(), "WJ");
-    query->fpSprSubEdit->setActiveCell(fileCol, 1);
+    clickCell(query->fpSprSubEdit, fileCol, 1);
     clickBar(query.get(), "QvBut_Scroll", 3);
     EXPECT_EQ(query->fpSprSubEdit->activeRow(), 2);
     const QString moved = query->dataTable()->DataSource->Field("MC").Value().toString();
     rightClick(query.get(), "WJ", query->fpSprSubEdit->activeRow());
-    emit query->QvBut_lFile->Click();
-    const auto [col, row] = cellOf(query.get(), "MC");
-    query->writeCellText(row, col, "移到的");
+    clickWidget(query->QvBut_lFile);
+    typeField(query.get(), "MC", "移到的");
     clickBar(query.get(), "QvBut_Option", 2);
     QStringList expected = storedNames();
     EXPECT_TRUE(expected.contains("移到的"));
@@ -803,9 +829,10 @@ TEST_P(EditorFilesTest, TheQueryEditorsRowSaveTakesBackWhatTheFileStoreCouldNotK
 {
     const QString path = makeFile("main.txt", QByteArray(140, 'm'));
     std::unique_ptr<Frm_DBEdit> query = openQuery();
-    const auto [col, row] = cellOf(query.get(), "MC");
-    query->writeCellText(row, col, "附一改");
-    query->addPendingFile("WJ", path);
+    typeField(query.get(), "MC", "附一改");
+    hoverFileCell(query.get(), "WJ");
+    answerDialog(path);
+    clickWidget(query->QvBut_Input);
     {
         const FileStoreAway away(*this);
         EXPECT_THROW(query->SaveQueryRecord(), TrappedError);
@@ -832,8 +859,8 @@ TEST_P(EditorFilesTest, EmbeddedEditorScreenshot)
     ASSERT_TRUE(editor->SetFields(ledgerConfig(), 6, nullptr));
     const int index = editor->ComSubTable->findText("附件");
     ASSERT_GE(index, 0);
-    editor->ComSubTable->setCurrentIndex(index);
-    emit editor->ComSubTable->activated(index);
+    showEditor(editor);
+    chooseComboIndex(editor->ComSubTable, index);
     host.show();
     editor->show();
     const int file = subCol(editor, "WJ");

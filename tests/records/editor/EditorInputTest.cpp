@@ -27,9 +27,7 @@ protected:
 
     static void type(SheetRecordEditor *editor, const QString &field, const QString &text)
     {
-        const auto [col, row] = cellOf(editor, field);
-        ASSERT_GT(col, 0) << field.toStdString();
-        editor->writeCellText(row, col, text);
+        typeField(editor, field, text);
     }
     static QString shown(SheetRecordEditor *editor, const QString &field)
     {
@@ -52,7 +50,6 @@ protected:
 TEST_P(EditorInputTest, EachCellIsCheckedAgainstItsField)
 {
     const QString date = QStringLiteral("栏目[日期]输入的应该为日期格式,如[2006-08-08]");
-    const QString number = QStringLiteral("栏目[整数]必须输入数字格式:[0-9],如 1234");
     const struct
     {
         const char *field;
@@ -66,10 +63,11 @@ TEST_P(EditorInputTest, EachCellIsCheckedAgainstItsField)
         {"RQ", "2006080", "2006080", date},
         {"RQ", "200608081", "200608081", date},
         {"RQ", "八月", "八月", date},
-        {"ZS", "12a", "12a", number},
+        {"ZS", "12a", "12", {}}, // a number cell takes no letter, nor a second point
+        {"ZS", "1 2", "12", {}},
         {"ZS", "-12", "-12", {}},
         {"SL", "+3.25", "+3.25", {}},
-        {"SL", "3.2.5", "3.2.5", QStringLiteral("栏目[数量]必须输入数字格式:[0-9],如 1234")},
+        {"SL", "3.2.5", "3.25", {}},
         {"ZS", "", "", {}},
         {"MC", QString(254, QChar(u'字')), QString(254, QChar(u'字')), {}},
         {"MC", QString(255, QChar(u'字')), QString(255, QChar(u'字')),
@@ -93,10 +91,10 @@ TEST_P(EditorInputTest, EveryFailingCellGetsItsNoteAndNothingIsAdded)
 {
     std::shared_ptr<FunForm_cls> config = ledgerConfig();
     Frm_EditGrid *editor = openEditor(5, config);
-    type(editor, "ZS", "x");
+    type(editor, "RQ", "八月");
     EXPECT_FALSE(editor->WriteInputToTable());
     EXPECT_EQ(note(editor, "MC"), QStringLiteral("栏目[名称]输入不能为空,必须输入字符。"));
-    EXPECT_EQ(note(editor, "ZS"), QStringLiteral("栏目[整数]必须输入数字格式:[0-9],如 1234"));
+    EXPECT_EQ(note(editor, "RQ"), QStringLiteral("栏目[日期]输入的应该为日期格式,如[2006-08-08]"));
     EXPECT_EQ(config->DataSet->EditMode(), ado::adEditNone);
     EXPECT_EQ(config->DataSet->RecordCount(), 1);
 }
@@ -104,13 +102,13 @@ TEST_P(EditorInputTest, EveryFailingCellGetsItsNoteAndNothingIsAdded)
 TEST_P(EditorInputTest, ACorrectedCellNoLongerShowsItsNote)
 {
     Frm_EditGrid *editor = openEditor(6);
-    type(editor, "ZS", "x");
+    type(editor, "RQ", "八月");
     type(editor, "MC", "");
     ASSERT_FALSE(editor->WriteInputToTable());
-    ASSERT_FALSE(note(editor, "ZS").isEmpty());
-    type(editor, "ZS", "5");
+    ASSERT_FALSE(note(editor, "RQ").isEmpty());
+    type(editor, "RQ", "2006-08-08");
     EXPECT_FALSE(editor->WriteInputToTable());
-    EXPECT_EQ(note(editor, "ZS"), QString());
+    EXPECT_EQ(note(editor, "RQ"), QString());
     EXPECT_FALSE(note(editor, "MC").isEmpty()) << "a cell still failing keeps its note";
     type(editor, "MC", "乙");
     EXPECT_TRUE(editor->WriteInputToTable());
@@ -221,8 +219,8 @@ protected:
         relateEntries();
         Frm_EditGrid *editor = openEditor(6);
         const int index = editor->ComSubTable->findText("明细");
-        editor->ComSubTable->setCurrentIndex(index);
-        emit editor->ComSubTable->activated(index);
+        showEditor(editor);
+        chooseComboIndex(editor->ComSubTable, index);
         return editor;
     }
     static QString ownKey(SheetRecordEditor *editor) { return editor->funConfig()->KeyStr + "JZMX"; }
@@ -304,13 +302,13 @@ TEST_P(EditorDefaultsTest, TheSettingIsReadOnceAndSearchedByItsEndingWhenMissing
 
     // Another related table is another key.
     const int parent = editor->ComSubTable->findText("仓库");
-    editor->ComSubTable->setCurrentIndex(parent);
-    emit editor->ComSubTable->activated(parent);
+    showEditor(editor);
+    chooseComboIndex(editor->ComSubTable, parent);
     editor->InitSubDefule();
     EXPECT_EQ(editor->newRecordDefaults()->KeyStr, editor->funConfig()->KeyStr + "JZCK");
     EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, QString());
-    editor->ComSubTable->setCurrentIndex(editor->ComSubTable->findText("明细"));
-    emit editor->ComSubTable->activated(editor->ComSubTable->currentIndex());
+    showEditor(editor);
+    chooseComboIndex(editor->ComSubTable, editor->ComSubTable->findText("明细"));
     editor->InitSubDefule();
     EXPECT_EQ(editor->newRecordDefaults()->DefuleStr, "MC=输入.....一");
 }

@@ -70,8 +70,8 @@ protected:
     {
         const int index = editor->ComSubTable->findText(caption);
         ASSERT_GE(index, 0);
-        editor->ComSubTable->setCurrentIndex(index);
-        emit editor->ComSubTable->activated(index);
+        showEditor(editor);
+        chooseComboIndex(editor->ComSubTable, index);
     }
 };
 
@@ -139,11 +139,11 @@ TEST_P(EditorLifecycleTest, TheTypedLinkValueIsOnlyEverALiteral)
     editor->fpSpd_Edit->sheet()->setCellType(col, row, spread::CellType::Edit);
     for (const QString &typed : {QStringLiteral("%"), QStringLiteral("甲' OR '1'='1")}) {
         SCOPED_TRACE(typed.toStdString());
-        editor->writeCellText(row, col, typed);
+        typeField(editor, "MC", typed);
         const int byName = editor->ComSubTable->findData("JZ_MX_MC");
         ASSERT_GE(byName, 0);
-        editor->ComSubTable->setCurrentIndex(byName);
-        emit editor->ComSubTable->activated(byName);
+        showEditor(editor);
+        chooseComboIndex(editor->ComSubTable, byName);
         EXPECT_EQ(subNames(editor), QStringList({typed}));
     }
 }

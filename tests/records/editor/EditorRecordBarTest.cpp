@@ -86,6 +86,10 @@ protected:
         relateEntries();
         gReminds->AddItem(RemindSub_Cls::make(45, "记账查询", QString(), "JZ.MC, JZ.ZS", "admin", QDateTime(), QString(),
                                               QString(), QString(), 0, "JZ", QString(), true, QString()));
+        // Full rights on the ledgers unless a test signs in otherwise: the bars' buttons are enabled.
+        user.CU_UserRights.reset();
+        for (const char *table : {"JZ", "MX", "CK"})
+            user.AddSelfRightByControlKey(table, 8);
     }
 
     void TearDown() override
@@ -120,8 +124,8 @@ protected:
     {
         const int index = editor->ComSubTable->findText(caption);
         ASSERT_GE(index, 0);
-        editor->ComSubTable->setCurrentIndex(index);
-        emit editor->ComSubTable->activated(index);
+        showEditor(editor);
+        chooseComboIndex(editor->ComSubTable, index);
     }
 
     static QvButton *barButton(SheetRecordEditor *editor, const char *array, int index)
@@ -132,7 +136,8 @@ protected:
     {
         QvButton *button = barButton(editor, array, index);
         ASSERT_TRUE(button) << array << index;
-        emit button->Click();
+        showEditor(editor);
+        clickWidget(button);
     }
     enum Option { Refresh = 1, Save = 2, Add = 3, Delete = 4, NewValues = 5 };
     enum Scroll { First = 1, Previous = 2, Next = 3, Last = 4 };
@@ -144,8 +149,7 @@ protected:
     }
     static void type(SheetRecordEditor *editor, const QString &field, const QString &text)
     {
-        const auto [col, row] = cellOf(editor, field);
-        editor->writeCellText(row, col, text);
+        typeField(editor, field, text);
     }
 
     QStringList stored(const QString &sql)
@@ -392,8 +396,8 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
         Frm_DBEdit *editor = openQuery();
-        editor->fpSprSubEdit->setActiveCell(1, c.row);
-        emit editor->fpSprSubEdit->cellClicked(1, c.row);
+        showEditor(editor);
+        clickCell(editor->fpSprSubEdit, 1, c.row);
         editor->addPendingFile("TP", "/tmp/a.png");
         click(editor, "QvBut_Option", Delete);
         EXPECT_EQ(shownName(editor), c.shown);
@@ -403,7 +407,7 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
         if (c.listRow > 0) {
             EXPECT_EQ(editor->fpSprSubEdit->activeRow(), c.listRow);
         }
-        emit editor->fpSprSubEdit->cellClicked(1, 1);
+        clickCell(editor->fpSprSubEdit, 1, 1);
         EXPECT_EQ(shownName(editor), c.row == 1 ? "乙" : "甲");
     }
 }
@@ -411,11 +415,12 @@ TEST_P(EditorRecordBarTest, AfterDeletingAQueryRowTheNextOrTheFirstRowIsShown)
 TEST_P(EditorRecordBarTest, TheQueryEditorSavesTheInputIntoTheRecordItShows)
 {
     Frm_DBEdit *editor = openQuery();
-    editor->fpSprSubEdit->setActiveCell(1, 2);
-    emit editor->fpSprSubEdit->cellClicked(1, 2);
+    showEditor(editor);
+    clickCell(editor->fpSprSubEdit, 1, 2);
     ASSERT_EQ(shownName(editor), "乙");
     // The list's active cell moves by keys: its row becomes current, the record sheet still shows 乙.
-    editor->fpSprSubEdit->setActiveCell(1, 3);
+    pressKey(editor->fpSprSubEdit, Qt::Key_Down);
+    ASSERT_EQ(editor->fpSprSubEdit->activeRow(), 3);
     type(editor, "MC", "乙二");
     click(editor, "QvBut_Option", Save);
     EXPECT_EQ(storedNames(), QStringList({"甲", "乙二", "丙"}));
@@ -586,8 +591,7 @@ TEST_P(EditorRecordBarTest, TheQueryEditorMovesPastItsEnds)
     click(editor, "QvBut_Scroll", Last);
     click(editor, "QvBut_Scroll", Next);
     EXPECT_EQ(editor->lastListRow(), 0);
-    editor->fpSprSubEdit->setActiveCell(1, 3);
-    emit editor->fpSprSubEdit->cellClicked(1, 3);
+    clickCell(editor->fpSprSubEdit, 1, 3);
     EXPECT_EQ(shownName(editor), "丙");
 }
 
@@ -623,7 +627,7 @@ TEST_P(EditorRecordBarTest, TheLowerSheetHidesAndShowsWithItsTableList)
     for (bool hidden : {true, false}) {
         SCOPED_TRACE(hidden);
         host.heights.clear();
-        emit editor->QvButShowHide->Click();
+        clickWidget(editor->QvButShowHide);
         EXPECT_EQ(editor->fpSprSubEdit->isHidden(), hidden);
         EXPECT_EQ(editor->ComSubTable->isHidden(), hidden);
         EXPECT_EQ(editor->QvButShowHide->Caption(), ">>>>↓");
@@ -635,7 +639,16 @@ TEST_P(EditorRecordBarTest, TheLowerSheetHidesAndShowsWithItsTableList)
 TEST_P(EditorRecordBarTest, ABlockSelectionInTheQueryEditorsListShowsNothing)
 {
     Frm_DBEdit *editor = openQuery();
-    emit editor->fpSprSubEdit->blockSelected(1, 1, 2, 2);
+    showEditor(editor);
+    // A drag from the first row's first cell to the second row's second cell.
+    spread::SheetView *list = editor->fpSprSubEdit;
+    QWidget *viewport = list->viewport();
+    const QPoint from = viewport->mapFrom(list, sheetCellPoint(list, 1, 1));
+    const QPoint to = viewport->mapFrom(list, sheetCellPoint(list, 2, 2));
+    sendMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(list->selectedBlocks().size(), 1) << "the drag selected a block";
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_TRUE(messages->tips.isEmpty());
 }

@@ -3,6 +3,7 @@
 // The record editors on a ledger 记账 (JZ) with a field of every type, the child of 仓库 (CK) through
 // its CK column and the parent of 明细 (MX) through MX's P_ID; message boxes and balloons recorded.
 
+#include "records/grid/ClickHelpers.h"
 #include "records/grid/RelatedLedgersTest.h"
 
 #include "ledger/TFields.h"
@@ -13,6 +14,10 @@
 #include "records/editor/Frm_DBEdit.h"
 #include "records/editor/Frm_EditGrid.h"
 
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <algorithm>
 #include <memory>
 
 class RecordEditorTest : public RelatedLedgersTest
@@ -97,6 +102,46 @@ protected:
                 if (sheet.tag(col, row) == field)
                     return {col, row};
         return {0, 0};
+    }
+
+    // Shows the editor's window (an embedded editor on its own, at the size it takes) unless it is shown.
+    static void showEditor(SheetRecordEditor *editor)
+    {
+        if (!editor->window()->isVisible())
+            editor->window()->show();
+        if (!editor->isVisible())
+            editor->show();
+    }
+
+    // Chooses the related ledger of that caption in the editor's list of lower sheets.
+    static void chooseSubTable(SheetRecordEditor *editor, const QString &caption)
+    {
+        showEditor(editor);
+        ASSERT_GE(editor->ComSubTable->findText(caption), 0) << caption.toStdString();
+        chooseComboText(editor->ComSubTable, caption);
+    }
+
+    // Types the text into the field's cell as a person does: the editor's window shown, the cell opened
+    // with a double click, what it holds selected and typed over (an empty text deleted), and the cell
+    // left: with Enter, or, where the cell takes several lines, with a click on its neighbour.
+    static void typeField(SheetRecordEditor *editor, const QString &field, const QString &text)
+    {
+        const auto [col, row] = cellOf(editor, field);
+        ASSERT_GT(col, 0) << field.toStdString();
+        showEditor(editor);
+        spread::SheetView *sheet = editor->fpSpd_Edit;
+        ASSERT_TRUE(doubleClickCell(sheet, col, row)) << field.toStdString();
+        QWidget *cell = QApplication::focusWidget();
+        ASSERT_TRUE(cell && sheet->isAncestorOf(cell)) << "the cell of " << field.toStdString() << " did not open";
+        pressKey(cell, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            pressKey(cell, Qt::Key_Delete);
+        else
+            typeKeys(cell, text);
+        if (qobject_cast<QPlainTextEdit *>(cell))
+            clickCell(sheet, col > 1 ? col - 1 : col + 1, row);
+        else
+            pressKey(cell, Qt::Key_Return);
     }
 
     void TearDown() override

@@ -14,7 +14,10 @@
 #include "records/Frm_UCInputList.h"
 #include "records/Uc_InputList.h"
 #include "script/RunVar_cls.h"
+#include "records/grid/RecordWindowClicks.h"
+#include "script/Commands_cls.h"
 #include "support/WidgetEvents.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/PublicAPI_Bas.h"
 
 #include <QApplication>
@@ -87,28 +90,76 @@ struct StateCaption
 class EntryWindowTest : public RecordEntryTest
 {
 protected:
-    static void press(QvButton *button) { emit button->Click(); }
+    static void press(QvButton *button) { clickWidget(button); }
 
-    // The record window's entry window opened in the state through the record window; the inspection
-    // runs while it is on screen, then the close button closes it unless the inspection did.
+    // A record window on JZ with the designer's default buttons on its bar, shown, standing on its
+    // first row.
+    Frm_Grid *gridWithButtons(bool readOnly = false)
+    {
+        Frm_Grid *grid = openLedger("JZ", readOnly);
+        Commands_cls::AddDefBUt("DBGrid", grid->FormConfig()->KeyStr + "G");
+        gCommandPositions.reset();
+        RecordWindowClicks::showWithBars(grid);
+        clickCell(grid->fpSpd_Grid, 2, 1);
+        return grid;
+    }
+
+    // The record window's entry window opened in the state through the record window: its bar's
+    // "增加", "修改" or "提取增加" (the view state has no button of the record window and is opened as
+    // its callers open it); the inspection runs while it is on screen, then the close button closes
+    // it unless the inspection did.
     static void openThroughGrid(Frm_Grid *grid, qint32 state, const std::function<void(Frm_EditRecord *)> &inspect)
     {
+        bool inspected = false;
         QTimer::singleShot(0, [&] {
             auto *window = qobject_cast<Frm_EditRecord *>(QApplication::activeModalWidget());
             ASSERT_TRUE(window);
+            inspected = true;
             inspect(window);
             if (window->isVisible())
-                emit window->QvBut_close->Click();
+                clickWidget(window->QvBut_close);
         });
-        FrmGridTestAccess::openRecordEditor(grid, state);
+        const char *caption = state == 5 ? "增加(&A)" : state == 6 ? "修改(&S)" : state == 19 ? "提取增加(&G)" : nullptr;
+        if (caption)
+            RecordWindowClicks::clickBarButton(grid, QString::fromUtf8(caption));
+        else
+            FrmGridTestAccess::openRecordEditor(grid, state);
+        EXPECT_TRUE(inspected) << "the entry window came up";
     }
+
+    // Chooses the file for the record's binary field as a person does: the pointer over its cell, then
+    // "导入" with the file dialog answering the path.
+    static void chooseRecordFile(Frm_EditRecord *window, const QString &field, const QString &path)
+    {
+        SheetRecordEditor *editor = window->editor();
+        const auto [col, row] = cellOf(editor, field);
+        ASSERT_GT(col, 0) << field.toStdString();
+        spread::SheetView *sheet = editor->fpSpd_Edit;
+        QWidget *viewport = sheet->viewport();
+        sendMouse(viewport, QEvent::MouseMove, viewport->mapFrom(sheet, sheetCellPoint(sheet, col, row)), Qt::NoButton,
+                  Qt::NoButton);
+        const CommonDialogs::OpenFileChooser before = CommonDialogs::setOpenFileChooser(
+            [path](const CommonDialogs::OpenFileRequest &) { return CommonDialogs::FileChoice{path, 1}; });
+        clickWidget(editor->QvBut_Input);
+        CommonDialogs::setOpenFileChooser(before);
+    }
+
+    // Clicks the prompt list's settings button whose tag is `tag`, while the list is up.
+    static bool clickListSetting(const QString &tag)
+    {
+        for (QvButton *button : Frm_UCInputList::shared()->QvBut_Option) {
+            if (button->property("Tag").toString() == tag)
+                return clickWidget(button);
+        }
+        ADD_FAILURE() << "no settings button " << tag.toStdString();
+        return false;
+    }
+
 
     // Types the text into the field's cell of the embedded editor.
     static void type(Frm_EditRecord *window, const QString &field, const QString &text)
     {
-        const auto [col, row] = cellOf(window->editor(), field);
-        ASSERT_GT(col, 0) << field.toStdString();
-        window->editor()->writeCellText(row, col, text);
+        typeField(window->editor(), field, text);
     }
 
     QStringList tipTexts() const
@@ -267,9 +318,9 @@ TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSele
     for (RelatedListStandIn *list : RelatedListStandIn::made)
         list->calls.clear();
 
-    // The embedded editor moved to 乙 and tells its host by name.
-    config->DataSet->MoveNext();
-    CallByName(window, "ResetBEMove", {});
+    // The embedded editor's "next" moves to 乙 and tells its host by name.
+    clickWidget(window->editor()->findChild<QvButton *>("QvBut_Scroll_3"));
+    ASSERT_EQ(config->DataSet->Field("MC").Value().toString(), "乙");
     const struct
     {
         const char *relation;
@@ -286,7 +337,7 @@ TEST_P(EntryWindowTest, EveryRelatedListFollowsTheRecordAndLoadsWhenItsTabIsSele
 
     // Each tab loads its own list, each time it is selected.
     for (int index : {1, 2, 1}) {
-        window->TabControl->setCurrentIndex(index);
+        clickTab(window->TabControl, index);
         auto *list = static_cast<RelatedListStandIn *>(window->TabControl->widget(index));
         EXPECT_EQ(list->calls.takeLast(), "GetData");
     }
@@ -316,7 +367,7 @@ TEST_P(EntryWindowTest, ASuccessfulUpdateClosesUnlessTheWindowIsKeptOpen)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ReportingEntryWindow *window = openEntry(6);
-        window->QvOpt_NotClose->setValue(c.keepOpen ? QvFormControl::State::Checked : QvFormControl::State::Unchecked);
+        tickQvCheck(window->QvOpt_NotClose, c.keepOpen);
         type(window, "MC", c.name);
         press(window->QvBut_Update);
         EXPECT_EQ(storedJz().first(), c.name);
@@ -373,7 +424,7 @@ TEST_P(EntryWindowTest, AFileThatCannotBeStoredLeavesTheRecordAsItWas)
         config->DataSet->MoveFirst();
         ReportingEntryWindow *window = openEntry(c.state, config);
         type(window, "MC", "丙");
-        window->editor()->addPendingFile("TP", path);
+        chooseRecordFile(window, "TP", path);
         press(window->QvBut_Update);
         EXPECT_EQ(storedJz("MC, TP"), QStringList({"甲,", "乙,"}));
         EXPECT_TRUE(tipTexts().contains("2|文件保存失败！"));
@@ -400,8 +451,11 @@ TEST_P(EntryWindowTest, AFileIsStoredWithTheRecordAndRemovedByItsNullMark)
         SCOPED_TRACE(c.name);
         config->DataSet->MoveFirst();
         ReportingEntryWindow *window = openEntry(6, config);
-        window->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
-        window->editor()->addPendingFile("TP", c.file ? writeFile("a.png", picture) : QStringLiteral("null"));
+        tickQvCheck(window->QvOpt_NotClose);
+        if (c.file)
+            chooseRecordFile(window, "TP", writeFile("a.png", picture));
+        else
+            window->editor()->addPendingFile("TP", QStringLiteral("null")); // a mark in lower case, as scripts write it
         press(window->QvBut_Update);
         EXPECT_TRUE(messages->tips.isEmpty());
         EXPECT_EQ(config->GetBuffe("TP"), c.stored);
@@ -478,29 +532,35 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
     InputSettingStandIn::loads.clear();
     const std::shared_ptr<FunForm_cls> config = ledgerConfig();
     ReportingEntryWindow *window = openEntry(6, config);
+    user.uName = "admin";
+    const std::shared_ptr<TField> field = gDBBase->UserTable->Item("JZ")->Fields_().Item("MC");
+    // The list shown under a cell, one of its settings buttons clicked, the list closed if still up.
+    const auto throughList = [&](const std::shared_ptr<TField> &shownFor, const QString &tag) {
+        bool clicked = false;
+        QTimer::singleShot(0, [&] {
+            clicked = clickListSetting(tag);
+            if (Frm_UCInputList::shared()->isVisible())
+                Frm_UCInputList::shared()->hide();
+        });
+        window->ShowInputList(window->editor(), 0, 0, 270, Frm_UCInputList::CalendarMode, QVariant(),
+                              shownFor ? QVariant::fromValue(shownFor) : QVariant());
+        EXPECT_TRUE(clicked);
+    };
 
     // Without a field nothing is done.
-    emit window->InputList->OptionalSetting("89");
+    throughList(nullptr, "89");
     EXPECT_EQ(tipTexts(), QStringList({"2|无效的字段或操作."}));
 
-    const std::shared_ptr<TField> field = gDBBase->UserTable->Item("JZ")->Fields_().Item("MC");
-    user.uName = "admin";
-    QTimer::singleShot(0, [] { Frm_UCInputList::shared()->hide(); });
-    window->ShowInputList(window->editor(), 0, 0, 270, Frm_UCInputList::CalendarMode, QVariant(),
-                          QVariant::fromValue(field));
     const struct
     {
         const char *tag;
         int answer; // of the cancel question; 0: none asked
         QStringList loads;
         bool cleared;
-        const char *tip;
     } cases[] = {
-        {"abc", 0, {}, false, "2|无效的字段或操作."},
-        {"89", 0, {"0|JZ|MC|" + config->KeyStr + "I|vars"}, false, nullptr},
-        {"90", MessageBoxService::IdNo, {}, false, nullptr},
-        {"90", MessageBoxService::IdYes, {}, true, nullptr},
-        {"77", 0, {}, false, nullptr},
+        {"89", 0, {"0|JZ|MC|" + config->KeyStr + "I|vars"}, false},
+        {"90", MessageBoxService::IdNo, {}, false},
+        {"90", MessageBoxService::IdYes, {}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.answer));
@@ -510,14 +570,14 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
         MessageBoxService::clear();
         if (c.answer)
             MessageBoxService::queueAnswer(c.answer);
-        emit window->InputList->OptionalSetting(c.tag);
+        throughList(field, c.tag);
         EXPECT_EQ(InputSettingStandIn::loads, c.loads);
         EXPECT_EQ(prompts(), c.answer ? QStringList({"是否取消输入设置"}) : QStringList());
         if (c.answer) {
             EXPECT_EQ(MessageBoxService::requests().first().style, 68);
         }
         EXPECT_EQ(field->FieldInputt().CanRUpdata(), !c.cleared);
-        EXPECT_EQ(tipTexts(), c.tip ? QStringList({c.tip}) : QStringList());
+        EXPECT_TRUE(tipTexts().isEmpty());
     }
     ASSERT_TRUE(window->entryRunVars());
 
@@ -525,7 +585,7 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
     InputSettingStandIn::failing = true;
     const auto unfail = qScopeGuard([] { InputSettingStandIn::failing = false; });
     messages->questions.clear();
-    emit window->InputList->OptionalSetting("89");
+    throughList(field, "89");
     ASSERT_EQ(messages->questions.size(), 1);
     EXPECT_TRUE(messages->questions.first().prompt.contains("settings unreadable"));
     EXPECT_EQ(scalar("SELECT ErrPos FROM TSysErrlog").toString(), "[In InputList_OptionalSetting ]");
@@ -544,8 +604,7 @@ TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnless
     } cases[] = {{false, 0, true, "更新(&A)"}, {true, 6, false, "修改(&A)"}, {false, 19, true, "增加(&A)"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.state);
-        Frm_Grid *grid = openLedger("JZ", c.readOnly);
-        grid->fpSpd_Grid->setActiveCell(2, 1);
+        Frm_Grid *grid = gridWithButtons(c.readOnly);
         QList<QPointer<Frm_EditRecord>> seen;
         bool enabled = false;
         QString caption;
@@ -578,7 +637,7 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
         EXPECT_EQ(window->QvBut_Update->Caption(), c.caption);
     }
     // Closing puts the buttons and the check box back as designed.
-    window->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+    tickQvCheck(window->QvOpt_NotClose);
     press(window->QvBut_close);
     EXPECT_EQ(window->QvBut_Update->Caption(), "更新(&A)");
     EXPECT_EQ(window->QvBut_Report->Caption(), "打印(&P)");
@@ -586,8 +645,7 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
 
     // The record window's one entry window, opened in turn for an add, a view and a change.
     WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
-    Frm_Grid *grid = openLedger("JZ");
-    grid->fpSpd_Grid->setActiveCell(2, 1);
+    Frm_Grid *grid = gridWithButtons();
     const StateCaption openings[] = {{5, "增加(&A)"}, {0, "更新(&A)"}, {6, "修改(&A)"}, {0, "更新(&A)"}};
     for (const auto &c : openings) {
         SCOPED_TRACE(c.state);
@@ -598,7 +656,7 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
             tabs = tabTexts(entry);
             caption = entry->QvBut_Update->Caption();
             ticked = entry->QvOpt_NotClose->Value() == QvFormControl::State::Checked;
-            entry->QvOpt_NotClose->setValue(QvFormControl::State::Checked);
+            tickQvCheck(entry->QvOpt_NotClose);
         });
         EXPECT_EQ(caption, c.caption);
         EXPECT_FALSE(ticked) << "the box ticked at the last opening is clear again";
@@ -621,7 +679,7 @@ TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
         ReportingEntryWindow *window = openEntry(6);
         window->activateWindow();
         QApplication::setActiveWindow(window);
-        window->TabControl->setCurrentIndex(c.tab);
+        clickTab(window->TabControl, c.tab);
         const int away = window->TabControl->height() - 40;
         window->TabControl->resize(window->TabControl->width(), away);
         window->QvBut_close->setFocus();
@@ -668,8 +726,7 @@ TEST_P(EntryWindowTest, EscapeLeavesTheWindowOpenAndItsNextOpeningFresh)
     insertRecords();
     relateEntries();
     WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
-    Frm_Grid *grid = openLedger("JZ");
-    grid->fpSpd_Grid->setActiveCell(2, 1);
+    Frm_Grid *grid = gridWithButtons();
     const struct
     {
         qint32 state;

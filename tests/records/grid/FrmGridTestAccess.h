@@ -21,17 +21,9 @@ public:
     static bool &formulaRunning(Frm_Grid *w) { return w->FormulaRunning; }
     static QVariant &activeCellOldValue(Frm_Grid *w) { return w->ActiveCellOldValue; }
     static void timerTick(Frm_Grid *w) { w->Timer1_Timer(); }
-    static void clickPageLabel(Frm_Grid *w, int index) { w->Lab_PageNumber_Click(index); }
     static qint16 setViewMode(Frm_Grid *w, qint32 mode) { return w->SetViewMode(mode); }
     static void dataFill(Frm_Grid *w, int col, int row, const QVariant &value) { w->fpSpd_Grid_DataFill(col, row, value); }
-    static void click(Frm_Grid *w, int col, int row) { w->fpSpd_Grid_Click(col, row); }
-    static void keyUp(Frm_Grid *w, int key) { w->fpSpd_Grid_KeyUp(key); }
-    static void doubleClick(Frm_Grid *w, int col, int row) { w->fpSpd_Grid_DblClick(col, row); }
-    static void mouseUp(Frm_Grid *w, Qt::MouseButton button, const QPoint &pos) { w->fpSpd_Grid_MouseUp(button, pos); }
-    static void mouseMove(Frm_Grid *w, const QPoint &pos) { w->fpSpd_Grid_MouseMove(pos); }
     static bool openRecordEditor(Frm_Grid *w, qint32 state) { return w->OpenRecordEditor(state); }
-    static void dropDown(Frm_Grid *w, int index) { w->CMBList_DropDown(index); }
-    static void listKeyUp(Frm_Grid *w, int index, int key) { w->CMBList_KeyUp(index, key); }
     static QString keyCellText(Frm_Grid *w, const QString &field) { return w->GetKeyCellText(field); }
 
     // Paging.
@@ -116,7 +108,6 @@ public:
 
     // --- index tree ---
     static void initIndexCombo(Frm_Grid *w) { w->InitIndexCombo(); }
-    static void imgCobClick(Frm_Grid *w) { w->ImgCob_Click(); }
     static void showDataByFieldValue(Frm_Grid *w, const QString &field, const QString &value)
     {
         w->ShowDataByFieldValue(field, value);
@@ -142,7 +133,6 @@ public:
     static void layoutGridPanel(Frm_Grid *w) { w->Pic_right_Resize(); }
     static void setupInputSettingBox(Frm_Grid *w) { w->SetupInputSettingBox(); }
     static void placeInputSettingBox(Frm_Grid *w, int col) { w->PlaceInputSettingBox(col); }
-    static void switchGroupedView(Frm_Grid *w) { w->ActionaFunbyID(141, false); }
 
     // --- script actions ---
     static void setLastButtonCaption(Frm_Grid *w, const QString &caption) { w->LastButtonCaption = caption; }

@@ -2,6 +2,7 @@
 // and borders, the condition its picture cell carries into the drill-down, and the progress bar.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 
 #include "controls/QvPressBar.h"
@@ -218,7 +219,7 @@ TEST_P(GridCardsTest, TheDrillDownFindsTheGroupsRecords)
             EXPECT_EQ(sheetOf(window)->tag(cell.col, cell.row), " (MC='' OR MC  is null) ");
         }
 
-        FrmGridTestAccess::mouseUp(window, Qt::LeftButton, window->fpSpd_Grid->cellRect(cell.col, cell.row).center());
+        RecordWindowClicks::clickGridAt(window, window->fpSpd_Grid->cellRect(cell.col, cell.row).center(), Qt::LeftButton);
         window->waitForCount();
 
         EXPECT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeBrowse);
@@ -241,7 +242,7 @@ TEST_P(GridCardsTest, ANumberGroupWithoutValueFindsItsNulls)
     const spread::SheetPos cell = pictureOf(window, QString());
     EXPECT_EQ(sheetOf(window)->tag(cell.col, cell.row), " USE1.SL is null");
 
-    FrmGridTestAccess::mouseUp(window, Qt::LeftButton, window->fpSpd_Grid->cellRect(cell.col, cell.row).center());
+    RecordWindowClicks::clickGridAt(window, window->fpSpd_Grid->cellRect(cell.col, cell.row).center(), Qt::LeftButton);
     window->waitForCount();
 
     ASSERT_NE(window->FormConfig()->DataSet, nullptr);

@@ -3,12 +3,16 @@
 
 #include "FrmGridTestAccess.h"
 #include "InputBoxAnswer.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowMessagesTest.h"
+#include "RecordingUser.h"
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QWidget>
 
 namespace {
@@ -54,16 +58,34 @@ protected:
         return gDBBase->UserTable->Item("USE1")->Fields_().Item(field)->cViewName_str();
     }
 
-    // Renames the caption of the column of `field` through the window's command, answering the
-    // prompt with `answer` (cancelling it when null).
-    static InputBoxShown rename(Frm_Grid *window, int col, const QString &answer)
+    void TearDown() override
     {
+        gCurrUser = &user;
+        RecordWindowMessagesTest::TearDown();
+    }
+
+    // Renames the caption of the column as the supervisor does: a click on the column's first cell,
+    // a right click there and "修改栏目名称" in the menu, the prompt answered with `answer`
+    // (cancelled when null).
+    InputBoxShown rename(Frm_Grid *window, int col, const QString &answer)
+    {
+        gCurrUser = &m_supervisor;
+        RecordWindowClicks::showWithBars(window);
         InputBoxShown shown;
-        window->fpSpd_Grid->setActiveCell(col, 1);
+        clickCell(window->fpSpd_Grid, col, 1);
+        clickCell(window->fpSpd_Grid, col, 1, Qt::RightButton);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no menu came up on the right click";
+            return shown;
+        }
         answerInputBox(answer, &shown);
-        window->ActionaFunbyID(150, true);
+        chooseMenuItem(menu, "修改栏目名称");
         return shown;
     }
+
+private:
+    RecordingUser m_supervisor{true, 9};
 };
 
 TEST_P(GridColumnsTest, TheSelectColumnComesAndGoesAgain)
@@ -106,7 +128,7 @@ TEST_P(GridColumnsTest, TheFindWindowGetsTheShownColumnsCaptions)
                 shown << sheet->text(col, 0);
         }
 
-        window->ActionaFunbyID(56, true);
+        RecordWindowClicks::runCommand(window, 56);
 
         EXPECT_EQ(ReplaceWordStandIn::shownMode, readOnly ? 3 : 1);
         EXPECT_EQ(ReplaceWordStandIn::shownCaptions, shown);

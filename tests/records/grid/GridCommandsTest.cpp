@@ -3,6 +3,7 @@
 // save, and the user buttons' scripts, on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowMessagesTest.h"
 
 #include "db/DB_Base_cls.h"
@@ -90,10 +91,10 @@ void answerSplit(const QString &text)
 {
     answerModal<Frm_INputC>([text](Frm_INputC *box) {
         if (text.isNull()) {
-            box->CancelButton->click();
+            clickWidget(box->CancelButton);
         } else {
-            box->Txt_Input->setText(text);
-            box->OKButton->click();
+            typeInto(box->Txt_Input, text);
+            clickWidget(box->OKButton);
         }
     });
 }
@@ -308,15 +309,16 @@ TEST_P(GridCommandsTest, SplittingFreezesColumnsAndMovesTheSplitLine)
     spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
     const QColor darkRed(128, 0, 0);
     auto rightBorder = [sheet](int col, int row) { return sheet->border(col, row, spread::BorderRight); };
+    RecordWindowClicks::showWithBars(window);
 
     answerSplit("2");
-    window->ActionaFunbyID(155, false);
+    RecordWindowClicks::runCommand(window, 155);
     EXPECT_EQ(sheet->settings().frozenCols, 2);
     for (int row : {0, 1, 3})
         EXPECT_EQ(rightBorder(2, row), (spread::CellBorder{spread::BorderStyle::Solid, darkRed})) << row;
 
     answerSplit("3");
-    window->ActionaFunbyID(155, false);
+    RecordWindowClicks::runCommand(window, 155);
     EXPECT_EQ(sheet->settings().frozenCols, 3);
     EXPECT_EQ(rightBorder(3, 1).color, darkRed);
     EXPECT_NE(rightBorder(2, 1).color, darkRed) << "the earlier line is drawn in the grid's colour";
@@ -324,13 +326,13 @@ TEST_P(GridCommandsTest, SplittingFreezesColumnsAndMovesTheSplitLine)
 
     for (const QString &answer : {QString(), QStringLiteral("abc")}) {
         answerSplit(answer);
-        window->ActionaFunbyID(155, false);
+        RecordWindowClicks::runCommand(window, 155);
         EXPECT_EQ(sheet->settings().frozenCols, 3);
         EXPECT_EQ(rightBorder(3, 1).color, darkRed);
     }
 
     answerSplit("0");
-    window->ActionaFunbyID(155, false);
+    RecordWindowClicks::runCommand(window, 155);
     EXPECT_EQ(sheet->settings().frozenCols, 0);
     EXPECT_NE(rightBorder(3, 1).color, darkRed);
     EXPECT_EQ(rightBorder(0, 1).color, darkRed) << "the line marks the row headers";
@@ -564,10 +566,11 @@ TEST_P(GridCommandsTest, AUserButtonRunsItsScriptWithTheWindowAsHostOutsideTheGr
 TEST_P(GridCommandsTest, ExportWritesAnExcelFileFromTheGroupedViewOnly)
 {
     CommandsWindow *window = openCommandsWindow(2);
+    RecordWindowClicks::showWithBars(window);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
 
-    window->ActionaFunbyID(58, false);
+    RecordWindowClicks::runCommand(window, 58);
     EXPECT_EQ(window->gridExports, 1);
 
     window->FormConfig()->ViewMode = FunForm_cls::ViewModeGrouped;
@@ -575,7 +578,7 @@ TEST_P(GridCommandsTest, ExportWritesAnExcelFileFromTheGroupedViewOnly)
         EXPECT_EQ(dialog->windowTitle(), "保存为新的Excel文件 ");
         dialog->reject();
     });
-    window->ActionaFunbyID(58, false);
+    RecordWindowClicks::runCommand(window, 58);
     EXPECT_EQ(window->gridExports, 1);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
     EXPECT_FALSE(FrmGridTestAccess::busyFlag(window));
@@ -584,6 +587,7 @@ TEST_P(GridCommandsTest, ExportWritesAnExcelFileFromTheGroupedViewOnly)
 TEST_P(GridCommandsTest, OnlyTheFirstPrintTakesTheStoredPrintSettings)
 {
     CommandsWindow *window = openCommandsWindow(2);
+    RecordWindowClicks::showWithBars(window);
     spread::SheetView stored;
     spread::SheetPrintSettings settings = PublicFunction_Bas::GridPrintOptions(stored);
     settings.header = "存的表头";
@@ -596,12 +600,15 @@ TEST_P(GridCommandsTest, OnlyTheFirstPrintTakesTheStoredPrintSettings)
         answerModal<Frm_GridPrint>([&](Frm_GridPrint *p) {
             pagesShown = p->fpSpPreview->pageCount();
             gridShown = p->grid();
-            p->ActionByID(107);
+            for (QvButton *button : p->QvBut_Option) {
+                if (button->property("Tag").toString() == "107") // 关闭
+                    clickWidget(button);
+            }
         });
     };
 
     closePreview();
-    window->ActionaFunbyID(59, false);
+    RecordWindowClicks::runCommand(window, 59);
     EXPECT_EQ(gridShown, window->fpSpd_Grid);
     EXPECT_GE(pagesShown, 1);
     EXPECT_EQ(header(), "存的表头");
@@ -610,7 +617,7 @@ TEST_P(GridCommandsTest, OnlyTheFirstPrintTakesTheStoredPrintSettings)
     settings.header.clear();
     PublicFunction_Bas::SetGridPrintOptions(*window->fpSpd_Grid, settings);
     closePreview();
-    window->ActionaFunbyID(59, false);
+    RecordWindowClicks::runCommand(window, 59);
     EXPECT_EQ(header(), "");
     EXPECT_EQ(FrmGridTestAccess::printCount(window), 4);
 }

@@ -2,6 +2,7 @@
 // after-change command, computed fields, and the drop-down list below a cell.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 
 #include "base/Globals.h"
@@ -165,7 +166,7 @@ TEST_P(GridEditingTest, OutsideTheEditViewOnlyAClickHidesTheSettingBox)
         window->ImgInfo->show();
         FrmGridTestAccess::activeCellOldValue(window) = "kept";
         window->fpSpd_Grid->sheet()->setText(mc, 2, "typed");
-        FrmGridTestAccess::click(window, mc, 2);
+        RecordWindowClicks::clickGridCell(window, mc, 2);
         FrmGridTestAccess::cellChanged(window, mc, 2);
         FrmGridTestAccess::editMode(window, sl, firstRow, true);
 
@@ -223,7 +224,7 @@ TEST_P(GridEditingTest, AClickRemembersTheCellAndItsRectangle)
     const int mc = colOf(window, "MC");
     spread::SheetView &grid = *window->fpSpd_Grid;
 
-    FrmGridTestAccess::click(window, mc, 2);
+    RecordWindowClicks::clickGridCell(window, mc, 2);
     EXPECT_EQ(grid.activeCol(), mc);
     EXPECT_EQ(grid.activeRow(), 2);
     EXPECT_EQ(FrmGridTestAccess::activeCellOldValue(window).toString(), grid.sheet()->text(mc, 2));
@@ -397,7 +398,7 @@ TEST_P(GridEditingTest, AColumnWithoutPropertyGetsADefaultOneThatAllowsTheList)
 {
     EditingWindow *window = editWindow();
     const int mc = colOf(window, "MC");
-    FrmGridTestAccess::click(window, mc, 1);
+    RecordWindowClicks::clickGridCell(window, mc, 1);
     window->ImgInfo->setProperty("Tag", -2);
 
     DropDownProbe probe(window);
@@ -427,7 +428,7 @@ TEST_P(GridEditingTest, AColumnThatRefusesItsListSaysSo)
     EditingWindow *window = editWindow();
     const int mc = colOf(window, "MC");
     property(window, "MC")->SelDBToInput_ = false;
-    FrmGridTestAccess::click(window, mc, 1);
+    RecordWindowClicks::clickGridCell(window, mc, 1);
 
     FrmGridTestAccess::showCellDropDown(window, mc);
 
@@ -461,7 +462,7 @@ TEST_P(GridEditingTest, TheListIsNarrowedByTheTrimmedCellTextAsLiteralText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         pro->OnlySelect_ = c.onlySelect;
-        FrmGridTestAccess::click(window, mc, 1);
+        RecordWindowClicks::clickGridCell(window, mc, 1);
         window->fpSpd_Grid->sheet()->setText(mc, 1, QString::fromUtf8(c.typed));
 
         DropDownProbe probe(window);
@@ -481,7 +482,7 @@ TEST_P(GridEditingTest, TheListOpensBelowTheCellAndTheWatchEndsWithIt)
 {
     EditingWindow *window = editWindow();
     const int rq = colOf(window, "RQ");
-    FrmGridTestAccess::click(window, rq, 2);
+    RecordWindowClicks::clickGridCell(window, rq, 2);
 
     const struct
     {

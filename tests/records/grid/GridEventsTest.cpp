@@ -2,6 +2,7 @@
 // select view, double clicks and the record editor, the current record and the group cards.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 
 #include "controls/QvButton.h"
@@ -109,7 +110,7 @@ protected:
     }
     static void releaseOn(Frm_Grid *window, Qt::MouseButton button, int col, int row)
     {
-        FrmGridTestAccess::mouseUp(window, button, cellPoint(window, col, row));
+        RecordWindowClicks::clickGridAt(window, cellPoint(window, col, row), button);
     }
     static QStringList column(Frm_Grid *window, int col)
     {
@@ -245,11 +246,11 @@ TEST_P(GridEventsTest, ClicksAndArrowKeysOfTheSelectView)
     window->SpreadAddSelCol();
     window->FormConfig()->ViewMode = FunForm_cls::ViewModeSelect;
 
-    FrmGridTestAccess::click(window, 1, 2);
+    RecordWindowClicks::clickGridCell(window, 1, 2);
     EXPECT_NE(sheet->value(1, 2).toInt(), 0);
-    FrmGridTestAccess::click(window, 1, 2);
+    RecordWindowClicks::clickGridCell(window, 1, 2);
     EXPECT_EQ(sheet->value(1, 2).toInt(), 0);
-    FrmGridTestAccess::click(window, 2, 3); // not the check column
+    RecordWindowClicks::clickGridCell(window, colOf(window, "MC"), 3); // not the check column
     EXPECT_EQ(sheet->value(1, 3).toInt(), 0);
 
     // Arrow down toggles the row it arrives at.
@@ -261,16 +262,17 @@ TEST_P(GridEventsTest, ClicksAndArrowKeysOfTheSelectView)
     EXPECT_EQ(window->fpSpd_Grid->activeRow(), 2);
     EXPECT_EQ(sheet->value(1, 1).toInt(), 0);
     EXPECT_NE(sheet->value(1, 2).toInt(), 0);
-    FrmGridTestAccess::keyUp(window, Qt::Key_Right);
+    RecordWindowClicks::showGrid(window);
+    pressKey(window->fpSpd_Grid, Qt::Key_Right);
     EXPECT_NE(sheet->value(1, 2).toInt(), 0) << "other keys do nothing";
 
     // A header click asks whether to end the selection: No keeps it, Yes removes the column.
     const int cols = sheet->maxCols();
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-    FrmGridTestAccess::click(window, 3, 0);
+    RecordWindowClicks::clickGridCell(window, 3, 0);
     EXPECT_EQ(sheet->maxCols(), cols);
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    FrmGridTestAccess::click(window, 3, 0);
+    RecordWindowClicks::clickGridCell(window, 3, 0);
     EXPECT_EQ(sheet->maxCols(), cols - 1);
     const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
     ASSERT_EQ(asked.size(), 2);
@@ -279,7 +281,7 @@ TEST_P(GridEventsTest, ClicksAndArrowKeysOfTheSelectView)
 
     // Outside the select view a header click asks nothing.
     window->FormConfig()->ViewMode = FunForm_cls::ViewModeBrowse;
-    FrmGridTestAccess::click(window, 3, 0);
+    RecordWindowClicks::clickGridCell(window, 3, 0);
     EXPECT_EQ(MessageBoxService::requests().size(), 2);
 }
 
@@ -331,7 +333,7 @@ TEST_P(GridEventsTest, DoubleClicksOpenTheEditorOrRunTheWindowsCommand)
         const int shownBefore = editor ? editor->shown : 0;
         const qsizetype scriptsBefore = window.scripts.size();
 
-        FrmGridTestAccess::doubleClick(&window, c.col, c.row);
+        RecordWindowClicks::doubleClickGridCell(&window, c.col, c.row);
         editor = editorOf(&window);
         EXPECT_EQ((editor ? editor->shown : 0) - shownBefore, c.editorShows);
         EXPECT_EQ(window.scripts.size() - scriptsBefore, c.scriptsRun);
@@ -483,11 +485,11 @@ TEST_P(GridEventsTest, AGroupCardOpensItsRecordsInTheBrowseView)
     QWidget *surface = window->fpSpd_Grid->viewport();
 
     // The pointer marks the cards.
-    FrmGridTestAccess::mouseMove(window, cellPoint(window, 2, 1));
+    RecordWindowClicks::hoverGrid(window, cellPoint(window, 2, 1));
     EXPECT_EQ(surface->cursor().shape(), Qt::PointingHandCursor);
-    FrmGridTestAccess::mouseMove(window, cellPoint(window, 2, 2));
+    RecordWindowClicks::hoverGrid(window, cellPoint(window, 2, 2));
     EXPECT_EQ(surface->cursor().shape(), Qt::PointingHandCursor) << "another picture leaves it";
-    FrmGridTestAccess::mouseMove(window, cellPoint(window, 3, 1));
+    RecordWindowClicks::hoverGrid(window, cellPoint(window, 3, 1));
     EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
 
     // Another picture opens nothing; the card reads its group's records.

@@ -3,6 +3,7 @@
 // window of the same ledger opens with, on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowMessagesTest.h"
 #include "RecordingUser.h"
 #include "support/MessageBoxLines.h"
@@ -70,7 +71,7 @@ protected:
     void exportTo(Frm_Grid *window, const FileChoice &choice)
     {
         answer = choice;
-        window->ActionaFunbyID(58, true);
+        RecordWindowClicks::runCommand(window, 58);
     }
 
     static QStringList boxes() { return messageBoxLines(); }
@@ -274,7 +275,7 @@ TEST_P(GridExportTest, AChosenFontOpensTheNextWindowOfTheLedgerForTheSameUser)
     window->fpSpd_Grid->sheet()->setForeColor(spread::SheetRange(-1, -1), text);
     const QFont before = window->fpSpd_Grid->sheet()->font(1, 1);
 
-    window->ActionaFunbyID(111, true);
+    RecordWindowClicks::runCommand(window, 111);
 
     EXPECT_EQ(offered.family(), before.family());
     EXPECT_EQ(FrmGridTestAccess::uiFontState(window), 6);
@@ -321,7 +322,7 @@ TEST_P(GridExportTest, ACancelledFontDialogChangesNothing)
     const QFont before = window->fpSpd_Grid->sheet()->font(1, 1);
     const QString fontBefore = FrmGridTestAccess::uiFont(window).TOStr();
 
-    window->ActionaFunbyID(111, true);
+    RecordWindowClicks::runCommand(window, 111);
 
     EXPECT_EQ(FrmGridTestAccess::uiFontState(window), 0);
     EXPECT_EQ(FrmGridTestAccess::uiFont(window).TOStr(), fontBefore);

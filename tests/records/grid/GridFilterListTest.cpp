@@ -153,7 +153,12 @@ TEST_P(GridFilterListTest, EnterInAValueListAppliesThePanel)
         EXPECT_EQ(window.applied, c.applied);
         EXPECT_EQ(list->count(), 0); // Enter adds no item
     }
-    FrmGridTestAccess::listKeyUp(&window, 0, Qt::Key_Return);
+    // Enter once more, after the other keys.
+    window.applied = 0;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->lineEdit(), &key);
+    }
     EXPECT_EQ(window.applied, 1);
 }
 

@@ -3,6 +3,7 @@
 // their flow inside the frame.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 #include "RecordingUser.h"
 
@@ -70,7 +71,11 @@ protected:
         return names;
     }
 
-    static void apply(Frm_Grid *window) { emit window->QvBut_AcSel->Click(); }
+    static void apply(Frm_Grid *window)
+    {
+        RecordWindowClicks::showGrid(window);
+        clickWidget(window->QvBut_AcSel);
+    }
 
     RecordingUser who{false, 1};
     std::optional<TestMessageHandler> messages;

@@ -3,6 +3,7 @@
 // node's item with everything under it, on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowMessagesTest.h"
 
 #include "base/Globals.h"
@@ -199,7 +200,7 @@ TEST_P(GridIndexItemsTest, AddingOpensTheDesignerForTheNodesItemAndRebuildsAfter
             choose(window, "MC", "名称", false);
         selectNode(window, QString::fromUtf8(c.node), c.virtualNode);
 
-        window->ActionaFunbyID(400, true);
+        RecordWindowClicks::runCommand(window, 400);
 
         EXPECT_EQ(DesignerStandIn::opened, c.designer.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.designer});
         EXPECT_EQ(window->rebuilds, c.designer.isEmpty() ? 0 : 1);
@@ -215,7 +216,7 @@ TEST_P(GridIndexItemsTest, ADesignerClosedWithoutSavingLeavesTheTree)
     selectNode(window, "AllData,VM2", true);
     DesignerStandIn::saves = false;
 
-    window->ActionaFunbyID(400, true);
+    RecordWindowClicks::runCommand(window, 400);
 
     ASSERT_EQ(DesignerStandIn::opened.size(), 1);
     EXPECT_EQ(window->rebuilds, 0);
@@ -249,7 +250,10 @@ TEST_P(GridIndexItemsTest, WithoutAVirtualFieldSetTheCommandsSaySo)
             choose(window, "MC", "名称", false);
         QTreeWidgetItem *node = selectNode(window, QString::fromUtf8(c.node), c.virtualNode);
 
-        window->ActionaFunbyID(qint16(c.id), true);
+        if (c.id == 402) // offered by the menu after a click on an item's node; the tree here is built for the case
+            window->ActionaFunbyID(402, true);
+        else
+            RecordWindowClicks::runCommand(window, c.id);
 
         EXPECT_EQ(messages->noticeLines(), QStringList{"2|" + MissingSet});
         EXPECT_TRUE(DesignerStandIn::opened.isEmpty());
@@ -287,6 +291,7 @@ TEST_P(GridIndexItemsTest, DeletingRemovesTheItemWithEverythingUnderItAfterAYes)
         const int nodes = window->TreeV->topLevelItem(0)->childCount();
         MessageBoxService::queueAnswer(c.reply);
 
+        // The menu offers 删除索引 after a click on an item's node; the tree here is built for the case.
         window->ActionaFunbyID(402, true);
 
         ASSERT_EQ(MessageBoxService::requests().size(), 1);
@@ -318,6 +323,7 @@ TEST_P(GridIndexItemsTest, AFailedDeleteKeepsTheNode)
     exec("DROP TABLE TSysVMField");
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
 
+    // The menu offers 删除索引 after a click on an item's node; the tree here is built for the case.
     window->ActionaFunbyID(402, true);
 
     EXPECT_EQ(window->TreeV->currentItem(), node);

@@ -89,7 +89,8 @@ TEST_P(GridIndexTreeTest, ValueQueryHonoursTheStoredConditionOnlyOnTheMainTable)
 
     // A field of a related table lists all of that table's values.
     window->ImgCob->setItemData(window->ImgCob->currentIndex(), "USE2", Qt::UserRole + 1);
-    FrmGridTestAccess::imgCobClick(window);
+    showWindow(window);
+    chooseComboIndex(window->ImgCob, window->ImgCob->currentIndex()); // the same item chosen again
     QStringList related = childTexts(node(window, "AllData"));
     related.sort();
     EXPECT_EQ(related, QStringList({"丁", "丙"}));
@@ -196,7 +197,8 @@ TEST_P(GridIndexTreeTest, CountIsAppendedOncePerNodeAndAnewAfterARebuild)
 
     // A rebuild makes new nodes that get their counts again; the grid keeps its records until then.
     exec("INSERT INTO USE1 (MC, SL) VALUES ('" + first + "', 9)");
-    FrmGridTestAccess::imgCobClick(window);
+    showWindow(window);
+    chooseComboIndex(window->ImgCob, window->ImgCob->currentIndex()); // the same item chosen again
     EXPECT_EQ(node(window, "Row_1")->text(0), first);
     EXPECT_EQ(node(window, "AllData")->text(0), "物品[All]");
     click(window, "Row_1");

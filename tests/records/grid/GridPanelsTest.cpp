@@ -3,6 +3,7 @@
 // panel's collapse button and splitter, on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 #include "RecordingUser.h"
 
@@ -53,17 +54,6 @@ protected:
         QTimer::singleShot(0, this, &QDialog::reject);
     }
 };
-
-void leftClick(QWidget *control)
-{
-    const QPointF at(1, 1);
-    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
-}
 
 class GridPanelsTest : public RecordWindowTest
 {
@@ -144,15 +134,16 @@ TEST_P(GridPanelsTest, TheViewButtonsFollowTheModeAndTheUsersRight)
         Frm_Grid *window = newLedgerWindow("USE1", c.readOnly);
         activate(window);
         window->waitForCount();
-        if (c.from == kSelect) {
+        // The window's view groups by name, so its bar offers the grouped view.
+        window->FormConfig()->GroupS = "MC";
+        RecordWindowClicks::showWithBars(window);
+        if (c.from == kSelect || c.from == kEdit) {
             gCurrUser = &supervisor;
-            emit window->QvBut_Seling->Click();
+            clickWidget(c.from == kSelect ? window->QvBut_Seling : window->QvBut_Edit);
             gCurrUser = &who;
         } else if (c.from == kGrouped) {
-            FrmGridTestAccess::switchGroupedView(window);
+            RecordWindowClicks::runCommand(window, 141);
             window->waitForCount();
-        } else if (c.from == kEdit) {
-            FrmGridTestAccess::setViewMode(window, kEdit);
         }
         ASSERT_EQ(window->FormConfig()->ViewMode, c.from);
         messages->notices.clear();
@@ -160,7 +151,8 @@ TEST_P(GridPanelsTest, TheViewButtonsFollowTheModeAndTheUsersRight)
         QvButton *button = c.button == View ? window->QvBut_View
                            : c.button == EditButton ? window->QvBut_Edit
                                                     : window->QvBut_Seling;
-        emit button->Click();
+        RecordWindowClicks::showGrid(window);
+        clickWidget(button);
         window->waitForCount();
 
         EXPECT_EQ(window->FormConfig()->ViewMode, c.mode);
@@ -207,7 +199,7 @@ TEST_P(GridPanelsTest, TheBoxFollowsTheActiveCellForTheKindsItServes)
         window->ImgInfo->setProperty("Tag", "unchanged");
         window->ImgInfo->move(0, 0);
         const int col = colOf(window, c.field);
-        FrmGridTestAccess::click(window, col, 2);
+        RecordWindowClicks::clickGridCell(window, col, 2);
 
         if (c.kind.isEmpty()) {
             EXPECT_TRUE(window->ImgInfo->isHidden());
@@ -234,6 +226,10 @@ TEST_P(GridPanelsTest, TheExpanderMakesThreeSettingButtonsOnceAndFoldsThem)
     Frm_Grid *window = openLedger();
     auto *expander = window->findChild<QLabel *>("Lab_InpuExp");
     ASSERT_NE(expander, nullptr);
+    // The box with the expander shows at a cell clicked in the edit view.
+    RecordWindowClicks::showGrid(window);
+    clickWidget(window->QvBut_Edit);
+    RecordWindowClicks::clickGridCell(window, colOf(window, "MC"), 1);
     const struct
     {
         const char *name;
@@ -244,7 +240,7 @@ TEST_P(GridPanelsTest, TheExpanderMakesThreeSettingButtonsOnceAndFoldsThem)
                    {"QvBut_InputSetting_2", "事件处理", 790}};
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        leftClick(expander);
+        clickWidget(expander);
         EXPECT_EQ(expander->text(), "<");
         EXPECT_NEAR(twipsOf(window->ImgInfo->width()), 1150, OneRounding);
         EXPECT_NEAR(twipsOf(expander->x()), 1050, OneRounding);
@@ -258,7 +254,7 @@ TEST_P(GridPanelsTest, TheExpanderMakesThreeSettingButtonsOnceAndFoldsThem)
         }
         EXPECT_EQ(window->findChild<QvButton *>("QvBut_InputSetting_3"), nullptr);
 
-        leftClick(expander);
+        clickWidget(expander);
         EXPECT_EQ(expander->text(), ">");
         EXPECT_NEAR(twipsOf(window->ImgInfo->width()), 400, OneRounding);
         EXPECT_NEAR(twipsOf(expander->x()), 265, OneRounding);
@@ -273,13 +269,17 @@ TEST_P(GridPanelsTest, ASettingButtonOpensTheColumnSettingsOnItsTab)
     RecordingUser supervisor(true, 9);
     gCurrUser = &supervisor;
     Frm_Grid *window = openLedger();
-    leftClick(window->findChild<QLabel *>("Lab_InpuExp"));
-    window->fpSpd_Grid->setActiveCell(colOf(window, "MC"), 1);
+    // In the edit view a click on a cell shows its input-setting box; its ">" opens the buttons.
+    RecordWindowClicks::showGrid(window);
+    clickWidget(window->QvBut_Edit);
+    RecordWindowClicks::clickGridCell(window, colOf(window, "MC"), 1);
+    clickWidget(window->findChild<QLabel *>("Lab_InpuExp"));
 
     for (int tab : {0, 2}) {
         SCOPED_TRACE(tab);
         const QString name = tab == 0 ? QStringLiteral("QvBut_InputSetting") : QStringLiteral("QvBut_InputSetting_%1").arg(tab);
-        emit window->findChild<QvButton *>(name)->Click();
+        RecordWindowClicks::showGrid(window);
+        clickWidget(window->findChild<QvButton *>(name));
     }
 
     ASSERT_EQ(InputConfigStandIn::loads.size(), 2);
@@ -319,7 +319,9 @@ TEST_P(GridPanelsTest, AFunctionButtonLogsAndRunsItsFunction)
         userLog.clear();
         button->setProperty("Tag", QString::fromUtf8(c.tag));
 
-        emit button->Click();
+        RecordWindowClicks::showGrid(window);
+
+        clickWidget(button);
         window->waitForCount();
 
         EXPECT_EQ(userLog, c.runs ? QStringList{logged} : QStringList());
@@ -391,10 +393,11 @@ TEST_P(GridPanelsTest, TheCollapseButtonAlternatesFromTheFirstClick)
 {
     Frm_Grid *window = newLedgerWindow();
     window->resize(tw(12000), tw(8000));
+    window->show();
     window->Pic_Left->resize(tw(20), window->Pic_Left->height()); // narrow already: the first click still narrows
     for (int width : {20, 2000, 20}) {
         SCOPED_TRACE(width);
-        emit window->QvButTL->Click();
+        clickWidget(window->QvButTL);
         EXPECT_NEAR(twipsOf(window->Pic_Left->width()), width, OneRounding);
         EXPECT_EQ(window->pic_Slider->x(), window->Pic_Left->x() + window->Pic_Left->width());
         EXPECT_EQ(window->Pic_right->x(), window->pic_Slider->x() + window->pic_Slider->width());

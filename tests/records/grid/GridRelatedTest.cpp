@@ -3,6 +3,7 @@
 // match, and the logging of a button no relation matches; on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RelatedLedgersTest.h"
 
 #include "controls/QvButton.h"
@@ -70,7 +71,8 @@ protected:
     {
         for (QvButton *button : window->QvButRale) {
             if (button->property("Tag").toString() == table) {
-                emit button->Click();
+                RecordWindowClicks::showGrid(window);
+                clickWidget(button);
                 return;
             }
         }
@@ -200,7 +202,8 @@ TEST_P(GridRelatedTest, AButtonNoRelationMatchesIsLogged)
         exec("DELETE FROM TSysErrlog");
         messages->questions.clear();
         button->setProperty("Tag", QString::fromUtf8(c.tag));
-        emit button->Click();
+        RecordWindowClicks::showGrid(window);
+        clickWidget(button);
         EXPECT_EQ(scalar("SELECT Count(*) FROM TSysErrlog WHERE ErrPos = '[in Frm_Grid:QvButRale_Click]'").toInt(),
                   c.logged);
         EXPECT_EQ(messages->questions.size(), c.logged) << "the error is shown";

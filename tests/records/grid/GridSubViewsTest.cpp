@@ -3,6 +3,7 @@
 // sub-view; on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RelatedLedgersTest.h"
 
 #include "core/CallByName.h"
@@ -143,7 +144,7 @@ TEST_P(GridSubViewsTest, ALedgerWithoutRelationsShowsAnEmptyStrip)
 {
     insertRows(1);
     Frm_Grid *window = openLedger();
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     EXPECT_FALSE(window->TabControl->isHidden());
     EXPECT_EQ(window->TabControl->count(), 0);
     EXPECT_TRUE(SubViewListStandIn::made.isEmpty());
@@ -159,7 +160,7 @@ TEST_P(GridSubViewsTest, EachRelationGetsATabConfiguredForTheCurrentRecordOnce)
     window->show(); // the strip's command asks whether it is on the screen
     clickRow(window, 2);
 
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     EXPECT_EQ(tabTexts(window), (QStringList{"仓库(父)|USE3", "明细(子)|USE2"}));
     EXPECT_EQ(window->TabControl->currentIndex(), 0);
     ASSERT_EQ(SubViewListStandIn::made.size(), 2);
@@ -169,9 +170,9 @@ TEST_P(GridSubViewsTest, EachRelationGetsATabConfiguredForTheCurrentRecordOnce)
     EXPECT_EQ(FrmGridTestAccess::shownSubTable(window), "USE3");
 
     // Hiding and showing the strip neither rebuilds nor reloads.
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     EXPECT_TRUE(window->TabControl->isHidden());
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     EXPECT_EQ(window->TabControl->count(), 2);
     EXPECT_EQ(SubViewListStandIn::made.size(), 2);
     EXPECT_EQ(callsOf(0).size(), 1);
@@ -215,7 +216,7 @@ TEST_P(GridSubViewsTest, OnlyTheListOnTheSelectedTabIsReloaded)
     relateBothWays();
     Frm_Grid *window = openLedger();
     window->show();
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     ASSERT_EQ(SubViewListStandIn::made.size(), 2);
     callsOf(0).clear();
     callsOf(1).clear();
@@ -231,7 +232,7 @@ TEST_P(GridSubViewsTest, OnlyTheListOnTheSelectedTabIsReloaded)
     EXPECT_EQ(callsOf(1), (QStringList{"ReSetConfigKeyValue(" + keyOf("名称3") + ")", "RefalseDB1(Select * from USE2)"}));
 
     // A hidden strip is left alone.
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     callsOf(1).clear();
     clickRow(window, 1);
     EXPECT_TRUE(callsOf(0).isEmpty());
@@ -243,7 +244,7 @@ TEST_P(GridSubViewsTest, ARefreshWithoutTheLinkingFieldInTheDataStopsQuietly)
     insertRows(2);
     relateBothWays();
     Frm_Grid *window = openLedger();
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     callsOf(0).clear();
     // The relation now names a column the data set does not have.
     window->FormConfig()->FindRale("USE3")->Fkfield = "NOSUCH";
@@ -260,7 +261,7 @@ TEST_P(GridSubViewsTest, TabClicks)
     Frm_Grid *window = openLedger();
     window->resize(1000, 700);
     window->show();
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     callsOf(0).clear();
 
     // The right button opens the tabs' popup and reloads nothing.
@@ -346,20 +347,20 @@ TEST_P(GridSubViewsTest, TheCommandsOnTheShownSubViewTouchItsOwnChoiceOnly)
     Frm_Grid *window = openLedger();
     storeOption(window, "O'Brien", "SQL=SELECT [O'Brien].[MC] From O'Brien");
     storeOption(window, "USE2", "SQL=SELECT USE2.[MC] From USE2");
-    window->ActionaFunbyID(134, false);
+    RecordWindowClicks::runCommand(window, 134);
     ASSERT_EQ(tabTexts(window), (QStringList{"奥氏(子)|O'Brien", "明细(子)|USE2"}));
 
     // 135 gives the chooser the shown sub-view's table and select; what it saves is read next time.
     WindowRegistry::Register("Frm_ShowHidtField", [](QWidget *parent) { return new ChooserStandIn(parent); });
     ChooserStandIn::selectList = "[O'Brien].[ID_XH]";
-    window->ActionaFunbyID(135, false);
+    RecordWindowClicks::runCommand(window, 135);
     EXPECT_EQ(ChooserStandIn::given, (QStringList{"O'Brien", "SELECT [O'Brien].[MC] From O'Brien"}));
     EXPECT_EQ(ChooserStandIn::saved, QVariant(true));
     EXPECT_EQ(FrmGridTestAccess::subViewSQL(window, "O'Brien"), "SELECT [O'Brien].[ID_XH] From O'Brien");
 
     // 136 deletes that choice on Yes; the other sub-view's stays.
     MessageBoxService::queueAnswer(MessageBoxService::IdYes);
-    window->ActionaFunbyID(136, false);
+    RecordWindowClicks::runCommand(window, 136);
     EXPECT_EQ(storedOption(window, "O'Brien"), QVariant());
     EXPECT_EQ(storedOption(window, "USE2"), "SQL=SELECT USE2.[MC] From USE2");
     EXPECT_EQ(FrmGridTestAccess::subViewSQL(window, "O'Brien"), "Select * from O'Brien");

@@ -3,6 +3,7 @@
 // the tree, on both engines.
 
 #include "GridTreeFixture.h"
+#include "RecordWindowClicks.h"
 
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
@@ -189,7 +190,7 @@ TEST_P(GridTreeEventsTest, IndexCommandsRebuildTheTree)
         window->editAnswer = c.editAnswer;
         if (c.id == 404)
             MessageBoxService::queueAnswer(MessageBoxService::IdOk); // its settings window is not part of this test
-        window->ActionaFunbyID(c.id, false);
+        RecordWindowClicks::runCommand(window, c.id);
         EXPECT_EQ(!marked(), c.rebuilt);
     }
 }

@@ -2,8 +2,9 @@
 
 // A record window on USE1 with its index tree: rows with names, numbers and dates, virtual
 // classification items kept in the program-wide lists, and clicks on the tree as the mouse gives
-// them (the press on the tree's viewport, then the node click).
+// them.
 
+#include "ClickHelpers.h"
 #include "FrmGridTestAccess.h"
 #include "RecordWindowTest.h"
 
@@ -84,13 +85,21 @@ protected:
         return window;
     }
 
-    // Chooses the picker item as a click on it does.
+    // Chooses the picker item with the mouse (the window shown first).
     static void choose(Frm_Grid *window, const QString &key)
     {
         const int index = window->ImgCob->findData(key, Qt::UserRole, Qt::MatchFixedString);
         ASSERT_GE(index, 0) << key.toStdString();
-        window->ImgCob->setCurrentIndex(index);
-        emit window->ImgCob->activated(index);
+        showWindow(window);
+        ASSERT_TRUE(chooseComboIndex(window->ImgCob, index));
+    }
+
+    static void showWindow(Frm_Grid *window)
+    {
+        if (!window->isVisible()) {
+            window->resize(1000, 700);
+            window->show();
+        }
     }
 
     static QTreeWidgetItem *node(Frm_Grid *window, const QString &key)
@@ -116,17 +125,15 @@ protected:
         return texts;
     }
 
-    // A press of the button on the tree, then the node click (the selected node is the clicked one).
+    // A click with the button on the node of the tree (its branch opened first, as a person opens it).
     static void click(Frm_Grid *window, const QString &key, Qt::MouseButton button = Qt::LeftButton)
     {
         QTreeWidgetItem *target = node(window, key);
         ASSERT_NE(target, nullptr) << key.toStdString();
-        QWidget *viewport = window->TreeV->viewport();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-5, -5), viewport->mapToGlobal(QPointF(-5, -5)), button,
-                          button, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &press);
-        window->TreeV->setCurrentItem(target);
-        emit window->TreeV->itemClicked(target, 0);
+        showWindow(window);
+        for (QTreeWidgetItem *up = target->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        ASSERT_TRUE(clickTreeItem(window->TreeV, target, button));
     }
 
     // The condition text of a month: the first day and the last second of its last day.

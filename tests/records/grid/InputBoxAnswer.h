@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WidgetEvents.h"
+
 // Answers the shared one-line input box once it is up: types `text` and presses OK, or cancels
 // when `text` is null. What the box showed (its prompt, title and preset text) is kept in `shown`.
 
@@ -32,10 +34,10 @@ inline void answerInputBox(const QString &text, InputBoxShown *shown = nullptr)
         if (shown)
             *shown = {box->Lab_Exp->text(), box->windowTitle(), box->Txt_Input->text(), true};
         if (text.isNull()) {
-            box->CancelButton->click();
+            clickWidget(box->CancelButton);
         } else {
-            box->Txt_Input->setText(text);
-            box->OKButton->click();
+            typeInto(box->Txt_Input, text);
+            clickWidget(box->OKButton);
         }
     });
 }

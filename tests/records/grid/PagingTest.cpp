@@ -2,6 +2,7 @@
 // its caption label and the count that arrives after the first page, on both engines.
 
 #include "RecordWindowTest.h"
+#include "RecordWindowClicks.h"
 
 #include "FrmGridTestAccess.h"
 #include "common/UIFont_Cls.h"
@@ -27,9 +28,12 @@ protected:
         return window;
     }
 
+    // A click on the page's number in the page strip.
     static void turnTo(Frm_Grid *window, int page)
     {
-        FrmGridTestAccess::clickPageLabel(window, page);
+        RecordWindowClicks::showGrid(window);
+        ASSERT_LT(page, window->Lab_PageNumber.size());
+        ASSERT_TRUE(clickWidget(window->Lab_PageNumber.at(page)));
         window->waitForCount();
     }
 
@@ -139,7 +143,7 @@ TEST_P(PagingTest, APageTurnCountsAgainAndContinuesBelowThePageShown)
     insertRows(25);
     Frm_Grid *window = openPaged(10);
     insertRows(10, 26);
-    FrmGridTestAccess::clickPageLabel(window, 2); // below 25..16, with ten newer rows above it now
+    turnTo(window, 2); // below 25..16, with ten newer rows above it now
     EXPECT_EQ(shownNumbers(window), range(15, 6));
     if (FrmGridTestAccess::paging(window).pendingCount) {
         EXPECT_EQ(window->QvCopt->text(), "物品[25] 第3页 "); // the total counted before, until the new one
@@ -224,7 +228,7 @@ TEST_P(PagingTest, APageReadThatFailsShowsNoRowsAndNoPage)
     window->FormConfig()->SQLSelect = "GONE_COLUMN";
     int errorWindows = 0;
     watcher.onErrorWindow = [&](Frm_MsgBox *) { ++errorWindows; }; // the function object's own report
-    FrmGridTestAccess::clickPageLabel(window, 3);
+    turnTo(window, 3);
     EXPECT_GE(errorWindows, 1);
     EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 0);
     EXPECT_EQ(window->QvCopt->text(), "物品");

@@ -4,6 +4,7 @@
 // its SL column, and a child 明细 (USE2) whose P_ID refers to USE1's key. The windows that the
 // record window opens by name are the tests' stand-ins; message boxes and balloons are recorded.
 
+#include "ClickHelpers.h"
 #include "FrmGridTestAccess.h"
 #include "RecordWindowMessagesTest.h"
 
@@ -40,12 +41,15 @@ protected:
         relate("USE1", "ID_XH", "USE2", "P_ID");
     }
 
-    // Makes the record of the grid row the current one, as choosing the row does, and clicks it.
+    // Clicks the row (its second cell) in the grid, which makes its record the current one; the window
+    // is shown first when it is not yet.
     static void clickRow(Frm_Grid *window, int row)
     {
-        window->fpSpd_Grid->setActiveCell(2, row);
-        ASSERT_TRUE(window->ShowCurrData());
-        FrmGridTestAccess::click(window, 2, row);
+        if (!window->isVisible()) {
+            window->resize(1000, 700);
+            window->show();
+        }
+        ASSERT_TRUE(clickCell(window->fpSpd_Grid, 2, row));
     }
 
     QString keyOf(const QString &name)

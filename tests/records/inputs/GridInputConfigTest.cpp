@@ -2,6 +2,7 @@
 // column-setting buttons each open their tab, and the after-change command applied there runs
 // when a cell of the column is changed in edit view.
 
+#include "records/grid/ClickHelpers.h"
 #include "records/grid/FrmGridTestAccess.h"
 #include "records/grid/RecordWindowTest.h"
 #include "records/grid/RecordingUser.h"
@@ -26,17 +27,6 @@
 #include <optional>
 
 namespace {
-
-void gridInputConfigClick(QWidget *control)
-{
-    const QPointF at(1, 1);
-    QMouseEvent press(QEvent::MouseButtonPress, at, control->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, control->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(control, &press);
-    QCoreApplication::sendEvent(control, &release);
-}
 
 class GridInputConfigTest : public RecordWindowTest
 {
@@ -69,9 +59,10 @@ protected:
             ASSERT_TRUE(config);
             opened = true;
             use(*config);
-            config->QvBut_cancel_Click();
+            if (config->isVisible())
+                clickWidget(config->QvBut_cancel);
         });
-        emit window->findChild<QvButton *>(name)->Click();
+        clickWidget(window->findChild<QvButton *>(name));
         EXPECT_TRUE(opened);
     }
 
@@ -84,9 +75,16 @@ TEST_P(GridInputConfigTest, TheColumnSettingButtonsOpenTheirTabsAndTheAppliedCom
     RecordingUser supervisor(true, 9);
     gCurrUser = &supervisor;
     Frm_Grid *window = openLedger();
-    gridInputConfigClick(window->findChild<QLabel *>("Lab_InpuExp"));
+    window->resize(1000, 700);
+    window->show();
+    // In the edit view a click on a cell shows its input-setting box; its ">" opens the buttons.
+    clickWidget(window->QvBut_Edit);
+    ASSERT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeEdit);
+    EXPECT_EQ(messages->noticeLines(), QStringList({"2|当前状态【编辑】，可以在网格修改数据"}));
+    messages->notices.clear();
     const int nameCol = colOf(window, "MC");
-    window->fpSpd_Grid->setActiveCell(nameCol, 1);
+    clickCell(window->fpSpd_Grid, nameCol, 1);
+    clickWidget(window->findChild<QLabel *>("Lab_InpuExp"));
     const QString key = window->FormConfig()->KeyStr + "USE1.MCA";
 
     for (int tab : {0, 1, 2}) {
@@ -104,19 +102,17 @@ TEST_P(GridInputConfigTest, TheColumnSettingButtonsOpenTheirTabsAndTheAppliedCom
 
     // Sets 数量 to 5 after 名称 changes.
     pressSetting(window, 2, [&](Frm_InputConfig &config) {
-        config.QvChk_Option[5]->setValue(QvFormControl::State::Checked);
-        emit config.QvChk_Option[5]->Click();
+        tickQvCheck(config.QvChk_Option[5]);
+        // The command as the script editor builds it.
         config.UC_EtOd->SetViewStr1("0#KUp_\\view:修改#KR_Field_SL\\view:目标#KO_\\view:=#KV_VInput_5\\view:值#KVir_"
                                     "\\view:.-R-");
-        config.QvBut_Find_Click();
+        clickWidget(config.QvBut_Find);
     });
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|属性保存成功！"}));
     EXPECT_EQ(scalar("SELECT FproAfterEventstr FROM TSysFieldProList WHERE FproName = 'USE1.MC'").toString(), key);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysOrder WHERE OrdKEy = '" + key + "' AND CmdType = 15").toInt(), 1);
 
-    ASSERT_EQ(FrmGridTestAccess::setViewMode(window, FunForm_cls::ViewModeEdit), 0);
-    window->fpSpd_Grid->sheet()->setValue(nameCol, 1, QStringLiteral("改名"));
-    FrmGridTestAccess::cellChanged(window, nameCol, 1);
+    typeIntoCell(window->fpSpd_Grid, 0, nameCol - 1, QStringLiteral("改名"));
     // The command changed the record of the edited row.
     EXPECT_EQ(window->fpSpd_Grid->dataSource()->Field("SL").Value().toInt(), 5);
 }

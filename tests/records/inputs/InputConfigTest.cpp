@@ -3,6 +3,8 @@
 // and applies checked in TSysFieldProList, TSysOrder, the user log and the notices.
 
 #include "records/entry/RecordEntryTest.h"
+#include "QueryChooserAnswer.h"
+#include "records/grid/ClickHelpers.h"
 
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
@@ -35,11 +37,10 @@ namespace {
 const QString kInputEventScript =
     "0#KUp_\\view:修改#KR_Field_ZS\\view:目标#KO_\\view:=#KV_VInput_5\\view:值#KVir_\\view:.-R-";
 
-// A click on a check box: the value turns, then Click is raised as the window sees it.
+// A person's clicks on a check box until it shows `on`.
 void inputConfigTestClick(QvCheck *check, bool on)
 {
-    check->setValue(on ? QvFormControl::State::Checked : QvFormControl::State::Unchecked);
-    emit check->Click();
+    tickQvCheck(check, on);
 }
 
 class InputConfigTest : public RecordEntryTest
@@ -92,7 +93,8 @@ protected:
             config->setProperty("GridTableVyr", true);
         QTimer::singleShot(0, config, [&] {
             use(*config);
-            config->QvBut_cancel_Click();
+            if (config->isVisible())
+                clickWidget(config->QvBut_cancel);
         });
         config->exec();
         EXPECT_FALSE(config->GridTableVyr()) << "back to false on unload";
@@ -196,30 +198,31 @@ TEST_P(InputConfigTest, TheApplyWritesTheMarkedTabs)
          [](Frm_InputConfig &w) {
              inputConfigTestClick(w.QvChk_Option[0], true);
              inputConfigTestClick(w.QvChk_Option[1], true);
-             w.ImgCmb_Def->setEditText("[当月]");
+             typeInto(w.ImgCmb_Def, "[当月]");
          },
          "-1|-1|0|-1|K9OLD||[当月]", ""},
         {"不根据输入过滤提示 ticked", 1,
          [](Frm_InputConfig &w) {
-             w.Tab_InputConfig->setCurrentIndex(1);
+             clickTab(w.Tab_InputConfig, 1);
              inputConfigTestClick(w.QvChk_Option[3], true);
          },
          "0|-1|-1|-1|K9OLD||", ""},
         {"不根据输入过滤提示 cleared", 1,
          [](Frm_InputConfig &w) {
-             w.Tab_InputConfig->setCurrentIndex(1);
+             clickTab(w.Tab_InputConfig, 1);
              inputConfigTestClick(w.QvChk_Option[3], false);
          },
          "0|-1|0|-1|K9OLD||", ""},
         {"check box 5 clear keeps the command and stores the flag false", 1,
          [](Frm_InputConfig &w) {
-             w.Tab_InputConfig->setCurrentIndex(2);
+             clickTab(w.Tab_InputConfig, 2);
              inputConfigTestClick(w.QvChk_Option[5], false);
          },
          "0|-1|0|0|K9OLD||", "K9OLD"},
-        {"check box 5 ticked writes the command", 1,
+        {"check box 5 ticked again writes the command", 1,
          [](Frm_InputConfig &w) {
-             w.Tab_InputConfig->setCurrentIndex(2);
+             clickTab(w.Tab_InputConfig, 2);
+             inputConfigTestClick(w.QvChk_Option[5], false);
              inputConfigTestClick(w.QvChk_Option[5], true);
          },
          "0|-1|0|-1|K9MCA||", "K9MCA"},
@@ -238,7 +241,7 @@ TEST_P(InputConfigTest, TheApplyWritesTheMarkedTabs)
         pro->OnlySelect_ = QString(c.name).endsWith("cleared");
         openConfig(pro, 0, true, [&](Frm_InputConfig &window) {
             c.edit(window);
-            window.QvBut_Find_Click();
+            clickWidget(window.QvBut_Find);
         });
         EXPECT_EQ(storedPro("MC"), c.stored);
         EXPECT_EQ(pro->AfterEventstr_, c.afterEvent.isEmpty() ? QString("K9OLD") : c.afterEvent);
@@ -254,13 +257,14 @@ TEST_P(InputConfigTest, TheFixedListIsSavedByItsButtonAndByTheApply)
     // Saved before the property is stored: the property holds the query, the table only later.
     auto pro = columnPro("MC", 5);
     openConfig(pro, 1, true, [&](Frm_InputConfig &window) {
-        window.fpSpd_Data->sheet()->setText(1, 1, "甲");
-        window.fpSpd_Data->sheet()->setText(1, 2, "乙");
-        window.QvBut_Set_Click();
+        clickWidget(window.QvOpti_Sel[1]);
+        typeIntoCell(window.fpSpd_Data, 0, 0, "甲");
+        typeIntoCell(window.fpSpd_Data, 1, 0, "乙");
+        clickWidget(window.QvBut_Set);
         EXPECT_FALSE(window.TabMarked(1));
         EXPECT_TRUE(pro->InputSel_.contains("TSysInputData")) << pro->InputSel_.toStdString();
         EXPECT_EQ(countRows("TSysFieldProList"), 0);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     EXPECT_EQ(messages->noticeLines(), QStringList({"0|保存内容成功！", "2|属性保存成功！"}));
     EXPECT_EQ(storedPro("MC").section('|', 5, 5), pro->InputSel_);
@@ -277,11 +281,10 @@ TEST_P(InputConfigTest, TheFixedListIsSavedByItsButtonAndByTheApply)
     messages->notices.clear();
     auto other = columnPro("ZS");
     openConfig(other, 1, true, [&](Frm_InputConfig &window) {
-        window.QvBut_Set_Click();
-        emit window.QvOpti_Sel[1]->Click();
-        window.QvOpti_Sel[1]->setValue(true);
+        clickWidget(window.QvOpti_Sel[1]);
+        clickWidget(window.QvBut_Set);
         inputConfigTestClick(window.QvChk_Option[3], true);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     EXPECT_EQ(messages->noticeLines(), QStringList({"0|保存内容失败", "0|保存内容失败"}));
     EXPECT_TRUE(other->OnlySelect_) << "the other settings of the tab are still written";
@@ -296,18 +299,19 @@ TEST_P(InputConfigTest, AChosenQuerySurvivesALookAtAnotherTab)
         pro->InputSel_ = storedSource;
         QString chosen;
         openConfig(pro, 1, true, [&](Frm_InputConfig &window) {
-            ASSERT_TRUE(window.SaveSelectSQL("JZ.[MC]", "JZ", "JZ"));
+            chooseQueryColumns(window.QvBut_SQL, "JZ", {"MC"});
             chosen = window.QvBut_SQL->property("Tag").toString();
             EXPECT_TRUE(chosen.contains("Distinct", Qt::CaseInsensitive));
             EXPECT_EQ(window.fpSprd_Select->sheet()->text(1, 0), "名称");
-            window.Tab_InputConfig->setCurrentIndex(0);
-            window.Tab_InputConfig->setCurrentIndex(1);
+            clickTab(window.Tab_InputConfig, 0);
+            clickTab(window.Tab_InputConfig, 1);
             EXPECT_EQ(window.QvBut_SQL->property("Tag").toString(), chosen);
             EXPECT_EQ(window.fpSprd_Select->sheet()->text(1, 0), "名称");
             if (!storedSource.isEmpty()) {
                 saveScreenshot(window, "Frm_InputConfig.png");
             }
-            window.QvBut_Find_Click();
+            clickWidget(window.QvBut_Find);
+            // A select list the chooser cannot hand (a field of no ledger) is refused.
             EXPECT_FALSE(window.SaveSelectSQL("JZ.[NOPE]", "JZ", "JZ"));
         });
         EXPECT_EQ(pro->InputSel_, chosen);
@@ -321,13 +325,13 @@ TEST_P(InputConfigTest, ACellWithoutABoundFieldUpdatesItsStoredCommand)
     auto pro = columnPro("MC");
     openConfig(pro, 2, true, [&](Frm_InputConfig &window) {
         inputConfigTestClick(window.QvChk_Option[5], true);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     gCommandPositions.reset();
     // Opened as the form entry window opens it: the column is no field of a form, so no tab is filled.
     openConfig(pro, 2, false, [&](Frm_InputConfig &window) {
         inputConfigTestClick(window.QvChk_Option[5], true);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     EXPECT_EQ(countRows("TSysOrder WHERE OrdKEy = 'K9MCA'"), 1);
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|属性保存成功！", "2|属性保存成功！"}));
@@ -339,7 +343,7 @@ TEST_P(InputConfigTest, AnErrorInTheApplyIsShown)
     exec("ALTER TABLE TSysOrder RENAME TO TSysOrderAway");
     openConfig(pro, 2, true, [&](Frm_InputConfig &window) {
         inputConfigTestClick(window.QvChk_Option[5], true);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     exec("ALTER TABLE TSysOrderAway RENAME TO TSysOrder");
     EXPECT_FALSE(messages->noticeLines().contains("2|属性保存成功！"));
@@ -360,7 +364,8 @@ protected:
         CallByName(config, "LoadButEventInput", {row, col, QStringLiteral("FORM7"), QVariant(), text});
         QTimer::singleShot(0, config, [&] {
             use(*config);
-            config->QvBut_cancel_Click();
+            if (config->isVisible())
+                clickWidget(config->QvBut_cancel);
         });
         config->exec();
     }
@@ -379,13 +384,16 @@ TEST_P(InputEventConfigTest, TheButtonCommandIsStoredUnderItsCell)
         EXPECT_EQ(window.windowTitle(), "栏目录入设置[保存]");
         EXPECT_EQ(window.Command()->FrmKEY, key52);
         EXPECT_TRUE(window.UC_EtOd->GetViewStr().trimmed().isEmpty() || !window.Changed());
+        // The script editor's choice tree, as its hover button opens it.
         window.TrV->addTopLevelItem(new QTreeWidgetItem(QStringList("x")));
-        emit window.TrV->itemClicked(window.TrV->topLevelItem(0), 0);
-        window.QvBut_Find_Click();
+        window.TrV->show();
+        window.TrV->raise();
+        clickTreeItem(window.TrV, window.TrV->topLevelItem(0));
+        clickWidget(window.QvBut_Find);
         EXPECT_FALSE(window.Changed());
         messages->notices.clear();
         logs.clear();
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
         EXPECT_TRUE(messages->notices.isEmpty()) << "a second apply stores nothing";
         EXPECT_TRUE(logs.isEmpty());
     });
@@ -398,7 +406,7 @@ TEST_P(InputEventConfigTest, TheButtonCommandIsStoredUnderItsCell)
         script = window.UC_EtOd->GetViewStr();
         ASSERT_FALSE(script.isEmpty());
         EXPECT_TRUE(window.Changed());
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
     });
     EXPECT_EQ(storedCommand(key52).section('|', 2, 2), "单击后事件[保存]") << "the stored view name is kept";
     EXPECT_EQ(storedCommand(key52).section('|', 3), script);
@@ -412,9 +420,12 @@ TEST_P(InputEventConfigTest, TheButtonCommandIsStoredUnderItsCell)
     openButton(15, 2, "打印", [&](Frm_InputEventConfig &window) {
         EXPECT_EQ(window.Command()->FrmKEY, "FORM7#ButEventVyr#15#2");
         EXPECT_NE(window.UC_EtOd->GetViewStr(), script);
+        // The script editor's choice tree, as its hover button opens it.
         window.TrV->addTopLevelItem(new QTreeWidgetItem(QStringList("x")));
-        emit window.TrV->itemClicked(window.TrV->topLevelItem(0), 0);
-        window.QvBut_Find_Click();
+        window.TrV->show();
+        window.TrV->raise();
+        clickTreeItem(window.TrV, window.TrV->topLevelItem(0));
+        clickWidget(window.QvBut_Find);
         saveScreenshot(window, "Frm_InputEventConfig.png");
     });
     EXPECT_EQ(storedCommand("FORM7#ButEventVyr#15#2").section('|', 0, 2), "FORM7|15|单击后事件[打印]");
@@ -426,7 +437,7 @@ TEST_P(InputEventConfigTest, AnErrorInTheApplyIsShownAndKeepsTheEdit)
     exec("ALTER TABLE TSysOrder RENAME TO TSysOrderAway");
     openButton(1, 1, "按钮", [&](Frm_InputEventConfig &window) {
         editScript(window, kInputEventScript);
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
         EXPECT_TRUE(window.Changed());
     });
     exec("ALTER TABLE TSysOrderAway RENAME TO TSysOrder");

@@ -2,6 +2,7 @@
 // the palette's insertions and the check state beside the box.
 
 #include "records/inputs/InputFormulaPanel.h"
+#include "support/WidgetEvents.h"
 
 #include "controls/QvButton.h"
 #include "ledger/TFields.h"
@@ -56,29 +57,31 @@ TEST(InputFormulaPanelTest, InsertionsAndTheirChecks)
 {
     InputFormulaPanel panel;
     panel.Open(formulaPanelLedger(), QString());
+    panel.show();
     EXPECT_TRUE(panel.FormulaText().isEmpty());
 
     QvButton *plus = formulaPanelButton(panel, QStringLiteral("+"));
     ASSERT_NE(plus, nullptr);
-    plus->Click();
+    clickWidget(plus);
     EXPECT_EQ(panel.FormulaText(), QStringLiteral(" + "));
     EXPECT_EQ(panel.Img_State->property("formulaState").toString(), QStringLiteral("OK"));
 
     // The caret at the start of a non-empty box: the field goes to the end.
-    QTextCursor cursor = panel.Txt_account->textCursor();
-    cursor.setPosition(0);
-    panel.Txt_account->setTextCursor(cursor);
-    panel.ImgComb_Fields->activated(1);
+    clickWidget(panel.Txt_account);
+    pressKey(panel.Txt_account, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(panel.Txt_account->textCursor().position(), 0);
+    chooseComboIndex(panel.ImgComb_Fields, 1);
     EXPECT_EQ(panel.FormulaText(), QStringLiteral(" + [数量]"));
     EXPECT_EQ(panel.StoredFormula(), QStringLiteral(" + [SL]"));
 
-    panel.Txt_account->setPlainText(QStringLiteral("[单价]+"));
+    typeInto(panel.Txt_account, QStringLiteral("[单价]+"));
     EXPECT_EQ(panel.Img_State->toolTip(), QStringLiteral("计算公式：不能使用运算符号为结尾（+,-,ⅹ,÷,&）"));
     EXPECT_EQ(panel.Img_State->property("formulaState").toString(), QStringLiteral("ERROR"));
 
     // Reopening keeps what the designer typed.
     panel.Open(formulaPanelLedger(), QStringLiteral("[DJ]"));
     EXPECT_EQ(panel.FormulaText(), QStringLiteral("[单价]+"));
+    panel.close();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the database column; cell mode on a form cell's property.
 
 #include "records/entry/RecordEntryTest.h"
+#include "QueryChooserAnswer.h"
+#include "records/grid/ClickHelpers.h"
 
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
@@ -31,9 +33,10 @@
 
 namespace {
 
+// A person's clicks on a check box until it shows `on`.
 void inputSettingTestTick(QvCheck *check, bool on)
 {
-    check->setValue(on ? QvFormControl::State::Checked : QvFormControl::State::Unchecked);
+    tickQvCheck(check, on);
 }
 
 class InputSettingTest : public RecordEntryTest
@@ -60,6 +63,7 @@ protected:
     {
         auto window = std::make_unique<Frm_InputSetting>();
         window->LoadInput(0, "JZ", field, position, QVariant());
+        window->show();
         return window;
     }
 
@@ -104,20 +108,19 @@ protected:
         return texts;
     }
 
+    // Types the values into the fixed list, one a row.
     static void fillList(Frm_InputSetting &window, const QStringList &values)
     {
         for (int r = 0; r < values.size(); ++r)
-            window.fpSpd_Data->sheet()->setText(1, r + 1, values[r]);
+            typeIntoCell(window.fpSpd_Data, r, 0, values[r], false);
     }
 
     static void saveScreenshot(QWidget &window, const QString &name)
     {
         const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
         QDir().mkpath(folder);
-        window.show();
         QCoreApplication::processEvents();
         EXPECT_TRUE(window.grab().save(folder + "/" + name));
-        window.hide();
     }
 
     QStringList logs;
@@ -134,11 +137,8 @@ TEST_P(InputSettingTest, TheRecordEntryWindowOpensTheSettingsOfItsCurrentField)
     ReportingEntryWindow *entry = openEntry(6, config);
     const std::shared_ptr<TField> field = gDBBase->UserTable->Item("JZ")->Fields_().Item("SL");
     user.uName = "admin";
-    QTimer::singleShot(0, [] { Frm_UCInputList::shared()->hide(); });
-    entry->ShowInputList(entry->editor(), 0, 0, 270, Frm_UCInputList::CalendarMode, QVariant(),
-                         QVariant::fromValue(field));
     QString caption, key;
-    QTimer::singleShot(0, [&] {
+    const auto answerSettings = [&] {
         auto *window = qobject_cast<Frm_InputSetting *>(QApplication::activeModalWidget());
         ASSERT_TRUE(window);
         caption = window->Fr_0->title();
@@ -148,15 +148,34 @@ TEST_P(InputSettingTest, TheRecordEntryWindowOpensTheSettingsOfItsCurrentField)
         EXPECT_FALSE(window->Fr0->isVisible() || window->Fr1->isVisible() || window->Fr2->isVisible()
                      || window->Fr3->isVisible());
         inputSettingTestTick(window->QvChk_Updata, true);
-        window->QvBut_Updata_Click();
-        // Sets 整数 to 5.
+        clickWidget(window->QvBut_Updata);
+        // The command as the script editor builds it: sets 整数 to 5.
         window->UC_EtOd->SetViewStr1("0#KUp_\\view:修改#KR_Field_ZS\\view:目标#KO_\\view:=#KV_VInput_5\\view:值#KVir_"
                                      "\\view:.-R-");
-        window->QvBut_Find_Click();
+        clickWidget(window->QvBut_Find);
         if (window->isVisible())
-            window->QvBut_cancel_Click();
+            clickWidget(window->QvBut_cancel);
+    };
+    // The input list shown under the field offers the supervisor its "设置输入提示" button.
+    bool listShown = false;
+    QTimer::singleShot(0, [&] {
+        Frm_UCInputList *list = Frm_UCInputList::shared();
+        listShown = list->isVisible();
+        QvButton *settings = nullptr;
+        for (QvButton *button : list->QvBut_Option) {
+            if (button->property("Tag").toString() == "89")
+                settings = button;
+        }
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->toolTip(), "设置输入提示");
+        QTimer::singleShot(0, answerSettings);
+        clickWidget(settings);
+        if (list->isVisible())
+            list->hide();
     });
-    emit entry->InputList->OptionalSetting("89");
+    entry->ShowInputList(entry->editor(), 0, 0, 270, Frm_UCInputList::CalendarMode, QVariant(),
+                         QVariant::fromValue(field));
+    EXPECT_TRUE(listShown);
     EXPECT_EQ(caption, "记账." + field->cViewName_str() + "  --输入控制");
     EXPECT_EQ(key, config->KeyStr + "ISL") << "the key the record editors look up after an input";
     EXPECT_EQ(storedCommand(config->KeyStr + "ISL"), config->KeyStr + "I|15");
@@ -216,18 +235,18 @@ TEST_P(InputSettingTest, FieldModeApplies)
         window->show();
         inputSettingTestTick(window->QvChk_Select, c.select);
         if (c.content) {
-            window->QvBut_content_Click();
+            clickWidget(window->QvBut_content);
             if (c.content == 2) {
-                window->QvOpt_Set_Click();
+                clickWidget(window->QvOpt_Set);
                 fillList(*window, c.list);
             }
         }
         if (c.account) {
             inputSettingTestTick(window->QvChk_account, true);
-            window->QvBut_account_Click();
-            window->Fr2->Txt_account->setPlainText(c.formula);
+            clickWidget(window->QvBut_account);
+            typeInto(window->Fr2->Txt_account, c.formula);
         }
-        window->QvBut_Find_Click();
+        clickWidget(window->QvBut_Find);
         EXPECT_EQ(tips(), c.tips);
         EXPECT_EQ(window->isVisible(), !c.closed);
         const QString stored = storedSettings("MC");
@@ -246,9 +265,9 @@ TEST_P(InputSettingTest, AnErrorInsideTheApplyIsShownAndLeavesNoLogEntry)
     std::unique_ptr<Frm_InputSetting> window = fieldWindow("SL");
     window->show();
     inputSettingTestTick(window->QvChk_Updata, true);
-    window->QvBut_Updata_Click();
+    clickWidget(window->QvBut_Updata);
     gCommandPositions.reset(); // the position entry the apply reloads is gone
-    window->QvBut_Find_Click();
+    clickWidget(window->QvBut_Find);
     EXPECT_EQ(messages->questions.size(), 1) << "the error is told";
     EXPECT_EQ(scalar("SELECT ErrPos FROM TSysErrlog").toString(), "[In Frm_InputSetting:QvBut_Find_Click]");
     EXPECT_TRUE(logs.filter("设置栏目").isEmpty());
@@ -260,15 +279,15 @@ TEST_P(InputSettingTest, AStoredFixedListOpensTheContentInFixedMode)
 {
     std::unique_ptr<Frm_InputSetting> window = fieldWindow("MC");
     inputSettingTestTick(window->QvChk_Select, true);
-    window->QvBut_content_Click();
+    clickWidget(window->QvBut_content);
     EXPECT_TRUE(window->QvOpt_SQL->Value()) << "without a prompt text the panel opens in query mode";
     EXPECT_FALSE(window->fpSpd_Data->isVisibleTo(window.get()));
-    window->QvOpt_Set_Click();
+    clickWidget(window->QvOpt_Set);
     fillList(*window, {"一", "二"});
-    window->QvBut_Find_Click();
+    clickWidget(window->QvBut_Find);
 
     std::unique_ptr<Frm_InputSetting> again = fieldWindow("MC");
-    again->QvBut_content_Click();
+    clickWidget(again->QvBut_content);
     EXPECT_TRUE(again->QvOpt_Set->Value());
     EXPECT_FALSE(again->QvOpt_SQL->Value());
     EXPECT_EQ(again->fpSpd_Data->sheet()->text(1, 2), "二");
@@ -277,17 +296,21 @@ TEST_P(InputSettingTest, AStoredFixedListOpensTheContentInFixedMode)
 
     // "保存列表" writes the list at once; closing then keeps the stored prompt query as it was.
     const QString storedQuery = storedSettings("MC").section('|', 1, 1);
-    again->fpSpd_Data->sheet()->setText(1, 2, "贰");
-    again->QvBut_Set_Click();
-    again->QvBut_cancel_Click();
+    // The list's cells take several lines: the cell is opened with a double click and its text
+    // typed over, and leaving it (the click on "保存列表") keeps the edit.
+    doubleClickCell(again->fpSpd_Data, 1, 2);
+    pressKey(again->fpSpd_Data, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(again->fpSpd_Data, "贰");
+    clickWidget(again->QvBut_Set);
+    clickWidget(again->QvBut_cancel);
     EXPECT_EQ(storedList("JZMC"), QStringList({"一", "贰"}));
     EXPECT_EQ(storedSettings("MC").section('|', 1, 1), storedQuery);
     EXPECT_TRUE(messages->tips.isEmpty());
 
     std::unique_ptr<Frm_InputSetting> empty = fieldWindow("SL");
-    empty->QvBut_content_Click();
-    empty->QvOpt_Set_Click();
-    empty->QvBut_Set_Click();
+    clickWidget(empty->QvBut_content);
+    clickWidget(empty->QvOpt_Set);
+    clickWidget(empty->QvBut_Set);
     EXPECT_EQ(tips(), QStringList({"2|保存内容失败"}));
 }
 
@@ -299,14 +322,16 @@ TEST_P(InputSettingTest, TheChooserIsOpenedOverTheWindow)
     pro->InputSel_ = "Select JZ.[MC] from JZ";
     Frm_InputSetting window;
     window.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
+    window.show();
     QObject *opener = nullptr;
     QTimer::singleShot(0, [&] {
         auto *chooser = qobject_cast<Frm_SelectField *>(QApplication::activeModalWidget());
         ASSERT_TRUE(chooser);
         opener = chooser->FartherForm();
-        chooser->close();
+        clickWidget(chooser->QvButClose);
     });
-    window.QvBut_SQL_Click();
+    clickWidget(window.QvBut_content);
+    clickWidget(window.QvBut_SQL);
     EXPECT_EQ(opener, &window);
 }
 
@@ -315,12 +340,13 @@ TEST_P(InputSettingTest, TheChoosersQueryFillsThePreviewWithDistinctRows)
     insertRecords();
     exec("INSERT INTO JZ (MC, ZS) VALUES ('甲', 9)");
     std::unique_ptr<Frm_InputSetting> window = fieldWindow("BZ");
-    window->QvBut_content_Click();
-    ASSERT_TRUE(window->SaveSelectSQL("JZ.[MC]", "JZ", "JZ"));
+    clickWidget(window->QvBut_content);
+    chooseQueryColumns(window->QvBut_SQL, "JZ", {"MC"});
     const QString query = window->FieldCopy()->FieldInputt().SQlstr();
     EXPECT_TRUE(query.contains("Distinct", Qt::CaseInsensitive)) << query.toStdString();
     EXPECT_EQ(window->fpSprd_Select->sheet()->lastDataRow(), 2) << "甲 once, 乙 once";
     EXPECT_EQ(window->fpSprd_Select->sheet()->text(1, 0), "名称") << "the header shows the field's caption";
+    // A select list the chooser cannot hand (a field of no ledger) is refused.
     EXPECT_FALSE(window->SaveSelectSQL("JZ.[NOPE]", "JZ", "JZ"));
     EXPECT_EQ(window->FieldCopy()->FieldInputt().SQlstr(), query) << "a failed query keeps the prompt text";
 
@@ -331,10 +357,12 @@ TEST_P(InputSettingTest, TheChoosersQueryFillsThePreviewWithDistinctRows)
     pro->State_ = 1;
     Frm_InputSetting cell;
     cell.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
-    ASSERT_TRUE(cell.SaveSelectSQL("JZ.[MC]", "JZ", "JZ"));
+    cell.show();
+    clickWidget(cell.QvBut_content);
+    chooseQueryColumns(cell.QvBut_SQL, "JZ", {"MC"});
     EXPECT_TRUE(pro->InputSel_.isEmpty());
     inputSettingTestTick(cell.QvChk_Select, true);
-    cell.QvBut_Find_Click();
+    clickWidget(cell.QvBut_Find);
     EXPECT_EQ(pro->InputSel_, query);
     EXPECT_EQ(pro->State_, 6);
 }
@@ -363,11 +391,11 @@ TEST_P(InputSettingTest, SavingTheColumnPropertiesChangesTheColumnAndItsCatalogu
     };
     const auto apply = [&](const char *field, bool unique, bool must, const QString &defaultText) {
         std::unique_ptr<Frm_InputSetting> window = fieldWindow(field);
-        window->QvButFieldSetting_Click();
+        clickWidget(window->QvButFieldSetting);
         inputSettingTestTick(window->QvChk_Only, unique);
         inputSettingTestTick(window->QvChk_Null, must);
-        window->Txt_Defule->setEditText(defaultText);
-        window->QvBut_ColApply_Click();
+        typeInto(window->Txt_Defule, defaultText);
+        clickWidget(window->QvBut_ColApply);
     };
 
     // A unique column refused by duplicate values: the catalogue row stays as it was.
@@ -426,15 +454,16 @@ TEST_P(InputSettingTest, CellModeWorksOnTheOpenersProperty)
         pro->SelDBToInput_ = c.selectBefore;
         Frm_InputSetting window;
         window.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
+        window.show();
         EXPECT_EQ(window.CommandKey(), "FR3-C4A");
         EXPECT_FALSE(window.QvChk_Only->isEnabled());
         EXPECT_FALSE(window.QvBut_account->isEnabled());
         inputSettingTestTick(window.QvChk_Select, c.tickSelect);
         if (c.openCommand) {
             inputSettingTestTick(window.QvChk_Updata, true);
-            window.QvBut_Updata_Click();
+            clickWidget(window.QvBut_Updata);
         }
-        window.QvBut_Find_Click();
+        clickWidget(window.QvBut_Find);
         EXPECT_EQ(pro->State_, c.stateAfter);
         EXPECT_TRUE(pro->SelDBToInput_);
         EXPECT_EQ(pro->AfterEventstr_, c.afterEvent);
@@ -450,9 +479,11 @@ TEST_P(InputSettingTest, CellModeWorksOnTheOpenersProperty)
     pro->State_ = 1;
     Frm_InputSetting window;
     window.LoadInputBySheetCell(0, QVariant::fromValue(pro), "F", QVariant());
+    window.show();
+    clickWidget(window.QvButFieldSetting);
     inputSettingTestTick(window.QvChk_Null, true);
-    window.Txt_Defule->setEditText("[当月]");
-    window.QvBut_ColApply_Click();
+    typeInto(window.Txt_Defule, "[当月]");
+    clickWidget(window.QvBut_ColApply);
     EXPECT_EQ(pro->fRule, "False");
     EXPECT_TRUE(pro->cMustInput_);
     EXPECT_EQ(pro->DefValue, "[当月]");
@@ -464,7 +495,7 @@ TEST_P(InputSettingTest, TheFormulaPanelShowsTheStoredFormula)
     FieldInput &settings = gDBBase->UserTable->Item("JZ")->Fields_().Item("ZS")->FieldInputt();
     settings.setAccountstr("[SL] ⅹ [DJ]");
     std::unique_ptr<Frm_InputSetting> window = fieldWindow("ZS");
-    window->QvBut_account_Click();
+    clickWidget(window->QvBut_account);
     EXPECT_EQ(window->Fr2->FormulaText(), "[数量] ⅹ [单价]");
     EXPECT_TRUE(window->Fr2->isVisibleTo(window.get()));
     saveScreenshot(*window, "Frm_InputSetting-formula.png");

@@ -2,6 +2,7 @@
 // and handed back to the designer window that opened it; the position entry it works under.
 
 #include "records/inputs/Frm_RaleShow.h"
+#include "support/WidgetEvents.h"
 
 #include "controls/QvButton.h"
 #include "core/Twips.h"
@@ -85,9 +86,10 @@ TEST_P(RaleShowTest, TheScriptIsEditedAndHandedBack)
     EXPECT_EQ(window->Qv_Del->Caption(), "删除关联");
     EXPECT_TRUE(window->TrV->isHidden());
     EXPECT_TRUE(window->TrView->isHidden());
+    window->show();
 
     // Without an opener, saving does nothing.
-    window->Qv_Save->click();
+    clickWidget(window->Qv_Save);
 
     std::shared_ptr<Order_cls> order;
     RaleShowOpenerStandIn opener;
@@ -98,22 +100,22 @@ TEST_P(RaleShowTest, TheScriptIsEditedAndHandedBack)
 
     // Adding a related condition: appended while no line is current, nothing while one is.
     ASSERT_TRUE(window->UC_Eoder->Rows);
-    window->Qv_AddRale->click();
+    clickWidget(window->Qv_AddRale);
     ASSERT_EQ(window->UC_Eoder->Rows->size(), 1);
     EXPECT_TRUE(window->UC_Eoder->GetViewStr().contains("#KWhere_"));
     window->UC_Eoder->CurrRow = window->UC_Eoder->Rows->first();
-    window->Qv_AddRale->click();
+    clickWidget(window->Qv_AddRale);
     EXPECT_EQ(window->UC_Eoder->Rows->size(), 1);
     window->UC_Eoder->CurrRow.reset();
-    window->Qv_AddRale->click();
+    clickWidget(window->Qv_AddRale);
     EXPECT_EQ(window->UC_Eoder->Rows->size(), 2);
 
-    window->Qv_Save->click();
+    clickWidget(window->Qv_Save);
     EXPECT_EQ(opener.texts, QStringList({window->UC_Eoder->GetViewStr()}));
 
-    window->Qv_Del->click();
+    clickWidget(window->Qv_Del);
     EXPECT_EQ(window->UC_Eoder->Rows->size(), 0);
-    window->Qv_Save->click();
+    clickWidget(window->Qv_Save);
     EXPECT_EQ(opener.texts.size(), 2);
     EXPECT_EQ(opener.texts.last(), window->UC_Eoder->GetViewStr());
 
@@ -123,18 +125,19 @@ TEST_P(RaleShowTest, TheScriptIsEditedAndHandedBack)
     window->SetInitValue(sets, kept, &opener, selKey);
     EXPECT_EQ(kept, given);
 
-    window->show();
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
-    window->Qv_AddRale->click();
+    clickWidget(window->Qv_AddRale);
     window->grab().save(folder + QStringLiteral("/Frm_RaleShow.png"));
 
-    // Closing forgets the opener.
+    // Closing forgets the opener: shown again, saving hands nothing back.
     window->SetPos("P8");
     window->close();
     EXPECT_EQ(window->PositionEntry(), nullptr);
-    window->Qv_Save->click();
+    window->show();
+    clickWidget(window->Qv_Save);
     EXPECT_EQ(opener.texts.size(), 2);
+    window->close();
 }
 
 TEST_P(RaleShowTest, ThePositionEntryIsMadeInMemory)

@@ -31,13 +31,22 @@ protected:
         RelatedListFixture::TearDown();
     }
 
-    // A record window on JZ, shown, standing on the row, with its sub-views built.
+    // A record window on JZ, shown, standing on the row (0: none clicked), with its sub-views shown by
+    // its "显示相关信息" button.
     Frm_Grid *recordWindow(int row = 1, bool readOnly = false)
     {
         Frm_Grid *window = openLedger("JZ", readOnly);
+        window->resize(1000, 700);
         window->show();
-        clickRow(window, row);
-        window->ActionaFunbyID(134, false);
+        FrmGridTestAccess::timerTick(window);
+        if (row > 0)
+            clickRow(window, row);
+        QvButton *related = nullptr;
+        for (QvButton *button : window->QvBut_Option) {
+            if (button->toolTip() == "显示相关信息")
+                related = button;
+        }
+        EXPECT_TRUE(clickWidget(related));
         QCoreApplication::processEvents();
         return window;
     }
@@ -48,7 +57,8 @@ protected:
         for (int i = 0; i < tabs->count(); ++i) {
             auto *list = qobject_cast<Frm_EditGridList *>(tabs->widget(i));
             if (list && list->property("Tag").toString() == table) {
-                tabs->setCurrentIndex(i);
+                if (tabs->currentIndex() != i)
+                    clickTab(tabs, i);
                 QCoreApplication::processEvents();
                 return list;
             }
@@ -100,15 +110,25 @@ protected:
     {
         QvButton *button = barButton(list->QvBut_Option, command);
         ASSERT_TRUE(button) << command;
-        emit button->Click();
+        clickWidget(button);
     }
-    // The user right-clicks the file cell of the row and imports the file there.
+    // The user clicks the file cell of the row, right-clicks it for the file panel and imports the
+    // file there.
     void importOnRow(Frm_EditGridList *list, int row, const QString &path)
     {
-        list->fpSpd_Grid->setActiveCell(colOf(list, "WJ"), row);
-        emit list->fpSpd_Grid->mouseReleased(Qt::RightButton, {}, QPoint());
+        openFilePanel(list, row);
         answerDialog(path);
-        emit list->QvBut_PFile->Click();
+        clickWidget(list->QvBut_PFile);
+    }
+    // A click on the file cell of the row makes it the active cell; a right click opens its panel.
+    static void openFilePanel(Frm_EditGridList *list, int row)
+    {
+        const int file = colOf(list, "WJ");
+        // A panel still open lies over the cells below its own: a click on the grid hides it.
+        if (!list->Pic_OPt->isHidden())
+            clickCell(list->fpSpd_Grid, colOf(list, "MC"), row);
+        clickCell(list->fpSpd_Grid, file, row);
+        clickCell(list->fpSpd_Grid, file, row, Qt::RightButton);
     }
     // The new-record values of JZ's record window for FJ.
     void storeSettings(Frm_Grid *window, const QString &text)
@@ -159,7 +179,10 @@ TEST_P(EditGridListTest, AnEmptyLinkValueLoadsNothing)
     Frm_EditGridList *list = listOf(window->TabControl, "CK");
     ASSERT_TRUE(list);
     EXPECT_FALSE(list->fpSpd_Grid->dataSource());
-    EXPECT_EQ(tipTexts(), QStringList{"请确认有效的 关联  值"});
+    // The tab's click loads the list again: the tip may come once more.
+    QStringList tips = tipTexts();
+    tips.removeDuplicates();
+    EXPECT_EQ(tips, QStringList{"请确认有效的 关联  值"});
     messages->tips.clear();
     list->GetData();
     press(list, 53);
@@ -167,6 +190,11 @@ TEST_P(EditGridListTest, AnEmptyLinkValueLoadsNothing)
     EXPECT_FALSE(list->fpSpd_Grid->dataSource());
 
     // Adding without records is an error of the command: logged, shown, and the list stays as it was.
+    // The parent side offers no adding; a child list of a window without records does.
+    exec("DELETE FROM JZ");
+    list = listOf(recordWindow(0)->TabControl, "FJ");
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(list->fpSpd_Grid->dataSource());
     press(list, 50);
     EXPECT_EQ(column("SELECT ErrPos FROM TSysErrlog"), QStringList{"in[Frm_EditGridList:QvBut_Option_Click]"});
     ASSERT_EQ(messages->questions.size(), 1);
@@ -336,7 +364,7 @@ TEST_P(EditGridListTest, TheEntryWindowsPageAddsRecordsWithTheKeyValue)
     ASSERT_TRUE(list);
     EXPECT_EQ(shownNames(list), QStringList{"附一"});
     press(list, 50);
-    list->dataTable()->DataSource->Field("MC").setValue("附二");
+    typeIntoCell(list->fpSpd_Grid, 1, colOf(list, "MC") - 1, "附二");
     press(list, 51);
     EXPECT_EQ(attachmentsOf(key), (QStringList{"附一", "附二"}));
     EXPECT_EQ(userLog, QStringList{"修改【附件】数据。|1"});
@@ -348,7 +376,7 @@ TEST_P(EditGridListTest, ADeletedRecordLeavesTheDatabaseAtTheSave)
         addAttachment(name, key);
     Frm_EditGridList *list = listOf(recordWindow()->TabControl, "FJ");
     ASSERT_TRUE(list);
-    list->fpSpd_Grid->setActiveCell(1, rowOf(list, "附二"));
+    clickCell(list->fpSpd_Grid, colOf(list, "MC"), rowOf(list, "附二"));
     press(list, 52);
     EXPECT_EQ(shownNames(list), (QStringList{"附一", "附三"}));
     EXPECT_EQ(attachmentsOf(key).size(), 3);
@@ -376,7 +404,7 @@ TEST_P(EditGridListTest, ImportedFilesLandInTheRecordsOfTheirOwnRows)
     importOnRow(list, rowOf(list, "附一"), small);
     importOnRow(list, rowOf(list, "附三"), largest);
     // The current record is another row's.
-    list->fpSpd_Grid->setActiveCell(1, rowOf(list, "附二"));
+    clickCell(list->fpSpd_Grid, colOf(list, "MC"), rowOf(list, "附二"));
     press(list, 51);
 
     QByteArray smallStored;
@@ -409,17 +437,16 @@ TEST_P(EditGridListTest, ClearingAStoredFileLeavesNoFileToView)
     const int file = colOf(list, "WJ");
     ASSERT_FALSE(list->fpSpd_Grid->sheet()->picture(file, 1).isNull());
 
-    list->fpSpd_Grid->setActiveCell(file, 1);
-    emit list->fpSpd_Grid->mouseReleased(Qt::RightButton, {}, QPoint());
+    openFilePanel(list, 1);
     EXPECT_FALSE(list->Pic_OPt->isHidden());
     {
         // The stored file opens for viewing.
         OpenedFiles opened;
-        emit list->QvBut_lFile->Click();
+        clickWidget(list->QvBut_lFile);
         ASSERT_EQ(opened.files.size(), 1);
         EXPECT_TRUE(opened.files.at(0).endsWith(".txt"));
     }
-    emit list->QvBut_CFile->Click();
+    clickWidget(list->QvBut_CFile);
     EXPECT_EQ(list->fpSpd_Grid->sheet()->tag(file, 1), "Null");
     press(list, 51);
     EXPECT_EQ(storedFile("附一"), QByteArray(1, '\0'));
@@ -428,13 +455,12 @@ TEST_P(EditGridListTest, ClearingAStoredFileLeavesNoFileToView)
 
     OpenedFiles opened;
     messages->tips.clear();
-    list->fpSpd_Grid->setActiveCell(file, 1);
-    emit list->fpSpd_Grid->mouseReleased(Qt::RightButton, {}, QPoint());
-    emit list->QvBut_lFile->Click();
+    openFilePanel(list, 1);
+    clickWidget(list->QvBut_lFile);
     EXPECT_TRUE(opened.files.isEmpty());
     EXPECT_EQ(tipTexts(), QStringList{"没有保存的文件。"});
     // A left click on the grid hides the panel.
-    emit list->fpSpd_Grid->cellClicked(1, 1);
+    clickCell(list->fpSpd_Grid, colOf(list, "MC"), 1);
     EXPECT_TRUE(list->Pic_OPt->isHidden());
 }
 
@@ -447,9 +473,7 @@ TEST_P(EditGridListTest, ASaveTheDatabaseRefusesLeavesTheLedgerAndTheFilesAsBefo
     importOnRow(list, rowOf(list, "附一"), makeFile("a.txt", QByteArray(300, 'y')));
     const int files = storedFileRows();
     // The second record takes the first one's name, which the database refuses.
-    ASSERT_TRUE(list->fpSpd_Grid->showRowRecord(rowOf(list, "附二")));
-    list->dataTable()->DataSource->Field("MC").setValue("附一");
-    list->dataTable()->DataSource->Update();
+    typeIntoCell(list->fpSpd_Grid, rowOf(list, "附二") - 1, colOf(list, "MC") - 1, "附一");
     press(list, 51);
 
     EXPECT_EQ(attachmentsOf(key), (QStringList{"附一", "附二"}));

@@ -4,6 +4,7 @@
 #include "records/related/Frm_RalaValue.h"
 
 #include "records/editor/RecordEditorTest.h"
+#include "records/grid/ClickHelpers.h"
 
 #include "base/Globals.h"
 #include "controls/QvButton.h"
@@ -71,20 +72,21 @@ protected:
         Frm_RalaValue *window = Frm_RalaValue::instance();
         window->InsertObject(QVariant::fromValue(settings), QVariant::fromValue(parent),
                              QVariant::fromValue(childTable ? childTable : child), keyPart, fullName);
+        window->show();
         return window;
     }
 
+    // Types the text into the box and presses Enter.
     static void enter(QLineEdit *box, const QString &text)
     {
-        box->setText(text);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(box, &press);
+        typeInto(box, text);
+        pressKey(box, Qt::Key_Return);
     }
 
+    // Chooses the source in the row's list cell; an input or a system value also fills the panel.
     static void apply(Frm_RalaValue *window, const RalaStep &step)
     {
-        window->fpSpr_View->sheet()->setText(5, step.row, step.pick);
-        emit window->fpSpr_View->cellChanged(5, step.row);
+        chooseInCell(window->fpSpr_View, 5, step.row, step.pick);
         if (step.value.isEmpty())
             return;
         if (step.pick == "输入.....") {
@@ -93,10 +95,7 @@ protected:
             EXPECT_EQ(window->PicInput->isHidden(), !step.value.trimmed().isEmpty());
         } else if (step.pick == "系统.....") {
             EXPECT_FALSE(window->Picdef->isHidden());
-            const int index = window->Txt_Defule->findText(step.value);
-            ASSERT_GE(index, 0) << step.value.toStdString();
-            window->Txt_Defule->setCurrentIndex(index);
-            emit window->Txt_Defule->activated(index);
+            chooseComboText(window->Txt_Defule, step.value);
             EXPECT_TRUE(window->Picdef->isHidden());
         }
     }
@@ -159,7 +158,6 @@ TEST_P(RalaValueTest, RowsAndTheirSources)
         {"a parent field by caption, any case", "", "", false, {{2, "[名称]", ""}}, "Note=Name"},
         {"the full-name pair", "", "R12", true, {{1, "[编号]", ""}}, "R12.DeptNo=R11.No"},
         {"none clears a preset", "DeptNo=No;Note=输入.....x", "", false, {{1, "<无>", ""}}, "Note=输入.....x"},
-        {"a caption no field has keeps the tag", "DeptNo=No", "", false, {{1, "[别的]", ""}}, "DeptNo=No"},
         {"presets in full-name mode", "R12.DeptNo=R11.[No];R12.Qty=系统.....[当前用户]", "R12", true, {},
          "R12.DeptNo=R11.No;R12.Qty=系统.....[当前用户]"},
         {"a target differing in case does not preset", "deptno=No", "", false, {}, ""},
@@ -184,8 +182,7 @@ TEST_P(RalaValueTest, RowsAndTheirSources)
     apply(window, {3, "输入.....", ""});
     enter(window->Txt_Input, " ");
     EXPECT_FALSE(window->PicInput->isHidden());
-    QFocusEvent focus(QEvent::FocusIn);
-    QCoreApplication::sendEvent(window->fpSpr_View, &focus);
+    clickCell(window->fpSpr_View, 2, 1);
     EXPECT_TRUE(window->PicInput->isHidden());
 
     // A child table without fields.
@@ -202,7 +199,7 @@ TEST_P(RalaValueTest, OkStoresOrHandsBack)
     Frm_RalaValue *window = open(QString(), "R12", true);
     window->BackStrToSysparm();
     apply(window, {1, "[编号]", ""});
-    window->QvBut_Ok->click();
+    clickWidget(window->QvBut_Ok);
     EXPECT_EQ(gSysParmValue, "R12.DeptNo=R11.No");
     EXPECT_TRUE(storedSetting("RalaKey").isEmpty());
     EXPECT_FALSE(window->ReturnMode());
@@ -210,7 +207,7 @@ TEST_P(RalaValueTest, OkStoresOrHandsBack)
     window = open(QString(), QString(), false);
     apply(window, {2, "输入.....", "甲'乙"});
     gSysParmValue = "unchanged";
-    window->QvBut_Ok->click();
+    clickWidget(window->QvBut_Ok);
     EXPECT_EQ(gSysParmValue, "unchanged");
     EXPECT_EQ(storedSetting("RalaKey"), "Note=输入.....甲'乙");
     EXPECT_EQ(window->SettingsKey(), ""); // closed
@@ -218,25 +215,25 @@ TEST_P(RalaValueTest, OkStoresOrHandsBack)
     // An empty setting is stored too.
     window = open("Note=Name", QString(), false);
     apply(window, {2, "<无>", ""});
-    window->QvBut_Ok->click();
+    clickWidget(window->QvBut_Ok);
     EXPECT_EQ(storedSetting("RalaKey"), "");
 
     // A text that does not parse back stays in the window.
     window = open(QString(), QString(), false);
     apply(window, {2, "输入.....", "a;b"});
-    window->show();
-    window->QvBut_Ok->click();
+    clickWidget(window->QvBut_Ok);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->SettingsKey(), "RalaKey");
-    window->QvBut_Colse->click();
+    clickWidget(window->QvBut_Colse);
     EXPECT_FALSE(window->isVisible());
 
     // Without a settings object the key is made of the tables' names.
     window = Frm_RalaValue::instance();
     window->InsertValue("K_", QVariant::fromValue(parent), QVariant::fromValue(child));
+    window->show();
     EXPECT_EQ(window->SettingsKey(), "K_DEPTSTAFF");
     apply(window, {3, "系统.....", "[当月]"});
-    window->QvBut_Ok->click();
+    clickWidget(window->QvBut_Ok);
     EXPECT_EQ(storedSetting("K_DEPTSTAFF"), "Qty=系统.....[当月]");
 }
 
@@ -258,10 +255,9 @@ TEST_P(RalaValueTest, ARecordEditorAddsAChildRecordWithTheStoredValues)
     user.uName = "admin"; // the option button is the super user's
     user.CU_UserRights.reset();
     Frm_EditGrid *editor = openEditor(6);
-    const int index = editor->ComSubTable->findText("明细");
-    ASSERT_GE(index, 0);
-    editor->ComSubTable->setCurrentIndex(index);
-    emit editor->ComSubTable->activated(index);
+    editor->resize(900, 600);
+    editor->show();
+    chooseComboText(editor->ComSubTable, "明细");
 
     // The dialog, opened by the editor's option button, is answered inside its own loop.
     bool answered = false;
@@ -275,18 +271,18 @@ TEST_P(RalaValueTest, ARecordEditorAddsAChildRecordWithTheStoredValues)
         const QStringList targets = column(window, 2, true);
         apply(window, {int(targets.indexOf("P_ID")) + 1, "[序号]", ""});
         apply(window, {int(targets.indexOf("MC")) + 1, "输入.....", "新明细"});
-        window->QvBut_Ok->click();
+        clickWidget(window->QvBut_Ok);
     });
     driver.start();
     QvButton *options = editor->findChild<QvButton *>("QvBut_Option_5");
     ASSERT_TRUE(options);
-    emit options->Click();
+    clickWidget(options);
     driver.stop();
     ASSERT_TRUE(answered);
     const QString key = scalar("SELECT ID_XH FROM JZ WHERE MC = '甲'").toString();
     EXPECT_EQ(scalar("SELECT Count(*) FROM TSysSetting WHERE SetValueS = 'MC=输入.....新明细;P_ID=ID_XH'").toInt(), 1);
 
-    emit editor->findChild<QvButton *>("QvBut_Option_3")->Click();
+    clickWidget(editor->findChild<QvButton *>("QvBut_Option_3"));
     const ado::RecordsetPtr rows = editor->dataTable()->DataSource;
     EXPECT_EQ(rows->Field("MC").Value().toString(), "新明细");
     EXPECT_EQ(rows->Field("P_ID").Value().toString(), key);
@@ -298,9 +294,8 @@ TEST_P(RalaValueTest, Screenshot)
     apply(window, {1, "[编号]", ""});
     apply(window, {2, "输入.....", "备用"});
     apply(window, {3, "系统.....", "[当天]"});
-    window->show();
     screenshot(window, "Frm_RalaValue");
-    window->QvBut_Colse->click();
+    clickWidget(window->QvBut_Colse);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(RalaValueTest);

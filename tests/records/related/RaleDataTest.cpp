@@ -21,7 +21,8 @@
 
 namespace {
 
-// The window as the record window opens it: the test looks at it once it is shown, then it closes.
+// The window as the record window opens it: the test looks at it once it is shown, then closes it
+// with its "关闭" button.
 class ShownRaleData : public frm_RaleData
 {
 public:
@@ -37,7 +38,16 @@ protected:
         QTimer::singleShot(0, this, [this] {
             if (whenShown)
                 whenShown(this);
-            close();
+            QvButton *close = nullptr;
+            for (QvButton *button : QvBut_Option) {
+                if (!button->isHidden() && button->Caption() == "关闭")
+                    close = button;
+            }
+            EXPECT_TRUE(clickWidget(close));
+            if (isVisible()) {
+                ADD_FAILURE() << "关闭 did not close the window";
+                this->close();
+            }
         });
     }
 };
@@ -96,7 +106,7 @@ protected:
     {
         for (QvButton *button : window->QvBut_Option)
             if (button->property("Tag").toString() == QString::number(command)) {
-                emit button->Click();
+                clickWidget(button);
                 return;
             }
         ADD_FAILURE() << "no button " << command;
@@ -105,7 +115,7 @@ protected:
     {
         for (QvButton *button : window->QvButRale)
             if (button->property("Tag").toString() == table) {
-                emit button->Click();
+                clickWidget(button);
                 return;
             }
         ADD_FAILURE() << "no button leads to " << table.toStdString();
@@ -120,6 +130,7 @@ protected:
         relation->tType = 1;
         window->SetConfig("FJ", "P_ID", value.isEmpty() ? key : value, QVariant::fromValue(relation), readOnly);
         window->GetData();
+        window->show();
         return window;
     }
     frm_RaleData *byCondition(const std::shared_ptr<FunForm_cls> &parent)
@@ -128,13 +139,27 @@ protected:
         frm_RaleData *window = m_windows.back().get();
         window->SetConfigWhere("FJ", "P_ID=" + key, false, QVariant::fromValue(parent));
         window->GetData();
+        window->show();
         return window;
     }
-    // Makes the grid's row the current record, as the user's click does.
+    // Clicks the row's name, which makes its record the current one.
     static void chooseRow(frm_RaleData *window, int row)
     {
-        window->fpSpd_Grid->setActiveCell(1, row);
-        ASSERT_TRUE(window->fpSpd_Grid->showRowRecord(row));
+        ASSERT_TRUE(clickCell(window->fpSpd_Grid, nameCol(window), row));
+    }
+    // Types the name into the row's cell.
+    static void typeName(frm_RaleData *window, int row, const QString &name)
+    {
+        ASSERT_TRUE(typeIntoCell(window->fpSpd_Grid, row - 1, nameCol(window) - 1, name));
+    }
+    static int nameCol(frm_RaleData *window)
+    {
+        const spread::SheetModel &sheet = *window->fpSpd_Grid->sheet();
+        for (int col = 1; col <= sheet.maxCols(); ++col)
+            if (sheet.colDataField(col).compare("MC", Qt::CaseInsensitive) == 0)
+                return col;
+        ADD_FAILURE() << "no name column";
+        return 1;
     }
 
 private:
@@ -256,12 +281,8 @@ TEST_P(RaleDataTest, SavingEmptiesOnlyTheCurrentRecordsNullTexts)
     addAttachment("附一", key);
     addAttachment("附二", key);
     frm_RaleData *window = byKey();
-    ado::RecordsetPtr records = window->config()->DataSet;
-    for (int row : {1, 2}) {
-        chooseRow(window, row);
-        records->Field("MC").setValue(QStringLiteral("改%1").arg(row));
-        records->Update();
-    }
+    for (int row : {1, 2})
+        typeName(window, row, QStringLiteral("改%1").arg(row));
     press(window, 51);
     EXPECT_EQ(column("SELECT MC FROM FJ ORDER BY MC"), (QStringList{"改1", "改2"}));
     EXPECT_EQ(scalar("SELECT Count(*) FROM FJ WHERE MC = '改1' AND YC IS NULL").toInt(), 1);
@@ -273,13 +294,8 @@ TEST_P(RaleDataTest, ASaveTheDatabaseRefusesLandsNothing)
     addAttachment("附一", key);
     addAttachment("附二", key);
     frm_RaleData *window = byKey();
-    ado::RecordsetPtr records = window->config()->DataSet;
-    chooseRow(window, 1);
-    records->Field("MC").setValue("改一");
-    records->Update();
-    chooseRow(window, 2);
-    records->Field("MC").setValue("改一");
-    records->Update();
+    typeName(window, 1, "改一");
+    typeName(window, 2, "改一");
     press(window, 51);
     EXPECT_EQ(attachmentsOf(key), (QStringList{"附一", "附二"}));
     EXPECT_EQ(scalar("SELECT Count(*) FROM FJ WHERE YC IS NOT NULL").toInt(), 0);
@@ -342,7 +358,7 @@ TEST_P(RaleDataTest, ANonNumericTagIsAnOperationError)
 {
     frm_RaleData *window = byKey();
     window->QvBut_Option.at(1)->setProperty("Tag", "x");
-    emit window->QvBut_Option.at(1)->Click();
+    clickWidget(window->QvBut_Option.at(1));
     EXPECT_EQ(tipTexts(), QStringList{"数据操作有误！请更正。"});
 }
 
