@@ -249,7 +249,8 @@ protected:
     }
 
     // A click (or a double click) on the node of the key; the branches above it are opened first.
-    static bool clickNode(Frm_GridDes *d, const QString &key, Qt::MouseButton button = Qt::LeftButton)
+    static bool clickNode(Frm_GridDes *d, const QString &key, Qt::MouseButton button = Qt::LeftButton,
+                          bool twice = false)
     {
         QTreeWidgetItem *node = nodeOf(d, key);
         if (!node) {
@@ -258,18 +259,12 @@ protected:
         }
         for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
             up->setExpanded(true);
-        return clickItem(d->TreeV, d->TreeV->indexFromItem(node), button);
+        const QModelIndex index = d->TreeV->indexFromItem(node);
+        return twice ? doubleClickItem(d->TreeV, index) : clickItem(d->TreeV, index, button);
     }
     static bool doubleClickNode(Frm_GridDes *d, const QString &key)
     {
-        QTreeWidgetItem *node = nodeOf(d, key);
-        if (!node) {
-            ADD_FAILURE() << "no node " << key.toStdString();
-            return false;
-        }
-        for (QTreeWidgetItem *up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        return doubleClickItem(d->TreeV, d->TreeV->indexFromItem(node));
+        return clickNode(d, key, Qt::LeftButton, true);
     }
 
     // The user log as "text|type", oldest first.
