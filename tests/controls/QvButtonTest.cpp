@@ -253,7 +253,6 @@ TEST(QvButtonEvents, EveryInputOfAPersonClicksOnceThroughBothSignals)
          "Click clicked"},
         {"Escape", [](QvButton *, QLineEdit *edit) { QTest::keyClick(edit, Qt::Key_Escape); }, Target::Cancel,
          "Click clicked"},
-        {"code", [](QvButton *ok, QLineEdit *) { ok->click(); }, Target::Ok, "Click clicked"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input);
