@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 
@@ -233,6 +234,20 @@ bool doubleClickItem(QAbstractItemView *view, const QModelIndex &index)
     bool ok = false;
     const QPoint at = itemPoint(view, index, &ok);
     return ok && doubleClickAt(view->viewport(), at);
+}
+
+bool clickItemCheck(QAbstractItemView *view, const QModelIndex &index)
+{
+    bool ok = false;
+    itemPoint(view, index, &ok);
+    if (!ok)
+        return false;
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    return clickAt(view->viewport(), box.center());
 }
 
 bool pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)

@@ -41,6 +41,8 @@ bool doubleClickAt(QWidget *widget, QPoint at);
 bool clickItem(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 bool doubleClickItem(QAbstractItemView *view, const QModelIndex &index);
+// A click on the check box drawn in the item (which, as any click on it, makes it the current item).
+bool clickItemCheck(QAbstractItemView *view, const QModelIndex &index);
 
 // Key down and key up on the control (which must be visible and enabled); what the key posted for
 // later (a cell taking its value on Enter) is done before it returns.
