@@ -90,11 +90,5 @@ inline bool clickTreeItem(QTreeWidget *tree, QTreeWidgetItem *item, Qt::MouseBut
         ADD_FAILURE() << "no such entry";
         return false;
     }
-    tree->scrollToItem(item);
-    const QRect rect = tree->visualItemRect(item);
-    if (rect.isEmpty()) {
-        ADD_FAILURE() << "the entry is not shown";
-        return false;
-    }
-    return clickAt(tree->viewport(), rect.center(), button);
+    return clickItem(tree, tree->indexFromItem(item), button);
 }
