@@ -6,12 +6,14 @@
 #include "shell/MainWindowPort.h"
 #include "shell/WindowRegistration.h"
 #include "platform/runtime/ProcessSetup.h"
+#include "platform/runtime/ProgramStyle.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    platform::installProgramStyle();
     platform::installChineseQtTexts();
     QApplication::setOrganizationName(QStringLiteral("TOLVA"));
     QApplication::setApplicationName(QStringLiteral("ZODEZAR"));

@@ -10,6 +10,7 @@
 #include "db/Const_Cls.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
+#include "ledger/TypedInput.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/dialect/SqlDialect.h"
 
@@ -106,29 +107,19 @@ QString FormatSqlValue(const QString &value, qint16 typeCode, const QString &fie
 bool ValidateFieldInput(const TField &field, const QString &text)
 {
     constexpr qsizetype kMaxTextLength = 255;
+    // The platform's own date test: the values checked here go into statements through CDate.
+    const QString caption = field.cViewName_str();
     QString problem;
-    switch (field.Type_int()) {
-    case -5:
-        if (!vb::IsDate(text))
-            problem = QStringLiteral("]输入的应该为日期格式,如[2006-08-08]");
-        break;
-    case 0:
-    case -1:
-    case -6:
-        if (!vb::IsNumeric(text))
-            problem = QStringLiteral("]必须输入数字格式:[0-9],如 1234");
-        break;
-    case -2:
-        if (text.size() > kMaxTextLength)
-            problem = QStringLiteral("]输入的文字超过预计长度[255],请减少文字再尝试");
-        break;
-    default:
-        break;
-    }
+    if (field.Type_int() == -5 && !vb::IsDate(text))
+        problem = TypedInput::notADateMessage(caption);
+    else if (TypedInput::isNumberType(field.Type_int()) && !vb::IsNumeric(text))
+        problem = TypedInput::notANumberMessage(caption);
+    else if (field.Type_int() == -2 && text.size() > kMaxTextLength)
+        problem = TypedInput::tooLongMessage(caption);
     if (problem.isEmpty())
         return true;
     // A question balloon titled with the system name.
-    MessageHandler::current().showTip(QStringLiteral("栏目[") + field.cViewName_str() + problem, 1, QString());
+    MessageHandler::current().showTip(problem, 1, QString());
     return false;
 }
 

@@ -177,6 +177,12 @@ public:
 
     // --- filling the sheet, record blocks, change saving, the main data set and its moves, design
     // edits and checks, drop-down lists: defined with those parts of the form. ----------------------
+    // A sheet marked for typed entry edits its bound date and number cells as plain text cells, so
+    // that whatever a person types reaches the entry window as typed (which reads it for the
+    // column's type and refuses what is no date or number); unmarked sheets give such cells the
+    // sheet's date and number editors. The mark stays with the sheet.
+    static void SetTypedEntry(spread::SheetView &grid, bool typed);
+    static bool IsTypedEntry(const spread::SheetView &grid);
     // Fills every bound cell from the current record of its data set, then gives the first area of
     // each data set one block per further record; the data set ends on its first record. Sets NotDb;
     // answers False.

@@ -24,7 +24,12 @@
 namespace {
 
 constexpr qint32 kFillBinaryType = -4;
+constexpr qint32 kFillDateType = -5;
 constexpr qint32 kFillLargeValueRefSize = 100;
+// The sheet property that marks a sheet for typed entry.
+constexpr char kTypedEntryProperty[] = "korvaneTypedEntry";
+// Room for a date typed with its time ("2026年12月31日 23:59:59" and the like).
+constexpr qint32 kTypedDateMaxLength = 30;
 
 // Suspends the sheet's notifications and the per-block event turns for the whole fill; pending
 // window events run once at its end.
@@ -62,10 +67,21 @@ DBRESets_Cls *UIGrid_Cls::fillDataSets()
     return DBSets().get();
 }
 
+void UIGrid_Cls::SetTypedEntry(spread::SheetView &grid, bool typed)
+{
+    grid.setProperty(kTypedEntryProperty, typed);
+}
+
+bool UIGrid_Cls::IsTypedEntry(const spread::SheetView &grid)
+{
+    return grid.property(kTypedEntryProperty).toBool();
+}
+
 bool UIGrid_Cls::WriteCellValue(spread::SheetView &grid, const TFieldUIProper &cell, const QString &value)
 {
     spread::SheetModel &sheet = *grid.sheet();
-    if (sheet.cellType(cell.Col_, cell.Row_) != spread::CellType::Date) {
+    // A date column's cell shows the day whether the sheet edits it as a date or as text.
+    if (cell.Type_ != kFillDateType && sheet.cellType(cell.Col_, cell.Row_) != spread::CellType::Date) {
         sheet.setText(cell.Col_, cell.Row_, value);
     } else if (value.isEmpty()) {
         // An empty value empties the date cell, so the previous record's date does not linger.
@@ -87,8 +103,21 @@ void UIGrid_Cls::SetCellTypeByFieldType(spread::SheetView &grid, qint32 col, qin
 {
     spread::SheetModel &sheet = *grid.sheet();
     const spread::SheetRange at(col, row);
-    const spread::HAlign hAlign = sheet.hAlign(col, row);
+    spread::HAlign hAlign = sheet.hAlign(col, row);
     const spread::VAlign vAlign = sheet.vAlign(col, row);
+    if (IsTypedEntry(grid) && (typeCode == 0 || typeCode == -1 || typeCode == kFillDateType)) {
+        // Typed as text: the entry window reads the text for the column's type.
+        sheet.setCellType(at, spread::CellType::Edit);
+        sheet.setEditCharSet(at, spread::EditCharSet::All);
+        sheet.setEditMaxLength(at, typeCode == 0 ? 20 : typeCode == -1 ? 30 : kTypedDateMaxLength);
+        sheet.setEditMultiLine(at, false);
+        // Numbers and dates stand to the right unless the design placed them.
+        if (hAlign == spread::HAlign::General)
+            hAlign = spread::HAlign::Right;
+        sheet.setHAlign(at, hAlign);
+        sheet.setVAlign(at, vAlign);
+        return;
+    }
     switch (typeCode) {
     case 0:
         sheet.setCellType(at, spread::CellType::Number);
@@ -119,7 +148,7 @@ void UIGrid_Cls::SetCellTypeByFieldType(spread::SheetView &grid, qint32 col, qin
         }
         sheet.setPictureFlags(at, spread::PictureCenter | spread::PictureKeepProportion | spread::PictureStretch);
         break;
-    case -5:
+    case kFillDateType:
         sheet.setCellType(at, spread::CellType::Date);
         sheet.setEditMultiLine(at, false);
         return; // a date cell keeps the date cell's own alignment

@@ -440,6 +440,7 @@ bool TTable_Cls::RefreshBySysTable()
         if (!rows)
             return true;
         m_fields = std::make_shared<TFields>();
+        m_keyField.reset();
         for (; !rows->Eof(); rows->MoveNext())
             catalogue::addLoadedField(*m_fields, *rows, TableName_str);
         return true;
@@ -537,6 +538,7 @@ QString TTable_Cls::GetOlnyName(const QString &Pname, bool pISView) const
 void TTable_Cls::setFields_(std::shared_ptr<TFields> fields)
 {
     m_fields = fields ? std::move(fields) : std::make_shared<TFields>();
+    m_keyField.reset(); // found again among the new fields
 }
 
 void TTable_Cls::setRows_(std::shared_ptr<TRows> rows)
@@ -548,4 +550,5 @@ void TTable_Cls::ClearFieldsAndRows()
 {
     m_fields = std::make_shared<TFields>();
     m_rows = std::make_shared<TRows>();
+    m_keyField.reset();
 }

@@ -57,7 +57,8 @@ public:
     void setTableCaption(const QString &value);
 
     // The key field: the first field flagged as key or typed autonumber (-6) that this table
-    // owns (FatherTable equal to its name, exactly). Remembered once found; null while none is.
+    // owns (FatherTable equal to its name, exactly). Remembered once found, until the fields are
+    // replaced; null while none is.
     std::shared_ptr<TField> TKeyField();
     // RightLevel, the signed-in user's level on the table: 4 for the super user or a level mask of
     // 8 or more, 3 with delete, 2 with modify, 1 with view, else 0. Without a name the last level
@@ -162,6 +163,9 @@ public:
     // read that fails (a relation name read twice) is logged and shown and keeps the relations
     // read until then.
     DB_TbaleKeys &Rales();
+    // Drops the relations read so far: the next use reads the stored ones again (after the
+    // relations were changed).
+    void ForgetRelations() { m_relations.reset(); }
     // The first relation in which the table is the parent or the child (letter case ignored);
     // null when there is none.
     std::shared_ptr<DB_TbaleKey> FindRaleByTable(const QString &Ptable);

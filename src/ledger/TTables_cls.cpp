@@ -316,6 +316,12 @@ bool TTables_cls::MoveEachTableRala()
     }
 }
 
+void TTables_cls::ForgetRelations()
+{
+    for (const std::shared_ptr<TTable_Cls> &table : m_tables)
+        table->ForgetRelations();
+}
+
 bool TTables_cls::RefrechByName(const QString &Pname)
 {
     const std::shared_ptr<TTable_Cls> table = Item(Pname);

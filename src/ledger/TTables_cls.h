@@ -86,6 +86,9 @@ public:
     // reported success.
     bool SaveTableToSysTable();
 
+    // Every table of the catalogue reads its relations again on their next use.
+    void ForgetRelations();
+
     // Every stored relation (tType 0), keyed by name; an empty set after any error (a second row of
     // a name included), which is logged and shown. ok, when given, tells a read that failed from a
     // table without rows.

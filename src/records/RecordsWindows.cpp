@@ -32,7 +32,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_EditRecord"), [](QWidget *parent) { return new Frm_EditRecord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DBEdit"), [](QWidget *parent) { return Frm_DBEdit::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_DataInput"), [](QWidget *parent) { return new Frm_DataInput(parent); });
-    WindowRegistry::Register(QStringLiteral("Frm_FindRecord"), [](QWidget *parent) { return Frm_FindRecord::instance(parent); });
+    WindowRegistry::Register(QStringLiteral("Frm_FindRecord"), [](QWidget *parent) { return new Frm_FindRecord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ReplaceWord"), [](QWidget *parent) { return new Frm_ReplaceWord(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_GroupSetting"), [](QWidget *parent) { return new Frm_GroupSetting(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_Sort"), [](QWidget *parent) { return new Frm_Sort(parent); });
@@ -41,7 +41,7 @@ void RegisterWindows()
     WindowRegistry::Register(QStringLiteral("Frm_RalaValue"), [](QWidget *parent) { return Frm_RalaValue::instance(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_TreeView"), [](QWidget *parent) { return new Frm_TreeView(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_ShowHidtField"),
-                             [](QWidget *parent) { return Frm_ShowHidtField::instance(parent); });
+                             [](QWidget *parent) { return new Frm_ShowHidtField(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelectField"), [](QWidget *parent) { return new Frm_SelectField(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_SelValueColor"), [](QWidget *parent) { return new Frm_SelValueColor(parent); });
     WindowRegistry::Register(QStringLiteral("Frm_GridView"), [](QWidget *parent) { return new Frm_GridView(parent); });

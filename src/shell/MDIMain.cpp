@@ -440,6 +440,18 @@ bool MDIMain::event(QEvent *event)
 
 void MDIMain::closeEvent(QCloseEvent *event)
 {
+    // The windows of the workspace are asked first, the newest first: one that keeps an unsaved
+    // change when its question is answered 取消 keeps the program running, with the windows after
+    // it still open.
+    if (!m_unloaded && Workspace) {
+        const QList<QMdiSubWindow *> children = Workspace->subWindowList();
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            if (!(*it)->close()) {
+                event->ignore();
+                return;
+            }
+        }
+    }
     unload();
     event->accept();
 }

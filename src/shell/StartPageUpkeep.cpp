@@ -16,6 +16,7 @@
 #include "shell/ContextBars.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
+#include "stats/windows/Frm_SumSetup.h"
 #include "widgets/MenuSub_Cls.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
@@ -118,6 +119,12 @@ bool upkeepRename(qint32 command, const QString &key, const QString &name)
     }
     case kUpkeepStatistic: {
         const std::shared_ptr<AnalyzeData_Cls> statistic = upkeepStatistic(key);
+        // The list files each statistic under its name: a name another one has is refused, and
+        // both stay as they are.
+        if (gAnlySumData->HasName(name) && gAnlySumData->Item(QStringLiteral("Sum") + name) != statistic) {
+            MessageHandler::current().showTip(kSumSetupNameTaken, 2, QString());
+            return false;
+        }
         const QString oldName = statistic->Name;
         statistic->Name = name;
         statistic->State = 6;
@@ -210,6 +217,9 @@ void ChangeName(const StartPagePanel &page)
         page.setCaption(i, name);
         WriteCurrLog(QStringLiteral("修改【") + old + QStringLiteral("】为【") + name + QStringLiteral("】"), 1);
         ReFalshMenu(page.currentMenu(), page.fixedNodes);
+        // A statistic's button carries its name as its key: drawn again, it opens the renamed one.
+        if (page.command(i).toInt() == kUpkeepStatistic && page.selectCurrentMenu)
+            page.selectCurrentMenu();
     });
 }
 

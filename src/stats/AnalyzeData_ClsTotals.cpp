@@ -10,6 +10,9 @@
 #include "platform/spread/SheetView.h"
 
 #include <QColor>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,31 @@ QString totalsPercent(double value, double total)
     const double percent = 100.0 * vb::roundBankers(value / total, 4);
     // Two places at most remain; rounding to them drops the binary tail of the product.
     return QString::number(vb::roundBankers(percent, 2), 'g', 15) + u'%';
+}
+
+// Widens each column whose cells, the totals' among them, show a text wider than the column (a
+// column fitted to the cross table's cells is narrower than its total); no column is narrowed.
+void totalsFitColumns(spread::SheetModel &sheet, int lastCol, int lastRow)
+{
+    QFont font = sheet.font(1, 1);
+    QFontMetrics metrics(font);
+    for (int col = 1; col <= lastCol; ++col) {
+        int widest = 0;
+        for (int row = 0; row <= lastRow; ++row) {
+            const QString text = sheet.text(col, row);
+            if (text.isEmpty())
+                continue;
+            if (const QFont cellFont = sheet.font(col, row); cellFont != font) {
+                font = cellFont;
+                metrics = QFontMetrics(font);
+            }
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        // Room for the cell's margins on both sides, as the grid fits its bound columns.
+        const double needed = spread::SheetModel::colWidthFromPixels(widest + 8);
+        if (widest > 0 && needed > sheet.colWidth(col))
+            sheet.setColWidth(col, needed);
+    }
 }
 
 } // namespace
@@ -98,11 +126,15 @@ void AnalyzeData_Cls::SetViewSum(spread::SheetView &pFps, qint32 pAction)
     pFps.setRedraw(true);
     sheet.setAutoCalc(true);
 
-    if (pAction != 115)
+    if (pAction != 115) {
+        totalsFitColumns(sheet, totalCol, totalRow);
         return;
+    }
     const double total = totalsShownNumber(sheet, totalCol, totalRow);
-    if (!(total > 0))
+    if (!(total > 0)) {
+        totalsFitColumns(sheet, totalCol, totalRow);
         return;
+    }
     pFps.setRedraw(false);
     const auto toShare = [&](int col, int row) {
         const QString share = totalsPercent(totalsShownNumber(sheet, col, row), total);
@@ -117,6 +149,7 @@ void AnalyzeData_Cls::SetViewSum(spread::SheetView &pFps, qint32 pAction)
     sheet.setFormula(totalCol, totalRow, QString());
     sheet.setCellType(totalCol, totalRow, spread::CellType::Edit);
     sheet.setText(totalCol, totalRow, QStringLiteral("100%"));
+    totalsFitColumns(sheet, totalCol, totalRow);
     pFps.setRedraw(true);
 }
 

@@ -200,18 +200,31 @@ QString kindExtension(qint16 kind)
     }
 }
 
+// A time-stamp name in `folder` that no other file has, taken by creating the file empty: two
+// exports in one second (two mail windows, two programs sharing the folder) get two files, and
+// neither one's clean-up removes the other's.
+QString newStampedFile(const QString &folder, const QString &extension)
+{
+    const QString stamp = folder + NowStamp();
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate = stamp + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + extension;
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!file.exists())
+            break; // the folder takes no file at all: the export reports that
+    }
+    return stamp + extension;
+}
+
 // The path an export writes: trimmed, the temporary folder for none, a time-stamp name in a
 // folder, the kind's extension when the path has none (5 characters or fewer after its first ".").
 QString exportPath(const QString &path, qint16 kind)
 {
     QString result = path.isEmpty() ? SysInfo->TempPath() : path.trimmed();
-    bool hasExtension;
-    if (result.endsWith(QLatin1Char('\\')) || result.endsWith(QLatin1Char('/'))) {
-        result += NowStamp();
-        hasExtension = false;
-    } else {
-        hasExtension = result.size() - (result.indexOf(QLatin1Char('.')) + 1) <= 5;
-    }
+    if (result.endsWith(QLatin1Char('\\')) || result.endsWith(QLatin1Char('/')))
+        return newStampedFile(result, kindExtension(kind));
+    const bool hasExtension = result.size() - (result.indexOf(QLatin1Char('.')) + 1) <= 5;
     if (!hasExtension)
         result += kindExtension(kind);
     return result;

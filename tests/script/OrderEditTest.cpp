@@ -10,6 +10,7 @@
 #include "script/Commands_cls.h"
 #include "script/RunVar_cls.h"
 #include "script/RunVars_Cls.h"
+#include "script/Order_cls.h"
 #include "script/editor/UC_EditOrder.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "support/WidgetEvents.h"
@@ -37,7 +38,23 @@ const QString kOrderDeleteScript = QStringLiteral(
     "0#KIStart_\\view:假如#KR_\\view:用户提示#KMsgbox_VAut_是否删除 ? \\view:是否删除  ?#KS_=\\view: = (等于)#KV_Yes"
     "\\view:是#KO_\\view: 就-R-1#KVir_\\view:.编辑.-R-1#KAct_\\view:执行#KAID_DBDel_\\view:删除-R-0#KIEnd_\\view:假如结束-R-");
 
+// What the save answers for a button without a command.
+const QString kNoCommand =
+    QStringLiteral("该按钮还没有选择命令，不能保存。\n请先在“执行命令”中选择按钮要执行的命令，再保存。");
+
 using State = QvFormControl::State;
+
+// A record window as a button's script sees it: the actions the script asks of it.
+class ButtonScriptHost : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ActionOrder(const QString &name, const QString &argument, const QString &where)
+    {
+        actions << name + QLatin1Char('|') + argument + QLatin1Char('|') + where;
+    }
+    QStringList actions;
+};
 
 class OrderEditTest : public StoredButtonsFixture
 {
@@ -118,6 +135,51 @@ protected:
         });
     }
 
+    // The top bar's 增加执行 appends a 执行 line; a click on its 选择命令 opens the command list.
+    void addActionLine()
+    {
+        clickWidget(window->EditView->Cmd_Act);
+        ASSERT_FALSE(window->EditView->Rows->isEmpty());
+        openCommandList();
+    }
+
+    // A click on the command of the last line opens the command list.
+    void openCommandList()
+    {
+        EditLabel *command = window->EditView->Rows->last()->labAt(2);
+        ASSERT_NE(command, nullptr);
+        ASSERT_EQ(command->text(), QStringLiteral("选择命令"));
+        clickWidget(command);
+        ASSERT_TRUE(window->TrV->isVisible());
+    }
+
+    // The node of the command list that reads `caption`.
+    QModelIndex commandNode(const QString &caption) const
+    {
+        for (int i = 0; i < window->TrV->topLevelItemCount(); ++i) {
+            if (window->TrV->topLevelItem(i)->text(0) == caption)
+                return window->TrV->indexFromItem(window->TrV->topLevelItem(i));
+        }
+        ADD_FAILURE() << "no command " << caption.toStdString();
+        return {};
+    }
+
+    // 保存, answered by the message it shows; fails unless that message is the refusal.
+    void saveRefused(const char *what)
+    {
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(window->QvButSave);
+        ASSERT_EQ(MessageBoxService::requests().size(), 1) << what;
+        EXPECT_EQ(MessageBoxService::requests().first().prompt, kNoCommand) << what;
+        MessageBoxService::clear();
+    }
+
+    QString storedBody(const QString &name)
+    {
+        return scalar(QStringLiteral("SELECT OrdBody FROM TSysOrder WHERE OrdName = '") + name + QLatin1Char('\'')).toString();
+    }
+
     QList<bool> enabledButtons() const
     {
         return {window->QvButAdd->isEnabled(), window->QvButSave->isEnabled(), window->QvButDel->isEnabled()};
@@ -171,26 +233,152 @@ TEST_P(OrderEditTest, OpensOnThePositionsButtons)
     EXPECT_EQ(window->currentButton->ViewName, QStringLiteral("双击"));
 }
 
-TEST_P(OrderEditTest, AddingStoresANamedButtonAtOnce)
+TEST_P(OrderEditTest, AddingNamesANewButtonThatWaitsForItsCommand)
 {
     open();
     for (const QString &refused : {QStringLiteral("123"), QStringLiteral("   ")}) {
         nameWith(refused);
         clickWidget(window->QvButAdd);
     }
-    EXPECT_EQ(rows(), 0);
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::NothingChosen);
 
+    // Named, the new button is shown for its command; nothing is stored yet.
     nameWith(QStringLiteral("  审核 "));
     clickWidget(window->QvButAdd);
-    ASSERT_EQ(rows(), 1);
-    EXPECT_EQ(rows(QStringLiteral("OrdName = '审核' AND CmdType = 14 AND OrdEvel = 0 AND OrdVer = '0' AND OrdPos = '12G'")),
-              1);
-    EXPECT_EQ(buttonNodes(), QStringList{QStringLiteral("审核|12")});
-    EXPECT_EQ(window->TrCmds->currentItem()->text(0), QStringLiteral("审核"));
-    EXPECT_EQ(userLog, QStringList{QStringLiteral("增加按钮【审核】|3")});
-    EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Chosen);
-    EXPECT_EQ(window->positionEntry->Commands()->Count(), 1);
+    EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("审核"));
+    EXPECT_EQ(window->Txt_Pos->text(), QStringLiteral("12G"));
+    EXPECT_TRUE(window->EditView->GetViewStr().isEmpty());
+    EXPECT_TRUE(window->Fr2->isEnabled());
+    EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Adding);
+    EXPECT_EQ(enabledButtons(), (QList<bool>{false, true, false}));
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(buttonNodes().isEmpty());
+    EXPECT_TRUE(userLog.isEmpty());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
+// A command of the list is chosen by one click (and still by a double click, which writes it once):
+// the new button is stored with the script of that command, which, run, asks the record window
+// for the action.
+TEST_P(OrderEditTest, OneClickChoosesTheCommandTheButtonIsStoredWith)
+{
+    const struct
+    {
+        const char *name;
+        const char *caption; // as the command list shows it
+        const char *action;  // its key in the script
+        bool doubleClick;
+    } cases[] = {
+        {"存盘", "保存", "DBSave_", false},
+        {"加一行", "增加行", "KeyVyrAddRow_", false},
+        {"存盘2", "保存", "DBSave_", true},
+    };
+    open();
+    QStringList nodes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        const QString caption = QString::fromUtf8(c.caption);
+        const QString action = QString::fromUtf8(c.action);
+        nameWith(name);
+        clickWidget(window->QvButAdd);
+        addActionLine();
+        const QModelIndex node = commandNode(caption);
+        ASSERT_TRUE(node.isValid());
+        if (c.doubleClick)
+            doubleClickItem(window->TrV, node);
+        else
+            clickItem(window->TrV, node);
+        EXPECT_EQ(window->EditView->Rows->last()->labAt(2)->text(), caption);
+        userLog.clear();
+        clickWidget(window->QvButSave);
+        EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+        // The line as the script editor writes a chosen action: level 0, 执行, the action's key
+        // and caption.
+        const QString body =
+            QStringLiteral("0#KAct_\\view:执行#KAID_") + action + QStringLiteral("\\view:") + caption + QStringLiteral("-R-");
+        EXPECT_EQ(storedBody(name), body);
+        EXPECT_EQ(rows(QStringLiteral("OrdName = '") + name
+                       + QStringLiteral("' AND OrdKEy = '12G' AND OrdPos = '12G' AND CmdType = 14 AND OrdEvel = 0 "
+                                        "AND OrdVer = '0'")),
+                  1);
+        nodes << name + QStringLiteral("|12");
+        EXPECT_EQ(buttonNodes(), nodes);
+        EXPECT_EQ(window->TrCmds->currentItem()->text(0), name);
+        EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Chosen);
+        EXPECT_EQ(userLog, QStringList{QStringLiteral("增加按钮【") + name + QStringLiteral("】|3")});
+
+        // Pressed in its window, the stored button asks it for the action.
+        Command_Cls stored;
+        stored.ReadCmd(scalar(QStringLiteral("SELECT Ord_XH FROM TSysOrder WHERE OrdName = '") + name
+                              + QLatin1Char('\''))
+                           .toInt());
+        const std::shared_ptr<Order_cls> script = stored.MOrder();
+        ASSERT_NE(script, nullptr);
+        ButtonScriptHost host;
+        script->RunTrain(nullptr, &host, QString());
+        EXPECT_EQ(host.actions, QStringList{action.chopped(1) + QStringLiteral("||")});
+    }
+    EXPECT_EQ(window->positionEntry->Commands()->Count(), 3);
+}
+
+// A button whose script does nothing (empty, or its 执行 still on 选择命令) is refused with the
+// reason, and the window keeps what it shows; an event command may be empty (its window's default).
+TEST_P(OrderEditTest, AButtonWithoutACommandIsNotStored)
+{
+    const QString refresh = QStringLiteral("0#KAct_\\view:执行#KAID_DBFlash_\\view:刷新-R-");
+    const QString placeholder = QStringLiteral("0#KAct_\\view:执行#KAID_\\view:选择命令-R-");
+    addRow(QStringLiteral("双击"), QString(), 0, 15);
+    addRow(QStringLiteral("刷新"), refresh);
+    open();
+
+    // A new button: no script, then a 执行 line with no command chosen.
+    nameWith(QStringLiteral("审核"));
+    clickWidget(window->QvButAdd);
+    typeInto(window->Txt_Exp, QStringLiteral("说明"));
+    saveRefused("an empty script");
+    addActionLine();
+    saveRefused("选择命令");
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(buttonNodes(), (QStringList{QStringLiteral("双击|2"), QStringLiteral("刷新|12")}));
+    EXPECT_TRUE(userLog.isEmpty());
+    // Nothing is lost: the button waits as it was for its command.
+    EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("审核"));
+    EXPECT_EQ(window->Txt_Exp->toPlainText(), QStringLiteral("说明"));
+    EXPECT_EQ(window->EditView->GetViewStr(), placeholder);
+    EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Adding);
+    EXPECT_TRUE(window->QvButSave->isEnabled());
+    // A 执行 line chosen and a second one left on 选择命令 is still refused.
+    openCommandList();
+    clickItem(window->TrV, commandNode(QStringLiteral("删除")));
+    addActionLine();
+    saveRefused("a second 执行 line");
+    EXPECT_EQ(rows(), 2);
+
+    // Chosen, it is stored as shown.
+    openCommandList();
+    clickItem(window->TrV, commandNode(QStringLiteral("刷新")));
+    clickWidget(window->QvButSave);
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("OrdName = '审核' AND OrdElse = '说明'")), 1);
+    EXPECT_EQ(storedBody(QStringLiteral("审核")),
+              QStringLiteral("0#KAct_\\view:执行#KAID_DBDel_\\view:删除-R-") + refresh);
+
+    // A stored button whose script is cleared keeps its stored command.
+    clickButton(1);
+    typeInto(window->Txt_Name, QStringLiteral("刷新全部"));
+    clickWidget(window->EditView->Cmd_Clear);
+    saveRefused("a cleared script");
+    EXPECT_EQ(storedBody(QStringLiteral("刷新")), refresh);
+    EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("刷新全部"));
+
+    // An event command without a script is stored.
+    clickButton(0);
+    typeInto(window->Txt_Name, QStringLiteral("双击打开"));
+    clickWidget(window->QvButSave);
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("OrdName = '双击打开' AND CmdType = 15")), 1);
 }
 
 TEST_P(OrderEditTest, SavingWritesTheFieldsPlaceLevelAndScript)
@@ -299,3 +487,5 @@ TEST_P(OrderEditTest, Screenshot)
 KORVANE_INSTANTIATE_ON_ENGINES(OrderEditTest);
 
 } // namespace
+
+#include "OrderEditTest.moc"

@@ -15,8 +15,13 @@
 #include "shell/SysDesigninfo_cls.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
+#include "support/WidgetEvents.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -148,6 +153,71 @@ TEST_P(ExitTest, CommandEightBacksUpLogsAndEndsTheProgram)
         delete main.data();
         gCurrUser = &this->user;
     }
+}
+
+// A window of the workspace that keeps its unsaved change when asked refuses to close: the exit
+// from the menu stops there, the program and every window stay; asked again and let go, it ends.
+class KeepingWindow : public QWidget
+{
+public:
+    explicit KeepingWindow(int &asked) : m_asked(asked) {}
+    bool keep = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++m_asked;
+        if (keep)
+            event->ignore();
+        else
+            event->accept();
+    }
+
+private:
+    int &m_asked;
+};
+
+TEST_P(ExitTest, AWindowThatKeepsItsChangeStopsTheExit)
+{
+    RightsUser user(QStringList{}, false);
+    gCurrUser = &user;
+    TestMessageHandler messages;
+    ASSERT_TRUE(Main_bas::ShowMainWindow());
+    QPointer<MDIMain> main = dynamic_cast<MDIMain *>(Main_bas::MainWindow());
+    ASSERT_TRUE(main);
+    main->resize(800, 600);
+    int asked = 0;
+    const int tabsBefore = main->workspaceTabCount(); // the start page, when the stored mode shows one
+    auto *other = new QWidget();
+    QPointer<KeepingWindow> keeping = new KeepingWindow(asked);
+    main->ShowInWorkspace(other, QStringLiteral("other"));
+    main->ShowInWorkspace(keeping, QStringLiteral("keeping"));
+    QApplication::processEvents();
+    const auto exitFromMenu = [&main] {
+        QMenuBar *bar = main->menuBar();
+        for (QAction *action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("系统")) {
+                clickAt(bar, bar->actionGeometry(action).center());
+                chooseMenuItem(qobject_cast<QMenu *>(QApplication::activePopupWidget()), QStringLiteral("退出"));
+            }
+        }
+        QApplication::processEvents();
+    };
+
+    exitFromMenu();
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(keeping.isNull());
+    ASSERT_FALSE(main.isNull());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(gSysExiting);
+    EXPECT_EQ(main->workspaceTabCount(), tabsBefore + 2);
+    EXPECT_FALSE(log.contains(QStringLiteral("5:退出系统")));
+
+    keeping->keep = false;
+    exitFromMenu();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(main.isNull() || !main->isVisible());
+    EXPECT_TRUE(log.contains(QStringLiteral("5:退出系统")));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(ExitTest);

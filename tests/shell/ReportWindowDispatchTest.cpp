@@ -13,6 +13,7 @@
 #include "shell/Main_bas.h"
 #include "shell/RightsUser.h"
 #include "shell/StartPageTables.h"
+#include "shell/WindowRegistration.h"
 #include "support/globals/GlobalsTest.h"
 
 #include <QPointer>

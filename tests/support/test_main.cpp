@@ -1,4 +1,5 @@
 #include "platform/runtime/ProcessSetup.h"
+#include "platform/runtime/ProgramStyle.h"
 #include "support/WindowChecks.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QTemporaryDir settingsHome;
     qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
     QApplication app(argc, argv);
+    platform::installProgramStyle();
     ::testing::InitGoogleTest(&argc, argv);
 
     ::testing::UnitTest::GetInstance()->listeners().Append(new OpenWindowCheck);

@@ -162,6 +162,15 @@ TEST_P(GridExportTest, ThePathGetsTrimmedNamedAndExtended)
         EXPECT_TRUE(QFile::exists(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
     }
 
+    // two exports into one folder, one right after the other: two files, the first one kept
+    QString first = base + QStringLiteral("/");
+    QString second = first;
+    ExportSpreadToFile(grid, GridExportExcel, first);
+    ExportSpreadToFile(grid, GridExportExcel, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(readSheet(first).rowCount(), 3);
+    EXPECT_EQ(readSheet(second).rowCount(), 3);
+
     // no path at all: the temporary folder and a time-stamp name
     QString none;
     const QString written = ExportSpreadToFile(grid, GridExportExcel, none);

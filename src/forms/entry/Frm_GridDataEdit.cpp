@@ -1,5 +1,6 @@
 #include "forms/entry/Frm_GridDataEdit.h"
 
+#include "base/UnsavedChanges.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "controls/QvButton.h"
@@ -12,8 +13,10 @@
 #include "forms/UIGridArea.h"
 #include "forms/UIGrid_Cls.h"
 #include "forms/UIGrids_Cls.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
+#include "query/DB_TableData.h"
 #include "records/Uc_InputList.h"
 #include "rights/CUser_cls.h"
 #include "script/WorkUnit_Cls.h"
@@ -32,6 +35,7 @@ namespace {
 
 // The sheet starts this far below the window's top, under the title and the output buttons.
 constexpr int kGridEditSheetTop = 350;
+
 
 QRect gridEditTwips(int left, int top, int width, int height)
 {
@@ -77,6 +81,8 @@ void Frm_GridDataEdit::buildControls()
 
     fpSpdGrid = gridEditControl<spread::SheetView>(this, "fpSpdGrid", QRect(100, kGridEditSheetTop, 11800, 6000));
     fpSpdGrid->installEventFilter(this);
+    // Dates and numbers are typed as text and read by the window for their column.
+    UIGrid_Cls::SetTypedEntry(*fpSpdGrid, true);
     connect(fpSpdGrid, &spread::SheetView::beforeEditMode, this,
             [this](int col, int row, bool *cancel) { fpSpdGrid_BeforeEditMode(col, row, cancel); });
     connect(fpSpdGrid, &spread::SheetView::cellChanged, this, [this](int col, int row) { fpSpdGrid_Change(col, row); });
@@ -144,6 +150,26 @@ void Frm_GridDataEdit::BackInputWhere(const QString &text)
     m_inputConfigChanged = true;
 }
 
+bool Frm_GridDataEdit::ShowData()
+{
+    if (!m_form)
+        return false;
+    bool ask = true;
+    if (!CancelAllChanges(ask, false))
+        return false;
+    try {
+        OpenFormData(m_readWhere, true);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_GridDataEdit:ShowData]"), 2);
+        return false;
+    } catch (const std::exception &e) {
+        PublicFunction_Bas::LogError(TrappedError::runtime(5, QString::fromUtf8(e.what())),
+                                     QStringLiteral("in [Frm_GridDataEdit:ShowData]"), 2);
+        return false;
+    }
+    return true;
+}
+
 qint32 Frm_GridDataEdit::CurrDBStateResolution(qint32 state)
 {
     Q_UNUSED(state);
@@ -167,6 +193,7 @@ bool Frm_GridDataEdit::PubInitGrid(const QString &key, const QString &where, qin
     PrepareSheet(*fpSpdGrid);
     UnlockAreas();
     m_openWhere = where;
+    m_readWhere = where;
 
     tolerantStep([&] {
         if (!gCurrUser)
@@ -380,6 +407,7 @@ void Frm_GridDataEdit::ResetEditState()
     }
     m_openWhere.clear();
     m_writingCells = false;
+    ForgetRefusedCells();
 }
 
 void Frm_GridDataEdit::Form_Unload()
@@ -391,6 +419,11 @@ void Frm_GridDataEdit::Form_Unload()
     });
     tolerantStep([&] { ResetEditState(); });
     tolerantStep([&] {
+        // The find dialog's condition belongs to this window: the form's next window reads without it.
+        if (const std::shared_ptr<DB_TableData> main = m_form ? m_form->GetMainDBTable() : nullptr)
+            main->InputWhere.clear();
+    });
+    tolerantStep([&] {
         if (!gCurrUser || !m_form)
             return;
         gCurrUser->SetPameStr(sizeSettingKey(), QStringLiteral("WIDTH"), QString::number(twipsOf(width())));
@@ -398,10 +431,32 @@ void Frm_GridDataEdit::Form_Unload()
     });
 }
 
+bool Frm_GridDataEdit::ConfirmClose()
+{
+    if (fpSpdGrid->isEditing())
+        fpSpdGrid->setEditMode(false); // the open cell's text counts as typed: it is taken now
+    if (!HasUnsavedChanges())
+        return true;
+    switch (UnsavedChanges::ask()) {
+    case UnsavedChanges::Answer::Save:
+        SaveFormData(QString());
+        // What the save could not write (it said why) keeps the window open.
+        return !HasUnsavedChanges();
+    case UnsavedChanges::Answer::Drop:
+        return true;
+    case UnsavedChanges::Answer::Stay:
+        break;
+    }
+    return false;
+}
+
 void Frm_GridDataEdit::done(int result)
 {
-    if (m_loaded && !m_unloaded)
+    if (m_loaded && !m_unloaded) {
+        if (!ConfirmClose())
+            return;
         Form_Unload();
+    }
     QDialog::done(result);
 }
 

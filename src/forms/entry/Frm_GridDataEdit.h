@@ -3,7 +3,8 @@
 // "表单编辑": one designed form on a sheet, its cells bound to the form's data sets, for reading,
 // entering and saving its records. An opener makes the window by name, calls PubInitGrid, shows it
 // modally and drops it when it closes. The data sets are opened on the first activation only; a
-// close drops unsaved changes without a question. The window keeps its size per user and form.
+// close with unsaved changes asks whether to save them, drop them or stay. The window keeps its
+// size per user and form.
 //
 // The class is spread over several files: opening and layout (here), cells, saving, strips and
 // functions, filter, host members, input lists and attachments. Members the later files fill are
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +58,10 @@ public:
     // --- public members, in slot order ----------------------------------------------------------
     // The filter configuration chosen in the filter input window.
     Q_INVOKABLE void BackInputWhere(const QString &text);
+    // Reads the form's records again under the condition they were last read with, which takes the
+    // find dialog's condition on the main data set along; unsaved changes are asked about first.
+    // False when the user kept them or the reading failed.
+    Q_INVOKABLE bool ShowData();
     // A stored number that nothing reads.
     Q_INVOKABLE qint32 DBState() const { return m_dbState; }
     Q_INVOKABLE void setDBState(qint32 state) { m_dbState = state; }
@@ -157,6 +163,13 @@ public:
     void ShowAreaBar(UIGridArea &area, int col, int row);
     // Writes the cells of the data set (all when the key is empty) into their fields.
     bool WriteSheetToDataSets(const QString &dataSetKey);
+    // The column the field full name ("<data-set key>.<field>") stands for, as the ledger
+    // catalogue describes it now (its caption and type); a column the catalogue does not list
+    // as the data set read it; null when neither knows it.
+    std::shared_ptr<TField> CatalogueField(const QString &fullName);
+    // Whether anything typed has not reached the database: recorded changes of the main record or
+    // of an area, or a cell still holding text its column refused.
+    bool HasUnsavedChanges();
 
     // --- saving and cancelling (Frm_GridDataEditSave.cpp) ---------------------------------------
     // The whole save: the main record's changes, then each area with changes; each outcome is told
@@ -314,6 +327,22 @@ protected:
     virtual bool SaveSheetFile(const QString &path);
 
 private:
+    // Reads the text of the property's cell for its column: a date or number column's text through
+    // the shared reader (an emptied cell gives Null), any other column's text as ReadCellValue.
+    // Text the column refuses is kept in the cell and remembered, its refusal written into the
+    // cell's note and, with tell, shown in a message box; the answer is then false.
+    bool ReadTypedCell(const TFieldUIProper &prop, QVariant *value, bool tell);
+    // The refusal of the text in the bound cell; empty when its column takes it.
+    QString CellRefusal(qint32 col, qint32 row);
+    // Forgets the remembered cells whose text is taken now; true when some still hold refused
+    // text, the first of which is shown again with tell.
+    bool RefusedCellsRemain(bool tell);
+    void ForgetRefusedCells();
+    // Before the window closes: what is still being typed in a cell is taken as typed; with
+    // unsaved changes the person chooses to save them (the window closes once all are saved), to
+    // drop them, or to stay. True when the window may close.
+    bool ConfirmClose();
+
     void Form_Load();
     void buildControls();
     // The strip's setting buttons, the attachment buttons and the button-cell panel's wiring.
@@ -327,6 +356,7 @@ private:
     std::shared_ptr<UIGrid_Cls> m_form;
     std::shared_ptr<WorkUnit_Cls> m_formWork;
     QString m_openWhere;
+    QString m_readWhere; // the condition of the last reading: the opener's, narrowed by the filter panel
     qint32 m_dbState = 0;
     qint16 m_rightLevel = 0;
     qint16 m_openCount = 0;
@@ -360,4 +390,6 @@ private:
     void manageButtons();
     bool m_loaded = false;
     bool m_unloaded = false;
+    // Cells (column, row) whose typed text their column refused, in the order they were typed.
+    QList<QPoint> m_refusedCells;
 };

@@ -4,20 +4,28 @@
 
 #include "forms/entry/Frm_GridDataEdit.h"
 
+#include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/MessageHandler.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbColor.h"
+#include "db/DB_Base_cls.h"
 #include "db/PubLicReadDB_Bas.h"
 #include "desktop/DrawGragh.h"
 #include "forms/UIGridArea.h"
 #include "forms/UIGrid_Cls.h"
+#include "ledger/TField.h"
 #include "ledger/TFieldUIProS.h"
 #include "ledger/TFieldUIProper.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "ledger/TypedInput.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
+#include "query/DBRESets_Cls.h"
+#include "query/DB_TableData.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 #include "script/Order_cls.h"
@@ -46,6 +54,16 @@ const QString kCellReadOnlyNotice = QStringLiteral("不允许更该内容,该操
 const QString kCellNotFound = QStringLiteral("没有找到被改变栏目的位置，修改没有被记住。");
 const QString kCellNotLocated = QStringLiteral("数据无法定位，修改不成功！");
 
+// Field type codes of the columns whose typed text is read for its type.
+constexpr qint32 kCellDateType = -5;
+// Message box style: OK with the exclamation icon.
+constexpr qint32 kCellRefusalStyle = 48;
+
+bool cellIsTypedColumn(qint32 type)
+{
+    return type == kCellDateType || TypedInput::isNumberType(qint16(type));
+}
+
 // A date read from a cell value or text; invalid when it is none.
 QDate cellEditDateOf(const QVariant &value)
 {
@@ -54,6 +72,8 @@ QDate cellEditDateOf(const QVariant &value)
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date();
     const QString text = value.toString().trimmed();
+    if (QDateTime typed; TypedInput::readDate(text, &typed))
+        return typed.date();
     for (const char *format : {"yyyy-M-d", "yyyy/M/d", "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy-MM-ddTHH:mm:ss"}) {
         const QDateTime parsed = QDateTime::fromString(text, QLatin1String(format));
         if (parsed.isValid())
@@ -115,7 +135,7 @@ std::shared_ptr<TFieldUIProper> Frm_GridDataEdit::GetActiveCellPro()
 QString Frm_GridDataEdit::ReadCellValue(const TFieldUIProper &prop)
 {
     const QString text = fpSpdGrid->sheet()->text(prop.Col_, prop.Row_);
-    if (prop.Type_ == -5) {
+    if (prop.Type_ == kCellDateType) {
         const QDate day = cellEditDateOf(text);
         return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : text;
     }
@@ -125,7 +145,8 @@ QString Frm_GridDataEdit::ReadCellValue(const TFieldUIProper &prop)
 bool Frm_GridDataEdit::WriteCellValue(const TFieldUIProper &prop, const QVariant &value)
 {
     spread::SheetModel &sheet = *fpSpdGrid->sheet();
-    if (sheet.cellType(prop.Col_, prop.Row_) != spread::CellType::Date) {
+    // A date column's cell is typed as text on this sheet; it takes only dates all the same.
+    if (prop.Type_ != kCellDateType && sheet.cellType(prop.Col_, prop.Row_) != spread::CellType::Date) {
         sheet.setText(prop.Col_, prop.Row_, value.toString());
         return true;
     }
@@ -135,6 +156,94 @@ bool Frm_GridDataEdit::WriteCellValue(const TFieldUIProper &prop, const QVariant
     else if (value.toString().isEmpty())
         sheet.setText(prop.Col_, prop.Row_, QString()); // an empty value clears the date
     return true;
+}
+
+std::shared_ptr<TField> Frm_GridDataEdit::CatalogueField(const QString &fullName)
+{
+    const QString name = PublicFunction_Bas::GetFieldPart(fullName);
+    QString table;
+    cellEditIgnoring([&] {
+        const std::shared_ptr<DBRESets_Cls> sets = m_form ? m_form->DBSets() : nullptr;
+        const std::shared_ptr<DB_TableData> set =
+            sets ? sets->DBTables_().Item(PublicFunction_Bas::GetTablePart(fullName)) : nullptr;
+        if (set)
+            table = set->MainTable();
+    });
+    if (!table.isEmpty() && gDBBase && gDBBase->UserTable && gDBBase->UserTable->HasTable(table)) {
+        const std::shared_ptr<TTable_Cls> entry = gDBBase->UserTable->Item(table);
+        if (entry && entry->HasFields(name))
+            return entry->Fields_().Item(name);
+    }
+    std::shared_ptr<TField> field;
+    cellEditIgnoring([&] {
+        if (m_form)
+            field = m_form->GetFieldByName(fullName);
+    });
+    return field;
+}
+
+QString Frm_GridDataEdit::CellRefusal(qint32 col, qint32 row)
+{
+    const QString tag = fpSpdGrid->sheet()->tag(col, row);
+    if (tag.isEmpty())
+        return QString();
+    const std::shared_ptr<TFieldUIProper> prop = GetCellProAt(tag, row, col);
+    const std::shared_ptr<TField> field = prop ? CatalogueField(prop->FieldName_) : nullptr;
+    if (!field || !cellIsTypedColumn(field->Type_int()))
+        return QString();
+    const TypedInput::Reading reading = TypedInput::read(*field, fpSpdGrid->sheet()->text(col, row));
+    return reading.accepted() ? QString() : reading.message;
+}
+
+bool Frm_GridDataEdit::ReadTypedCell(const TFieldUIProper &prop, QVariant *value, bool tell)
+{
+    spread::SheetModel &sheet = *fpSpdGrid->sheet();
+    const QPoint at(prop.Col_, prop.Row_);
+    const std::shared_ptr<TField> field = CatalogueField(prop.FieldName_);
+    if (field && cellIsTypedColumn(field->Type_int())) {
+        const TypedInput::Reading reading = TypedInput::read(*field, sheet.text(prop.Col_, prop.Row_));
+        if (!reading.accepted()) {
+            // The text stays where it was typed, to be put right; nothing of it is recorded.
+            if (!m_refusedCells.contains(at))
+                m_refusedCells << at;
+            sheet.setNote(prop.Col_, prop.Row_, reading.message);
+            if (tell)
+                PublicFunction_Bas::ShowMsg(reading.message, kCellRefusalStyle);
+            return false;
+        }
+        *value = reading.value; // Null for an emptied cell
+    } else {
+        *value = ReadCellValue(prop);
+    }
+    if (m_refusedCells.removeAll(at) > 0)
+        sheet.setNote(prop.Col_, prop.Row_, QString());
+    return true;
+}
+
+bool Frm_GridDataEdit::RefusedCellsRemain(bool tell)
+{
+    QString first;
+    for (qsizetype i = 0; i < m_refusedCells.size();) {
+        const QPoint at = m_refusedCells.at(i);
+        const QString refusal = CellRefusal(at.x(), at.y());
+        if (refusal.isEmpty()) {
+            m_refusedCells.removeAt(i);
+            continue;
+        }
+        if (first.isEmpty())
+            first = refusal;
+        ++i;
+    }
+    if (tell && !first.isEmpty())
+        PublicFunction_Bas::ShowMsg(first, kCellRefusalStyle);
+    return !first.isEmpty();
+}
+
+void Frm_GridDataEdit::ForgetRefusedCells()
+{
+    for (const QPoint &at : std::as_const(m_refusedCells))
+        fpSpdGrid->sheet()->setNote(at.x(), at.y(), QString());
+    m_refusedCells.clear();
 }
 
 QRect Frm_GridDataEdit::GetCellRect(qint32 row, qint32 col)
@@ -239,9 +348,11 @@ void Frm_GridDataEdit::CellValueChanged(const std::shared_ptr<TFieldUIProper> &p
         sheet.setBackColor(fpSpdGrid->activeCol(), fpSpdGrid->activeRow(), vb::colorFromVb(kCellRecordedColor));
         return;
     }
+    QVariant newValue;
+    if (!ReadTypedCell(*prop, &newValue, true))
+        return; // refused and told; the typed text stays in the cell
     sheet.setBackColor(prop->Col_, prop->Row_, vb::colorFromVb(kCellRecordedColor));
     const QString tag = sheet.tag(prop->Col_, prop->Row_);
-    const QString newValue = ReadCellValue(*prop);
     RecordCellChange(prop->Row_, prop->Col_, newValue, m_oldCellValue, tag);
     // The fill switched automatic calculation off; the first recorded edit switches it on again.
     sheet.setAutoCalc(true);

@@ -281,6 +281,7 @@ void Frm_GridDataEdit::QvBut_AcSel_Click()
     QString where = filter;
     if (!m_openWhere.isEmpty())
         where = filter.isEmpty() ? m_openWhere : QStringLiteral("(") + m_openWhere + QStringLiteral(") and (") + filter + QStringLiteral(")");
+    m_readWhere = where;
     OpenFormData(where, true);
 }
 

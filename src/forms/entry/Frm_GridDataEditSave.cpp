@@ -103,10 +103,23 @@ bool saveHasRecords(const ado::RecordsetPtr &rows)
 
 } // namespace
 
+bool Frm_GridDataEdit::HasUnsavedChanges()
+{
+    bool changed = saveHasUnits(m_formWork);
+    if (m_form) {
+        for (const std::shared_ptr<UIGridArea> &area : m_form->Areas())
+            changed = changed || saveHasUnits(area->WorkZor());
+    }
+    return RefusedCellsRemain(false) || changed;
+}
+
 bool Frm_GridDataEdit::SaveFormData(const QString &text)
 {
     Q_UNUSED(text);
     CheckDBWork();
+    // Text a column refused is still in its cell: it is put right before anything is written.
+    if (RefusedCellsRemain(true))
+        return true;
     bool anything = false;
     if (saveHasUnits(m_formWork)) {
         anything = true;
@@ -340,15 +353,13 @@ void Frm_GridDataEdit::RetagAfterSave(WorkUnit_Cls &work, UIGridArea &area)
 
 bool Frm_GridDataEdit::CancelAllChanges(bool &ask, bool clearAreaRows)
 {
-    bool changed = saveHasUnits(m_formWork);
-    for (const std::shared_ptr<UIGridArea> &area : m_form->Areas())
-        changed = changed || saveHasUnits(area->WorkZor());
     // Asked once, before anything is dropped or cleared: No keeps every row and change.
-    if (changed && ask) {
+    if (HasUnsavedChanges() && ask) {
         ask = false;
         if (PublicFunction_Bas::ShowMsg(kSaveCancelQuestion, kSaveYesNoInformation, QString()) != kSaveAnswerYes)
             return false;
     }
+    ForgetRefusedCells();
     if (saveHasUnits(m_formWork)) {
         m_form->BackSaveColor(*m_formWork, *fpSpdGrid);
         m_formWork->SubUnits()->ClearEach();

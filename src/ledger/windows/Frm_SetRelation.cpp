@@ -387,6 +387,9 @@ bool Frm_SetRelation::saveRelations()
                 return false; // the rest would be taken back with it
         }
         transaction.commit();
+        // The ledgers' relations read before this change are stale now.
+        if (gDBBase->UserTable)
+            gDBBase->UserTable->ForgetRelations();
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[In Frm_SetRelation:Apply ]"), 1);

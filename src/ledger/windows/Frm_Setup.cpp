@@ -482,8 +482,16 @@ bool Frm_Setup::saveAndShowResult()
 
     if (saved && m_mode == 1 && gDBBase && gDBBase->UserTable) {
         try {
-            gDBBase->UserTable->AddItem(m_table);
-            JoinLedgerToStartPage(m_table);
+            // The catalogue files the ledger as its stored rows describe it, as the next start
+            // reads it, not the wizard's working copy.
+            auto stored = std::make_shared<TTable_Cls>();
+            stored->TableName_str = m_table->TableName_str;
+            stored->setTableCaption(m_table->TableCaption());
+            stored->TableType_int = m_table->TableType_int;
+            if (!stored->RefreshBySysTable() || stored->Fields_().Count() == 0)
+                stored = m_table;
+            gDBBase->UserTable->AddItem(stored);
+            JoinLedgerToStartPage(stored);
         } catch (const TrappedError &error) {
             PublicFunction_Bas::LogError(error, QStringLiteral("台帐设置步骤出错，"), 2, true);
         }

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -272,14 +271,15 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     case CellType::Number: {
         auto *e = new QLineEdit(parent);
         e->setFrame(false);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*\\.?\\d*")), e));
+        // A checked sheet tells what it refuses; an unchecked one lets no other key in.
+        if (!m_view->d->entryCheck)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?\\d*\\.?\\d*")), e));
         editor = e;
         break;
     }
     case CellType::Date: {
-        auto *e = new QDateEdit(parent);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        e->setCalendarPopup(true);
+        // A date is typed as text in any of its common forms and read when the editor closes.
+        auto *e = new QLineEdit(parent);
         e->setFrame(false);
         editor = e;
         break;
@@ -306,14 +306,12 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     const int col = index.column() + 1, row = index.row() + 1;
     if (auto *e = qobject_cast<QLineEdit *>(editor)) {
         const QVariant v = m->value(col, row);
-        // A number edits as its plain value, not with its shown decimals.
+        // A number edits as its plain value, not with its shown decimals; an empty date cell
+        // edits as empty.
         e->setText(m->cellType(col, row) == CellType::Number && v.isValid() ? QString::number(v.toDouble(), 'g', 15)
                                                                            : m->text(col, row));
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(editor)) {
         e->setPlainText(m->text(col, row));
-    } else if (auto *e = qobject_cast<QDateEdit *>(editor)) {
-        const QVariant v = m->value(col, row);
-        e->setDate(v.isValid() ? v.toDate() : QDate::currentDate());
     } else if (auto *e = qobject_cast<QComboBox *>(editor)) {
         e->setCurrentIndex(e->findText(m->text(col, row)));
     }
@@ -328,17 +326,22 @@ void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QM
         v = e->text();
     else if (auto *e = qobject_cast<QPlainTextEdit *>(editor))
         v = e->toPlainText();
-    else if (auto *e = qobject_cast<QDateEdit *>(editor))
-        v = e->date();
     else if (auto *e = qobject_cast<QComboBox *>(editor))
         v = e->currentIndex() >= 0 ? e->currentText() : QString();
     else
         return;
     const QVariant old = m->value(col, row);
-    // Closed without a change (a date editor compares the day only: bound values carry a time).
+    // Closed without a change (a date cell compares its shown day: bound values carry a time).
     if (v.typeId() == QMetaType::QString ? v.toString() == m->text(col, row)
                                          : (old.isValid() && old.toDate() == v.toDate()))
         return;
+    if (m_view->d->entryCheck && v.typeId() == QMetaType::QString) {
+        const QString reason = m_view->d->entryCheck(col, row, v.toString());
+        if (!reason.isEmpty()) {
+            m_view->d->refuseEntry(col, row, v.toString(), reason);
+            return;
+        }
+    }
     if (!m->setData(index, v, Qt::EditRole))
         return;
     if (m->value(col, row) != old)

@@ -2,6 +2,7 @@
 #include "platform/spread/SheetModel_p.h"
 
 #include "core/VbValue.h"
+#include "core/WrittenDate.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ QVariant dateValue(const QVariant &value)
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
         return value;
     QDateTime dt;
-    if (value.typeId() == QMetaType::QString && vb::parseDate(value.toString(), &dt))
+    if (value.typeId() == QMetaType::QString && parseWrittenDate(value.toString(), &dt))
         return dt;
     return QVariant();
 }

@@ -6,6 +6,8 @@
 #include "core/TrappedError.h"
 #include "platform/ado/Recordset.h"
 
+#include <QLineEdit>
+#include <QTimer>
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
@@ -858,6 +860,45 @@ bool SheetView::showRowRecord(int row)
         return true;
     } catch (const TrappedError &) {
         return false;
+    }
+}
+
+void SheetView::setEntryCheck(EntryCheck check)
+{
+    d->entryCheck = std::move(check);
+}
+
+void SheetViewPrivate::refuseEntry(int col, int row, const QString &text, const QString &reason)
+{
+    // The editor is closing: the refusal is told and the editor opened again once it has gone.
+    QPointer<SheetView> view(q);
+    QTimer::singleShot(0, q, [view, col, row, text, reason] {
+        if (!view)
+            return;
+        emit view->entryRefused(col, row, text, reason);
+        if (!view->isVisible())
+            return;
+        const QModelIndex index = view->d->indexOf(col, row);
+        view->setCurrentIndex(index);
+        view->edit(index);
+        if (auto *line = qobject_cast<QLineEdit *>(view->d->editor.data())) {
+            line->setText(text);
+            line->setFocus();
+        }
+    });
+}
+
+int SheetView::bindCurrentRecord()
+{
+    if (!d->recordset)
+        return 0;
+    try {
+        if (d->recordset->Bof() || d->recordset->Eof())
+            return 0;
+        d->bookmarks << d->recordset->Bookmark();
+        return int(d->bookmarks.size());
+    } catch (const TrappedError &) {
+        return 0;
     }
 }
 

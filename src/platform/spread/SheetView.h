@@ -15,6 +15,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/spread/SheetModel.h"
 
+#include <functional>
 #include <QTableView>
 
 #include <memory>
@@ -108,6 +109,18 @@ public:
     // Makes the record shown on the row the record set's current one; false (the position kept) when
     // the row shows no record or its record has left the set.
     bool showRowRecord(int row);
+    // The row after the last row that shows a record now shows the record the set is on (one just
+    // added): what is typed into its cells is written into that record like into any other row's.
+    // That row's number, or 0 when the set has no current record.
+    int bindCurrentRecord();
+
+    // --- checking what is typed ---
+    // Asked with the text a person typed into a cell's editor before it is taken; an answer that
+    // is not empty refuses the text: the cell keeps its value, entryRefused() tells the answer, and
+    // the editor opens on the cell again with the typed text, so nothing typed is lost. Without a
+    // check, number cells take only digits as they are typed.
+    using EntryCheck = std::function<QString(int col, int row, const QString &text)>;
+    void setEntryCheck(EntryCheck check);
 
 signals:
     void cellClicked(int col, int row);
@@ -115,6 +128,8 @@ signals:
     void cellRightClicked(int col, int row, const QPoint &pos);
     void buttonClicked(int col, int row); // button and check-box cells
     void cellChanged(int col, int row);   // the user changed the cell's content
+    // The entry check refused what was typed into the cell; told once the editor has closed.
+    void entryRefused(int col, int row, const QString &text, const QString &reason);
     void editModeChanged(int col, int row, bool entered, bool changeMade);
     void beforeEditMode(int col, int row, bool *cancel);
     // The active cell moves; set *cancel to keep it where it is.

@@ -41,6 +41,10 @@ public:
     bool dataAutoFit = false;
     bool columnsMovable = false;
 
+    SheetView::EntryCheck entryCheck;
+    // Tells the refusal and opens the cell's editor again with the refused text.
+    void refuseEntry(int col, int row, const QString &text, const QString &reason);
+
     // Drops taken in, and the last point a drag was over.
     QString dropMimeType;
     QPoint dragPos;

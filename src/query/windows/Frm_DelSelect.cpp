@@ -2,7 +2,9 @@
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "controls/QvButton.h"
+#include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
@@ -30,6 +32,8 @@ Frm_DelSelect::Frm_DelSelect(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Frm_DelSelect"));
+    // Closing unloads the dialog: the next opening lists the saved queries as they are then.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("删除查询"));
     setModal(true);
     setFixedSize(tw(4845), tw(1335));
@@ -81,7 +85,16 @@ void Frm_DelSelect::QvBut_Ok_Click()
 
 void Frm_DelSelect::done(int result)
 {
-    if (std::exchange(m_deleted, false) && gUIMode != 1)
-        RefreshStartPages(QStringLiteral("2"));
+    if (std::exchange(m_deleted, false)) {
+        // A deleted query has left the menus' function lists: every menu of the start page (not
+        // only the one shown) and of the function tree pane is read again without it.
+        try {
+            RebuildStartPageMainMenus();
+            if (gUIMode != 1)
+                RefreshStartPages(QStringLiteral("2"));
+        } catch (const TrappedError &e) {
+            PublicFunction_Bas::LogError(e, QStringLiteral("In [Frm_DelSelect:Form_Unload]"), 1);
+        }
+    }
     QDialog::done(result);
 }

@@ -63,6 +63,8 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
                    1, 2)
 {
     setObjectName(QStringLiteral("Frm_SelectSetup"));
+    // Closing unloads the window: the next opening starts at step 1 with the lists read anew.
+    setAttribute(Qt::WA_DeleteOnClose);
 
     QGroupBox *name = Fr[0];
     Lab_SelName = selectSetupPlaced(new QLabel(QStringLiteral("请输入查询名称："), name), QStringLiteral("Lab_SelName"),
@@ -312,10 +314,17 @@ void Frm_SelectSetup::RefreshAfterSave(bool added)
 {
     if (gUIMode == 1)
         return;
-    if (gUIMode == 0 || !added)
-        RefreshStartPages(QStringLiteral("2"));
-    else
-        JoinFunctionToFlowMenu(m_query->RemindID);
+    // The start page is the shell's: whatever goes wrong there, the query stays stored and listed,
+    // and the window closes as after any save. A flow desktop showing a menu that lists no
+    // functions (the document menu) cannot take the query's button; that is only logged.
+    try {
+        if (gUIMode == 0 || !added)
+            RefreshStartPages(QStringLiteral("2"));
+        else
+            JoinFunctionToFlowMenu(m_query->RemindID);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("IN [Frm_SelectSetup:QvBut_Find_Click]"), 1, true);
+    }
 }
 
 bool Frm_SelectSetup::GroupSettingBack(const QString &list)

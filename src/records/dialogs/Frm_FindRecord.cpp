@@ -91,12 +91,6 @@ QString findLiteral(const QString &value, qint16 type)
     return GridControls::schemaEditor().toSQLstrByType(value, type);
 }
 
-QPointer<Frm_FindRecord> &sharedFindRecord()
-{
-    static QPointer<Frm_FindRecord> window;
-    return window;
-}
-
 } // namespace
 
 Frm_FindRecord::Frm_FindRecord(QWidget *parent) : QDialog(parent)
@@ -173,16 +167,6 @@ Frm_FindRecord::Frm_FindRecord(QWidget *parent) : QDialog(parent)
 Frm_FindRecord::~Frm_FindRecord()
 {
     Form_Unload();
-}
-
-Frm_FindRecord *Frm_FindRecord::instance(QWidget *parent)
-{
-    QPointer<Frm_FindRecord> &window = sharedFindRecord();
-    if (!window)
-        window = new Frm_FindRecord(parent);
-    else if (parent && window->parentWidget() != parent)
-        window->setParent(parent, window->windowFlags());
-    return window;
 }
 
 void Frm_FindRecord::Form_Load()

@@ -5,8 +5,8 @@
 // builds goes into the InputWhere of the bound function object (or table data set), and the
 // opening window reads its data again through its ShowData.
 //
-// The record window shows the one shared instance (instance()), modeless; it stays open between
-// searches until "关闭" unloads it.
+// Each opener has an instance of its own: the record window keeps its dialog modeless, open between
+// searches until "关闭" unloads it; the form entry window shows one modally for each search.
 
 #include "ledger/TTable_Cls.h"
 
@@ -32,9 +32,6 @@ class Frm_FindRecord : public QDialog
 public:
     explicit Frm_FindRecord(QWidget *parent = nullptr);
     ~Frm_FindRecord() override;
-
-    // The shared instance, made on first use.
-    static Frm_FindRecord *instance(QWidget *parent = nullptr);
 
     // The window whose ShowData runs after a condition has been set; may be empty.
     QObject *FarthForm() const { return m_farthForm; }

@@ -290,10 +290,12 @@ void Frm_GridView::RunCommand(int id)
             PublicFunction_Bas::ChooseFont(*fpSpd_Grid, nullptr);
             break;
         case CommandColumns: {
-            Frm_ShowHidtField *chooser = Frm_ShowHidtField::instance(this);
+            // A chooser of the view's own, for this choice only.
+            auto chooser = std::make_unique<Frm_ShowHidtField>(this);
+            chooser->setWindowFlag(Qt::Window, true);
             chooser->setFartherForm(this);
             chooser->SetViewFieldByTableData(m_data);
-            execModal(chooser);
+            execModalOnce(std::move(chooser));
             break;
         }
         default:

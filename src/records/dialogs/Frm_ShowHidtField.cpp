@@ -24,12 +24,6 @@
 
 namespace {
 
-QPointer<Frm_ShowHidtField> &sharedShowHidtField()
-{
-    static QPointer<Frm_ShowHidtField> window;
-    return window;
-}
-
 TTables_cls &showHidtCatalogue()
 {
     if (!gDBBase || !gDBBase->UserTable)
@@ -46,16 +40,6 @@ Frm_ShowHidtField::Frm_ShowHidtField(QWidget *parent) : ColumnChooserBase(parent
 }
 
 Frm_ShowHidtField::~Frm_ShowHidtField() = default;
-
-Frm_ShowHidtField *Frm_ShowHidtField::instance(QWidget *parent)
-{
-    QPointer<Frm_ShowHidtField> &window = sharedShowHidtField();
-    if (!window)
-        window = new Frm_ShowHidtField(parent);
-    else if (parent && window->parentWidget() != parent)
-        window->setParent(parent, window->windowFlags());
-    return window;
-}
 
 void Frm_ShowHidtField::closeEvent(QCloseEvent *event)
 {

@@ -3,8 +3,8 @@
 // The column chooser of data windows "选择栏目": which fields a record window, one of its sub views,
 // a saved query of the form designer or the detail records view shows, and in which order. Apply
 // hands the select list and the table list back to the opener (FartherForm) by name, through its
-// SaveSUBView (sub views) or SaveSelectSQL; the window stays open. The record window and the detail
-// records view use the one shared instance (instance()).
+// SaveSUBView (sub views) or SaveSelectSQL; the window stays open. Each opener has an instance of
+// its own.
 
 #include "records/dialogs/ColumnChooser.h"
 
@@ -26,9 +26,6 @@ class Frm_ShowHidtField : public ColumnChooserBase
 public:
     explicit Frm_ShowHidtField(QWidget *parent = nullptr);
     ~Frm_ShowHidtField() override;
-
-    // The shared instance, made on first use.
-    static Frm_ShowHidtField *instance(QWidget *parent = nullptr);
 
     QObject *FartherForm() const { return m_fartherForm; }
     void setFartherForm(QObject *window) { m_fartherForm = window; }

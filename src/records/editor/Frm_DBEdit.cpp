@@ -1,8 +1,10 @@
 #include "records/editor/Frm_DBEdit.h"
 
+#include "base/UnsavedChanges.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "controls/QvButton.h"
 #include "db/DB_Base_cls.h"
 #include "platform/ado/TransactionGuard.h"
 #include "core/TrappedError.h"
@@ -18,6 +20,7 @@
 #include "rights/CUser_cls.h"
 #include "widgets/PublicAPI_Bas.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
@@ -28,6 +31,8 @@ using GridControls::tolerant;
 namespace {
 
 constexpr qint16 kEscapeKey = 27;
+// The save button's action code.
+constexpr qint32 kSaveCode = 51;
 
 SheetRecordEditor::Design queryDesign()
 {
@@ -173,6 +178,7 @@ void Frm_DBEdit::fillBoundCells(const ado::RecordsetPtr &records)
     m_shownRow = 0;
     for (const BoundCell &cell : std::as_const(m_boundCells))
         writeCellText(cell.row, cell.col, QString());
+    keepInputAsShown();
 }
 
 void Frm_DBEdit::subSheetClicked(int col, int row)
@@ -246,6 +252,69 @@ void Frm_DBEdit::placeOperationBar()
     PicButtom->show();
 }
 
+bool Frm_DBEdit::hasUnsavedChanges()
+{
+    if (hasUnsavedInput())
+        return true;
+    const ado::RecordsetPtr records = m_dataTable ? m_dataTable->DataSource : nullptr;
+    if (!records || records->State() != ado::adStateOpen)
+        return false;
+    if (records->EditMode() != ado::adEditNone)
+        return true;
+    // Rows added or changed in the list wait in the record set for the save.
+    const ado::RecordsetPtr rows = records->Clone();
+    for (; !rows->Eof(); rows->MoveNext())
+        if (rows->Status() & (ado::adRecNew | ado::adRecModified))
+            return true;
+    return false;
+}
+
+QvButton *Frm_DBEdit::saveButton() const
+{
+    for (QvButton *button : QvBut_Option)
+        if (button->property("Tag").toString() == QString::number(kSaveCode))
+            return button;
+    return nullptr;
+}
+
+void Frm_DBEdit::closeEvent(QCloseEvent *e)
+{
+    // Typed values and pending rows are not dropped unasked. Without the right to save (the save button
+    // disabled) there is nothing the question could keep.
+    const QvButton *save = saveButton();
+    bool ask = false;
+    if (isVisible() && save && save->isEnabled())
+        tolerant([&] { ask = hasUnsavedChanges(); });
+    if (ask) {
+        switch (UnsavedChanges::ask()) {
+        case UnsavedChanges::Answer::Save: {
+            // As the save button does; a refused value or a failed save keeps the window open with it.
+            Pic_OPt->hide();
+            m_inputRefused = false;
+            bool saved = false;
+            try {
+                saved = saveRecords();
+            } catch (const TrappedError &error) {
+                PublicFunction_Bas::LogError(error, QStringLiteral("in[Frm_DBEdit:QvBut_Option_Click]"), 2, false);
+            }
+            bool left = true;
+            tolerant([&] { left = hasUnsavedChanges(); });
+            if (!saved || left || m_inputRefused) {
+                e->ignore();
+                return;
+            }
+            break;
+        }
+        case UnsavedChanges::Answer::Drop:
+            break;
+        case UnsavedChanges::Answer::Stay:
+            e->ignore();
+            return;
+        }
+    }
+    SheetRecordEditor::closeEvent(e);
+}
+
 void Frm_DBEdit::formUnload()
 {
     SheetRecordEditor::formUnload();
@@ -288,8 +357,12 @@ bool Frm_DBEdit::SaveQueryRecord()
         throw TrappedError::objectNotSet();
     bool taken = false;
     // The input belongs to the record the sheet shows; when that record has left the set it goes nowhere.
-    if (!showShownRecord() || !WriteInputToTable())
+    if (!showShownRecord())
         return false;
+    if (!WriteInputToTable()) {
+        tellRefusedInput();
+        return false;
+    }
     // A row the set took as saved was taken back: the list shows what the database holds, its marks kept.
     const auto undo = [&] {
         if (taken)
@@ -345,8 +418,12 @@ bool Frm_DBEdit::saveEditedRow(bool &written)
     // Moving the list's active cell by keys makes its row current without showing it: the input goes into
     // the record the sheet shows. Input of a record that has left the set, or that fails its checks, writes
     // nothing; the list's pending rows are saved all the same.
-    if (!showShownRecord() || !WriteInputToTable())
+    if (!showShownRecord())
         return true;
+    if (!WriteInputToTable()) {
+        m_inputRefused = tellRefusedInput();
+        return true;
+    }
     return saveCurrentRow(written);
 }
 

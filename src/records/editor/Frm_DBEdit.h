@@ -39,10 +39,14 @@ public:
     // chosen files, all of it or nothing; a refused row loses its pending changes. False when nothing
     // was saved.
     bool SaveQueryRecord();
+    // The record sheet holds typed values not saved yet, or the list rows added or changed and not saved.
+    bool hasUnsavedChanges();
 
 protected:
     void formResize() override;
     void formUnload() override;
+    // Closing with unsaved changes asks whether to save them first, drop them or stay.
+    void closeEvent(QCloseEvent *event) override;
     ado::RecordsetPtr openingRecord() const override;
     bool barCaptions() const override { return true; }
     qint32 addRightLevel() const override { return 3; }
@@ -60,6 +64,8 @@ protected:
     QString viewedFileKey(const QString &) const override { return QString(); }
 
 private:
+    // The record bar's save button; null before the bar is built.
+    QvButton *saveButton() const;
     // What this window's load does beyond the shared load.
     void finishLoad();
     // Saves the current row and its chosen files in one transaction; a refused row's changes are cancelled.
@@ -81,4 +87,5 @@ private:
     QString m_callerMainTable;
     qint32 m_lastListRow = 0;
     qint32 m_shownRow = 0; // the list row of the record the record sheet shows; 0 when it shows none
+    bool m_inputRefused = false; // the last save refused the record sheet's input
 };

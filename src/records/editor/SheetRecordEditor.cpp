@@ -303,6 +303,7 @@ void SheetRecordEditor::collectBoundCells(bool fill)
     } catch (const TrappedError &) {
         // The cells met so far stay bound; the opening goes on.
     }
+    keepInputAsShown();
 }
 
 void SheetRecordEditor::addBoundCell(qint32 row, qint32 col, const QString &fieldName)
@@ -316,6 +317,25 @@ void SheetRecordEditor::fillBoundCells(const ado::RecordsetPtr &records)
         return;
     for (const BoundCell &cell : std::as_const(m_boundCells))
         writeCellText(cell.row, cell.col, fieldText(records, cell.fieldName));
+    keepInputAsShown();
+}
+
+void SheetRecordEditor::keepInputAsShown()
+{
+    m_shownTexts.clear();
+    for (const BoundCell &cell : std::as_const(m_boundCells))
+        m_shownTexts << readCellText(cell.row, cell.col);
+}
+
+bool SheetRecordEditor::hasUnsavedInput()
+{
+    commitOpenEdit();
+    for (qsizetype i = 0; i < m_boundCells.size(); ++i) {
+        const BoundCell &cell = m_boundCells.at(i);
+        if (readCellText(cell.row, cell.col) != m_shownTexts.value(i))
+            return true;
+    }
+    return false;
 }
 
 void SheetRecordEditor::measureSheet()

@@ -132,6 +132,9 @@ public:
     bool writeCellText(qint32 row, qint32 col, const QString &text);
     // Writes the record set's current row into the bound cells.
     virtual void fillBoundCells(const ado::RecordsetPtr &records);
+    // Whether a value cell holds other text than when the record was last shown or saved; what is being
+    // typed into the open cell is taken into its cell first.
+    bool hasUnsavedInput();
 
     // The value of a source: the text of the bound cell of that field when the record sheet has one; a
     // literal after "输入....."; a date or user placeholder after "系统....."; else the stored value of
@@ -147,6 +150,12 @@ public:
     qint32 sheetHeight() const { return m_sheetHeight; }
     DB_TableData *dataTable() const { return m_dataTable.get(); }
     std::shared_ptr<TTable_Cls> shownTable() const { return m_shownTable; }
+    // The field a value cell is checked and written by: the ledger's field as the catalogue holds it
+    // now, else the shown table's; raises when there is none.
+    std::shared_ptr<TField> inputField(const QString &fieldName) const;
+    // After WriteInputToTable refused the input: the messages of the cells' notes in one balloon (none
+    // when it failed for another reason, which has been reported); true when there were any.
+    bool tellRefusedInput();
     std::shared_ptr<FunForm_cls> funConfig() const { return m_funConfig; }
     QObject *fartherForm() const { return FartherForm.data(); }
 
@@ -188,6 +197,8 @@ protected:
     // Builds the bound cells from the laid-out sheet; with fill, also writes the record's values and
     // makes the cells of key fields static.
     void collectBoundCells(bool fill);
+    // Takes the texts of the value cells as the record's: hasUnsavedInput compares with them.
+    void keepInputAsShown();
     void addBoundCell(qint32 row, qint32 col, const QString &fieldName);
     // The record whose values the opening shows (null or off its rows: none).
     virtual ado::RecordsetPtr openingRecord() const = 0;
@@ -214,7 +225,8 @@ protected:
     // Entering a formula field's cell computes its value.
     void cellEditModeChanged(qint32 col, qint32 row, bool entering);
     void cellContentChanged(qint32 col, qint32 row);
-    void sheetClicked();
+    // A click on a field's caption puts the keys that follow into the field's value cell.
+    void sheetClicked(qint32 col, qint32 row);
     // Down never moves the active cell: it asks for the prompt list, which its release opens.
     void sheetKeyDown(int key, bool *swallow);
     // Alt+A gives the host's update button the focus; Down opens the prompt list of the edited cell.
@@ -263,7 +275,8 @@ protected:
     void QvButShowHide_Click();   // hides or shows the lower sheet and fits the window's height
     // The record bar's operations.
     void refreshRecords();
-    void saveRecords();
+    // True when the edited row and every pending row were saved.
+    bool saveRecords();
     void addRecord();
     void setAddValues();
     // Stores the main record's chosen files and saves the row again; inside the caller's transaction.
@@ -329,6 +342,7 @@ protected:
 private:
     bool m_unloaded = false;
     bool m_inResize = false;
+    QStringList m_shownTexts; // the value cells' texts as last shown or saved, in boundCells order
 
     // Record bar and moves.
     // Adds one run-time button per child of the bar's group node to the array on the panel.

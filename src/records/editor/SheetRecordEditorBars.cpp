@@ -282,7 +282,7 @@ void SheetRecordEditor::refreshRecords()
         showTip(kOperationError, 2);
 }
 
-void SheetRecordEditor::saveRecords()
+bool SheetRecordEditor::saveRecords()
 {
     if (!m_dataTable)
         throw TrappedError::objectNotSet();
@@ -320,13 +320,14 @@ void SheetRecordEditor::saveRecords()
     try {
         if (save()) {
             dropStoredSubSheetMarks(files);
-            return;
+            return true;
         }
     } catch (const TrappedError &) {
         undo();
         throw;
     }
     undo();
+    return false;
 }
 
 bool SheetRecordEditor::storeRecordFiles()

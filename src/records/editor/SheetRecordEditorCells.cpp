@@ -81,7 +81,7 @@ void SheetRecordEditor::connectCellEvents()
     connect(sheet, &spread::SheetView::editModeChanged, this,
             [this](int col, int row, bool entered, bool) { cellEditModeChanged(col, row, entered); });
     connect(sheet, &spread::SheetView::cellChanged, this, &SheetRecordEditor::cellContentChanged);
-    connect(sheet, &spread::SheetView::cellClicked, this, [this] { sheetClicked(); });
+    connect(sheet, &spread::SheetView::cellClicked, this, [this](int col, int row) { sheetClicked(col, row); });
     connect(sheet, &spread::SheetView::keyDown, this,
             [this](int key, Qt::KeyboardModifiers, bool *swallow) { sheetKeyDown(key, swallow); });
     connect(sheet, &spread::SheetView::keyUp, this, &SheetRecordEditor::sheetKeyUp);
@@ -237,9 +237,17 @@ void SheetRecordEditor::cellContentChanged(qint32 col, qint32 row)
     markCellChangedAt(row, col);
 }
 
-void SheetRecordEditor::sheetClicked()
+void SheetRecordEditor::sheetClicked(qint32 col, qint32 row)
 {
     Pic_OPt->hide();
+    // A caption takes no input: the click means its field, the value cell to its right, which
+    // would otherwise leave the keys going to the cell that was active before.
+    for (const BoundCell &cell : std::as_const(m_boundCells)) {
+        if (cell.row == row && cell.col == col + 1) {
+            fpSpd_Edit->setActiveCell(cell.col, cell.row);
+            return;
+        }
+    }
 }
 
 void SheetRecordEditor::commitOpenEdit()

@@ -3,6 +3,7 @@
 
 #include "records/editor/SheetRecordEditor.h"
 
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
@@ -10,6 +11,7 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/TypedInput.h"
 #include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "query/DB_TableData.h"
@@ -46,18 +48,25 @@ constexpr int kTextLimit = 255;
 
 // --- checking and writing input ------------------------------------------------------------------------
 
+std::shared_ptr<TField> SheetRecordEditor::inputField(const QString &fieldName) const
+{
+    if (!m_shownTable)
+        throw TrappedError::objectNotSet();
+    // The ledger's field as the catalogue holds it now (its caption, type and must-input flag may have
+    // changed since the window's columns were read); a column of no ledger is the shown table's own.
+    if (const std::shared_ptr<TField> current = catalogueField(fieldName))
+        return current;
+    return m_shownTable->Fields_().Item(fieldName);
+}
+
 bool SheetRecordEditor::WriteInputToTable()
 {
     try {
-        const auto fieldOf = [this](const BoundCell &cell) -> std::shared_ptr<TField> {
-            if (!m_shownTable)
-                throw TrappedError::objectNotSet();
-            return m_shownTable->Fields_().Item(cell.fieldName);
-        };
         // Every cell is checked, so every failing cell shows its message after one save.
         bool failed = false;
         for (const BoundCell &cell : std::as_const(m_boundCells)) {
-            const qint32 kind = checkCell(cell, *fieldOf(cell));
+            const std::shared_ptr<TField> field = inputField(cell.fieldName);
+            const qint32 kind = checkCell(cell, *field);
             if (kind == kPassed) {
                 // A corrected cell no longer shows the message of an earlier check.
                 fpSpd_Edit->sheet()->setNote(cell.col, cell.row, QString());
@@ -78,7 +87,7 @@ bool SheetRecordEditor::WriteInputToTable()
                 records->AddNew();
         }
         for (const BoundCell &cell : std::as_const(m_boundCells))
-            writeCell(records, cell, *fieldOf(cell), newRecord);
+            writeCell(records, cell, *inputField(cell.fieldName), newRecord);
 
         // The save stores or removes the attached files by these tags.
         if (m_shownTable) {
@@ -109,10 +118,12 @@ qint32 SheetRecordEditor::checkCell(const BoundCell &cell, const TField &field)
             text = text.left(4) + QLatin1Char('-') + text.mid(4, 2) + QLatin1Char('-') + text.mid(6, 2);
             writeCellText(cell.row, cell.col, text);
         }
-        return vb::IsDate(text) ? kPassed : kNotADate;
+        // Dates and numbers are read as every entry window reads them, so the value checked is the
+        // value stored.
+        return TypedInput::read(field, text).accepted() ? kPassed : kNotADate;
     case kInteger:
     case kDouble:
-        return vb::IsNumeric(text) ? kPassed : kNotANumber;
+        return TypedInput::read(field, text).accepted() ? kPassed : kNotANumber;
     case kText:
         return text.size() >= kTextLimit ? kTooLong : kPassed;
     default:
@@ -124,18 +135,28 @@ void SheetRecordEditor::writeCell(const ado::RecordsetPtr &records, const BoundC
                                   bool newRecord)
 {
     const QString text = readCellText(cell.row, cell.col);
+    const qint16 type = field.Type_int();
+    // A date or a number goes in as the value it was checked as, not as text for the record set to read
+    // by rules of its own.
+    const auto typedValue = [&]() -> QVariant {
+        if (type == kDate || type == kInteger || type == kDouble) {
+            const TypedInput::Reading reading = TypedInput::read(field, text);
+            if (reading.outcome == TypedInput::Outcome::Value)
+                return reading.value;
+        }
+        return text;
+    };
     ado::Field column = records->Field(cell.fieldName);
     if (newRecord) {
         // An empty cell leaves the record set's default.
         if (!text.isEmpty())
-            column.setValue(text);
+            column.setValue(typedValue());
         return;
     }
-    const qint16 type = field.Type_int();
     if (type == kAutoNumber || fieldText(records, cell.fieldName) == text)
         return;
     if (!text.isEmpty())
-        column.setValue(text);
+        column.setValue(typedValue());
     else if (type == kDate || type == kInteger || type == kDouble)
         column.setValue(QVariant());
     else
@@ -161,17 +182,36 @@ void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
     default:
         return;
     }
-    const QString caption =
-        m_shownTable && m_shownTable->Fields_().Exists(cell.fieldName)
-            ? m_shownTable->Fields_().Item(cell.fieldName)->cViewName_str()
-            : cell.fieldName;
+    QString caption = cell.fieldName;
+    try {
+        caption = inputField(cell.fieldName)->cViewName_str();
+    } catch (const TrappedError &) {
+    }
     fpSpd_Edit->sheet()->setNote(cell.col, cell.row, QStringLiteral("栏目[") + caption + ending);
+}
+
+bool SheetRecordEditor::tellRefusedInput()
+{
+    // A note shows only under the pointer: the person is told at once why nothing was saved.
+    QStringList notes;
+    const spread::SheetModel &sheet = *fpSpd_Edit->sheet();
+    for (const BoundCell &cell : std::as_const(m_boundCells)) {
+        const QString note = sheet.note(cell.col, cell.row);
+        if (!note.isEmpty())
+            notes << note;
+    }
+    if (notes.isEmpty())
+        return false;
+    MessageHandler::current().showTip(notes.join(QLatin1Char('\n')), 0, QString());
+    return true;
 }
 
 void SheetRecordEditor::InitCellCOlor()
 {
     for (const BoundCell &cell : std::as_const(m_boundCells))
         fpSpd_Edit->sheet()->setBackColor(cell.col, cell.row, QColor(QRgb(0xFFFFFF)));
+    // The savers call this after a successful save: what the cells show is now the record's.
+    keepInputAsShown();
 }
 
 // --- defaults of new records ------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
 #include "records/Uc_InputList.h"
 #include "records/editor/Frm_EditGrid.h"
@@ -22,11 +23,15 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using GridControls::placed;
 using GridControls::tolerant;
@@ -34,7 +39,7 @@ using GridControls::tolerant;
 namespace {
 
 constexpr int kRecordTabIndex = 0;
-constexpr int kTabsOverEditor = 350; // twips the tab strip adds to the editor's height
+constexpr int kTabsOverEditor = 350; // twips the tab strip adds to the editor's height, at least
 constexpr int kButtonsBelowTabs = 1000;
 constexpr int kButtonPanelFromBottom = 800;
 
@@ -127,13 +132,17 @@ void Frm_EditRecord::SetTable(const std::shared_ptr<FunForm_cls> &pTableConfig, 
 {
     // A window opened again after it was closed loads anew.
     m_unloaded = false;
+    m_storedThisOpening = false;
     m_entryConfig = pTableConfig;
     m_entryState = pState;
     if (!m_editor) {
         m_editor = new Frm_EditGrid(this);
         m_editor->hide();
+        // The cell editors open on the record sheet's viewport: a number cell's refused key is told.
+        m_editor->fpSpd_Edit->viewport()->installEventFilter(this);
     }
     m_editor->SetFields(m_entryConfig, m_entryState, this);
+    takeInputSnapshot();
 
     QvBut_Update->setEnabled(m_entryState != 0);
     if (m_entryState == 5 || m_entryState == 19)
@@ -278,13 +287,31 @@ bool Frm_EditRecord::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == TabControl->tabBar() && e->type() == QEvent::FocusIn)
         tabControlFocused();
+    // A cell editor is complete once it is polished (once), before it is shown and takes a key.
+    if (e->type() == QEvent::ChildPolished && m_editor && watched == m_editor->fpSpd_Edit->viewport()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(e)->child()))
+            connect(edit, &QLineEdit::inputRejected, this, [this, edit] { numberKeyRefused(edit); });
+    }
     return QDialog::eventFilter(watched, e);
+}
+
+int Frm_EditRecord::tabsHeightForEditor() const
+{
+    // The editor's own height: its record sheet, and the related area below it when that is shown. On its
+    // tab page the editor is as high as the page: its widget's height would make the tabs grow by the
+    // strip at every fitting.
+    const Frm_EditGrid *editor = m_editor.data();
+    const int content = editor->subAreaShown() && !editor->Fr2->isHidden()
+                            ? editor->Fr2->y() + editor->Fr2->height()
+                            : editor->fpSpd_Edit->y() + editor->fpSpd_Edit->height();
+    // The strip as designed, or as high as the tab bar is drawn here when that is higher.
+    return content + std::max(tw(kTabsOverEditor), TabControl->tabBar()->sizeHint().height());
 }
 
 void Frm_EditRecord::fitTabsToEditor()
 {
     if (m_editor)
-        TabControl->resize(TabControl->width(), tw(twipsOf(m_editor->height()) + kTabsOverEditor));
+        TabControl->resize(TabControl->width(), tabsHeightForEditor());
 }
 
 // --- heights ----------------------------------------------------------------------------------------------
@@ -292,7 +319,8 @@ void Frm_EditRecord::fitTabsToEditor()
 void Frm_EditRecord::SetHeight(qint32 pHeight)
 {
     tolerant([&] {
-        TabControl->resize(TabControl->width(), tw(pHeight + kTabsOverEditor));
+        // The editor tells its height; standing on its tab page, it is measured by what it shows.
+        TabControl->resize(TabControl->width(), m_editor ? tabsHeightForEditor() : tw(pHeight + kTabsOverEditor));
         setFixedHeight(TabControl->y() + TabControl->height() + tw(kButtonsBelowTabs));
     });
 }
@@ -307,6 +335,8 @@ void Frm_EditRecord::resizeEvent(QResizeEvent *e)
 
 void Frm_EditRecord::ResetBEMove()
 {
+    // The editor shows another record, with no file chosen for it.
+    takeInputSnapshot();
     if (m_relatedLists.isEmpty() || !m_entryConfig)
         return;
     const ado::RecordsetPtr data = m_entryConfig->DataSet;
@@ -339,12 +369,16 @@ void Frm_EditRecord::ResetBEMove()
 
 void Frm_EditRecord::QvBut_close_Click()
 {
+    if (!confirmClosing())
+        return;
     tolerant([&] {
         const ado::RecordsetPtr data = m_entryConfig ? m_entryConfig->DataSet : nullptr;
         if (data && data->RecordCount() > 0 && !data->Bof() && !data->Eof())
             data->CancelUpdate();
     });
+    m_closingConfirmed = true;
     close();
+    m_closingConfirmed = false;
 }
 
 void Frm_EditRecord::keyPressEvent(QKeyEvent *e)
@@ -354,8 +388,19 @@ void Frm_EditRecord::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+void Frm_EditRecord::done(int result)
+{
+    // The opener learns from the answer whether a record was stored, so that it shows it.
+    QDialog::done(m_storedThisOpening ? QDialog::Accepted : result);
+}
+
 void Frm_EditRecord::closeEvent(QCloseEvent *e)
 {
+    // The window's own close button, or the program closing: typed text is not dropped unasked.
+    if (isVisible() && !m_closingConfirmed && !confirmClosing()) {
+        e->ignore();
+        return;
+    }
     QDialog::closeEvent(e);
     if (e->isAccepted())
         unloadOnce();
@@ -388,4 +433,5 @@ void Frm_EditRecord::unloadOnce()
     m_entryConfig.reset();
     m_relatedLists.clear();
     m_currentField.reset();
+    m_storedFiles.clear();
 }

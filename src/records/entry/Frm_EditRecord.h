@@ -4,6 +4,11 @@
 // editor on the first tab, the records of each related ledger in a list on a further tab, and the
 // print, update and close buttons below. The record window opens it modally for its add, change and
 // view commands; the embedded editor calls ResetBEMove, ShowInputList and SetHeight by name.
+//
+// What the embedded editor refuses at an update (a date or number it cannot read, an empty must-input
+// field) is told in a balloon, the record unsaved and every typed text kept; a key a number cell
+// refuses is told as it is typed. Closing with typed text not stored asks whether to store it. A
+// stored record is in the record window's own data set, which its grid shows.
 
 #include "platform/ado/Recordset.h"
 
@@ -17,6 +22,7 @@
 class DB_TbaleKey;
 class Frm_EditGrid;
 class FunForm_cls;
+class QLineEdit;
 class QTabWidget;
 class QvButton;
 class QvCheck;
@@ -67,6 +73,10 @@ public:
     void QvBut_close_Click();
     void QvBut_Report_Click();
 
+    // Whether the record's cells hold typed text (or a chosen file) not stored since the window opened
+    // on the record or last stored it; the cell being typed in counts.
+    bool hasUnsavedInput();
+
 protected:
     // The record report: printed at once, or previewed in mode "V". The report windows come with the
     // reports; until then nothing is shown.
@@ -80,6 +90,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Accepted once a record was stored while the window was open, whatever closed it.
+    void done(int result) override;
 
 private:
     // A related tab's list and the relation it shows, under the relation's name (a ledger may be
@@ -97,10 +109,24 @@ private:
     void tabControlFocused();
     // The record tab shown: the tabs as high as the editor and 350 twips more.
     void fitTabsToEditor();
+    // The tabs' height for the editor's own height (not the height its tab page gives it) and the strip.
+    int tabsHeightForEditor() const;
     // The current record's text of the related list's key (the field on this ledger's side).
     QString relatedKeyValue(const DB_TbaleKey &relation, bool checkColumn) const;
     void optionalSetting(const QString &tag);
     void buildEntryRunVars();
+    // Writes the typed values into the data set (the embedded editor reads each for its column's type)
+    // and stores the record; false when it was not stored (the reason has been told).
+    bool updateRecord();
+    // The files chosen for the record's binary fields, not stored yet.
+    QStringList chosenFiles() const;
+    // The chosen files count as stored (the cells' texts the editor keeps itself).
+    void takeInputSnapshot();
+    // Asks, when typed text is not stored, whether to store it before closing: true to close (stored,
+    // or dropped), false to stay.
+    bool confirmClosing();
+    // A key a number cell refused: the person is told what the column takes.
+    void numberKeyRefused(QLineEdit *edit);
     // Writes the record and its files in one transaction; false when nothing was kept.
     bool saveRecord();
     // After a failed save: the data set as the database holds it, its pending change cancelled.
@@ -119,6 +145,9 @@ private:
     bool m_tabsBuilt = false;
     bool m_printingRecord = false;
     bool m_unloaded = false;
+    bool m_closingConfirmed = false; // the close button asked already
+    bool m_storedThisOpening = false; // a record was stored since the window was set up
+    QStringList m_storedFiles;       // the chosen files when the record was opened or last stored
     std::shared_ptr<TField> m_currentField;
     std::shared_ptr<RunVar_cls> m_entryRunVars;
 };

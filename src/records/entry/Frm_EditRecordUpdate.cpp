@@ -2,6 +2,7 @@
 
 #include "records/entry/Frm_EditRecord.h"
 
+#include "base/UnsavedChanges.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -17,7 +18,10 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "ledger/TypedInput.h"
 #include "platform/ado/TransactionGuard.h"
+#include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
 #include "records/Frm_UCInputList.h"
 #include "records/Uc_InputList.h"
@@ -31,6 +35,7 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
 
@@ -44,6 +49,9 @@ constexpr qint32 kDuplicateHelpContext = 5003022;
 constexpr int kSettingsTag = 89;
 constexpr int kCancelSettingsTag = 90;
 constexpr qint32 kAnswerYes = 6;
+
+// A key refused in a number cell: the exclamation balloon.
+constexpr qint32 kRefusalKind = 0;
 
 void balloon(const QString &text, qint32 kind)
 {
@@ -142,11 +150,90 @@ void Frm_EditRecord::buildEntryRunVars()
 
 void Frm_EditRecord::QvBut_Update_Click()
 {
-    if (!m_editor || !m_editor->WriteInputToTable())
-        return;
-    if (saveRecord() && QvOpt_NotClose->Value() != QvFormControl::State::Checked && !m_printingRecord)
+    if (updateRecord() && QvOpt_NotClose->Value() != QvFormControl::State::Checked && !m_printingRecord)
         close();
     tolerant([&] { TabControl->setFocus(); });
+}
+
+bool Frm_EditRecord::updateRecord()
+{
+    if (!m_editor)
+        return false;
+    // The editor reads every value for its column's type; what it refuses it notes on the cell.
+    if (!m_editor->WriteInputToTable()) {
+        m_editor->tellRefusedInput();
+        return false;
+    }
+    if (!saveRecord())
+        return false;
+    m_storedThisOpening = true;
+    // The record holds what the cells show: they lose their change colour and count as stored.
+    tolerant([&] { m_editor->InitCellCOlor(); });
+    takeInputSnapshot();
+    return true;
+}
+
+void Frm_EditRecord::numberKeyRefused(QLineEdit *edit)
+{
+    if (!m_editor || !edit)
+        return;
+    // A full cell refuses any key: that is no wrong character.
+    if (edit->maxLength() > 0 && edit->text().size() >= edit->maxLength())
+        return;
+    const spread::SheetView *sheet = m_editor->fpSpd_Edit;
+    const QString fieldName = sheet->sheet()->tag(sheet->activeCol(), sheet->activeRow());
+    std::shared_ptr<TField> field;
+    tolerant([&] {
+        if (!fieldName.isEmpty())
+            field = m_editor->inputField(fieldName);
+    });
+    if (field && TypedInput::isNumberType(field->Type_int()))
+        balloon(TypedInput::notANumberMessage(field->cViewName_str()), kRefusalKind);
+}
+
+// --- typed input not yet stored ---------------------------------------------------------------------------
+
+QStringList Frm_EditRecord::chosenFiles() const
+{
+    QStringList files;
+    const std::shared_ptr<TTable_Cls> shown = m_editor ? m_editor->shownTable() : nullptr;
+    if (!shown)
+        return files;
+    for (const std::shared_ptr<TField> &field : shown->Fields_())
+        if (field->Type_int() == kBinaryField)
+            files << m_editor->findPendingFile(field->Name_Str());
+    return files;
+}
+
+void Frm_EditRecord::takeInputSnapshot()
+{
+    m_storedFiles = chosenFiles();
+}
+
+bool Frm_EditRecord::hasUnsavedInput()
+{
+    // Without its update button the window stores nothing.
+    if (!m_editor || !QvBut_Update->isEnabled())
+        return false;
+    return m_editor->hasUnsavedInput() || chosenFiles() != m_storedFiles;
+}
+
+bool Frm_EditRecord::confirmClosing()
+{
+    bool unsaved = false;
+    tolerant([&] { unsaved = hasUnsavedInput(); });
+    if (!unsaved)
+        return true;
+    switch (UnsavedChanges::ask()) {
+    case UnsavedChanges::Answer::Save:
+        // Stored, or the reason told and the window kept open with what was typed.
+        return updateRecord();
+    case UnsavedChanges::Answer::Drop:
+        return true;
+    case UnsavedChanges::Answer::Stay:
+        break;
+    }
+    return false;
 }
 
 bool Frm_EditRecord::saveRecord()

@@ -240,6 +240,8 @@ void Frm_DataInput::QvBut_openExcel_Click()
     request.owner = this;
     request.title = QStringLiteral("打开Excel文件...");
     request.filters = QStringList{QStringLiteral("Excel 文件 (*.xls *.xlsx)")};
+    // The dialog keeps its file name: the next opening starts from the workbook opened last.
+    request.fileName = m_openedFile;
     const QString fileName = CommonDialogs::chooseOpenFile(request).fileName;
     if (fileName.isEmpty()) {
         ResetMousePointer();

@@ -8,11 +8,13 @@
 //
 // The check (Frm_DataInputCheck.cpp) matches the header row to the fields, refuses a sheet that
 // lacks a required column, turns the header row into drop-down lists of the field captions and
-// colours each value cell white (fits its field) or light red (does not).
+// colours each value cell white (fits its field) or light red (does not); its message names the
+// first light red cells.
 
 #include <QDialog>
 #include <QList>
 #include <QMetaType>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -96,7 +98,8 @@ public:
     // The back colour of a row that failed to import.
     static constexpr qint32 FailedRowColor = 0x80;
     // Writes every data row of fpSp_Excel into the chosen ledger, or none when any cell cannot be
-    // stored or the database refuses a row; writes inLog.Txt and reports the counts.
+    // stored or the database refuses a row; writes inLog.Txt and reports the counts, naming the
+    // first rows that failed.
     void InsetDBFromExcel();
     // Removes the rows the last import wrote and notes the import in the user log.
     void RemoveImportedRows();
@@ -164,6 +167,13 @@ private:
     // has only 15 digits: that double, or null for a cell that holds no number.
     static bool IsNumberField(const TField &field);
     QVariant HeldNumber(int col, int row) const;
+    // The bad cells of the last cell check: how many, and the first ones in row order, which the
+    // check's message names, so that the user finds them in a long sheet.
+    void NoteBadCell(int col, int row);
+    QString BadCellPlaces() const;
+    static constexpr int kNamedPlaces = 10;
+    QList<QPoint> m_badCells; // x the column, y the row
+    qint64 m_badCellCount = 0;
     std::shared_ptr<TTable_Cls> chosenLedger() const;
 
     // Import.

@@ -5,6 +5,7 @@
 
 #include "base/Messages.h"
 #include "base/MessageHandler.h"
+#include "common/PublicFunction_Bas.h"
 #include "controls/QvPressBar.h"
 #include "core/TextConstants.h"
 #include "core/Twips.h"
@@ -67,7 +68,7 @@ void Frm_DataInput::But_check_Click()
         } else {
             const QString text = QStringLiteral(" 数据类型存在错误，请检查红色标记记录 ");
             MessageHandler::current().showTip(text, 1, QString());
-            AddMessage(text);
+            AddMessage(text + BadCellPlaces());
         }
         PgBar->hide();
     } catch (const TrappedError &e) {
@@ -173,6 +174,8 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
     const int columns = int(m_matched.size());
     fpSp_Excel->setRedraw(false);
     m_dateCorrection = DateCorrection::NotAsked;
+    m_badCells.clear();
+    m_badCellCount = 0;
     bool failed = false;
     // The bar moves by whole percents: it is redrawn only when its percent changes.
     qint32 shownPercent = PgBar->Value();
@@ -198,9 +201,13 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
                         }
                     }
                     SetCurrCellColor(fits ? GoodCellColor : BadCellColor);
-                    failed = failed || !fits;
+                    if (!fits) {
+                        NoteBadCell(cursorCol, j);
+                        failed = true;
+                    }
                 } else if (field.cMustInput_bol()) {
                     SetCurrCellColor(BadCellColor);
+                    NoteBadCell(cursorCol, j);
                     failed = true;
                 }
                 const double share = (double(k - 1) * rows + j) / (double(rows) * columns) * 100.0;
@@ -218,6 +225,34 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
     }
     fpSp_Excel->setRedraw(true);
     return !failed;
+}
+
+void Frm_DataInput::NoteBadCell(int col, int row)
+{
+    ++m_badCellCount;
+    const QPoint cell(col, row);
+    const auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+    if (m_badCells.size() == kNamedPlaces && !before(cell, m_badCells.constLast()))
+        return;
+    m_badCells.insert(std::lower_bound(m_badCells.begin(), m_badCells.end(), cell, before), cell);
+    if (m_badCells.size() > kNamedPlaces)
+        m_badCells.removeLast();
+}
+
+QString Frm_DataInput::BadCellPlaces() const
+{
+    QString places;
+    for (const QPoint &cell : m_badCells) {
+        const auto matched = std::find_if(m_matched.cbegin(), m_matched.cend(),
+                                          [&cell](const MatchedColumn &m) { return m.column == cell.x(); });
+        places += kCrLf + QStringLiteral("行号 [") + QString::number(cell.y()) + QStringLiteral("] 列 [") +
+                  PublicFunction_Bas::NumberToLetters(qint16(cell.x())) + QStringLiteral("]");
+        if (matched != m_matched.cend())
+            places += QStringLiteral(" 栏目 [") + matched->header + QStringLiteral("]");
+    }
+    if (m_badCellCount > m_badCells.size())
+        places += kCrLf + QStringLiteral("……共") + QString::number(m_badCellCount) + QStringLiteral("处");
+    return places;
 }
 
 bool Frm_DataInput::IsNumberField(const TField &field)

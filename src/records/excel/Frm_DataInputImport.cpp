@@ -63,6 +63,44 @@ QString errorLine(const TrappedError &error, const QString &place)
     return QString::number(error.Number) + error.Description + place + kCrLf;
 }
 
+// The number of the record-set layer's error for a value its column cannot hold.
+qint32 valueNotStorable()
+{
+    static const qint32 number =
+        ado::objectError(ado::ObjectFault::ValueNotStorable, ado::cursorEngineSource()).Number;
+    return number;
+}
+
+// Why a cell's text cannot go into a column of the type: the record-set layer's own words say
+// nothing to the user.
+QString notStorableText(qint16 type, const QString &text)
+{
+    switch (type) {
+    case -6:
+        return QStringLiteral("该栏目由数据库自动编号，不能导入");
+    case 0:
+    case -1:
+        return QLatin1Char('[') + text +
+               (vb::IsNumeric(text) ? QStringLiteral("]超出该栏目的数字范围") : QStringLiteral("]不是数字"));
+    case -5:
+        return QLatin1Char('[') + text + QStringLiteral("]不是日期");
+    case -2:
+        return QLatin1Char('[') + text + QStringLiteral("]超出该栏目的长度");
+    default:
+        return QLatin1Char('[') + text + QStringLiteral("]不能存入该栏目");
+    }
+}
+
+// The first failed rows, each with the place (and the reason) of its failure, for the message.
+constexpr qsizetype kNamedFailures = 10;
+
+template <typename Run>
+void noteFailure(Run &run, qint32 row, const QString &place)
+{
+    if (run.failures.size() < kNamedFailures)
+        run.failures << QStringLiteral("行号 [") + QString::number(row) + QStringLiteral("]") + place;
+}
+
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
@@ -150,6 +188,7 @@ struct Frm_DataInput::ImportRun
         QList<int> columns;
         bool autoNumber = false; // the database numbers it: a value from the sheet fails its row
         bool numeric = false;    // a number column: a number cell gives its double, not its text
+        qint16 type = 0;         // the field's type
     };
     // A data row to write: its sheet row and the converted value of each target (invalid: no value).
     struct Row
@@ -165,6 +204,7 @@ struct Frm_DataInput::ImportRun
     QList<int> targetOfMatched; // for each matched column, its target
     QList<Row> rows;
     QStringList errors;         // error entries in ascending row order
+    QStringList failures;       // the first failed rows, each "行号 [n]" with its place, for the message
     qint32 failedRows = 0;
     qint32 lastRow = 0;
     qint64 steps = 1;           // conversion and writing of every data row
@@ -223,7 +263,7 @@ void Frm_DataInput::InsetDBFromExcel()
             });
             if (target == run.targets.end()) {
                 run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6,
-                                                     IsNumberField(field)});
+                                                     IsNumberField(field), field.Type_int()});
                 target = run.targets.end() - 1;
             }
             target->columns << matched.column;
@@ -264,8 +304,14 @@ void Frm_DataInput::InsetDBFromExcel()
         PublicFunction_Bas::LogError(e, QStringLiteral("[in Frm_DataInput:InsetDBFromExcel]"), 1);
     }
 
+    // The failed rows are named, so that they are found in a long sheet without the log.
+    QString named;
+    for (const QString &failure : std::as_const(run.failures))
+        named += kCrLf + failure;
+    if (run.failedRows > run.failures.size())
+        named += kCrLf + QStringLiteral("……共") + QString::number(run.failedRows) + QStringLiteral("行");
     AddMessage(QStringLiteral("导入数据[") + QString::number(m_importedRows.size()) + QStringLiteral("]条，出错数据[") +
-               QString::number(run.failedRows) + QStringLiteral("]条。"));
+               QString::number(run.failedRows) + QStringLiteral("]条。") + named);
     PgBar->hide();
     if (!failed.isEmpty()) {
         const QString question = QStringLiteral("导入数据时有") + QString::number(run.failedRows) +
@@ -286,6 +332,7 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
         ImportRun::Row row{sheetRow, QVariantList(targets)};
         bool filled = false;
         QString bad;
+        QString firstBad; // the place and reason of the row's first bad cell
         for (int k = 0; k < m_matched.size(); ++k) {
             const int column = m_matched.at(k).column;
             const QString text = cellValueText(sheet.text(column, sheetRow));
@@ -299,14 +346,21 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
                 const QVariant held = target.numeric ? HeldNumber(column, sheetRow) : QVariant();
                 row.values[run.targetOfMatched.at(k)] = target.field.converted(held.isNull() ? QVariant(text) : held);
             } catch (const TrappedError &e) {
-                bad += errorLine(e, QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
-                                        QStringLiteral("] 栏目 [") + m_matched.at(k).header + QStringLiteral("]"));
+                const QString place = QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
+                                      QStringLiteral("] 栏目 [") + m_matched.at(k).header + QStringLiteral("]");
+                TrappedError told = e;
+                if (e.Number == valueNotStorable())
+                    told.Description = notStorableText(target.type, text);
+                bad += errorLine(told, place);
+                if (firstBad.isEmpty())
+                    firstBad = place + QLatin1Char(' ') + told.Description;
             }
         }
         if (!bad.isEmpty()) {
             cursorRow = sheetRow;
             SetRowColor(FailedRowColor);
             run.errors << errorEntry(sheetRow, bad);
+            noteFailure(run, sheetRow, firstBad);
             ++run.failedRows;
         } else if (filled) {
             run.rows << row;
@@ -319,6 +373,7 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
 void Frm_DataInput::FailEveryImportRow(ImportRun &run, const TrappedError &error)
 {
     run.errors.clear();
+    run.failures.clear();
     run.failedRows = 0;
     const spread::SheetModel &sheet = *fpSp_Excel->sheet();
     for (qint32 sheetRow = 2; sheetRow <= run.lastRow; ++sheetRow) {
@@ -330,6 +385,7 @@ void Frm_DataInput::FailEveryImportRow(ImportRun &run, const TrappedError &error
         cursorRow = sheetRow;
         SetRowColor(FailedRowColor);
         run.errors << errorEntry(sheetRow, errorLine(error, QString()));
+        noteFailure(run, sheetRow, QString());
         ++run.failedRows;
     }
 }
@@ -453,7 +509,9 @@ bool Frm_DataInput::WriteImportRowsOneByOne(ImportRun &run)
         } catch (const TrappedError &e) {
             cursorRow = row.sheetRow;
             SetRowColor(FailedRowColor);
-            run.errors << errorEntry(row.sheetRow, errorLine(e, ImportColumnPlace(run, e.Description, row.sheetRow)));
+            const QString place = ImportColumnPlace(run, e.Description, row.sheetRow);
+            run.errors << errorEntry(row.sheetRow, errorLine(e, place));
+            noteFailure(run, row.sheetRow, place);
             run.failedRows = 1;
             return false; // the guard takes back the rows written so far
         }

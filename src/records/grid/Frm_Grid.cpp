@@ -292,7 +292,12 @@ bool Frm_Grid::event(QEvent *e)
 
 void Frm_Grid::closeEvent(QCloseEvent *e)
 {
-    // Its tab closed, or the main window unloading every window: the window always closes.
+    // Its tab closed, or the main window unloading every window. Changes not saved are asked about
+    // first: 取消 keeps the window open with them, and a main window closing stops there too.
+    if (!m_unloaded && !SettleUnsavedChanges()) {
+        e->ignore();
+        return;
+    }
     Form_Unload();
     QWidget::closeEvent(e);
 }

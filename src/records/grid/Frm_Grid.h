@@ -117,8 +117,9 @@ public:
     // shown ones (FindwCOlIndex); 0 or less searches the whole grid. Find moves the active cell to the
     // next cell after it whose text holds the word (any case), round past the end; false when none.
     Q_INVOKABLE bool FindWord(const QString &pWord, int pInCol = -1);
-    // Replaces the word in the next found cell, or in every such cell once (isAll), saving each cell
-    // at once; false when nothing was found or a cell could not be saved.
+    // Replaces the word in the active cell when it holds it (the cell a Find selected), else in the
+    // next found cell, or in every such cell once (isAll), saving each cell at once; false when
+    // nothing was found or a cell could not be saved.
     Q_INVOKABLE bool ReplaceWord(const QString &pOldWord, const QString &pNewWord, int pInCol = -1, bool isAll = false);
     Q_INVOKABLE void ShowCartList(const ado::RecordsetPtr &pData);
     Q_INVOKABLE QString GetGroupWhere();
@@ -127,7 +128,9 @@ public:
     Q_INVOKABLE qint16 ChangColFieldName(int pCol);
     // Inserts the select view's check-box column, or removes it (then the window browses).
     Q_INVOKABLE void SpreadAddSelCol();
-    Q_INVOKABLE void GDAddNewRow();
+    // A new record on a new row, in the edit view; false, after the refusal notice, for a user or
+    // window that may not change records.
+    Q_INVOKABLE bool GDAddNewRow();
     Q_INVOKABLE void InitColorPic();
     Q_INVOKABLE void InitColorTools();
 
@@ -144,6 +147,20 @@ protected:
     // Whether the user may write the window's pending changes, and delete its records.
     bool MaySaveChanges();
     bool MayDelete();
+    // Before what would drop the pending changes (a re-read, the closing): the cell being typed in
+    // is taken, and when the set holds changes the user is asked whether to save them (是: saved,
+    // then true when nothing is left; 否: dropped, true; 取消: kept, false). True when there were
+    // none.
+    bool SettleUnsavedChanges();
+    // Saves the pending changes as the save command does; false, with the user told, when they
+    // may not or could not all be saved.
+    bool SaveGridChanges();
+    // The record count in the caption moves by `delta` records (added or deleted here).
+    void countRecordsChange(qint64 delta);
+    // After the entry window returned: the grid shows the set again when a record was stored in it
+    // (`saved`, or the set holds another number of records than `countBefore`), on the record the
+    // set stands on, and the caption counts the records added.
+    void showRecordEditorResult(bool saved, qint64 countBefore);
     void SplitGrid();
     void switchGroupedView();  // 141
     void refreshCurrentRow();  // 145
@@ -170,6 +187,8 @@ protected:
     QString LastButtonCaption;
     bool SubViewTabsShown = false;
     QPointer<QWidget> m_replaceWindow; // Frm_ReplaceWord, made on first use
+    QPointer<QWidget> m_findWindow;    // Frm_FindRecord, made on first use; gone when closed
+    QPointer<QWidget> m_columnWindow;  // Frm_ShowHidtField of the window's columns, made on first use
     QPointer<QWidget> m_whereWindow;   // Frm_SelWhere, made on first use
 
 public:
@@ -276,9 +295,16 @@ protected:
 
     // --- view modes (Frm_GridModes.cpp) ----------------------------------------------------------------------
     qint16 SetViewMode(qint32 &mode);
-    // A change of the current record still pending: one being made, or one ended and kept in the
-    // set until it is saved. A new record is not one: it stays pending as it is.
-    bool currentRecordChanged() const;
+    // The changes the data set holds that the database does not, as RecordStatus bits: adRecNew
+    // for a new record (being added or added), adRecModified for a changed one (being changed, or
+    // changed and kept in the set until it is saved); 0 when there are none.
+    qint32 PendingChanges();
+    // Whether a record that the database holds was changed and not saved, on any row. A new record
+    // is not one: it stays pending as it is.
+    bool recordsChanged();
+    // Gives every changed record that the database holds its stored values back, in the set and
+    // on its row; new records stay pending.
+    void dropRecordChanges();
     void setModeButtons(QvButton *coloured);
 
     // --- filter panel (Frm_GridFilter.cpp) --------------------------------------------------------------
@@ -425,6 +451,8 @@ protected:
     void ApplyUIFrmStr(const QString &value);
     void SetupInputSettingBox();
     void PlaceViewButtons();
+    // Moves the shown view buttons out from under the function buttons of a narrow window.
+    void KeepViewButtonsClear();
     void Pic_right_Resize();
     void Pic_Left_Resize();
     void RefreshShownSubView();
@@ -472,6 +500,8 @@ protected:
     // The main ledger's field whose caption is the column's header text; null when none.
     std::shared_ptr<class TField> GetColumnField(int col);
     QString GetColumnFieldName(int col) const; // the data field the column is bound to
+    // Why the text cannot go into the column's field (its type's refusal); empty when it can.
+    QString EntryRefusal(int col, const QString &text);
     QRect GetCellRect(int col, int row) const; // twips relative to the grid; a merged block whole
     // Opens the value list (or the calendar for a date) below the active cell.
     void ShowCellDropDown(int col);
@@ -505,6 +535,8 @@ protected:
 public:
     // The grid column of the n-th column that is not hidden (from 1); 0 when there are fewer.
     Q_INVOKABLE qint32 FindwCOlIndex(qint32 n);
+    // Whether the active cell, in the column of the dialog's index when one is given, holds the word.
+    bool ActiveCellHolds(const QString &pWord, int pInCol);
     // Writes the text into the active cell's field of the current record, in the main table and in
     // the data set; always answers "".
     Q_INVOKABLE QString SaveActiveCelltoDB(const QString &pNewText);
@@ -517,6 +549,7 @@ protected:
     // Whether the user may change the window's records, and the notice of a refused change
     // (Frm_GridCommands.cpp, beside the other rights).
     bool MayModify();
+    bool MayAdd();
     void ShowRefusedNotice();
 
     // --- script host members (Frm_GridScript.cpp) -----------------------------------------------------

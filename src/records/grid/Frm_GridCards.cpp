@@ -57,6 +57,8 @@ void Frm_Grid::ShowCartList(const ado::RecordsetPtr &pData)
     spread::SheetModel *sheet = fpSpd_Grid->sheet();
     // The cards are plain cells: edits on them must never reach the records of an earlier binding.
     fpSpd_Grid->setDataSource(nullptr);
+    if (!m_display.SettingsBeforeCards)
+        m_display.SettingsBeforeCards = sheet->settings();
     sheet->reset(kCardColumns, kSheetDefaultRows);
     for (int col = 1; col <= kCardColumns; ++col)
         sheet->setColWidth(col, kCardColumnWidths[col - 1]);

@@ -1,5 +1,6 @@
 // The record window's closing: what the user changed of its layout is stored, per user or for
-// all users, and the window lets go of what it holds. The closing never cancels.
+// all users, and the window lets go of what it holds. Only unsaved record changes kept at their
+// question (closeEvent) stop a closing; the steps here never do.
 
 #include "records/grid/Frm_Grid.h"
 #include "records/grid/GridControls.h"

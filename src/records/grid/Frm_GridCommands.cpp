@@ -3,6 +3,7 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "base/UnsavedChanges.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -69,20 +70,22 @@ QColor gridLineColour(const spread::SheetView &grid)
         static_cast<QRgb>(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
 }
 
-// The pending changes of a data set, as RecordStatus bits: adRecNew and adRecModified.
-qint32 pendingChanges(const ado::RecordsetPtr &data)
+
+// The action of a script step that deletes the current record.
+const QString kDeleteAction = QStringLiteral("#KAID_DBDel_");
+
+// The new records the set holds that the database does not.
+qint64 newRecords(const ado::RecordsetPtr &data)
 {
     if (!data || data->State() != ado::adStateOpen)
         return 0;
-    qint32 changes = 0;
-    if (data->EditMode() == ado::adEditAdd)
-        changes |= ado::adRecNew;
-    else if (data->EditMode() == ado::adEditInProgress)
-        changes |= ado::adRecModified;
+    qint64 count = data->EditMode() == ado::adEditAdd ? 1 : 0;
     const ado::RecordsetPtr rows = data->Clone();
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
-        changes |= rows->Status() & (ado::adRecNew | ado::adRecModified);
-    return changes;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        if (rows->Status() & ado::adRecNew)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -115,6 +118,9 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 ShowRefusedNotice();
             break;
         case 53:
+            // A re-read drops what the set holds unsaved: the user says what becomes of it first.
+            if (!SettleUnsavedChanges())
+                break;
             if (fromBar) {
                 config->InputWhere.clear();
                 ShowData();
@@ -129,15 +135,24 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 showGroupedViewTip();
                 break;
             }
-            if (QWidget *chooser = commandWindow(QStringLiteral("Frm_ShowHidtField"), true)) {
-                CallByName(chooser, "SetViewField", {QVariant::fromValue(config)});
-                showModeless(chooser);
+            // The window's own chooser: a sub-view's or another window's leaves it as it is.
+            if (!m_columnWindow)
+                m_columnWindow = commandWindow(QStringLiteral("Frm_ShowHidtField"), true);
+            if (m_columnWindow) {
+                m_columnWindow->setProperty("FatherForm", QVariant::fromValue<QObject *>(this));
+                CallByName(m_columnWindow, "SetViewField", {QVariant::fromValue(config)});
+                showModeless(m_columnWindow);
             }
             break;
         case 55:
-            if (QWidget *finder = commandWindow(QStringLiteral("Frm_FindRecord"), true)) {
-                CallByName(finder, "SetMode", {1, QVariant::fromValue(config), QVariant::fromValue(std::shared_ptr<DB_TableData>())});
-                showModeless(finder);
+            // The window's own dialog, kept open between searches until it is closed.
+            if (!m_findWindow)
+                m_findWindow = commandWindow(QStringLiteral("Frm_FindRecord"), true);
+            if (m_findWindow) {
+                m_findWindow->setProperty("FatherForm", QVariant::fromValue<QObject *>(this));
+                CallByName(m_findWindow, "SetMode",
+                           {1, QVariant::fromValue(config), QVariant::fromValue(std::shared_ptr<DB_TableData>())});
+                showModeless(m_findWindow);
             }
             break;
         case 56:
@@ -198,10 +213,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             }
             break;
         case 132:
-            if (MaySaveChanges())
-                config->SaveAll();
-            else
-                ShowRefusedNotice();
+            SaveGridChanges();
             break;
         case 134:
             // Shown or hidden by this window, whether or not the window itself is on screen yet.
@@ -348,7 +360,8 @@ void Frm_Grid::switchGroupedView()
         SetViewMode(mode);
         break;
     case FunForm_cls::ViewModeEdit: {
-        if (currentRecordChanged()
+        // The re-read drops every pending change, a new record's as well.
+        if (PendingChanges() != 0
             && PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消修改？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation) != MessageHandler::IdYes)
             return;
         // The re-read below drops the change.
@@ -358,6 +371,11 @@ void Frm_Grid::switchGroupedView()
     default:
         return;
     }
+    // Back to the cards from one card's records: every card again, not that card alone.
+    if (mode == FunForm_cls::ViewModeGrouped && !m_events.CardWhere.isEmpty()
+        && config->InputWhere == m_events.CardWhere)
+        config->InputWhere.clear();
+    m_events.CardWhere.clear();
     ShowData();
     InitIndexCombo();
 }
@@ -419,9 +437,16 @@ bool Frm_Grid::MaySaveChanges()
         return false;
     if (gCurrUser->IsSupMan())
         return true;
-    const qint32 changes = pendingChanges(FormConfig()->DataSet);
+    const qint32 changes = PendingChanges();
     const qint32 level = gCurrUser->GetUserLevelByKey(rightKey());
     return (!(changes & ado::adRecModified) || (level & kModifyRight)) && (!(changes & ado::adRecNew) || (level & kAddRight));
+}
+
+bool Frm_Grid::MayAdd()
+{
+    if (m_readOnly || !gCurrUser)
+        return false;
+    return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kAddRight);
 }
 
 bool Frm_Grid::MayModify()
@@ -429,6 +454,50 @@ bool Frm_Grid::MayModify()
     if (m_readOnly || !gCurrUser)
         return false;
     return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kModifyRight);
+}
+
+bool Frm_Grid::SettleUnsavedChanges()
+{
+    qint32 changes = 0;
+    try {
+        // What is being typed into a cell belongs to its record before anything is asked.
+        if (fpSpd_Grid->isEditing())
+            fpSpd_Grid->setEditMode(false);
+        changes = PendingChanges();
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
+    }
+    if (changes == 0)
+        return true;
+    switch (UnsavedChanges::ask()) {
+    case UnsavedChanges::Answer::Save:
+        return SaveGridChanges();
+    case UnsavedChanges::Answer::Drop:
+        try {
+            FormConfig()->DataSet->CancelBatch(ado::adAffectAll);
+        } catch (const TrappedError &e) {
+            PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
+        }
+        return true;
+    case UnsavedChanges::Answer::Stay:
+        break;
+    }
+    return false;
+}
+
+bool Frm_Grid::SaveGridChanges()
+{
+    if (!MaySaveChanges()) {
+        ShowRefusedNotice();
+        return false;
+    }
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    const qint64 added = newRecords(config->DataSet);
+    // A failure has been told by the save, which keeps the changes pending.
+    if (!config->SaveAll())
+        return false;
+    countRecordsChange(added - newRecords(config->DataSet));
+    return PendingChanges() == 0;
 }
 
 void Frm_Grid::ShowRefusedNotice()
@@ -487,6 +556,12 @@ bool Frm_Grid::RunCmdOrder(const std::shared_ptr<Command_Cls> &command)
     const std::shared_ptr<Order_cls> script = command ? command->MOrder() : nullptr;
     if (!script)
         return false;
+    // A script that deletes is refused before its first step (often the question whether to
+    // delete) to a user who may not delete here: the delete itself would refuse him only after it.
+    if (script->OrderStr.contains(kDeleteAction) && !MayDelete()) {
+        ShowRefusedNotice();
+        return false;
+    }
     script->SetVars(GetRunVar());
     script->RunTrain(nullptr, this, QString());
     return true;

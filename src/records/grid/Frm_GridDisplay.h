@@ -2,11 +2,14 @@
 
 // What the record window keeps about the binding that fills its grid.
 
+#include "platform/spread/SheetModel.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class DefuleValue_Cls;
 
@@ -18,4 +21,6 @@ struct GridDisplay
     std::shared_ptr<DefuleValue_Cls> ColorRule; // the window's value-colour rule ("Colorset")
     bool ColorRuleOn = false;                    // ColorSetEnabled
     bool colorRuleRead = false;
+    // The sheet's settings before the grouped view drew its cards; given back when records show again.
+    std::optional<spread::SheetSettings> SettingsBeforeCards;
 };

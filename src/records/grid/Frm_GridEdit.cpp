@@ -5,12 +5,14 @@
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/FieldInput.h"
+#include "ledger/TypedInput.h"
 #include "ledger/TField.h"
 #include "ledger/TFieldUIProper.h"
 #include "ledger/TFields.h"
@@ -81,6 +83,22 @@ void Frm_Grid::setupEditing()
     connect(fpSpd_Grid, &spread::SheetView::leaveCell, this, [this](int, int, int col, int row, bool *) {
         m_cellBeforeChange = {col, row, fpSpd_Grid->sheet()->value(col, row)};
     });
+    // What is typed into a column is read for the column's type; what it cannot hold is refused
+    // with a word, and the typed text stays in the cell's editor to be put right.
+    fpSpd_Grid->setEntryCheck([this](int col, int, const QString &text) { return EntryRefusal(col, text); });
+    connect(fpSpd_Grid, &spread::SheetView::entryRefused, this,
+            [](int, int, const QString &, const QString &reason) {
+                PublicFunction_Bas::ShowMsg(reason, 48); // exclamation
+            });
+}
+
+QString Frm_Grid::EntryRefusal(int col, const QString &text)
+{
+    const std::shared_ptr<TTable_Cls> selTable = FormConfig()->SelTable;
+    const QString name = GetColumnFieldName(col);
+    if (!selTable || name.isEmpty() || !selTable->Fields_().Exists(name))
+        return QString();
+    return TypedInput::read(*selTable->Fields_().Item(name), text).message;
 }
 
 void Frm_Grid::editViewClick(int col, int row)

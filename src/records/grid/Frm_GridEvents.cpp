@@ -121,6 +121,7 @@ void Frm_Grid::fpSpd_Grid_MouseUp(Qt::MouseButton button, const QPoint &pos)
         qint32 mode = FunForm_cls::ViewModeBrowse;
         SetViewMode(mode);
         config->InputWhere = fpSpd_Grid->sheet()->tag(cell.col, cell.row);
+        m_events.CardWhere = config->InputWhere;
         SetupGridDefaults();
         ShowData();
         InitIndexCombo();
@@ -225,16 +226,47 @@ bool Frm_Grid::OpenRecordEditor(qint32 state)
     if (state != 5 && !ShowCurrData())
         return false;
     QWidget *editor = m_recordEditor.data();
+    const ado::RecordsetPtr data = FormConfig()->DataSet;
+    const qint64 countBefore = data && data->State() == ado::adStateOpen ? data->RecordCount() : -1;
     CallByName(editor, "SetTable", {QVariant::fromValue(FormConfig()), state});
+    // The entry window stores only what the user's rights on the ledger allow: a new record with
+    // the add right, a changed one with the modify right.
+    const bool adding = state == 5 || state == 19;
     if (auto *update = editor->findChild<QWidget *>(QStringLiteral("QvBut_Update")))
-        update->setEnabled(!m_readOnly);
+        update->setEnabled(adding ? MayAdd() : MayModify());
     if (auto *dialog = qobject_cast<QDialog *>(editor)) {
-        dialog->exec();
+        // The entry window answers Accepted once it stored a record.
+        const bool saved = dialog->exec() == QDialog::Accepted;
+        showRecordEditorResult(saved, countBefore);
     } else {
         editor->setWindowModality(Qt::ApplicationModal);
         editor->show();
     }
     return false;
+}
+
+void Frm_Grid::showRecordEditorResult(bool saved, qint64 countBefore)
+{
+    const ado::RecordsetPtr data = FormConfig()->DataSet;
+    // The entry window works on the set the grid shows; the grouped view shows no records of it.
+    if (!data || data->State() != ado::adStateOpen || data != fpSpd_Grid->dataSource())
+        return;
+    const qint64 added = countBefore >= 0 ? data->RecordCount() - countBefore : 0;
+    if (!saved && added == 0)
+        return;
+    const QVariant stored = !data->Bof() && !data->Eof() ? data->Bookmark() : QVariant();
+    countRecordsChange(added);
+    // The grid keeps a row per record it read: it reads the set again to show the new record and
+    // the values stored, and its active row is the record the entry window stood on.
+    fpSpd_Grid->reloadData();
+    const spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    for (int row = 1; stored.isValid() && row <= sheet->maxRows(); ++row) {
+        if (fpSpd_Grid->showRowRecord(row) && data->Bookmark() == stored) {
+            fpSpd_Grid->setActiveCell(std::max(1, fpSpd_Grid->activeCol()), row);
+            return;
+        }
+    }
+    fpSpd_Grid->showRowRecord(fpSpd_Grid->activeRow());
 }
 
 QString Frm_Grid::GetKeyCellText(const QString &fieldName) const

@@ -10,4 +10,5 @@ struct GridEvents
     QString SortDirection; // "ASC" or "DESC"
     int HeaderHintCount = 0;
     bool ColumnsMoved = false;
+    QString CardWhere; // the condition a card of the grouped view gave the window's records
 };

@@ -23,22 +23,11 @@ void setCellsEditable(spread::SheetView *grid, bool editable)
     sheet->setProtect(!editable);
 }
 
-// Drops the pending change of the current record and shows the record's values again in its row.
-void dropPendingChange(Frm_Grid *window, spread::SheetView *grid, const ado::RecordsetPtr &data)
+// Whether the record the set stands on is one that exists in the database and was changed.
+bool changedStoredRecord(const ado::RecordsetPtr &data)
 {
-    data->CancelUpdate();
-    // An ended edit of a set that saves in batches is no longer undone by CancelUpdate.
-    if (data->Status() & ado::adRecModified)
-        data->CancelBatch(ado::adAffectCurrent);
-    const int row = grid->activeRow();
-    if (row < 1)
-        return;
-    spread::SheetModel *sheet = grid->sheet();
-    for (int col = 1; col <= sheet->maxCols(); ++col) {
-        const QString field = sheet->colDataField(col);
-        if (!field.isEmpty())
-            window->ShowCellValue(col, row, data->Field(field).Value());
-    }
+    const qint32 status = data->Status();
+    return (status & ado::adRecModified) && !(status & ado::adRecNew);
 }
 
 } // namespace
@@ -59,13 +48,15 @@ qint16 Frm_Grid::SetViewMode(qint32 &mode)
         if (config->ViewMode == FunForm_cls::ViewModeEdit) {
             // What is being typed into a cell belongs to the record before it is asked about.
             fpSpd_Grid->setEditMode(false);
-            if (currentRecordChanged()) {
+            // Any changed record counts, not only the one the set stands on: Enter or a click has
+            // often moved on to another row since the change was typed.
+            if (recordsChanged()) {
                 if (PublicFunction_Bas::ShowMsg(QStringLiteral("内容被修改是否【取消】保存？ "),
                                                 PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation,
                                                 QStringLiteral("修改提示"))
                     != MessageHandler::IdYes)
                     break;
-                dropPendingChange(this, fpSpd_Grid, config->DataSet);
+                dropRecordChanges();
             }
         }
         setCellsEditable(fpSpd_Grid, false);
@@ -109,13 +100,66 @@ void Frm_Grid::setModeButtons(QvButton *coloured)
         button->setUseGreyscale(button != coloured);
 }
 
-bool Frm_Grid::currentRecordChanged() const
+qint32 Frm_Grid::PendingChanges()
 {
     const ado::RecordsetPtr data = m_formConfig ? m_formConfig->DataSet : nullptr;
-    if (!data || data->State() != ado::adStateOpen || data->Bof() || data->Eof())
+    if (!data || data->State() != ado::adStateOpen)
+        return 0;
+    qint32 changes = 0;
+    if (data->EditMode() == ado::adEditAdd)
+        changes |= ado::adRecNew;
+    else if (data->EditMode() == ado::adEditInProgress)
+        changes |= ado::adRecModified;
+    const ado::RecordsetPtr rows = data->Clone();
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        const qint32 status = rows->Status();
+        // A new record that was then edited is still only new to the database.
+        changes |= (status & ado::adRecNew) ? qint32(ado::adRecNew) : (status & ado::adRecModified);
+    }
+    return changes;
+}
+
+bool Frm_Grid::recordsChanged()
+{
+    const ado::RecordsetPtr data = m_formConfig ? m_formConfig->DataSet : nullptr;
+    if (!data || data->State() != ado::adStateOpen)
         return false;
-    const qint32 status = data->Status();
-    if ((status & ado::adRecNew) || data->EditMode() == ado::adEditAdd)
-        return false;
-    return data->EditMode() == ado::adEditInProgress || (status & ado::adRecModified);
+    if (data->EditMode() == ado::adEditInProgress)
+        return true;
+    const ado::RecordsetPtr rows = data->Clone();
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        if (changedStoredRecord(rows))
+            return true;
+    }
+    return false;
+}
+
+void Frm_Grid::dropRecordChanges()
+{
+    const ado::RecordsetPtr data = FormConfig()->DataSet;
+    if (!data || data->State() != ado::adStateOpen)
+        return;
+    // The edit being made goes first; an add being made stays, and ends as a pending new record
+    // when the set moves.
+    if (data->EditMode() == ado::adEditInProgress)
+        data->CancelUpdate();
+    spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    // Each changed record shown on a row gets its stored values back, in the set and on its row.
+    for (int row = 1; row <= sheet->maxRows(); ++row) {
+        if (!fpSpd_Grid->showRowRecord(row) || !changedStoredRecord(data))
+            continue;
+        data->CancelBatch(ado::adAffectCurrent);
+        for (int col = 1; col <= sheet->maxCols(); ++col) {
+            const QString field = sheet->colDataField(col);
+            if (!field.isEmpty())
+                ShowCellValue(col, row, data->Field(field).Value());
+        }
+    }
+    // Records changed without a row of their own (by a script) lose their changes as well.
+    const ado::RecordsetPtr rows = data->Clone();
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        if (changedStoredRecord(rows))
+            rows->CancelBatch(ado::adAffectCurrent);
+    }
+    fpSpd_Grid->showRowRecord(fpSpd_Grid->activeRow());
 }

@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <utility>
+
 // --- the count on its own connection -------------------------------------------------------------------
 
 BackgroundCount::BackgroundCount(const QString &connectionString, const QString &statement, QObject *parent)
@@ -135,6 +137,15 @@ void Frm_Grid::showGroupedData()
 void Frm_Grid::showGridPage(bool pageTurn)
 {
     const std::shared_ptr<FunForm_cls> config = FormConfig();
+    if (m_display.SettingsBeforeCards) {
+        // The cards were plain cells with a look of their own: the records come on a clean sheet with
+        // the settings it had before them.
+        spread::SheetModel *sheet = fpSpd_Grid->sheet();
+        fpSpd_Grid->setDataSource(nullptr);
+        sheet->reset(0, 0);
+        sheet->setSettings(*std::exchange(m_display.SettingsBeforeCards, std::nullopt));
+        SetupGridDefaults();
+    }
     RecordPager &pager = m_paging.pager;
     pager.setPageSize(m_pageSize);
     const QString countStatement = config->CountStatement();
@@ -268,6 +279,15 @@ void Frm_Grid::showGridCaption()
         const qint32 shown = m_paging.totalCount > 0 ? m_paging.totalCount : fpSpd_Grid->sheet()->maxRows();
         QvCopt->setText(caption + QLatin1Char('[') + QString::number(shown) + QLatin1Char(']'));
     }
+}
+
+void Frm_Grid::countRecordsChange(qint64 delta)
+{
+    // A count still running, or one that failed, is no number to move.
+    if (delta == 0 || m_paging.countPending || m_paging.totalCount < 0)
+        return;
+    m_paging.totalCount = qint32(std::max<qint64>(0, m_paging.totalCount + delta));
+    showGridCaption();
 }
 
 void Frm_Grid::ApplyGridFont(const UIFont_Cls &font)

@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -97,6 +98,32 @@ void Frm_Grid::PlaceViewButtons()
 {
     Picture1->move(tw(twipsOf(QvCopt->x()) + twipsOf(QvCopt->width()) + 200), 0);
     Picture1->show();
+    KeepViewButtonsClear();
+}
+
+void Frm_Grid::KeepViewButtonsClear()
+{
+    if (Picture1->isHidden())
+        return;
+    // The function and related-table buttons run leftwards from the right edge; in a narrow window
+    // they would reach over the view buttons beside the caption. The view buttons then move left, up
+    // to the end of the caption's text, over the empty rest of its label.
+    int buttonsLeft = std::numeric_limits<int>::max();
+    for (const QList<QvButton *> *row : {&QvBut_Option, &QvButRale}) {
+        for (const QvButton *button : *row) {
+            if (!button->isHidden())
+                buttonsLeft = std::min(buttonsLeft, button->x());
+        }
+    }
+    const int beside = QvCopt->x() + QvCopt->width() + tw(200);
+    const int gap = tw(60);
+    int left = beside;
+    if (buttonsLeft != std::numeric_limits<int>::max() && beside + Picture1->width() + gap > buttonsLeft) {
+        const int textEnd = QvCopt->x() + QvCopt->fontMetrics().horizontalAdvance(QvCopt->text()) + gap;
+        left = std::max(textEnd, buttonsLeft - Picture1->width() - gap);
+    }
+    Picture1->move(std::min(left, beside), 0);
+    Picture1->raise();
 }
 
 void Frm_Grid::Pic_Left_Resize()
@@ -138,6 +165,7 @@ void Frm_Grid::Pic_right_Resize()
         tolerant([&] { button->move(tw(left), button->y()); });
     }
 
+    tolerant([this] { KeepViewButtonsClear(); });
     tolerant([&] {
         Fr1->setGeometry(tw(twipsOf(fpSpd_Grid->x()) + 5), tw(380), tw(std::max(0, container - 10)), Fr1->height());
     });

@@ -14,29 +14,40 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint32 kDeleteState = 7; // tRow::State of a row to delete
 
 } // namespace
 
-void Frm_Grid::GDAddNewRow()
+bool Frm_Grid::GDAddNewRow()
 {
+    // A new row is typed into in the edit view: only for a user the edit button lets in.
+    if (m_readOnly || !MayChangeView()) {
+        ShowRefusedNotice();
+        return false;
+    }
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     const ado::RecordsetPtr data = config->DataSet;
     if (!data)
         throw TrappedError::objectNotSet();
     spread::SheetModel *sheet = fpSpd_Grid->sheet();
     sheet->setEditModePermanent(true);
-    const int row = sheet->lastDataRow() + 1;
-    sheet->setMaxRows(row);
-    fpSpd_Grid->setActiveCell(1, row);
     if (!(data->Bof() && data->Eof()))
         data->MoveLast();
-    // Saved with the window's other edits.
+    // Saved with the window's other edits. The new record gets the row after the last row that
+    // shows one (rows added before and left empty keep theirs): what is typed there goes into it.
     data->AddNew();
+    int row = fpSpd_Grid->bindCurrentRecord();
+    if (row <= 0)
+        row = sheet->lastDataRow() + 1;
+    sheet->setMaxRows(std::max(row, sheet->lastDataRow()));
+    fpSpd_Grid->setActiveCell(1, row);
     qint32 edit = FunForm_cls::ViewModeEdit;
     SetViewMode(edit);
+    return true;
 }
 
 bool Frm_Grid::DeleteCurrentRecord()
@@ -64,6 +75,7 @@ bool Frm_Grid::DeleteCurrentRecord()
     if (!table->SaveRowToDB(config->ActionRow, config->MainTable(), true, data, false))
         return true;
 
+    countRecordsChange(-1);
     spread::SheetModel *sheet = fpSpd_Grid->sheet();
     const bool lastRow = sheet->maxRows() == activeRow;
     // The bound grid keeps a position per record: it reads its rows again to lose the deleted one.

@@ -78,6 +78,19 @@ bool Frm_Grid::FindWord(const QString &pWord, int pInCol)
     return true;
 }
 
+bool Frm_Grid::ActiveCellHolds(const QString &pWord, int pInCol)
+{
+    const spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const int col = fpSpd_Grid->activeCol();
+    const int row = fpSpd_Grid->activeRow();
+    if (pWord.isEmpty() || row < 1 || row > sheet->maxRows() || col < 1 || col > sheet->maxCols()
+        || sheet->isColHidden(col))
+        return false;
+    if (pInCol > 0 && col != FindwCOlIndex(pInCol))
+        return false;
+    return sheet->text(col, row).contains(pWord, Qt::CaseInsensitive);
+}
+
 bool Frm_Grid::ReplaceWord(const QString &pOldWord, const QString &pNewWord, int pInCol, bool isAll)
 {
     if (pOldWord == pNewWord) {
@@ -106,7 +119,8 @@ bool Frm_Grid::ReplaceWord(const QString &pOldWord, const QString &pNewWord, int
                 QCoreApplication::processEvents();
                 result = true;
             }
-        } else if (FindWord(pOldWord, pInCol)) {
+        } else if (ActiveCellHolds(pOldWord, pInCol) || FindWord(pOldWord, pInCol)) {
+            // The cell the user found and sees selected is the one replaced; else the next match.
             const QString text = sheet->text(fpSpd_Grid->activeCol(), fpSpd_Grid->activeRow());
             result = SaveActiveCell(text.isEmpty() ? pNewWord : replacedText(text, pOldWord, pNewWord).trimmed());
         }

@@ -31,6 +31,8 @@ namespace {
 
 const QString kTopKey = QStringLiteral("TopKey");
 const QString kChooseButton = QStringLiteral("请选择需要设置级别的按钮!");
+const QString kChooseCommand =
+    QStringLiteral("该按钮还没有选择命令，不能保存。\n请先在“执行命令”中选择按钮要执行的命令，再保存。");
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 // The script area and the script editor inside it, in twips; neither moves when the window resizes.
@@ -103,6 +105,42 @@ struct DisplayPlace
     bool menu;
 };
 constexpr DisplayPlace kDisplayPlaces[] = {{0, true, false}, {1, false, true}, {2, true, true}, {-1, false, false}};
+
+// Whether a script, as the script editor writes it ("level items -R-" per line, each item
+// "#K" + token + argument + "\view:" + caption), leaves its command without anything to do: it
+// holds no statement (only placeholder lines ".编辑." / ".增加.", or nothing), or one of its
+// 执行 lines has no command chosen (its "#KAID_" item still the placeholder 选择命令, whose
+// argument is empty, or no such item at all), which fails when it runs. An empty script is a
+// command of its own where `emptyAllowed`: an event command without a script does nothing, or
+// leaves its window to do what it does by default.
+bool commandMissing(const QString &script, bool emptyAllowed)
+{
+    const QString view = QStringLiteral("\\view:");
+    bool statement = false;
+    for (const QString &line : script.split(QStringLiteral("-R-"), Qt::SkipEmptyParts, Qt::CaseInsensitive)) {
+        QStringList items = line.split(QStringLiteral("#K"));
+        items.removeFirst(); // the level
+        if (items.isEmpty())
+            continue;
+        const QString first = items.first();
+        if (first.startsWith(QLatin1String("Vir_")) || first.startsWith(QLatin1String("VirADD_")))
+            continue;
+        statement = true;
+        if (!first.startsWith(QLatin1String("Act_")))
+            continue;
+        bool chosen = false;
+        for (const QString &item : items) {
+            if (item.startsWith(QLatin1String("AID_"))) {
+                const int at = item.indexOf(view);
+                chosen = !item.mid(4, at < 0 ? -1 : at - 4).trimmed().isEmpty();
+                break;
+            }
+        }
+        if (!chosen)
+            return true;
+    }
+    return !statement && !emptyAllowed;
+}
 
 } // namespace
 
@@ -376,8 +414,8 @@ void Frm_OrderEdit::QvButAdd_Click()
     currentButton->CmdType = CmdTypeCode::EditorButton;
     Fr2->setEnabled(true);
     showButton();
+    // The new button waits in the fields for its command: 保存 stores it once one is chosen.
     setButtonEditState(Adding);
-    QvButSave_Click();
 }
 
 void Frm_OrderEdit::QvButSave_Click()
@@ -386,6 +424,12 @@ void Frm_OrderEdit::QvButSave_Click()
         return;
     if (rootOrNothingSelected() && buttonEditState != Adding)
         return;
+    // A button without a command is not stored: pressed, it would do nothing or fail. The window
+    // keeps all it shows, for the command to be chosen.
+    if (commandMissing(EditView->GetViewStr(), currentButton->CmdType == CmdTypeCode::EventCommand)) {
+        PublicFunction_Bas::ShowMsg(kChooseCommand, PublicFunction_Bas::MsgInformation);
+        return;
+    }
     try {
         collectButtonFields();
     } catch (const TrappedError &error) {

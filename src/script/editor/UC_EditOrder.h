@@ -259,6 +259,9 @@ private:
     QHash<qint32, QPointer<EditLabel>> m_labels;
     QList<QPointer<EditRowLine>> m_rowLines;
     QList<QMetaObject::Connection> m_treeConnections;
+    // The node the last click on the choice tree applied (only compared, never followed): the double
+    // click that follows that click applies nothing more.
+    QTreeWidgetItem *m_clickChosen = nullptr;
     qint32 m_labCount = 0;
     qint32 m_rowLineCount = 0;
     int m_tick = 0;

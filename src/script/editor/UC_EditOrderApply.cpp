@@ -1,6 +1,6 @@
 #include "script/editor/UC_EditOrder.h"
 
-// Applying the choice double-clicked in the choice tree to the current label and line.
+// Applying the choice clicked in the choice tree to the current label and line.
 
 #include "base/Messages.h"
 #include "core/TrappedError.h"

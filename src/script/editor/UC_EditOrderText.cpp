@@ -134,9 +134,21 @@ void UC_EditOrder::IniViewOrder(std::shared_ptr<Order_cls> pOrder, QTreeWidget *
         for (const auto &connection : m_treeConnections)
             disconnect(connection);
         m_treeConnections.clear();
+        m_clickChosen = nullptr;
         if (pTrV) {
-            // A double click applies the choice; the tree hides when it loses the focus.
-            m_treeConnections << connect(pTrV, &QTreeWidget::itemDoubleClicked, this, [this] { TrV_DblClick(); });
+            // A click on a node applies the choice. A double click applies it too, but once: its first
+            // click has already applied it, and a second application would add a template or a
+            // condition twice. The tree hides when it loses the focus.
+            m_treeConnections << connect(pTrV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
+                m_clickChosen = node;
+                TrV_DblClick();
+            });
+            m_treeConnections << connect(pTrV, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *node) {
+                const bool applied = node == m_clickChosen;
+                m_clickChosen = nullptr;
+                if (!applied)
+                    TrV_DblClick();
+            });
             m_treeConnections << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
                 if (old && old == TrV)
                     TrV_LostFocus();

@@ -280,7 +280,11 @@ void Order_cls::runList(QObject *host, const QString &errTemp)
             case ScriptNodeType::AddRowAndCopyEnd: {
                 if (pairs.isEmpty() || !host)
                     break;
-                CallByName(host, "GDAddNewRow", {});
+                // A host that refused the new row (it told why) gets no values: they would land in
+                // the record it stands on.
+                const QVariant added = CallByName(host, "GDAddNewRow", {});
+                if (added.isValid() && !added.toBool())
+                    break;
                 ado::RecordsetPtr first;
                 try {
                     first = m_runVars ? m_runVars->ResetCol()->Item(1) : nullptr;

@@ -34,6 +34,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+const QString kSumSetupNameTaken = QStringLiteral("名称重复，请修改名称!");
+
 namespace {
 
 // Every page has one size; the button strip lies below it (twips).
@@ -45,7 +47,6 @@ constexpr int kSumSetupInputTop = 480;
 constexpr int kSumSetupInputStep = 720;
 
 const QString kSumSetupEmptyName = QStringLiteral("统计名称不能为空!");
-const QString kSumSetupNameTaken = QStringLiteral("名称重复，请修改名称!");
 
 template<typename W>
 W *sumSetupPlaced(W *widget, const QString &name, int left, int top, int width, int height)

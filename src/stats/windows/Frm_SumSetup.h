@@ -21,6 +21,9 @@ class QTextEdit;
 class QvButton;
 class TField;
 
+// The word refusing a statistic name another statistic has (the wizard, and a rename elsewhere).
+extern const QString kSumSetupNameTaken;
+
 class Frm_SumSetup : public QDialog
 {
     Q_OBJECT

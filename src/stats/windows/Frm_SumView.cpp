@@ -98,6 +98,12 @@ void Frm_SumView::buildControls()
 
     fpSpd_grid = placed(new spread::SheetView(this), "fpSpd_grid", 50, 1825, 11800, 5000);
     connect(fpSpd_grid, &spread::SheetView::dataLoaded, this, &Frm_SumView::gridLoaded);
+    // The menu's 显示明细 shows the records behind the active cell: the cell right-clicked becomes it,
+    // as a person expects of the cell the menu came up on.
+    connect(fpSpd_grid, &spread::SheetView::cellRightClicked, this, [this](int col, int row, const QPoint &) {
+        if (col >= 1 && row >= 1)
+            fpSpd_grid->setActiveCell(col, row);
+    });
     connect(fpSpd_grid, &spread::SheetView::mouseReleased, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseReleased(button, pos); });
 

@@ -33,6 +33,8 @@
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include <QCloseEvent>
+
 class GridDataEditStandIn : public Frm_GridDataEdit
 {
 public:
@@ -89,6 +91,12 @@ protected:
             auto ledger = newKeyAndNameLedger(name, captions[i++]);
             ledger->Fields_().Add("JE", "金额", 0, 0, false, QString(), false, true, false, false, QString(), 5,
                                   QString(), name);
+            if (typedColumns && i == 1) {
+                ledger->Fields_().Add("RQ", "日期", -5, 0, false, QString(), false, true, false, false, QString(), 5,
+                                      QString(), name);
+                ledger->Fields_().Add("SL", "数量", -1, 0, false, QString(), false, true, false, false, QString(), 5,
+                                      QString(), name);
+            }
             ASSERT_TRUE(ledger->SaveFieldsToDB());
         }
         reloadCatalogues();
@@ -120,7 +128,10 @@ protected:
         form->User_ = QStringLiteral("admin");
         form->InputConfig = inputConfig;
         for (const char *table : {"USE1", "USE2"}) {
-            auto sel = RemindSub_Cls::make(0, table + QStringLiteral("查询"), QString(), QString(table) + ".MC, " + table + ".JE",
+            QString columns = QString(table) + ".MC, " + table + ".JE";
+            if (typedColumns && keys.isEmpty())
+                columns += ", USE1.RQ, USE1.SL";
+            auto sel = RemindSub_Cls::make(0, table + QStringLiteral("查询"), QString(), columns,
                                            "admin", QDateTime(QDate(2024, 1, 2), QTime(0, 0)), QString(),
                                            QString(table) + ".MC", QString(), qint16(keys.size() + 1), table,
                                            QString(), false, QString());
@@ -238,8 +249,27 @@ protected:
         return false;
     }
 
-    // Closes the window as the user does.
-    static void closeWindow(Frm_GridDataEdit *w) { w->reject(); }
+    // Closes the window as a person does with the window's close button: the window system sends
+    // it a close request. A window left with unsaved changes asks first; with dropChanges that
+    // question is expected and answered 否. Whether it closed.
+    static bool closeWindow(Frm_GridDataEdit *w, bool dropChanges = false)
+    {
+        const qsizetype asked = MessageBoxService::requests().size();
+        if (dropChanges)
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        QCloseEvent request;
+        QApplication::sendEvent(w, &request);
+        if (dropChanges) {
+            EXPECT_EQ(MessageBoxService::requests().size(), asked + 1) << "no question on closing";
+            if (MessageBoxService::requests().size() > asked) {
+                EXPECT_EQ(MessageBoxService::requests().constLast().prompt, kCloseQuestion);
+            }
+        }
+        return !w->isVisible();
+    }
+
+    static inline const QString kCloseQuestion =
+        QStringLiteral("修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，返回继续修改请点击【取消】");
 
     // The user's edit of a cell: editing begins, the text changes, the sheet reports the change.
     static void edit(GridDataEditStandIn *w, int col, int row, const QString &text)
@@ -271,6 +301,9 @@ protected:
         return PublicFunction_Bas::GetResetBookMarkPart(w->fpSpdGrid->sheet()->tag(col, row));
     }
 
+    // Set by a fixture before SetUp: USE1 also has 日期 RQ (date and time) and 数量 SL (double),
+    // both read by its data set.
+    bool typedColumns = false;
     QStringList keys; // USE1查询's key, then USE2查询's
     QString formId;
     QString formKey;

@@ -207,7 +207,7 @@ TEST_P(GridDataEditAreaTest, SavingReportsWhatLanded)
         EXPECT_EQ(rows.join(' '), QString::fromUtf8(c.rows));
         EXPECT_EQ(areaOf(w).WorkZor()->SubUnits()->Count(), c.notices.value(0).contains("成功") ? 0 : 1);
         cellPro(11, 2)->cMustInput_ = false;
-        closeWindow(w);
+        closeWindow(w, !c.notices.value(0).contains("成功"));
     }
 }
 
@@ -276,7 +276,7 @@ TEST_P(GridDataEditAreaTest, RefreshWithChangesAsksFirst)
         EXPECT_EQ(areaOf(w).WorkZor()->SubUnits()->Count(), yes ? 0 : 1);
         EXPECT_FALSE(w->WritingCells());
         exec("UPDATE USE2 SET MC = 'a' WHERE MC = 'a2'");
-        closeWindow(w);
+        closeWindow(w, !yes);
     }
 }
 
@@ -298,6 +298,7 @@ TEST_P(GridDataEditAreaTest, AddingPutsTheNewRecordsValuesInItsBlock)
         m_windows.push_back(std::make_unique<AreaValuesWindow>());
         GridDataEditStandIn *w = m_windows.back().get();
         ASSERT_TRUE(w->PubInitGrid(formKey, QString(), 0, 0));
+        w->show();
         w->Form_Activate();
         UIGridArea &area = areaOf(w);
         auto values = std::make_shared<DefuleValue_Cls>();
@@ -316,7 +317,7 @@ TEST_P(GridDataEditAreaTest, AddingPutsTheNewRecordsValuesInItsBlock)
         // A later edit of the block joins the same new record.
         edit(w, 2, c.firstRow + 1, QStringLiteral("d"));
         EXPECT_EQ(area.WorkZor()->SubUnits()->Count(), 1);
-        closeWindow(w);
+        closeWindow(w, true);
     }
 }
 

@@ -197,7 +197,7 @@ TEST_P(GridDataEditNumbersTest, AFailedAreaSaveTakesTheMainNumbersBack)
         EXPECT_EQ(subCount(), 0);
         EXPECT_EQ(area.WorkZor()->SubUnits()->Count(), 2); // both rows still to be saved
         EXPECT_EQ(failedAreaSaves(), ++logged);
-        closeWindow(w);
+        closeWindow(w, true);
     }
 }
 

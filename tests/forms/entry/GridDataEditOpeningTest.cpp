@@ -167,7 +167,8 @@ TEST_P(GridDataEditOpeningTest, ALaterActivationKeepsChangesAndClosingDropsThem)
     EXPECT_EQ(w->FormWork(), work);
     EXPECT_TRUE(work->HastChange());
 
-    closeWindow(w);
+    // Closing asks about the change; 否 drops it.
+    EXPECT_TRUE(closeWindow(w, true));
     EXPECT_TRUE(messages->questions.isEmpty());
     EXPECT_EQ(w->FormWork(), nullptr);
     EXPECT_EQ(w->OpenWhere(), QString());

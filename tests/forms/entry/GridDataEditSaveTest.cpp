@@ -133,7 +133,7 @@ TEST_P(GridDataEditSaveTest, TheWholeSaveReportsEachPartByItself)
         EXPECT_EQ(rowsOf("USE2"), QString::fromUtf8(c.subRows));
         EXPECT_EQ(areaOf(w).WorkZor()->SubUnits()->Count(), c.pendingAreaUnits);
         w->Form()->DbRale().Item(keys[1])->setDBRule(QString());
-        closeWindow(w);
+        closeWindow(w, c.pendingAreaUnits > 0 || c.mainMust);
     }
 }
 
@@ -266,7 +266,7 @@ TEST_P(GridDataEditSaveTest, TheSelectionSaveWritesTheCheckedBlocksOnly)
                            + QString::number(unit->WorkState);
         pending.sort();
         EXPECT_EQ(pending, c.pending);
-        closeWindow(w);
+        closeWindow(w, true);
     }
 }
 
@@ -321,7 +321,7 @@ TEST_P(GridDataEditSaveTest, CancellingAsksOnceBeforeAnythingIsDropped)
         EXPECT_EQ(w->fpSpdGrid->sheet()->text(2, 6), c.dropped ? QString() : QStringLiteral("9"));
         EXPECT_EQ(w->fpSpdGrid->sheet()->text(2, 11), c.dropped ? QString() : QStringLiteral("a"));
         EXPECT_EQ(w->fpSpdGrid->sheet()->text(2, 12), c.dropped ? QString() : QStringLiteral("22"));
-        closeWindow(w);
+        closeWindow(w, !c.dropped);
     }
 }
 

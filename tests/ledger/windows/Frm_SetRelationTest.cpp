@@ -451,11 +451,16 @@ TEST_P(RelationApplyTest, StoresTheCompleteRowsOfDifferentLedgersTheLowerOfTwoWi
 TEST_P(RelationApplyTest, AnEmptyListDeletesEveryRelation)
 {
     store({"USE1.KH>USE2.KH", "USE2.DH>USE3.DH"});
+    // A ledger whose relations were read before the change reads them again after it.
+    const std::shared_ptr<TTable_Cls> ledger = gDBBase->UserTable->Item("USE2");
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(ledger->Rales().Count(), 2);
     openWindow();
     clickCell(7, 1);
     clickCell(7, 1);
     clickWidget(window->QvButAppl);
     EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(ledger->Rales().Count(), 0);
     EXPECT_EQ(log, QStringList{"1:保存台帐关系."});
     EXPECT_FALSE(window->isVisible());
 }

@@ -526,13 +526,23 @@ TEST_P(WizardSaveTest, ANewLedgerIsCreatedCataloguedAndJoined)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysFields WHERE Tablename='" + name + "'").toInt(), 3);
     EXPECT_EQ(scalar("SELECT SName FROM TSysDBSelect WHERE SType='9' AND SMainTable='" + name + "'").toString(),
               "人员");
-    EXPECT_EQ(gDBBase->UserTable->Item(name), table);
-    EXPECT_EQ(joined, table);
+    // The catalogue files the ledger as its stored rows describe it, as the next start reads it:
+    // with its key, which the wizard's working copy lacks.
+    const std::shared_ptr<TTable_Cls> filed = gDBBase->UserTable->Item(name);
+    ASSERT_TRUE(filed);
+    EXPECT_EQ(filed->TableCaption(), "人员");
+    QStringList fields;
+    for (const auto &field : filed->Fields_())
+        fields << field->Name_Str() + ":" + field->cViewName_str() + ":" + QString::number(field->Type_int());
+    EXPECT_EQ(fields, (QStringList{"XH:序号:-6", "XM:姓名:-2", "SR:生日:-5"}));
+    ASSERT_TRUE(filed->TKeyField());
+    EXPECT_EQ(filed->TKeyField()->Name_Str(), "XH");
+    EXPECT_EQ(joined, filed);
     EXPECT_TRUE(log.contains("3:新建台帐【人员】"));
 
     cancel();
     EXPECT_EQ(window->wizardTable(), nullptr);
-    EXPECT_EQ(gDBBase->UserTable->Item(name), table); // the catalogue keeps it
+    EXPECT_EQ(gDBBase->UserTable->Item(name), filed); // the catalogue keeps it
 }
 
 TEST_P(WizardSaveTest, ARefusedSaveShowsTheRedLineAndFinishSavesAgain)

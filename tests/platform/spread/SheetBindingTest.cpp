@@ -69,6 +69,33 @@ TEST_P(SheetBindingTest, ShowsTheRecordSetAndWritesTheUsersEditsBack)
     EXPECT_EQ(scalar("SELECT Code FROM Items WHERE ID = 1"), QVariant("a1"));
 }
 
+// Records added to the set after the rows were read: each bound to the row after the last record's
+// (also when an earlier one was left empty), what is typed there is stored with it.
+TEST_P(SheetBindingTest, RecordsAddedToTheSetTakeWhatIsTypedIntoTheirRows)
+{
+    ado::RecordsetPtr rs = open("SELECT ID, Code, Qty FROM Items ORDER BY ID");
+    view.setDataSource(rs);
+    SheetModel &m = *view.sheet();
+    ASSERT_EQ(m.maxRows(), 3);
+    int rows[2] = {0, 0};
+    for (int &row : rows) {
+        rs->AddNew();
+        row = view.bindCurrentRecord();
+        m.setMaxRows(row);
+    }
+    EXPECT_EQ(rows[0], 4);
+    EXPECT_EQ(rows[1], 5);
+    view.setActiveCell(2, 5);
+    type(view, "new");
+    key(view, Qt::Key_Return);
+    view.setActiveCell(3, 5);
+    type(view, "7");
+    key(view, Qt::Key_Return);
+    rs->UpdateBatch();
+    EXPECT_EQ(scalar("SELECT Qty FROM Items WHERE Code = 'new'").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Items").toInt(), 5);
+}
+
 TEST_P(SheetBindingTest, WithWriteBackOffTheUsersEditsStayInTheSheet)
 {
     ado::RecordsetPtr rs = open("SELECT ID, Code FROM Items ORDER BY ID");

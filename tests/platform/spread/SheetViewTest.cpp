@@ -94,14 +94,10 @@ TEST_F(SheetViewTest, EachCellTypeEditsThroughTheViewAndReadsBack)
         {"check by space", CellType::CheckBox, [](SheetViewTest &t) { key(t.view, Qt::Key_Space, " "); }, "1", 1},
         {"edit", CellType::Edit, typeAndEnter("abc"), "abc", QString("abc")},
         {"number", CellType::Number, typeAndEnter("12.5"), "12.50", 12.5},
-        {"date", CellType::Date,
-         [](SheetViewTest &t) {
-             key(t.view, Qt::Key_F2);
-             ASSERT_NE(t.editor<QDateEdit>(), nullptr);
-             t.editor<QDateEdit>()->setDate(QDate(2024, 2, 29));
-             key(t.view, Qt::Key_Return);
-         },
-         "2024-02-29", QDate(2024, 2, 29)},
+        // A date is typed as written; the cell reads it exactly.
+        {"date", CellType::Date, typeAndEnter("2024.2.29"), "2024-02-29", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"compact date", CellType::Date, typeAndEnter("20240229"), "2024-02-29",
+         QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"combo", CellType::ComboBox,
          [](SheetViewTest &t) {
              key(t.view, Qt::Key_F2);
@@ -124,6 +120,45 @@ TEST_F(SheetViewTest, EachCellTypeEditsThroughTheViewAndReadsBack)
         EXPECT_EQ(m.value(3, 2), c.value);
         EXPECT_EQ(log.changed, QList<SheetPos>({SheetPos{3, 2}}));
     }
+}
+
+// With an entry check, what it refuses is told, the cell keeps its value and the editor opens on
+// the cell again with the typed text; without one, a number cell lets no letter in.
+TEST_F(SheetViewTest, AnEntryCheckRefusesTypedTextWithoutLosingIt)
+{
+    m.setCellType(3, 2, CellType::Number);
+    m.setValue(3, 2, 7);
+    view.setActiveCell(3, 2);
+    type(view, "x1y");
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(m.value(3, 2), QVariant(1.0)); // the letters never reached the cell
+
+    QStringList refusals;
+    QObject::connect(&view, &SheetView::entryRefused, &view,
+            [&refusals](int col, int row, const QString &text, const QString &reason) {
+                refusals << QStringLiteral("%1,%2 %3 %4").arg(col).arg(row).arg(text, reason);
+            });
+    view.setEntryCheck([](int, int, const QString &text) {
+        bool number = false;
+        text.toDouble(&number);
+        return number || text.isEmpty() ? QString() : QStringLiteral("no number");
+    });
+    m.setValue(3, 2, 7);
+    view.setActiveCell(3, 2);
+    type(view, "x1y");
+    key(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refusals, QStringList{QStringLiteral("3,2 x1y no number")});
+    EXPECT_EQ(m.value(3, 2), QVariant(7.0));
+    ASSERT_TRUE(view.isEditing());
+    ASSERT_NE(editor<QLineEdit>(), nullptr);
+    EXPECT_EQ(editor<QLineEdit>()->text(), QStringLiteral("x1y"));
+    // Put right, it is taken.
+    editor<QLineEdit>()->selectAll();
+    type(view, "42");
+    key(view, Qt::Key_Return);
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_EQ(m.value(3, 2), QVariant(42.0));
 }
 
 TEST_F(SheetViewTest, LockedCellsOfAProtectedSheetRefuseEdits)

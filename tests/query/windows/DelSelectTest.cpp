@@ -8,6 +8,8 @@
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 class DelSelectTest : public SelectSetupTest
@@ -85,14 +87,22 @@ TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDi
     EXPECT_FALSE(d->Deleted());
 }
 
-TEST_P(DelSelectTest, TheStartPageReloadsOnlyAfterADeletionAndNotInTheTreePane)
+// After a deletion every menu of the start page or of the function tree pane is read again (the
+// menu shown at the time is not the only one that may list the query), and the start page redrawn.
+TEST_P(DelSelectTest, TheStartPageOrTheTreePaneReloadsOnlyAfterADeletion)
 {
+    const StartPageMainMenuRebuilder before = SetStartPageMainMenuRebuilder([this] { hooks << "rebuild"; });
+    const auto restore = qScopeGuard([&] { SetStartPageMainMenuRebuilder(before); });
     const struct
     {
         qint32 mode;
         bool deletes;
         QStringList hooks;
-    } cases[] = {{0, false, {}}, {1, true, {}}, {2, true, {"refresh:2"}}, {2, false, {}}};
+    } cases[] = {{0, true, {"rebuild", "refresh:2"}}, {0, false, {}},
+                 {1, true, {"rebuild"}},
+                 {1, false, {}},
+                 {2, true, {"rebuild", "refresh:2"}},
+                 {2, false, {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE((QString::number(c.mode) + (c.deletes ? " deletes" : "")).toStdString());
         gUIMode = c.mode;

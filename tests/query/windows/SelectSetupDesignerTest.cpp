@@ -7,6 +7,7 @@
 
 #include "controls/QvCheck.h"
 #include "controls/QvOption.h"
+#include "core/TrappedError.h"
 #include "core/Twips.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
@@ -85,6 +86,25 @@ protected:
 };
 
 } // namespace
+
+// The flow desktop that cannot take the new query's button (its document menu is shown): the query
+// is stored and listed once, and the window closes, so that a second "完成" cannot store it again.
+TEST_P(SelectSetupDesignerTest, AStartPageThatFailsLeavesTheNewQueryStoredOnceAndTheWindowClosed)
+{
+    gUIMode = 2;
+    SetFlowMenuFunctionJoiner([](const QString &) { throw TrappedError::runtime(5, "Invalid procedure call"); });
+    const qint32 stored = storedQueries();
+    const qint32 listed = gReminds->Count();
+    Frm_SelectSetup *w = designToLastStep("新查询");
+    const QPointer<Frm_SelectSetup> window(w);
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(storedQueries(), stored + 1);
+    EXPECT_EQ(gReminds->Count(), listed + 1);
+    EXPECT_TRUE(messages->questions.isEmpty()) << "the query was stored: no error box";
+}
 
 TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfItsMode)
 {

@@ -18,6 +18,7 @@
 #include "widgets/KeyedTree.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,6 +46,9 @@ protected:
 
     void TearDown() override
     {
+        // A window closed in the test has unloaded itself already.
+        for (const QPointer<QWidget> &window : m_windows)
+            delete window.data();
         m_windows.clear();
         m_startPages.restore();
         SelWhereTest::TearDown();
@@ -266,6 +270,6 @@ protected:
     QStringList hooks;
 
 private:
-    std::vector<std::unique_ptr<QWidget>> m_windows;
+    std::vector<QPointer<QWidget>> m_windows;
     StartPageHookRecorder m_startPages;
 };

@@ -197,13 +197,12 @@ TEST_P(ColumnChooserTest, ALedgerMissingFromTheCatalogueEndsTheLoaderWithItsErro
 
 TEST_P(ColumnChooserTest, ALoaderOnAnOpenInstanceKeepsTheChosenFields)
 {
-    Frm_ShowHidtField *w = Frm_ShowHidtField::instance();
+    auto *w = new Frm_ShowHidtField;
     ASSERT_TRUE(w->SetViewField(windowConfig({"USE1.MC"})));
     w->show();
     ASSERT_TRUE(w->SetViewField(windowConfig({"USE1.SL"})));
     EXPECT_EQ(chosen(*w->TrView), QStringList({"USE1.MC", "USE1.SL"}));
     EXPECT_EQ(treeText(*w->TrResource), "USE1:物品[ID_XH,RQ,TP] USE5:仓库[CK_XH,CKMC]");
-    EXPECT_EQ(Frm_ShowHidtField::instance(), w) << "one shared instance";
     screenshot(w, "Frm_ShowHidtField");
 
     // Closed with its own button, it starts empty.
@@ -283,7 +282,9 @@ TEST_P(ColumnChooserTest, ColumnsChosenWithTheMouseShowInTheRecordWindowAndAreSt
     insertRows(2);
     Frm_Grid *window = showLedger();
     ASSERT_TRUE(clickWidget(optionButton(window, "栏目设定")));
-    Frm_ShowHidtField *w = Frm_ShowHidtField::instance();
+    // The window's own chooser.
+    auto *w = window->findChild<Frm_ShowHidtField *>();
+    ASSERT_TRUE(w);
     ASSERT_TRUE(w->isVisible());
     ASSERT_EQ(w->FartherForm(), window);
     // The window's shown columns come chosen, in their order.

@@ -371,7 +371,8 @@ protected:
             conn->ExecuteBound("INSERT INTO USE1 (MC, SL) VALUES (?1, ?2)", {names[i], i + 1});
         window = openLedger();
         window->ActionaFunbyID(55, true);
-        return Frm_FindRecord::instance();
+        // The window's own dialog.
+        return window->findChild<Frm_FindRecord *>();
     }
 
     QStringList shownNames() const

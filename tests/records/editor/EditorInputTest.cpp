@@ -4,12 +4,15 @@
 #include "RecordEditorTest.h"
 
 #include "base/Globals.h"
+#include "controls/QvButton.h"
 #include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
 #include "db/DefuleValue_Cls.h"
 #include "ledger/TField.h"
 #include "query/DB_TableData.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -208,6 +211,264 @@ TEST_P(EditorInputTest, TheQueryEditorStartsTheFirstRowOfAnEmptyQuery)
     EXPECT_EQ(rows->Field("MC").Value(), QVariant("头一个"));
 }
 
+// --- what a person types, saved through the query editor's own buttons ------------------------------------
+
+class EditorTypedInputTest : public EditorInputTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        user.CU_UserRights.reset();
+        user.AddSelfRightByControlKey("JZ", 8); // the save and add buttons enabled
+        gReminds->AddItem(RemindSub_Cls::make(46, "记账查询", QString(), "JZ.MC, JZ.RQ, JZ.SL", "admin", QDateTime(),
+                                              QString(), QString(), QString(), 0, "JZ", QString(), true, QString()));
+        MessageBoxService::clear();
+    }
+
+    void TearDown() override
+    {
+        m_queries.clear();
+        EditorInputTest::TearDown();
+    }
+
+    // The query editor on the ledger's rows, shown on its first record.
+    Frm_DBEdit *openQuery()
+    {
+        m_queries.push_back(std::make_unique<Frm_DBEdit>());
+        Frm_DBEdit *editor = m_queries.back().get();
+        editor->SetViewInput("46", QString(), 0, "Sel46", "JZ", QString(), QVariant());
+        showEditor(editor);
+        return editor;
+    }
+
+    // Clicks the record bar's button of that caption.
+    static void clickBar(Frm_DBEdit *editor, const QString &caption)
+    {
+        for (QvButton *button : editor->QvBut_Option) {
+            if (button->isVisible() && button->Caption() == caption) {
+                clickWidget(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    }
+
+    // The stored date as year, month, day and time, read from the database's own text of it.
+    QString storedDate(const QString &where)
+    {
+        const QVariant value = scalar("SELECT RQ FROM JZ WHERE " + where);
+        if (value.isNull())
+            return QStringLiteral("Null");
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        QString text = value.toString().replace('T', ' ');
+        return text.size() == 10 ? text + " 00:00:00" : text.left(19);
+    }
+
+    QStringList tipTexts() const
+    {
+        QStringList texts;
+        for (const auto &tip : messages->tips)
+            texts << tip.text;
+        return texts;
+    }
+
+private:
+    std::vector<std::unique_ptr<Frm_DBEdit>> m_queries;
+};
+
+TEST_P(EditorTypedInputTest, EveryCommonWayOfWritingADateStoresThatDateAndNoneStoresNone)
+{
+    const auto at = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, mi, s)).toString("yyyy-MM-dd HH:mm:ss");
+    };
+    const struct
+    {
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {"2026-01-15", at(2026, 1, 15)},
+        {"2026/1/15", at(2026, 1, 15)},
+        {"2026.01.15", at(2026, 1, 15)},
+        {"2026.1.5", at(2026, 1, 5)},
+        {"20260115", at(2026, 1, 15)},
+        {"2026年1月15日", at(2026, 1, 15)},
+        {"2026-01-15 13:45", at(2026, 1, 15, 13, 45)},
+        {"2026.12.31 08:30:15", at(2026, 12, 31, 8, 30, 15)},
+        {"", "Null"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("UPDATE JZ SET RQ = '2001-02-03'");
+        messages->tips.clear();
+        Frm_DBEdit *editor = openQuery();
+        type(editor, "RQ", c.typed);
+        clickBar(editor, "保存");
+        EXPECT_EQ(storedDate("MC = '甲'"), c.stored);
+        EXPECT_EQ(tipTexts(), QStringList());
+        editor->close();
+    }
+
+    // A new row whose empty date cell is only tabbed through stores no date.
+    Frm_DBEdit *editor = openQuery();
+    clickBar(editor, "增加");
+    type(editor, "MC", "新的");
+    const auto [col, row] = cellOf(editor, "RQ");
+    ASSERT_TRUE(doubleClickCell(editor->fpSpd_Edit, col, row));
+    QWidget *cell = QApplication::focusWidget();
+    ASSERT_TRUE(cell && editor->fpSpd_Edit->isAncestorOf(cell));
+    pressKey(cell, Qt::Key_Tab);
+    clickBar(editor, "保存");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM JZ WHERE MC = '新的'").toInt(), 1);
+    EXPECT_EQ(storedDate("MC = '新的'"), "Null");
+    EXPECT_EQ(tipTexts(), QStringList());
+    editor->close();
+}
+
+TEST_P(EditorTypedInputTest, ARefusedValueIsToldAndNothingIsStoredOrLost)
+{
+    const QString date = QStringLiteral("栏目[日期]输入的应该为日期格式,如[2006-08-08]");
+    const QString number = QStringLiteral("栏目[数量]必须输入数字格式:[0-9],如 1234");
+    const struct
+    {
+        const char *field;
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"RQ", "2026-02-30", date},
+        {"RQ", "八月十五", date},
+        {"RQ", "13:45", date},
+        {"SL", "-", number},
+        {"SL", ".", number},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        exec("UPDATE JZ SET MC = '甲', RQ = '2001-02-03', SL = 2.5");
+        messages->tips.clear();
+        Frm_DBEdit *editor = openQuery();
+        type(editor, "MC", "改了");
+        type(editor, c.field, c.typed);
+        clickBar(editor, "保存");
+        EXPECT_EQ(tipTexts(), QStringList({c.told}));
+        EXPECT_EQ(scalar("SELECT MC FROM JZ").toString(), "甲") << "nothing of the record is stored";
+        EXPECT_EQ(storedDate("MC = '甲'"), "2001-02-03 00:00:00");
+        EXPECT_EQ(scalar("SELECT SL FROM JZ").toDouble(), 2.5);
+        const auto [col, row] = cellOf(editor, c.field);
+        EXPECT_EQ(sheetOf(editor).text(col, row), c.typed) << "the typed text stays for the person to mend";
+        EXPECT_EQ(sheetOf(editor).note(col, row), c.told);
+        // Mended, it is stored.
+        type(editor, c.field, "");
+        clickBar(editor, "保存");
+        EXPECT_EQ(scalar("SELECT MC FROM JZ").toString(), "改了");
+        editor->close();
+    }
+}
+
+TEST_P(EditorTypedInputTest, ClosingWithUnsavedInputAsks)
+{
+    const struct
+    {
+        const char *name;
+        bool addRow;     // a row added to the list first
+        QString typed;   // into the name cell; empty: nothing typed
+        bool leaveOpen;  // the cell left without Enter, still being edited
+        int answer;      // 0: no question expected
+        QStringList stored;
+        bool closed;
+    } cases[] = {
+        {"nothing typed", false, "", false, 0, {"甲"}, true},
+        {"save", false, "乙", false, MessageBoxService::IdYes, {"乙"}, true},
+        {"save what the open cell holds", false, "丙", true, MessageBoxService::IdYes, {"丙"}, true},
+        {"drop", false, "乙", false, MessageBoxService::IdNo, {"甲"}, true},
+        {"stay", false, "乙", false, MessageBoxService::IdCancel, {"甲"}, false},
+        {"save an added row", true, "丁", false, MessageBoxService::IdYes, {"甲", "丁"}, true},
+        {"drop an added row", true, "", false, MessageBoxService::IdNo, {"甲"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM JZ");
+        exec("INSERT INTO JZ (MC) VALUES ('甲')");
+        MessageBoxService::clear();
+        Frm_DBEdit *editor = openQuery();
+        if (c.addRow)
+            clickBar(editor, "增加");
+        if (!c.typed.isEmpty()) {
+            if (c.leaveOpen) {
+                const auto [col, row] = cellOf(editor, "MC");
+                ASSERT_TRUE(doubleClickCell(editor->fpSpd_Edit, col, row));
+                QWidget *cell = QApplication::focusWidget();
+                ASSERT_TRUE(cell && editor->fpSpd_Edit->isAncestorOf(cell));
+                pressKey(cell, Qt::Key_A, Qt::ControlModifier);
+                typeKeys(cell, c.typed);
+            } else {
+                type(editor, "MC", c.typed);
+            }
+        }
+        if (c.answer)
+            MessageBoxService::queueAnswer(c.answer);
+        editor->close();
+        const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
+        ASSERT_EQ(asked.size(), c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(asked.at(0).prompt, "修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，返回继续修改请点击【取消】");
+            EXPECT_EQ(asked.at(0).buttons(), 3) << "是, 否 and 取消";
+            EXPECT_EQ(asked.at(0).icon(), 32);
+        }
+        QStringList stored;
+        for (ado::RecordsetPtr rs = open("SELECT MC FROM JZ ORDER BY ID_XH", ado::adLockReadOnly); !rs->Eof();
+             rs->MoveNext())
+            stored << rs->Field(0).Value().toString();
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(editor->isVisible(), !c.closed);
+        if (!c.closed) {
+            const auto [col, row] = cellOf(editor, "MC");
+            EXPECT_EQ(sheetOf(editor).text(col, row), c.typed) << "the typed value stays";
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+            editor->close();
+            EXPECT_FALSE(editor->isVisible());
+        }
+    }
+}
+
+TEST_P(EditorTypedInputTest, SavingOnClosingARefusedValueStaysOpen)
+{
+    Frm_DBEdit *editor = openQuery();
+    type(editor, "MC", "乙");
+    type(editor, "RQ", "八月");
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    editor->close();
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(tipTexts(), QStringList({"栏目[日期]输入的应该为日期格式,如[2006-08-08]"}));
+    EXPECT_EQ(scalar("SELECT MC FROM JZ").toString(), "甲");
+    // Mended and saved by the button, it closes without a question.
+    type(editor, "RQ", "2026.3.1");
+    clickBar(editor, "保存");
+    EXPECT_EQ(scalar("SELECT MC FROM JZ").toString(), "乙");
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+}
+
+// --- the ledger as the catalogue holds it now -------------------------------------------------------------
+
+TEST_P(EditorInputTest, TheChecksReadTheLedgerAsTheCatalogueHoldsItNow)
+{
+    Frm_EditGrid *editor = openEditor(6);
+    // The designer changes the ledger while the record is open.
+    const std::shared_ptr<TTable_Cls> ledger = gDBBase->UserTable->Item("JZ");
+    ledger->Fields_().Item("RQ")->setcViewName_str("记账日期");
+    ledger->Fields_().Item("BZ")->setcMustInput_bol(true);
+    type(editor, "RQ", "八月");
+    type(editor, "BZ", "");
+    EXPECT_FALSE(editor->WriteInputToTable());
+    EXPECT_EQ(note(editor, "RQ"), "栏目[记账日期]输入的应该为日期格式,如[2006-08-08]");
+    EXPECT_EQ(note(editor, "BZ"), "栏目[备注]输入不能为空,必须输入字符。");
+}
+
 // --- defaults of new records --------------------------------------------------------------------------------
 
 class EditorDefaultsTest : public EditorInputTest
@@ -315,3 +576,4 @@ TEST_P(EditorDefaultsTest, TheSettingIsReadOnceAndSearchedByItsEndingWhenMissing
 
 KORVANE_INSTANTIATE_ON_ENGINES(EditorInputTest);
 KORVANE_INSTANTIATE_ON_ENGINES(EditorDefaultsTest);
+KORVANE_INSTANTIATE_ON_ENGINES(EditorTypedInputTest);

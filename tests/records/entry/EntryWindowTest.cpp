@@ -3,6 +3,7 @@
 // with its settings buttons; on both engines.
 
 #include "RecordEntryTest.h"
+#include "records/grid/RecordingUser.h"
 
 #include "base/Globals.h"
 #include "controls/QvButton.h"
@@ -593,6 +594,11 @@ TEST_P(EntryWindowTest, TheSettingsButtonsOfThePromptList)
 
 TEST_P(EntryWindowTest, TheRecordWindowOpensOneEntryWindowAndEnablesUpdateUnlessReadOnly)
 {
+    // The supervisor, whose rights allow adding and changing records.
+    RecordingUser supervisor(true, 9);
+    CUser_cls *before = gCurrUser;
+    gCurrUser = &supervisor;
+    const auto signOut = qScopeGuard([before] { gCurrUser = before; });
     insertRecords();
     WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
     const struct
@@ -664,6 +670,31 @@ TEST_P(EntryWindowTest, AReusedWindowStartsFromItsDesign)
     }
 }
 
+TEST_P(EntryWindowTest, TheWindowFitsTheEditorAtEveryOpening)
+{
+    insertRecords();
+    relateEntries();
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    Frm_Grid *grid = gridWithButtons();
+    // The record alone (add), then with the related records below it (change), each opened three times.
+    for (qint32 state : {5, 6}) {
+        SCOPED_TRACE(state);
+        QList<int> heights;
+        for (int time = 0; time < 3; ++time) {
+            openThroughGrid(grid, state, [&](Frm_EditRecord *entry) {
+                SheetRecordEditor *editor = entry->editor();
+                const int shown = state == 5 ? editor->fpSpd_Edit->y() + editor->fpSpd_Edit->height()
+                                             : editor->Fr2->y() + editor->Fr2->height();
+                EXPECT_EQ(editor->height(), shown) << "the tab shows the editor whole, and no more";
+                heights << entry->height();
+            });
+        }
+        ASSERT_EQ(heights.size(), 3);
+        EXPECT_EQ(heights.at(1), heights.at(0)) << "the window does not grow from one opening to the next";
+        EXPECT_EQ(heights.at(2), heights.at(0));
+    }
+}
+
 TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
 {
     insertRecords();
@@ -680,19 +711,16 @@ TEST_P(EntryWindowTest, TheTabControlTakingTheFocusHandsItToTheEditor)
         window->activateWindow();
         QApplication::setActiveWindow(window);
         clickTab(window->TabControl, c.tab);
-        const int away = window->TabControl->height() - 40;
+        const int fitted = window->TabControl->height();
+        const int away = fitted - 40;
         window->TabControl->resize(window->TabControl->width(), away);
         window->QvBut_close->setFocus();
         window->TabControl->setFocus();
         QCoreApplication::processEvents();
         QWidget *focused = QApplication::focusWidget();
         EXPECT_EQ(focused && (focused == window->editor() || window->editor()->isAncestorOf(focused)), c.toEditor);
-        // Fitted round the editor again (the editor answers with its own height, so only the growth is sure).
-        if (c.toEditor) {
-            EXPECT_GT(window->TabControl->height(), away);
-        } else {
-            EXPECT_EQ(window->TabControl->height(), away);
-        }
+        // Fitted round the editor again.
+        EXPECT_EQ(window->TabControl->height(), c.toEditor ? fitted : away);
     }
 }
 

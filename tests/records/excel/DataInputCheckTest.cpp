@@ -131,7 +131,10 @@ TEST_P(DataInputCheckTest, EveryValueCellIsColouredByItsFieldsRule)
         clickCheck();
         const int col = first ? 1 : 2;
         EXPECT_EQ(backColor(col, 2), c.colour);
-        EXPECT_EQ(newestMessage(), c.colour == Red ? " 数据类型存在错误，请检查红色标记记录 " : " 检测成功，未发现错误。");
+        // a bad cell is named by its row, column and caption
+        const QString place = QStringLiteral("\r\n行号 [2] 列 [%1] 栏目 [%2]").arg(first ? "A" : "B", c.header);
+        EXPECT_EQ(newestMessage(),
+                  c.colour == Red ? " 数据类型存在错误，请检查红色标记记录 " + place : " 检测成功，未发现错误。");
         EXPECT_EQ(handler.tips.size(), c.colour == Red ? 1 : 0);
     }
 }

@@ -20,6 +20,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
 #include "support/WidgetEvents.h"
+#include "PopupClicks.h"
 #include "support/globals/GlobalsTest.h"
 #include "widgets/CommonDialogs.h"
 
@@ -149,9 +150,10 @@ protected:
     // Clicks "打开Excel", answers the open dialog with the file and the picker with the entry.
     void openWorkbook(const QString &file, int entry, QStringList *offered = nullptr)
     {
-        CommonDialogs::setOpenFileChooser([file](const CommonDialogs::OpenFileRequest &request) {
+        CommonDialogs::setOpenFileChooser([this, file](const CommonDialogs::OpenFileRequest &request) {
             EXPECT_EQ(request.title, "打开Excel文件...");
             EXPECT_EQ(request.filters, QStringList{"Excel 文件 (*.xls *.xlsx)"});
+            startedFrom = request.fileName;
             return CommonDialogs::FileChoice{file, 1};
         });
         if (entry != -2)
@@ -198,6 +200,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<Frm_DataInput> window;
+    QString startedFrom; // the file name the last open dialog was shown with
 
     // Import: the goods ledger's table in the test database, with its names unique, and its rows.
     void createGoodsTable()

@@ -85,7 +85,7 @@ TEST_P(DataInputImportTest, APersonImportsASheetAfterCorrectingACell)
 
     TestMessageHandler handler;
     clickCheck();
-    EXPECT_EQ(newestMessage(), " 数据类型存在错误，请检查红色标记记录 ");
+    EXPECT_EQ(newestMessage(), " 数据类型存在错误，请检查红色标记记录 \r\n行号 [3] 列 [B] 栏目 [数量]");
     EXPECT_EQ(backColor(2, 3), Frm_DataInput::BadCellColor);
     EXPECT_EQ(backColor(2, 2), Frm_DataInput::GoodCellColor);
 
@@ -172,16 +172,19 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         QVariantList row3;
         QVariantList row4;
         int failedRow;
-        QString place; // where the error block's entry names the cell
+        QString place; // where the error block's entry names the cell, after its reason
+        QString reason; // what the message and the log say of a value that cannot be stored
         QVariantList header{"名称", "数量", "单价"};
     };
     const Case cases[] = {
-        {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]\r\n"},
-        {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
-        {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]\r\n"},
+        {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]",
+         "[many]不是数字"},
+        // the database's refusals: its own words are in the log
+        {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]", {}},
+        {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]", {}},
         // the database numbers it; row 2 leaves it empty
-        {"a value for the autonumber column", {"梨", "1", "1", 7}, {"桃", "2", "1"}, 3, " 列 [D] 栏目 [序号]\r\n",
-         {"名称", "数量", "单价", "序号"}},
+        {"a value for the autonumber column", {"梨", "1", "1", 7}, {"桃", "2", "1"}, 3, " 列 [D] 栏目 [序号]",
+         "该栏目由数据库自动编号，不能导入", {"名称", "数量", "单价", "序号"}},
     };
     createGoodsTable();
     exec("INSERT INTO TGoods (MC) VALUES ('旧')");
@@ -197,11 +200,13 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         clickImport();
 
         EXPECT_EQ(goodsRows(), QStringList{"旧||||"});
-        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[1]条。");
+        // the message names the row, the cell and, for a value that cannot be stored, why
+        EXPECT_EQ(newestMessage(), QStringLiteral("导入数据[0]条，出错数据[1]条。\r\n行号 [%1]").arg(c.failedRow) +
+                                       c.place + (c.reason.isEmpty() ? QString() : " " + c.reason));
         const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
         const qsizetype entry = log.indexOf(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.failedRow));
         ASSERT_GE(entry, 0) << log.toStdString();
-        EXPECT_GT(log.indexOf(c.place, entry), entry) << log.toStdString();
+        EXPECT_GT(log.indexOf(c.reason + c.place + "\r\n", entry), entry) << log.toStdString();
         EXPECT_TRUE(log.endsWith("\r\n#|\r\n\r\n")) << log.toStdString();
         ASSERT_EQ(MessageBoxService::requests().size(), 2);
         const MessageBoxService::Request question = MessageBoxService::requests().last();
@@ -307,7 +312,7 @@ TEST_P(DataInputImportTest, AFailureOfTheLedgerItselfFailsEveryFilledRow)
         MessageBoxService::queueAnswer(MessageBoxService::IdNo);
         clickImport();
 
-        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[2]条。");
+        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[2]条。\r\n行号 [2]\r\n行号 [4]");
         // each filled row carries the error, newest first
         const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
         const QRegularExpression entry(QStringLiteral("\\[插入数据错误\\]: 行号 \\[(\\d+)\\]\r\n([^\r\n]+)\r\n"));
@@ -390,13 +395,40 @@ TEST_P(DataInputImportTest, LongSheetsLandInSheetOrderAndALateRefusedRowIsNamed)
             continue;
         }
         EXPECT_EQ(goodsRows(), QStringList());
-        EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[1]条。");
+        EXPECT_EQ(newestMessage(), QStringLiteral("导入数据[0]条，出错数据[1]条。\r\n行号 [%1] 列 [A] 栏目 [名称]")
+                                       .arg(c.refusedRow));
         const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
         EXPECT_TRUE(log.contains(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.refusedRow))) << log.toStdString();
         EXPECT_EQ(backColor(2, c.refusedRow), Failed);
         EXPECT_NE(backColor(2, c.refusedRow - 1), Failed);
         EXPECT_EQ(excelSheet().maxRows(), 1201);
     }
+}
+
+// In a long sheet the check and the import name the first bad cells and rows, in row order, and
+// how many there are.
+TEST_P(DataInputImportTest, TheFirstBadCellsAndRowsAreNamed)
+{
+    createGoodsTable();
+    QList<QVariantList> rows{{"名称", "数量"}};
+    for (int row = 2; row <= 14; ++row)
+        rows << QVariantList{row == 3 ? QVariant() : QVariant(QStringLiteral("货%1").arg(row)), "x"};
+    loadRows(rows);
+    TestMessageHandler handler;
+    clickCheck();
+    // the required name of row 3 comes between the numbers of rows 2 and 3
+    QString cells = " 数据类型存在错误，请检查红色标记记录 \r\n行号 [2] 列 [B] 栏目 [数量]\r\n行号 [3] 列 [A] 栏目 [名称]";
+    for (int row = 3; row <= 10; ++row)
+        cells += QStringLiteral("\r\n行号 [%1] 列 [B] 栏目 [数量]").arg(row);
+    EXPECT_EQ(newestMessage(), cells + "\r\n……共14处");
+
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    clickImport();
+    QString failed = "导入数据[0]条，出错数据[13]条。";
+    for (int row = 2; row <= 11; ++row)
+        failed += QStringLiteral("\r\n行号 [%1] 列 [B] 栏目 [数量] [x]不是数字").arg(row);
+    EXPECT_EQ(newestMessage(), failed + "\r\n……共13行");
+    EXPECT_TRUE(goodsRows().isEmpty());
 }
 
 TEST_P(DataInputImportTest, SheetsOfMoreThan32767RowsImport)

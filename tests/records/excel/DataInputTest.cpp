@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QRegularExpression>
 
 namespace {
@@ -125,6 +126,7 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
     QStringList offered;
     openWorkbook(at(QStringLiteral("two.xlsx")), 2, &offered);
     EXPECT_EQ(offered, (QStringList{"", "First", "Second"}));
+    EXPECT_EQ(startedFrom, QString());
     EXPECT_EQ(excelSheet().maxRows(), 3);
     EXPECT_EQ(excelSheet().maxCols(), 3);
     EXPECT_EQ(excelSheet().text(2, 2), "12.5");
@@ -136,9 +138,11 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
     EXPECT_FALSE(window->QvBut_Excel->UseGreyscale());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // the picker closed without a choice keeps what the sheet held, trimmed to its data
+    // the picker closed without a choice keeps what the sheet held, trimmed to its data; the
+    // dialog starts from the workbook opened last
     excelSheet().setMaxRows(50);
     openWorkbook(at(QStringLiteral("two.xlsx")), -1);
+    EXPECT_EQ(startedFrom, at(QStringLiteral("two.xlsx")));
     EXPECT_EQ(excelSheet().maxRows(), 3);
     EXPECT_EQ(excelSheet().text(1, 2), "b");
 
@@ -162,6 +166,37 @@ TEST_P(DataInputTest, OpeningAWorkbookLoadsTheChosenSheet)
     window->show();
     EXPECT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_EQ(window->ImgCom_Table->currentIndex(), -1);
+}
+
+// The ledger list drops down under its box, so that the closed box shows only the ledger chosen;
+// a click elsewhere closes the list and leaves the choice as it was.
+TEST_P(DataInputTest, TheLedgerListOpensUnderItsBoxAndAClickElsewhereChoosesNothing)
+{
+    addLedger(QStringLiteral("TFlag"), QStringLiteral("标记"), {{"MC", "名称", -2}, {"YF", "已付", -7}});
+    openWindow();
+    QComboBox *ledgers = window->ImgCom_Table;
+    for (const QString &chosen : {QString(), QStringLiteral("标记")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        if (!chosen.isEmpty()) {
+            ASSERT_TRUE(chooseComboText(ledgers, chosen));
+        }
+        ASSERT_TRUE(openComboList(ledgers));
+        QWidget *list = ledgers->view()->window();
+        const QRect box(ledgers->mapToGlobal(QPoint(0, 0)), ledgers->size());
+        const QRect dropped(list->mapToGlobal(QPoint(0, 0)), list->size());
+        // the list's frame may share the box's bottom line
+        EXPECT_GE(dropped.top(), box.bottom());
+        ASSERT_TRUE(clickOutsidePopup(window->Label2));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(ledgers->currentText(), chosen);
+        EXPECT_EQ(ledgers->currentIndex(), ledgers->findText(chosen));
+        // the example sheet is that of the ledger chosen, if any
+        EXPECT_EQ(window->fpSp_exmple->sheet()->lastDataCol(), chosen.isEmpty() ? 0 : 2);
+    }
+    // the list closed, the window takes the next click
+    EXPECT_TRUE(clickWidget(window->QvBut_Exmple));
+    EXPECT_TRUE(window->fpSp_exmple->isVisible());
 }
 
 TEST_P(DataInputTest, AFileThatIsNoWorkbookIsRefusedWithoutThePicker)

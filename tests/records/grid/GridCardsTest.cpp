@@ -230,6 +230,68 @@ TEST_P(GridCardsTest, TheDrillDownFindsTheGroupsRecords)
     }
 }
 
+// From a card's records, 分类界面切换 brings back every card, not the opened card alone; a condition
+// the window had before the card stays.
+TEST_P(GridCardsTest, BackFromACardsRecordsEveryCardShowsAgain)
+{
+    for (const char *name : {"a", "b", "c"})
+        exec(QStringLiteral("INSERT INTO USE1 (MC, SL) VALUES ('%1', 1)").arg(QString::fromUtf8(name)));
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('a', 2)");
+    Frm_Grid *window = groupedWindow("MC");
+    RecordWindowClicks::showWithBars(window);
+    ASSERT_EQ(pictureCells(window).size(), 3);
+    const spread::SheetPos card = pictureOf(window, "a");
+    RecordWindowClicks::clickGridCell(window, card.col, card.row);
+    window->waitForCount();
+    ASSERT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeBrowse);
+    ASSERT_EQ(sheetOf(window)->maxRows(), 2);
+
+    ASSERT_TRUE(RecordWindowClicks::runCommand(window, 141));
+    EXPECT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeGrouped);
+    EXPECT_EQ(pictureCells(window).size(), 3);
+
+    // A condition of the window's own (a filter) is no card's: it stays.
+    window->FormConfig()->InputWhere = "USE1.SL = 1";
+    ASSERT_TRUE(RecordWindowClicks::runCommand(window, 141));
+    ASSERT_TRUE(RecordWindowClicks::runCommand(window, 141));
+    EXPECT_EQ(window->FormConfig()->InputWhere, "USE1.SL = 1");
+}
+
+// A card's records show on a grid as the window shows its records: headers, grid lines and cells
+// without the cards' colours, outlines and pictures.
+TEST_P(GridCardsTest, ACardsRecordsShowWithoutTheCardsLook)
+{
+    for (const char *name : {"a", "b"})
+        exec(QStringLiteral("INSERT INTO USE1 (MC, SL) VALUES ('%1', 1)").arg(QString::fromUtf8(name)));
+    exec("INSERT INTO USE1 (MC, SL) VALUES ('a', 2)");
+    Frm_Grid *plain = openLedger();
+    const spread::SheetSettings usual = sheetOf(plain)->settings();
+    const QColor usualBack = sheetOf(plain)->backColor(colOf(plain, "MC"), 1);
+
+    Frm_Grid *window = groupedWindow("MC");
+    RecordWindowClicks::showWithBars(window);
+    const spread::SheetPos card = pictureOf(window, "a");
+    RecordWindowClicks::clickGridCell(window, card.col, card.row);
+    window->waitForCount();
+    ASSERT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeBrowse);
+    const SheetModel *sheet = sheetOf(window);
+    ASSERT_EQ(sheet->maxRows(), 2);
+    EXPECT_TRUE(sheet->settings().colHeadersShown);
+    EXPECT_EQ(sheet->settings().rowHeadersShown, usual.rowHeadersShown);
+    EXPECT_EQ(sheet->settings().gridShown, usual.gridShown);
+    EXPECT_EQ(sheet->text(colOf(window, "MC"), 0), "名称");
+    for (int row = 1; row <= sheet->maxRows(); ++row) {
+        for (int col = 1; col <= sheet->maxCols(); ++col) {
+            if (sheet->isColHidden(col))
+                continue;
+            EXPECT_EQ(sheet->backColor(col, row), usualBack) << col << "," << row;
+            if (col != colOf(window, "TP")) // the ledger's own picture column
+                EXPECT_NE(sheet->cellType(col, row), spread::CellType::Picture) << col << "," << row;
+        }
+    }
+    EXPECT_EQ(sheet->text(colOf(window, "MC"), 1), "a");
+}
+
 TEST_P(GridCardsTest, ANumberGroupWithoutValueFindsItsNulls)
 {
     exec("INSERT INTO USE1 (MC, SL) VALUES ('甲', NULL)");

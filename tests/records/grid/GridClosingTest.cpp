@@ -1,13 +1,17 @@
 // Closing a record window: the column widths, order, index-tree field, font, filter dates, layout
-// value and print settings it stores, the one question it asks, and that it runs once.
+// value and print settings it stores, the question about the column order, and that it runs once;
+// and what becomes of unsaved record changes when the window closes or reads its records again.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowButtons.h"
 #include "RecordWindowTest.h"
 #include "RecordingUser.h"
 
 #include "base/Globals.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
+#include "db/buildsysTable_Cls.h"
 #include "ledger/VMFieldCol.h"
 #include "ledger/VMFieldDriveCol_cls.h"
 #include "platform/msgbox/MessageBoxService.h"
@@ -74,6 +78,62 @@ protected:
     }
 
     static QString keyOf(Frm_Grid *window) { return window->FormConfig()->KeyStr; }
+
+    // The cells typed into look up their column's input settings.
+    void buildFieldSettings()
+    {
+        ASSERT_TRUE(gDBBase->BuildTable->BuidTable_SysFieldProList());
+        ASSERT_TRUE(gDBBase->BuildTable->UpdateTable_TSysFieldProList());
+    }
+
+    // A read window owned by the test, shown with the designer's buttons, in the edit view.
+    OrderRecordingWindow *editedWindow()
+    {
+        OrderRecordingWindow *window = boundWindow();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        RecordWindowButtons::storeButtons(window, conn);
+        EXPECT_TRUE(clickWidget(window->QvBut_Edit));
+        return window;
+    }
+
+    // What a person leaves unsaved: the second record's name changed, and a new row with a name.
+    static void typeChanges(Frm_Grid *window)
+    {
+        spread::SheetView *grid = window->fpSpd_Grid;
+        const int name = colOf(window, "MC");
+        ASSERT_TRUE(typeIntoCell(grid, 2 - 1, name - 1, "改过"));
+        ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, "增加行"));
+        ASSERT_EQ(grid->activeRow(), 3);
+        ASSERT_TRUE(typeIntoCell(grid, 3 - 1, name - 1, "新的", false));
+    }
+
+    // Two stored records, and a window on them holding the changes above, nothing asked yet.
+    OrderRecordingWindow *windowWithChanges()
+    {
+        exec("DELETE FROM USE1");
+        insertRows(2);
+        OrderRecordingWindow *window = editedWindow();
+        typeChanges(window);
+        MessageBoxService::clear();
+        return window;
+    }
+
+    QStringList storedNames()
+    {
+        QStringList names;
+        for (ado::RecordsetPtr rs = open("SELECT MC FROM USE1 ORDER BY ID_XH", ado::adLockReadOnly); !rs->Eof();
+             rs->MoveNext())
+            names << rs->Field(0).Value().toString();
+        return names;
+    }
+
+    static QStringList prompts()
+    {
+        QStringList texts;
+        for (const MessageBoxService::Request &request : MessageBoxService::requests())
+            texts << request.prompt;
+        return texts;
+    }
 
     QVariant storedIndexField() { return scalar("SELECT MAX(SIndexField) FROM TSysDBSelect WHERE SType='9'"); }
 
@@ -325,6 +385,111 @@ TEST_P(GridClosingTest, ClosingItsTabRunsTheClosingAndReleasesTheWindow)
     EXPECT_TRUE(who.settings.contains("UIFRM|" + key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+const QString kUnsavedQuestion = QStringLiteral(
+    "修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，返回继续修改请点击【取消】");
+const QString kOrderQuestion = QStringLiteral("栏目的顺序被改变,以后是否使用现在的栏目顺序?");
+
+// Closing the window (its title bar's close button) with a changed record and a new one, the cell
+// of the new one still being typed in: 是 saves both and closes, 否 drops both and closes, 取消 keeps
+// the window open with both (the close refused), and they can still be saved. The supervisor who
+// moved columns is asked about their order after the changes, and only when the window closes.
+TEST_P(GridClosingTest, UnsavedChangesAreAskedAboutWhenTheWindowCloses)
+{
+    const struct
+    {
+        const char *name;
+        int answer;
+        bool closed;
+        QStringList stored;
+    } cases[] = {
+        {"是", MessageBoxService::IdYes, true, {"名称1", "改过", "新的"}},
+        {"否", MessageBoxService::IdNo, true, {"名称1", "名称2"}},
+        {"取消", MessageBoxService::IdCancel, false, {"名称1", "名称2"}},
+    };
+    buildFieldSettings();
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM USE1");
+        insertRows(2);
+        OrderRecordingWindow *window = editedWindow();
+        typeChanges(window);
+        FrmGridTestAccess::events(window).ColumnsMoved = true;
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+        if (c.closed)
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo); // the column order
+
+        EXPECT_EQ(RecordWindowButtons::closeFromTitleBar(window), c.closed);
+
+        QStringList asked{kUnsavedQuestion};
+        if (c.closed)
+            asked << kOrderQuestion;
+        EXPECT_EQ(prompts(), asked);
+        const MessageBoxService::Request question = MessageBoxService::requests().first();
+        EXPECT_EQ(question.buttons(), 3);
+        EXPECT_EQ(question.icon(), 32);
+        EXPECT_EQ(window->isVisible(), !c.closed);
+        EXPECT_EQ(storedNames(), c.stored);
+        if (c.closed)
+            continue;
+        // Still there to be seen and saved.
+        const int name = colOf(window, "MC");
+        EXPECT_EQ(window->fpSpd_Grid->sheet()->text(name, 2), "改过");
+        EXPECT_EQ(window->fpSpd_Grid->sheet()->text(name, 3), "新的");
+        EXPECT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeEdit);
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, "保存"));
+        EXPECT_EQ(storedNames(), (QStringList{"名称1", "改过", "新的"}));
+        EXPECT_EQ(window->QvCopt->text(), "物品[3]");
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        EXPECT_TRUE(RecordWindowButtons::closeFromTitleBar(window)) << "nothing left to ask about";
+        EXPECT_EQ(prompts().last(), kOrderQuestion);
+    }
+}
+
+// 刷新 with a changed record and a new one: 是 saves them and reads the records again, 否 reads them
+// again without the changes, 取消 reads nothing and keeps them, in the edit view.
+TEST_P(GridClosingTest, RefreshAsksAboutUnsavedChangesBeforeReadingAgain)
+{
+    const struct
+    {
+        const char *name;
+        int answer;
+        QStringList stored;
+        QStringList shown; // the names on the grid afterwards
+        qint32 mode;
+    } cases[] = {
+        {"是", MessageBoxService::IdYes, {"名称1", "改过", "新的"}, {"名称1", "改过", "新的"}, FunForm_cls::ViewModeBrowse},
+        {"否", MessageBoxService::IdNo, {"名称1", "名称2"}, {"名称1", "名称2"}, FunForm_cls::ViewModeBrowse},
+        {"取消", MessageBoxService::IdCancel, {"名称1", "名称2"}, {"名称1", "改过", "新的"}, FunForm_cls::ViewModeEdit},
+    };
+    buildFieldSettings();
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrderRecordingWindow *window = windowWithChanges();
+        MessageBoxService::queueAnswer(c.answer);
+
+        ASSERT_TRUE(RecordWindowClicks::runCommand(window, 53));
+        window->waitForCount();
+
+        EXPECT_EQ(prompts(), QStringList{kUnsavedQuestion});
+        EXPECT_EQ(storedNames(), c.stored);
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        QStringList shown;
+        for (int row = 1; row <= sheet->maxRows(); ++row)
+            shown << sheet->text(colOf(window, "MC"), row);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(window->FormConfig()->ViewMode, c.mode);
+        // The heading counts the records stored.
+        EXPECT_EQ(window->QvCopt->text(), QStringLiteral("物品[%1]").arg(c.stored.size()));
+        window->hide();
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridClosingTest);

@@ -2,6 +2,7 @@
 // select view, double clicks and the record editor, the current record and the group cards.
 
 #include "FrmGridTestAccess.h"
+#include "RecordingUser.h"
 #include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
 
@@ -15,6 +16,7 @@
 #include "widgets/SharedPictures.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QScopeGuard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QTimer>
@@ -350,6 +352,11 @@ TEST_P(GridEventsTest, DoubleClicksOpenTheEditorOrRunTheWindowsCommand)
 
 TEST_P(GridEventsTest, TheRecordEditorIsMadeOnceAndSetUpByState)
 {
+    // Its store button follows the user's rights: the supervisor's allow everything.
+    RecordingUser supervisor(true, 9);
+    CUser_cls *before = gCurrUser;
+    gCurrUser = &supervisor;
+    const auto signOut = qScopeGuard([before] { gCurrUser = before; });
     Frm_Grid *window = shownLedger(3);
     window->fpSpd_Grid->setActiveCell(2, 2);
 

@@ -205,6 +205,34 @@ TEST_P(GridFindReplaceTest, ReplaceWritesLedgerDataSetAndGrid)
     }
 }
 
+// A Find, then a Replace: the cell the Find selected is replaced, not the next match; a Replace
+// with the selected cell holding no match replaces the next one.
+TEST_P(GridFindReplaceTest, AReplaceAfterAFindReplacesTheFoundCell)
+{
+    const struct
+    {
+        const char *name;
+        bool inNameColumn;
+        QStringList after;
+    } cases[] = {
+        {"in the name column", true, {"x", "z", "abc"}},
+        {"over the whole grid", false, {"x", "z", "abc"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frm_Grid *window = windowOn({"x", "abc", "abc"});
+        const int index = c.inNameColumn ? colOf(window, "MC") : 0;
+        ASSERT_TRUE(window->FindWord("abc", index));
+        EXPECT_EQ(active(window), (Cell{colOf(window, "MC"), 2}));
+        EXPECT_TRUE(window->ReplaceWord("abc", "z", index));
+        EXPECT_EQ(storedNames(), c.after);
+        EXPECT_EQ(gridNames(window), c.after);
+        // Nothing to replace in the selected cell any more: the next match.
+        EXPECT_TRUE(window->ReplaceWord("abc", "z", index));
+        EXPECT_EQ(storedNames(), QStringList({"x", "z", "z"}));
+    }
+}
+
 TEST_P(GridFindReplaceTest, ACellThatMayNotBeWrittenStopsTheReplacement)
 {
     struct Case

@@ -2,7 +2,9 @@
 // grid's cells and the mode buttons, and the question about a pending change, on both engines.
 
 #include "FrmGridTestAccess.h"
+#include "RecordWindowClicks.h"
 #include "RecordWindowTest.h"
+#include "RecordingUser.h"
 
 #include "controls/QvButton.h"
 #include "platform/msgbox/MessageBoxService.h"
@@ -11,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -241,6 +245,63 @@ TEST_P(GridModesTest, BrowseAsksAboutAPendingChange)
         EXPECT_EQ(grid->activeCol(), 2);
         // Nothing reached the database either way.
         EXPECT_EQ(scalar("SELECT Count(*) FROM USE1 WHERE MC = '改过'").toInt(), 0);
+    }
+}
+
+// A person types a name into the grid and clicks the browse button: asked whatever became of the
+// typing (the cell still open, taken with Enter, which moves on to the next row, or left for another
+// row by a click). Yes gives the record and its row the stored name back; No keeps the typed name in
+// the edit view. Nothing reaches the database.
+TEST_P(GridModesTest, BrowseAsksAboutANameTypedIntoTheGridWhereverTheCursorWent)
+{
+    enum class Then { CellOpen, Enter, OtherRowClicked };
+    struct Case
+    {
+        const char *name;
+        Then then;
+        int answer;
+    };
+    const QList<Case> cases = {
+        {"cell open, Yes", Then::CellOpen, MessageBoxService::IdYes},
+        {"cell open, No", Then::CellOpen, MessageBoxService::IdNo},
+        {"Enter, Yes", Then::Enter, MessageBoxService::IdYes},
+        {"Enter, No", Then::Enter, MessageBoxService::IdNo},
+        {"other row clicked, Yes", Then::OtherRowClicked, MessageBoxService::IdYes},
+        {"other row clicked, No", Then::OtherRowClicked, MessageBoxService::IdNo},
+    };
+    RecordingUser editor(false, 2);
+    gCurrUser = &editor;
+    const auto signOut = qScopeGuard([this] { gCurrUser = &user; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frm_Grid *window = openLedger();
+        spread::SheetView *grid = window->fpSpd_Grid;
+        const int name = colOf(window, "MC");
+        RecordWindowClicks::showGrid(window);
+        ASSERT_TRUE(clickWidget(window->QvBut_Edit));
+        ASSERT_EQ(window->FormConfig()->ViewMode, Edit);
+
+        ASSERT_TRUE(typeIntoCell(grid, 2 - 1, name - 1, "改过", c.then != Then::CellOpen));
+        if (c.then == Then::OtherRowClicked) {
+            ASSERT_TRUE(RecordWindowClicks::clickGridCell(window, name, 3));
+        }
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+
+        ASSERT_TRUE(clickWidget(window->QvBut_View));
+
+        const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked.first().prompt, "内容被修改是否【取消】保存？ ");
+        const bool yes = c.answer == MessageBoxService::IdYes;
+        EXPECT_EQ(window->FormConfig()->ViewMode, yes ? Browse : Edit);
+        EXPECT_EQ(grid->sheet()->text(name, 2), yes ? "名称2" : "改过");
+        const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+        ASSERT_TRUE(grid->showRowRecord(2));
+        EXPECT_EQ(data->Field("MC").Value().toString(), yes ? "名称2" : "改过");
+        EXPECT_EQ(bool(data->Status() & ado::adRecModified), !yes);
+        EXPECT_EQ(scalar("SELECT Count(*) FROM USE1 WHERE MC = '改过'").toInt(), 0);
+        window->hide();
     }
 }
 

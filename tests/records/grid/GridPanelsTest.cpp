@@ -439,6 +439,36 @@ TEST_P(GridPanelsTest, DraggingTheSplitterSizesTheIndexPanel)
     }
 }
 
+// However narrow the window, the full row of function buttons leaves the view buttons where a
+// person can click them, and every function button too; with room enough the view buttons stand
+// beside the caption.
+TEST_P(GridPanelsTest, TheViewButtonsAndTheFunctionButtonsAreAllReachable)
+{
+    insertRows(2);
+    gCurrUser = &user;
+    for (const int width : {700, 800, 1400}) {
+        SCOPED_TRACE(width);
+        Frm_Grid *window = openLedger();
+        RecordWindowClicks::showWithBars(window);
+        window->resize(width, 600);
+        QCoreApplication::processEvents();
+        int functions = 0;
+        for (QvButton *button : window->QvBut_Option) {
+            if (button->isHidden())
+                continue;
+            ++functions;
+            EXPECT_EQ(whyUnreachable(button, button->rect().center()), QString()) << button->toolTip().toStdString();
+        }
+        EXPECT_GE(functions, 10);
+
+        for (QvButton *button : {window->QvBut_View, window->QvBut_Edit, window->QvBut_Seling})
+            EXPECT_EQ(whyUnreachable(button, button->rect().center()), QString()) << button->toolTip().toStdString();
+        if (width == 1400)
+            EXPECT_NEAR(twipsOf(window->Picture1->x()), 600 + 3000 + 200, OneRounding);
+        window->hide();
+    }
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(GridPanelsTest);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "FrmGridTestAccess.h"
 #include "RecordWindowMessagesTest.h"
+#include "RecordingUser.h"
 
 #include "base/Globals.h"
 #include "db/SQLAction_Cls.h"
@@ -307,12 +308,18 @@ TEST_P(GridScriptActionsTest, AStatementRunsOnceAndTheGridKeepsItsValuesUntilARe
 
 TEST_P(GridScriptActionsTest, AddRowAppendsARowInEditMode)
 {
+    RecordingUser editor(false, 2);
+    gCurrUser = &editor;
+    const auto signOut = qScopeGuard([this] { gCurrUser = &user; });
     ActionsWindow *window = openActionsWindow(2);
     const int lastRow = window->fpSpd_Grid->sheet()->lastDataRow();
     window->ActionOrder("KeyVyrAddRow", "", "");
     EXPECT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeEdit);
     EXPECT_EQ(window->fpSpd_Grid->activeRow(), lastRow + 1);
-    EXPECT_EQ(window->FormConfig()->DataSet->EditMode(), ado::adEditAdd);
+    // The new record stands on the new row, pending until the window saves.
+    const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+    EXPECT_EQ(data->RecordCount(), lastRow + 1);
+    EXPECT_TRUE(data->Status() & ado::adRecNew);
 }
 
 TEST_P(GridScriptActionsTest, AStoredFileOpensFromTheCurrentRecord)

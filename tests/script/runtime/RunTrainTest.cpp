@@ -72,7 +72,12 @@ public:
     {
         calls << HostCall{"SetFieldsValue", {name, value}};
     }
-    Q_INVOKABLE void GDAddNewRow() { calls << HostCall{"GDAddNewRow", {}}; }
+    Q_INVOKABLE bool GDAddNewRow()
+    {
+        calls << HostCall{"GDAddNewRow", {}};
+        return addsRows;
+    }
+    bool addsRows = true; // false: the window refuses the new row (a user who may only view)
     Q_INVOKABLE bool ShowCurrData()
     {
         const int row = static_cast<spread::SheetView *>(grid)->activeRow();
@@ -661,6 +666,13 @@ TEST_P(RunTrainTest, AddRowAndCopyFillsTheNewRowFromTheLastRecord)
     run(emptyRoot, block + "-R-", &empty, {{"RESET_K", none}});
     EXPECT_EQ(empty.calls, (QList<HostCall>{{"GDAddNewRow", {}}}));
     EXPECT_EQ(noticeTexts(), QStringList{"数据填充失败，数据集中没有相关记录！"});
+
+    // A window that refuses the new row gets no values: they would go into its current record.
+    TrainHost refusing;
+    refusing.addsRows = false;
+    Order_cls refusedRoot;
+    run(refusedRoot, block + "-R-", &refusing, {{"RESET_K", numbers(3)}});
+    EXPECT_EQ(refusing.calls, (QList<HostCall>{{"GDAddNewRow", {}}}));
 
     // Without a host nothing is done.
     Order_cls hostless;

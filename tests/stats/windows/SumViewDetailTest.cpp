@@ -98,4 +98,40 @@ TEST_P(SumViewTest, DetailRowsFollowTheActiveCell)
     view.close();
 }
 
+TEST_P(SumViewTest, TheCellRightClickedIsTheOneDetailed)
+{
+    addSales();
+    const auto statistic = salesStatistic("USE1.LB", "USE1.MC", "USE1.SL");
+    Frm_SumView view;
+    ASSERT_TRUE(view.SetConfig(statistic));
+    view.show();
+    clickWidget(view.QvBut_Option[0]);
+    spread::SheetModel &sheet = *view.fpSpd_grid->sheet();
+    // Another cell is active; the menu comes up on the cell right-clicked, and details that one.
+    clickItem(view.fpSpd_grid, cellItem(view, sumColumnOf(sheet, "x"), sumRowOf(sheet, "a")));
+    const struct
+    {
+        const char *group;
+        const char *header; // null: the group column
+        QString where;
+        int rows;
+    } cases[] = {
+        {"b", "O'Brien", "(USE1.LB ='b') AnD (USE1.MC ='O''Brien') ", 1},
+        {"a", "y", "(USE1.LB ='a') AnD (USE1.MC ='y') ", 1},
+        {"b", nullptr, "(USE1.LB ='b') ", 3},
+    };
+    for (const auto &c : cases) {
+        const int row = sumRowOf(sheet, c.group);
+        const int col = c.header ? sumColumnOf(sheet, c.header) : 1;
+        ASSERT_GT(row, 0) << c.group;
+        ASSERT_GT(col, 0) << c.group;
+        SumViewDetailStandIn::given.clear();
+        chooseGridCommand(view, "显示明细", col, row);
+        ASSERT_EQ(SumViewDetailStandIn::given.size(), 1) << c.group;
+        EXPECT_EQ(SumViewDetailStandIn::given.first()->SqlWhere, c.where);
+        EXPECT_EQ(detailRows(SumViewDetailStandIn::given.first()), c.rows) << c.where.toStdString();
+    }
+    view.close();
+}
+
 } // namespace
