@@ -25,6 +25,8 @@
 #include "shell/frmLogin.h"
 #include "services/MailServer.h"
 #include "stats/AnlySumData.h"
+#include "platform/spread/SheetPrinterTarget.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/GridPrintSettings.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SharedPictures.h"
@@ -137,6 +139,8 @@ void CreateGlobals()
     });
     // Reports read their queries over the program's connection.
     PublicFunction_Bas::InstallReportDataSource();
+    // A print that no printer can take asks for its PDF file through the program's save dialog.
+    spread::setPdfFileAsker(CommonDialogs::choosePdfFile);
     // The message table comes first: the field-type names need it, and it needs nothing.
     g_msgTxt = std::make_unique<Msg_Txt_Cls>();
     gMsgTxt = g_msgTxt.get();

@@ -94,6 +94,15 @@ SaveFileChooser setSaveFileChooser(SaveFileChooser chooser)
     return std::exchange(saveFileChooser(), std::move(chooser));
 }
 
+QString choosePdfFile(QWidget *owner)
+{
+    SaveFileRequest request;
+    request.owner = owner;
+    request.title = QStringLiteral("打印到文件(PDF)");
+    request.filters = {QStringLiteral("PDF 文件 (*.pdf)")};
+    return chooseSaveFile(request).fileName;
+}
+
 std::optional<QFont> chooseFont(QWidget *owner, const QFont &initial)
 {
     if (fontChooser())

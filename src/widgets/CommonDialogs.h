@@ -41,6 +41,9 @@ using SaveFileChooser = std::function<FileChoice(const SaveFileRequest &request)
 FileChoice chooseSaveFile(const SaveFileRequest &request);
 // Installs the chooser (null: the file dialog) and returns the one installed before.
 SaveFileChooser setSaveFileChooser(SaveFileChooser chooser);
+// Asks for the PDF file a print goes to when no printer can take it, through chooseSaveFile; an
+// empty name when cancelled.
+QString choosePdfFile(QWidget *owner);
 
 // What an open dialog is shown with; filters and indexes as for saving.
 struct OpenFileRequest

@@ -5,8 +5,10 @@
 #include "core/Twips.h"
 #include "platform/spread/SheetPageView.h"
 #include "platform/spread/SheetPrinter.h"
+#include "platform/spread/SheetPrinterTarget.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/CommandTile.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/GridPrintSettings.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowHelpers.h"
@@ -290,15 +292,7 @@ void Frm_GridPrint::ActionByID(qint32 id)
         break;
     }
     case 109:
-        if (m_grid) {
-            spread::SheetPrinter printer(m_grid->sheet(), PublicFunction_Bas::GridPrintOptions(*m_grid));
-            printer.setActiveCell(std::max(m_grid->activeCol(), 1), std::max(m_grid->activeRow(), 1));
-            // A printer that refuses the pages must not pass for a print done.
-            if (!printer.print(&PublicFunction_Bas::GridPrinter(*m_grid)))
-                PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"),
-                                                          QStringLiteral("表格未能打印。")),
-                                             QStringLiteral("Frm_GridPrint.ActionByID"), 1);
-        }
+        PrintGrid();
         break;
     case 107:
         reject();
@@ -306,6 +300,32 @@ void Frm_GridPrint::ActionByID(qint32 id)
     default:
         break;
     }
+}
+
+void Frm_GridPrint::PrintGrid()
+{
+    if (!m_grid)
+        return;
+    // The grid's printer keeps the choice made in the print settings; the pages go to a fresh copy of
+    // it, so that a printer refusing once leaves that choice free to change.
+    std::unique_ptr<QPrinter> target = spread::printerLike(PublicFunction_Bas::GridPrinter(*m_grid));
+    QString problem;
+    switch (spread::readyToPrint(*target, this, &problem, CommonDialogs::choosePdfFile)) {
+    case spread::PrintTarget::Cancelled:
+        return;
+    case spread::PrintTarget::NoPrinter:
+        PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"), problem),
+                                     QStringLiteral("Frm_GridPrint.ActionByID"), 1);
+        return;
+    case spread::PrintTarget::Ready:
+        break;
+    }
+    spread::SheetPrinter printer(m_grid->sheet(), PublicFunction_Bas::GridPrintOptions(*m_grid));
+    printer.setActiveCell(std::max(m_grid->activeCol(), 1), std::max(m_grid->activeRow(), 1));
+    // A printer that refuses the pages must not pass for a print done.
+    if (!printer.print(target.get()))
+        PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"), QStringLiteral("表格未能打印。")),
+                                     QStringLiteral("Frm_GridPrint.ActionByID"), 1);
 }
 
 void Frm_GridPrint::done(int result)

@@ -74,6 +74,8 @@ private:
     void Form_Load();
     void LinkPreview();
     void SetPageLabel();
+    // Prints the grid on its printer, or on the PDF file chosen when no printer can take it.
+    void PrintGrid();
     QvButton *buttonOf(qint32 id) const;
 
     QPointer<spread::SheetView> m_grid;

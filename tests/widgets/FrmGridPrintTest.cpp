@@ -12,8 +12,11 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetPageView.h"
 #include "platform/spread/SheetView.h"
+#include "support/ModalAnswer.h"
+#include "support/PdfReadBack.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
+#include "widgets/CommonDialogs.h"
 #include "widgets/Frm_GridPrintDlg.h"
 #include "widgets/Frm_GridPrintSetup.h"
 #include "widgets/GridPrintSettings.h"
@@ -23,6 +26,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -306,6 +312,81 @@ TEST_F(FrmGridPrintTest, PrintsTheGridOnItsPrinterAndReportsARefusal)
     click("pPrint");
     ASSERT_EQ(messages.questions.size(), 1);
     EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("表格未能打印。")));
+    GridPrinter(grid).setOutputFileName(QString());
+}
+
+// On a machine with no printer: the first 打印 asks for the PDF file (cancelled: nothing printed and
+// nothing said; a name without suffix gets ".pdf"); the file then chosen in the print dialog of the
+// settings' "打印机" takes every later print without asking. Each file holds the grid's cells.
+TEST_F(FrmGridPrintTest, WithNoPrinterThePrintGoesToThePdfFileChosen)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed on this machine";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<CommonDialogs::SaveFileRequest> asked;
+    QString answer; // cancelled
+    const auto before = CommonDialogs::setSaveFileChooser([&](const CommonDialogs::SaveFileRequest &request) {
+        asked << request;
+        CommonDialogs::FileChoice choice;
+        choice.fileName = answer;
+        choice.filterIndex = 1;
+        return choice;
+    });
+    const auto printedCells = [](const QString &path, int cols, int rows) {
+        const auto back = readPdf(path);
+        if (!back)
+            return QFile::exists(path) && pdfPages(path) > 0; // no reading tools: the pages are there
+        const QString all = back->pageTexts.join(QLatin1Char('\n'));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                if (!all.contains(QStringLiteral("R%1C%2").arg(r).arg(c)))
+                    return false;
+        return true;
+    };
+    TestMessageHandler messages;
+    open(7, 25);
+
+    click("pPrint");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.at(0).filters.join(QString()).contains(QStringLiteral("*.pdf")));
+    EXPECT_TRUE(messages.questions.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    answer = dir.filePath(QStringLiteral("asked"));
+    click("pPrint");
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("asked.pdf"))), 9);
+    EXPECT_TRUE(printedCells(dir.filePath(QStringLiteral("asked.pdf")), 7, 25));
+    EXPECT_TRUE(messages.questions.isEmpty());
+
+    // 设置 ▸ 打印机: the file typed into the print dialog.
+    Frm_GridPrintDlg *settings = Frm_GridPrintDlg::instance();
+    settings->SetSetupObject(&grid, window->fpSpPreview);
+    settings->show();
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    answerModalWhenShown<QPrintDialog>([&](QPrintDialog *print) {
+        auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *buttons = print->findChild<QDialogButtonBox *>();
+        if (!file || !buttons) {
+            ADD_FAILURE() << "the print dialog has no file box or no buttons";
+            print->reject(); // no control to answer with: the test has failed already
+            return;
+        }
+        typeInto(file, chosen);
+        pressKey(file, Qt::Key_End); // leaves any completion list
+        clickWidget(buttons->button(QDialogButtonBox::Ok));
+    });
+    clickWidget(settings->Cmd_Print);
+    EXPECT_FALSE(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+    clickWidget(settings->QvBut_cancel);
+    click("pPrint");
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(pdfPages(chosen), 9);
+    EXPECT_TRUE(printedCells(chosen, 7, 25));
+    EXPECT_TRUE(messages.questions.isEmpty());
+
+    CommonDialogs::setSaveFileChooser(before);
     GridPrinter(grid).setOutputFileName(QString());
 }
 

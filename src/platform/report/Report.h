@@ -95,8 +95,9 @@ public:
     void paintPage(int n, QPainter &painter);
 
     // Prints every page on the installed printer, page after page. The range value is taken for
-    // all pages; with showDialog the print dialog is asked first. False when the printer could not
-    // be started or the dialog was cancelled.
+    // all pages; with showDialog the print dialog is asked first. With no printer installed and no
+    // file chosen in the dialog, a PDF file is asked for (see SheetPrinterTarget.h). False when the
+    // dialog or the file was cancelled, or the printer could not print (said to the person).
     bool print(int range = 3, bool showDialog = false);
     // Shows the pages in a print viewer of its own window.
     void preview(bool modal);

@@ -4,6 +4,9 @@
 
 #include "platform/excel/XlsxWriter.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetPrinterTarget.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QPageLayout>
@@ -29,25 +32,45 @@ bool Report::print(int /*range*/, bool showDialog)
     printer->setFullPage(true);
     printer->setPageLayout(QPageLayout(paper, width > height ? QPageLayout::Landscape : QPageLayout::Portrait,
                                        QMarginsF(0, 0, 0, 0)));
+    QWidget *owner = QApplication::activeModalWidget();
     if (showDialog) {
-        QPrintDialog dialog(printer.get());
+        QPrintDialog dialog(printer.get(), owner);
+        dialog.setObjectName(QStringLiteral("CDlgPrint"));
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
+    // No printer installed and no file chosen: the person names the PDF file, or nothing prints.
+    QString problem;
+    switch (spread::readyToPrint(*printer, owner, &problem)) {
+    case spread::PrintTarget::Cancelled:
+        return false;
+    case spread::PrintTarget::NoPrinter:
+        MessageBoxService::show(problem, 48, m_layout.title);
+        return false;
+    case spread::PrintTarget::Ready:
+        break;
+    }
     const int pages = pageCount();
     QPainter painter;
-    if (!painter.begin(printer.get()))
-        return false;
-    const double scale = printer->resolution() / 72.0;
-    for (int n = 1; n <= pages; ++n) {
-        if (n > 1 && !printer->newPage())
-            return false;
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(n, painter);
-        painter.restore();
+    bool printed = painter.begin(printer.get());
+    if (printed) {
+        const double scale = printer->resolution() / 72.0;
+        for (int n = 1; n <= pages; ++n) {
+            if (n > 1 && !printer->newPage()) {
+                printed = false;
+                break;
+            }
+            painter.save();
+            painter.scale(scale, scale);
+            paintPage(n, painter);
+            painter.restore();
+        }
+        printed = painter.end() && printed;
     }
-    return painter.end();
+    // A print that did not go out is said so, never passed over.
+    if (!printed)
+        MessageBoxService::show(QStringLiteral("报表未能打印。"), 48, m_layout.title);
+    return printed;
 }
 
 void Report::preview(bool modal)

@@ -3,11 +3,13 @@
 
 #include "platform/excel/WorkbookReader.h"
 #include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetPrinterTarget.h"
 
 #include "support/PdfReadBack.h"
 #include "support/db/EngineTest.h"
 
 #include <QImage>
+#include <QPrinterInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -323,6 +325,46 @@ TEST(ReportRenderOutput, PrintedPdfPagesAndTexts)
     EXPECT_TRUE(back->pageTexts.at(2).contains(QStringLiteral("第45行")));
     EXPECT_TRUE(back->pageTexts.at(2).contains(QStringLiteral("2024-02-14")));
     EXPECT_TRUE(back->pageTexts.at(2).contains(QStringLiteral("3/3")));
+}
+
+// With no printer on the machine a direct print asks for the PDF file: cancelled, nothing prints and
+// nothing is said; a name without suffix gets ".pdf"; a file that cannot be written is said, and the
+// print is no success.
+TEST(ReportRenderOutput, WithNoPrinterTheDirectPrintAsksForThePdfFile)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed on this machine";
+    QTemporaryDir dir;
+    int asked = 0;
+    QString answer; // cancelled
+    const auto before = spread::setPdfFileAsker([&](QWidget *) {
+        ++asked;
+        return answer;
+    });
+    MessageBoxService::clear();
+    FedReport fed(45);
+
+    EXPECT_FALSE(fed.report.print(3, false));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+    answer = dir.filePath(QStringLiteral("明细"));
+    EXPECT_TRUE(fed.report.print(3, false));
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    if (const auto back = readPdf(dir.filePath(QStringLiteral("明细.pdf")))) {
+        EXPECT_EQ(back->pages, 3);
+        EXPECT_TRUE(back->pageTexts.join(QString()).contains(QStringLiteral("第45行")));
+    } else {
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("明细.pdf"))));
+    }
+
+    answer = QStringLiteral("/nonexistent-folder/明细.pdf");
+    MessageBoxService::queueAnswer(1);
+    EXPECT_FALSE(fed.report.print(3, false));
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("报表未能打印。"));
+    spread::setPdfFileAsker(before);
+    MessageBoxService::clear();
 }
 
 TEST(ReportRenderOutput, ExcelExportReadsBackTyped)
