@@ -55,12 +55,7 @@ const QList<sweep::AllowedButton> &allowedButtons()
 
 const QList<sweep::KnownFault> &knownFaults()
 {
-    static const QList<sweep::KnownFault> known = {
-        // Saving a design: the state kept for taking the save back reads the cell properties of the
-        // form, and that read closes the program's connection just opened for the save, so the
-        // transaction cannot begin ("The connection cannot be used ...") and nothing is saved.
-        {"Frm_GridDes", "ActionField/QToolButton[2]", "the save's transaction begins on a closed connection"},
-    };
+    static const QList<sweep::KnownFault> known;
     return known;
 }
 

@@ -12,6 +12,7 @@
 #include "core/VbColor.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "forms/UIGridArea.h"
 #include "forms/UIGridSaveState.h"
 #include "forms/UIGrid_Cls.h"
 #include "forms/UIGrids_Cls.h"
@@ -37,6 +38,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -405,8 +407,51 @@ void Frm_GridDes::OpenSheetFile()
     LoadSheetFile();
 }
 
-// A row or column inserted or deleted at the active cell; the cell properties follow their cells,
-// while areas keep the rows and columns they were stored with.
+namespace {
+
+// The span first..last of an area's rows (or columns) after `count` lines were inserted at `at`
+// (count > 0) or deleted from `at` on (count < 0): lines at or past the insertion move on, a span
+// the insertion falls inside grows; a span loses the deleted lines it held and those past them
+// move back. False when every line of the span went.
+bool gridDesShiftSpan(qint32 &first, qint32 &last, qint32 at, qint32 count)
+{
+    if (count > 0) {
+        if (first >= at)
+            first += count;
+        if (last >= at)
+            last += count;
+        return true;
+    }
+    const qint32 gone = -count;
+    const qint32 lastGone = at + gone - 1;
+    first = first > lastGone ? first - gone : (first >= at ? at : first);
+    last = last > lastGone ? last - gone : (last >= at ? at - 1 : last);
+    return first <= last;
+}
+
+// Moves the areas of the list with the inserted or deleted rows (or columns), drops those whose
+// lines all went and files the rest again under the keys of their new rectangles, in their order.
+void gridDesMoveAreas(UIGridAreas &areas, bool rows, qint32 at, qint32 count)
+{
+    std::vector<std::shared_ptr<UIGridArea>> kept;
+    for (const std::shared_ptr<UIGridArea> &area : areas) {
+        const bool stays = rows ? gridDesShiftSpan(area->StarRow_, area->EndRow_, at, count)
+                                : gridDesShiftSpan(area->StarCol_, area->EndCol_, at, count);
+        if (stays)
+            kept.push_back(area);
+    }
+    while (areas.Count() > 0)
+        areas.Remove(areas.Count());
+    for (const std::shared_ptr<UIGridArea> &area : kept) {
+        area->setListKeySuffix(QString());
+        areas.Add(area, area->GetKey());
+    }
+}
+
+} // namespace
+
+// A row or column inserted or deleted at the active cell; the cell properties, the sections and
+// the unlocked areas follow their cells.
 void Frm_GridDes::InsertOrDeleteLine(qint32 id)
 {
     spread::SheetModel *sheet = fpSprCell->sheet();
@@ -434,7 +479,13 @@ void Frm_GridDes::InsertOrDeleteLine(qint32 id)
         EditGrid->DesDelCol(col, 1);
         break;
     }
+    const bool rows = id == 80 || id == 79;
+    const qint32 count = id == 80 || id == 93 ? 1 : -1;
+    gridDesMoveAreas(EditGrid->Areas(), rows, rows ? row : col, count);
+    gridDesMoveAreas(EditGrid->unlockAreas(), rows, rows ? row : col, count);
+    BuildSectionBranch();
     BuildCellProBranch();
+    BuildUnlockBranch();
 }
 
 namespace {
@@ -463,13 +514,15 @@ bool Frm_GridDes::SaveDesign()
     // Asked before anything is written, so that no question waits with the transaction open.
     if (EditGrid->Name_().isEmpty())
         InputEditGridName();
+
+    // The data sets, the form's row with its layout and the cell properties land together, or none
+    // of them; memory then goes back to match, so that the next save writes everything again. The
+    // state is taken before the connection of the save is opened: taking it may read the form's cell
+    // properties, and that read closes the program's connection when it is done.
+    UIGridSaveState before(EditGrid, gUIGrids);
     const ado::ConnectionPtr conn = OpenedProgramConnection();
     if (!conn)
         return false;
-
-    // The data sets, the form's row with its layout and the cell properties land together, or none
-    // of them; memory then goes back to match, so that the next save writes everything again.
-    UIGridSaveState before(EditGrid, gUIGrids);
     QString changes;
     const auto takeBack = [&] {
         before.Restore();

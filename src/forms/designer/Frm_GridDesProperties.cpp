@@ -9,6 +9,7 @@
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/CallByName.h"
+#include "core/CellRefRC.h"
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
@@ -19,6 +20,7 @@
 #include "ledger/TFieldUIProS.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
+#include "platform/spread/SheetModel.h"
 #include "platform/spread/SheetView.h"
 #include "platform/xtp/PropertyGrid.h"
 #include "query/DBRESets_Cls.h"
@@ -31,7 +33,6 @@
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
 
-#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <functional>
@@ -503,8 +504,11 @@ void Frm_GridDes::AskSelectionBoxCell(const QString &areaKey)
         return;
     const QString answer = PublicFunction_Bas::InputText(QStringLiteral("请您输入选择的位置，格式为[R1C4]"),
                                                          QStringLiteral("表格格式录入"), area->EditUpdateAction_);
-    static const QRegularExpression cellPattern(QStringLiteral("\\AR[0-9]C[0-9]\\z"));
-    if (!answer.isEmpty() && cellPattern.match(answer).hasMatch())
+    // "R<row>C<col>" as the entry window reads it, rows and columns of any length, inside the sheet.
+    qint32 row = 0;
+    qint32 col = 0;
+    const spread::SheetModel *sheet = fpSprCell->sheet();
+    if (ParseCellRefRC(answer, &row, &col) && row <= sheet->maxRows() && col <= sheet->maxCols())
         area->EditUpdateAction_ = answer;
 }
 

@@ -393,6 +393,71 @@ TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheCellPropertiesWithThem)
     EXPECT_EQ(names(), before);
 }
 
+TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheSectionsAndUnlockedAreasWithThem)
+{
+    // The stored form: the section R3C1-R5C4, the unlocked area R1C2-R1C2.
+    GridDesCommandsWindow *d = openCommands();
+    const auto areas = [d] {
+        QStringList list;
+        for (const std::shared_ptr<UIGridArea> &area : d->EditGrid->Areas())
+            list << "S" + area->GetViewName1();
+        for (const std::shared_ptr<UIGridArea> &area : d->EditGrid->unlockAreas())
+            list << "U" + area->GetViewName1();
+        return list.join(' ');
+    };
+    const auto branches = [d] {
+        QStringList list;
+        for (const char *root : {"RootSectionPro", "RootUnlockPro"}) {
+            QTreeWidgetItem *branch = nodeOf(d, QString::fromLatin1(root));
+            for (int i = 0; branch && i < branch->childCount(); ++i)
+                list << branch->child(i)->text(0);
+        }
+        return list.join(' ');
+    };
+    const struct
+    {
+        const char *caption; // of the cell menu's entry
+        int col;             // the cell right-clicked
+        int row;
+        const char *after;
+    } steps[] = {
+        {"增加行", 1, 1, "SR4C1-R6C4 UR2C2-R2C2"}, // above both: both move down
+        {"增加行", 1, 5, "SR4C1-R7C4 UR2C2-R2C2"}, // inside the section: it grows
+        {"删除行", 1, 4, "SR4C1-R6C4 UR2C2-R2C2"}, // its first row: it shrinks
+        {"增加列", 1, 1, "SR4C2-R6C5 UR2C3-R2C3"}, // left of both: both move right
+        {"删除列", 5, 1, "SR4C2-R6C4 UR2C3-R2C3"}, // its last column: it narrows
+        {"删除列", 1, 1, "SR4C1-R6C3 UR2C2-R2C2"}, // left of both: both move left
+        {"删除行", 1, 2, "SR3C1-R5C3"},            // the unlocked area's only row: it goes
+        {"删除行", 1, 9, "SR3C1-R5C3"},            // below both: nothing moves
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.caption) + " at R" + std::to_string(step.row) + "C" + std::to_string(step.col));
+        cellMenuCommand(d, step.col, step.row, QString::fromUtf8(step.caption));
+        EXPECT_EQ(areas(), QString::fromLatin1(step.after));
+        // The tree lists them where they now stand.
+        QStringList shown;
+        for (const QString &area : QString::fromLatin1(step.after).split(' '))
+            shown << QStringLiteral("位置") + area.mid(1);
+        EXPECT_EQ(branches(), shown.join(' '));
+    }
+
+    // Saved, they come back from the database where they were moved to.
+    d->setDesignChanged(6);
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    clickCommand(d, 7103);
+    EXPECT_EQ(d->DesignChanged(), 0);
+    UIGrid_Cls back;
+    back.ReLoadByGridID(formId);
+    QStringList stored;
+    for (const std::shared_ptr<UIGridArea> &area : back.Areas())
+        stored << "S" + area->GetViewName1();
+    for (const std::shared_ptr<UIGridArea> &area : back.unlockAreas())
+        stored << "U" + area->GetViewName1();
+    EXPECT_EQ(stored, QStringList{"SR3C1-R5C3"});
+    d->hide();
+}
+
 TEST_P(GridDesCommandsTest, ASaveWhoseCheckFindsProblemsAsksFirst)
 {
     // The stored form has a section bound to no data set: a finding of the design check.
@@ -441,6 +506,41 @@ TEST_P(GridDesCommandsTest, ANewFormIsStoredWholeAndOnceAcrossTwoSaves)
     EXPECT_EQ(storedDesign(guid), stored);
     EXPECT_EQ(heldDesign(d).last(), "listed 1");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUIMode").toInt(), 2);
+}
+
+TEST_P(GridDesCommandsTest, ANewFormOfCaptionsOnlyIsStoredAndReopensAsSaved)
+{
+    // No bound cell: the save reads the form's (empty) cell properties from the database first,
+    // and that read must not leave the save's connection closed.
+    QString guid;
+    GridDesCommandsWindow *d = openNewCommands(&guid);
+    typeIntoCell(d->fpSprCell, 1, 2, QStringLiteral("入库日期"));
+    ASSERT_EQ(d->fpSprCell->sheet()->text(3, 2), QStringLiteral("入库日期"));
+    answerInputBox(QStringLiteral("标题单"));
+    clickCommand(d, 7103);
+    EXPECT_TRUE(messages->noticeLines().contains("2|表单已保存！")) << messages->noticeLines().join('\n').toStdString();
+    for (const auto &question : messages->questions)
+        ADD_FAILURE() << question.prompt.toStdString();
+    EXPECT_EQ(d->DesignChanged(), 0);
+    EXPECT_EQ(storedDesign(guid), QStringList({"sets: ", "form: 标题单", "cells: "}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog").toInt(), 0); // nothing went to the error log
+
+    // Opened again from what the database holds, the form shows its caption where it was typed.
+    gUIGrids = std::make_shared<UIGrids_Cls>();
+    gUIGrids->ReadALL();
+    m_commandWindows.push_back(std::make_unique<GridDesCommandsWindow>());
+    GridDesCommandsWindow *again = m_commandWindows.back().get();
+    QString key;
+    for (const std::shared_ptr<UIGrid_Cls> &form : *gUIGrids)
+        if (form->FatherKey_ == guid)
+            key = form->ID_str();
+    again->InitGridSheet(key, 6, false);
+    again->show();
+    EXPECT_EQ(again->EditGrid->Name_(), "标题单");
+    EXPECT_EQ(again->EditGrid->FatherKey_, guid);
+    EXPECT_EQ(again->fpSprCell->sheet()->text(3, 2), QStringLiteral("入库日期"));
+    again->hide();
+    d->hide();
 }
 
 TEST_P(GridDesCommandsTest, ASaveThatFailsStoresNothingAndCanBeMadeAgain)

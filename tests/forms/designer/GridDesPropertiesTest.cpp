@@ -4,6 +4,7 @@
 
 #include "GridDesSqlSetupStandIn.h"
 #include "GridDesTest.h"
+#include "platform/spread/SheetModel.h"
 
 #include "core/CallByName.h"
 #include "core/Twips.h"
@@ -494,16 +495,31 @@ TEST_P(GridDesPropertyEditTest, TypingAConditionOpensTheConditionBuilder)
 
 // --- buttons -------------------------------------------------------------------------------------
 
-TEST_P(GridDesPropertiesTest, TheSelectionBoxCellTakesOnlyOneDigitRowsAndColumns)
+TEST_P(GridDesPropertiesTest, TheSelectionBoxCellTakesAnyCellOfTheSheet)
 {
     struct Case {
         QString answer; // null: cancelled
         QString after;
     };
-    const Case cases[] = {
-        {"R1C4", "R1C4"}, {"R12C4", "R2C3"}, {"r1c4", "R2C3"}, {"[R1C4]", "R2C3"}, {"", "R2C3"}, {QString(), "R2C3"},
-    };
     GridPropDesigner *d = openProps();
+    const int rows = d->fpSprCell->sheet()->maxRows();
+    const int cols = d->fpSprCell->sheet()->maxCols();
+    ASSERT_GE(rows, 12);
+    ASSERT_GE(cols, 4);
+    const QString last = QStringLiteral("R%1C%2").arg(rows).arg(cols);
+    const Case cases[] = {
+        {"R1C4", "R1C4"},
+        {"R12C4", "R12C4"}, // rows and columns past 9
+        {last, last},       // the sheet's last cell
+        {QStringLiteral("R%1C1").arg(rows + 1), "R2C3"}, // outside the sheet
+        {QStringLiteral("R1C%1").arg(cols + 1), "R2C3"},
+        {"R0C4", "R2C3"},
+        {"R1C", "R2C3"},
+        {"r1c4", "R2C3"},
+        {"[R1C4]", "R2C3"},
+        {"", "R2C3"},
+        {QString(), "R2C3"},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer.toStdString());
         sectionOf(d)->EditUpdateAction_ = "R2C3";
