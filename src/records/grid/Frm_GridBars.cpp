@@ -55,6 +55,7 @@ constexpr CommandItem kOutputItemsAfterReport[] = {
 constexpr CommandItem kRequery = {"RequeryRecords", "刷新(&R)", "124", 53};
 constexpr CommandItem kRequeryMenu = {"RequeryRecordsmenu", "刷新", "124", 53};
 constexpr CommandItem kManageButtons = {"AddButon", "管理按钮", "124", 130};
+constexpr CommandItem kDesignReport = {"DesignReport", "设计报表", "29", 120};
 constexpr CommandItem kRenameColumn = {"ChangeColName", "修改栏目名称", "912", 150};
 constexpr CommandItem kGroupSwitch = {"UiChange", "分类界面切换", "36", 141};
 
@@ -216,8 +217,10 @@ void Frm_Grid::addUserButtons(bool withRights)
     if (supervisor)
         add(popup, kRenameColumn);
     add(popup, kRequeryMenu);
-    if (supervisor)
+    if (supervisor) {
         add(bar, kManageButtons);
+        add(bar, kDesignReport);
+    }
 }
 
 void Frm_Grid::renderCommandBar(xtp::CommandBar *bar, const QString &nodeKey, bool beginGroup)

@@ -18,6 +18,7 @@
 #include "platform/xtp/CommandControl.h"
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
+#include "records/WindowOpeners.h"
 #include "reports/ReportIni_Cls.h"
 #include "reports/Report_Cls.h"
 #include "rights/CUser_cls.h"
@@ -185,6 +186,11 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             break;
         case 111:
             ChooseGridFont();
+            break;
+        case 120:
+            // The template of this window's own report, kept in the file named by caption and name.
+            PublicFunction_Bas::ShowReportDesigner(config->Caption() + config->sName,
+                                                   {QVariant::fromValue(config->SelTable)});
             break;
         case 123:
             if (config->ReportInfo && config->ReportInfo->LReport)

@@ -113,16 +113,14 @@ void Frm_ReportView::Report_FetchRecord()
 
 void Frm_ReportView::ShowModal()
 {
-    m_maximiseOnShow = true;
     execModal(this);
-    m_maximiseOnShow = false;
 }
 
 void Frm_ReportView::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_maximiseOnShow)
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // Opened maximised, whoever opens it: a report definition's preview shows it by name.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void Frm_ReportView::resizeEvent(QResizeEvent *event)

@@ -58,5 +58,4 @@ private:
     QPointer<report::Report> m_report;
     QMetaObject::Connection m_fetch;
     ado::RecordsetPtr m_recordset;
-    bool m_maximiseOnShow = false;
 };

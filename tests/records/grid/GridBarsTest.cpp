@@ -138,7 +138,7 @@ TEST_P(GridBarsTest, EachUserIsOfferedTheButtonsOfItsLevel)
         QStringList bar, popup;
     } cases[] = {
         {"supervisor", true, 0,
-         {"|刷新(&R) 53 RequeryRecords 124", "|审核 131 O1 0", "|共用 131 O3 0", "|管理按钮 130 AddButon 124"},
+         {"|刷新(&R) 53 RequeryRecords 124", "|审核 131 O1 0", "|共用 131 O3 0", "|管理按钮 130 AddButon 124", "|设计报表 120 DesignReport 29"},
          {"打印单 131 O2 0", "共用 131 O3 0", "修改栏目名称 150 ChangeColName 912", "刷新 53 RequeryRecordsmenu 124"}},
         {"level 0", false, 0, {"|刷新(&R) 53 RequeryRecords 124", "|审核 131 O1 0"}, {"刷新 53 RequeryRecordsmenu 124"}},
         {"level 3", false, 3, {"|刷新(&R) 53 RequeryRecords 124", "|审核 131 O1 0"}, {"刷新 53 RequeryRecordsmenu 124"}},
@@ -173,7 +173,7 @@ TEST_P(GridBarsTest, ControlsShowTheirIconsWhereTheIconTextIsANumber)
     RecordingUser supervisor(true, 9);
     Frm_Grid *window = barsFor(supervisor);
     const QList<xtp::CommandControl *> controls = FrmGridTestAccess::buttonBar(window)->Controls();
-    ASSERT_EQ(controls.size(), 4);
+    ASSERT_EQ(controls.size(), 5);
     EXPECT_FALSE(controls.at(0)->icon().isNull()); // "124"
     EXPECT_TRUE(controls.at(1)->icon().isNull());  // a user button has no icon text
     for (const xtp::CommandControl *control : controls)
@@ -275,7 +275,7 @@ TEST_P(GridBarsTest, TheRebuildTakesTheNewButtonsAndKeepsTheReportItem)
     EXPECT_EQ(FrmGridTestAccess::popuBar(window), popup);
     // With 审核 gone, the button of its key shows.
     EXPECT_EQ(controlsOf(bar), QStringList({"|刷新(&R) 53 RequeryRecords 124", "|共用 131 O3 0", "|重复 131 O1 0",
-                                            "|新按钮 131 O9 0", "|管理按钮 130 AddButon 124"}));
+                                            "|新按钮 131 O9 0", "|管理按钮 130 AddButon 124", "|设计报表 120 DesignReport 29"}));
     EXPECT_EQ(controlsOf(popup),
               QStringList({"物品卡片 124 PrintView 29", "打印单 131 O2 0", "共用 131 O3 0", "新按钮 131 O9 0",
                            "修改栏目名称 150 ChangeColName 912", "刷新 53 RequeryRecordsmenu 124"}));
@@ -334,7 +334,7 @@ TEST_P(GridBarsScreenshotTest, ALedgerInTheEditViewWithItsBars)
     QCoreApplication::processEvents();
     EXPECT_TRUE(FrmGridTestAccess::buttonBar(window)->widget()->isVisible());
     EXPECT_EQ(iconButtons(window).size(), kCommonIcons.size());
-    EXPECT_EQ(controlsOf(FrmGridTestAccess::buttonBar(window)).size(), 4);
+    EXPECT_EQ(controlsOf(FrmGridTestAccess::buttonBar(window)).size(), 5);
 
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);

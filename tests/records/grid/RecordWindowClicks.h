@@ -191,6 +191,8 @@ inline bool runCommand(Frm_Grid *window, int id)
         return clickBarButton(window, QStringLiteral("刷新(&R)"));
     case 130:
         return clickBarButton(window, QStringLiteral("管理按钮"));
+    case 120:
+        return clickBarButton(window, QStringLiteral("设计报表"));
     case 135:
         return chooseTabMenuItem(window, QStringLiteral("设置显示条目"));
     case 136:

@@ -8,6 +8,10 @@
 #include "platform/report/PrintViewer.h"
 #include "platform/report/Report.h"
 #include "reports/windows/Frm_ReportView.h"
+#include "query/RemindSub_Cls.h"
+#include "reports/Report_Cls.h"
+#include "support/ModalAnswer.h"
+#include "support/WidgetEvents.h"
 #include "widgets/WindowRegistry.h"
 #include "shell/WindowRegistration.h"
 
@@ -156,9 +160,11 @@ TEST_P(ReportViewTest, TheViewerFillsTheWindowAndTheWindowIsMadeByName)
 {
     window->resize(tw(12000), tw(9000));
     window->show();
+    // However it is shown, the window opens maximised; the viewer follows its size.
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     const QRect viewer = window->GRPrintViewer1->geometry();
     EXPECT_EQ(viewer.topLeft(), QPoint(0, tw(20)));
-    EXPECT_EQ(viewer.size(), QSize(tw(12000 - 100), tw(9000 - 400)));
+    EXPECT_EQ(viewer.size(), QSize(tw(twipsOf(window->width()) - 100), tw(twipsOf(window->height()) - 400)));
     window->close();
 
     Main_bas::RegisterAllWindows();
@@ -167,6 +173,29 @@ TEST_P(ReportViewTest, TheViewerFillsTheWindowAndTheWindowIsMadeByName)
     EXPECT_EQ(made, WindowRegistry::Create(QStringLiteral("frm_reportview")));
     EXPECT_EQ(made->windowTitle(), QStringLiteral("打印预览"));
     delete made;
+}
+
+TEST_P(ReportViewTest, AReportDefinitionsPreviewOpensMaximised)
+{
+    Main_bas::RegisterAllWindows();
+    Report_Cls definition;
+    definition.rName = QStringLiteral("库存表");
+    definition.Tag = QStringLiteral("ELSE");
+    definition.rSql()->RSQLTxt = QStringLiteral("SELECT * FROM TStock");
+    definition.setReport(std::make_shared<report::Report>());
+    definition.Report()->insertStandardParts();
+    definition.Report()->detail().AddField(QStringLiteral("物品[item]"), report::rftString);
+
+    int shown = 0;
+    answerModalWhenShown<Frm_ReportView>([&](Frm_ReportView *preview) {
+        ++shown;
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("库存表"));
+        EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(preview->Report(), definition.Report().get());
+        pressKey(preview, Qt::Key_Escape);
+    });
+    definition.ShowReport(QStringLiteral("V"), QString(), QString());
+    EXPECT_EQ(shown, 1);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(ReportViewTest);
