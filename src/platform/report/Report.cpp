@@ -125,13 +125,16 @@ ReportBox &Report::addFieldBox(const QString &dbField, const QString &text, doub
     ReportBox box;
     box.kind = bkField;
     box.name = QStringLiteral("Field%1").arg(detailBand.boxes.size() + 1);
-    box.left = qRound(leftCm * 100.0);
-    box.top = qRound(topCm * 100.0);
+    // A box dropped above or left of the band starts at its edge, and the band grows to hold the
+    // whole box: what lies outside a band is cut off on the page.
+    box.left = std::max(0, qRound(leftCm * 100.0));
+    box.top = std::max(0, qRound(topCm * 100.0));
     box.width = 300;
     box.height = 60;
     box.field = dbField;
     box.text = text;
     box.autoWidth = autoWidth;
+    detailBand.height = std::max(detailBand.height, box.top + box.height);
     detailBand.boxes.push_back(box);
     return detailBand.boxes.back();
 }

@@ -71,6 +71,9 @@ Frm_ReportDseG::Frm_ReportDseG(QWidget *parent) : QDialog(parent)
     bar->Add(xtp::ControlButton, CmdPageSetup, QStringLiteral("页面设置"));
     bar->Add(xtp::ControlButton, CmdView, QStringLiteral("View"));
     m_toolBar = bar->widget();
+    // The tool bar stays along the top; the tree and the designer are placed below it.
+    if (auto *column = qobject_cast<QBoxLayout *>(layout()))
+        column->addStretch();
     connect(CommandBars1, &xtp::CommandBars::Execute, this, [this](int id) { ActionRun(id); });
 
     connect(TreeV, &QTreeWidget::itemChanged, this, &Frm_ReportDseG::nodeChanged);

@@ -271,6 +271,30 @@ TEST(ReportTemplateParts, FieldBoxesArePlacedInCentimetres)
     EXPECT_TRUE(text.contains(QStringLiteral("field=\"Amount\"")));
 }
 
+TEST(ReportTemplateParts, ADroppedFieldBoxLiesWhollyInsideItsBand)
+{
+    // left, top in centimetres as dropped; where the box lands (hundredths of a centimetre).
+    const struct
+    {
+        double left, top;
+        int boxLeft, boxTop;
+    } cases[] = {
+        {1.0, 0.0, 100, 0},   // at the band's top
+        {1.0, 0.5, 100, 50},  // low in the band: the band grows below it
+        {2.0, 3.0, 200, 300}, // far below the band's height
+        {-0.4, -0.2, 0, 0},   // above and left of the band: at its corner
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.top);
+        Report r;
+        r.insertStandardParts();
+        const ReportBox &box = r.addFieldBox(QStringLiteral("Amount"), QStringLiteral("金额"), c.left, c.top, true);
+        EXPECT_EQ(box.left, c.boxLeft);
+        EXPECT_EQ(box.top, c.boxTop);
+        EXPECT_GE(r.band(BandKind::Detail)->height, c.boxTop + box.height);
+    }
+}
+
 TEST(ReportTemplateParts, ParametersByPositionAndName)
 {
     Report r;

@@ -121,6 +121,21 @@ TEST_P(ReportDesignerWindowTest, TreeAndTemplateByCaller)
     EXPECT_TRUE(window->GRDesigner1->dataSourceEditor()->isHidden());
 }
 
+TEST_P(ReportDesignerWindowTest, TheToolBarLiesAlongTheTopAtEverySize)
+{
+    window->show();
+    auto *bar = window->findChild<QToolBar *>(QStringLiteral("ActionField"));
+    ASSERT_NE(bar, nullptr);
+    for (const QSize size : {window->size(), QSize(1400, 900)}) {
+        window->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(bar->geometry().top(), 0);
+        EXPECT_LE(bar->geometry().bottom(), window->TreeV->geometry().top());
+        EXPECT_LE(bar->geometry().bottom(), window->GRDesigner1->geometry().top());
+    }
+    window->close();
+}
+
 TEST_P(ReportDesignerWindowTest, DropsAndCheckMarks)
 {
     window->InitReportDes(QStringLiteral("单据MyFun"), tablesArg(), QVariant());
