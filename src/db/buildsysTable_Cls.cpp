@@ -200,6 +200,11 @@ bool buildsysTable_Cls::UpdateTable_UserFields()
     return addSet("UpdateTable_UserFields", ColumnFlags::NullableOwned);
 }
 
+bool buildsysTable_Cls::UpdateTable_UserLoginFails()
+{
+    return addSet("UpdateTable_UserLoginFails", ColumnFlags::NullableOwned);
+}
+
 bool buildsysTable_Cls::BuildTable_Companys()
 {
     return build("BuildTable_Companys", QStringLiteral("TSysOrCompanys"));

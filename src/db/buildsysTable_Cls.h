@@ -28,6 +28,8 @@ public:
     // catalogue has no log table yet (its builder makes both).
     bool IndexTable_TSysUserLog();
     bool UpdateTable_UserFields();
+    // The login's count of wrong passwords in a row and the time of the last one, on TSysUser.
+    bool UpdateTable_UserLoginFails();
     bool BuildTable_Companys();
     bool BuildTable_ComDeps();
     bool BuildTable_DepStas();

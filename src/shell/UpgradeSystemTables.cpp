@@ -47,8 +47,9 @@ const QList<UpgradeStep> &upgradeSteps()
           &B::BuildTable_Companys, &B::UpdateTable_UserFields, &B::BuildTable_TSysUserSetting}},
         {3.01, true, {&B::Updata_UIMode, &B::BuildTable_TSysVMField}},
         {3.03, true, {&B::Update_TSysUIMode}},
-        // Databases whose log table was made before it had its index.
-        {4.04, true, {&B::IndexTable_TSysUserLog}},
+        // Databases whose log table was made before it had its index, and whose user table does not
+        // keep the login's wrong passwords yet.
+        {4.04, true, {&B::IndexTable_TSysUserLog, &B::UpdateTable_UserLoginFails}},
     };
     return steps;
 }

@@ -42,6 +42,8 @@ std::unique_ptr<CUser_cls> &ownedUser()
 const QString kUserKeyPrefix = QStringLiteral("User");
 const QString kVersionPrefix = QStringLiteral("版本: v");
 const QString kWrongPassword = QStringLiteral("请检测您的密码,您输入的密码不正确.");
+const QString kWaitAfterFailures = QStringLiteral("密码错误次数过多，请在 %1 秒后再试。");
+const QString kPasswordTitle = QStringLiteral("Password Err");
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kLongNameLength = 15;
 
@@ -323,13 +325,23 @@ void frmLogin::Login()
     if (index < 0 || !gCurrUser)
         return;
     const QString name = Imgcom_Users->itemData(index, kKeyRole).toString().mid(kUserKeyPrefix.size());
-    // An account that could not be read (deleted meanwhile) is refused like a wrong password, so the
-    // password is never checked against the account read before.
-    if (!gCurrUser->ReadByName(name) || !gCurrUser->checkUp_PDW(Txt_Paw->text())) {
+    // After too many wrong passwords the account waits; meanwhile no password of it is checked.
+    if (const int wait = m_throttle.secondsLeft(name); wait > 0) {
         m_failedAttempt = true;
-        PublicFunction_Bas::ShowMsg(kWrongPassword, 64, QStringLiteral("Password Err"));
+        PublicFunction_Bas::ShowMsg(kWaitAfterFailures.arg(wait), 64, kPasswordTitle);
         return;
     }
+    // An account that could not be read (deleted meanwhile) is refused like a wrong password, so the
+    // password is never checked against the account read before.
+    const bool found = gCurrUser->ReadByName(name);
+    if (!found || !gCurrUser->checkUp_PDW(Txt_Paw->text())) {
+        if (found)
+            m_throttle.failed(name, gCurrUser->uExp);
+        m_failedAttempt = true;
+        PublicFunction_Bas::ShowMsg(kWrongPassword, 64, kPasswordTitle);
+        return;
+    }
+    m_throttle.passed(name);
     if (gCurrUser->HasInitialPassword() && !changeInitialPassword()) {
         m_failedAttempt = true; // the Enter that closed the dialog starts no second attempt
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rights/LoginThrottle.h"
+
 #include <QDialog>
 #include <QPixmap>
 
@@ -43,6 +45,9 @@ public:
 
     // Unloading: no update check starts any more.
     void done(int result) override;
+
+    // The limit on wrong passwords; its clock can be replaced.
+    LoginThrottle &Throttle() { return m_throttle; }
 
     QComboBox *Imgcom_Users;
     QLineEdit *Txt_Paw;
@@ -89,4 +94,5 @@ private:
     bool m_failedAttempt = false; // cleared by the next key release in the password box
     bool m_unloading = false;
     int m_tickCount = 0;
+    LoginThrottle m_throttle;
 };
