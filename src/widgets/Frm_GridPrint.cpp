@@ -309,23 +309,35 @@ void Frm_GridPrint::PrintGrid()
     // The grid's printer keeps the choice made in the print settings; the pages go to a fresh copy of
     // it, so that a printer refusing once leaves that choice free to change.
     std::unique_ptr<QPrinter> target = spread::printerLike(PublicFunction_Bas::GridPrinter(*m_grid));
+    spread::SheetPrinter printer(m_grid->sheet(), PublicFunction_Bas::GridPrintOptions(*m_grid));
+    printer.setActiveCell(std::max(m_grid->activeCol(), 1), std::max(m_grid->activeRow(), 1));
+    // A range without pages prints nothing: said before any file is asked for.
+    if (printer.pageCount(printer.pageLayout(target->pageLayout())) == 0) {
+        PublicFunction_Bas::ShowMsg(QStringLiteral("打印范围内没有可打印的页。"), 48, windowTitle());
+        return;
+    }
     QString problem;
     switch (spread::readyToPrint(*target, this, &problem, CommonDialogs::choosePdfFile)) {
     case spread::PrintTarget::Cancelled:
         return;
     case spread::PrintTarget::NoPrinter:
-        PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"), problem),
-                                     QStringLiteral("Frm_GridPrint.ActionByID"), 1);
+        PublicFunction_Bas::ShowMsg(problem, 48, windowTitle());
+        PublicFunction_Bas::WriteErrLog(problem, QStringLiteral("Frm_GridPrint.ActionByID"), 1);
         return;
     case spread::PrintTarget::Ready:
         break;
     }
-    spread::SheetPrinter printer(m_grid->sheet(), PublicFunction_Bas::GridPrintOptions(*m_grid));
-    printer.setActiveCell(std::max(m_grid->activeCol(), 1), std::max(m_grid->activeRow(), 1));
-    // A printer that refuses the pages must not pass for a print done.
-    if (!printer.print(target.get()))
-        PublicFunction_Bas::LogError(TrappedError(482, QStringLiteral("Frm_GridPrint"), QStringLiteral("表格未能打印。")),
-                                     QStringLiteral("Frm_GridPrint.ActionByID"), 1);
+    // A printer that refuses the pages must not pass for a print done: the person is told which
+    // file or printer refused them.
+    if (!printer.print(target.get())) {
+        const QString file = target->outputFileName();
+        const QString failed =
+            QStringLiteral("表格未能打印。")
+            + (file.isEmpty() ? QStringLiteral("\r\n打印机[%1]没有接受打印。").arg(target->printerName())
+                              : QStringLiteral("\r\n文件[%1]无法写入，请选择可以写入的文件夹和文件名。").arg(file));
+        PublicFunction_Bas::ShowMsg(failed, 48, windowTitle());
+        PublicFunction_Bas::WriteErrLog(failed, QStringLiteral("Frm_GridPrint.ActionByID"), 1);
+    }
 }
 
 void Frm_GridPrint::done(int result)

@@ -74,7 +74,9 @@ private:
     void Form_Load();
     void LinkPreview();
     void SetPageLabel();
-    // Prints the grid on its printer, or on the PDF file chosen when no printer can take it.
+    // Prints the grid on its printer, or on the PDF file chosen when no printer can take it. A range
+    // without pages, no printer and no file, or a printer or file refusing the pages: the person is
+    // told in plain words.
     void PrintGrid();
     QvButton *buttonOf(qint32 id) const;
 

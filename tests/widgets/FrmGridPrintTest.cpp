@@ -307,12 +307,75 @@ TEST_F(FrmGridPrintTest, PrintsTheGridOnItsPrinterAndReportsARefusal)
     EXPECT_EQ(pdfPages(path), 9);
     EXPECT_TRUE(window->isVisible());
 
+    // A file that cannot be written: the person is told so in plain words, with the file's name.
     TestMessageHandler messages;
-    GridPrinter(grid).setOutputFileName(QStringLiteral("/nonexistent-folder/grid.pdf"));
+    const QString unwritable = QStringLiteral("/nonexistent-folder/grid.pdf");
+    GridPrinter(grid).setOutputFileName(unwritable);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     click("pPrint");
-    ASSERT_EQ(messages.questions.size(), 1);
-    EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("表格未能打印。")));
+    EXPECT_TRUE(messages.questions.isEmpty()) << messages.questions.value(0).prompt.toStdString();
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    const MessageBoxService::Request said = MessageBoxService::requests().at(0);
+    EXPECT_TRUE(said.prompt.startsWith(QStringLiteral("表格未能打印。"))) << said.prompt.toStdString();
+    EXPECT_TRUE(said.prompt.contains(unwritable)) << said.prompt.toStdString();
+    EXPECT_FALSE(said.prompt.contains(QStringLiteral("Err Number"))) << said.prompt.toStdString();
+    EXPECT_EQ(said.title, QStringLiteral("打印预览"));
+    EXPECT_TRUE(window->isVisible());
     GridPrinter(grid).setOutputFileName(QString());
+}
+
+// A page range past the last page prints nothing: the person is told so, no file is asked for and
+// none is written.
+TEST_F(FrmGridPrintTest, APrintOfNoPagesSaysSoAndAsksForNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int asked = 0;
+    const auto before = CommonDialogs::setSaveFileChooser([&](const CommonDialogs::SaveFileRequest &) {
+        ++asked;
+        CommonDialogs::FileChoice choice;
+        choice.fileName = dir.filePath(QStringLiteral("asked.pdf"));
+        return choice;
+    });
+    const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
+    const struct
+    {
+        const char *name;
+        int cols, rows;
+        int first, last; // the page range
+        bool chosenFile; // printed to the file the print dialog named
+    } cases[] = {
+        {"pages past the last one", 7, 25, 10, 12, true},
+        {"pages past the last one, no printer", 7, 25, 10, 12, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.chosenFile)
+            GridPrinter(grid).setOutputFileName(chosen);
+        else if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            continue; // a printer would take the print
+        open(c.cols, c.rows);
+        spread::SheetPrintSettings options = GridPrintOptions(grid);
+        options.range = spread::PrintRange::PageRange;
+        options.pageFirst = c.first;
+        options.pageLast = c.last;
+        SetGridPrintOptions(grid, options);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        asked = 0;
+        click("pPrint");
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("打印范围内没有可打印的页。"));
+        EXPECT_TRUE(window->isVisible());
+        click("pClose");
+        GridPrinter(grid).setOutputFileName(QString());
+    }
+    spread::SheetPrintSettings options = GridPrintOptions(grid);
+    options.range = spread::PrintRange::All;
+    SetGridPrintOptions(grid, options);
+    CommonDialogs::setSaveFileChooser(before);
 }
 
 // On a machine with no printer: the first 打印 asks for the PDF file (cancelled: nothing printed and

@@ -12,6 +12,7 @@
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/spread/SheetView.h"
+#include "widgets/GridPrintSettings.h"
 #include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowHelpers.h"
@@ -137,9 +138,12 @@ QComboBox *FixedStatWindow::addSortCombo(const char *name, int left, int top)
 
 qint32 FixedStatWindow::ActionaFunbyID(qint16 id)
 {
-    // Export, print and mail are offered and left without effect here.
+    // Print shows the result in the print preview, as the statistic window does; export and mail
+    // are offered and left without effect here.
     if (id == CommandStat)
         runStat();
+    else if (id == CommandPrint)
+        PublicFunction_Bas::ShowGridPrint(*fpSpd_grid, QString());
     return 0;
 }
 

@@ -35,7 +35,7 @@ public:
     static constexpr int ItemPictureRole = Qt::UserRole + 1; // 1 ledger, 2 field
     static constexpr int ItemTagRole = Qt::UserRole + 2;     // a field's table; empty for a ledger
 
-    // The commands of the tree; only the count acts in these windows.
+    // The commands of the tree; the count and the print act in these windows.
     static constexpr qint16 CommandStat = 75;
     static constexpr qint16 CommandExport = 58;
     static constexpr qint16 CommandPrint = 59;
@@ -46,7 +46,8 @@ public:
 
     ~FixedStatWindow() override;
 
-    // Runs the command: 75 the count; every other id does nothing. Always 0.
+    // Runs the command: 75 the count, 59 the print preview of the result (no settings stored);
+    // every other id does nothing. Always 0.
     Q_INVOKABLE qint32 ActionaFunbyID(qint16 id);
 
     // Named controls.

@@ -70,11 +70,11 @@ TEST_P(StatCountTest, OpensByNameWithItsListAndButtons)
         EXPECT_FALSE(button->PictureNormal().isNull());
     }
 
-    // Export, print and mail do nothing; "统计" counts.
+    // Export and mail do nothing (the print: FixedStatPrintTest); "统计" counts.
     count->show();
     select(count->ImgCom_Field, QStringLiteral("FLB"));
     const QStringList before = gridRows();
-    for (int i = 1; i < 4; ++i)
+    for (int i : {1, 3})
         clickWidget(count->QvBut_Option.at(i));
     EXPECT_EQ(gridRows(), before);
     EXPECT_TRUE(messages->tips.isEmpty());
