@@ -10,6 +10,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "desktop/MenuFunctionTree.h"
+#include "rights/WindowRights.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "widgets/KeyedTree.h"
@@ -92,6 +93,20 @@ Frm_MenuFunSetting::Frm_MenuFunSetting(QWidget *parent)
 }
 
 Frm_MenuFunSetting::~Frm_MenuFunSetting() = default;
+
+int Frm_MenuFunSetting::exec()
+{
+    if (!WindowRights::MayShow(this))
+        return int(Rejected);
+    return QDialog::exec();
+}
+
+void Frm_MenuFunSetting::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !WindowRights::MayShow(this))
+        return;
+    QDialog::setVisible(visible);
+}
 
 void Frm_MenuFunSetting::showEvent(QShowEvent *event)
 {

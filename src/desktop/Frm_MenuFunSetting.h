@@ -44,6 +44,10 @@ public:
     QvButton *QvBut_Colse = nullptr;
 
     void done(int result) override;
+    // Only holders of the right to lay out start-page functions see the window, however it is
+    // opened; anyone else is told why.
+    int exec() override;
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

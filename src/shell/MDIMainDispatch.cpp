@@ -15,6 +15,7 @@
 #include "ledger/TTables_cls.h"
 #include "reports/Reports_cls.h"
 #include "rights/RightsGuard.h"
+#include "rights/WindowRights.h"
 #include "shell/Main_bas.h"
 #include "shell/SavedQueryOpener.h"
 #include "shell/UIModeRow_p.h"
@@ -472,6 +473,10 @@ bool MDIMain::MayMakeWindow(const QString &name)
     // The record window opens the index settings for its own work, whoever the user is.
     if (name.compare(QLatin1String("Frm_SetSortGroup"), Qt::CaseInsensitive) == 0)
         return true;
+    // The windows that change rights or the start pages' functions, which no command of the table
+    // opens, need what they need wherever they show.
+    if (WindowRights::Guards(name))
+        return WindowRights::MayUse(name);
     // A window that some command opens for this user is made; one that only refused commands open
     // is refused as the first of them is.
     const WindowCommand *refused = nullptr;

@@ -43,6 +43,7 @@ protected:
         for (const QString &sql : catalogueTableStatements() + ledgerDefinitionTableStatements())
             exec(sql);
         desktop::RegisterWindows();
+        user.uName = QStringLiteral("admin"); // the window is for those who lay out start pages
         messages = std::make_unique<TestMessageHandler>();
         m_reloader = SetStartPageMenuReloader([this](qint16 index) { reloads << index; });
         m_log = SetCurrLogWriter([this](const QString &text, qint32 type) { logs << text + "|" + QString::number(type); });

@@ -1,7 +1,11 @@
 #include "rights/windows/AccountWindows_p.h"
 
+#include "base/Globals.h"
 #include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "rights/CUser_cls.h"
+#include "rights/RightsGuard.h"
 #include "rights/windows/Frm_User.h"
 #include "widgets/WindowHelpers.h"
 
@@ -63,6 +67,28 @@ QString unpackPowText(const QString &text)
             flags += (digit & bit) ? QLatin1Char('1') : QLatin1Char('0');
     }
     return flags;
+}
+
+bool deleteAccount(const QString &name)
+{
+    if (!RightsGuard::MayOpenUserAdmin())
+        return false;
+    if (isSuperUserName(name)) {
+        balloon(RightsGuard::SuperUserRefusal());
+        return false;
+    }
+    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确定删除用户【") + name + QStringLiteral("】？"),
+                                    PublicFunction_Bas::MsgYesNo + 32 + 256, QStringLiteral("删除用户"))
+        != MessageHandler::IdYes)
+        return false;
+    CUser_cls account;
+    account.uName = name;
+    account.Stor = 7;
+    if (!account.Save())
+        return false;
+    if (gCurrUser)
+        gCurrUser->WriteCurrLog(QStringLiteral("删除用户【") + name + QStringLiteral("】"), 2);
+    return true;
 }
 
 void showAccountWindow(int mode, const QString &name, QWidget *owner)

@@ -27,6 +27,12 @@ QString packPowFlags(const QString &flags);
 // reads it; any other text as it is.
 QString unpackPowText(const QString &text);
 
+// Deletes the account chosen in a list, for a user administrator: the super user's account is
+// refused ("不允许修改超级用户."); otherwise the question "是否确定删除用户【name】？" (是/否) comes first,
+// and on 是 the account goes with the rows kept under its name, in one transaction, and the
+// deletion is written to the user log ("删除用户【name】", 删除数据). True when the account went.
+bool deleteAccount(const QString &name);
+
 // Opens the account window in the mode on the account, modally on the owner, and returns when it
 // has closed.
 void showAccountWindow(int mode, const QString &name, QWidget *owner);

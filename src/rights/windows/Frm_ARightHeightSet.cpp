@@ -12,6 +12,7 @@
 #include "rights/RightVar_Cls.h"
 #include "rights/Rights_Cls.h"
 #include "rights/Role_Cls.h"
+#include "rights/WindowRights.h"
 #include "rights/windows/FunctionKeys.h"
 #include "rights/windows/ItemRightsText.h"
 #include "widgets/WindowHelpers.h"
@@ -98,9 +99,18 @@ Frm_ARightHeightSet::Frm_ARightHeightSet(QWidget *parent) : QDialog(parent)
 
 Frm_ARightHeightSet::~Frm_ARightHeightSet() = default;
 
+int Frm_ARightHeightSet::exec()
+{
+    if (!WindowRights::MayShow(this))
+        return int(Rejected);
+    return QDialog::exec();
+}
+
 void Frm_ARightHeightSet::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
+        if (!WindowRights::MayShow(this))
+            return;
         WorkFieldList.clear();
         WorkCondition.clear();
         LoadHolderRight();

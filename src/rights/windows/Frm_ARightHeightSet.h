@@ -37,7 +37,9 @@ public:
     std::shared_ptr<Role_Cls> RoleRHS;
     QString tTableKey;
 
-    // Each showing starts afresh from the holder's stored right.
+    // Each showing starts afresh from the holder's stored right. The super user's window alone,
+    // however it is opened; anyone else is told why.
+    int exec() override;
     void setVisible(bool visible) override;
 
     // The condition builder hands back a confirmed condition here.

@@ -13,6 +13,7 @@
 #include "rights/RightVar_Cls.h"
 #include "rights/Rights_Cls.h"
 #include "rights/Role_Cls.h"
+#include "rights/WindowRights.h"
 #include "rights/windows/AccountWindows_p.h"
 #include "rights/windows/Frm_ARightHeightSet.h"
 #include "rights/windows/Frm_AShowUsrAndRole.h"
@@ -139,6 +140,14 @@ QString Frm_ARightWinXP::GetKeyName(const QString &keyText)
 
 void Frm_ARightWinXP::setVisible(bool visible)
 {
+    // The super user's page alone, wherever it is shown. Shown as a window of its own, anyone else
+    // is told why; placed in another window (the properties dialog places it for the super user
+    // only), it stays blank without a word, as that window's layout shows and hides it by itself.
+    if (visible && !isVisible()) {
+        const QString name = QString::fromLatin1(metaObject()->className());
+        if (!(isWindow() ? WindowRights::MayShow(this) : WindowRights::Permits(name)))
+            return;
+    }
     if (visible && !m_loaded)
         LoadPage();
     QWidget::setVisible(visible);

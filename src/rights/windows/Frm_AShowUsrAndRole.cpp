@@ -8,6 +8,7 @@
 #include "rights/CUser_cls.h"
 #include "rights/RightVar_Cls.h"
 #include "rights/Role_Cls.h"
+#include "rights/WindowRights.h"
 #include "rights/windows/AccountWindows_p.h"
 #include "rights/windows/ItemRightsText.h"
 #include "widgets/KeyedTree.h"
@@ -61,9 +62,18 @@ Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : QDialog(parent)
 
 Frm_AShowUsrAndRole::~Frm_AShowUsrAndRole() = default;
 
+int Frm_AShowUsrAndRole::exec()
+{
+    if (!WindowRights::MayShow(this))
+        return int(Rejected);
+    return QDialog::exec();
+}
+
 void Frm_AShowUsrAndRole::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
+        if (!WindowRights::MayShow(this))
+            return;
         reset();
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());

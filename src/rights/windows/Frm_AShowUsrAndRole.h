@@ -46,7 +46,9 @@ public:
     // The kind of the list shown: 4 users, 5 roles, 0 none.
     qint32 GetType() const { return m_listShown; }
 
-    // Each showing starts afresh.
+    // Each showing starts afresh. The super user's window alone, however it is opened; anyone else
+    // is told why.
+    int exec() override;
     void setVisible(bool visible) override;
 
     void ShowUsers();

@@ -215,16 +215,7 @@ void Frm_UserManage::RunCommand(const QString &tag)
         fillList();
         break;
     case CommandDelete: {
-        if (!selected || !RightsGuard::MayOpenUserAdmin())
-            break;
-        if (accountwindows::isSuperUserName(selected->text())) {
-            accountwindows::balloon(RightsGuard::SuperUserRefusal());
-            break;
-        }
-        CUser_cls account;
-        account.uName = selected->text();
-        account.Stor = 7;
-        if (account.Save())
+        if (selected && accountwindows::deleteAccount(selected->text()))
             fillList();
         break;
     }

@@ -112,16 +112,14 @@ void Frm_UserPaw::ResetPassword()
 void Frm_UserPaw::DeleteUser()
 {
     const int index = ImgCom_User->currentIndex();
-    if (index < 0 || !RightsGuard::MayOpenUserAdmin())
-        return;
-    const QString name = selectedName();
-    if (accountwindows::isSuperUserName(name)) {
-        accountwindows::balloon(RightsGuard::SuperUserRefusal());
+    if (index < 0) {
+        accountwindows::balloon(QStringLiteral("请先选择要删除的用户。"));
         return;
     }
-    CUser_cls account;
-    account.uName = name;
-    account.Stor = 7;
-    if (account.Save())
-        ImgCom_User->removeItem(index);
+    if (!accountwindows::deleteAccount(selectedName()))
+        return;
+    // No account stays chosen: the list would otherwise move on to the next one, which a further
+    // click would delete unasked.
+    ImgCom_User->removeItem(index);
+    ImgCom_User->setCurrentIndex(-1);
 }

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
 #include "rights/PowerS_Cls.h"
+#include "rights/WindowRights.h"
 #include "rights/power_Cls.h"
 #include "rights/windows/AccountWindows_p.h"
 #include "widgets/WindowHelpers.h"
@@ -185,6 +186,20 @@ void Frm_UserPow::buildGrid()
         }
     }
     sheet->setMaxRows(row);
+}
+
+int Frm_UserPow::exec()
+{
+    if (!WindowRights::MayShow(this))
+        return int(Rejected);
+    return QDialog::exec();
+}
+
+void Frm_UserPow::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !WindowRights::MayShow(this))
+        return;
+    QDialog::setVisible(visible);
 }
 
 bool Frm_UserPow::event(QEvent *event)

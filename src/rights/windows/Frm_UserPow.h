@@ -57,6 +57,10 @@ public:
     QPointer<QObject> Opener;
     bool Marked = false;
 
+    // Only user administrators see the window, however it is opened; anyone else is told why.
+    int exec() override;
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -138,14 +138,14 @@ TEST_P(ChooserTest, AHolderAlreadyListedIsReportedNotRewritten)
     EXPECT_EQ(roleRightRows(), rolesBefore);
 }
 
-TEST_P(ChooserTest, GrantsOnlyForTheSuperUser)
+TEST_P(ChooserTest, OnlyTheSuperUserSeesIt)
 {
     signInAs("wang", "CTRUserTool");
     const QStringList before = userRightRows();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     Frm_AShowUsrAndRole *w = openChooser();
-    clickWidget(w->QvButCheckUsr);
-    choose(w->TVUsrRole, w->UserNode("li"));
-    clickWidget(w->QvButAdd);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(boxPrompts(), QStringList({"您没有权限设置的权限。"}));
     EXPECT_FALSE(w->IsSaveSUR);
     EXPECT_EQ(userRightRows(), before);
 }

@@ -11,7 +11,11 @@
 #include "rights/windows/Frm_UserManage.h"
 #include "rights/windows/Frm_UserPaw.h"
 
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +50,22 @@ protected:
             all << rows(QLatin1String(sql)).join(',');
         return all;
     }
+
+    // Answers the next question box with a click on 是 or 否, keeping it as "title|prompt".
+    void answerQuestion(bool yes)
+    {
+        answerModalWhenShown<QMessageBox>([this, yes](QMessageBox *box) {
+            questions << box->windowTitle() + "|" + box->text();
+            QAbstractButton *answer = nullptr;
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == (yes ? "是" : "否"))
+                    answer = button;
+            }
+            ASSERT_NE(answer, nullptr);
+            clickWidget(answer);
+        });
+    }
+    QStringList questions;
 
     std::unique_ptr<Frm_UserPaw> openPaw()
     {
@@ -187,9 +207,17 @@ TEST_P(UserListsTest, PersonnelList)
     closeNextModal([](QWidget *modal) { EXPECT_EQ(modal->windowTitle(), "修改用户(li)"); });
     clickWidget(command(w.get(), "修改"));
 
+    // Deleting asks first, naming the account, and writes the user log.
     choose(w.get(), "wang");
+    answerQuestion(false);
+    clickWidget(command(w.get(), "删除"));
+    EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li", "wang"}));
+    answerQuestion(true);
     clickWidget(command(w.get(), "删除"));
     EXPECT_EQ(listed(w->LV), QStringList({"Admin", "chen", "li"}));
+    EXPECT_EQ(userNames(), QStringList({"Admin", "li", "chen"}));
+    EXPECT_EQ(questions, QStringList({"删除用户|是否确定删除用户【wang】？", "删除用户|是否确定删除用户【wang】？"}));
+    EXPECT_EQ(logRows().filter("删除"), QStringList({"admin|删除用户【wang】|删除数据"}));
 
     // A label edit (F2 on the chosen name) adds the "名称" column once.
     choose(w.get(), "li");
@@ -215,12 +243,13 @@ TEST_P(UserListsTest, PasswordResetAndDeletion)
     EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
     EXPECT_EQ(w->ItemOf("li"), 1);
 
-    // Nothing selected: nothing happens.
+    // Nothing selected: the reset does nothing, 删除 asks to choose an account first.
     clickWidget(w->QvBut_Clear);
     clickWidget(w->QvBut_Del);
-    EXPECT_TRUE(tips().isEmpty());
+    EXPECT_EQ(tips(), QStringList({"|请先选择要删除的用户。"}));
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_EQ(userNames().size(), 3);
+    messages->tips.clear();
 
     // Another account's password goes back to the initial one; the log names it, under the administrator.
     chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
@@ -245,14 +274,49 @@ TEST_P(UserListsTest, PasswordResetAndDeletion)
     chooseComboIndex(w->ImgCom_User, w->ItemOf("wang"));
     clickWidget(w->QvBut_Clear);
     EXPECT_EQ(tips().last(), "|修改不成功!");
+    answerQuestion(true);
     clickWidget(w->QvBut_Del);
     EXPECT_NE(w->ItemOf("wang"), -1) << "a failed deletion keeps the item";
-
-    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
-    clickWidget(w->QvBut_Del);
-    EXPECT_EQ(listed(w->ImgCom_User), QStringList({"ADMIN", "wang"}));
-    EXPECT_EQ(userNames(), QStringList({"ADMIN"}));
+    EXPECT_EQ(w->ImgCom_User->currentText(), "wang");
+    EXPECT_EQ(logRows().filter("删除"), QStringList()) << "nor is it logged";
     screenshot(w.get(), "Frm_UserPaw");
+}
+
+TEST_P(UserListsTest, DeletionAsksFirstLogsAndLeavesNoAccountChosen)
+{
+    for (const char *name : {"li", "liu", "wang"}) {
+        ASSERT_NO_FATAL_FAILURE(addAccount(name));
+        addOwnedRows(name);
+    }
+    exec("DELETE FROM TSysUserLog");
+    auto w = openPaw();
+    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
+
+    // 否 deletes nothing, and the account stays chosen.
+    answerQuestion(false);
+    clickWidget(w->QvBut_Del);
+    EXPECT_EQ(questions, QStringList({"删除用户|是否确定删除用户【li】？"}));
+    EXPECT_EQ(userNames(), QStringList({"li", "liu", "wang"}));
+    EXPECT_EQ(w->ImgCom_User->currentText(), "li");
+    EXPECT_TRUE(logRows().isEmpty());
+
+    // 是 deletes the account with its rows, logs it, and leaves no account chosen.
+    answerQuestion(true);
+    clickWidget(w->QvBut_Del);
+    EXPECT_EQ(userNames(), QStringList({"liu", "wang"}));
+    EXPECT_EQ(ownedRows(), QStringList({"Userliu,Userliu,Userwang,Userwang", "liu,wang", "liu,wang", "liu,wang",
+                                        "liu,wang", "admin"}));
+    EXPECT_EQ(logRows(), QStringList({"admin|删除用户【li】|删除数据"}));
+    EXPECT_EQ(listed(w->ImgCom_User), QStringList({"liu", "wang"}));
+    EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
+
+    // So a further click deletes nothing and asks for a choice, with no question.
+    questions.clear();
+    clickWidget(w->QvBut_Del);
+    EXPECT_EQ(tips(), QStringList({"|请先选择要删除的用户。"}));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(userNames(), QStringList({"liu", "wang"}));
+    EXPECT_EQ(logRows().size(), 1);
 }
 
 TEST_P(UserListsTest, SuperUsersPasswordIsResetOnlyByHimself)

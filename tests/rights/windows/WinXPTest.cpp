@@ -314,21 +314,18 @@ TEST_P(WinXPTest, DoubleClickOpensTheUserAccountToModify)
     EXPECT_EQ(seen.size(), 1);
 }
 
-TEST_P(WinXPTest, OnlyTheSuperUserChangesAnything)
+TEST_P(WinXPTest, OnlyTheSuperUserSeesThePage)
 {
+    // A user administrator is no super user: told, and the page does not show, so nothing on it
+    // can be clicked.
     signInAs("zhang", "CTRUserTool");
     const QStringList users = userRightRows();
     const QStringList roles = roleRightRows();
-    Frm_ARightWinXP *w = openPage();
-    clickLevel(w, 4);
-    clickWidget(w->QvButSave);
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    clickWidget(w->QvButDel);
-    clickWidget(w->QvButAdd);
-    clickWidget(w->QvButton6);
+    Frm_ARightWinXP *w = openPage();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(boxPrompts(), QStringList({"您没有权限设置的权限。"}));
     EXPECT_TRUE(messages->notices.isEmpty());
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
-    EXPECT_NE(w->UserNode("li"), nullptr);
     EXPECT_EQ(userRightRows(), users);
     EXPECT_EQ(roleRightRows(), roles);
 }
