@@ -87,7 +87,8 @@ public:
     bool generate();
     bool isGenerated() const { return m_generated; }
     QString errorString() const { return m_error; }
-    // Pages of the last generation (at least 1), generating first when needed.
+    // Pages of the last generation (at least 1), generating first when there was none or the query
+    // changed since.
     int pageCount();
     // The paper in points (72 to the inch).
     QSizeF pageSizePoints() const;
@@ -159,6 +160,7 @@ private:
     size_t m_walkBox = 0;
 
     bool m_generated = false;
+    QString m_generatedSql; // the query the records of the last generation were read with
     QString m_error;
     std::vector<Item> m_items;
     std::vector<size_t> m_pageStarts; // the first item of each page

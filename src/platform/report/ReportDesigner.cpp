@@ -125,6 +125,18 @@ QRect BandEditor::boxRect(int band, int box) const
     return QRect(x0 + qRound(b.left * px), y0 + qRound(b.top * px), qRound(b.width * px), qRound(b.height * px));
 }
 
+QRect BandEditor::bandRect(int band) const
+{
+    const ReportLayout &layout = m_designer->editedLayout();
+    if (band < 0 || size_t(band) >= layout.bands.size())
+        return QRect();
+    const double px = pixelsPerHundredth();
+    const int x0 = designerPixels(kOriginXTwips) - mapTo(m_designer, QPoint(0, 0)).x() - horizontalScrollBar()->value();
+    const int y0 = originY() + bandTop(band) - verticalScrollBar()->value();
+    const int width = qRound((layout.page.paperWidth() - layout.page.left - layout.page.right) * px);
+    return QRect(x0, y0, width, qRound(layout.bands[size_t(band)].height * px));
+}
+
 void BandEditor::relayout()
 {
     const ReportLayout &layout = m_designer->editedLayout();
@@ -178,6 +190,11 @@ void BandEditor::paintEvent(QPaintEvent *)
         shown.paintBand(painter, shown.layout().bands[i], 0, 0, -1, 1);
         painter.restore();
     }
+    if (m_designer->selectedBandOnly()) {
+        painter.setPen(QPen(QColor(0, 90, 200), 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(bandRect(m_designer->selectedBand()).adjusted(-1, -1, 0, 0));
+    }
     if (ReportBox *box = m_designer->selected()) {
         Q_UNUSED(box);
         const QRect rect = boxRect(m_designer->selectedBand(), m_designer->selectedBox());
@@ -228,7 +245,9 @@ void BandEditor::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
-    m_designer->select(-1, -1);
+    // A click beside the boxes selects the band itself: its height and, for a group band, the
+    // field whose change starts a group.
+    m_designer->select(band, -1);
 }
 
 void BandEditor::mouseMoveEvent(QMouseEvent *event)
@@ -465,8 +484,12 @@ void Designer::addBox(int band, int kind, const QPoint &at)
         box.system = QStringLiteral("PageOfCount");
     if (kind == bkSummary)
         box.summary = QStringLiteral("Sum");
+    // A box put low in its band makes the band grow to hold it: what lies below a band is cut off
+    // on the page.
+    target.height = std::min(kMaxHundredths, std::max(target.height, box.top + box.height));
     target.boxes.push_back(box);
     select(band, int(target.boxes.size()) - 1);
+    m_editor->relayout();
 }
 
 void Designer::removeSelected()
@@ -498,6 +521,17 @@ void Designer::fillProperties()
 {
     m_filling = true;
     m_properties->clear();
+    const auto addRow = [this](const char *key, const QString &caption, const QString &value, bool editable) {
+        auto *item = new QTreeWidgetItem(m_properties, {caption, value});
+        item->setData(0, Qt::UserRole, QLatin1String(key));
+        item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+    };
+    if (const ReportBand *band = selectedBandOnly()) {
+        addRow("band", QStringLiteral("区域"), designerBandCaption(band->kind), false);
+        addRow("bandHeight", QStringLiteral("高(厘米)"), centimetreText(band->height), true);
+        if (band->kind == BandKind::GroupHeader || band->kind == BandKind::GroupFooter)
+            addRow("by", QStringLiteral("分组字段"), band->by, true);
+    }
     if (const ReportBox *box = selected()) {
         const struct
         {
@@ -518,22 +552,46 @@ void Designer::fillProperties()
             {"width", "宽(厘米)", centimetreText(box->width)},
             {"height", "高(厘米)", centimetreText(box->height)},
         };
-        for (const auto &row : rows) {
-            auto *item = new QTreeWidgetItem(m_properties, {QString::fromUtf8(row.caption), row.value});
-            item->setData(0, Qt::UserRole, QLatin1String(row.key));
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
+        for (const auto &row : rows)
+            addRow(row.key, QString::fromUtf8(row.caption), row.value, true);
+        // What binds the box beyond a field: the function and scope of a summary, the parameter
+        // shown, the system value.
+        if (box->kind == bkSummary) {
+            addRow("summary", QStringLiteral("统计方式"), box->summary, true);
+            addRow("scope", QStringLiteral("统计范围"), box->scope, true);
+        } else if (box->kind == bkParameter) {
+            addRow("parameter", QStringLiteral("参数"), box->parameter, true);
+        } else if (box->kind == bkSystem) {
+            addRow("system", QStringLiteral("系统变量"), box->system, true);
         }
     }
     m_filling = false;
 }
 
+ReportBand *Designer::selectedBandOnly()
+{
+    if (m_selBox >= 0 || m_selBand < 0 || size_t(m_selBand) >= m_edit.bands.size())
+        return nullptr;
+    return &m_edit.bands[size_t(m_selBand)];
+}
+
 void Designer::propertyEdited(QTreeWidgetItem *item, int column)
 {
-    ReportBox *box = selected();
-    if (m_filling || column != 1 || !box)
+    if (m_filling || column != 1)
         return;
     const QString key = item->data(0, Qt::UserRole).toString();
     const QString value = item->text(1);
+    if (ReportBand *band = selectedBandOnly()) {
+        if (key == QLatin1String("bandHeight"))
+            band->height = std::clamp(centimetreValue(value), 10, kMaxHundredths);
+        else if (key == QLatin1String("by"))
+            band->by = value.trimmed();
+        m_editor->relayout();
+        return;
+    }
+    ReportBox *box = selected();
+    if (!box)
+        return;
     if (key == QLatin1String("kind"))
         box->kind = std::clamp(value.toInt(), 1, 9);
     else if (key == QLatin1String("text"))
@@ -558,6 +616,14 @@ void Designer::propertyEdited(QTreeWidgetItem *item, int column)
         box->width = std::max(10, centimetreValue(value));
     else if (key == QLatin1String("height"))
         box->height = std::max(10, centimetreValue(value));
+    else if (key == QLatin1String("summary"))
+        box->summary = value.trimmed();
+    else if (key == QLatin1String("scope"))
+        box->scope = value.trimmed();
+    else if (key == QLatin1String("parameter"))
+        box->parameter = value.trimmed();
+    else if (key == QLatin1String("system"))
+        box->system = value.trimmed();
     m_editor->viewport()->update();
 }
 

@@ -7,7 +7,8 @@
 //
 // Boxes are selected with the mouse, moved by dragging and resized by their lower right corner,
 // both in steps of 0.1 cm; Delete removes the selected box; the context menu adds a box of each
-// kind at the point or a band the report lacks.
+// kind at the point or a band the report lacks. A click in a band beside its boxes selects the band:
+// the property list then edits its height and, for a group band, the field it groups by.
 //
 // Drags from other widgets are told by dragOver and dragDrop with the point in twips of the
 // control. Unscrolled, the point (550, 820) twips is the top left of the detail band, so a drop
@@ -49,6 +50,9 @@ public:
     int bandTop(int band) const;
     // The box rectangle in viewport pixels.
     QRect boxRect(int band, int box) const;
+    // The band body's rectangle (under its caption) in viewport pixels, as wide as the page's print
+    // width.
+    QRect bandRect(int band) const;
     // Recomputes the scroll range after the bands changed.
     void relayout();
     // The context menu at a viewport point: a box of each kind in the band there, and each band
@@ -112,6 +116,8 @@ public:
     int selectedBox() const { return m_selBox; }
     void select(int band, int box);
     ReportBox *selected();
+    // The band selected by a click beside its boxes (null while a box, or nothing, is selected).
+    ReportBand *selectedBandOnly();
     // Adds a box of a kind at a place (hundredths) in a band and selects it.
     void addBox(int band, int kind, const QPoint &at);
     void removeSelected();

@@ -1,5 +1,7 @@
 #include "platform/report/ReportRecordset.h"
 
+#include <algorithm>
+
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 
@@ -139,6 +141,19 @@ void ReportRecordset::ClearRecords()
 {
     m_records.clear();
     m_appending = false;
+}
+
+void ReportRecordset::SortRecordsBy(qint32 position)
+{
+    const qsizetype field = fieldIndex(position);
+    std::stable_sort(m_records.begin(), m_records.end(), [field](const QVariantList &a, const QVariantList &b) {
+        const QVariant &left = a.at(field);
+        const QVariant &right = b.at(field);
+        // Empty values first, then in the order of the values.
+        if (left.isNull() || right.isNull())
+            return left.isNull() && !right.isNull();
+        return QVariant::compare(left, right) == QPartialOrdering::Less;
+    });
 }
 
 QVariant ReportRecordset::Value(qint32 record, qint32 field) const

@@ -53,6 +53,9 @@ public:
     bool Appending() const { return m_appending; }
     // Forgets every posted record (the fields stay).
     void ClearRecords();
+    // Puts the posted records in the order of a field's values (from 1), empty values first;
+    // records of equal values keep their order.
+    void SortRecordsBy(qint32 position);
 
     qint32 RecordCount() const { return qint32(m_records.size()); }
     // The value of a field (from 1) in a posted record (from 1); null when it was left empty.

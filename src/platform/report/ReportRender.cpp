@@ -132,8 +132,20 @@ bool Report::generate()
             ok = false;
         }
     }
+    // A group gathers every record of its value: the records are taken in the order of the
+    // group's field, as they came within each group.
+    for (const BandKind kind : {BandKind::GroupHeader, BandKind::GroupFooter}) {
+        const ReportBand *group = band(kind);
+        if (!group)
+            continue;
+        if (const qint32 field = renderFieldPosition(m_detail, group->by)) {
+            m_detail.SortRecordsBy(field);
+            break;
+        }
+    }
     paginate();
     m_generated = true;
+    m_generatedSql = m_detail.querySql();
     emit generated();
     return ok;
 }
@@ -233,7 +245,9 @@ void Report::paginate()
 
 int Report::pageCount()
 {
-    if (!m_generated)
+    // Records read by a query that has changed since are read again: a report given a new
+    // condition never prints or shows the rows of the last one.
+    if (!m_generated || m_generatedSql != m_detail.querySql())
         generate();
     return int(m_pageStarts.size());
 }

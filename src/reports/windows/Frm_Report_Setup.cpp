@@ -476,6 +476,10 @@ void Frm_Report_Setup::QvBut_Dsg_Click()
             layout = std::make_shared<report::Report>();
             m_report->setReport(layout);
         }
+        // A template drawn afresh is headed by the report's name: the designer's standard parts put
+        // the title at the top of every page.
+        if (!layout->hasDetailGrid() && layout->title().isEmpty())
+            layout->setTitle(m_report->rName);
         if (!gSQLAnalyse)
             throw TrappedError::objectNotSet();
         std::shared_ptr<TTables_cls> tables;

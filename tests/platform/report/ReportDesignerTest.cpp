@@ -5,6 +5,8 @@
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportServices.h"
 
+#include "support/WidgetEvents.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -153,6 +155,75 @@ TEST_F(ReportDesignerTest, DeleteTheContextMenuAndThePropertyList)
 
     menu->findChild<QAction *>(QStringLiteral("addBand1"))->trigger();
     EXPECT_EQ(designer->editedLayout().bands.front().kind, BandKind::ReportHeader);
+}
+
+TEST_F(ReportDesignerTest, AClickBesideTheBoxesSelectsTheBandAndItsGroupFieldIsTyped)
+{
+    designer->addBand(BandKind::GroupFooter);
+    int footer = -1;
+    for (size_t i = 0; i < designer->editedLayout().bands.size(); ++i) {
+        if (designer->editedLayout().bands[i].kind == BandKind::GroupFooter)
+            footer = int(i);
+    }
+    ASSERT_GE(footer, 0);
+    designer->addBox(footer, report::bkSummary, QPoint(0, 0));
+    designer->select(-1, -1);
+    QTreeWidget *properties = designer->propertyList();
+    const auto rowOf = [properties](const QString &caption) {
+        for (int i = 0; i < properties->topLevelItemCount(); ++i) {
+            if (properties->topLevelItem(i)->text(0) == caption)
+                return i;
+        }
+        return -1;
+    };
+
+    // The band's empty part, right of its box: the band's own properties.
+    const QRect box = designer->bandEditor()->boxRect(footer, 0);
+    ASSERT_TRUE(clickAt(viewport(), QPoint(box.right() + 60, box.center().y())));
+    EXPECT_EQ(designer->selected(), nullptr);
+    ASSERT_GE(rowOf(QStringLiteral("分组字段")), 0);
+    EXPECT_EQ(properties->topLevelItem(rowOf(QStringLiteral("区域")))->text(1), QStringLiteral("分组尾"));
+    typeIntoCell(properties, rowOf(QStringLiteral("分组字段")), 1, QStringLiteral("地区"));
+    typeIntoCell(properties, rowOf(QStringLiteral("高(厘米)")), 1, QStringLiteral("0.8"));
+
+    // The summary box: its function and scope.
+    ASSERT_TRUE(clickAt(viewport(), box.center()));
+    ASSERT_NE(designer->selected(), nullptr);
+    ASSERT_GE(rowOf(QStringLiteral("统计方式")), 0);
+    typeIntoCell(properties, rowOf(QStringLiteral("统计方式")), 1, QStringLiteral("Count"));
+    typeIntoCell(properties, rowOf(QStringLiteral("字段")), 1, QStringLiteral("金额[Amount]"));
+
+    // The detail band has no group field to offer.
+    const QRect detailBox = designer->bandEditor()->boxRect(detailIndex(), 0);
+    ASSERT_TRUE(clickAt(viewport(), QPoint(detailBox.right() + 60, detailBox.center().y())));
+    EXPECT_EQ(rowOf(QStringLiteral("分组字段")), -1);
+    EXPECT_GE(rowOf(QStringLiteral("高(厘米)")), 0);
+
+    designer->post();
+    const report::ReportBand *written = report.band(BandKind::GroupFooter);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->by, QStringLiteral("地区"));
+    EXPECT_EQ(written->height, 80);
+    ASSERT_EQ(written->boxes.size(), 1u);
+    EXPECT_EQ(written->boxes[0].summary, QStringLiteral("Count"));
+    EXPECT_EQ(written->boxes[0].field, QStringLiteral("金额[Amount]"));
+}
+
+TEST_F(ReportDesignerTest, ABoxInsertedLowInItsBandIsHeldWhollyByTheBand)
+{
+    // Where a person right-clicks in the detail band (0.6 cm high), a field box of 0.6 cm.
+    const int detail = detailIndex();
+    const QRect body = designer->bandEditor()->bandRect(detail);
+    ASSERT_EQ(designer->editedLayout().bands[size_t(detail)].height, 60);
+    for (const int y : {body.top() + 1, body.center().y(), body.bottom()}) {
+        SCOPED_TRACE(y);
+        chooseInNextMenu(QStringLiteral("插入字段"));
+        ASSERT_TRUE(clickAt(viewport(), QPoint(body.left() + 250, y), Qt::RightButton));
+        const report::ReportBox *box = designer->selected();
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(designer->editedLayout().bands[size_t(detail)].height, box->top + box->height);
+    }
+    EXPECT_GT(designer->editedLayout().bands[size_t(detail)].height, 60);
 }
 
 TEST_F(ReportDesignerTest, PageSetUpThroughItsSeam)

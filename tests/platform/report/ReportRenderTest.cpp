@@ -172,6 +172,56 @@ TEST(ReportRenderPages, SummariesOverGroupsAndTheReport)
     EXPECT_EQ(r.boxText(dates, 0, 0, 1), QStringLiteral("2024-01-04"));
 }
 
+TEST(ReportRenderPages, AGroupGathersEveryRecordOfItsValueWhateverTheirOrder)
+{
+    // Departments in turn, as rows come from a query in the order they were entered.
+    Report r;
+    buildRenderLayout(r);
+    QObject::connect(&r, &Report::FetchRecord, [&r] {
+        for (int n = 1; n <= 9; ++n) {
+            r.detail().Append();
+            r.detail().Field(1).setAsString(QStringLiteral("第%1行").arg(n));
+            r.detail().Field(2).setAsInteger(n);
+            r.detail().Field(4).setAsString(QStringLiteral("部%1").arg((n - 1) % 3 + 1));
+            r.detail().Post();
+        }
+    });
+    r.addBand(BandKind::GroupHeader, 100).by = QStringLiteral("Dept");
+    r.addBand(BandKind::GroupFooter, 100);
+    ASSERT_TRUE(r.generate());
+    ASSERT_EQ(r.groups().size(), 3u);
+    ReportBox total = renderBox(report::bkSummary, 0, 400);
+    total.field = QStringLiteral("Qty");
+    ReportBox dept = renderBox(report::bkField, 0, 400);
+    dept.field = QStringLiteral("Dept");
+    // 部1: rows 1, 4, 7; 部2: 2, 5, 8; 部3: 3, 6, 9, each in the order it came.
+    const QStringList depts{QStringLiteral("部1"), QStringLiteral("部2"), QStringLiteral("部3")};
+    const QStringList sums{QStringLiteral("12"), QStringLiteral("15"), QStringLiteral("18")};
+    for (int g = 0; g < 3; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(r.groups()[size_t(g)].end - r.groups()[size_t(g)].first, 3);
+        EXPECT_EQ(r.boxText(dept, r.groups()[size_t(g)].first, g, 1), depts[g]);
+        EXPECT_EQ(r.boxText(total, 0, g, 1), sums[g]);
+    }
+    EXPECT_EQ(r.detail().Value(1, 1), QVariant(QStringLiteral("第1行")));
+    EXPECT_EQ(r.detail().Value(2, 1), QVariant(QStringLiteral("第4行")));
+    EXPECT_EQ(r.detail().Value(3, 1), QVariant(QStringLiteral("第7行")));
+
+    // Without a group the records keep the order they came in.
+    Report plain;
+    buildRenderLayout(plain);
+    appendRenderRows(plain, 3, 1);
+    QObject::connect(&plain, &Report::FetchRecord, [&plain] {
+        for (const char *name : {"乙", "甲"}) {
+            plain.detail().Append();
+            plain.detail().Field(1).setAsString(QString::fromUtf8(name));
+            plain.detail().Post();
+        }
+    });
+    ASSERT_TRUE(plain.generate());
+    EXPECT_EQ(plain.detail().Value(1, 1), QVariant(QStringLiteral("乙")));
+}
+
 TEST(ReportRenderPages, PageNumbersAndCounts)
 {
     FedReport fed(45);
@@ -478,6 +528,35 @@ TEST_P(ReportRenderQuery, RecordsAreReadByTheQueryWhenNoneAreFed)
     ASSERT_TRUE(r.generate());
     EXPECT_EQ(r.detail().RecordCount(), 2);
     EXPECT_EQ(m_source->names.size(), 2);
+}
+
+TEST_P(ReportRenderQuery, APrintAfterTheQueryChangedPrintsTheRowsOfTheNewQuery)
+{
+    // As a report's definition prints one record: shown first with every row, then given the
+    // record's condition and printed without being shown again.
+    QTemporaryDir dir;
+    const auto before = spread::setPdfFileAsker([&dir](QWidget *) { return dir.filePath(QStringLiteral("记录.pdf")); });
+    Report r;
+    buildRenderLayout(r);
+    r.detail().setQuerySql(QStringLiteral("SELECT * FROM sales ORDER BY qty"));
+    ASSERT_TRUE(r.generate());
+    EXPECT_EQ(r.pageCount(), 2);
+    r.detail().setQuerySql(QStringLiteral("SELECT * FROM sales WHERE qty = 5"));
+    EXPECT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.detail().RecordCount(), 1);
+    r.detail().setQuerySql(QStringLiteral("SELECT * FROM sales WHERE qty = 7"));
+    const bool printed = r.print(3, false);
+    spread::setPdfFileAsker(before);
+    ASSERT_TRUE(printed);
+    if (const auto back = readPdf(dir.filePath(QStringLiteral("记录.pdf")))) {
+        EXPECT_EQ(back->pages, 1);
+        const QString text = back->pageTexts.join(QString());
+        EXPECT_TRUE(text.contains(QStringLiteral("第7行"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("第5行"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("第8行"))) << text.toStdString();
+    } else {
+        EXPECT_EQ(r.detail().RecordCount(), 1);
+    }
 }
 
 TEST_P(ReportRenderQuery, AFailingQueryGivesAnEmptyReport)

@@ -40,10 +40,15 @@ protected:
         m_logBefore = SetCurrLogWriter([this](const QString &text, qint32 type) { logs << QStringLiteral("%1|%2").arg(text).arg(type); });
         window = new Frm_ReportView;
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The program's windows registered by a case bring the main window's rights gate: it goes
+        // with the case, so that the next fixtures make their windows as before.
+        m_gateBefore = WindowRegistry::SetGate(nullptr);
+        WindowRegistry::SetGate(m_gateBefore);
     }
     void TearDown() override
     {
         delete window.data();
+        WindowRegistry::SetGate(m_gateBefore);
         SetCurrLogWriter(m_logBefore);
         GlobalsTest::TearDown();
     }
@@ -75,6 +80,7 @@ protected:
 
 private:
     CurrLogWriter m_logBefore;
+    WindowRegistry::Gate m_gateBefore;
 };
 
 TEST_P(ReportViewTest, RowsAreFedFromTheCurrentRowByCaptionWithNullDefaults)
