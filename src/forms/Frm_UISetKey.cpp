@@ -113,6 +113,17 @@ void Frm_UISetKey::showEvent(QShowEvent *event)
         m_loaded = true;
         Form_Load();
         centreOnScreen(this);
+        if (!m_startForm.isEmpty() && TVUIList->topLevelItemCount() > 0) {
+            QTreeWidgetItem *root = TVUIList->topLevelItem(0);
+            for (int i = 0; i < root->childCount(); ++i) {
+                QTreeWidgetItem *node = root->child(i);
+                if (node->data(0, kSetKeyNodeKeyRole).toString() == m_startForm) {
+                    TVUIList->setCurrentItem(node);
+                    TVUIList_NodeClick(node);
+                    break;
+                }
+            }
+        }
     }
     QDialog::showEvent(event);
 }

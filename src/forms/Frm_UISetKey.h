@@ -26,6 +26,10 @@ class Frm_UISetKey : public QDialog
 public:
     explicit Frm_UISetKey(QWidget *parent = nullptr);
 
+    // The form (its ID_str) chosen in the tree when the window opens, as a click on its node
+    // would choose it: the form designer opens the window on the form it designs.
+    void setStartForm(const QString &id) { m_startForm = id; }
+
     QWidget *Picture1;
     QLabel *Label1;
     QComboBox *ComboTable;
@@ -79,5 +83,6 @@ private:
     QString m_column;
     std::shared_ptr<UIGrid_Cls> m_form;
     qint16 m_sameCount = 0; // duplicates met while the window lives
+    QString m_startForm;
     bool m_loaded = false;
 };

@@ -54,7 +54,7 @@ protected:
         gUIGrids.reset();
         messages = std::make_unique<TestMessageHandler>();
         MessageBoxService::clear();
-        // Opened by its name, as the form designer offers it.
+        // Opened by its name, as the program registers it.
         formwindows::RegisterWindows();
         window.reset(qobject_cast<Frm_UISetKey *>(WindowRegistry::Create(QStringLiteral("Frm_UISetKey"))));
         ASSERT_TRUE(window);

@@ -152,6 +152,8 @@ protected:
     void InsertOrDeleteLine(qint32 id);
     // A new data set through the query editor.
     void AddNewDataSet();
+    // The keyword window on the form being designed; a form never saved is refused.
+    void OpenFormKeywords();
     virtual void OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query);
     // Opens a sheet-format file into the sheet.
     void OpenSheetFile();

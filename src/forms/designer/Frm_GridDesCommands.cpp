@@ -7,11 +7,13 @@
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/CallByName.h"
+#include "core/CellRefRC.h"
 #include "core/Twips.h"
 #include "core/TrappedError.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "forms/Frm_UISetKey.h"
 #include "forms/UIGridArea.h"
 #include "forms/UIGridSaveState.h"
 #include "forms/UIGrid_Cls.h"
@@ -53,10 +55,10 @@ struct GridDesBarEntry
 constexpr qint32 kGridDesChanged = 6;
 
 const GridDesBarEntry kGridDesActionBar[] = {
-    {7101, "Open", false},      {1011, "OpenEXCEL", false}, {7103, "SAVE", false},   {7191, "添加数据集", true},
-    {7182, "横线条", true},     {7183, "竖线条", false},    {7184, "实线\\虚线", false}, {7170, "选择框", true},
-    {7180, "单选框", false},    {7171, "图片框", false},    {7172, "文字", false},   {7175, "日期", false},
-    {7173, "函数", false},      {7176, "数字", false},      {7174, "锁定", false},
+    {7101, "Open", false},      {1011, "OpenEXCEL", false},  {7103, "SAVE", false},   {7191, "添加数据集", true},
+    {7192, "表单关键字", false}, {7182, "横线条", true},      {7183, "竖线条", false}, {7184, "实线\\虚线", false},
+    {7170, "选择框", true},     {7180, "单选框", false},     {7171, "图片框", false}, {7172, "文字", false},
+    {7175, "日期", false},      {7173, "函数", false},       {7176, "数字", false},   {7174, "锁定", false},
 };
 
 const GridDesBarEntry kGridDesFormatButtons[] = {
@@ -371,6 +373,10 @@ bool Frm_GridDes::ActionFunRun(qint32 id, const QString &value)
             AddNewDataSet();
             m_designChanged = kGridDesChanged;
             break;
+        case 7192:
+            // The keywords are stored by their own window; the design stays as it is.
+            OpenFormKeywords();
+            break;
         default: break;
         }
     } catch (const TrappedError &error) {
@@ -402,6 +408,21 @@ void Frm_GridDes::OpenQueryEditor(const std::shared_ptr<RemindSub_Cls> &query)
     execModal(editor);
 }
 
+void Frm_GridDes::OpenFormKeywords()
+{
+    // The keywords are written into the form's stored row: a form never saved has none yet.
+    const QString id = EditGrid ? EditGrid->ID_str() : QString();
+    if (!EditGrid || EditGrid->ID_().isEmpty() || !gUIGrids || !gUIGrids->HasItemByID(id)
+        || gUIGrids->Item(id) != EditGrid) {
+        MessageHandler::current().showNotice(QStringLiteral("表单还没有保存，请先保存表单，再设置表单关键字。"), 2,
+                                             QString(), false, QString());
+        return;
+    }
+    auto keywords = std::make_unique<Frm_UISetKey>(this);
+    keywords->setStartForm(id);
+    execModalOnce(std::move(keywords));
+}
+
 void Frm_GridDes::OpenSheetFile()
 {
     LoadSheetFile();
@@ -429,14 +450,33 @@ bool gridDesShiftSpan(qint32 &first, qint32 &last, qint32 at, qint32 count)
     return first <= last;
 }
 
-// Moves the areas of the list with the inserted or deleted rows (or columns), drops those whose
-// lines all went and files the rest again under the keys of their new rectangles, in their order.
+// The selection-box cell of an area follows its row (or column) as the area's own lines do; when
+// that line is deleted the area has no box cell any more. A text that names no cell stays as it is.
+void gridDesMoveBoxCell(UIGridArea &area, bool rows, qint32 at, qint32 count)
+{
+    qint32 row = 0;
+    qint32 col = 0;
+    if (!ParseCellRefRC(area.EditUpdateAction_, &row, &col))
+        return;
+    qint32 &line = rows ? row : col;
+    qint32 last = line;
+    if (!gridDesShiftSpan(line, last, at, count)) {
+        area.EditUpdateAction_.clear();
+        return;
+    }
+    area.EditUpdateAction_ = CellRefText(row, col);
+}
+
+// Moves the areas of the list with the inserted or deleted rows (or columns), with their
+// selection-box cells, drops those whose lines all went and files the rest again under the keys
+// of their new rectangles, in their order.
 void gridDesMoveAreas(UIGridAreas &areas, bool rows, qint32 at, qint32 count)
 {
     std::vector<std::shared_ptr<UIGridArea>> kept;
     for (const std::shared_ptr<UIGridArea> &area : areas) {
         const bool stays = rows ? gridDesShiftSpan(area->StarRow_, area->EndRow_, at, count)
                                 : gridDesShiftSpan(area->StarCol_, area->EndCol_, at, count);
+        gridDesMoveBoxCell(*area, rows, at, count);
         if (stays)
             kept.push_back(area);
     }
@@ -450,8 +490,8 @@ void gridDesMoveAreas(UIGridAreas &areas, bool rows, qint32 at, qint32 count)
 
 } // namespace
 
-// A row or column inserted or deleted at the active cell; the cell properties, the sections and
-// the unlocked areas follow their cells.
+// A row or column inserted or deleted at the active cell; the cell properties, the sections with
+// their selection-box cells and the unlocked areas follow their cells.
 void Frm_GridDes::InsertOrDeleteLine(qint32 id)
 {
     spread::SheetModel *sheet = fpSprCell->sheet();

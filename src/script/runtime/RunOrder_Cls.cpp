@@ -184,6 +184,10 @@ QString RunOrder_Cls::whereText(const QString &pStr, QObject *pHost)
             }
 
             const QString reference = nameOf(item);
+            // A part left as the editor offers it, with neither a field nor a comparison chosen,
+            // is no condition.
+            if (reference.isEmpty() && textAfterMarker(item, QStringLiteral("#KS_"), true).isEmpty())
+                continue;
             const QString fieldName = nameOf(reference);
             std::shared_ptr<TField> field;
             if (auto *sets = qobject_cast<DBRESets_Cls *>(pHost))
@@ -629,16 +633,19 @@ void RunOrder_Cls::workOutAction(const QString &pLine, QObject *pHost, ado::Reco
         argument = textAfterMarker(pLine, QStringLiteral("#KShowGridSheet_"));
     else if (key == QStringLiteral("KeyVyrShowSelectKey_")) {
         const QString selectKey = GetFieldValue(pLine, pHost);
-        if (selectKey.isEmpty())
-            return;
-        if (!gUIGrids)
-            PublicFunction_Bas::LoadUIGrids();
-        const auto forms = gUIGrids->GetUIGridsBySelKey(selectKey);
-        if (forms->Count() == 1) {
-            argument = forms->Item(1)->IDKey();
-            return;
+        // An empty value carries no keyword: no form is related to the record (the host would be
+        // asked to open a form without an id).
+        std::shared_ptr<UIGrids_Cls::Forms> forms;
+        if (!selectKey.isEmpty()) {
+            if (!gUIGrids)
+                PublicFunction_Bas::LoadUIGrids();
+            forms = gUIGrids->GetUIGridsBySelKey(selectKey);
+            if (forms->Count() == 1) {
+                argument = forms->Item(1)->IDKey();
+                return;
+            }
         }
-        if (forms->Count() == 0) {
+        if (!forms || forms->Count() == 0) {
             MessageHandler::current().showNotice(QStringLiteral("没有找到匹配的表单文件，请检查关联关键字！"), 2, QString(),
                                                  false, QString());
             name = QString(); // nothing to call

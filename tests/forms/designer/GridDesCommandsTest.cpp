@@ -11,8 +11,10 @@
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
 
+#include "forms/Frm_UISetKey.h"
 #include "platform/spread/SheetFile.h"
 #include "records/grid/InputBoxAnswer.h"
+#include "support/ModalAnswer.h"
 #include "support/Screenshots.h"
 #include "support/WidgetEvents.h"
 #include "widgets/CommonDialogs.h"
@@ -21,7 +23,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -170,7 +174,7 @@ TEST_P(GridDesCommandsTest, TheBarsHoldTheirControlsInOrder)
         const char *shape;
     } bars[] = {
         {"ActionField", false,
-         "7101:Open 1011:OpenEXCEL 7103:SAVE |7191:添加数据集 |7182:横线条 7183:竖线条 7184:实线\\虚线 |7170:选择框 "
+         "7101:Open 1011:OpenEXCEL 7103:SAVE |7191:添加数据集 7192:表单关键字 |7182:横线条 7183:竖线条 7184:实线\\虚线 |7170:选择框 "
          "7180:单选框 7171:图片框 7172:文字 7175:日期 7173:函数 7176:数字 7174:锁定"},
         {"Format", false,
          "7169:Font* 7168:Size* |7120:Bold 7121:Italic 7122:Underline |7123:Align Left 7124:Center 7125:Align Right "
@@ -393,6 +397,68 @@ TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheCellPropertiesWithThem)
     EXPECT_EQ(names(), before);
 }
 
+TEST_P(GridDesCommandsTest, TheKeywordButtonOpensTheKeywordWindowOnTheSavedForm)
+{
+    const auto storedKeys = [this](const QString &guid) {
+        return scalar("SELECT UISeceltKey FROM TSysUIMode WHERE UIM_Tag = '" + guid + "'").toString();
+    };
+    // Keywords typed into the window on the form: box 0, then a second box by 增加; saved.
+    const auto giveKeywords = [](const QString &form, const QString &first, const QString &second) {
+        answerModalWhenShown<Frm_UISetKey>([form, first, second](Frm_UISetKey *keywords) {
+            EXPECT_EQ(keywords->windowTitle(), "表单关键字设置");
+            QTreeWidgetItem *chosen = keywords->TVUIList->currentItem();
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->text(0), form);
+            typeInto(keywords->FlatEditUiSetKey.at(0), first);
+            clickWidget(keywords->PushButAddText);
+            typeInto(keywords->FlatEditUiSetKey.at(1), second);
+            clickWidget(keywords->PushButSave);
+            pressKey(keywords, Qt::Key_Escape);
+        });
+    };
+    const auto matched = [](const QString &key) {
+        QStringList names;
+        for (const auto &form : *gUIGrids->GetUIGridsBySelKey(key))
+            names << form->Name_();
+        return names;
+    };
+
+    // A new form is not stored yet: it has no row to keep keywords in.
+    QString guid;
+    GridDesCommandsWindow *d = openNewCommands(&guid);
+    clickCommand(d, 7192);
+    EXPECT_EQ(messages->noticeLines(), QStringList{"2|表单还没有保存，请先保存表单，再设置表单关键字。"});
+    EXPECT_EQ(qobject_cast<Frm_UISetKey *>(QApplication::activeModalWidget()), nullptr);
+    EXPECT_EQ(d->findChild<Frm_UISetKey *>(), nullptr);
+
+    // Saved, it has: the window opens on it, and its keywords match at once.
+    d->setDesignChanged(6);
+    answerInputBox(QStringLiteral("新单据"));
+    clickCommand(d, 7103);
+    giveKeywords(QStringLiteral("新单据"), QStringLiteral("甲"), QStringLiteral("乙*"));
+    clickCommand(d, 7192);
+    EXPECT_EQ(storedKeys(guid), "甲,乙*");
+    EXPECT_EQ(matched(QStringLiteral("乙3")), QStringList{"新单据"});
+    EXPECT_EQ(d->DesignChanged(), 0);
+    d->hide();
+
+    // A stored form: the window opens on it, not on the first form of the list; a later save of
+    // the design keeps the keywords.
+    GridDesCommandsWindow *stored = openCommands();
+    giveKeywords(QStringLiteral("入库单"), QStringLiteral("丙"), QStringLiteral("丁"));
+    clickCommand(stored, 7192);
+    EXPECT_EQ(storedKeys(QStringLiteral("GD1")), "丙,丁");
+    EXPECT_EQ(storedKeys(guid), "甲,乙*");
+    stored->setDesignChanged(6);
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    clickCommand(stored, 7103);
+    EXPECT_EQ(stored->DesignChanged(), 0);
+    EXPECT_EQ(storedKeys(QStringLiteral("GD1")), "丙,丁");
+    EXPECT_EQ(matched(QStringLiteral("丁")), QStringList{"入库单"});
+    stored->hide();
+}
+
 TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheSectionsAndUnlockedAreasWithThem)
 {
     // The stored form: the section R3C1-R5C4, the unlocked area R1C2-R1C2.
@@ -455,6 +521,53 @@ TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheSectionsAndUnlockedAreasWithThe
     for (const std::shared_ptr<UIGridArea> &area : back.unlockAreas())
         stored << "U" + area->GetViewName1();
     EXPECT_EQ(stored, QStringList{"SR3C1-R5C3"});
+    d->hide();
+}
+
+TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheSelectionBoxCellOfASection)
+{
+    // The stored section R3C1-R5C4, its selection box given at R4C3.
+    GridDesCommandsWindow *d = openCommands();
+    d->EditGrid->Areas().Item(1)->EditUpdateAction_ = QStringLiteral("R4C3");
+    const auto section = [](UIGrid_Cls &form) {
+        const std::shared_ptr<UIGridArea> area = form.Areas().Item(1);
+        return area->GetViewName1() + " box " + area->EditUpdateAction_;
+    };
+    const auto saveAndReadBack = [&] {
+        d->setDesignChanged(6);
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        clickCommand(d, 7103);
+        EXPECT_EQ(d->DesignChanged(), 0);
+        UIGrid_Cls back;
+        back.ReLoadByGridID(formId);
+        return section(back);
+    };
+    const struct
+    {
+        const char *caption; // of the cell menu's entry
+        int col;             // the cell right-clicked
+        int row;
+        const char *after;
+    } steps[] = {
+        {"增加行", 1, 1, "R4C1-R6C4 box R5C3"}, // above: the box moves down with the section
+        {"增加列", 1, 1, "R4C2-R6C5 box R5C4"}, // left of it: it moves right
+        {"删除行", 1, 2, "R3C2-R5C5 box R4C4"}, // above: back up
+        {"删除列", 5, 1, "R3C2-R5C4 box R4C4"}, // right of it: it stays
+        {"删除列", 1, 1, "R3C1-R5C3 box R4C3"}, // left of it: back left
+        {"增加行", 1, 4, "R3C1-R6C3 box R5C3"}, // at its row: the row goes in above it
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.caption) + " at R" + std::to_string(step.row) + "C" + std::to_string(step.col));
+        cellMenuCommand(d, step.col, step.row, QString::fromUtf8(step.caption));
+        EXPECT_EQ(section(*d->EditGrid), QString::fromLatin1(step.after));
+    }
+    EXPECT_EQ(saveAndReadBack(), "R3C1-R6C3 box R5C3");
+
+    // Its own row deleted: the section keeps its other rows and has no box cell any more.
+    cellMenuCommand(d, 1, 5, QStringLiteral("删除行"));
+    EXPECT_EQ(section(*d->EditGrid), "R3C1-R5C3 box ");
+    EXPECT_EQ(saveAndReadBack(), "R3C1-R5C3 box ");
     d->hide();
 }
 
