@@ -26,15 +26,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
 
 const QString kOrganisePosition = QStringLiteral("in [Frm_Organise]");
+// The least size, in twips, that holds the rights panel's controls side by side and a part of the
+// chart above it.
+constexpr int kOrganiseLeastWidth = 12300;
+constexpr int kOrganiseLeastHeight = 9000;
 
 // Runs one step of the layout or the first display; a step that fails is skipped.
 void organiseStep(const std::function<void()> &step)
@@ -180,9 +187,41 @@ void Frm_Organise::setVisible(bool visible)
             return;
         }
         m_loaded = true;
+        if (isWindow() && !testAttribute(Qt::WA_Resized))
+            placeOverOwner();
         load();
     }
     QWidget::setVisible(visible);
+}
+
+void Frm_Organise::placeOverOwner()
+{
+    // Opened as a window of its own with no size given: it takes the area of its owner, as a child
+    // shown maximised in the main window would, yet never less than the chart and the rights panel
+    // need nor more than the screen, and stands centred over the owner.
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && !owner->isVisible())
+        owner = nullptr;
+    QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // The frame the window system adds, as the owner has it.
+    const QSize frame = owner ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    QSize size(tw(kOrganiseLeastWidth), tw(kOrganiseLeastHeight));
+    if (owner)
+        size = size.expandedTo(owner->size());
+    if (area.isValid())
+        size = size.boundedTo(area.size() - frame);
+    resize(size);
+    const QPoint centre = owner ? owner->frameGeometry().center() : area.center();
+    QRect placed(QPoint(0, 0), size + frame);
+    placed.moveCenter(centre);
+    if (area.isValid()) {
+        placed.moveRight(std::min(placed.right(), area.right()));
+        placed.moveBottom(std::min(placed.bottom(), area.bottom()));
+        placed.moveLeft(std::max(placed.left(), area.left()));
+        placed.moveTop(std::max(placed.top(), area.top()));
+    }
+    move(placed.topLeft());
 }
 
 void Frm_Organise::setUp()

@@ -171,6 +171,8 @@ private:
     void buildControls();
     void load();
     void setUp();
+    // A size and place for a window its opener showed without one.
+    void placeOverOwner();
     void panelAtRest();
     void fillTreeRoles();
     void buildPopupBar();

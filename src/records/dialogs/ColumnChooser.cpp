@@ -9,6 +9,7 @@
 #include "ledger/TTables_cls.h"
 #include "records/dialogs/DialogHelpers.h"
 #include "records/grid/GridControls.h"
+#include "rights/CUser_cls.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QApplication>
@@ -42,6 +43,23 @@ QvButton *chooserArrow(QWidget *parent, const char *name, QStyle::StandardPixmap
 }
 
 } // namespace
+
+bool ColumnChooserBase::HiddenFromUser(const QString &table, const QString &field)
+{
+    CUser_cls *user = gCurrUser;
+    if (!user || user->IsSupMan())
+        return false;
+    const QString item = (table + QStringLiteral(".[") + field + QLatin1Char(']')).toLower();
+    try {
+        for (const QString &hidden : user->HiddenFieldItems(table)) {
+            if (hidden.toLower() == item)
+                return true;
+        }
+        return false;
+    } catch (const TrappedError &) {
+        return true; // rights that cannot be read offer nothing rather than everything
+    }
+}
 
 ColumnChooserBase::ColumnChooserBase(QWidget *parent) : QDialog(parent)
 {
@@ -179,8 +197,10 @@ void ColumnChooserBase::AddLedger(const TTable_Cls &table)
     QTreeWidgetItem *entry = NewEntry(table.TableName_str, table.TableCaption(), PictureTable);
     TrResource->addTopLevelItem(entry);
     for (const std::shared_ptr<TField> &field : table.Fields_()) {
-        // A field already chosen (a loader run again on the open window) is not offered.
-        if (field && !FindEntry(*TrResource, field->Name_Str()) && !FindEntry(*TrView, field->Name_Str()))
+        // A field already chosen (a loader run again on the open window) is not offered, nor one
+        // the user's rights hide from him.
+        if (field && !FindEntry(*TrResource, field->Name_Str()) && !FindEntry(*TrView, field->Name_Str())
+            && !HiddenFromUser(table.TableName_str, field->Name_Str()))
             entry->addChild(NewEntry(field->Name_Str(), field->cViewName_str(), PictureField));
     }
     entry->setExpanded(true);
@@ -190,7 +210,7 @@ void ColumnChooserBase::AddLedger(const TTable_Cls &table)
 void ColumnChooserBase::PreselectFields(const TTable_Cls &fields)
 {
     for (const std::shared_ptr<TField> &field : fields.Fields_()) {
-        if (!field || field->NotView)
+        if (!field || field->NotView || HiddenFromUser(field->FatherTable, field->Name_Str()))
             continue;
         GridControls::tolerant(
             [&] { AddToSelected(field->FatherTable, field->Name_Str(), SelectedText(*field)); });

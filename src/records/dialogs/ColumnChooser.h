@@ -56,6 +56,8 @@ public:
     static QString EntryKey(const QTreeWidgetItem *item);
     static QString EntryTag(const QTreeWidgetItem *item);
     static int EntryPicture(const QTreeWidgetItem *item);
+    // The signed-in user's rights hide the field of the ledger from him (never for the super user).
+    static bool HiddenFromUser(const QString &table, const QString &field);
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

@@ -157,9 +157,11 @@ bool Frm_ShowHidtField::SetViewFieldByTableData(std::shared_ptr<DB_TableData> pD
         const std::shared_ptr<TTable_Cls> fields = pData->tTable();
         if (!fields)
             throw TrappedError::objectNotSet();
-        // Every field is offered under its ledger, so a hidden one can be chosen too.
+        // Every field is offered under its ledger, so one not shown can be chosen too; a field the
+        // user's rights hide is not offered.
         for (const std::shared_ptr<TField> &field : fields->Fields_()) {
-            if (!field || FindEntry(*TrResource, field->Name_Str()) || FindEntry(*TrView, field->Name_Str()))
+            if (!field || FindEntry(*TrResource, field->Name_Str()) || FindEntry(*TrView, field->Name_Str())
+                || HiddenFromUser(field->FatherTable, field->Name_Str()))
                 continue;
             const QString caption = LedgerCaption(field->FatherTable);
             QTreeWidgetItem *ledger = FindEntry(*TrResource, field->FatherTable);
@@ -177,7 +179,7 @@ bool Frm_ShowHidtField::SetViewFieldByTableData(std::shared_ptr<DB_TableData> pD
             ledger->addChild(entry);
         }
         for (const std::shared_ptr<TField> &field : fields->Fields_()) {
-            if (field && !field->NotView)
+            if (field && !field->NotView && !HiddenFromUser(field->FatherTable, field->Name_Str()))
                 AddToSelected(field->FatherTable, field->Name_Str(), SelectedText(*field));
         }
     } catch (...) {

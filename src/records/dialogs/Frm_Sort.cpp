@@ -11,6 +11,7 @@
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
 #include "records/WindowOpeners.h"
+#include "records/dialogs/ColumnChooser.h"
 #include "records/dialogs/DialogHelpers.h"
 #include "records/grid/GridControls.h"
 
@@ -81,8 +82,10 @@ void Frm_Sort::GetRemindByKEy(const QString &pKey)
 void Frm_Sort::AddTableFields(const TTable_Cls &table)
 {
     for (const std::shared_ptr<TField> &field : table.Fields_()) {
-        // A column already listed (of the main table or an earlier related one) keeps that item.
-        if (!field || DialogCombos::indexOfKey(*ImgComSort[0], field->Name_Str()) >= 0)
+        // A column already listed (of the main table or an earlier related one) keeps that item; a
+        // field the user's rights hide from him is not offered.
+        if (!field || DialogCombos::indexOfKey(*ImgComSort[0], field->Name_Str()) >= 0
+            || ColumnChooserBase::HiddenFromUser(table.TableName_str, field->Name_Str()))
             continue;
         for (QComboBox *list : ImgComSort)
             DialogCombos::addKeyed(*list, field->Name_Str(), field->cViewName_str(), field->FatherTable);
