@@ -1,5 +1,6 @@
 #include "forms/UIGridSaveState.h"
 
+#include "forms/UIGridArea.h"
 #include "forms/UIGrid_Cls.h"
 #include "forms/UIGrids_Cls.h"
 
@@ -29,6 +30,9 @@ UIGridSaveState::UIGridSaveState(const std::shared_ptr<UIGrid_Cls> &form, const 
     m_rules = rules;
     for (const std::shared_ptr<DBRaleNode> &rule : rules)
         m_ruleValues.emplace_back(rule, *rule);
+
+    for (const std::shared_ptr<UIGridArea> &area : m_form->Areas())
+        m_areaSets.emplace_back(area, area->BoundSelKey);
 
     m_cells = m_form->CellDBPros();
     if (m_cells) {
@@ -64,6 +68,8 @@ void UIGridSaveState::Restore()
         for (auto &[rule, value] : m_ruleValues)
             *rule = value;
     }
+    for (auto &[area, key] : m_areaSets)
+        area->BoundSelKey = key;
     if (m_cells && m_cellList) {
         *m_cells = *m_cellList;
         for (auto &[cell, value] : m_cellValues)

@@ -3,7 +3,7 @@
 // What storing a form's design changes in memory, taken before the store and put back when the
 // store does not complete (its transaction then rolled back): the form's number, state and setting
 // text; its data sets' numbers, group keys and list keys; the relation rules and cell properties
-// re-keyed or renamed to the stored data sets; the cell properties' stored keys, states and places
+// and sections re-keyed or renamed to the stored data sets; the cell properties' stored keys, states and places
 // in their list; and a new form's entry in the form list. Memory then matches the database again,
 // and the next save writes everything anew.
 
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+class UIGridArea;
 class UIGrid_Cls;
 class UIGrids_Cls;
 
@@ -49,6 +50,8 @@ private:
 
     std::optional<DBRaleNodes> m_rules;
     std::vector<std::pair<std::shared_ptr<DBRaleNode>, DBRaleNode>> m_ruleValues;
+
+    std::vector<std::pair<std::shared_ptr<UIGridArea>, QString>> m_areaSets;
 
     std::shared_ptr<TFieldUIProS> m_cells;
     std::optional<TFieldUIProS> m_cellList;

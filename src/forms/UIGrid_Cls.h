@@ -283,6 +283,8 @@ private:
     bool DelGridMode(bool closeConnection);
     void RenameCellDataSetKeys(const QString &changes);
     void RenameRelationDataSetKeys(const QString &changes);
+    // The sections of a data set stored under a new key follow it.
+    void RenameAreaDataSetKeys(const QString &changes);
     // The layout file made last; removed once it is read.
     void dropSheetTempFile();
     // Copies borders (each side with its colour and style), back colour, type, lock and font cell

@@ -159,6 +159,7 @@ bool UIGrid_Cls::SaveDBSetsConfig(QString &pChangeStr)
     if (!pChangeStr.isEmpty()) {
         RenameCellDataSetKeys(pChangeStr);
         RenameRelationDataSetKeys(pChangeStr);
+        RenameAreaDataSetKeys(pChangeStr);
     }
     return true;
 }
@@ -172,6 +173,16 @@ void UIGrid_Cls::RenameCellDataSetKeys(const QString &changes)
         for (const std::shared_ptr<TFieldUIProper> &cell : *selected) {
             cell->FieldName_.replace(oldKey + QLatin1Char('.'), newKey + QLatin1Char('.'), Qt::CaseSensitive);
             cell->StateChange(TFieldUIProper::StateChanged);
+        }
+    }
+}
+
+void UIGrid_Cls::RenameAreaDataSetKeys(const QString &changes)
+{
+    for (const auto &[oldKey, newKey] : formKeyChanges(changes)) {
+        for (const std::shared_ptr<UIGridArea> &area : Areas()) {
+            if (area->BoundSelKey.compare(oldKey, Qt::CaseInsensitive) == 0)
+                area->BoundSelKey = newKey;
         }
     }
 }

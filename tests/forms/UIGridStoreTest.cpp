@@ -378,10 +378,24 @@ TEST_P(UIGridStoreTest, NewDataSetKeysReachCellsAndRules)
     form->DbRale().AddItem(kept);
     form->DBSets()->AddSelect(newSelection("明细", "N1"));
     form->DBSets()->AddSelect(newSelection("无规则", "N2")); // a data set without a rule
+    // Sections of the new data sets and of a stored one.
+    const auto section = [&form](int row, const QString &set) {
+        auto area = std::make_shared<UIGridArea>();
+        area->StarRow_ = area->EndRow_ = row;
+        area->StarCol_ = 1;
+        area->EndCol_ = 3;
+        area->BoundSelKey = set;
+        form->AddDBArea(area);
+        return area;
+    };
+    const auto first = section(5, "RN1"), second = section(6, "rn2"), stayed = section(7, "R9");
 
     QString changes;
     ASSERT_TRUE(form->SaveDBSetsConfig(changes));
     ASSERT_EQ(changes.count('='), 2);
+    EXPECT_EQ(first->BoundSelKey, changes.section(';', 0, 0).section('=', 1));
+    EXPECT_EQ(second->BoundSelKey, changes.section(';', 1, 1).section('=', 1));
+    EXPECT_EQ(stayed->BoundSelKey, "R9");
     const QString newKey = changes.section(';', 0, 0).section('=', 1);
     EXPECT_TRUE(changes.startsWith("RN1=" + newKey + ";RN2="));
     EXPECT_EQ(stored->FieldName_, newKey + ".Price");

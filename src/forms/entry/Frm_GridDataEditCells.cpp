@@ -337,7 +337,15 @@ void Frm_GridDataEdit::fpSpdGrid_Change(int col, int row)
         MessageHandler::current().showNotice(kCellReadOnlyNotice, 1, QString(), false, QString());
         return;
     }
-    CellValueChanged(prop);
+    // A change that cannot be recorded (its section's data set unknown to the form) is told to
+    // the person and logged; it never leaves the sheet's notice unhandled.
+    try {
+        CellValueChanged(prop);
+    } catch (const TrappedError &e) {
+        m_writingCells = false;
+        PublicFunction_Bas::LogError(e, QStringLiteral("IN fpSpdGrid_Change "), 2, true);
+        PublicFunction_Bas::ShowMsg(kCellNotLocated, 48);
+    }
 }
 
 void Frm_GridDataEdit::CellValueChanged(const std::shared_ptr<TFieldUIProper> &prop)

@@ -84,6 +84,27 @@ TEST_P(GridDataEditCellsTest, AnAreaBlocksFirstEditMarksTheWholeBlock)
     EXPECT_EQ(workText(area.WorkZor().get()).size(), 1);
 }
 
+// A section whose data set the form's rules do not know (as a design saved before its data set
+// had a stored key left it): the typed value cannot be recorded, which the person is told; the
+// window goes on.
+TEST_P(GridDataEditCellsTest, AChangeInASectionOfAnUnknownDataSetIsRefusedWithAWord)
+{
+    storeForm();
+    GridDataEditStandIn *w = openFilled();
+    UIGridArea &area = *w->Form()->FindAreaBySelKEy(keys[1]);
+    area.BoundSelKey = QStringLiteral("RN7");
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    ASSERT_TRUE(typeIntoCell(w->fpSpdGrid, 11 - 1, 2 - 1, QStringLiteral("客一")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().at(0).prompt, QStringLiteral("数据无法定位，修改不成功！"));
+    EXPECT_EQ(workText(area.WorkZor().get()), QStringList());
+    EXPECT_FALSE(w->WritingCells());
+    EXPECT_TRUE(w->isVisible());
+    closeWindow(w);
+}
+
 TEST_P(GridDataEditCellsTest, CellNoticesFollowTheCellAndTheWindowsState)
 {
     storeForm();
