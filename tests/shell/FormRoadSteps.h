@@ -7,6 +7,7 @@
 // command opens the form for entry. Every step is input on the visible control.
 
 #include "SalesLedger.h"
+#include "support/FileDialogAnswers.h"
 
 #include "forms/designer/Frm_GridDes.h"
 #include "forms/entry/Frm_GridDataEdit.h"
@@ -368,19 +369,7 @@ protected:
     }
 
     // Answers the save dialog that asks for the PDF file a print goes to.
-    static void answerPdfFile(const QString &path)
-    {
-        answerModalWhenShown<QFileDialog>([path](QFileDialog *dialog) {
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name) {
-                ADD_FAILURE() << "no file name box";
-                dialog->reject(); // no control to answer with: the test has failed already
-                return;
-            }
-            typeInto(name, path);
-            pressKey(name, Qt::Key_Return);
-        });
-    }
+    static void answerPdfFile(const QString &path) { filedialogs::answerFileDialog(path); }
 
     // The print preview's button of that caption.
     static QvButton *previewButton(Frm_GridPrint *preview, const QString &caption)

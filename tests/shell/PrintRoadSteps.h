@@ -6,6 +6,7 @@
 // step is input on the visible control.
 
 #include "StatisticRoadSteps.h"
+#include "support/FileDialogAnswers.h"
 
 #include "support/PdfReadBack.h"
 
@@ -48,14 +49,7 @@ private:
             return;
         m_answered = dialog;
         ++m_asked;
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            ADD_FAILURE() << "the save dialog has no name box";
-            dialog->reject(); // no control to answer with: the test has failed already
-            return;
-        }
-        typeInto(name, m_path);
-        pressKey(name, Qt::Key_Return);
+        filedialogs::typeFileName(dialog, m_path);
     }
 
     QString m_path;
@@ -100,18 +94,7 @@ protected:
                 typeInto(settings->Text1.at(1), QString::number(page));
                 clickWidget(settings->QvBut_Apply);
             }
-            answerModalWhenShown<QPrintDialog>([path](QPrintDialog *print) {
-                auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
-                auto *buttons = print->findChild<QDialogButtonBox *>();
-                if (!file || !buttons) {
-                    ADD_FAILURE() << "the print dialog has no file box or no buttons";
-                    print->reject(); // no control to answer with: the test has failed already
-                    return;
-                }
-                typeInto(file, path);
-                pressKey(file, Qt::Key_End); // leaves any completion list
-                clickWidget(buttons->button(QDialogButtonBox::Ok));
-            });
+            filedialogs::answerPrintDialog(path);
             clickWidget(settings->Cmd_Print);
             if (qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
                 ADD_FAILURE() << "the print dialog stayed open";

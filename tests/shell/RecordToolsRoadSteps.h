@@ -6,6 +6,7 @@
 // test computes from the ledger's rule.
 
 #include "ProgramRoad.h"
+#include "support/FileDialogAnswers.h"
 #include "QueryDesignerSteps.h"
 #include "SalesLedger.h"
 
@@ -284,17 +285,7 @@ protected:
     }
 
     // The save dialog: the file's full name typed into its name box, Enter.
-    static void saveAs(QFileDialog *dialog, const QString &path)
-    {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            ADD_FAILURE() << "the save dialog has no name box";
-            dialog->reject();
-            return;
-        }
-        typeInto(name, path);
-        pressKey(name, Qt::Key_Return);
-    }
+    static void saveAs(QFileDialog *dialog, const QString &path) { filedialogs::typeFileName(dialog, path); }
 
     // The workbook's headers, and its data rows in the sales columns' order as rowText, sorted.
     static QStringList workbookRows(const QString &path, QStringList *headers)

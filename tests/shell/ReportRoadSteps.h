@@ -8,6 +8,7 @@
 // the visible control.
 
 #include "SalesLedger.h"
+#include "support/FileDialogAnswers.h"
 
 #include "controls/QvBalloon.h"
 #include "controls/QvCheck.h"
@@ -280,37 +281,11 @@ protected:
     }
 
     // Answers the file dialog that asks where the PDF goes: the path typed, Enter.
-    static void answerPdfFile(const QString &path)
-    {
-        answerModalWhenShown<QFileDialog>([path](QFileDialog *dialog) {
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name) {
-                ADD_FAILURE() << "no file name box";
-                dialog->reject();
-                return;
-            }
-            typeInto(name, path);
-            pressKey(name, Qt::Key_Return);
-        });
-    }
+    static void answerPdfFile(const QString &path) { filedialogs::answerFileDialog(path); }
 
     // Answers the print dialog: this machine has no printer, so it prints to the file typed into its
     // file box.
-    static void answerPrintToPdf(const QString &path)
-    {
-        answerModalWhenShown<QPrintDialog>([path](QPrintDialog *print) {
-            auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
-            auto *buttons = print->findChild<QDialogButtonBox *>();
-            if (!file || !buttons) {
-                ADD_FAILURE() << "the print dialog has no file box or no buttons";
-                print->reject();
-                return;
-            }
-            typeInto(file, path);
-            pressKey(file, Qt::Key_End); // leaves any completion list
-            clickWidget(buttons->button(QDialogButtonBox::Ok));
-        });
-    }
+    static void answerPrintToPdf(const QString &path) { filedialogs::answerPrintDialog(path); }
 
     // The lines of the PDF's text as laid out on its pages (pdftotext's layout), each line's words
     // joined by one space; empty when the tools are missing.

@@ -8,6 +8,7 @@
 // step is a person's input on the visible control.
 
 #include "StatisticRoadSteps.h"
+#include "support/FileDialogAnswers.h"
 
 #include "platform/excel/WorkbookReader.h"
 #include "platform/spread/SheetPageView.h"
@@ -208,16 +209,7 @@ TEST_P(StatisticRoadTest, ASalesCrossTableIsMadeOpenedNarrowedExportedAndPrinted
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("地区销售额.xlsx"));
-    answerModalWhenShown<QFileDialog>([file](QFileDialog *dialog) {
-        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (!name) {
-            ADD_FAILURE() << "no file name box";
-            dialog->reject();
-            return;
-        }
-        typeInto(name, file);
-        pressKey(name, Qt::Key_Return);
-    });
+    filedialogs::answerFileDialog(file);
     MessageBoxService::clear();
     MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     clickStrip(view, QStringLiteral("导出到文件"));

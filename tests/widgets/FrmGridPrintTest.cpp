@@ -3,6 +3,7 @@
 // and the print settings stored under the key when it closes (also on both database engines).
 
 #include "widgets/Frm_GridPrint.h"
+#include "support/FileDialogAnswers.h"
 #include "support/WidgetEvents.h"
 
 #include "base/Globals.h"
@@ -428,18 +429,7 @@ TEST_F(FrmGridPrintTest, WithNoPrinterThePrintGoesToThePdfFileChosen)
     settings->SetSetupObject(&grid, window->fpSpPreview);
     settings->show();
     const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
-    answerModalWhenShown<QPrintDialog>([&](QPrintDialog *print) {
-        auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
-        auto *buttons = print->findChild<QDialogButtonBox *>();
-        if (!file || !buttons) {
-            ADD_FAILURE() << "the print dialog has no file box or no buttons";
-            print->reject(); // no control to answer with: the test has failed already
-            return;
-        }
-        typeInto(file, chosen);
-        pressKey(file, Qt::Key_End); // leaves any completion list
-        clickWidget(buttons->button(QDialogButtonBox::Ok));
-    });
+    filedialogs::answerPrintDialog(chosen);
     clickWidget(settings->Cmd_Print);
     EXPECT_FALSE(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
     clickWidget(settings->QvBut_cancel);
