@@ -132,14 +132,33 @@ protected:
         return table;
     }
 
+    // The flow desktop; a failure when there is none.
+    static Frm_StartTwo *flowDesk(MDIMain *main)
+    {
+        auto *desk = qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
+        if (!desk)
+            ADD_FAILURE() << "no flow desktop";
+        return desk;
+    }
+
+    // The captions of the icons the flow desktop shows.
+    static QStringList icons(MDIMain *main)
+    {
+        QStringList shown;
+        Frm_StartTwo *desk = flowDesk(main);
+        for (int n = 1; desk && n < desk->Pic_Sub.size(); ++n) {
+            if (!desk->Pic_Sub[n]->isHidden())
+                shown << desk->Lab_Exp[n]->text();
+        }
+        return shown;
+    }
+
     // The ledger's icon on the flow desktop, clicked: its record window in a new tab.
     Frm_Grid *openFromStartPage(MDIMain *main, const QString &caption)
     {
-        auto *desk = qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
-        if (!desk) {
-            ADD_FAILURE() << "no flow desktop";
+        Frm_StartTwo *desk = flowDesk(main);
+        if (!desk)
             return nullptr;
-        }
         desk->Form_Activate();
         for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
             if (desk->Pic_Sub[n]->isHidden() || desk->Lab_Exp[n]->text() != caption)

@@ -234,23 +234,6 @@ protected:
         ADD_FAILURE() << "no text box " << from.toStdString();
     }
 
-    static Frm_StartTwo *flowDesk(MDIMain *main)
-    {
-        return qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
-    }
-
-    // The captions of the icons the flow desktop shows.
-    static QStringList icons(MDIMain *main)
-    {
-        QStringList shown;
-        Frm_StartTwo *desk = flowDesk(main);
-        for (int n = 1; desk && n < desk->Pic_Sub.size(); ++n) {
-            if (!desk->Pic_Sub[n]->isHidden())
-                shown << desk->Lab_Exp[n]->text();
-        }
-        return shown;
-    }
-
     // The flow desktop's tab clicked, then the icon of that caption: the report window in its tab.
     static Frm_ReportAView *openReport(MDIMain *main, const QString &caption)
     {

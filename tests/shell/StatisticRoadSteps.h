@@ -85,14 +85,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static Frm_StartTwo *flowDesk(MDIMain *main)
-    {
-        auto *desk = qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo"));
-        if (!desk)
-            ADD_FAILURE() << "no flow desktop";
-        return desk;
-    }
-
     // The flow desktop's tab clicked, as a person goes back to it from a window's tab.
     static void showDesk(MDIMain *main)
     {
@@ -110,18 +102,6 @@ protected:
             }
         }
         ADD_FAILURE() << "no tab of the flow desktop";
-    }
-
-    // The captions of the icons the flow desktop shows.
-    static QStringList icons(MDIMain *main)
-    {
-        QStringList shown;
-        Frm_StartTwo *desk = flowDesk(main);
-        for (int n = 1; desk && n < desk->Pic_Sub.size(); ++n) {
-            if (!desk->Pic_Sub[n]->isHidden())
-                shown << desk->Lab_Exp[n]->text();
-        }
-        return shown;
     }
 
     // The flow desktop's icon of that caption; null when none shows it.
