@@ -139,7 +139,7 @@ QvBalloon::QvBalloon(const QvBalloonState &state) : QWidget(nullptr), m_state(st
     m_titleFont = m_tipFont;
     m_titleFont.setBold(true);
 
-    // The box fits the tip text; the title sits beside the icon, centred on it.
+    // The box fits the tip text and the title, which sits beside the icon, centred on it.
     const QFontMetrics tipMetrics(m_tipFont);
     QSize tipSize = tipMetrics.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::TextExpandTabs, state.tipText).size();
     tipSize.setHeight(std::max(tipSize.height(), tipMetrics.height()));
@@ -148,7 +148,8 @@ QvBalloon::QvBalloon(const QvBalloonState &state) : QWidget(nullptr), m_state(st
     const int titleHeight = titleMetrics.height();
     m_titleRect = QRect(kTitleLeft, kIconAt.y() + (kIconSize - titleHeight) / 2,
                         titleMetrics.horizontalAdvance(state.titleText) + 1, titleHeight);
-    m_box = QSize(tipSize.width() + kBoxMarginX, tipSize.height() + kBoxMarginY);
+    m_box = QSize(std::max(tipSize.width() + kBoxMarginX, m_titleRect.right() + kTipAt.x()),
+                  tipSize.height() + kBoxMarginY);
     m_pointer = QvBalloonPlacement::initialPointer(m_box);
     // Just large enough for the box, the triangle (above or below it) and the shadow, so that the
     // pointer, 5 pixels beside the triangle's tip, is never over the balloon itself.

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,30 @@ TEST_F(QvToolTipBalloon, ShowsAfterTheDelayAtThePointerAndClosesWhenThePointerLe
     tick();
     EXPECT_EQ(QvToolTip::balloon(), nullptr);
     EXPECT_TRUE(!balloon || !balloon->isVisible());
+}
+
+TEST_F(QvToolTipBalloon, TheBoxHoldsALongTitleBesideAShortTip)
+{
+    // The same short tip under a short and a long title: the long title widens the box by its
+    // own extra width, so none of it is cut off.
+    const auto widthFor = [this](const QString &title) {
+        tip.setTitleText(title);
+        tip.setTipText(QStringLiteral("已删除"));
+        tip.ShowTip();
+        tick();
+        QWidget *balloon = QvToolTip::balloon();
+        const int width = balloon ? balloon->width() : 0;
+        delete balloon;
+        return width;
+    };
+    const int shortTitle = widthFor(QStringLiteral("提示"));
+    const int longTitle = widthFor(QStringLiteral("科瓦恩管理平台信息"));
+    ASSERT_GT(shortTitle, 0);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    EXPECT_GT(longTitle, shortTitle);
+    EXPECT_GE(longTitle, metrics.horizontalAdvance(QStringLiteral("科瓦恩管理平台信息")));
 }
 
 TEST_F(QvToolTipBalloon, NothingShowsWhenThePointerLeftWithinTheDelayOrWentOntoTheParent)
