@@ -19,6 +19,7 @@
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/PowerS_Cls.h"
+#include "script/Commands_cls.h"
 #include "shell/ContextBars.h"
 #include "shell/ShellMessageHandler.h"
 #include "shell/SysDesigninfo_cls.h"
@@ -194,6 +195,7 @@ void ReleaseGlobals()
     frmLogin::ReleaseCurrUser();
     gMailServer.reset();
     gMenus.reset();
+    gCommandPositions.reset(); // the windows' buttons, read from this run's database
     gFunctionPopupBar.clear();
     gColumnPopupBar.clear();
     gDesignPopupBar.clear();

@@ -58,6 +58,12 @@ protected:
             answerLogin(CUser_cls::InitialPassword(), road::kNewPassword);
         else
             answerLogin(road::kNewPassword);
+        return runProgram();
+    }
+
+    // The program run with the real main window, once its login has been answered.
+    MDIMain *runProgram()
+    {
         m_factory = Main_bas::SetMainWindowFactory([] { return new MDIMain(); });
         if (!Main_bas::Main())
             return nullptr;
