@@ -10,7 +10,6 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "desktop/MenuFunctionTree.h"
-#include "rights/WindowRights.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "widgets/KeyedTree.h"
@@ -68,7 +67,7 @@ QString menuFunSettingSurplusViews()
 } // namespace
 
 Frm_MenuFunSetting::Frm_MenuFunSetting(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : RightsGuardedDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Frm_MenuFunSetting"));
     setWindowTitle(QStringLiteral("功能修改"));
@@ -93,20 +92,6 @@ Frm_MenuFunSetting::Frm_MenuFunSetting(QWidget *parent)
 }
 
 Frm_MenuFunSetting::~Frm_MenuFunSetting() = default;
-
-int Frm_MenuFunSetting::exec()
-{
-    if (!WindowRights::MayShow(this))
-        return int(Rejected);
-    return QDialog::exec();
-}
-
-void Frm_MenuFunSetting::setVisible(bool visible)
-{
-    if (visible && !isVisible() && !WindowRights::MayShow(this))
-        return;
-    QDialog::setVisible(visible);
-}
 
 void Frm_MenuFunSetting::showEvent(QShowEvent *event)
 {

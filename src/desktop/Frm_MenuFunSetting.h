@@ -5,7 +5,7 @@
 // writes the ticked numbers as the menu's function list and has the shown start area reload that
 // menu; "清除无效的功能" tidies the function rows. One window serves every caller, modally.
 
-#include <QDialog>
+#include "rights/RightsGuardedDialog.h"
 #include <QVariant>
 
 #include <memory>
@@ -16,7 +16,7 @@ class QLabel;
 class QTreeWidget;
 class QvButton;
 
-class Frm_MenuFunSetting : public QDialog
+class Frm_MenuFunSetting : public RightsGuardedDialog
 {
     Q_OBJECT
 
@@ -46,8 +46,6 @@ public:
     void done(int result) override;
     // Only holders of the right to lay out start-page functions see the window, however it is
     // opened; anyone else is told why.
-    int exec() override;
-    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

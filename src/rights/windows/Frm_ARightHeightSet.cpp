@@ -12,7 +12,6 @@
 #include "rights/RightVar_Cls.h"
 #include "rights/Rights_Cls.h"
 #include "rights/Role_Cls.h"
-#include "rights/WindowRights.h"
 #include "rights/windows/FunctionKeys.h"
 #include "rights/windows/ItemRightsText.h"
 #include "widgets/WindowHelpers.h"
@@ -58,7 +57,7 @@ QvButton *heightSetButton(QWidget *parent, const char *name, const QString &capt
 
 } // namespace
 
-Frm_ARightHeightSet::Frm_ARightHeightSet(QWidget *parent) : QDialog(parent)
+Frm_ARightHeightSet::Frm_ARightHeightSet(QWidget *parent) : RightsGuardedDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_ARightHeightSet"));
     setWindowTitle(QStringLiteral("权限高级设置"));
@@ -99,23 +98,11 @@ Frm_ARightHeightSet::Frm_ARightHeightSet(QWidget *parent) : QDialog(parent)
 
 Frm_ARightHeightSet::~Frm_ARightHeightSet() = default;
 
-int Frm_ARightHeightSet::exec()
+void Frm_ARightHeightSet::aboutToShow()
 {
-    if (!WindowRights::MayShow(this))
-        return int(Rejected);
-    return QDialog::exec();
-}
-
-void Frm_ARightHeightSet::setVisible(bool visible)
-{
-    if (visible && !isVisible()) {
-        if (!WindowRights::MayShow(this))
-            return;
-        WorkFieldList.clear();
-        WorkCondition.clear();
-        LoadHolderRight();
-    }
-    QDialog::setVisible(visible);
+    WorkFieldList.clear();
+    WorkCondition.clear();
+    LoadHolderRight();
 }
 
 QString Frm_ARightHeightSet::mainTable() const

@@ -4,7 +4,7 @@
 // role's right) has on one function: the fields it hides (or refuses) and its row condition. The
 // item rights page opens it modally on the holder object it owns; "应用" writes the right shown.
 
-#include <QDialog>
+#include "rights/RightsGuardedDialog.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ class QvToolTip;
 class RightVar_Cls;
 class Role_Cls;
 
-class Frm_ARightHeightSet : public QDialog
+class Frm_ARightHeightSet : public RightsGuardedDialog
 {
     Q_OBJECT
     Q_PROPERTY(qint32 URType MEMBER URType)
@@ -39,8 +39,6 @@ public:
 
     // Each showing starts afresh from the holder's stored right. The super user's window alone,
     // however it is opened; anyone else is told why.
-    int exec() override;
-    void setVisible(bool visible) override;
 
     // The condition builder hands back a confirmed condition here.
     Q_INVOKABLE void BackWhereValue(const QString &condition);
@@ -69,6 +67,8 @@ public:
     QvToolTip *TipSql = nullptr;
 
 protected:
+    // Each coming up starts from the holder's stored rights.
+    void aboutToShow() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -8,7 +8,6 @@
 #include "rights/CUser_cls.h"
 #include "rights/RightVar_Cls.h"
 #include "rights/Role_Cls.h"
-#include "rights/WindowRights.h"
 #include "rights/windows/AccountWindows_p.h"
 #include "rights/windows/ItemRightsText.h"
 #include "widgets/KeyedTree.h"
@@ -33,7 +32,7 @@ QString chooserNodeKey(qint32 kind, const QString &key)
 
 } // namespace
 
-Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : QDialog(parent)
+Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : RightsGuardedDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_AShowUsrAndRole"));
     setWindowTitle(QStringLiteral("添加"));
@@ -62,23 +61,11 @@ Frm_AShowUsrAndRole::Frm_AShowUsrAndRole(QWidget *parent) : QDialog(parent)
 
 Frm_AShowUsrAndRole::~Frm_AShowUsrAndRole() = default;
 
-int Frm_AShowUsrAndRole::exec()
+void Frm_AShowUsrAndRole::aboutToShow()
 {
-    if (!WindowRights::MayShow(this))
-        return int(Rejected);
-    return QDialog::exec();
-}
-
-void Frm_AShowUsrAndRole::setVisible(bool visible)
-{
-    if (visible && !isVisible()) {
-        if (!WindowRights::MayShow(this))
-            return;
-        reset();
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    QDialog::setVisible(visible);
+    reset();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void Frm_AShowUsrAndRole::reset()

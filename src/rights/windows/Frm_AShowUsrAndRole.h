@@ -4,7 +4,7 @@
 // of a function at the level 查看; the grant is stored at once and the holder handed back to the
 // opener. A holder the opener already lists is handed back without a write.
 
-#include <QDialog>
+#include "rights/RightsGuardedDialog.h"
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -20,7 +20,7 @@ class QTreeWidgetItem;
 class QvButton;
 class Role_Cls;
 
-class Frm_AShowUsrAndRole : public QDialog
+class Frm_AShowUsrAndRole : public RightsGuardedDialog
 {
     Q_OBJECT
 
@@ -48,8 +48,6 @@ public:
 
     // Each showing starts afresh. The super user's window alone, however it is opened; anyone else
     // is told why.
-    int exec() override;
-    void setVisible(bool visible) override;
 
     void ShowUsers();
     void ShowRoles();
@@ -65,6 +63,10 @@ public:
     QvButton *QvButAdd = nullptr;
     QTreeWidget *TVUsrRole = nullptr;
     QList<QIcon> ImgURPic; // 1 a role, 2 a user (index 0 unused)
+
+protected:
+    // Each coming up starts afresh, centred on the screen.
+    void aboutToShow() override;
 
 private:
     void reset();

@@ -8,7 +8,6 @@
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
 #include "rights/PowerS_Cls.h"
-#include "rights/WindowRights.h"
 #include "rights/power_Cls.h"
 #include "rights/windows/AccountWindows_p.h"
 #include "widgets/WindowHelpers.h"
@@ -48,7 +47,7 @@ QTreeWidgetItem *powNode(const QString &key, const QString &text)
 
 } // namespace
 
-Frm_UserPow::Frm_UserPow(QWidget *parent) : QDialog(parent)
+Frm_UserPow::Frm_UserPow(QWidget *parent) : RightsGuardedDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_UserPow"));
     setWindowTitle(QStringLiteral("用户权限设置"));
@@ -186,20 +185,6 @@ void Frm_UserPow::buildGrid()
         }
     }
     sheet->setMaxRows(row);
-}
-
-int Frm_UserPow::exec()
-{
-    if (!WindowRights::MayShow(this))
-        return int(Rejected);
-    return QDialog::exec();
-}
-
-void Frm_UserPow::setVisible(bool visible)
-{
-    if (visible && !isVisible() && !WindowRights::MayShow(this))
-        return;
-    QDialog::setVisible(visible);
 }
 
 bool Frm_UserPow::event(QEvent *event)

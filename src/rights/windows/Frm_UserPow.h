@@ -5,7 +5,7 @@
 // packed function-permission text and handed back to the window that opened it. Reads and writes no
 // database.
 
-#include <QDialog>
+#include "rights/RightsGuardedDialog.h"
 #include <QPointer>
 #include <QString>
 
@@ -20,7 +20,7 @@ namespace spread {
 class SheetView;
 }
 
-class Frm_UserPow : public QDialog
+class Frm_UserPow : public RightsGuardedDialog
 {
     Q_OBJECT
 
@@ -58,8 +58,6 @@ public:
     bool Marked = false;
 
     // Only user administrators see the window, however it is opened; anyone else is told why.
-    int exec() override;
-    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent *event) override;
