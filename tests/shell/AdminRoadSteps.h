@@ -71,6 +71,42 @@ class AdminRoadSteps : public PrintRoadSteps
 protected:
     using Staff = adminroad::Staff;
 
+    // The administrator's part of the road, at the program's first start: the ledger 员工 made in the
+    // wizard and its rows typed into the grid; the account li made in 增加用户 and given, in 系统权限设置,
+    // the ledger to look at only, with 工资 hidden and the condition 部门 = 销售部 built in 查询条件设置.
+    // The program is closed again; the ledger's table name is returned (empty when a step failed).
+    QString setUpRestrictedAccount()
+    {
+        using namespace adminroad;
+        MDIMain *main = startProgram(true);
+        if (!main) {
+            ADD_FAILURE() << "the program did not start";
+            return {};
+        }
+        const QString table = makeLedger(main, kLedger, kColumns);
+        if (table.isEmpty()) {
+            stopProgram();
+            return {};
+        }
+        const QStringList designBar =
+            deskDesignButtons(qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo")));
+        EXPECT_TRUE(designBar.contains(QStringLiteral("流程设计"))) << designBar.join(",").toStdString();
+        typeStaff(main);
+        MessageBoxService::clear();
+        addAccount(main, kAccount, kAccountPassword);
+        if (Frm_OSetRight *rights = openRightsSetting(main)) {
+            EXPECT_EQ(rights->windowTitle(), QStringLiteral("系统权限设置"));
+            grantViewOnly(rights, kAccount, table);
+            restrictData(rights, kAccount, table, QStringLiteral("工资"), QStringLiteral("部门"), kSales);
+            pressKey(rights, Qt::Key_Escape);
+            EXPECT_FALSE(rights->isVisible());
+        }
+        EXPECT_EQ(prompts(), QStringList()) << "no question, no error on the way";
+        shot(main, QStringLiteral("AdminRoad-administrator"));
+        stopProgram();
+        return table;
+    }
+
     // The program started and logged into with the account chosen in the login list and its password.
     MDIMain *startAs(const QString &account, const QString &password)
     {

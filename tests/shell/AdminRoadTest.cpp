@@ -42,35 +42,18 @@ TEST_P(AdminRoadTest, ARestrictedUserSetUpWithTheWindowsSeesOnlyWhatHeMay)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
 
-    // 1. The administrator's first start: the ledger and its rows.
-    MDIMain *main = startProgram(true);
-    ASSERT_TRUE(main);
-    const QString table = makeLedger(main, kLedger, kColumns);
+    // 1-2. The administrator's ledger, its rows, and the account li with its rights.
+    const QString table = setUpRestrictedAccount();
     ASSERT_FALSE(table.isEmpty());
-    const QStringList designBar = deskDesignButtons(qobject_cast<Frm_StartTwo *>(main->StartWindow("Frm_StartTwo")));
-    EXPECT_TRUE(designBar.contains(QStringLiteral("流程设计"))) << designBar.join(",").toStdString();
-    ASSERT_NO_FATAL_FAILURE(typeStaff(main));
     QStringList sortedTyped;
     for (const Staff &s : kStaff)
         sortedTyped << s.name + "|" + s.department + "|" + s.pay;
     sortedTyped.sort();
     EXPECT_EQ(sortedRows("SELECT XM, BM, GZ FROM " + table), sortedTyped) << "the rows as typed";
-
-    // 2. The account and its rights, through the windows alone.
-    MessageBoxService::clear();
-    addAccount(main, kAccount, kAccountPassword);
     const QStringList account = storedRows("SELECT UserName, UserPwd FROM TSysUser WHERE UserName = 'li'");
     ASSERT_EQ(account.size(), 1);
     EXPECT_TRUE(account.first().startsWith(kAccount + "|pbkdf2-sha256$")) << "stored as a hash";
     EXPECT_FALSE(account.first().contains(kAccountPassword));
-    Frm_OSetRight *rights = openRightsSetting(main);
-    ASSERT_TRUE(rights);
-    EXPECT_EQ(rights->windowTitle(), QStringLiteral("系统权限设置"));
-    grantViewOnly(rights, kAccount, table);
-    restrictData(rights, kAccount, table, QStringLiteral("工资"), QStringLiteral("部门"), kSales);
-    pressKey(rights, Qt::Key_Escape);
-    EXPECT_FALSE(rights->isVisible());
-    EXPECT_EQ(prompts(), QStringList()) << "no question, no error on the way";
 
     // Stored as li's own rights of the ledger: 查看 (level 1) of the function right; the data right
     // hides 工资 and its condition picks the rows of 销售部.
@@ -86,11 +69,9 @@ TEST_P(AdminRoadTest, ARestrictedUserSetUpWithTheWindowsSeesOnlyWhatHeMay)
     EXPECT_TRUE(condition.contains(kSales)) << condition.toStdString();
     EXPECT_EQ(sortedRows("SELECT XM FROM " + table + " WHERE " + QString(condition).remove('[').remove(']')),
               namesOf(staffOf(kSales)));
-    shot(main, QStringLiteral("AdminRoad-administrator"));
-    stopProgram();
 
     // 3. li logs in with his name and password.
-    main = startAs(kAccount, kAccountPassword);
+    MDIMain *main = startAs(kAccount, kAccountPassword);
     ASSERT_TRUE(main);
     ASSERT_TRUE(gCurrUser);
     EXPECT_EQ(gCurrUser->uName, kAccount);
