@@ -143,12 +143,15 @@ void showModally(QWidget *window)
 
 frmLogin::frmLogin(QWidget *parent)
     // Kept above other windows from the start: changing the flags of the shown window would hide
-    // it, which ends its modal loop. A tool window has no task-bar entry.
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // it, which ends its modal loop. A plain dialog, not a tool window: a window manager may place a
+    // frameless tool window without telling the program where, and the user list then dropped down
+    // in the screen's corner, far from the login window.
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("登陆窗口"));
     setFixedSize(tw(8265), tw(4440));
+    centreOnScreen(this); // placed before it is shown, so it comes up where it stands
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -393,12 +396,6 @@ void frmLogin::ReleaseCurrUser()
     if (gCurrUser && gCurrUser == ownedUser().get())
         gCurrUser = nullptr;
     ownedUser().reset();
-}
-
-void frmLogin::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    centreOnScreen(this);
 }
 
 void frmLogin::activated()

@@ -8,12 +8,14 @@
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandBars.h"
 #include "platform/xtp/CommandControl.h"
+#include "platform/xtp/ImageList.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/ModalWatcher.h"
 #include "widgets/SysButton.h"
 #include "widgets/SysButtons.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QSet>
 
 namespace {
@@ -117,6 +119,7 @@ TEST_P(SystemMenuTest, TheMenuBarFollowsTheTree)
     exec("INSERT INTO TSysViewElseMenu (eMName, eMPath, eMPos) VALUES ('手册', 'http://x/manual', 7)");
     QMainWindow window;
     xtp::CommandBars bars(&window);
+    bars.SetImageList(xtp::ImageList::menuImages());
     RightsUser account(kAllRights, false);
     SysButton mainMenu;
     SystemMenu::BuildTree(mainMenu, account, 1);
@@ -127,6 +130,13 @@ TEST_P(SystemMenuTest, TheMenuBarFollowsTheTree)
     for (const xtp::CommandControl *control : top)
         captions << control->Caption();
     EXPECT_EQ(captions, QStringList({"系统", "系统设计工具", "用户管理", "帮助", "开始页"}));
+    // Each reads on the menu bar by its caption, those with an icon too.
+    window.show();
+    QMenuBar *bar = window.menuBar();
+    for (xtp::CommandControl *control : top) {
+        EXPECT_GE(bar->actionGeometry(control).width(), bar->fontMetrics().horizontalAdvance(control->Caption()))
+            << control->Caption().toStdString();
+    }
     const xtp::CommandControl *startButton = top.last();
     EXPECT_EQ(startButton->Id(), 124);
     EXPECT_EQ(startButton->Parameter(), QStringLiteral("显示开始页面"));

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QQueue>
 
@@ -78,6 +80,38 @@ int answerCode(int button)
     }
 }
 
+// A box that stands in the middle of the window it answers, inside that window's screen. Left to the
+// window manager, a box over a frameless tool window such as the login window went to the screen's
+// top-left corner, far from the window it speaks about. The place is taken once the box has its
+// final size, which it only gets on showing.
+class PlacedMessageBox : public QMessageBox
+{
+public:
+    PlacedMessageBox(Icon icon, const QString &title, const QString &text, QWidget *over)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, over), m_over(over)
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!m_over)
+            return;
+        QRect place(QPoint(), frameGeometry().size());
+        place.moveCenter(m_over->frameGeometry().center());
+        if (const QScreen *screen = m_over->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveLeft(qBound(room.left(), place.left(), qMax(room.left(), room.left() + room.width() - place.width())));
+            place.moveTop(qBound(room.top(), place.top(), qMax(room.top(), room.top() + room.height() - place.height())));
+        }
+        move(place.topLeft());
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
+
 } // namespace
 
 int MessageBoxService::show(const QString &prompt, qint32 style, const QString &title)
@@ -88,8 +122,9 @@ int MessageBoxService::show(const QString &prompt, qint32 style, const QString &
         return answerQueue().dequeue();
 
     const ButtonSet set = buttonSet(request.buttons());
-    QMessageBox box(boxIcon(request.icon()), title, QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")),
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    QWidget *over = QApplication::activeWindow();
+    PlacedMessageBox box(boxIcon(request.icon()), title,
+                         QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")), over);
     // Descriptions come from databases and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : set.buttons)

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -148,6 +149,12 @@ void CommandControl::SetIconId(int iconId)
 void CommandControl::applyIcon()
 {
     const CommandBars *bars = ParentBar()->Owner();
+    // A menu bar draws an item's icon in place of its caption, and an icon alone on the menu bar
+    // names nothing: there the caption stands, the icon number is kept.
+    if (qobject_cast<QMenuBar *>(ParentBar()->widget())) {
+        setIcon(QIcon());
+        return;
+    }
     setIcon(bars && m_iconId != 0 ? bars->Images().Icon(m_iconId) : QIcon());
 }
 

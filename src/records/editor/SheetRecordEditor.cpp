@@ -35,6 +35,7 @@ using spread::CellType;
 namespace {
 
 constexpr int kBarBackground = 0xE0E0E0;
+constexpr int kScrollBarRise = 400; // twips from the sheet's bottom edge to the record scroll bar's top
 
 QWidget *panel(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
@@ -258,7 +259,7 @@ ado::RecordsetPtr SheetRecordEditor::bindSubRows(bool addKey)
 void SheetRecordEditor::placeScrollBar()
 {
     PicScroll->raise();
-    const int top = twipsOf(fpSpd_Edit->y() + fpSpd_Edit->height()) - 400;
+    const int top = twipsOf(fpSpd_Edit->y() + fpSpd_Edit->height()) - kScrollBarRise;
     const int left = twipsOf(fpSpd_Edit->x() + fpSpd_Edit->width() - PicScroll->width()) - m_design.scrollBarShift;
     PicScroll->move(tw(left), tw(top));
 }
@@ -273,7 +274,15 @@ void SheetRecordEditor::layoutFields(const QString &mainTable)
     PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpd_Edit, *m_shownTable, 5, m_layoutStartRow, m_layoutStartCol,
                                                shownMainTable);
     fpSpd_Edit->setRedraw(true);
-    fpSpd_Edit->sheet()->setMaxRows(fpSpd_Edit->sheet()->lastDataRow() + 1);
+    spread::SheetModel *sheet = fpSpd_Edit->sheet();
+    sheet->setMaxRows(sheet->lastDataRow() + 1);
+    // The record scroll bar floats over the sheet's lower right corner: the empty last row is made
+    // high enough to carry it, so it covers no field's value.
+    if (m_editState != 5 && m_editState != 19) {
+        const double carrying = spread::SheetModel::rowHeightFromPixels(tw(kScrollBarRise) + 2);
+        if (sheet->rowHeight(sheet->maxRows()) < carrying)
+            sheet->setRowHeight(sheet->maxRows(), carrying);
+    }
 }
 
 void SheetRecordEditor::collectBoundCells(bool fill)

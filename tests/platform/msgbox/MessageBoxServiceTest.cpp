@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QDialog>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -183,3 +185,41 @@ TEST_F(MessageBoxServiceTest, PromptIsShownAsPlainTextWithItsLineBreaks)
 }
 
 } // namespace
+
+// The box stands in the middle of the window that is in front, a frameless tool window such as the
+// login window too, and inside the screen when that window sits at its edge.
+TEST_F(MessageBoxServiceTest, TheBoxStandsOverTheWindowInFront)
+{
+    const QRect room = QApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char *where;
+        QRect window;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"in the middle", QRect(room.center() - QPoint(275, 148), QSize(551, 296)), true},
+        {"at the bottom right edge", QRect(room.bottomRight() - QPoint(60, 40), QSize(551, 296)), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        QDialog front(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        front.setGeometry(c.window);
+        front.show();
+        front.activateWindow();
+        QApplication::setActiveWindow(&front);
+        QRect seen;
+        whenBoxIsUp([&](QMessageBox *box) {
+            seen = box->frameGeometry();
+            pressKey(box, Qt::Key_Return);
+        });
+        MessageBoxService::show(QStringLiteral("请检测您的密码"), 64, QStringLiteral("Password Err"));
+        m_watcher.disconnect();
+        ASSERT_TRUE(seen.isValid());
+        EXPECT_TRUE(room.contains(seen)) << seen.x() << "," << seen.y() << " " << seen.width() << "x" << seen.height();
+        if (c.centred) {
+            EXPECT_LE((seen.center() - front.frameGeometry().center()).manhattanLength(), 4)
+                << seen.x() << "," << seen.y();
+        }
+    }
+}
