@@ -173,6 +173,7 @@ const QList<RightsGuard::Command> &RightsGuard::Commands()
         needs(38, "CTRTableTool"),
         needs(81, "CTRTableTool"),
         needs(94, "CTRTableTool"),
+        needs(109, "CTRTableTool"), // combining ledgers, raised by no menu
         needs(89, "CTRSelTool"),
         needs(95, "CTRSelTool"),
         needs(96, "CTRSelTool"),
@@ -180,6 +181,7 @@ const QList<RightsGuard::Command> &RightsGuard::Commands()
         needs(98, "CTRSumTool"),
         needs(101, "CTRSumTool"),
         needs(102, "CTRSumTool"),
+        needs(116, "CTRSumTool"), // the complex statistics, raised by no menu
         needs(105, "CTRRepTool"),
         needs(107, "CTRRepTool"),
         needs(106, "CTRRepTool"),

@@ -22,6 +22,8 @@ constexpr GuardedWindow kGuardedWindows[] = {
     {"Frm_ARightWinXP", nullptr, "您没有权限设置的权限。"},
     {"Frm_ARightHeightSet", nullptr, "您没有权限设置的权限。"},
     {"Frm_AShowUsrAndRole", nullptr, "您没有权限设置的权限。"},
+    {"Frm_OrderEdit", nullptr, "您没有管理按钮的权限。"},
+    {"Frm_ReportDseG", "CTRRepTool", nullptr},
 };
 
 const GuardedWindow *guardedWindow(const QString &name)

@@ -11,6 +11,11 @@
 //   Frm_ARightWinXP     the item rights page                     the super user alone
 //   Frm_ARightHeightSet its advanced right settings              the super user alone
 //   Frm_AShowUsrAndRole its user and role chooser                the super user alone
+//   Frm_OrderEdit       the button editor                        the super user alone
+//   Frm_ReportDseG      the report designer                      control right "CTRRepTool"
+//
+// The last two are asked by the registry's gate only: every opener in the program makes them by
+// name, and each opener is itself the super user's or a report designer's.
 //
 // The super user may use every one; without a signed-in user none is used.
 
@@ -26,7 +31,8 @@ bool Guards(const QString &windowName);
 bool Permits(const QString &windowName);
 // What a refused user is told: for a control right "您没有" + the right's catalogue caption +
 // "的权限。" ("您没有用户管理的权限。" for the user windows' right), for the super user's windows
-// "您没有权限设置的权限。"; empty for a window that is not guarded.
+// "您没有权限设置的权限。" (the button editor: "您没有管理按钮的权限。"); empty for a window that is
+// not guarded.
 QString RefusalText(const QString &windowName);
 // Permits; a refusal is told in an information box.
 bool MayUse(const QString &windowName);

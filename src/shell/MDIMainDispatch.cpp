@@ -473,6 +473,11 @@ bool MDIMain::MayMakeWindow(const QString &name)
     // The record window opens the index settings for its own work, whoever the user is.
     if (name.compare(QLatin1String("Frm_SetSortGroup"), Qt::CaseInsensitive) == 0)
         return true;
+    // The account window checks its own use when it comes up: anyone may look at his own account
+    // (the flow desktop's banner offers it to everyone), adding and changing accounts take the
+    // user administration right.
+    if (name.compare(QLatin1String("Frm_User"), Qt::CaseInsensitive) == 0)
+        return true;
     // The windows that change rights or the start pages' functions, which no command of the table
     // opens, need what they need wherever they show.
     if (WindowRights::Guards(name))

@@ -9,6 +9,7 @@
 #include "AdminRoadSteps.h"
 
 #include "rights/windows/Frm_AGeneral.h"
+#include "rights/windows/Frm_UserLog.h"
 #include "support/globals/TestMessageHandler.h"
 
 #include <QPrinterInfo>
@@ -157,6 +158,32 @@ TEST_P(AdminRoadTest, ARestrictedUserSetUpWithTheWindowsSeesOnlyWhatHeMay)
               QStringLiteral("共有数据:【%1】条").arg(his.size()));
     clickWidget(properties->QvButton1);
     EXPECT_FALSE(properties->isVisible());
+
+    // The banner's 用户 button shows him his own account, to look at only; 用户日志 his own log.
+    MessageBoxService::clear();
+    QString accountTitle;
+    bool applyOffered = true;
+    answerModalWhenShown<Frm_User>([&](Frm_User *own) {
+        accountTitle = own->windowTitle();
+        applyOffered = own->QvBut_Appl->isEnabled();
+        clickWidget(own->QvBut_Close);
+    });
+    ASSERT_GT(desk->QvBut_Out.size(), 3);
+    clickWidget(desk->QvBut_Out[3]);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accountTitle, QStringLiteral("查看用户信息(li)"));
+    EXPECT_FALSE(applyOffered);
+    bool logShown = false;
+    answerModalWhenShown<Frm_UserLog>([&](Frm_UserLog *log) {
+        logShown = true;
+        pressKey(log, Qt::Key_Escape);
+        if (log->isVisible())
+            log->close();
+    });
+    clickWidget(desk->QvBut_Out[2]);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(logShown);
+    EXPECT_EQ(prompts(), QStringList()) << "his own account and log are his to look at";
 }
 
 // The program started afresh in the same process on a new database (the old one removed): the new

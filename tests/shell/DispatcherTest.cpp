@@ -903,24 +903,19 @@ TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
     EXPECT_TRUE(errorLogRows().isEmpty()) << errorLogRows().join('\n').toStdString();
 }
 
-TEST_P(DispatcherRightsTest, TheFlowDesksSingleWindowsAskTheRightsOfTheirCommands)
+// The banner's 用户 button shows everyone his own account: the account window checks its own use
+// (anyone may look at his own account), so the window gate lets it be made for a user without the
+// user administration right.
+TEST_P(DispatcherRightsTest, TheFlowDesksOwnAccountIsAnyonesToLookAt)
 {
-    const QString users[] = {"plain", "postman"};
-    const bool allowed[] = {false, true};
-    for (int u = 0; u < 2; ++u) {
-        SCOPED_TRACE(users[u].toStdString());
-        signIn(users[u]);
+    for (const QString user : {QStringLiteral("plain"), QStringLiteral("postman")}) {
+        SCOPED_TRACE(user.toStdString());
+        signIn(user);
         RecordingWindow::log.clear();
         MessageBoxService::clear();
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        main->runSingleWindow(QStringLiteral("Frm_User"), "ShowUserByMode", {3, users[u]}, true);
-        if (allowed[u]) {
-            EXPECT_EQ(RecordingWindow::log, QStringList({"Frm_User:ShowUserByMode=3|postman", "Frm_User:modal"}));
-            EXPECT_TRUE(boxes().isEmpty());
-        } else {
-            EXPECT_TRUE(RecordingWindow::log.isEmpty());
-            EXPECT_EQ(boxes(), QStringList{"您没有用户管理(添 修 删)的权限。"});
-        }
+        main->runSingleWindow(QStringLiteral("Frm_User"), "ShowUserByMode", {3, user}, true);
+        EXPECT_EQ(RecordingWindow::log, QStringList({"Frm_User:ShowUserByMode=3|" + user, "Frm_User:modal"}));
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
     }
 }
 
