@@ -6,6 +6,7 @@
 // test computes from the ledger's rule.
 
 #include "ProgramRoad.h"
+#include "RecordToolsClicks.h"
 #include "support/FileDialogAnswers.h"
 #include "QueryDesignerSteps.h"
 #include "SalesLedger.h"
@@ -111,17 +112,9 @@ protected:
         return cents;
     }
 
-    // The text of the field's cell in the record editor's sheet.
     static QString editorValue(Frm_EditRecord *editor, const QString &field)
     {
-        const spread::SheetModel *sheet = editor->editor()->fpSpd_Edit->sheet();
-        for (int row = 1; row <= sheet->maxRows(); ++row) {
-            for (int col = 1; col <= sheet->maxCols(); ++col) {
-                if (sheet->tag(col, row) == field)
-                    return sheet->text(col, row);
-            }
-        }
-        return QStringLiteral("<no cell for %1>").arg(field);
+        return recordtools::editorValue(editor, field);
     }
 
     // A double click on the row's 产品 cell (else its 金额 cell): the record editor comes up on that
@@ -188,17 +181,10 @@ protected:
         return rows;
     }
 
-    // The shown dialog of that class the record window opened beside itself.
     template <typename Dialog>
     static Dialog *openDialog(MDIMain *main)
     {
-        QCoreApplication::processEvents();
-        for (Dialog *dialog : main->findChildren<Dialog *>()) {
-            if (dialog->isVisible())
-                return dialog;
-        }
-        ADD_FAILURE() << "no dialog " << Dialog::staticMetaObject.className() << " came up";
-        return nullptr;
+        return recordtools::openDialog<Dialog>(main);
     }
 
     static QTreeWidgetItem *entryOf(QTreeWidget *tree, const QString &caption)

@@ -284,10 +284,10 @@ void SheetRecordEditor::sheetKeyUp(int key, Qt::KeyboardModifiers modifiers)
             QWidget *update = FartherForm->findChild<QWidget *>(QStringLiteral("QvBut_Update"));
             if (!update)
                 throw TrappedError::runtime(438, QStringLiteral("Object doesn't support this property or method"));
-            // A disabled or hidden button cannot take the focus.
-            if (!update->isEnabled() || !update->isVisibleTo(FartherForm))
-                throw TrappedError::invalidCall();
-            update->setFocus();
+            // A disabled or hidden button (a record the user may only look at) keeps no focus: the key
+            // leaves the focus where it is, and is no error to tell him.
+            if (update->isEnabled() && update->isVisibleTo(FartherForm))
+                update->setFocus();
         }
         if (key == Qt::Key_Down) {
             const spread::SheetModel &sheet = *fpSpd_Edit->sheet();

@@ -550,6 +550,8 @@ protected:
     // (Frm_GridCommands.cpp, beside the other rights).
     bool MayModify();
     bool MayAdd();
+    // Whether the user may design the index tree's virtual items (the super user's design tool).
+    bool MayDesignIndex() const;
     void ShowRefusedNotice();
 
     // --- script host members (Frm_GridScript.cpp) -----------------------------------------------------

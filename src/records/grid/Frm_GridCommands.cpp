@@ -101,6 +101,11 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
     const auto idle = qScopeGuard([this] { BusyFlag = false; });
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     const bool grouped = config->ViewMode == FunForm_cls::ViewModeGrouped;
+    // The index tree's item commands design virtual fields: the super user's tool alone.
+    if ((id == 400 || id == 402 || id == 404) && !MayDesignIndex()) {
+        ShowRefusedNotice();
+        return false;
+    }
     try {
         switch (id) {
         case 50:
@@ -435,6 +440,13 @@ bool Frm_Grid::MayDelete()
     if (m_readOnly || !gCurrUser)
         return false;
     return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kDeleteRight);
+}
+
+bool Frm_Grid::MayDesignIndex() const
+{
+    // The multi-level filter designer lists every ledger's fields, hidden ones too, and stores
+    // virtual fields for every user: it is a design tool like the button and report designers.
+    return gCurrUser && gCurrUser->IsSupMan();
 }
 
 bool Frm_Grid::MaySaveChanges()

@@ -95,7 +95,8 @@ void Frm_Grid::TreeV_MouseDown(qint16 button, qint16, int, int)
 
 void Frm_Grid::TreeV_MouseUp(qint16 button, qint16, int, int)
 {
-    if (button != 2)
+    // The popup holds the index designer's commands alone: only the super user is offered them.
+    if (button != 2 || !MayDesignIndex())
         return;
     if (!IndexPopup)
         InitPopuRala();

@@ -24,7 +24,7 @@ TEST_P(EntryKeysTest, AltAInACellFocusesTheUpdateButtonWithoutPressingIt)
         const char *name;
         qint32 state;
         bool hidden;
-        bool focused; // else the key-up event logs that the button cannot take the focus
+        bool focused; // else the focus stays in the cell, and nothing is told or logged
     } cases[] = {
         {"change", 6, false, true},
         {"view: the button disabled", 0, false, false},
@@ -52,7 +52,7 @@ TEST_P(EntryKeysTest, AltAInACellFocusesTheUpdateButtonWithoutPressingIt)
         ASSERT_EQ(pressed.count(), 0) << "the update button was pressed";
         ASSERT_TRUE(cell);
         QTest::simulateEvent(cell, false, Qt::Key_A, Qt::AltModifier, QStringLiteral("a"), false);
-        EXPECT_EQ(editor->ShowEditIng, !c.focused) << "a failed key-up leaves the flag as it was";
+        EXPECT_FALSE(editor->ShowEditIng) << "the key-up ran through";
         QTest::simulateEvent(cell, false, Qt::Key_Alt, Qt::NoModifier, QString(), false);
 
         EXPECT_EQ(pressed.count(), 0);
@@ -61,9 +61,10 @@ TEST_P(EntryKeysTest, AltAInACellFocusesTheUpdateButtonWithoutPressingIt)
         const QString typed = cell && cell->property("text").isValid() ? cell->property("text").toString()
                                                                         : editor->readCellText(row, col);
         EXPECT_FALSE(typed.endsWith('a')) << "Alt+A types nothing";
+        // A button he may not press is no error: no "Err Number" box, no entry in the error log.
         EXPECT_EQ(scalar("SELECT Count(*) FROM TSysErrlog WHERE ErrPos = 'in [Frm_EditGrid:fpSpd_Edit_KeyUp]'")
                       .toInt(),
-                  c.focused ? 0 : 1);
+                  0);
     }
 }
 

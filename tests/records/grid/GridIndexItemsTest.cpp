@@ -7,12 +7,14 @@
 #include "RecordWindowMessagesTest.h"
 
 #include "base/Globals.h"
+#include "rights/CUser_cls.h"
 #include "ledger/VMFieldCol.h"
 #include "ledger/VMFieldDriveCol_cls.h"
 #include "ledger/VMFieldDrive_cls.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
@@ -68,9 +70,13 @@ protected:
         DesignerStandIn::opened.clear();
         DesignerStandIn::saves = true;
         WindowRegistry::Register("Frm_SetSortGroup", [](QWidget *parent) { return new DesignerStandIn(parent); });
+        // The index designer is the super user's tool.
+        m_userName = std::exchange(gCurrUser->uName, QStringLiteral("admin"));
     }
     void TearDown() override
     {
+        if (gCurrUser && !m_userName.isNull())
+            gCurrUser->uName = m_userName;
         resetVirtualFields();
         RecordWindowMessagesTest::TearDown();
     }
@@ -149,6 +155,8 @@ protected:
         return node;
     }
 
+    QString m_userName;
+
 private:
     std::vector<std::unique_ptr<Frm_Grid>> m_owned;
 };
@@ -204,6 +212,30 @@ TEST_P(GridIndexItemsTest, AddingOpensTheDesignerForTheNodesItemAndRebuildsAfter
 
         EXPECT_EQ(DesignerStandIn::opened, c.designer.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.designer});
         EXPECT_EQ(window->rebuilds, c.designer.isEmpty() ? 0 : 1);
+        EXPECT_EQ(messages->noticeLines(), QStringList());
+    }
+}
+
+// The designer lists every field of the ledger, those hidden from the user too, and stores virtual
+// fields for everyone: another user's right click on the tree offers no menu, and opens no designer.
+TEST_P(GridIndexItemsTest, OnlyTheSuperUserIsOfferedTheIndexDesigner)
+{
+    storeItems();
+    insertRows(1);
+    for (const QString &user : {QStringLiteral("admin"), QStringLiteral("li")}) {
+        SCOPED_TRACE(user.toStdString());
+        gCurrUser->uName = user;
+        DesignerStandIn::opened.clear();
+        IndexWindow *window = openIndexWindow();
+        choose(window, "MC", "名称", false);
+        QTreeWidgetItem *node = selectNode(window, "Row_3", false);
+        RecordWindowClicks::showWithBars(window);
+        ASSERT_TRUE(clickTreeItem(window->TreeV, node, Qt::RightButton));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr, user == QStringLiteral("admin"));
+        if (menu)
+            chooseMenuItem(menu, QStringLiteral("添加索引"));
+        EXPECT_EQ(DesignerStandIn::opened.size(), user == QStringLiteral("admin") ? 1 : 0);
         EXPECT_EQ(messages->noticeLines(), QStringList());
     }
 }

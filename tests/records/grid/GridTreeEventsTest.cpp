@@ -8,6 +8,7 @@
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
 #include "query/FunForm_cls.h"
+#include "rights/CUser_cls.h"
 
 #include <QMenu>
 
@@ -38,7 +39,16 @@ protected:
         addItem("K1", "名称分类", "select MC from USE1");
         addItem("K2", "数量", "select SL from USE1", "K1", "SL");
         addItem("K3", "名称", "select MC from USE1", "K1");
+        // The index popup's designer commands are the super user's.
+        m_userName = std::exchange(gCurrUser->uName, QStringLiteral("admin"));
     }
+    void TearDown() override
+    {
+        if (gCurrUser && !m_userName.isNull())
+            gCurrUser->uName = m_userName;
+        GridTreeTest::TearDown();
+    }
+    QString m_userName;
 
     static void release(Frm_Grid *window, Qt::MouseButton button)
     {
