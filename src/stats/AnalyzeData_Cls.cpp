@@ -83,6 +83,7 @@ void AnalyzeData_Cls::GetByReset(const ado::RecordsetPtr &pReset)
     SqlWhere = text("SSQLWhere");
     InputWhere = text("SSelInput");
     UserWhere.clear();
+    RightsWhere.clear();
     GroupCols.clear();
     State = 1;
     deriveElseTable();

@@ -38,6 +38,9 @@ public:
     qint32 DAMaxCOl = 0; // fields of the last cross table built
     qint32 DAMaxRow = 0; // rows of the last cross table built
     QString UserWhere;   // the window's filter for the next read; never stored
+    // The signed-in user's row condition of his data rights on the statistic, joined into every
+    // read; set by the window before each read, never stored.
+    QString RightsWhere;
 
     QString id;            // Sel_XH as text; empty while never stored
     QString Name;          // SName; also the list key, "Sum" followed by it

@@ -134,6 +134,8 @@ QString AnalyzeData_Cls::applyConditions(QString sql) const
         sql = analyse.InsertWhere(sql, SqlWhere);
     if (!UserWhere.trimmed().isEmpty())
         sql = analyse.InsertWhere(sql, UserWhere);
+    if (!RightsWhere.trimmed().isEmpty())
+        sql = analyse.InsertWhere(sql, RightsWhere);
     return sql;
 }
 

@@ -1,5 +1,6 @@
 #include "stats/windows/Frm_SumView.h"
 
+#include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/UserLog.h"
 #include "common/UIFont_Cls.h"
@@ -144,8 +145,9 @@ void Frm_SumView::Form_Load()
         tolerantStep([&] { ApplyFont(m_statistic->TableFont()); });
     tolerantStep([&] {
         const qint32 type = m_statistic->GetSumColType();
+        // No sum of a measure that is no number, nor of one the user may not see.
         if (QvBut_Option.size() > 1)
-            QvBut_Option[1]->setEnabled(type == 0 || type == -1);
+            QvBut_Option[1]->setEnabled((type == 0 || type == -1) && hiddenCaption(m_statistic->SumCol).isEmpty());
     });
     BuildFilterBar();
     tolerantStep([&] { WriteCurrLog(QStringLiteral("打开统计 【") + m_statistic->Name + QStringLiteral("】  "), 4); });
@@ -294,6 +296,11 @@ void Frm_SumView::RefreshCrossTable(bool isSum)
     fpSpd_grid->setDataSource(nullptr);
     fpSpd_grid->sheet()->reset(0, 0);
     fpSpd_grid->setDataAutoFit(true);
+    const QString refusal = takeUserRights(isSum);
+    if (!refusal.isEmpty()) {
+        MessageHandler::current().showTip(refusal, 2, QString());
+        return;
+    }
     const ado::RecordsetPtr table = m_statistic->GetSumData(isSum);
     fpSpd_grid->setDataSource(table);
 }

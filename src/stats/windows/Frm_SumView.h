@@ -6,10 +6,12 @@
 // three kinds of totals. The main window's dispatcher opens it by name (LetsfKey, SetConfig) and
 // shows it in a workspace tab.
 //
-// One class in three files: Frm_SumView.cpp (controls, load, commands, font, print, export and
-// unload), Frm_SumViewFilter.cpp (the filter bar and its condition text) and
-// Frm_SumViewDetail.cpp (the records behind the active cell).
+// One class in four files: Frm_SumView.cpp (controls, load, commands, font, print, export and
+// unload), Frm_SumViewFilter.cpp (the filter bar and its condition text),
+// Frm_SumViewDetail.cpp (the records behind the active cell) and Frm_SumViewRights.cpp (what a
+// user who is not the super user may see of the statistic).
 
+#include "platform/ado/Recordset.h"
 #include "platform/xtp/ImageList.h"
 #include "widgets/DropDownCombo.h"
 #include "widgets/FilterBarPanels.h"
@@ -130,6 +132,19 @@ private:
     void showFrame();
     void showHelp();
     void layoutPanels(bool dates);
+    // The signed-in user's rights on the statistic (Frm_SumViewRights.cpp). Hands the statistic
+    // his row condition and answers why he may not see the cross table asked for (a field of it
+    // that he may not see, a faulty condition); empty when he may.
+    QString takeUserRights(bool isSum);
+    // The caption of the first field of the "," separated references that the user may not see;
+    // empty when he may see them all (and for the super user).
+    QString hiddenCaption(const QString &references);
+    // The select list of the records behind a cell: every field for the super user ("" reads
+    // them all), the fields he may see for any other user; a refusal when he may see none.
+    QString detailSelectList(QString *refusal);
+    // The values a filter list offers: those of the rows the user may see; none when his rights
+    // leave him no statistic.
+    ado::RecordsetPtr readFilterValues(TField &field);
 
     QString m_funKey;
     std::shared_ptr<AnalyzeData_Cls> m_statistic;

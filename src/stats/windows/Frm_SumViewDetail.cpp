@@ -3,6 +3,7 @@
 
 #include "stats/windows/Frm_SumView.h"
 
+#include "base/MessageHandler.h"
 #include "core/CallByName.h"
 #include "db/DataHelpers.h"
 #include "platform/spread/SheetView.h"
@@ -64,6 +65,12 @@ QString sumDetailWhere(const AnalyzeData_Cls &statistic, const spread::SheetView
             where += QStringLiteral(" AND ");
         where += QLatin1Char('(') + statistic.UserWhere + QLatin1Char(')');
     }
+    // The user's rights condition of the last refresh: the records behind a cell are his alone.
+    if (!statistic.RightsWhere.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral(" AND ");
+        where += QLatin1Char('(') + statistic.RightsWhere + QLatin1Char(')');
+    }
     return where;
 }
 
@@ -73,8 +80,15 @@ void Frm_SumView::ShowDetailRows()
 {
     if (!m_statistic)
         return;
+    QString refusal;
+    const QString select = detailSelectList(&refusal);
+    if (!refusal.isEmpty()) {
+        MessageHandler::current().showTip(refusal, 2, QString());
+        return;
+    }
     auto data = std::make_shared<DB_TableData>();
     data->setMainTable(m_statistic->MainTable);
+    data->SqlSel = select;
     data->ElseTables = m_statistic->ElseTable;
     data->SqlWhere = sumDetailWhere(*m_statistic, *fpSpd_grid);
     if (!m_detailView)

@@ -95,7 +95,8 @@ void Frm_SumView::BuildFilterBar()
     for (const QString &item : m_statistic->InputWhere.split(QLatin1Char(','))) {
         tolerantStep([&] {
             const std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;
-            if (!field)
+            // No filter on a field the user may not see: its list would show him its values.
+            if (!field || !hiddenCaption(item).isEmpty())
                 return;
             m_fieldTable->AddField(field);
             AddFilterPanel(*field);
@@ -138,7 +139,7 @@ void Frm_SumView::fillValueList(int m)
         if (!m_fieldTable)
             throw TrappedError::objectNotSet();
         const std::shared_ptr<TField> field = m_fieldTable->Fields_().Item(list->property("Tag").toString());
-        if (const ado::RecordsetPtr values = field->ReadDistinctList()) {
+        if (const ado::RecordsetPtr values = readFilterValues(*field)) {
             for (; !values->Eof(); values->MoveNext())
                 list->addItem(vb::CStr(PublicFunction_Bas::NzValue(values->Field(0).Value(), QString())));
         }
