@@ -74,8 +74,10 @@ bool UIGridArea::SetCellTagToGrid(UIGrid_Cls &form, spread::SheetView &grid, qin
         return true;
     // Held here: a range over the dereferenced temporary would walk a freed list.
     const std::shared_ptr<TFieldUIProS> block = GetMyCellsProInRow(*cells, startRow);
-    for (const std::shared_ptr<TFieldUIProper> &copy : *block)
-        blocksTagCell(*grid.sheet(), *copy, rowMark);
+    for (const std::shared_ptr<TFieldUIProper> &copy : *block) {
+        if (!form.FieldWithheld(copy->FieldName_)) // a field hidden from the user records nothing
+            blocksTagCell(*grid.sheet(), *copy, rowMark);
+    }
     return true;
 }
 
@@ -156,8 +158,10 @@ bool UIGridArea::SetAreaDefuleToGrid(UIGrid_Cls &form, spread::SheetView &grid, 
             AddWorkZorValue(rowMark, pair->Egoal(), pair->Value, WorkUnit_Cls::StateChanged, 1, QString(), QString());
     }
     if (setTag) {
-        for (const std::shared_ptr<TFieldUIProper> &copy : *block)
-            blocksTagCell(sheet, *copy, rowMark);
+        for (const std::shared_ptr<TFieldUIProper> &copy : *block) {
+            if (!form.FieldWithheld(copy->FieldName_))
+                blocksTagCell(sheet, *copy, rowMark);
+        }
     }
     defaults->ClearValueList();
     return true;

@@ -132,6 +132,13 @@ public:
     // Every area's used extent back to its template block, its change collector dropped. True.
     bool BackAreasInit();
 
+    // --- fields hidden from the signed-in user ---------------------------------------------------
+    // True when the signed-in user is not the super user and the field's data set read no such
+    // column: his data rights hide it (a data set taken from a selection never reads such a field).
+    // Its cells show nothing, stay locked and untagged, and record nothing. Always false for the
+    // super user and while nobody is signed in.
+    bool FieldWithheld(const QString &fullName);
+
     // --- data values -----------------------------------------------------------------------------
     // Writes the value into the current record of the field's data set (the data sets as held).
     bool SetFieldValueByFieldName(const QString &fieldFullName, const QVariant &value);
@@ -298,6 +305,8 @@ private:
     bool WriteCellValue(spread::SheetView &grid, const TFieldUIProper &cell, const QString &value);
     void SetCellPicture(spread::SheetView &grid, const TFieldUIProper &cell, const QPixmap &picture);
     void TagBoundCell(spread::SheetView &grid, const TFieldUIProper &cell, const QString &rowMark, bool withMark);
+    // The cell of a withheld field: empty, untagged and locked.
+    void WithholdCell(spread::SheetView &grid, const TFieldUIProper &cell);
     void SetCellTypeByFieldType(spread::SheetView &grid, qint32 col, qint32 row, qint32 typeCode);
     std::shared_ptr<UIGridArea> FindAreaByBoundKey(const QString &dataSetKey);
     bool SetTextAtPos(spread::SheetView &grid, qint32 col, qint32 row, const QString &text);

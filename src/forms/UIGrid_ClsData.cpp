@@ -2,11 +2,15 @@
 
 // The members of a designed form that reach its data sets.
 
+#include "base/Globals.h"
+#include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
+#include "ledger/TTable_Cls.h"
 #include "query/DB_TableData.h"
 #include "query/DBRESets_Cls.h"
 #include "query/DBRaleNodes.h"
 #include "query/RemindSub_Cls.h"
+#include "rights/CUser_cls.h"
 
 std::shared_ptr<DBRESets_Cls> UIGrid_Cls::DBSets()
 {
@@ -57,4 +61,20 @@ bool UIGrid_Cls::SaveDataToDb(const QString &selKey)
         if (!set->Updata())
             allSaved = false; // the others are still tried
     return allSaved;
+}
+
+bool UIGrid_Cls::FieldWithheld(const QString &fullName)
+{
+    if (!gCurrUser || gCurrUser->IsSupMan())
+        return false;
+    try {
+        const std::shared_ptr<DBRESets_Cls> sets = DBSets();
+        if (!sets)
+            return true;
+        const QString key = PublicFunction_Bas::GetTablePart(fullName);
+        DBRESets_Cls::DataSets &data = sets->DBTables_();
+        return !data.Exists(key) || !data.Item(key)->tTable()->HasFields(PublicFunction_Bas::GetFieldPart(fullName));
+    } catch (const TrappedError &) {
+        return true; // what cannot be told apart is not shown
+    }
 }

@@ -167,11 +167,25 @@ void UIGrid_Cls::TagBoundCell(spread::SheetView &grid, const TFieldUIProper &cel
     grid.sheet()->setLocked(cell.Col_, cell.Row_, false);
 }
 
+void UIGrid_Cls::WithholdCell(spread::SheetView &grid, const TFieldUIProper &cell)
+{
+    spread::SheetModel &sheet = *grid.sheet();
+    sheet.setText(cell.Col_, cell.Row_, QString());
+    if (sheet.cellType(cell.Col_, cell.Row_) == spread::CellType::Picture)
+        sheet.setPicture(spread::SheetRange(cell.Col_, cell.Row_), QPixmap());
+    sheet.setTag(cell.Col_, cell.Row_, QString());
+    sheet.setLocked(cell.Col_, cell.Row_, true);
+}
+
 void UIGrid_Cls::fillOneCell(spread::SheetView &grid, const TFieldUIProper &cell, bool clearPictures)
 {
     DBRESets_Cls *sets = fillDataSets();
     if (!sets)
         throw TrappedError::objectNotSet();
+    if (FieldWithheld(cell.FieldName_)) {
+        WithholdCell(grid, cell);
+        return;
+    }
     if (cell.Type_ == kFillBinaryType) {
         spread::SheetModel &sheet = *grid.sheet();
         // A photo cell only: the placeholder marks a file cell, whose picture the fill never sets.
@@ -235,6 +249,10 @@ bool UIGrid_Cls::FuLLEditNUll(spread::SheetView &pGrid, const QString &pFillText
         fillDataSets();
         if (const std::shared_ptr<TFieldUIProS> cells = CellDBPros()) {
             for (const std::shared_ptr<TFieldUIProper> &cell : *cells) {
+                if (FieldWithheld(cell->FieldName_)) {
+                    WithholdCell(pGrid, *cell);
+                    continue;
+                }
                 WriteCellValue(pGrid, *cell, QString());
                 TagBoundCell(pGrid, *cell, QString(), true);
             }
@@ -251,6 +269,10 @@ bool UIGrid_Cls::FuLLEditNUllByCells(spread::SheetView &pGrid, TFieldUIProS &pCe
     try {
         fillDataSets();
         for (const std::shared_ptr<TFieldUIProper> &cell : pCells) {
+            if (FieldWithheld(cell->FieldName_)) {
+                WithholdCell(pGrid, *cell);
+                continue;
+            }
             WriteCellValue(pGrid, *cell, QString());
             TagBoundCell(pGrid, *cell, QString(), true);
         }
@@ -270,6 +292,10 @@ bool UIGrid_Cls::TagEditAreaInRow(spread::SheetView &pGrid, UIGridArea &pArea, q
             throw TrappedError::objectNotSet();
         const std::shared_ptr<TFieldUIProS> block = pArea.GetMyCellsProInRow(*cells, pRow);
         for (const std::shared_ptr<TFieldUIProper> &cell : *block) {
+            if (FieldWithheld(cell->FieldName_)) {
+                WithholdCell(pGrid, *cell);
+                continue;
+            }
             WriteCellValue(pGrid, *cell, sets->SelFieldValueByFullName(cell->FieldName_, QString()));
             TagBoundCell(pGrid, *cell, GetRecordKeystr(cell->FieldName_), true);
         }

@@ -124,6 +124,9 @@ void UIGrid_Cls::CheckCellsProDBType()
     if (!cells)
         return;
     for (const std::shared_ptr<TFieldUIProper> &cell : *cells) {
+        // A field the user's rights keep out of the data set has no column to take a type from.
+        if (FieldWithheld(cell->FieldName_))
+            continue;
         const std::shared_ptr<DB_TableData> set =
             sets.DBTables_().Item(PublicFunction_Bas::GetTablePart(cell->FieldName_));
         const std::shared_ptr<TField> field =

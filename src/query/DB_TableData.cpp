@@ -13,9 +13,18 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTables_cls.h"
+#include "platform/ado/dialect/SqlCondition.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
 #include "query/LargeValues_p.h"
 #include "query/QueryServices_p.h"
 #include "query/RemindSub_Cls.h"
+#include "rights/CUser_cls.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 using PublicFunction_Bas::LogError;
 
@@ -98,7 +107,159 @@ bool beyond(const QVariant &candidate, const QVariant &running, qint16 type, int
     return order == wanted;
 }
 
+// The signed-in user whose data rights narrow a selection's reads; null for none or the super user.
+CUser_cls *narrowingUser()
+{
+    return gCurrUser && !gCurrUser->IsSupMan() ? gCurrUser : nullptr;
+}
+
+QString unbracketed(const QString &name)
+{
+    const QString text = name.trimmed();
+    return text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) ? text.mid(1, text.size() - 2) : text;
+}
+
+// The fields the user's data rights hide in the tables a select reads, asked of the rights table by
+// table as the names come up. A failure to read them passes to the caller.
+class HiddenFields
+{
+public:
+    HiddenFields(CUser_cls &user, QStringList tables) : m_user(user), m_tables(std::move(tables)) {}
+
+    // A name as a condition names it: "table.field" is hidden when its table hides the field, a
+    // bare "field" when any table of the select hides a field of that name.
+    bool hides(const QString &name)
+    {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        const QString field = unbracketed(dot < 0 ? name : name.mid(dot + 1));
+        const QString table = dot < 0 ? QString() : unbracketed(name.left(dot));
+        // A qualifier that names no ledger (an alias) is no table of its own: the field counts as
+        // bare.
+        if (!table.isEmpty() && (m_tables.contains(table, Qt::CaseInsensitive)
+                                 || (gDBBase && gDBBase->UserTable && gDBBase->UserTable->HasTable(table))))
+            return hiddenIn(table, field);
+        return std::any_of(m_tables.cbegin(), m_tables.cend(),
+                           [&](const QString &table) { return hiddenIn(table, field); });
+    }
+
+    // The visible fields of the table ("table.[field]"), or of every table of the select for an
+    // empty name; nullopt when the rights hide none of them (a "*" then stays as it is).
+    std::optional<QStringList> visibleFields(const QString &only)
+    {
+        const QStringList tables = only.isEmpty() ? m_tables : QStringList{unbracketed(only)};
+        if (std::none_of(tables.cbegin(), tables.cend(), [&](const QString &t) { return !itemsOf(t).isEmpty(); }))
+            return std::nullopt;
+        QStringList fields;
+        for (const QString &table : tables) {
+            // A table the catalogue does not know cannot be told apart: none of its fields is read.
+            if (!gDBBase || !gDBBase->UserTable || !gDBBase->UserTable->HasTable(table))
+                continue;
+            for (const std::shared_ptr<TField> &field : gDBBase->UserTable->Item(table)->Fields_()) {
+                if (!hiddenIn(table, field->Name_Str()))
+                    fields << table + QStringLiteral(".[") + field->Name_Str() + QLatin1Char(']');
+            }
+        }
+        return fields;
+    }
+
+private:
+    bool hiddenIn(const QString &table, const QString &field)
+    {
+        return itemsOf(table).contains(table.toLower() + QStringLiteral(".[") + field.toLower() + QLatin1Char(']'));
+    }
+
+    const QSet<QString> &itemsOf(const QString &table)
+    {
+        const QString key = table.toLower();
+        auto found = m_items.find(key);
+        if (found == m_items.end()) {
+            QSet<QString> items;
+            for (const QString &item : m_user.HiddenFieldItems(table))
+                items.insert(item.toLower());
+            found = m_items.emplace(key, std::move(items)).first;
+        }
+        return found->second;
+    }
+
+    CUser_cls &m_user;
+    QStringList m_tables;
+    std::map<QString, QSet<QString>> m_items;
+};
+
 } // namespace
+
+QString DB_TableData::visibleSelect(const QString &select, const QString &otherTables) const
+{
+    return m_readsForUser ? VisibleToUser(select, m_mainTable, otherTables) : select;
+}
+
+QString DB_TableData::VisibleToUser(const QString &select, const QString &mainTable, const QString &otherTables)
+{
+    CUser_cls *user = narrowingUser();
+    if (!user || select.trimmed().isEmpty())
+        return select;
+    QStringList tables{mainTable.trimmed()};
+    for (const QString &table : QString(otherTables).replace(QLatin1Char('|'), QLatin1Char(',')).split(QLatin1Char(','))) {
+        if (!table.trimmed().isEmpty() && !tables.contains(table.trimmed(), Qt::CaseInsensitive))
+            tables << table.trimmed();
+    }
+    HiddenFields hidden(*user, tables);
+
+    // A whole statement: only its select list, after SELECT (and DISTINCT or TOP n) up to the FROM
+    // outside parentheses.
+    const ado::dialect::SqlTokenList tokens(select);
+    qsizetype from = 0;
+    qsizetype to = select.size();
+    const qsizetype first = tokens.nextSignificant(-1);
+    if (first < tokens.size() && tokens[first].isWord(u"SELECT")) {
+        qsizetype i = tokens.nextSignificant(first);
+        while (i < tokens.size() && (tokens[i].isWord(u"DISTINCT") || tokens[i].isWord(u"ALL") || tokens[i].isWord(u"TOP"))) {
+            if (tokens[i].isWord(u"TOP"))
+                i = tokens.nextSignificant(i);
+            i = tokens.nextSignificant(i);
+        }
+        from = i < tokens.size() ? tokens[i].offset : select.size();
+        for (qsizetype j = i; j < tokens.size(); ++j) {
+            if (tokens[j].isWord(u"FROM") && tokens.depth(j) == 0) {
+                to = tokens[j].offset;
+                break;
+            }
+        }
+    }
+    QStringList kept;
+    bool cut = false;
+    for (const QString &item : query::selectListItems(select.mid(from, to - from))) {
+        const QString text = item.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (text == QLatin1String("*") || text.endsWith(QLatin1String(".*"))) {
+            const std::optional<QStringList> fields = hidden.visibleFields(text == QLatin1String("*") ? QString() : text.chopped(2));
+            if (fields) {
+                kept << *fields;
+                cut = true;
+            } else {
+                kept << text;
+            }
+            continue;
+        }
+        const QStringList names = ado::dialect::referencedNames(text);
+        if (std::any_of(names.cbegin(), names.cend(), [&](const QString &name) { return hidden.hides(name); }))
+            cut = true;
+        else
+            kept << text;
+    }
+    if (!cut)
+        return select;
+    if (kept.isEmpty()) {
+        const std::shared_ptr<TTable_Cls> entry =
+            gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(mainTable.trimmed()) : nullptr;
+        const std::shared_ptr<TField> key = entry ? entry->TKeyField() : nullptr;
+        if (!key)
+            return QString();
+        kept << mainTable.trimmed() + QStringLiteral(".[") + key->Name_Str() + QLatin1Char(']');
+    }
+    return select.left(from) + kept.join(QLatin1Char(',')) + (to < select.size() ? QStringLiteral(" ") + select.mid(to) : QString());
+}
 
 std::shared_ptr<TTable_Cls> DB_TableData::RuleFields()
 {
@@ -153,9 +314,20 @@ ado::RecordsetPtr DB_TableData::GetData(const QString &pSQL, bool pMoreTable, bo
         else if (!SqlWhere.isEmpty())
             where = SqlWhere;
 
+        QString select = SqlSel;
+        if (m_readsForUser && narrowingUser()) {
+            // The fields hidden from the user are never read; "*" stands for the fields he may see.
+            select = visibleSelect(!SqlSel.isEmpty() ? SqlSel : !pSQL.isEmpty() ? pSQL : QStringLiteral("*"), ElseTables);
+            if (select.isEmpty()) {
+                DataSource = nullptr;
+                loadColumns();
+                ShowAllToUI = false;
+                return nullptr;
+            }
+        }
         QString sql;
-        if (!SqlSel.isEmpty()) {
-            sql = analyser.BuildSelect(SqlSel, m_mainTable, QString());
+        if (!select.isEmpty()) {
+            sql = analyser.BuildSelect(select, m_mainTable, QString());
             sql = analyser.BuildSelect1(sql, m_mainTable, where, ElseTables);
         } else {
             sql = analyser.BuildSelect1(pSQL, m_mainTable, where, ElseTables);
@@ -189,6 +361,7 @@ std::shared_ptr<TTable_Cls> DB_TableData::OPenDBBySel(const RemindSub_Cls &sel, 
     SqlSel = sel.RSQLTxt;
     SqlWhere = sel.RSQlWhere;
     SqlSort = sel.RSQlSort;
+    m_readsForUser = true;
     // InputField lists the filter-input fields; it is no condition, so InputWhere stays as it is.
     GetData(QString(), false, true, pWhere);
     return tTable();
@@ -203,7 +376,23 @@ std::shared_ptr<TTable_Cls> DB_TableData::GetDBBySel(const RemindSub_Cls &sel, c
     SqlSel = sel.RSQLTxt;
     SqlWhere = sel.RSQlWhere;
     SqlSort = pOrder;
-    DataSource = sel.ReadData(pWhere);
+    m_readsForUser = true;
+    DataSource = nullptr;
+    QString select;
+    try {
+        select = visibleSelect(sel.RSQLTxt, sel.RSQLRela);
+    } catch (const TrappedError &e) {
+        // The user's rights could not be read: nothing is read rather than a hidden field.
+        LogError(e, QStringLiteral("In[DB_TableData:GetDBBySel]"), 5);
+        select.clear();
+    }
+    if (select == sel.RSQLTxt) {
+        DataSource = sel.ReadData(pWhere);
+    } else if (!select.isEmpty()) {
+        const std::shared_ptr<RemindSub_Cls> visible = sel.Clone();
+        visible->RSQLTxt = select;
+        DataSource = visible->ReadData(pWhere);
+    }
     loadColumns();
     tTable()->IndexKey_ = sel.RemindID;
     return tTable();

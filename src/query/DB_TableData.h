@@ -43,6 +43,17 @@ public:
     // Takes the selection's SQL parts with the given order and reads its rows through the selection
     // itself (its stored where when pWhere is empty; no ORDER BY).
     std::shared_ptr<TTable_Cls> GetDBBySel(const RemindSub_Cls &sel, const QString &pWhere, const QString &pOrder);
+    // A data set taken from a selection (OPenDBBySel, GetDBBySel) reads for the signed-in user: for
+    // anyone but the super user, the select list leaves out every item that names a field his data
+    // rights hide in the tables it reads ("*" stands for the fields of those tables), so such a
+    // value never reaches the rows, nor a column of tTable. A list of hidden fields only reads the
+    // main table's key column. When the user's rights cannot be read, nothing is read.
+    bool ReadsForUser() const { return m_readsForUser; }
+    // A select list or whole statement over the main table and the other tables ("a,b" or "a|b"),
+    // less the items that name a field the signed-in user's data rights hide; unchanged for the
+    // super user. Empty when none of its items may be read; a failure to read the rights passes on.
+    static QString VisibleToUser(const QString &select, const QString &mainTable, const QString &otherTables);
+
     // The selection's columns without rows.
     std::shared_ptr<TTable_Cls> GetTableBySel(const RemindSub_Cls &sel);
 
@@ -105,8 +116,13 @@ private:
     QVariant extremeValue(const QString &pFieldName, int wanted, QVariant *bookmark);
     std::shared_ptr<TField> mainKeyField() const;
 
+    // The select list (or whole statement) less its items that the signed-in user may not see;
+    // unchanged for the super user and for a data set not taken from a selection.
+    QString visibleSelect(const QString &select, const QString &otherTables) const;
+
     QString m_caption;
     QString m_mainTable;
+    bool m_readsForUser = false;
     std::shared_ptr<TTable_Cls> m_ruleFields;
     std::shared_ptr<TTable_Cls> m_table;
 };

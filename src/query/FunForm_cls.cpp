@@ -77,22 +77,6 @@ QString hiddenFieldMessage(const QString &what, const QString &name)
            + QStringLiteral("，不显示记录。");
 }
 
-// The items of a select list, split at the commas outside parentheses, literals and comments.
-QStringList topLevelItems(const QString &list)
-{
-    const ado::dialect::SqlTokenList tokens(list);
-    QStringList items;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].isPunct(u",") && tokens.depth(i) == 0) {
-            items << list.mid(start, tokens[i].offset - start);
-            start = tokens[i].end();
-        }
-    }
-    items << list.mid(start);
-    return items;
-}
-
 // Appends one part of the bracketed condition.
 void appendPart(QString &text, const QString &part, const char *joiner)
 {
@@ -396,7 +380,7 @@ QString FunForm_cls::cutHiddenItems(const QString &list)
     }
     QStringList kept;
     bool cut = false;
-    for (const QString &item : topLevelItems(list.mid(from, to - from))) {
+    for (const QString &item : query::selectListItems(list.mid(from, to - from))) {
         const QStringList names = ado::dialect::referencedNames(item);
         const bool shown = std::all_of(names.cbegin(), names.cend(),
                                        [&](const QString &name) { return visibleIn(hidden, name); });

@@ -8,6 +8,9 @@
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/dialect/SqlTokenizer.h"
+
+#include <QStringList>
 
 namespace query {
 
@@ -35,6 +38,22 @@ inline bool hasCurrentRow(const ado::RecordsetPtr &rs)
 inline bool hasRows(const ado::RecordsetPtr &rs)
 {
     return rs && rs->State() == ado::adStateOpen && !(rs->Eof() && rs->Bof());
+}
+
+// The items of a select list, split at the commas outside parentheses, literals and comments.
+inline QStringList selectListItems(const QString &list)
+{
+    const ado::dialect::SqlTokenList tokens(list);
+    QStringList items;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].isPunct(u",") && tokens.depth(i) == 0) {
+            items << list.mid(start, tokens[i].offset - start);
+            start = tokens[i].end();
+        }
+    }
+    items << list.mid(start);
+    return items;
 }
 
 } // namespace query

@@ -10,6 +10,7 @@
 #include "ledger/CatalogueRows_p.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/report/Report.h"
+#include "query/DB_TableData.h"
 #include "query/MadeDataCls.h"
 #include "query/QueryServices_p.h"
 #include "query/RemindSub_ClsRows_p.h"
@@ -170,10 +171,14 @@ bool Report_Cls::PrepareQuery(const QString &where, const QString &order)
         if (!m_sql)
             Refalsh(QString());
         m_report->detail().setConnection(report::ReportRecordset::programConnection());
-        if (Tag != QLatin1String("ELSE"))
-            m_report->detail().setQuerySql(m_sql->GetSQLPic(where, order, QString()));
-        else
-            m_report->detail().setQuerySql(query::analyser().InsertWhere(m_sql->RSQLTxt, where));
+        const QString statement = Tag != QLatin1String("ELSE")
+                                      ? m_sql->GetSQLPic(where, order, QString())
+                                      : query::analyser().InsertWhere(m_sql->RSQLTxt, where);
+        // The fields the signed-in user's data rights hide are not read: their boxes stay empty.
+        const QString visible = DB_TableData::VisibleToUser(statement, m_sql->rMainTable, m_sql->RSQLRela);
+        if (visible.isEmpty() && !statement.isEmpty())
+            throw TrappedError::runtime(5, QStringLiteral("No field of the report may be read"));
+        m_report->detail().setQuerySql(visible);
         return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("in Full mReport by Data "), 1);

@@ -14,6 +14,7 @@
 #include "db/ReportDataSource.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
+#include "forms/UIGrids_Cls.h"
 #include "query/RemindsLookup.h"
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
@@ -196,6 +197,7 @@ void ReleaseGlobals()
     gMailServer.reset();
     gMenus.reset();
     gCommandPositions.reset(); // the windows' buttons, read from this run's database
+    gUIGrids.reset();          // the designed forms, read from this run's database
     gFunctionPopupBar.clear();
     gColumnPopupBar.clear();
     gDesignPopupBar.clear();

@@ -3,6 +3,8 @@
 
 #include "reports/Report_Cls.h"
 
+#include "rights/CUser_cls.h"
+
 #include "base/Globals.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
@@ -49,6 +51,9 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The reports here are read by the super user: a user's data rights are tested beside them.
+        if (gCurrUser)
+            m_userName = std::exchange(gCurrUser->uName, QStringLiteral("admin"));
         for (const QString &statement : ledgerDefinitionTableStatements())
             exec(statement);
         exec("ALTER TABLE TSysDBSelect ADD Sextend3 MEMO COLLATE NOCASE");
@@ -61,6 +66,8 @@ protected:
 
     void TearDown() override
     {
+        if (gCurrUser && !m_userName.isNull())
+            gCurrUser->uName = m_userName;
         Report_Cls::kitPreview() = previousPreview;
         WindowRegistry::Clear();
         messages.reset();
@@ -68,6 +75,8 @@ protected:
     }
 
     bool onServer() const { return GetParam() == Engine::PostgreSQL; }
+
+    QString m_userName;
 
     // A stored definition of the data query over USE1.
     std::shared_ptr<Report_Cls> stored(const QString &tag = QString(), const QString &title = QStringLiteral("明细"))

@@ -9,6 +9,7 @@
 #include "SalesLedger.h"
 #include "support/FileDialogAnswers.h"
 
+#include "forms/UIGrids_Cls.h"
 #include "forms/designer/Frm_GridDes.h"
 #include "forms/entry/Frm_GridDataEdit.h"
 #include "forms/entry/frm_GridOpen.h"
@@ -83,6 +84,14 @@ class FormRoadSteps : public SalesRoadTest
 {
 protected:
     using Design = formroad::Design;
+
+    // Each case is a fresh program, as a new process gives: the designed forms an earlier case's
+    // program read stay behind when it ends.
+    void SetUp() override
+    {
+        gUIGrids.reset();
+        SalesRoadTest::SetUp();
+    }
 
     // The designer command's button on its tool bar.
     static QWidget *commandButton(Frm_GridDes *d, qint32 id)
@@ -160,7 +169,7 @@ protected:
 
     // The designer's whole work on a new form, ending with its save under the name; then closed.
     // The fields the query editor showed are kept in `shownFields`.
-    void designForm(MDIMain *main, const Design &design, QStringList *shownFields = nullptr)
+    static void designForm(MDIMain *main, const Design &design, QStringList *shownFields = nullptr)
     {
         answerModalWhenShown<Frm_GridDes>([&, design](Frm_GridDes *d) {
             spread::SheetView *sheet = d->fpSprCell;

@@ -356,6 +356,11 @@ void Frm_GridDataEdit::CellValueChanged(const std::shared_ptr<TFieldUIProper> &p
         sheet.setBackColor(fpSpdGrid->activeCol(), fpSpdGrid->activeRow(), vb::colorFromVb(kCellRecordedColor));
         return;
     }
+    // A field the user's rights hide takes no value, from a person or a script.
+    if (m_form->FieldWithheld(prop->FieldName_)) {
+        sheet.setText(prop->Col_, prop->Row_, QString());
+        return;
+    }
     QVariant newValue;
     if (!ReadTypedCell(*prop, &newValue, true))
         return; // refused and told; the typed text stays in the cell
@@ -390,15 +395,17 @@ void Frm_GridDataEdit::RecordCellChange(qint32 row, qint32 col, const QVariant &
         if (keyValue.isEmpty()) {
             ++m_newMainRecordCount;
             mark += QStringLiteral("New") + QString::number(10000 - m_newMainRecordCount);
-            for (const std::shared_ptr<TFieldUIProper> &cell : *sameSet)
-                sheet.setTag(cell->Col_, cell->Row_ + m_form->GetBeMoveRowByAreas(cell->Row_),
-                             cell->BuildRowMarkKey(mark));
+            for (const std::shared_ptr<TFieldUIProper> &cell : *sameSet) {
+                if (!m_form->FieldWithheld(cell->FieldName_))
+                    sheet.setTag(cell->Col_, cell->Row_ + m_form->GetBeMoveRowByAreas(cell->Row_),
+                                 cell->BuildRowMarkKey(mark));
+            }
             if (!m_formWork->AddWorkZorValue(mark, fieldKey, newValue, 5, 1, oldValue, QString()))
                 PublicFunction_Bas::ShowMsg(kCellNotLocated, 48);
             m_writingCells = true;
             for (const std::shared_ptr<TFieldUIProper> &cell : *sameSet) {
                 cellEditIgnoring([&] {
-                    if (cell->DefValue.isEmpty())
+                    if (cell->DefValue.isEmpty() || m_form->FieldWithheld(cell->FieldName_))
                         return;
                     const QString value = PubLicReadDB_Bas::ReplaceDateUserMacro(cell->DefValue);
                     if (value.isEmpty())

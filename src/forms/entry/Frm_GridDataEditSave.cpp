@@ -101,6 +101,46 @@ bool saveHasRecords(const ado::RecordsetPtr &rows)
     return rows && rows->RecordCount() > 0;
 }
 
+// The right level's bits a write needs: a change modify, a deletion delete, a new record add.
+constexpr qint16 kSaveModifyRight = 2;
+constexpr qint16 kSaveDeleteRight = 4;
+constexpr qint16 kSaveAddRight = 8;
+const QString kSaveRefused = QStringLiteral("不允许更该内容,该操作被限制。");
+
+// Whether the right level lets every pending unit of the units be written.
+bool saveLevelAllows(qint16 level, WorkUnits_Cls &units)
+{
+    for (const std::shared_ptr<WorkUnit_Cls> &unit : units) {
+        qint16 needed = 0;
+        switch (unit->WorkState) {
+        case WorkUnit_Cls::StateNew:
+            needed = kSaveAddRight;
+            break;
+        case WorkUnit_Cls::StateChanged:
+            needed = kSaveModifyRight;
+            break;
+        case WorkUnit_Cls::StateDelete:
+            needed = kSaveDeleteRight;
+            break;
+        default:
+            break;
+        }
+        if (needed != 0 && !(level & needed))
+            return false;
+    }
+    return true;
+}
+
+bool saveLevelAllows(qint16 level, const std::shared_ptr<WorkUnit_Cls> &work)
+{
+    return !saveHasUnits(work) || saveLevelAllows(level, *work->SubUnits());
+}
+
+void saveRefusedNotice()
+{
+    MessageHandler::current().showNotice(kSaveRefused, 1, QString(), false, QString());
+}
+
 } // namespace
 
 bool Frm_GridDataEdit::HasUnsavedChanges()
@@ -120,6 +160,14 @@ bool Frm_GridDataEdit::SaveFormData(const QString &text)
     // Text a column refused is still in its cell: it is put right before anything is written.
     if (RefusedCellsRemain(true))
         return true;
+    // What the user's right level does not let him write is refused as a whole; it stays pending.
+    bool allowed = saveLevelAllows(m_rightLevel, m_formWork);
+    for (const std::shared_ptr<UIGridArea> &area : m_form->Areas())
+        allowed = allowed && saveLevelAllows(m_rightLevel, area->WorkZor());
+    if (!allowed) {
+        saveRefusedNotice();
+        return true;
+    }
     bool anything = false;
     if (saveHasUnits(m_formWork)) {
         anything = true;
@@ -154,6 +202,10 @@ bool Frm_GridDataEdit::SaveArea(UIGridArea &area, UIGrid_Cls *form, bool withHos
     // Every path checks and tells UpdateRow alike, so that linked numbers never drift.
     Q_UNUSED(form);
     Q_UNUSED(withHostNotice);
+    if (!saveLevelAllows(m_rightLevel, area.WorkZor())) {
+        saveRefusedNotice();
+        return false;
+    }
     if (!m_form->CheckRaleValue(area.BoundSelKey, this, true).isEmpty())
         return false;
     if (!m_form->CheckRaleValueInNewWork(*area.WorkZor(), area, this, true))
@@ -222,8 +274,15 @@ bool Frm_GridDataEdit::SaveSelectedRows(UIGridArea &area)
             }
         }
         // Nothing checked: nothing to write and nothing to say.
-        if (selection.SubUnits()->Count() == 0)
+        if (selection.SubUnits()->Count() == 0) {
+            giveBack();
             return false;
+        }
+        if (!saveLevelAllows(m_rightLevel, *selection.SubUnits())) {
+            giveBack();
+            saveRefusedNotice();
+            return false;
+        }
         if (m_form->CheckSelSaveValueInNewWork(selection, area, this, true)) {
             WorkUnit_Cls saved;
             written = m_form->SaveAreaRows(*selection.SubUnits(), *sets, this, saved, area, missing, true);

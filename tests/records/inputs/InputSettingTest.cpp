@@ -264,6 +264,9 @@ TEST_P(InputSettingTest, AnErrorInsideTheApplyIsShownAndLeavesNoLogEntry)
 {
     std::unique_ptr<Frm_InputSetting> window = fieldWindow("SL");
     window->show();
+    // The fixture has no form table: the script editor's form list fails to load as the window is
+    // made. Only what the apply logs is looked at.
+    exec("DELETE FROM TSysErrlog");
     inputSettingTestTick(window->QvChk_Updata, true);
     clickWidget(window->QvBut_Updata);
     gCommandPositions.reset(); // the position entry the apply reloads is gone

@@ -1,6 +1,8 @@
 // The print preview of a report through its named controls: a template fed from a record set the
 // caller holds, or reading its own query, and the log of its opening.
 
+#include "base/Globals.h"
+#include "rights/CUser_cls.h"
 #include "support/globals/GlobalsTest.h"
 
 #include "base/UserLog.h"
@@ -191,6 +193,10 @@ TEST_P(ReportViewTest, AReportDefinitionsPreviewOpensMaximised)
     definition.setReport(std::make_shared<report::Report>());
     definition.Report()->insertStandardParts();
     definition.Report()->detail().AddField(QStringLiteral("物品[item]"), report::rftString);
+    // Read by the super user: what a user's data rights cut from a report is tested beside Report_Cls.
+    ASSERT_TRUE(gCurrUser);
+    const QString userBefore = std::exchange(gCurrUser->uName, QStringLiteral("admin"));
+    const auto restore = qScopeGuard([&] { gCurrUser->uName = userBefore; });
 
     int shown = 0;
     answerModalWhenShown<Frm_ReportView>([&](Frm_ReportView *preview) {
