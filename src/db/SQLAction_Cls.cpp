@@ -156,6 +156,20 @@ ado::RecordsetPtr SQLAction_Cls::OpenReset(const ado::RecordsetPtr &pReset)
 
 bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode, bool keepQuiet)
 {
+    TrappedError e;
+    if (SaveResetInTransaction(pReset, pSaveMode, e))
+        return true;
+    // The set stays attached and its changes stay pending. The error is kept as the last one as well,
+    // so that the caller can tell the user why the save failed.
+    LogError(e, resetPosition("SaveReset", pReset), 1, keepQuiet);
+    gLastError.Number = e.Number;
+    gLastError.HelpContext = e.HelpContext;
+    gLastError.Description = e.Description;
+    return false;
+}
+
+bool SQLAction_Cls::SaveResetInTransaction(const ado::RecordsetPtr &pReset, qint32 pSaveMode, TrappedError &failure)
+{
     try {
         const ado::ConnectionPtr conn = openA();
         requireSet(pReset)->setActiveConnection(conn);
@@ -164,12 +178,7 @@ bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode,
         pReset->setActiveConnection(nullptr);
         return true;
     } catch (const TrappedError &e) {
-        // The set stays attached and its changes stay pending. The error is kept as the last one as well,
-        // so that the caller can tell the user why the save failed.
-        LogError(e, resetPosition("SaveReset", pReset), 1, keepQuiet);
-        gLastError.Number = e.Number;
-        gLastError.HelpContext = e.HelpContext;
-        gLastError.Description = e.Description;
+        failure = e;
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TrappedError.h"
 #include "platform/ado/Recordset.h"
 
 #include <QString>
@@ -20,6 +21,11 @@ public:
     bool SaveReset2(const ado::RecordsetPtr &pReset, qint32 mode);
     // keepQuiet: the failure is only kept in gLastError, for a caller that tells the user itself.
     bool SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode, bool keepQuiet = false);
+    // As SaveReset for a caller that saves inside a transaction of its own: a failure is neither
+    // shown nor logged here but handed back in `failure` (the changes stay pending), for the caller
+    // to report once its transaction is over. A message waiting on the user inside the transaction
+    // would hold the database meanwhile, and the log row written there would be taken back with it.
+    bool SaveResetInTransaction(const ado::RecordsetPtr &pReset, qint32 pSaveMode, TrappedError &failure);
     bool ReFlashReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode);
     QString ReadTableRaleTion(const QString &pMaintable);
     qint32 ReadRowCount(const QString &ExeSQL);

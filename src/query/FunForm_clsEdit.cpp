@@ -196,12 +196,16 @@ bool FunForm_cls::SaveAll()
         if (!conn)
             return false;
         // The rows and their audit land together. The audit rows go first: a failure of the
-        // ledger's own rows then leaves its changes pending in DataSet, to be saved again.
+        // ledger's own rows then leaves its changes pending in DataSet, to be saved again. A failure
+        // is told and logged only once the transaction has been taken back (below): while its
+        // message waits on the user, the database must not be held, which on a database file would
+        // keep every other workstation from saving.
         ado::TransactionGuard transaction(*conn);
-        if (audit && !gSQLAction->SaveReset(audit, kSaveAllRows))
-            return false;
-        if (!gSQLAction->SaveReset(DataSet, kSaveAllRows))
-            return false;
+        TrappedError failure;
+        if (audit && !gSQLAction->SaveResetInTransaction(audit, kSaveAllRows, failure))
+            throw failure;
+        if (!gSQLAction->SaveResetInTransaction(DataSet, kSaveAllRows, failure))
+            throw failure;
         transaction.commit();
     } catch (const TrappedError &e) {
         LogError(e, QStringLiteral("in [FunForm_cls:SaveAll]"), 1);

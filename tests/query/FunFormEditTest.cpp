@@ -264,6 +264,58 @@ TEST_P(FunFormEditTest, AChangeMadeMeanwhileByAnotherWorkstationIsNotOverwritten
     }
 }
 
+// A refused save is told only once its transaction has been taken back: while the message waits on
+// the user, another workstation saves (on a database file it would wait for the lock and then fail),
+// and the error's log row is kept instead of going back with the transaction.
+TEST_P(FunFormEditTest, ARefusedSaveIsToldAfterItsTransactionSoOthersCanSaveMeanwhile)
+{
+    // The other workstation does not wait for a held database file: it is refused at once.
+    const ado::ConnectionPtr other = ado::Connection::create();
+    other->Open(GetParam() == Engine::Sqlite ? "Data Source=" + connectionText() + ";Busy Timeout=0"
+                                             : connectionText());
+    struct Watching : TestMessageHandler
+    {
+        std::function<void()> whileShown;
+        void reportError(const QString &explanation, const QString &detail, const QString &title) override
+        {
+            if (whileShown)
+                whileShown();
+            TestMessageHandler::reportError(explanation, detail, title);
+        }
+    };
+    messages.reset();
+    auto watching = std::make_unique<Watching>();
+    bool held = true;
+    QString otherSave = "not tried";
+    watching->whileShown = [&] {
+        held = gDBBase->DB_Connection_ADO->inTransaction();
+        try {
+            other->Execute("UPDATE USE1 SET SL = 20 WHERE ID_XH = 2");
+            otherSave.clear();
+        } catch (const TrappedError &e) {
+            otherSave = e.Description;
+        }
+    };
+    exec("DELETE FROM TSysErrlog");
+    setAudit(kAudit);
+    goToKey(1);
+    setCurrent("ZT", "closed");
+    other->Execute("UPDATE USE1 SET ZT = 'held' WHERE ID_XH = 1");
+
+    EXPECT_FALSE(form->SaveAll());
+    ASSERT_EQ(watching->errors.size(), 1);
+    EXPECT_TRUE(watching->errors.first().explanation.startsWith(" 该记录已被其他用户修改或删除"))
+        << watching->errors.first().explanation.toStdString();
+    EXPECT_FALSE(held) << "the message was shown inside the save's transaction";
+    EXPECT_EQ(otherSave, QString()) << otherSave.toStdString();
+    EXPECT_EQ(storedRows().first(), "one|held");
+    EXPECT_EQ(scalar("SELECT SL FROM USE1 WHERE ID_XH = 2").toInt(), 20);
+    EXPECT_TRUE(auditRows().isEmpty());
+    EXPECT_EQ(loggedPositions(), QStringList({"in [FunForm_cls:SaveAll]"}));
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(form->DataSet->Status() & ado::adRecModified);
+}
+
 TEST_P(FunFormEditTest, AFaultyAuditSettingStopsTheSaveWithTheError)
 {
     const struct

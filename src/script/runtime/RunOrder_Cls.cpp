@@ -88,14 +88,16 @@ QString tableOf(const QString &text)
     return textAfterMarker(text, QStringLiteral("#KT_")).mid(3);
 }
 
-// The actions whose window lets the user save records: the run so far is committed before they
-// open, so that what the user saves is never taken back with the run.
+// The actions whose window lets the user save records, and the save of the window's changes
+// (DBSave), which asks first and tells a refused save: the run so far is committed before them, so
+// that what the user saves is never taken back with the run, and no transaction holds the database
+// while a question or a message waits on the user.
 bool opensSavingWindow(const QString &action)
 {
     static const QStringList kNames = {
         QStringLiteral("AddNew"),   QStringLiteral("DBUpdata"),    QStringLiteral("GAddNew"),
         QStringLiteral("DBInputV"), QStringLiteral("DBGridsheet"), QStringLiteral("KeyVyrShowSelectKey"),
-        QStringLiteral("SubList"),  QStringLiteral("DBAllEdit"),
+        QStringLiteral("SubList"),  QStringLiteral("DBAllEdit"),   QStringLiteral("DBSave"),
     };
     return kNames.contains(action);
 }

@@ -442,6 +442,27 @@ TEST_P(RunTrainTest, AnActionOpeningAnEntryWindowCommitsWhatCameBefore)
     EXPECT_FALSE(inTransactionDuringAction);
 }
 
+// The window's save (保存) likewise: it lands on its own, is not taken back by a later failure of the
+// run, and no transaction is held while its question or a refused save's message waits on the user.
+TEST_P(RunTrainTest, TheWindowsSaveActionSavesOutsideTheRunsTransaction)
+{
+    TrainHost host;
+    bool inTransactionDuringAction = true;
+    host.onAction = [&](const QString &) {
+        const ado::ConnectionPtr shared = gDBBase->DB_Connection_ADO;
+        inTransactionDuringAction = shared->inTransaction();
+        shared->ExecuteBound("INSERT INTO USE2 (MC, SL) VALUES (?1, 0)", {QStringLiteral("saved")});
+    };
+    Order_cls root;
+    run(root,
+        script({add(0, "USE2", {{"MC", "VInput_kept"}}), action(0, "DBSave"), add(0, "USE2", {{"Nope", "VInput_1"}})}),
+        &host);
+    EXPECT_EQ(host.calls, (QList<HostCall>{{"ActionOrder", {"DBSave", "", ""}}}));
+    EXPECT_EQ(rows("USE2"), (QStringList{"a:1", "kept:", "saved:0"}));
+    EXPECT_EQ(noticeTexts().size(), 1);
+    EXPECT_FALSE(inTransactionDuringAction);
+}
+
 TEST_P(RunTrainTest, ActionsHandTheirNameArgumentAndWhereToTheHost)
 {
     const QString reportConditions = "#KReport_Rep12\\view:报表#KR_Field_USE1.MC\\view:名称#KS_=\\view: = (等于)"
