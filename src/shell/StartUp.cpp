@@ -13,6 +13,7 @@
 #include "db/DB_Base_cls.h"
 #include "db/PublicConst_Bas.h"
 #include "platform/ado/Connection.h"
+#include "platform/runtime/InstanceGuard.h"
 #include "query/reminds_cls.h"
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -35,8 +35,9 @@ namespace Main_bas {
 
 namespace {
 
-// Held for the life of the process: a second start finds it locked.
-std::unique_ptr<QLockFile> g_instanceLock;
+// Held for the life of the process: a second start finds it held. The system lets it go when the
+// process ends, however it ends.
+std::unique_ptr<platform::InstanceGuard> g_instanceGuard;
 QString g_instanceLockPath;
 
 QString instanceLockPath()
@@ -49,16 +50,24 @@ QString instanceLockPath()
     return folder + QStringLiteral("/korvane.lock");
 }
 
+// False only when another copy of the program runs. A lock that cannot be made at all (a folder
+// that cannot be written) is no sign of another copy: the program starts without it.
 bool takeInstanceLock()
 {
-    if (g_instanceLock)
+    if (g_instanceGuard)
         return true;
-    auto lock = std::make_unique<QLockFile>(instanceLockPath());
-    // A lock left by a program that died is taken over.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    auto guard = std::make_unique<platform::InstanceGuard>(instanceLockPath());
+    switch (guard->take()) {
+    case platform::InstanceGuard::Outcome::Taken:
+        g_instanceGuard = std::move(guard);
+        return true;
+    case platform::InstanceGuard::Outcome::HeldElsewhere:
         return false;
-    g_instanceLock = std::move(lock);
+    case platform::InstanceGuard::Outcome::Unavailable:
+        qWarning("Korvane: the single-copy lock %s cannot be used (%s); starting without it",
+                 qUtf8Printable(guard->path()), qUtf8Printable(guard->problem()));
+        return true;
+    }
     return true;
 }
 
@@ -82,6 +91,29 @@ bool createFirstDatabase(const QString &path)
                                     + QStringLiteral("\r\n") + problem,
                                 16);
     return false;
+}
+
+// A server database is prepared outside the program, once, by the command that builds its system
+// tables and the account admin; the program never builds them there. Without them every table
+// start-up reads would fail with the engine's own words, one box after another.
+const QString kServerNotPrepared =
+    QStringLiteral("服务器数据库还没有准备好：其中没有本系统的系统表。\r\n"
+                   "请先运行命令 bash scripts/prepare-workstation.sh 准备服务器数据库和本工作站，然后再启动系统。");
+
+// Whether the open server database holds the system tables (or those of an old database under
+// their former names, which reading the design information renames).
+bool serverDatabasePrepared()
+{
+    try {
+        if (gDBBase->DbHastTable(QStringLiteral("TSysTables")) || gSysExiting)
+            return true;
+        const ado::RecordsetPtr former = gDBBase->DB_Connection_ADO->OpenSchema(
+            ado::adSchemaTables, {QVariant(), QVariant(), QStringLiteral("SysTables")});
+        return former->RecordCount() > 0;
+    } catch (const TrappedError &) {
+        // The question itself failed: reading the design information reports the fault.
+        return true;
+    }
 }
 
 } // namespace
@@ -122,7 +154,7 @@ void SetInstanceLockPath(const QString &path)
 
 void ReleaseInstanceLock()
 {
-    g_instanceLock.reset();
+    g_instanceGuard.reset();
 }
 
 bool InitCoreObjects()
@@ -146,6 +178,10 @@ bool InitCoreObjects()
     // answer: without it there is nothing to log in to.
     if (!OpenConnection())
         return false;
+    if (file.isEmpty() && !serverDatabasePrepared()) {
+        PublicFunction_Bas::ShowMsg(kServerNotPrepared, 16);
+        return false;
+    }
     return SysInfo->SysDesigninfo->ReadDBInfo();
 }
 

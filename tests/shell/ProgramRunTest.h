@@ -51,9 +51,11 @@ protected:
         if (GetParam() == Engine::PostgreSQL) {
             // A server database is prepared by the administrator; the program only connects to it.
             writeServerSettings();
-            Main_bas::CreateGlobals();
-            ASSERT_TRUE(Main_bas::PrepareDatabase());
-            Main_bas::ReleaseGlobals();
+            if (m_prepareServerDatabase) {
+                Main_bas::CreateGlobals();
+                ASSERT_TRUE(Main_bas::PrepareDatabase());
+                Main_bas::ReleaseGlobals();
+            }
         }
         MessageBoxService::clear();
         frmLogin::CheckForUpdate = nullptr;
@@ -167,6 +169,8 @@ protected:
     }
 
     QString m_users;
+    // Cleared by a suite that starts the program on a server database nobody has prepared.
+    bool m_prepareServerDatabase = true;
     std::unique_ptr<MainWindowDoubleInstaller> m_mainWindow;
     std::unique_ptr<QLockFile> m_otherInstance;
 
