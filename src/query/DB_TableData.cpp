@@ -205,27 +205,10 @@ QString DB_TableData::VisibleToUser(const QString &select, const QString &mainTa
     }
     HiddenFields hidden(*user, tables);
 
-    // A whole statement: only its select list, after SELECT (and DISTINCT or TOP n) up to the FROM
-    // outside parentheses.
-    const ado::dialect::SqlTokenList tokens(select);
+    // A whole statement: only its select list.
     qsizetype from = 0;
-    qsizetype to = select.size();
-    const qsizetype first = tokens.nextSignificant(-1);
-    if (first < tokens.size() && tokens[first].isWord(u"SELECT")) {
-        qsizetype i = tokens.nextSignificant(first);
-        while (i < tokens.size() && (tokens[i].isWord(u"DISTINCT") || tokens[i].isWord(u"ALL") || tokens[i].isWord(u"TOP"))) {
-            if (tokens[i].isWord(u"TOP"))
-                i = tokens.nextSignificant(i);
-            i = tokens.nextSignificant(i);
-        }
-        from = i < tokens.size() ? tokens[i].offset : select.size();
-        for (qsizetype j = i; j < tokens.size(); ++j) {
-            if (tokens[j].isWord(u"FROM") && tokens.depth(j) == 0) {
-                to = tokens[j].offset;
-                break;
-            }
-        }
-    }
+    qsizetype to = 0;
+    query::selectListSpan(select, &from, &to);
     QStringList kept;
     bool cut = false;
     for (const QString &item : query::selectListItems(select.mid(from, to - from))) {

@@ -364,20 +364,10 @@ QString FunForm_cls::cutHiddenItems(const QString &list)
     const QSet<QString> hidden = hiddenItems();
     if (hidden.isEmpty())
         return list;
-    // A whole statement: only its select list, between SELECT and the FROM outside parentheses.
-    const ado::dialect::SqlTokenList tokens(list);
+    // A whole statement: only its select list.
     qsizetype from = 0;
-    qsizetype to = list.size();
-    const qsizetype first = tokens.nextSignificant(-1);
-    if (first < tokens.size() && tokens[first].isWord(u"SELECT")) {
-        from = tokens[first].end();
-        for (qsizetype i = first + 1; i < tokens.size(); ++i) {
-            if (tokens[i].isWord(u"FROM") && tokens.depth(i) == 0) {
-                to = tokens[i].offset;
-                break;
-            }
-        }
-    }
+    qsizetype to = 0;
+    query::selectListSpan(list, &from, &to);
     QStringList kept;
     bool cut = false;
     for (const QString &item : query::selectListItems(list.mid(from, to - from))) {
@@ -393,7 +383,7 @@ QString FunForm_cls::cutHiddenItems(const QString &list)
         return list;
     if (kept.isEmpty())
         return QString();
-    return list.left(from) + (from > 0 ? QStringLiteral(" ") : QString()) + kept.join(QLatin1Char(','))
+    return list.left(from) + kept.join(QLatin1Char(','))
            + (to < list.size() ? QStringLiteral(" ") + list.mid(to) : QString());
 }
 

@@ -40,6 +40,31 @@ inline bool hasRows(const ado::RecordsetPtr &rs)
     return rs && rs->State() == ado::adStateOpen && !(rs->Eof() && rs->Bof());
 }
 
+// Where the select list of a statement lies: [*from, *to) after SELECT (and DISTINCT, ALL or TOP n) up
+// to the FROM outside parentheses; a text that is no statement is its own list.
+inline void selectListSpan(const QString &statement, qsizetype *from, qsizetype *to)
+{
+    const ado::dialect::SqlTokenList tokens(statement);
+    *from = 0;
+    *to = statement.size();
+    const qsizetype first = tokens.nextSignificant(-1);
+    if (first >= tokens.size() || !tokens[first].isWord(u"SELECT"))
+        return;
+    qsizetype i = tokens.nextSignificant(first);
+    while (i < tokens.size() && (tokens[i].isWord(u"DISTINCT") || tokens[i].isWord(u"ALL") || tokens[i].isWord(u"TOP"))) {
+        if (tokens[i].isWord(u"TOP"))
+            i = tokens.nextSignificant(i);
+        i = tokens.nextSignificant(i);
+    }
+    *from = i < tokens.size() ? tokens[i].offset : statement.size();
+    for (qsizetype j = i; j < tokens.size(); ++j) {
+        if (tokens[j].isWord(u"FROM") && tokens.depth(j) == 0) {
+            *to = tokens[j].offset;
+            return;
+        }
+    }
+}
+
 // The items of a select list, split at the commas outside parentheses, literals and comments.
 inline QStringList selectListItems(const QString &list)
 {
