@@ -1,6 +1,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -84,12 +85,24 @@ int answerCode(int button)
 // window manager, a box over a frameless tool window such as the login window went to the screen's
 // top-left corner, far from the window it speaks about. The place is taken once the box has its
 // final size, which it only gets on showing.
+// The title bar's icon and its three buttons, with the margins around the title.
+constexpr int kTitleBarRoom = 120;
+
 class PlacedMessageBox : public QMessageBox
 {
 public:
     PlacedMessageBox(Icon icon, const QString &title, const QString &text, QWidget *over)
         : QMessageBox(icon, title, text, QMessageBox::NoButton, over), m_over(over)
     {
+        // The window manager cuts a title that is wider than the box ("托尔… 坛" over a short
+        // text): the box keeps room for its title and the title bar's buttons.
+        if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid && !title.isEmpty()) {
+            QFont titleFont = font();
+            titleFont.setBold(true);
+            const int width = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarRoom;
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
     }
 
 protected:

@@ -223,3 +223,21 @@ TEST_F(MessageBoxServiceTest, TheBoxStandsOverTheWindowInFront)
         }
     }
 }
+
+// A short text under a longer title: the box is wide enough for the whole title in bold and the
+// title bar's buttons, so the window manager does not cut it.
+TEST_F(MessageBoxServiceTest, TheBoxIsWideEnoughForItsTitle)
+{
+    const QString title = QStringLiteral("托尔瓦论坛 · 科瓦恩管理平台");
+    int width = 0;
+    QFont bold;
+    whenBoxIsUp([&](QMessageBox *box) {
+        width = box->width();
+        bold = box->font();
+        bold.setBold(true);
+        pressKey(box, Qt::Key_Return);
+    });
+    MessageBoxService::show(QStringLiteral("好。"), 64, title);
+    m_watcher.disconnect();
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 100);
+}
