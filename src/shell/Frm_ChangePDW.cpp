@@ -70,6 +70,7 @@ Frm_ChangePDW::Frm_ChangePDW(QWidget *parent)
         return item;
     };
     QvBut_Ok = button("QvBut_Ok", QStringLiteral("确 定"), 1740);
+    QvBut_Ok->setDefault(true); // Enter in any of the boxes
     connect(QvBut_Ok, &QvButton::Click, this, &Frm_ChangePDW::changePassword);
     QvBut_Colse = button("QvBut_Colse", QStringLiteral("取 消"), 3765);
     connect(QvBut_Colse, &QvButton::Click, this, &QDialog::reject);

@@ -332,6 +332,7 @@ void frmLogin::Login()
     if (const int wait = m_throttle.secondsLeft(name); wait > 0) {
         m_failedAttempt = true;
         PublicFunction_Bas::ShowMsg(kWaitAfterFailures.arg(wait), 64, kPasswordTitle);
+        Txt_Paw->selectAll();
         return;
     }
     // An account that could not be read (deleted meanwhile) is refused like a wrong password, so the
@@ -342,6 +343,8 @@ void frmLogin::Login()
             m_throttle.failed(name, gCurrUser->uExp);
         m_failedAttempt = true;
         PublicFunction_Bas::ShowMsg(kWrongPassword, 64, kPasswordTitle);
+        // The password stays, selected, so the next typing replaces it.
+        Txt_Paw->selectAll();
         return;
     }
     m_throttle.passed(name);

@@ -148,7 +148,11 @@ TEST_P(FrmLoginTest, AWrongPasswordAlwaysGetsTheSameMessage)
         EXPECT_EQ(MessageBoxService::requests().at(0).style, 64);
         EXPECT_FALSE(gLoginPassed);
         EXPECT_TRUE(login.isVisible());
+        // The password stays, selected: what is typed next replaces it.
         EXPECT_EQ(login.Txt_Paw->text(), "secret");
+        EXPECT_EQ(login.Txt_Paw->selectedText(), "secret");
+        typeKeys(login.Txt_Paw, "Secret2");
+        EXPECT_EQ(login.Txt_Paw->text(), "Secret2");
     }
 
     // An account removed after the list was read is refused, even with the password of the account
@@ -275,8 +279,16 @@ TEST_P(FrmLoginTest, TheInitialPasswordMustBeChangedBeforeTheLoginPasses)
     }
     EXPECT_TRUE(logRows().isEmpty());
 
+    // Enter in the last box presses 确 定.
     MessageBoxService::clear();
-    answerChange(CUser_cls::InitialPassword(), "NewPw1", "NewPw1", true);
+    whenModal<Frm_ChangePDW>([](Frm_ChangePDW *dialog) {
+        typeInto(dialog->Txt_Old, CUser_cls::InitialPassword());
+        typeInto(dialog->TxtNew1, "NewPw1");
+        typeInto(dialog->TxtNew2, "NewPw1");
+        pressKey(dialog->TxtNew2, Qt::Key_Return);
+        if (dialog->isVisible()) // not taken: the login goes back to its own window
+            clickWidget(dialog->QvBut_Colse);
+    });
     clickWidget(login.QvButLogin);
     EXPECT_TRUE(gLoginPassed);
     EXPECT_FALSE(login.isVisible());
