@@ -388,6 +388,13 @@ void Frm_SendMail::sendClicked()
         mail.Authenticate = account.MLogon();
         mail.LoginAccount = account.MUser();
         mail.LoginPassword = account.MPDW();
+        // A line break in a header (a picked entry, the stored account) is refused here too, told
+        // as the missing fields are, so that no wait follows as after a server's refusal.
+        if (const QString fault = mail.HeaderFault(); !fault.isEmpty()) {
+            endFailureWait();
+            MessageHandler::current().showTip(fault, kSendTipKind, title);
+            return;
+        }
 
         QvPBar->setMax(100);
         QvPBar->setValue(1);

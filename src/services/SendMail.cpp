@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 struct SendMail::Job
 {
@@ -111,6 +112,26 @@ QByteArray smtpUrl(const QString &server, qint32 port, const QString &heloDomain
 
 std::once_flag curlStarted;
 
+// CR, LF and every other character that some reader takes for the end of a line.
+bool holdsLineBreak(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x0a: // line feed
+        case 0x0b: // vertical tab
+        case 0x0c: // form feed
+        case 0x0d: // carriage return
+        case 0x85: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 SendMail::SendMail(QObject *parent) : QObject(parent)
@@ -133,10 +154,30 @@ void SendMail::post(bool asynchronous, std::function<void()> call)
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
+QString SendMail::HeaderFault() const
+{
+    // A line break would end the header (or the command) early and start one of the text's own
+    // making: more recipients, other headers, a forged message.
+    const std::pair<const QString *, const char16_t *> fields[] = {
+        {&Recipients, u"收件人"},        {&CopyRecipients, u"抄送"},        {&BlindCopyRecipients, u"密送"},
+        {&ReplyTo, u"回复地址"},         {&FromAddress, u"发件人地址"},     {&FromName, u"发件人名称"},
+        {&EnvelopeFrom, u"信封发件人"},  {&Subject, u"主题"},               {&HeloDomain, u"问候名称"},
+    };
+    for (const auto &[text, name] : fields) {
+        if (holdsLineBreak(*text))
+            return QStringLiteral("邮件的") + QString::fromUtf16(name) + QStringLiteral("中含有换行符，邮件未发送。");
+    }
+    return QString();
+}
+
 void SendMail::Send()
 {
     if (m_running.load()) {
         Q_EMIT SendFailed(QStringLiteral("上一封邮件仍在发送"));
+        return;
+    }
+    if (const QString fault = HeaderFault(); !fault.isEmpty()) {
+        Q_EMIT SendFailed(fault);
         return;
     }
     MailMessage mail;

@@ -46,9 +46,15 @@ public:
     QString LoginAccount;
     QString LoginPassword;
 
-    // Sends one mail with the settings. A send while another is running fails at once; an
-    // attachment that cannot be read is a TrappedError (nothing is sent).
+    // Sends one mail with the settings. A send while another is running fails at once, and so does
+    // one whose header settings hold a line break (HeaderFault); an attachment that cannot be read
+    // is a TrappedError. Nothing is sent in these cases: no connection is made.
     void Send();
+    // Why the settings cannot go into the message's headers or the server's commands: the setting
+    // (recipients, copies, blind copies, reply-to, sender address and name, envelope sender,
+    // subject, greeting name) that holds a line break of any form, named in the text; empty when
+    // every one is a single line.
+    QString HeaderFault() const;
     bool IsSending() const { return m_running.load(); }
 
 Q_SIGNALS:

@@ -81,15 +81,16 @@ QString frm_FileSearch::SearchCondition(const QString &typed)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return QString();
-    // The text goes in as a literal, so a quote in it is searched for; "%" and "_" stay wildcards.
-    const QString anywhere = PublicFunction_Bas::SqlTextLiteral(u'%' + text + u'%');
-    QStringList pieces{QStringLiteral("文件编号 like ") + anywhere, QStringLiteral("文件名 like ") + anywhere};
+    // The text is searched for as the characters it is: its quotes stay inside the literal, and its
+    // "%", "_" (and the program's own "*", "?", "#", "[") are no wildcards, on either engine.
+    QStringList pieces{PublicFunction_Bas::ContainsCondition(QStringLiteral("文件编号"), text),
+                       PublicFunction_Bas::ContainsCondition(QStringLiteral("文件名"), text)};
     QDateTime day;
     if (vb::parseDate(text, &day))
         pieces << searchDayCondition(day.date());
     pieces << QStringLiteral("目录序号 in (select 序号 from TSysFileTree where 目录名称=")
                   + PublicFunction_Bas::SqlTextLiteral(text) + u')'
-           << QStringLiteral("文件说明 like ") + anywhere;
+           << PublicFunction_Bas::ContainsCondition(QStringLiteral("文件说明"), text);
     return pieces.join(QStringLiteral(" or "));
 }
 

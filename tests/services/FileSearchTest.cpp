@@ -1,5 +1,6 @@
-// The document search on both engines: the text searched literally, the typed day as a whole day,
-// folder names, the database's wildcards, and stepping through the hits in the store window.
+// The document search on both engines: the text searched for as the characters it is (quotes and
+// wildcards among them), the typed day as a whole day, folder names, and stepping through the hits in
+// the store window.
 
 #include "services/DocStoreFixture.h"
 
@@ -40,40 +41,93 @@ protected:
     std::unique_ptr<frm_FileSearch> search;
 };
 
-TEST_P(FileSearchTest, TheTextFindsNumbersNamesDescriptionsFoldersAndDays)
+TEST_P(FileSearchTest, TheTypedTextIsFoundAsTheCharactersItIs)
 {
     const qint32 contract = addFolderRow("合同", 1);
     const qint32 other = addFolderRow("其他", 1);
     const qint32 contract2 = addFolderRow("合同", other);
-    addFileRow("a.txt", 1, "2011-08-17 14:30:00", "O'Neil-1");
-    addFileRow("b.txt", contract, "2011-08-16 09:00:00");
-    addFileRow("c.txt", contract2, "2011-08-18 00:00:00", QString(), "50% 完成");
-    addFileRow("d_e.txt", 1, "2011-08-18 10:00:00", QString(), "5000 完成");
+    const struct
+    {
+        const char *file; // below the store's root
+        qint32 folder;
+        const char *added;
+        const char *number;
+        const char *description;
+    } rows[] = {
+        {"a.txt", 1, "2011-08-17 14:30:00", "O'Neil-1", ""},
+        {"合同/b.txt", contract, "2011-08-16 09:00:00", "", ""},
+        {"其他/合同/c.txt", contract2, "2011-08-18 00:00:00", "", "50% 完成"},
+        {"d_e.txt", 1, "2011-08-18 10:00:00", "", "5000 完成"},
+        {"100%.txt", 1, "2011-08-18 10:00:00", "K#1", ""},
+        {"a_b.doc", 1, "2011-08-18 10:00:00", "", ""},
+        {"axb.doc", 1, "2011-08-18 10:00:00", "", "C:\\文档\\x"},
+        {"x*y.txt", 1, "2011-08-18 10:00:00", "", "[a-z]"},
+    };
+    for (const auto &row : rows) {
+        const QString path = QString::fromUtf8(row.file);
+        addFileRow(path.section(u'/', -1), row.folder, QString::fromUtf8(row.added), QString::fromUtf8(row.number),
+                   QString::fromUtf8(row.description));
+        writeFile(storePath(path));
+    }
     openWindow();
     openSearch();
+
+    // The rows as stored, and those a text finds: its characters inside the number, the name or the
+    // description, every folder of exactly that name, or the typed day.
+    struct Stored
+    {
+        QString name, number, description, folderName, day;
+    };
+    QList<Stored> stored;
+    for (ado::RecordsetPtr rs = open("select f.文件名, f.文件编号, f.文件说明, t.目录名称, f.添加时间 from TSysFile f "
+                                     "inner join TSysFileTree t on t.序号=f.目录序号 order by f.序号");
+         !rs->Eof(); rs->MoveNext())
+        stored << Stored{rs->Field(0).Value().toString(), rs->Field(1).Value().toString(), rs->Field(2).Value().toString(),
+                         rs->Field(3).Value().toString(), rs->Field(4).Value().toString().left(10)};
+    ASSERT_EQ(stored.size(), qsizetype(std::size(rows)));
+    const auto expectedHits = [&stored](const QString &text, const QString &day) {
+        QStringList names;
+        for (const Stored &row : stored) {
+            if (row.name.contains(text) || row.number.contains(text) || row.description.contains(text)
+                || row.folderName == text || (!day.isEmpty() && row.day == day))
+                names << row.name;
+        }
+        return names;
+    };
 
     const struct
     {
         const char *typed;
-        QStringList hits; // the files of the rows found, in row order
+        const char *day; // the day the text reads as, if any
     } cases[] = {
-        {"O'Neil", {"a.txt"}},
-        {"2011-8-17", {"a.txt"}},       // stamped 14:30 that day
-        {"合同", {"b.txt", "c.txt"}},    // every folder of that name
-        {"50%", {"c.txt", "d_e.txt"}},  // "%" stays a wildcard
-        {"d_e", {"d_e.txt"}},
-        {"_.txt", {"a.txt", "b.txt", "c.txt", "d_e.txt"}},
+        {"'", ""},     {"O'Neil", ""}, {"%", ""},  {"_", ""},   {"50%", ""}, {"a_b", ""},         {"*", ""},
+        {"?", ""},     {"#", ""},      {"[", ""},  {"\\", ""},  {"合同", ""}, {"2011-8-17", "2011-08-17"},
     };
     for (const auto &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
         SCOPED_TRACE(c.typed);
-        const QString condition = frm_FileSearch::SearchCondition(QString::fromUtf8(c.typed));
-        QStringList hits;
-        for (ado::RecordsetPtr rs = open("select 文件名 from TSysFile where " + condition + " order by 序号"); !rs->Eof();
-             rs->MoveNext())
-            hits << rs->Field(0).Value().toString();
-        EXPECT_EQ(hits, c.hits);
+        const QStringList expected = expectedHits(typed, QString::fromUtf8(c.day));
+        const qsizetype asked = MessageBoxService::requests().size();
+        if (expected.isEmpty())
+            MessageBoxService::queueAnswer(1);
+        find(typed);
+        // The hits as the store window shows them, one press of 查找下一个 after the other.
+        QStringList shown;
+        if (expected.isEmpty()) {
+            EXPECT_EQ(MessageBoxService::requests().size(), asked + 1);
+        } else {
+            shown << selectedFile();
+            while (search->cmd_Next->isEnabled() && shown.size() <= stored.size()) {
+                clickWidget(search->cmd_Next);
+                shown << selectedFile();
+            }
+            EXPECT_EQ(MessageBoxService::requests().size(), asked);
+        }
+        EXPECT_EQ(shown, expected);
     }
-    EXPECT_TRUE(frm_FileSearch::SearchCondition("   ").isEmpty());
+    // The texts that hold the engines' wildcards find only the rows that hold them.
+    EXPECT_EQ(expectedHits("%", {}), (QStringList{"c.txt", "100%.txt"}));
+    EXPECT_EQ(expectedHits("a_b", {}), QStringList{"a_b.doc"});
 }
 
 TEST_P(FileSearchTest, FindAndFindNextStepThroughTheHits)

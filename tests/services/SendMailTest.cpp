@@ -99,6 +99,90 @@ TEST(SendMailClient, AnAttachmentWithAChineseNameIsNamedInTheEncodedForm)
     EXPECT_TRUE(data.contains(QByteArray("PK\x03\x04 not really a workbook").toBase64()));
 }
 
+TEST(SendMailClient, ALineBreakInAnyHeaderSettingIsRefusedBeforeAnythingIsSent)
+{
+    const struct
+    {
+        QString SendMail::*field;
+        const char *name; // as the refusal names it
+    } fields[] = {
+        {&SendMail::Recipients, "收件人"},     {&SendMail::CopyRecipients, "抄送"},
+        {&SendMail::BlindCopyRecipients, "密送"}, {&SendMail::ReplyTo, "回复地址"},
+        {&SendMail::FromAddress, "发件人地址"}, {&SendMail::FromName, "发件人名称"},
+        {&SendMail::EnvelopeFrom, "信封发件人"}, {&SendMail::Subject, "主题"},
+        {&SendMail::HeloDomain, "问候名称"},
+    };
+    const char *breaks[] = {"\r\n", "\n", "\r"};
+    for (const auto &f : fields) {
+        for (const char *lineBreak : breaks) {
+            SCOPED_TRACE(std::string(f.name) + " " + QByteArray(lineBreak).toPercentEncoding().toStdString());
+            SmtpTestServer server;
+            SendMail mail;
+            mail.Asynchronous = false;
+            mail.Server = server.address();
+            mail.FromAddress = "office@example.com";
+            mail.Recipients = "a@x.cn";
+            mail.Subject = "s";
+            mail.*(f.field) = QStringLiteral("b@x.cn") + QString::fromLatin1(lineBreak) + QStringLiteral("Bcc: evil@x.cn");
+            const MailSignals reported(mail);
+            mail.Send();
+            EXPECT_EQ(reported.successes, 0);
+            EXPECT_EQ(reported.failures,
+                      QStringList{QStringLiteral("邮件的%1中含有换行符，邮件未发送。").arg(QString::fromUtf8(f.name))});
+            EXPECT_EQ(server.connections(), 0);
+            EXPECT_TRUE(server.mails().isEmpty());
+        }
+    }
+
+    // Single lines, however many addresses and whatever the script: sent, each address once.
+    SmtpTestServer server;
+    SendMail mail;
+    mail.Asynchronous = false;
+    mail.Server = server.address();
+    mail.FromAddress = "office@example.com";
+    mail.FromName = QStringLiteral("仓库 \"总部\"");
+    mail.Recipients = " a@x.cn ,b@x.cn,, c@x.cn ";
+    mail.CopyRecipients = "d@x.cn, e@x.cn";
+    mail.BlindCopyRecipients = "f@x.cn";
+    mail.ReplyTo = "g@x.cn";
+    mail.Subject = QStringLiteral("本月各仓库库存数量与金额汇总报表（含明细）");
+    const MailSignals reported(mail);
+    mail.Send();
+    ASSERT_EQ(reported.successes, 1) << reported.failures.join(' ').toStdString();
+    ASSERT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(server.mails().first().recipients,
+              (QList<QByteArray>{"<a@x.cn>", "<b@x.cn>", "<c@x.cn>", "<d@x.cn>", "<e@x.cn>", "<f@x.cn>"}));
+    const QByteArray data = server.mails().first().data;
+    const QByteArray headers = data.left(data.indexOf("\r\n\r\n") + 2);
+    EXPECT_TRUE(headers.contains("\r\nTo: a@x.cn, b@x.cn, c@x.cn\r\n"));
+    EXPECT_TRUE(headers.contains("\r\nCc: d@x.cn, e@x.cn\r\n"));
+    EXPECT_TRUE(headers.contains("\r\nReply-To: g@x.cn\r\n"));
+}
+
+TEST(SendMailClient, AnAttachmentNameWithQuotesAndLineBreaksStaysInsideItsParameter)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("a\"b\r\nX-Extra: 1.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK");
+    file.close();
+    SmtpTestServer server;
+    SendMail mail;
+    mail.Asynchronous = false;
+    mail.Server = server.address();
+    mail.FromAddress = "office@example.com";
+    mail.Recipients = "a@x.cn";
+    mail.Attachment = file.fileName();
+    const MailSignals reported(mail);
+    mail.Send();
+    ASSERT_EQ(reported.successes, 1);
+    const QByteArray data = server.mails().value(0).data;
+    const QByteArray name = "UTF-8''a%22b%0D%0AX-Extra%3A%201.xlsx";
+    EXPECT_TRUE(data.contains("; name*=" + name + "\r\n"));
+    EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=" + name + "\r\n"));
+    EXPECT_FALSE(data.contains("\nX-Extra"));
+}
+
 TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsMissing)
 {
     quint16 closedPort = 0;

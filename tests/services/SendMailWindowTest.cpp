@@ -306,6 +306,62 @@ TEST_P(SendMailWindowTest, RecipientsAndSubjectAreRequired)
     close();
 }
 
+TEST_P(SendMailWindowTest, AStoredTextWithALineBreakIsRefusedAndNothingIsSent)
+{
+    // Entries of the remembered list and the stored account, written by other programs or by hand:
+    // picking such an entry, or sending through such an account, puts a line break into a header.
+    ASSERT_TRUE(user.SetAllUserConfig("Mail", "Select", "a@x.cn\r\nBcc: evil@x.cn,b@x.cn\nBcc: evil@x.cn"));
+    const struct
+    {
+        const char *label;
+        int pickedRow;  // -1: nothing picked
+        bool copyField; // the row goes into the copy field
+        const char *storedAccount; // when set, the account as stored
+        const char *tip;
+    } cases[] = {
+        {"recipient picked", 0, false, nullptr, "邮件的收件人中含有换行符，邮件未发送。"},
+        {"copy picked", 1, true, nullptr, "邮件的抄送中含有换行符，邮件未发送。"},
+        {"stored sender", -1, false, "MailAddr=office@example.com\rBcc: evil@x.cn,Logon =False,User=office,",
+         "邮件的发件人地址中含有换行符，邮件未发送。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        messages->tips.clear();
+        if (c.storedAccount) {
+            ASSERT_TRUE(user.SetAllUserConfig("Smtp", "Server",
+                                              "Server=" + server->address() + "," + QString::fromUtf8(c.storedAccount)));
+            gMailServer.reset(); // read from the store on the send
+        }
+        open();
+        typeInto(window->Txt_Accept, QStringLiteral("a@x.cn"));
+        if (c.pickedRow >= 0) {
+            QLineEdit *field = c.copyField ? window->Txt_CC : window->Txt_Accept;
+            typeInto(field, QString());
+            QCoreApplication::processEvents();
+            clickWidget(window->ImgInfo);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(window->List_Select->isVisible());
+            clickItem(window->List_Select, window->List_Select->model()->index(c.pickedRow, 0));
+            pressKey(window->List_Select, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(field->text().contains(u'\n')) << field->text().toStdString();
+        }
+        typeInto(window->Txt_Title, QStringLiteral("主题"));
+        clickWidget(window->QvBut_Send);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages->tips.size(), 1);
+        EXPECT_EQ(messages->tips[0].text, QString::fromUtf8(c.tip));
+        EXPECT_EQ(messages->tips[0].kind, 2);
+        EXPECT_EQ(server->connections(), 0);
+        EXPECT_TRUE(window->QvBut_Send->isEnabled());
+        EXPECT_TRUE(window->QvPBar->isHidden());
+        EXPECT_FALSE(window->FailureWait.isActive());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        close();
+    }
+    EXPECT_TRUE(server->mails().isEmpty());
+}
+
 TEST_P(SendMailWindowTest, ThePickListAddsAnEntryToTheFocusedField)
 {
     ASSERT_TRUE(user.SetAllUserConfig("Mail", "Select", "a@x.cn,b@x.cn"));
