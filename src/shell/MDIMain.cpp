@@ -273,8 +273,10 @@ void MDIMain::unloadStartWindow(const QString &name)
     const QPointer<QWidget> page = m_startPages.take(name);
     if (!page)
         return;
-    page->close(); // its tab closes with it
-    delete page.data();
+    if (Workspace)
+        Workspace->RemoveChild(page); // its tab with it
+    else
+        delete page.data();
 }
 
 void MDIMain::leaveFunctionTree()

@@ -87,6 +87,21 @@ bool TabWorkspace::CloseActiveChild()
     return window && window->close();
 }
 
+void TabWorkspace::RemoveChild(QWidget *child)
+{
+    if (!child)
+        return;
+    child->close();
+    // A child deleted alone would leave its window behind as an empty tab.
+    for (QMdiSubWindow *window : subWindowList()) {
+        if (window->widget() == child) {
+            delete window;
+            return;
+        }
+    }
+    delete child;
+}
+
 void TabWorkspace::showEvent(QShowEvent *event)
 {
     QMdiArea::showEvent(event);

@@ -29,6 +29,8 @@ public:
     QWidget *ActiveChild() const;
     // Closes the active child's window (and its tab); false when there is none or it refuses.
     bool CloseActiveChild();
+    // Closes the child and takes its window and tab away at once; the child is deleted.
+    void RemoveChild(QWidget *child);
 
     // The event a child window receives each time its tab becomes the active one (the child's
     // activation: the main window's own activation does not reach the tabs' windows).
