@@ -258,6 +258,14 @@ private:
     {
         return t[i].kind == Kind::String || (c.quotedTextIsText && t[i].kind == Kind::QuotedText);
     }
+    // A name of a table statement: where "..." is no text it is a name as well, as the file
+    // database's own catalogue writes its names.
+    std::optional<QString> ddlName(qsizetype i) const
+    {
+        if (!c.quotedTextIsText && t[i].kind == Kind::QuotedText)
+            return quotedTokenText(t[i]);
+        return nameText(t[i]);
+    }
 
     void ensureEdits();
     void before(qsizetype i, const QString &text);
@@ -1251,7 +1259,7 @@ qsizetype Rewriter::tableName(qsizetype first, QString *folded) const
     QStringList parts;
     qsizetype k = first;
     while (valid(k)) {
-        const std::optional<QString> part = nameText(t[k]);
+        const std::optional<QString> part = ddlName(k);
         if (!part)
             return -1;
         parts.append(m_dialect.quoteName(*part));
@@ -1387,7 +1395,7 @@ std::optional<Rewriter::TypeSpan> Rewriter::typeSpan(qsizetype type, qsizetype e
 std::optional<Rewriter::Column> Rewriter::column(qsizetype first, qsizetype end, bool tableHasKey)
 {
     Column col;
-    if (const std::optional<QString> name = nameText(t[first]))
+    if (const std::optional<QString> name = ddlName(first))
         col.name = *name;
     else
         return std::nullopt;

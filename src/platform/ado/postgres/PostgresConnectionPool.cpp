@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 
 namespace ado::detail {
 
@@ -42,14 +43,24 @@ bool resetSession(PGconn *conn, int waitMs)
 
 PostgresConnectionPool &PostgresConnectionPool::instance()
 {
-    static PostgresConnectionPool pool;
-    return pool;
+    // Made on the heap and never freed, so that a global object that closes its connection late in
+    // the program's end still finds it. The kept connections are finished at the end: the handler
+    // is registered after every object made before the pool, so it runs before their destructors.
+    static PostgresConnectionPool *const pool = [] {
+        auto *made = new PostgresConnectionPool;
+        std::atexit([] { instance().finishAll(); });
+        return made;
+    }();
+    return *pool;
 }
 
-PostgresConnectionPool::~PostgresConnectionPool()
+void PostgresConnectionPool::finishAll()
 {
+    QMutexLocker lock(&m_mutex);
+    m_ended = true;
     for (const Idle &idle : m_idle)
         PQfinish(idle.conn);
+    m_idle.clear();
 }
 
 PGconn *PostgresConnectionPool::take(const QString &connectionText)
@@ -73,6 +84,10 @@ void PostgresConnectionPool::give(const QString &connectionText, PGconn *conn)
         return;
     bool reusable = PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE;
     // Nothing of this session may reach the next user, nor hold locks on the server meanwhile.
+    if (reusable) {
+        QMutexLocker lock(&m_mutex);
+        reusable = !m_ended;
+    }
     if (reusable)
         reusable = resetSession(conn, kResetWaitMs);
     if (!reusable) {
@@ -80,6 +95,11 @@ void PostgresConnectionPool::give(const QString &connectionText, PGconn *conn)
         return;
     }
     QMutexLocker lock(&m_mutex);
+    if (m_ended) { // the program ended while the session was reset
+        lock.unlock();
+        PQfinish(conn);
+        return;
+    }
     dropExpired();
     m_idle.push_back({connectionText, conn, QDeadlineTimer(std::chrono::seconds(kIdleSeconds))});
     while (m_idle.size() > size_t(kMaxIdle)) {

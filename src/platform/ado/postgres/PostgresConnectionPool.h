@@ -15,12 +15,17 @@ namespace ado::detail {
 // program opens and closes connections freely. A connection comes here only when it is idle (no
 // transaction) and its session was reset (temporary tables, locks, prepared statements and settings
 // dropped), so that the next user finds it as new.
+//
+// The pool is never destroyed: a connection may be closed at any time of the program's end, by an
+// object whose destructor runs after every function-local static. The connections it keeps are
+// finished when the program ends; a connection closed after that is finished at once.
 class PostgresConnectionPool
 {
 public:
     static PostgresConnectionPool &instance();
 
-    ~PostgresConnectionPool();
+    PostgresConnectionPool(const PostgresConnectionPool &) = delete;
+    PostgresConnectionPool &operator=(const PostgresConnectionPool &) = delete;
 
     // An idle connection of that text, or nullptr. The caller owns it and sets its session up again.
     PGconn *take(const QString &connectionText);
@@ -34,6 +39,12 @@ public:
     static constexpr int kResetWaitMs = 2000;
 
 private:
+    PostgresConnectionPool() = default;
+    ~PostgresConnectionPool() = default;
+
+    // At the program's end: finishes the kept connections and keeps none from then on.
+    void finishAll();
+
     struct Idle
     {
         QString connectionText;
@@ -46,6 +57,7 @@ private:
 
     QMutex m_mutex;
     std::vector<Idle> m_idle; // the oldest first
+    bool m_ended = false;     // the program is ending: nothing more is kept
 };
 
 } // namespace ado::detail

@@ -191,7 +191,12 @@ TEST(FileDatabaseStatementForms, ColumnTypesTakeTheCallersStorageType)
     expectRewrites({{u"CREATE TABLE t (a MEMO, [b] [memo] NOT NULL, c Integer, e MEMO TEXT DEFAULT '')"_s,
                      u"CREATE TABLE t (a MEMO TEXT, [b] memo TEXT NOT NULL, c Integer, e MEMO TEXT DEFAULT '')"_s},
                     {u"ALTER TABLE t ADD COLUMN d Memo DEFAULT '007'"_s,
-                     u"ALTER TABLE t ADD COLUMN d Memo TEXT DEFAULT '007'"_s}},
+                     u"ALTER TABLE t ADD COLUMN d Memo TEXT DEFAULT '007'"_s},
+                    // Names in "..." as the file database's catalogue writes them.
+                    {u"ALTER TABLE \"t\" ADD COLUMN \"d \"\"x\"\"\" MEMO COLLATE NOCASE"_s,
+                     u"ALTER TABLE \"t\" ADD COLUMN \"d \"\"x\"\"\" MEMO TEXT COLLATE NOCASE"_s},
+                    {u"CREATE TABLE \"t\" (\"a\" MEMO, \"b\" Integer)"_s,
+                     u"CREATE TABLE \"t\" (\"a\" MEMO TEXT, \"b\" Integer)"_s}},
                    [&](const QString &sql) { return toSqlite(sql, +storage); });
 }
 
