@@ -158,6 +158,7 @@ void Frm_Updata::startDown(const QString &pURL)
 {
     DownLength = 0;
     m_stored = 0;
+    m_verified = false;
     ProgressBar1->setValue(0);
     setStatus(QString());
     discardPart();
@@ -175,9 +176,13 @@ void Frm_Updata::startDown(const QString &pURL)
         if (request == m_request && !Cancelled)
             storePiece(piece);
     });
-    connect(Inet_file.get(), &UpdateTransfer::Failed, this, [this, request](bool shortBody) {
+    connect(Inet_file.get(), &UpdateTransfer::Completed, this, [this, request](bool verifiedHttps) {
+        if (request == m_request)
+            m_verified = verifiedHttps;
+    });
+    connect(Inet_file.get(), &UpdateTransfer::Failed, this, [this, request](bool shortBody, bool certificateRefused) {
         if (request == m_request && !Cancelled)
-            transferFailed(shortBody);
+            transferFailed(shortBody, certificateRefused);
     });
     Inet_file->start(QString::fromLatin1(UpdateCheck::EncodeAddress(pURL.trimmed())));
     setStatus(QStringLiteral("请等待..."));
@@ -207,6 +212,7 @@ void Frm_Updata::QvBut_Update_Click()
     }
     m_running = true;
     QvBut_Update->setEnabled(false);
+    m_startRule.reset();
     m_index = 0;
     nextFile();
 }
@@ -233,7 +239,7 @@ void Frm_Updata::nextFile()
     m_target = UpdateList::FileBelow(SavePath, CurFile);
     Busy = true;
     m_attempts = 1;
-    startDown(RootURL + CurFile);
+    startDown(UpdateCheck::JoinAddress(RootURL, CurFile));
 }
 
 void Frm_Updata::Inet_file_StateChanged(int state)
@@ -310,8 +316,13 @@ void Frm_Updata::storePiece(const QByteArray &piece)
     ProgressBar1->setValue(int(percent));
 }
 
-void Frm_Updata::transferFailed(bool shortBody)
+void Frm_Updata::transferFailed(bool shortBody, bool certificateRefused)
 {
+    if (certificateRefused) {
+        // Asking again cannot change the server's certificate.
+        stopRun(QStringLiteral("服务器证书未通过验证，已停止下载：") + CurFile);
+        return;
+    }
     if (shortBody && m_part.isOpen()) {
         stopRun(QStringLiteral("文件校验失败：") + CurFile);
         return;
@@ -333,6 +344,7 @@ void Frm_Updata::fileCompleted()
         stopRun(QStringLiteral("下载失败：") + CurFile);
         return;
     }
+    m_startRule.fileStored(m_verified);
     setStatus(QString());
     Busy = false;
     ++m_index;
@@ -348,7 +360,7 @@ void Frm_Updata::retryFile()
     }
     ++m_attempts;
     setStatus(QString());
-    startDown(RootURL + CurFile);
+    startDown(UpdateCheck::JoinAddress(RootURL, CurFile));
 }
 
 void Frm_Updata::discardPart()
@@ -382,7 +394,12 @@ void Frm_Updata::finishRun()
     const QString first = UpdateList::FileBelow(SavePath, m_firstFile);
     const QString program = UpdateList::FileBelow(SavePath, UpdateList::ProgramName(m_firstFile));
     QFile::remove(program);
-    if (QFile::rename(first, program)) {
+    const bool renamed = QFile::rename(first, program);
+    if (!m_startRule.mayStart()) {
+        keepUnstarted(renamed ? UpdateList::ProgramName(m_firstFile) : m_firstFile);
+        return;
+    }
+    if (renamed) {
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         Starter()(program, SavePath);
     }
@@ -390,4 +407,15 @@ void Frm_Updata::finishRun()
     endRun();
     close();
     closeLoginWindow();
+}
+
+// A run whose files did not all come over checked HTTPS: the files stay in the day's folder, nothing
+// is made runnable or started, and the window stays open to say so; the login goes on.
+void Frm_Updata::keepUnstarted(const QString &programLine)
+{
+    Txt_UpList->setPlainText(QStringLiteral("更新文件已下载到【") + QDir::toNativeSeparators(SavePath)
+                             + QStringLiteral("】，但不是经过安全连接（HTTPS）下载的，系统没有自动运行新程序【")
+                             + programLine + QStringLiteral("】，请核实后手动安装。"));
+    setStatus(QStringLiteral("下载完成，未经安全连接，未自动运行"));
+    endRun();
 }

@@ -2,8 +2,12 @@
 
 // The program update window: lists the new version's files, downloads them one after the other
 // into the day's folder below the program folder when the user presses "更新", and starts the new
-// program. A file is kept only when it arrived whole; a bad path, a short body or three failed tries
-// stop the run with nothing started.
+// program when every file came over HTTPS with the server's certificate and host name checked; files
+// that came over plain HTTP are kept, nothing is started and the window says so. A file is kept only
+// when it arrived whole; a bad path, a short body, a refused certificate or three failed tries stop
+// the run with nothing started.
+
+#include "services/UpdateTransfer.h"
 
 #include <QDialog>
 #include <QFile>
@@ -16,7 +20,6 @@ class QLabel;
 class QProgressBar;
 class QTextEdit;
 class QvButton;
-class UpdateTransfer;
 
 class Frm_Updata : public QDialog
 {
@@ -68,11 +71,12 @@ private:
     void Inet_file_StateChanged(int state);
     void responseHead(long status, qint64 contentLength);
     void storePiece(const QByteArray &piece);
-    void transferFailed(bool shortBody);
+    void transferFailed(bool shortBody, bool certificateRefused);
     void fileCompleted();
     void retryFile();
     void stopRun(const QString &message);
     void finishRun();
+    void keepUnstarted(const QString &programLine);
     void endRun();
     void discardPart();
     void setStatus(const QString &text);
@@ -94,4 +98,6 @@ private:
     QFile m_part;         // "<file>.part" while the body arrives
     QString m_target;
     qint64 m_stored = 0;
+    bool m_verified = false;  // the current file's response came over checked HTTPS
+    UpdateStartRule m_startRule;
 };

@@ -75,9 +75,20 @@ QByteArray EncodeAddress(const QString &address)
     return encoded;
 }
 
+QString JoinAddress(const QString &root, const QString &path)
+{
+    qsizetype rootEnd = root.size();
+    while (rootEnd > 0 && root.at(rootEnd - 1) == QLatin1Char('/'))
+        --rootEnd;
+    qsizetype pathStart = 0;
+    while (pathStart < path.size() && path.at(pathStart) == QLatin1Char('/'))
+        ++pathStart;
+    return root.left(rootEnd) + QLatin1Char('/') + path.mid(pathStart);
+}
+
 QString UpdateQuery(const QString &root, const UpdateFacts &facts)
 {
-    return root + QStringLiteral("/updata.Asp") + QStringLiteral("?Version_Asp=") + NumberText(facts.programVersion)
+    return JoinAddress(root, QStringLiteral("updata.Asp")) + QStringLiteral("?Version_Asp=") + NumberText(facts.programVersion)
            + QStringLiteral("&DB_Version_Asp=") + NumberText(facts.dbVersion) + QStringLiteral("&Desig_Company_Asp=")
            + facts.company;
 }

@@ -35,6 +35,9 @@ UpdateFacts Facts();
 QString NumberText(double value);
 // The address text with every non-ASCII character percent-encoded as UTF-8, nothing else changed.
 QByteArray EncodeAddress(const QString &address);
+// The root and a path below it with exactly one "/" between them, whether the root ends with "/" or
+// the path starts with one; nothing else is changed. Every address below the update root is made so.
+QString JoinAddress(const QString &root, const QString &path);
 // root & "/updata.Asp?Version_Asp=..&DB_Version_Asp=..&Desig_Company_Asp=..", values as they are.
 QString UpdateQuery(const QString &root, const UpdateFacts &facts);
 // The reply bytes as text: UTF-8 when they are valid UTF-8, else GBK.

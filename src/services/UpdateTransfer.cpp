@@ -2,12 +2,34 @@
 
 #include "db/WebRequest.h"
 
+#include <QFile>
+
+#include <mutex>
+
 
 namespace {
 
 constexpr long kTransferConnectSeconds = 15;
 // A file may be large: the transfer ends only when nothing arrives for this long.
 constexpr long kLowSpeedSeconds = 60;
+
+std::mutex g_authoritiesMutex;
+QByteArray g_authoritiesFile;
+
+bool isCertificateFailure(CURLcode result)
+{
+    switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -18,6 +40,7 @@ struct UpdateTransfer::Shared
     CURL *curl = nullptr;
     bool headSent = false;
     bool receiving = false;
+    bool plainHop = false; // a response of the chain (a redirect as well) came over plain HTTP
     qint64 contentLength = -1;
 };
 
@@ -48,7 +71,18 @@ void UpdateTransfer::start(const QString &url)
 {
     if (m_worker.joinable())
         return;
-    m_worker = std::thread([this, address = url.toUtf8()] { run(address); });
+    QByteArray authorities;
+    {
+        const std::lock_guard<std::mutex> lock(g_authoritiesMutex);
+        authorities = g_authoritiesFile;
+    }
+    m_worker = std::thread([this, address = url.toUtf8(), authorities] { run(address, authorities); });
+}
+
+void UpdateTransfer::SetTrustedAuthoritiesFile(const QString &path)
+{
+    const std::lock_guard<std::mutex> lock(g_authoritiesMutex);
+    g_authoritiesFile = QFile::encodeName(path);
 }
 
 namespace {
@@ -64,6 +98,12 @@ size_t transferHeader(char *data, size_t size, size_t count, void *user)
     const QByteArray line = QByteArray(data, qsizetype(length)).trimmed();
     if (line.startsWith("HTTP/")) {
         shared->contentLength = -1;
+        // Where this response came from: a redirect over plain HTTP could have sent the transfer
+        // anywhere, also on to an HTTPS server.
+        const char *scheme = nullptr;
+        curl_easy_getinfo(shared->curl, CURLINFO_SCHEME, &scheme);
+        if (!scheme || qstricmp(scheme, "https") != 0)
+            shared->plainHop = true;
         if (!shared->receiving) {
             // The first answer shows the request went out.
             shared->receiving = true;
@@ -117,17 +157,23 @@ int transferProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 } // namespace
 
-void UpdateTransfer::run(const QByteArray &address)
+void UpdateTransfer::run(const QByteArray &address, const QByteArray &authorities)
 {
     Shared *shared = m_shared.get();
     emit StateChanged(Resolving);
     CURL *curl = NewWebRequest(address);
     if (!curl) {
         emit StateChanged(Error);
-        emit Failed(false);
+        emit Failed(false, false);
         return;
     }
     shared->curl = curl;
+    // The checks are the handle's own; they are set again here so that this transfer, whose file may
+    // be started as a program, never depends on a default.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!authorities.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTransferConnectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
@@ -141,16 +187,26 @@ void UpdateTransfer::run(const QByteArray &address)
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, transferProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, shared);
     const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OK)
+    bool verifiedHttps = false;
+    if (result == CURLE_OK) {
         sendHead(shared); // an empty body reaches no body callback
+        // Every response of the chain came over HTTPS, and with the checks above an HTTPS answer is
+        // one whose certificate chain and host name passed.
+        const char *scheme = nullptr;
+        long verifyResult = -1;
+        curl_easy_getinfo(curl, CURLINFO_SCHEME, &scheme);
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+        verifiedHttps = !shared->plainHop && scheme && qstricmp(scheme, "https") == 0 && verifyResult == 0;
+    }
     curl_easy_cleanup(curl);
     shared->curl = nullptr;
     if (shared->cancelled)
         return;
     if (result == CURLE_OK) {
+        emit Completed(verifiedHttps);
         emit StateChanged(ResponseCompleted);
     } else {
         emit StateChanged(Error);
-        emit Failed(result == CURLE_PARTIAL_FILE);
+        emit Failed(result == CURLE_PARTIAL_FILE, isCertificateFailure(result));
     }
 }

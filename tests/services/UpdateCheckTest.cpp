@@ -135,11 +135,39 @@ TEST_F(UpdateCheckTest, SendsTheQuestionByteForByte)
 {
     server.route("/upd/updata.Asp", {text("2.115\r\n")});
     facts.dbVersion = 3.5;
-    QString root = server.root() + QStringLiteral("/upd");
-    PublicFunction_Bas::CheckForUpdate(root);
-    ASSERT_EQ(server.requestLines().size(), 1);
-    EXPECT_EQ(server.requestLines()[0], QByteArray("GET /upd/updata.Asp?Version_Asp=2.115&DB_Version_Asp=3.5&Desig_Company_Asp="
-                                                   "%E6%89%98%E5%B0%94%E7%93%A6%E8%AE%BA%E5%9D%9B HTTP/1.1"));
+    // A root with or without its closing "/" asks the same address.
+    for (const char *folder : {"/upd", "/upd/"}) {
+        SCOPED_TRACE(folder);
+        QString root = server.root() + QString::fromLatin1(folder);
+        PublicFunction_Bas::CheckForUpdate(root);
+    }
+    const QByteArray expected("GET /upd/updata.Asp?Version_Asp=2.115&DB_Version_Asp=3.5&Desig_Company_Asp="
+                              "%E6%89%98%E5%B0%94%E7%93%A6%E8%AE%BA%E5%9D%9B HTTP/1.1");
+    EXPECT_EQ(server.requestLines(), QList<QByteArray>({expected, expected}));
+}
+
+TEST(UpdateAddressTest, RootAndPathAreJoinedWithExactlyOneSlash)
+{
+    struct Case
+    {
+        const char *root;
+        const char *path;
+        const char *address;
+    };
+    const Case cases[] = {
+        {"http://h/upd", "file.exe", "http://h/upd/file.exe"},
+        {"http://h/upd/", "file.exe", "http://h/upd/file.exe"},
+        {"http://h/upd", "/file.exe", "http://h/upd/file.exe"},
+        {"http://h/upd/", "/file.exe", "http://h/upd/file.exe"},
+        {"https://h:8443/a/b//", "//lib/x.dll", "https://h:8443/a/b/lib/x.dll"},
+        {"http://h", "lib/子 目录/x.dll", "http://h/lib/子 目录/x.dll"},
+        {"http://h/upd", "updata.Asp", "http://h/upd/updata.Asp"},
+        {"http://h/upd/", "updata.Asp", "http://h/upd/updata.Asp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.root + std::string(" + ") + c.path);
+        EXPECT_EQ(UpdateCheck::JoinAddress(QString::fromUtf8(c.root), QString::fromUtf8(c.path)), QString::fromUtf8(c.address));
+    }
 }
 
 TEST_F(UpdateCheckTest, EmptyRootTakesTheDesignAddressAndNamesItInNotices)
