@@ -456,13 +456,19 @@ void Frm_StartTwo::Form_Activate()
 
 void Frm_StartTwo::Form_Resize()
 {
+    const QSizeF frameBefore = TwipsRect(Shape_Main).size();
     view_init_load();
     if (gSysButtons) {
         if (CurrMenuIndex > gSysButtons->Count() - ExtraMenuCount)
             clearCanvas();
         else {
             paintBackground();
-            PaintButtonBackgrounds();
+            // The page is often laid out before the workspace has its size: the buttons are placed
+            // again in the frame as it is now. A design in progress keeps the places it was given.
+            if (!FirstActivate && DeskMode != 4 && TwipsRect(Shape_Main).size() != frameBefore)
+                PlaceFunctionButtons();
+            else
+                PaintButtonBackgrounds();
         }
     }
     PlaceBannerButtons(false);
@@ -555,8 +561,12 @@ bool Frm_StartTwo::eventFilter(QObject *watched, QEvent *event)
         const qint16 n = qint16(slot.toInt());
         if (!control->isEnabled() || n == 0)
             return true;
-        if (type == QEvent::MouseButtonRelease)
+        if (type == QEvent::MouseButtonPress)
+            Pic_Sub_MouseDown(n, QvVbInput::button(pointer), pointer->globalPosition().toPoint());
+        else if (type == QEvent::MouseButtonRelease) {
+            m_releasePos = pointer->globalPosition().toPoint();
             Pic_Sub_MouseUp(n, QvVbInput::button(pointer), shift, float(at.x()), float(at.y()));
+        }
         else if (type == QEvent::MouseMove)
             Pic_Sub_MouseMove(n, QvVbInput::buttons(pointer->buttons()), shift, float(at.x()), float(at.y()));
         return true;

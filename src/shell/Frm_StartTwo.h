@@ -75,6 +75,8 @@ public:
     Q_INVOKABLE void HideHoverFrames();
 
     // --- opening a function -------------------------------------------------------------------------
+    // A mouse button pressed over function button n: in design mode a drag picks the button up.
+    void Pic_Sub_MouseDown(qint16 index, qint16 button, const QPoint &globalPos);
     // A mouse button released over function button n.
     Q_INVOKABLE void Pic_Sub_MouseUp(qint16 index, qint16 button, qint16 shift, float x, float y);
     // The pointer over function button n.
@@ -159,6 +161,11 @@ public:
     qint16 RubberBandCounter = 0;
     bool ButtonPickedUp = false;
     qint16 PickedButtonIndex = 0;
+    // A button picked up by the press of a drag (not by a click): its release puts it down once
+    // the pointer has moved.
+    bool m_pickedByPress = false;
+    QPoint m_pressPos;
+    QPoint m_releasePos;
 
     // --- the window's parts ---------------------------------------------------------------------
     QLabel *Img_top;

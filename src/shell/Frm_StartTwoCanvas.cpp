@@ -291,7 +291,6 @@ void Frm_StartTwo::LoadFunctionButton(const QString &caption, qint16 icon, const
 void Frm_StartTwo::PlaceFunctionButtons()
 {
     QVector<FlowPlacement::Slot> buttons;
-    QVector<std::shared_ptr<SysButton>> nodes;
     for (int n = 0; n < Pic_Sub.size(); ++n) {
         FlowPlacement::Slot slot;
         slot.visible = n > 0 && !Pic_Sub[n]->isHidden();
@@ -302,18 +301,14 @@ void Frm_StartTwo::PlaceFunctionButtons()
             slot.storedPlace = QPointF(node->bLeft, node->bTop);
         }
         buttons << slot;
-        nodes << node;
     }
     FlowPlacement::PlaceFunctionButtons(TwipsRect(Shape_Main), buttons);
     moveTwips(Pic_Sub[0], TwipsRect(Pic_Sub[0]).left(), buttons[0].place.top());
+    // The nodes keep the places as stored: a place pulled into a frame that was still small, or
+    // moved off a taken one, is the button's alone, and a design saves the buttons' places.
     for (int n = 1; n < buttons.size(); ++n) {
-        if (!buttons[n].visible)
-            continue;
-        moveTwips(Pic_Sub[n], buttons[n].place.left(), buttons[n].place.top());
-        if (buttons[n].stored) {
-            nodes[n]->bLeft = float(buttons[n].storedPlace.x());
-            nodes[n]->bTop = float(buttons[n].storedPlace.y());
-        }
+        if (buttons[n].visible)
+            moveTwips(Pic_Sub[n], buttons[n].place.left(), buttons[n].place.top());
     }
     PaintButtonBackgrounds();
     updateCanvasScroll();

@@ -133,6 +133,7 @@ void Frm_StartTwo::LoadLinesForEditing()
 void Frm_StartTwo::putDownCarriedButton()
 {
     ButtonPickedUp = false;
+    m_pickedByPress = false;
 }
 
 void Frm_StartTwo::saveDesign()

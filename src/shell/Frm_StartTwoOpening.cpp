@@ -12,9 +12,25 @@
 #include "shell/MainWindowPort.h"
 #include "widgets/SysButtons.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
+
+void Frm_StartTwo::Pic_Sub_MouseDown(qint16 index, qint16 button, const QPoint &globalPos)
+{
+    // A click picks a button up and the next click puts it down; a button dragged with the mouse
+    // button held is picked up at the press and put down where it is released.
+    if (DeskMode != 4 || button != 1 || ButtonPickedUp || index < 1 || index >= Pic_Sub.size())
+        return;
+    const std::shared_ptr<SysButton> function = functionNode(index);
+    if (!function || (function->pPow == 0 && !(gCurrUser && gCurrUser->IsSupMan())))
+        return;
+    PickedButtonIndex = index;
+    ButtonPickedUp = true;
+    m_pickedByPress = true;
+    m_pressPos = globalPos;
+}
 
 void Frm_StartTwo::Pic_Sub_MouseUp(qint16 index, qint16 button, qint16 shift, float x, float y)
 {
@@ -46,6 +62,13 @@ void Frm_StartTwo::Pic_Sub_MouseUp(qint16 index, qint16 button, qint16 shift, fl
     if (button != 1)
         return;
     if (DeskMode == 4) {
+        if (m_pickedByPress) {
+            m_pickedByPress = false;
+            // Released where it was pressed: a click, which leaves the button carried.
+            if ((m_releasePos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+                putDownCarriedButton();
+            return;
+        }
         ButtonPickedUp = !ButtonPickedUp;
         return;
     }

@@ -235,6 +235,38 @@ TEST_P(FrmStartTwoDesignTest, ASavedDesignIsReadBackByANewWindow)
     EXPECT_TRUE(messages.errors.isEmpty());
 }
 
+// A button dragged with the mouse button held is put down where the button is released; the
+// pointer moving on leaves it there. A click still picks it up and the next click puts it down.
+TEST_P(FrmStartTwoDesignTest, ADraggedButtonStaysWhereTheMouseButtonIsReleased)
+{
+    auto desk = openDesk();
+    enterDesign(*desk);
+    const int goods = slotOf(*desk, "USE_Goods");
+    QLabel *button = desk->Pic_Sub[goods];
+    const QPoint grab = button->rect().center();
+    QCursor::setPos(button->mapToGlobal(grab));
+    sendMouse(button, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    // While the mouse button is held, the window system sends the moves to the pressed button.
+    const QPoint target = desk->Pic_Main->mapToGlobal(QPoint(200, 200));
+    for (const QPoint &step : {target - QPoint(60, 40), target}) {
+        QCursor::setPos(step);
+        sendMouse(button, QEvent::MouseMove, button->mapFromGlobal(step), Qt::NoButton, Qt::LeftButton);
+    }
+    sendMouse(button, QEvent::MouseButtonRelease, button->mapFromGlobal(target), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(desk->ButtonPickedUp);
+    const QPointF dropped(3000 - 665, 3000 - 515);
+    EXPECT_EQ(place(button), dropped);
+
+    const QPoint away(300, 250);
+    QCursor::setPos(desk->Pic_Main->mapToGlobal(away));
+    sendMouse(desk->Pic_Main, QEvent::MouseMove, away, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(place(button), dropped);
+
+    carry(*desk, goods, {100, 100});
+    EXPECT_FALSE(desk->ButtonPickedUp);
+    EXPECT_EQ(place(button), QPointF(1500 - 665, 1500 - 515));
+}
+
 TEST_P(FrmStartTwoDesignTest, ChangingTheMenuAsksToSaveOkSavesCancelDropsEveryEdit)
 {
     const struct

@@ -6,6 +6,9 @@
 
 #include "platform/xtp/DockingPaneManager.h"
 #include "shell/Frm_Star.h"
+#include "shell/Frm_StartTwo.h"
+
+#include <QCursor>
 
 namespace {
 
@@ -82,6 +85,61 @@ TEST_P(StartPageRoadTest, EachSwitchLeavesOneStartPageThatShowsTheStoredFunction
         if (c.mode != 1 && tree)
             EXPECT_FALSE(tree->isVisible());
     }
+}
+
+// The flow desktop is laid out before the main window has its size: its buttons stand in the frame
+// as it is shown. A button without a place stands in the frame's bottom right corner; one the
+// designer dragged and saved stands at its saved place after a restart.
+TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
+{
+    MDIMain *main = startWithSales(kLedger, 3);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    const auto slotOf = [](Frm_StartTwo *desk) {
+        for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+            if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
+                return n;
+        }
+        return 0;
+    };
+    Frm_StartTwo *desk = flowDesk(main);
+    ASSERT_TRUE(desk);
+    QCoreApplication::processEvents();
+    int n = slotOf(desk);
+    ASSERT_GT(n, 0);
+    const QRectF frame = Frm_StartTwo::TwipsRect(desk->Shape_Main);
+    QRectF button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
+    EXPECT_NEAR(button.right(), frame.right() - 200, 15);
+    EXPECT_NEAR(button.bottom(), frame.bottom() - 200, 15);
+
+    // 流程设计: the button dragged to the middle of the canvas with the mouse button held; 保存设计.
+    clickWidget(desk->QvBon_ViewChange[1]);
+    QLabel *icon = desk->Pic_Sub[n];
+    const QPoint grab = icon->rect().center();
+    QCursor::setPos(icon->mapToGlobal(grab));
+    sendMouse(icon, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+    const QPoint target = desk->Pic_Main->mapToGlobal(QPoint(300, 200));
+    QCursor::setPos(target);
+    sendMouse(icon, QEvent::MouseMove, icon->mapFromGlobal(target), Qt::NoButton, Qt::LeftButton);
+    sendMouse(icon, QEvent::MouseButtonRelease, icon->mapFromGlobal(target), Qt::LeftButton, Qt::NoButton);
+    clickWidget(desk->QvBon_ViewChange[0]);
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM TSysViewElseMenu")).toInt(), 1);
+    const QVariantList stored{value(QStringLiteral("SELECT EMLeft FROM TSysViewElseMenu")),
+                              value(QStringLiteral("SELECT EMTop FROM TSysViewElseMenu"))};
+    EXPECT_NEAR(stored.at(0).toDouble(), 300 * 15 - button.width() / 2, 30);
+    EXPECT_NEAR(stored.at(1).toDouble(), 200 * 15 - button.height() / 2, 30);
+
+    stopProgram();
+    main = startProgram(false);
+    ASSERT_TRUE(main);
+    desk = flowDesk(main);
+    ASSERT_TRUE(desk);
+    QCoreApplication::processEvents();
+    n = slotOf(desk);
+    ASSERT_GT(n, 0);
+    button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
+    EXPECT_NEAR(button.left(), stored.at(0).toDouble(), 1);
+    EXPECT_NEAR(button.top(), stored.at(1).toDouble(), 1);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageRoadTest);
