@@ -66,6 +66,21 @@ qint64 countWhere(FunForm_cls &form, const QString &bound)
     return valueOf(query::analyser().InsertWhere(statement, bound)).toLongLong();
 }
 
+// The rows under the form's conditions that also meet `bound`, counted no further than `limit`: a
+// turn needs to know how far the rows reach past the page shown only up to the page it turns to, so
+// it never counts the whole ledger.
+qint64 countWhereUpTo(FunForm_cls &form, const QString &bound, qint64 limit)
+{
+    static const QString head = QStringLiteral(" select count(*) from ");
+    QString inner = form.CountStatement();
+    if (!inner.startsWith(head, Qt::CaseInsensitive))
+        throw TrappedError::objectNotSet();
+    inner = QStringLiteral("SELECT  Top ") + QString::number(std::max<qint64>(1, limit))
+            + QStringLiteral(" 1 AS OneRow from ") + inner.mid(head.size());
+    inner = query::analyser().InsertWhere(inner, bound);
+    return valueOf(QStringLiteral("select count(*) from (") + inner + QStringLiteral(") BoundedRows")).toLongLong();
+}
+
 // The key farthest from the page shown among the first `rows` rows that meet `bound`, walking away
 // from it: downwards (newest first) or upwards.
 QVariant edgeKey(FunForm_cls &form, const PageKey &key, const QString &bound, qint64 rows, bool downwards)
@@ -122,7 +137,8 @@ ado::RecordsetPtr RecordPager::turnTo(FunForm_cls &form, qint32 page, const QStr
         QString bound = key.column + QStringLiteral(" <= ") + first; // the page shown, read again
         if (page > m_page) {
             const QString below = key.column + QStringLiteral(" < ") + last;
-            const qint64 after = countWhere(form, below);
+            // Rows enough for the pages passed over and one more: a count past that changes nothing.
+            const qint64 after = countWhereUpTo(form, below, qint64(page - m_page - 1) * m_pageSize + 1);
             if (after > 0) {
                 // Whole pages passed over; past the end, the last page.
                 const qint64 skipped = std::min<qint64>(page - m_page - 1, (after - 1) / m_pageSize) * m_pageSize;
@@ -132,7 +148,7 @@ ado::RecordsetPtr RecordPager::turnTo(FunForm_cls &form, qint32 page, const QStr
             }
         } else if (page < m_page) {
             const QString above = key.column + QStringLiteral(" > ") + first;
-            const qint64 before = countWhere(form, above);
+            const qint64 before = countWhereUpTo(form, above, qint64(m_page - page) * m_pageSize + 1);
             if (before > 0) {
                 // Pages back from the one shown; the first page holds what is left over at the top.
                 const qint64 back = std::min<qint64>(m_page - page, (before + m_pageSize - 1) / m_pageSize);

@@ -32,7 +32,8 @@ public:
     ado::RecordsetPtr readPage(FunForm_cls &form, qint32 page, const QString &windowKey);
     // Page `page` of the strip numbered from the page shown: the same page read again, or the
     // pages after (or before) it continued from its last (or first) key. Past either end the last
-    // (or first) page is read. Without a page shown it is readPage.
+    // (or first) page is read. Without a page shown it is readPage. The rows past the page shown
+    // are counted only as far as the page turned to: the whole count is the caller's to make.
     ado::RecordsetPtr turnTo(FunForm_cls &form, qint32 page, const QString &windowKey);
     // The pages for `total` rows around the page shown; without one, `total` split into pages
     // (0 when they fit one page).

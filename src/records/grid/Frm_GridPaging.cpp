@@ -10,6 +10,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Connection.h"
 #include "platform/spread/SheetView.h"
@@ -92,6 +93,9 @@ bool Frm_Grid::ShowData()
     }
     if (config->ViewMode == FunForm_cls::ViewModeSelect)
         SpreadAddSelCol();
+    // The counts and the page read on one session, as the first page's: without the hold each of
+    // them would open the program's connection and close it again.
+    const ConnectionHold oneSession(gDBBase);
     StarPree();
     m_events.SortField.clear();
     m_events.SortDirection.clear();

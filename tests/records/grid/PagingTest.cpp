@@ -9,7 +9,13 @@
 
 #include "controls/QvPressBar.h"
 
+#include "platform/ado/StatementObserver.h"
+
 #include <QLabel>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 
 #include <functional>
 
@@ -188,6 +194,68 @@ TEST_P(PagingTest, TurnsGoOnFromThePageShownWhileAnotherWorkstationWrites)
         EXPECT_EQ(window->QvCopt->text(), step.caption);
         EXPECT_EQ(pageLabels(window), step.labels);
     }
+}
+
+// A click on page 2 shows the page at once: the window's own connection counts no further than the
+// page turned to, and the total of the whole ledger follows on the count's own connection, held back
+// here until the page has been checked. Another workstation has added rows above page 1 meanwhile.
+TEST_P(PagingTest, ATurnShowsItsPageWithoutCountingTheRowsPastIt)
+{
+    insertRows(200);
+    Frm_Grid *window = openPaged(10);
+    insertRows(10, 201, otherConnection());
+
+    QThread *const windowThread = QThread::currentThread();
+    QMutex mutex;
+    QStringList windowCounts;
+    int heldBack = 0;
+    QSemaphore letCountGo;
+    ado::SetStatementObserver([&](const QString &sql) {
+        if (!sql.contains("count(", Qt::CaseInsensitive))
+            return;
+        if (QThread::currentThread() == windowThread) {
+            const QMutexLocker lock(&mutex);
+            windowCounts << sql;
+            return;
+        }
+        {
+            const QMutexLocker lock(&mutex);
+            ++heldBack;
+        }
+        letCountGo.acquire();
+    });
+    const auto release = qScopeGuard([&] {
+        letCountGo.release(1000);
+        window->waitForCount();
+        ado::SetStatementObserver({});
+    });
+
+    RecordWindowClicks::showGrid(window);
+    ASSERT_TRUE(clickWidget(window->Lab_PageNumber.at(2)));
+    // The page below 200..191 as page 1 showed it, now page 3 under the ten new rows.
+    EXPECT_EQ(shownNumbers(window), range(190, 181));
+    EXPECT_EQ(window->CurrentPage(), 3);
+    QStringList counts;
+    {
+        const QMutexLocker lock(&mutex);
+        counts = windowCounts;
+    }
+    for (const QString &count : counts) {
+        SCOPED_TRACE(count.toStdString());
+        EXPECT_LE(scalar(count).toLongLong(), 31); // the 30 rows down to the page's end, and one more
+    }
+
+    letCountGo.release(1000);
+    window->waitForCount();
+    {
+        const QMutexLocker lock(&mutex);
+        EXPECT_GE(heldBack, 1); // the count did follow the page
+    }
+    EXPECT_EQ(window->QvCopt->text(), "物品[210] 第3页 ");
+    EXPECT_EQ(pageLabels(window),
+              QStringList({"1", "2", "3*", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
+                           "17", "18", "19", "20", "21"}));
+    EXPECT_EQ(shownNumbers(window), range(190, 181));
 }
 
 TEST_P(PagingTest, TheFirstPageShowsBeforeTheCountArrives)
