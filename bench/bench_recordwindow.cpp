@@ -1,8 +1,10 @@
 // A record window opening a ledger of 30 columns: from its creation to its first 4,000-row page
-// painted offscreen (the count still running on its own connection), the turn to page 2, and the
-// count query on its own line; on ledgers of 10,000, 100,000 and 1,000,000 rows, on a database file
-// and on the PostgreSQL server of KORVANE_PG_TEST when it is set. Reading, binding and painting a page
-// should not grow with the ledger; only the count reads every row.
+// painted offscreen (the count still running on its own connection), the turn to page 2 and the turn
+// back to page 1 (each painted; the count that follows a turn arrives outside the timing, as while
+// the page is read), and the count query on its own line; on ledgers of 10,000, 100,000 and
+// 1,000,000 rows, on a database file and on the PostgreSQL server of KORVANE_PG_TEST when it is set.
+// Reading, binding and painting a page should not grow with the ledger; only the count reads every
+// row.
 //
 // Each database is built once per size (base tables, the tables the window reads, the ledger filled
 // by one statement); nothing of the set-up is timed.
@@ -156,8 +158,10 @@ void OpenFirstPage(benchmark::State &state, Engine engine, qint64 rows)
     state.counters["ledger"] = double(rows);
 }
 
-// The turn from page 1 to page 2 and its paint (the count of the open is reused).
-void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
+// A turn between page 1 and page 2 with its paint, timed one way: to page 2, or back to page 1.
+// The turn the other way and the count each turn starts on its own connection are waited for
+// outside the timing, as a person reads the page meanwhile.
+void turnPages(benchmark::State &state, Engine engine, qint64 rows, bool back)
 {
     const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
     if (skipOnError(state, database))
@@ -167,15 +171,36 @@ void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
     QCoreApplication::processEvents();
     int shown = 0;
     for (auto _ : state) {
-        clickPage(*window, 2);
-        window->grab();
-        state.PauseTiming();
-        shown = window->fpSpd_Grid->sheet()->maxRows();
-        clickPage(*window, 1);
-        state.ResumeTiming();
+        for (const int page : {2, 1}) {
+            const bool timed = (page == 1) == back;
+            if (!timed)
+                state.PauseTiming();
+            clickPage(*window, page);
+            window->grab();
+            if (timed)
+                state.PauseTiming();
+            shown = window->fpSpd_Grid->sheet()->maxRows();
+            window->waitForCount();
+            const bool reached = window->CurrentPage() == page;
+            state.ResumeTiming();
+            if (!reached) {
+                state.SkipWithError("the turn did not reach its page");
+                return;
+            }
+        }
     }
     state.counters["rows shown"] = shown;
     state.counters["ledger"] = double(rows);
+}
+
+void TurnToPageTwo(benchmark::State &state, Engine engine, qint64 rows)
+{
+    turnPages(state, engine, rows, false);
+}
+
+void TurnBackToPageOne(benchmark::State &state, Engine engine, qint64 rows)
+{
+    turnPages(state, engine, rows, true);
 }
 
 // The count the window's page labels wait for.
@@ -198,7 +223,8 @@ void Count(benchmark::State &state, Engine engine, qint64 rows)
 void registerBenchmarks()
 {
     bench::registerLedgerBenchmarks(
-        {{"OpenFirstPage", OpenFirstPage}, {"TurnToPageTwo", TurnToPageTwo}, {"Count", Count}});
+        {{"OpenFirstPage", OpenFirstPage}, {"TurnToPageTwo", TurnToPageTwo},
+         {"TurnBackToPageOne", TurnBackToPageOne}, {"Count", Count}});
 }
 
 } // namespace
