@@ -1,7 +1,12 @@
-// One batch save of 10,000 new rows and 10,000 changed rows through a record set's UpdateBatch, paired
-// with the same writes through the engine's C API: prepared statements in one transaction, each update
-// finding its row by key and original value and each insert reading back its new key, as the record
-// set does. On SQLite and, when KORVANE_PG_TEST names a server, on PostgreSQL.
+// One batch save of a ledger of 10 mixed columns (key, short texts, integers, a double, a currency, a
+// date, a yes/no and a memo): 10,000 existing rows are read into one record set, every one of them
+// gets new values in five columns, 10,000 new rows are added, and one UpdateBatch writes it all.
+// Beside it the engine's C API does the same work the best plain way: one transaction, one prepared
+// UPDATE and one prepared INSERT reused row after row, the values made before the clock starts and
+// texts bound in the database's own encoding; each update finds its row by key and the original values
+// of the changed columns and each insert takes its new key, as the record set does. The ratio of the
+// two is what the save costs over the engine. On SQLite and, when KORVANE_PG_TEST names a server, on
+// PostgreSQL.
 //
 //   build/bench/bench_batch_save [repetitions]
 
@@ -12,6 +17,7 @@
 #include "platform/runtime/ProcessSetup.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -20,21 +26,87 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
-// The program's own DDL on both sides, so the columns have the program's types on each engine.
-const char *const kCreate = "CREATE TABLE Bench (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code VarWChar(20), "
-                            "Qty Integer, Price Double)";
+// The program's own DDL on both sides, so the columns have the program's types on each engine, text
+// columns declared as the program declares a ledger's.
+const char *const kCreate = "CREATE TABLE Bench (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                            "Code VarWChar(20) COLLATE NOCASE, Name VarWChar(50) COLLATE NOCASE, Qty Integer, "
+                            "Price Double, Amount Currency, Made DateTime, Done Bit, Note Memo COLLATE NOCASE, "
+                            "Grp Integer)";
 
-QString code(int i)
+// The values of row `n` (1-based) as the table holds them after the fill, and as each side changes
+// and adds them: both sides write exactly the same values.
+struct RowData
 {
-    return QStringLiteral("C%1").arg(i);
+    std::string code, name, made, note;
+    int qty = 0, grp = 0;
+    double price = 0, amount = 0;
+    bool done = false;
+};
+
+const QDateTime kEpoch(QDate(2024, 1, 1), QTime(0, 0));
+
+RowData filled(int n)
+{
+    RowData r;
+    r.code = "C" + std::to_string(n - 1);
+    r.name = "Name " + std::to_string(n);
+    r.qty = n;
+    r.price = (n - 1) * 0.5;
+    r.amount = n * 1.25;
+    r.made = kEpoch.addDays(n % 365).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    r.done = n % 2 == 0;
+    r.note = "Note " + std::to_string(n);
+    r.grp = n % 10;
+    return r;
 }
 
-// The stage of each round: a table with kRows rows (ID 1..kRows, Qty = ID).
+// The five changed columns of an existing row: a text, an integer, a currency, a date and a yes/no.
+RowData changed(int n)
+{
+    RowData r = filled(n);
+    r.name = "Renamed " + std::to_string(n);
+    r.qty = n + 1;
+    r.amount = n * 1.25 + 2.5;
+    r.made = kEpoch.addDays(n % 365 + 1).addSecs(3600).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
+    r.done = !r.done;
+    return r;
+}
+
+RowData added(int i)
+{
+    RowData r;
+    r.code = "N" + std::to_string(i);
+    r.name = "New " + std::to_string(i);
+    r.qty = i;
+    r.price = i * 0.5;
+    r.amount = i * 0.75;
+    r.made = kEpoch.addDays(i % 365)
+                 .addSecs(60 * (i % 600))
+                 .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                 .toStdString();
+    r.done = i % 3 == 0;
+    r.note = "Added note " + std::to_string(i);
+    r.grp = i % 7;
+    return r;
+}
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QDateTime date(const std::string &s)
+{
+    return QDateTime::fromString(text(s), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The stage of each round: a table with kRows rows (ID 1..kRows, values as `filled` gives them).
 void resetTable(const ado::ConnectionPtr &conn, const char *fill)
 {
     conn->Execute("DROP TABLE IF EXISTS Bench");
@@ -42,7 +114,7 @@ void resetTable(const ado::ConnectionPtr &conn, const char *fill)
     conn->Execute(QString::fromLatin1(fill));
 }
 
-// Our side: change every row's Qty and add kRows new rows, all pending, then one UpdateBatch.
+// Our side: the record set read, every row changed and kRows rows added, all pending; then one UpdateBatch.
 struct Ours
 {
     ado::ConnectionPtr conn;
@@ -53,61 +125,173 @@ struct Ours
     {
         resetTable(conn, fill);
         rs = ado::Recordset::create();
-        rs->Open("SELECT ID, Code, Qty, Price FROM Bench", conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            rs->Field("Qty").setValue(rs->Field("Qty").Value().toInt() + 1);
+        rs->Open("SELECT ID, Code, Name, Qty, Price, Amount, Made, Done, Note, Grp FROM Bench", conn,
+                 ado::adOpenStatic, ado::adLockBatchOptimistic);
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            const RowData r = changed(rs->Field("ID").Value().toInt());
+            rs->Field("Name").setValue(text(r.name));
+            rs->Field("Qty").setValue(r.qty);
+            rs->Field("Amount").setValue(r.amount);
+            rs->Field("Made").setValue(date(r.made));
+            rs->Field("Done").setValue(r.done);
+        }
         for (int i = 0; i < kRows; ++i) {
+            const RowData r = added(i);
             rs->AddNew();
-            rs->Field("Code").setValue(code(kRows + i));
-            rs->Field("Qty").setValue(i);
-            rs->Field("Price").setValue(i * 0.5);
+            rs->Field("Code").setValue(text(r.code));
+            rs->Field("Name").setValue(text(r.name));
+            rs->Field("Qty").setValue(r.qty);
+            rs->Field("Price").setValue(r.price);
+            rs->Field("Amount").setValue(r.amount);
+            rs->Field("Made").setValue(date(r.made));
+            rs->Field("Done").setValue(r.done);
+            rs->Field("Note").setValue(text(r.note));
+            rs->Field("Grp").setValue(r.grp);
         }
         rs->Update();
     }
     void work() { rs->UpdateBatch(); }
 };
 
+// The raw sides' values, made before the clock starts: the record set has its values at hand too.
+struct RawData
+{
+    std::vector<RowData> before, after, added;
+    RawData()
+    {
+        for (int n = 1; n <= kRows; ++n) {
+            before.push_back(filled(n));
+            after.push_back(changed(n));
+        }
+        for (int i = 0; i < kRows; ++i)
+            added.push_back(::added(i));
+    }
+};
+
+// The texts of a row in UTF-16, the encoding of the program's database files: the C API's quickest
+// binding, with no conversion on the way in.
+struct RowText16
+{
+    std::u16string code, name, made, note;
+    explicit RowText16(const RowData &r)
+        : code(text(r.code).toStdU16String()), name(text(r.name).toStdU16String()),
+          made(text(r.made).toStdU16String()), note(text(r.note).toStdU16String())
+    {
+    }
+};
+
+struct RawText16
+{
+    std::vector<RowText16> before, after, added;
+    explicit RawText16(const RawData &data)
+    {
+        for (const RowData &r : data.before)
+            before.emplace_back(r);
+        for (const RowData &r : data.after)
+            after.emplace_back(r);
+        for (const RowData &r : data.added)
+            added.emplace_back(r);
+    }
+};
+
+// What a side left in the table, values and their stored types.
+QString digest(const ado::ConnectionPtr &conn)
+{
+    const auto rs = conn->Execute(
+        "SELECT count(*), sum(Qty), total(Price), total(Amount), min(Made), max(Made), sum(Done), sum(Grp), "
+        "sum(length(Code) + length(Name) + length(Note)), sum(unicode(Name) * ID), sum(unicode(Note) * ID), "
+        "group_concat(DISTINCT typeof(Code) || typeof(Name) || typeof(Qty) || typeof(Price) || typeof(Amount) "
+        "|| typeof(Made) || typeof(Done) || typeof(Note) || typeof(Grp)) FROM Bench");
+    QStringList parts;
+    for (int i = 0; i < rs->Fields().Count(); ++i)
+        parts << rs->Field(i).Value().toString();
+    return parts.join(QLatin1Char(' '));
+}
+
 void sqliteCase(const QString &path, int repetitions)
 {
-    static const char *fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                              "INSERT INTO Bench (Code, Qty, Price) SELECT 'C' || (i - 1), i, (i - 1) * 0.5 FROM n";
+    static const char *fill =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO Bench (Code, Name, Qty, Price, Amount, Made, Done, Note, Grp) "
+        "SELECT 'C' || (i - 1), 'Name ' || i, i, (i - 1) * 0.5, i * 1.25, "
+        "strftime('%Y-%m-%d %H:%M:%S', '2024-01-01', '+' || (i % 365) || ' days'), "
+        "CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END, 'Note ' || i, i % 10 FROM n";
     ado::CreateDatabaseFile(path);
     auto conn = ado::Connection::create();
     conn->Open(path);
     Ours ours{conn, fill, nullptr};
+    const RawData values;
+    const RawText16 data(values);
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
+    const auto bindText = [](sqlite3_stmt *s, int at, const std::u16string &v) {
+        sqlite3_bind_text16(s, at, v.data(), int(v.size() * 2), SQLITE_STATIC);
+    };
     auto raw = [&] {
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt *upd = nullptr, *ins = nullptr;
-        sqlite3_prepare_v2(db, "UPDATE Bench SET Qty = ?1 WHERE ID = ?2 AND Qty = ?3", -1, &upd, nullptr);
+        sqlite3_prepare_v2(db,
+                           "UPDATE Bench SET Name = ?1, Qty = ?2, Amount = ?3, Made = ?4, Done = ?5 WHERE ID = ?6 "
+                           "AND Name = ?7 AND Qty = ?8 AND Amount = ?9 AND Made = ?10 AND Done = ?11",
+                           -1, &upd, nullptr);
         for (int id = 1; id <= kRows; ++id) {
-            sqlite3_bind_int(upd, 1, id + 1);
-            sqlite3_bind_int(upd, 2, id);
-            sqlite3_bind_int(upd, 3, id);
+            const RowData &a = values.after[id - 1], &b = values.before[id - 1];
+            const RowText16 &at = data.after[id - 1], &bt = data.before[id - 1];
+            bindText(upd, 1, at.name);
+            sqlite3_bind_int(upd, 2, a.qty);
+            sqlite3_bind_double(upd, 3, a.amount);
+            bindText(upd, 4, at.made);
+            sqlite3_bind_int(upd, 5, a.done ? -1 : 0);
+            sqlite3_bind_int(upd, 6, id);
+            bindText(upd, 7, bt.name);
+            sqlite3_bind_int(upd, 8, b.qty);
+            sqlite3_bind_double(upd, 9, b.amount);
+            bindText(upd, 10, bt.made);
+            sqlite3_bind_int(upd, 11, b.done ? -1 : 0);
             if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_changes(db) != 1)
                 std::abort();
             sqlite3_reset(upd);
         }
-        sqlite3_prepare_v2(db, "INSERT INTO Bench (Code, Qty, Price) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Bench (Code, Name, Qty, Price, Amount, Made, Done, Note, Grp) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                           -1, &ins, nullptr);
         qint64 keys = 0;
         for (int i = 0; i < kRows; ++i) {
-            const QByteArray text = code(kRows + i).toUtf8();
-            sqlite3_bind_text(ins, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 2, i);
-            sqlite3_bind_double(ins, 3, i * 0.5);
-            sqlite3_step(ins);
+            const RowData &r = values.added[i];
+            const RowText16 &t = data.added[i];
+            bindText(ins, 1, t.code);
+            bindText(ins, 2, t.name);
+            sqlite3_bind_int(ins, 3, r.qty);
+            sqlite3_bind_double(ins, 4, r.price);
+            sqlite3_bind_double(ins, 5, r.amount);
+            bindText(ins, 6, t.made);
+            sqlite3_bind_int(ins, 7, r.done ? -1 : 0);
+            bindText(ins, 8, t.note);
+            sqlite3_bind_int(ins, 9, r.grp);
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                std::abort();
             keys += sqlite3_last_insert_rowid(db);
             sqlite3_reset(ins);
         }
         sqlite3_finalize(upd);
         sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (keys == 0)
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK || keys == 0)
             std::abort();
     };
-    bench::runPaired("SQLite: save 10,000 new + 10,000 changed rows", {[&] { ours.prepare(); }, [&] { ours.work(); }},
-                     {[&] { resetTable(conn, fill); }, raw}, repetitions);
+    // Both sides do the same work: they leave the same table behind.
+    ours.prepare();
+    ours.work();
+    const QString afterOurs = digest(conn);
+    resetTable(conn, fill);
+    raw();
+    if (digest(conn) != afterOurs) {
+        std::fprintf(stderr, "The sides differ:\n%s\n%s\n", qPrintable(afterOurs), qPrintable(digest(conn)));
+        std::abort();
+    }
+    bench::runPaired("SQLite: save 10,000 new + 10,000 changed rows of 10 columns",
+                     {[&] { ours.prepare(); }, [&] { ours.work(); }}, {[&] { resetTable(conn, fill); }, raw},
+                     repetitions);
     sqlite3_close(db);
     conn->Close();
 }
@@ -124,8 +308,11 @@ void pgCheck(PGresult *result)
 
 void postgresCase(int repetitions)
 {
-    static const char *fill = "INSERT INTO Bench (Code, Qty, Price) SELECT 'C' || (i - 1), i, (i - 1) * 0.5 "
-                              "FROM generate_series(1, 10000) AS i";
+    static const char *fill =
+        "INSERT INTO Bench (Code, Name, Qty, Price, Amount, Made, Done, Note, Grp) "
+        "SELECT 'C' || (i - 1), 'Name ' || i, i, (i - 1) * 0.5, i * 1.25, "
+        "make_date(2024, 1, 1) + (i % 365), CASE WHEN i % 2 = 0 THEN -1 ELSE 0 END, "
+        "'Note ' || i, i % 10 FROM generate_series(1, 10000) AS i";
     bench::PgScratchDatabase scratch;
     if (!scratch.isValid()) {
         std::printf("PostgreSQL: skipped (%s)\n", qPrintable(scratch.whyNot()));
@@ -134,36 +321,50 @@ void postgresCase(int repetitions)
     auto conn = ado::Connection::create();
     conn->Open(scratch.connectionText());
     Ours ours{conn, fill, nullptr};
+    const RawData data;
     PGconn *c = PQconnectdb(scratch.connectionText().toUtf8().constData());
     int round = 0;
+    const auto number = [](double v) { return QByteArray::number(v, 'g', 17); };
     auto raw = [&] {
         // Statement names per round: each round's table is new.
         const QByteArray upd = "upd" + QByteArray::number(round), ins = "ins" + QByteArray::number(round);
         ++round;
         pgCheck(PQexec(c, "BEGIN"));
-        pgCheck(PQprepare(c, upd.constData(), "UPDATE bench SET qty = $1 WHERE id = $2 AND qty = $3", 3, nullptr));
+        pgCheck(PQprepare(c, upd.constData(),
+                          "UPDATE bench SET name = $1, qty = $2, amount = $3, made = $4, done = $5 WHERE id = $6 "
+                          "AND name = $7 AND qty = $8 AND amount = $9 AND made = $10 AND done = $11",
+                          11, nullptr));
         for (int id = 1; id <= kRows; ++id) {
-            const QByteArray a = QByteArray::number(id + 1), b = QByteArray::number(id), d = QByteArray::number(id);
-            const char *values[] = {a.constData(), b.constData(), d.constData()};
-            PGresult *r = PQexecPrepared(c, upd.constData(), 3, values, nullptr, nullptr, 0);
+            const RowData &a = data.after[id - 1], &b = data.before[id - 1];
+            const QByteArray v[] = {QByteArray::number(a.qty), number(a.amount), a.done ? "-1" : "0",
+                                    QByteArray::number(id),    QByteArray::number(b.qty), number(b.amount),
+                                    b.done ? "-1" : "0"};
+            const char *values[] = {a.name.c_str(),  v[0].constData(), v[1].constData(), a.made.c_str(),
+                                    v[2].constData(), v[3].constData(), b.name.c_str(),  v[4].constData(),
+                                    v[5].constData(), b.made.c_str(),  v[6].constData()};
+            PGresult *r = PQexecPrepared(c, upd.constData(), 11, values, nullptr, nullptr, 0);
             if (std::atoi(PQcmdTuples(r)) != 1)
                 std::abort();
             PQclear(r);
         }
-        pgCheck(PQprepare(c, ins.constData(), "INSERT INTO bench (code, qty, price) VALUES ($1, $2, $3) RETURNING id",
-                          3, nullptr));
-        for (int i = 0; i < kRows; ++i) {
-            const QByteArray text = code(kRows + i).toUtf8(), qty = QByteArray::number(i),
-                             price = QByteArray::number(i * 0.5);
-            const char *values[] = {text.constData(), qty.constData(), price.constData()};
-            PGresult *r = PQexecPrepared(c, ins.constData(), 3, values, nullptr, nullptr, 0);
+        pgCheck(PQprepare(c, ins.constData(),
+                          "INSERT INTO bench (code, name, qty, price, amount, made, done, note, grp) "
+                          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                          9, nullptr));
+        for (const RowData &a : data.added) {
+            const QByteArray v[] = {QByteArray::number(a.qty), number(a.price), number(a.amount),
+                                    a.done ? "-1" : "0", QByteArray::number(a.grp)};
+            const char *values[] = {a.code.c_str(),   a.name.c_str(), v[0].constData(),
+                                    v[1].constData(), v[2].constData(), a.made.c_str(),
+                                    v[3].constData(), a.note.c_str(), v[4].constData()};
+            PGresult *r = PQexecPrepared(c, ins.constData(), 9, values, nullptr, nullptr, 0);
             if (PQntuples(r) != 1)
                 std::abort();
             PQclear(r);
         }
         pgCheck(PQexec(c, "COMMIT"));
     };
-    bench::runPaired("PostgreSQL: save 10,000 new + 10,000 changed rows",
+    bench::runPaired("PostgreSQL: save 10,000 new + 10,000 changed rows of 10 columns",
                      {[&] { ours.prepare(); }, [&] { ours.work(); }}, {[&] { resetTable(conn, fill); }, raw},
                      repetitions);
     PQfinish(c);

@@ -102,6 +102,13 @@ public:
     // stored form that reads as the same value is equal, such as a decimal read as a double. Text
     // is compared exactly, though its column ignores case: a change of case only is a change.
     virtual QString comparable(const ColumnInfo &column, const QString &expression) const = 0;
+    // The condition that `column` (`name`, quoted) of a row still holds the value read from it, bound
+    // as parameter `position`: the comparable forms null-safely equal, or a quicker condition that
+    // holds exactly when they are.
+    virtual QString stillHolds(const ColumnInfo &column, const QString &name, int position) const
+    {
+        return nullSafeEquals(comparable(column, name), comparable(column, placeholder(position)));
+    }
     virtual ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) = 0;
     // One statement the record-set layer runs row after row (a change of one row, or the query that
     // reads a new row back), in the engine's SQL, prepared once and kept, its result columns described

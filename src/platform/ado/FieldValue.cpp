@@ -3,6 +3,8 @@
 #include "core/VbValue.h"
 #include "platform/ado/AdoErrors.h"
 
+#include <QDateTime>
+
 #include <cmath>
 #include <limits>
 
@@ -126,8 +128,24 @@ bool sameValue(const QVariant &a, const QVariant &b)
     const bool nullB = !b.isValid() || b.isNull();
     if (nullA || nullB)
         return nullA == nullB;
-    if (a.typeId() == b.typeId())
-        return a == b;
+    if (a.typeId() == b.typeId()) {
+        // The kinds a record set holds, compared as they are (what == on the variants does, without
+        // the look-up).
+        switch (a.typeId()) {
+        case QMetaType::Int:
+            return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
+        case QMetaType::Double:
+            return *static_cast<const double *>(a.constData()) == *static_cast<const double *>(b.constData());
+        case QMetaType::Bool:
+            return *static_cast<const bool *>(a.constData()) == *static_cast<const bool *>(b.constData());
+        case QMetaType::QString:
+            return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        case QMetaType::QDateTime:
+            return *static_cast<const QDateTime *>(a.constData()) == *static_cast<const QDateTime *>(b.constData());
+        default:
+            return a == b;
+        }
+    }
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return a == b;

@@ -50,11 +50,10 @@ QString RecordWriter::where(const QList<int> &matched, int firstParam) const
     for (int i : matched) {
         const ColumnInfo &column = m_columns[i];
         const QString name = m_engine.quoteName(column.baseColumn);
-        const QString mark = m_engine.placeholder(param++);
         // A key is never Null, and a plain "=" lets the engine find the row by its index.
-        terms.append(column.keyColumn ? name + QLatin1String(" = ") + mark
-                                      : m_engine.nullSafeEquals(m_engine.comparable(column, name),
-                                                                m_engine.comparable(column, mark)));
+        terms.append(column.keyColumn ? name + QLatin1String(" = ") + m_engine.placeholder(param)
+                                      : m_engine.stillHolds(column, name, param));
+        ++param;
     }
     return terms.join(QLatin1String(" AND "));
 }
@@ -179,11 +178,15 @@ void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::d
         const BaseTable &table = m_tables.at(t);
         columns.clear();
         params.clear();
+        m_given.clear(); // each value of the row read once, kept for the comparison below
         for (int i : table.columns) {
-            if (!edits.isAssigned(row, i))
+            if (!edits.isAssigned(row, i)) {
+                m_given.append(QVariant());
                 continue;
+            }
+            m_given.append(values.at(i));
             columns.append(i);
-            params.append(storable(values.at(i)));
+            params.append(storable(m_given.last()));
         }
         const Statement &write = statement(Change::Insert, t, columns);
         RowValues returned = m_engine.runChange(write.sql, params, nullptr);
@@ -198,8 +201,12 @@ void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::d
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {
             const int i = table.columns.at(k);
+            const QVariant given = edits.isAssigned(row, i) ? m_given.at(k) : values.at(i);
+            // The set holds its columns' values: one the database gave back unchanged is one already.
+            if (writerSameRepresentation(back->at(k), given))
+                continue;
             QVariant value = toColumnValue(m_columns[i], back->at(k));
-            if (!writerSameRepresentation(value, values.at(i)))
+            if (!writerSameRepresentation(value, given))
                 stored.emplace_back(row, i, std::move(value));
         }
     }
@@ -212,16 +219,24 @@ void RecordWriter::update(RowView values, RowView original)
     for (int t = 0; t < m_tables.size(); ++t) {
         changed.clear();
         params.clear(); // the new values, then the originals
-        for (int i : m_tables.at(t).columns) {
-            if (sameValue(values.at(i), original.at(i)))
+        m_originals.clear();
+        const QList<int> &columns = m_tables.at(t).columns;
+        for (int i : columns) {
+            // Each value read once: a row of the set makes each value it gives.
+            QVariant value = values.at(i);
+            m_originals.append(original.at(i));
+            if (sameValue(value, m_originals.last()))
                 continue;
             changed.append(i);
-            params.append(storable(values.at(i)));
+            params.append(value.isNull() ? QVariant() : std::move(value));
         }
         if (changed.isEmpty())
             continue;
         const Statement &change = statement(Change::Update, t, changed);
-        appendOriginals(change.matched, original, params);
+        for (int i : change.matched) { // the key and the changed columns: all of this table's
+            QVariant &was = m_originals[columns.indexOf(i)];
+            params.append(was.isNull() ? QVariant() : std::move(was));
+        }
         changeRow(change.sql, params);
     }
 }

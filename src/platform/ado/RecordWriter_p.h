@@ -87,6 +87,8 @@ private:
     QList<int> m_changed;
     QVariantList m_params;
     RowValues m_echoed;
+    RowValues m_given;     // the values of the row being inserted, by its table's columns
+    RowValues m_originals; // the original values of the row being updated, by its table's columns
 };
 
 } // namespace ado::detail

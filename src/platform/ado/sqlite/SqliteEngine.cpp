@@ -511,6 +511,8 @@ private:
     {
         if (value.isNull())
             return QVariant();
+        if (keptAsGiven(column, value))
+            return value;
         if (vb::IsIntegerVariant(value))
             return storedInteger(column, value.toLongLong());
         if (vb::IsNumberVariant(value))
@@ -520,12 +522,45 @@ private:
             return storedInteger(column, value.toBool() ? -1 : 0);
         case QMetaType::QByteArray:
             return std::nullopt;
-        case QMetaType::QDateTime:
-            return storedText(column, vb::dateToStorageText(value.toDateTime()));
+        case QMetaType::QDateTime: {
+            // A date column reads back the date to the second, as parseStoredDate makes it from the
+            // text bind writes, without that text being written out and read again.
+            const QDateTime &date = *static_cast<const QDateTime *>(value.constData());
+            if (column.kind == ValueKind::Date && date.isValid() && date.date().year() >= 0
+                && date.date().year() <= 9999) {
+                const QTime time = date.time();
+                const QDateTime stored(date.date(), QTime(time.hour(), time.minute(), time.second()));
+                if (stored.isValid())
+                    return QVariant(stored);
+            }
+            return storedText(column, vb::dateToStorageText(date));
+        }
         case QMetaType::QDate:
             return storedText(column, vb::dateToStorageText(value.toDate().startOfDay()));
         default:
             return storedText(column, value.toString());
+        }
+    }
+
+    // The commonest values, which their own kind of column keeps and reads back as they are: what
+    // the conversions below would give for them, told without making it.
+    static bool keptAsGiven(const Column &column, const QVariant &value)
+    {
+        const bool numeric = column.affinity == Affinity::Integer || column.affinity == Affinity::Numeric
+                             || column.affinity == Affinity::Blob;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+            return column.kind == ValueKind::Integer && numeric;
+        case QMetaType::Bool:
+            return column.kind == ValueKind::Boolean && numeric;
+        case QMetaType::Double:
+            return column.kind == ValueKind::Double && column.affinity == Affinity::Real
+                   && !std::isnan(*static_cast<const double *>(value.constData()));
+        case QMetaType::QString:
+            return column.kind == ValueKind::Text && column.affinity == Affinity::Text
+                   && !static_cast<const QString *>(value.constData())->isNull();
+        default:
+            return false;
         }
     }
 
@@ -621,52 +656,102 @@ std::shared_ptr<Engine::InsertEcho> SqliteEngine::insertEcho(const QString &tabl
     return std::make_shared<SqliteInsertEcho>(m_db, std::move(echoed));
 }
 
+namespace {
+
+// A date as the program stores it, "yyyy-mm-dd hh:nn:ss", the text vb::dateToStorageText writes,
+// made with one look at the calendar rather than one per part.
+QString storageText(const QDateTime &value)
+{
+    int y = 0, m = 0, d = 0;
+    value.date().getDate(&y, &m, &d);
+    if (!value.isValid() || y < 0 || y > 9999)
+        return vb::dateToStorageText(value);
+    const QTime t = value.time();
+    char16_t text[19];
+    const auto put = [&text](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            text[i] = char16_t(u'0' + number % 10);
+    };
+    put(0, 4, y);
+    text[4] = u'-';
+    put(5, 2, m);
+    text[7] = u'-';
+    put(8, 2, d);
+    text[10] = u' ';
+    put(11, 2, t.hour());
+    text[13] = u':';
+    put(14, 2, t.minute());
+    text[16] = u':';
+    put(17, 2, t.second());
+    return QString(reinterpret_cast<const QChar *>(text), 19);
+}
+
+} // namespace
+
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 {
     int rc = SQLITE_OK;
     if (value.isNull()) {
         rc = sqlite3_bind_null(stmt, position);
-    } else if (value.typeId() == QMetaType::Int) { // the commonest, read without a conversion
-        rc = sqlite3_bind_int64(stmt, position, *static_cast<const int *>(value.constData()));
-    } else if (value.typeId() == QMetaType::Double) {
-        rc = sqlite3_bind_double(stmt, position, *static_cast<const double *>(value.constData()));
-    } else if (vb::IsIntegerVariant(value)) {
-        rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
-    } else if (vb::IsNumberVariant(value)) {
-        rc = sqlite3_bind_double(stmt, position, value.toDouble());
     } else {
+        // The kinds a record set holds are told by their type alone; other numbers after them.
         switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(stmt, position, value.toBool() ? -1 : 0); // the program's True
+        case QMetaType::Int:
+            rc = sqlite3_bind_int64(stmt, position, *static_cast<const int *>(value.constData()));
             break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(stmt, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(stmt, position, *static_cast<const double *>(value.constData()));
             break;
-        }
-        case QMetaType::QDateTime:
-            rc = bindText(stmt, position, vb::dateToStorageText(value.toDateTime()));
+        case QMetaType::Bool: // the program's True is -1
+            rc = sqlite3_bind_int64(stmt, position, *static_cast<const bool *>(value.constData()) ? -1 : 0);
             break;
-        case QMetaType::QDate:
-            rc = bindText(stmt, position, vb::dateToStorageText(value.toDate().startOfDay()));
-            break;
-        default: {
-            const QString text = value.toString();
+        case QMetaType::QString: {
+            // Kept by a share of the value's own text: no unit is copied.
+            const QString &text = keptText(QString(*static_cast<const QString *>(value.constData())));
             dialect().checkStorableText(text);
             rc = bindText(stmt, position, text);
             break;
         }
+        case QMetaType::QDateTime:
+            rc = bindText(stmt, position, keptText(storageText(*static_cast<const QDateTime *>(value.constData()))));
+            break;
+        case QMetaType::QDate:
+            rc = bindText(stmt, position, keptText(vb::dateToStorageText(value.toDate().startOfDay())));
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray &bytes = *static_cast<const QByteArray *>(value.constData());
+            rc = sqlite3_bind_blob64(stmt, position, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            if (vb::IsIntegerVariant(value)) {
+                rc = sqlite3_bind_int64(stmt, position, value.toLongLong());
+            } else if (vb::IsNumberVariant(value)) {
+                rc = sqlite3_bind_double(stmt, position, value.toDouble());
+            } else {
+                const QString &text = keptText(value.toString());
+                dialect().checkStorableText(text);
+                rc = bindText(stmt, position, text);
+            }
+            break;
         }
     }
     if (rc != SQLITE_OK)
         raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
 }
 
+const QString &SqliteEngine::keptText(QString &&text)
+{
+    m_keptTexts.push_back(std::move(text));
+    return m_keptTexts.back();
+}
+
 int SqliteEngine::bindText(sqlite3_stmt *stmt, int position, const QString &text)
 {
-    // Bound as UTF-16 (the encoding new databases are created with), so no unit is converted.
+    // Bound as UTF-16 (the encoding new databases are created with), so no unit is converted; and
+    // not copied: the text outlives every step of the statement with this binding (see keptText).
     return sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(text.utf16()),
-                               sqlite3_uint64(text.size()) * 2, SQLITE_TRANSIENT, SQLITE_UTF16);
+                               sqlite3_uint64(text.size()) * 2, SQLITE_STATIC, SQLITE_UTF16);
 }
 
 namespace {
@@ -760,10 +845,12 @@ SqliteEngine::CachedStatement *SqliteEngine::boundStatement(const QString &sql, 
 void SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params)
 {
     sqlite3_reset(stmt);
+    m_keptTexts.clear();
     // Every parameter is bound, the missing ones to Null: nothing of the last run stays.
     const int wanted = sqlite3_bind_parameter_count(stmt);
+    static const QVariant null;
     for (int i = 1; i <= wanted; ++i)
-        bind(stmt, i, i <= params.size() ? params.at(i - 1) : QVariant());
+        bind(stmt, i, i <= params.size() ? params.at(i - 1) : null); // the value itself, not a copy
 }
 
 ResultData SqliteEngine::execute(const QString &sql, const QVariantList &params, qint64 *affected)
@@ -829,6 +916,25 @@ QString SqliteEngine::comparable(const ColumnInfo &column, const QString &expres
         return QLatin1String("datetime(") + expression + QLatin1Char(')');
     default:
         return expression;
+    }
+}
+
+QString SqliteEngine::stillHolds(const ColumnInfo &column, const QString &name, int position) const
+{
+    switch (column.type) {
+    case adDate:
+    case adDBDate:
+    case adDBTimeStamp:
+    case adDBTime: {
+        // A date mostly holds the very text it was read from: that is looked at first, and only
+        // another form of it is worked out as a date. The parameter is numbered, as it is named twice;
+        // the unnumbered ones after it follow on from its number.
+        const QString mark = QLatin1Char('?') + QString::number(position);
+        return QLatin1Char('(') + name + QLatin1String(" IS ") + mark + QLatin1String(" OR ")
+               + nullSafeEquals(comparable(column, name), comparable(column, mark)) + QLatin1Char(')');
+    }
+    default:
+        return Engine::stillHolds(column, name, position);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <deque>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -28,6 +30,7 @@ public:
     const SqlDialect &dialect() const override { return SqlDialect::forEngine(EngineKind::Sqlite); }
     QString nullSafeEquals(const QString &left, const QString &right) const override;
     QString comparable(const ColumnInfo &column, const QString &expression) const override;
+    QString stillHolds(const ColumnInfo &column, const QString &name, int position) const override;
     ResultData runNative(const QString &sql, const QVariantList &params, qint64 *affected) override;
     RowValues runChange(const QString &sql, const QVariantList &params, qint64 *affected) override;
     QStringList insertReadingBack(const QString &insert, const QString &table, const QString &columns) override;
@@ -68,7 +71,10 @@ private:
     void clearStatements();
     void bind(sqlite3_stmt *stmt, int position, const QVariant &value);
     void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
+    // Binds text without a copy: `text` must live until the statement is bound again or finalized.
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
+    // A text made for a binding, kept until the next statement is bound.
+    const QString &keptText(QString &&text);
     QString primaryKeyColumn(const QString &table);
     QStringList constraintNames(const QString &table);
     // The rows of a statement whose first step gave `firstStep` (SQLITE_ROW or SQLITE_DONE).
@@ -86,6 +92,9 @@ private:
     // own data without hashing it. Forgotten whenever m_statements changes.
     CachedStatement *m_lastStatement = nullptr;
     QString m_lastStatementSql;
+    // Texts made for the bindings of the statement bound last (dates written out and the like): a
+    // statement reads its bound texts where they are, until it is bound again.
+    std::deque<QString> m_keptTexts;
 };
 
 } // namespace ado::detail
