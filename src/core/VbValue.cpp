@@ -878,22 +878,23 @@ QString dateToStorageText(const QDateTime &value)
 {
     if (!value.isValid())
         return QString();
-    const QDate d = value.date();
+    // One look at the calendar for the three parts: every date of a sheet or a record passes here.
+    int y = 0, m = 0, day = 0;
+    value.date().getDate(&y, &m, &day);
     const QTime t = value.time();
-    if (d.year() < 0 || d.year() > 9999)
-        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                                 t.minute(), t.second());
-    // "yyyy-mm-dd hh:nn:ss", written directly: every date of a sheet or a record passes here.
+    if (y < 0 || y > 9999)
+        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, day, t.hour(), t.minute(), t.second());
+    // "yyyy-mm-dd hh:nn:ss", written directly.
     char16_t text[19];
     const auto put = [&text](int at, int digits, int number) {
         for (int i = at + digits - 1; i >= at; --i, number /= 10)
             text[i] = char16_t(u'0' + number % 10);
     };
-    put(0, 4, d.year());
+    put(0, 4, y);
     text[4] = u'-';
-    put(5, 2, d.month());
+    put(5, 2, m);
     text[7] = u'-';
-    put(8, 2, d.day());
+    put(8, 2, day);
     text[10] = u' ';
     put(11, 2, t.hour());
     text[13] = u':';

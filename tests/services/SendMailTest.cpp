@@ -77,26 +77,41 @@ TEST(SendMailClient, LogsInWithTheOfferedMechanismOnlyWhenAskedAndReportsTheServ
     }
 }
 
-TEST(SendMailClient, AnAttachmentWithAChineseNameIsNamedInTheEncodedForm)
+// An attachment's name goes into its headers in the encoded form: Chinese characters, and quotes
+// and line breaks that would otherwise end the parameter or add a header.
+TEST(SendMailClient, AnAttachmentIsNamedInTheEncodedForm)
 {
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("库存.xlsx")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PK\x03\x04 not really a workbook");
-    file.close();
-    SmtpTestServer server;
-    SendMail mail;
-    mail.Asynchronous = false;
-    mail.Server = server.address();
-    mail.FromAddress = "office@example.com";
-    mail.Recipients = "a@x.cn";
-    mail.Attachment = file.fileName();
-    const MailSignals reported(mail);
-    mail.Send();
-    ASSERT_EQ(reported.successes, 1);
-    const QByteArray data = server.mails().value(0).data;
-    EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=UTF-8''%E5%BA%93%E5%AD%98.xlsx\r\n"));
-    EXPECT_TRUE(data.contains(QByteArray("PK\x03\x04 not really a workbook").toBase64()));
+    const struct
+    {
+        QString file;
+        QByteArray encoded;
+    } cases[] = {
+        {QStringLiteral("库存.xlsx"), "UTF-8''%E5%BA%93%E5%AD%98.xlsx"},
+        {QStringLiteral("a\"b\r\nX-Extra: 1.xlsx"), "UTF-8''a%22b%0D%0AX-Extra%3A%201.xlsx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoded.toStdString());
+        QTemporaryDir folder;
+        QFile file(folder.filePath(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK\x03\x04 not really a workbook");
+        file.close();
+        SmtpTestServer server;
+        SendMail mail;
+        mail.Asynchronous = false;
+        mail.Server = server.address();
+        mail.FromAddress = "office@example.com";
+        mail.Recipients = "a@x.cn";
+        mail.Attachment = file.fileName();
+        const MailSignals reported(mail);
+        mail.Send();
+        ASSERT_EQ(reported.successes, 1);
+        const QByteArray data = server.mails().value(0).data;
+        EXPECT_TRUE(data.contains("; name*=" + c.encoded + "\r\n"));
+        EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=" + c.encoded + "\r\n"));
+        EXPECT_TRUE(data.contains(QByteArray("PK\x03\x04 not really a workbook").toBase64()));
+        EXPECT_FALSE(data.contains("\nX-Extra"));
+    }
 }
 
 TEST(SendMailClient, ALineBreakInAnyHeaderSettingIsRefusedBeforeAnythingIsSent)
@@ -159,29 +174,6 @@ TEST(SendMailClient, ALineBreakInAnyHeaderSettingIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(headers.contains("\r\nReply-To: g@x.cn\r\n"));
 }
 
-TEST(SendMailClient, AnAttachmentNameWithQuotesAndLineBreaksStaysInsideItsParameter)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("a\"b\r\nX-Extra: 1.xlsx")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("PK");
-    file.close();
-    SmtpTestServer server;
-    SendMail mail;
-    mail.Asynchronous = false;
-    mail.Server = server.address();
-    mail.FromAddress = "office@example.com";
-    mail.Recipients = "a@x.cn";
-    mail.Attachment = file.fileName();
-    const MailSignals reported(mail);
-    mail.Send();
-    ASSERT_EQ(reported.successes, 1);
-    const QByteArray data = server.mails().value(0).data;
-    const QByteArray name = "UTF-8''a%22b%0D%0AX-Extra%3A%201.xlsx";
-    EXPECT_TRUE(data.contains("; name*=" + name + "\r\n"));
-    EXPECT_TRUE(data.contains("Content-Disposition: attachment; filename*=" + name + "\r\n"));
-    EXPECT_FALSE(data.contains("\nX-Extra"));
-}
 
 TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsMissing)
 {

@@ -656,38 +656,6 @@ std::shared_ptr<Engine::InsertEcho> SqliteEngine::insertEcho(const QString &tabl
     return std::make_shared<SqliteInsertEcho>(m_db, std::move(echoed));
 }
 
-namespace {
-
-// A date as the program stores it, "yyyy-mm-dd hh:nn:ss", the text vb::dateToStorageText writes,
-// made with one look at the calendar rather than one per part.
-QString storageText(const QDateTime &value)
-{
-    int y = 0, m = 0, d = 0;
-    value.date().getDate(&y, &m, &d);
-    if (!value.isValid() || y < 0 || y > 9999)
-        return vb::dateToStorageText(value);
-    const QTime t = value.time();
-    char16_t text[19];
-    const auto put = [&text](int at, int digits, int number) {
-        for (int i = at + digits - 1; i >= at; --i, number /= 10)
-            text[i] = char16_t(u'0' + number % 10);
-    };
-    put(0, 4, y);
-    text[4] = u'-';
-    put(5, 2, m);
-    text[7] = u'-';
-    put(8, 2, d);
-    text[10] = u' ';
-    put(11, 2, t.hour());
-    text[13] = u':';
-    put(14, 2, t.minute());
-    text[16] = u':';
-    put(17, 2, t.second());
-    return QString(reinterpret_cast<const QChar *>(text), 19);
-}
-
-} // namespace
-
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 {
     int rc = SQLITE_OK;
@@ -713,7 +681,7 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
             break;
         }
         case QMetaType::QDateTime:
-            rc = bindText(stmt, position, keptText(storageText(*static_cast<const QDateTime *>(value.constData()))));
+            rc = bindText(stmt, position, keptText(vb::dateToStorageText(*static_cast<const QDateTime *>(value.constData()))));
             break;
         case QMetaType::QDate:
             rc = bindText(stmt, position, keptText(vb::dateToStorageText(value.toDate().startOfDay())));
