@@ -13,6 +13,7 @@
 #include "shell/Main_bas.h"
 #include "shell/StartPagePictures.h"
 #include "shell/StartPageUpkeep.h"
+#include "shell/SecondClickGuard.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowFonts.h"
@@ -437,6 +438,7 @@ void Frm_Star::openFunction(int i)
         return;
 
     MainWindowPort *main = Main_bas::MainWindow();
+    SecondClickGuard::arm(button.Pic_Sub); // the rest of a double-click on it does nothing more
     if (main)
         main->actionFunRun(id, info, level < 2, funKey);
     ++m_actionSubCount;

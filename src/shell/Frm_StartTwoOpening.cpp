@@ -10,6 +10,7 @@
 #include "desktop/DrawGragh.h"
 #include "rights/CUser_cls.h"
 #include "shell/MainWindowPort.h"
+#include "shell/SecondClickGuard.h"
 #include "widgets/SysButtons.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ void Frm_StartTwo::Pic_Sub_MouseUp(qint16 index, qint16 button, qint16 shift, fl
     default:
         break;
     }
+    SecondClickGuard::arm(Pic_Sub[index]); // the rest of a double-click on it does nothing more
     if (main)
         main->actionFunRun(id, information, !(level >= 2), key);
     ++OpenedFunctionCount;

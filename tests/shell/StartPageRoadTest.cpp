@@ -7,6 +7,7 @@
 #include "platform/xtp/DockingPaneManager.h"
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
+#include "records/entry/Frm_EditRecord.h"
 
 #include <QCursor>
 
@@ -26,6 +27,41 @@ protected:
                 count += tabs->tabText(i) == kStartTab ? 1 : 0;
         }
         return count;
+    }
+
+    // A double-click as the window system delivers it when the first click opens a window: the
+    // second half (the press that is a double click, and its release) goes to what is under the
+    // pointer by then.
+    static void doubleClickOpening(QWidget *control)
+    {
+        QWidget *top = control->window();
+        const QPoint inTop = control->mapTo(top, control->rect().center());
+        ASSERT_TRUE(clickWidget(control));
+        QCoreApplication::processEvents();
+        QWidget *under = top->childAt(inTop);
+        ASSERT_TRUE(under);
+        auto *sheet = qobject_cast<spread::SheetView *>(under->parentWidget());
+        ASSERT_TRUE(sheet) << "the second click lands on " << under->metaObject()->className();
+        EXPECT_GT(sheet->cellAt(sheet->mapFrom(top, inTop)).row, 0) << "the second click lands on a row";
+        const QPoint local = under->mapFrom(top, inTop);
+        QPointer<QWidget> alive(under);
+        QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, local);
+        QCoreApplication::processEvents();
+    }
+
+    // 流程设计, the icon dragged with the mouse button held until its centre is at the canvas pixel,
+    // 保存设计.
+    static void moveIcon(Frm_StartTwo *desk, QLabel *icon, QPoint canvasPixel)
+    {
+        clickWidget(desk->QvBon_ViewChange[1]);
+        const QPoint grab = icon->rect().center();
+        QCursor::setPos(icon->mapToGlobal(grab));
+        sendMouse(icon, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        const QPoint target = desk->Pic_Main->mapToGlobal(canvasPixel);
+        QCursor::setPos(target);
+        sendMouse(icon, QEvent::MouseMove, icon->mapFromGlobal(target), Qt::NoButton, Qt::LeftButton);
+        sendMouse(icon, QEvent::MouseButtonRelease, icon->mapFromGlobal(target), Qt::LeftButton, Qt::NoButton);
+        clickWidget(desk->QvBon_ViewChange[0]);
     }
 
     // The captions the classic start page shows.
@@ -113,16 +149,7 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     EXPECT_NEAR(button.bottom(), frame.bottom() - 200, 15);
 
     // 流程设计: the button dragged to the middle of the canvas with the mouse button held; 保存设计.
-    clickWidget(desk->QvBon_ViewChange[1]);
-    QLabel *icon = desk->Pic_Sub[n];
-    const QPoint grab = icon->rect().center();
-    QCursor::setPos(icon->mapToGlobal(grab));
-    sendMouse(icon, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-    const QPoint target = desk->Pic_Main->mapToGlobal(QPoint(300, 200));
-    QCursor::setPos(target);
-    sendMouse(icon, QEvent::MouseMove, icon->mapFromGlobal(target), Qt::NoButton, Qt::LeftButton);
-    sendMouse(icon, QEvent::MouseButtonRelease, icon->mapFromGlobal(target), Qt::LeftButton, Qt::NoButton);
-    clickWidget(desk->QvBon_ViewChange[0]);
+    moveIcon(desk, desk->Pic_Sub[n], QPoint(300, 200));
     EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM TSysViewElseMenu")).toInt(), 1);
     const QVariantList stored{value(QStringLiteral("SELECT EMLeft FROM TSysViewElseMenu")),
                               value(QStringLiteral("SELECT EMTop FROM TSysViewElseMenu"))};
@@ -140,6 +167,46 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
     EXPECT_NEAR(button.left(), stored.at(0).toDouble(), 1);
     EXPECT_NEAR(button.top(), stored.at(1).toDouble(), 1);
+}
+
+// People double-click icons: the icon opens the ledger on the first click, and the second click,
+// which lands on the record window now under the pointer, opens nothing more there (it opened the
+// record editor for the row under the pointer). A double-click of its own on a row opens it.
+TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
+{
+    MDIMain *main = startWithSales(kLedger, 60);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    Frm_StartTwo *desk = flowDesk(main);
+    ASSERT_TRUE(desk);
+    QCoreApplication::processEvents();
+    QLabel *icon = nullptr;
+    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
+            icon = desk->Pic_Sub[n];
+    }
+    ASSERT_TRUE(icon);
+    // Near the canvas's top left, where the record window's rows will lie.
+    moveIcon(desk, icon, QPoint(150, 120));
+    doubleClickOpening(icon);
+    auto *grid = qobject_cast<Frm_Grid *>(main->Workspace->ActiveChild());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(main->Workspace->Count(), 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != main && window->isVisible())
+            ADD_FAILURE() << "a window opened beside the record window: " << window->metaObject()->className();
+    }
+
+    // A double-click of its own on a row opens the row.
+    bool opened = false;
+    answerModalWhenShown<Frm_EditRecord>([&](Frm_EditRecord *form) {
+        opened = true;
+        clickWidget(form->QvBut_close);
+    });
+    ASSERT_TRUE(doubleClickItem(grid->fpSpd_Grid, grid->fpSpd_Grid->model()->index(2, 1)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageRoadTest);

@@ -1,0 +1,67 @@
+#include "shell/SecondClickGuard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+SecondClickGuard::SecondClickGuard()
+    : QObject(qApp), m_expiry(new QTimer(this))
+{
+    m_expiry->setSingleShot(true);
+    connect(m_expiry, &QTimer::timeout, this, [this] {
+        if (!m_swallowing)
+            disarm();
+    });
+}
+
+void SecondClickGuard::arm(const QWidget *icon)
+{
+    if (!qApp || !icon)
+        return;
+    static QPointer<SecondClickGuard> guard;
+    if (!guard)
+        guard = new SecondClickGuard();
+    if (!guard->m_armed)
+        qApp->installEventFilter(guard);
+    guard->m_armed = true;
+    guard->m_swallowing = false;
+    guard->m_place = QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size());
+    guard->m_expiry->start(QApplication::doubleClickInterval());
+}
+
+void SecondClickGuard::disarm()
+{
+    m_expiry->stop();
+    if (m_armed)
+        qApp->removeEventFilter(this);
+    m_armed = false;
+    m_swallowing = false;
+}
+
+bool SecondClickGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!m_place.contains(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())) {
+            disarm(); // a click of its own elsewhere
+            return false;
+        }
+        m_swallowing = true;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_swallowing)
+            return false;
+        disarm(); // the double-click is over
+        return true;
+    case QEvent::KeyPress:
+        disarm();
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QTimer;
+class QWidget;
+
+// People double-click icons. A start-page icon opens its window on the first click, and the second
+// click of the double-click then lands on the window it opened, where a double-click means
+// something else (a record window opens the record editor). Armed when an icon opens its window, the
+// guard takes the rest of that double-click (a press or double click where the icon was, within the
+// double-click time, and its release) out of the event stream. Any key, a click elsewhere or the
+// end of the double-click time ends it.
+class SecondClickGuard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Arms the one guard of the program for the next double-click time, over the place the icon
+    // has on the screen now.
+    static void arm(const QWidget *icon);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    SecondClickGuard();
+    void disarm();
+
+    QTimer *m_expiry = nullptr;
+    QRect m_place; // the icon's place on the screen
+    bool m_armed = false;
+    bool m_swallowing = false; // the second press was taken: its release goes too
+};
