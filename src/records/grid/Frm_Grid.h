@@ -268,7 +268,9 @@ protected:
     void showGridPage(bool pageTurn);
     void markPageLabels(); // bold: the label of the page shown, once a page was picked
     void showPageLabels(qint32 total); // the page strip for the total around the page shown
-    void ArrangePageLabels();
+    // Lays the labels out in rows as wide as `width` (pixels), so that every page stays in reach;
+    // the number of rows.
+    int ArrangePageLabels(int width);
     void Lab_PageNumber_Click(int index);
     bool PutValueInActiveCell(const QVariant &value);
     void showGridCaption(); // the caption label after a grid read

@@ -326,22 +326,33 @@ void Frm_Grid::BuildPageLabels(qint32 pages)
     }
     for (int c = int(Lab_PageNumber.size()); c <= pages; ++c)
         Lab_PageNumber.append(makePageLabel(c));
-    ArrangePageLabels();
     PicPage->show();
     PicPage->raise();
-    Pic_right_Resize();
+    Pic_right_Resize(); // lays the labels out in the strip's width
 }
 
-void Frm_Grid::ArrangePageLabels()
+int Frm_Grid::ArrangePageLabels(int width)
 {
+    // Each label beside the one before; one that would reach past the strip's right edge starts
+    // the next row at the first label's place. The strip grows upwards by its rows (Pic_right_Resize).
+    const int gap = tw(88);
+    const int rowStep = tw(255);
+    const int top = Lab_PageNumber.at(0)->y();
+    int row = 0;
     for (int i = 1; i < Lab_PageNumber.size(); ++i) {
         QLabel *before = Lab_PageNumber.at(i - 1);
         QLabel *label = Lab_PageNumber.at(i);
         label->adjustSize();
         label->resize(std::max(label->width() + 4, tw(120)), before->height());
-        label->move(before->x() + before->width() + tw(88), before->y());
+        int x = before->x() + before->width() + gap;
+        if (i > 1 && x + label->width() > width) {
+            x = Lab_PageNumber.at(1)->x();
+            ++row;
+        }
+        label->move(x, top + row * rowStep);
         label->show();
     }
+    return row + 1;
 }
 
 void Frm_Grid::Lab_PageNumber_Click(int index)

@@ -138,11 +138,15 @@ void Frm_Grid::Pic_right_Resize()
 {
     const int width = twipsOf(Pic_right->width());
     int h = twipsOf(Pic_right->height()) - twipsOf(Pic_Bottom->height()) - 100;
+    // A page strip of several rows takes its further rows from the grid.
+    int stripRise = 0;
+    if (!PicPage->isHidden())
+        tolerant([&] { stripRise = (ArrangePageLabels(Pic_right->width()) - 1) * 255; });
     if (SubViewTabsShown) {
         h -= twipsOf(TabControl->height());
         tolerant([&] { TabControl->setGeometry(tw(10), tw(h + 550), tw(std::max(0, width - 30)), TabControl->height()); });
     }
-    tolerant([&] { QvCt1->setGeometry(0, 0, tw(width), tw(std::max(0, h))); });
+    tolerant([&] { QvCt1->setGeometry(0, 0, tw(width), tw(std::max(0, h - stripRise))); });
     tolerant([&] {
         // The filter frame, once made, stands above the grid.
         const int filter = FilterFields ? twipsOf(Fr1->height()) : 0;
@@ -171,8 +175,9 @@ void Frm_Grid::Pic_right_Resize()
     });
     tolerant([this] { ArrangeFilterInputs(); });
     if (!PicPage->isHidden()) {
-        tolerant([this] {
-            PicPage->setGeometry(0, tw(twipsOf(Pic_Bottom->y()) - 128), Pic_Bottom->width(), PicPage->height());
+        tolerant([&] {
+            PicPage->setGeometry(0, tw(twipsOf(Pic_Bottom->y()) - 128 - stripRise), Pic_Bottom->width(),
+                                 tw(255 + stripRise));
         });
     }
 }

@@ -324,6 +324,32 @@ TEST_P(PagingTest, TheFontIsPutOnAgainOnlyAfterTheCards)
     EXPECT_EQ(size(), 14);
 }
 
+// At many pages the strip takes as many rows as its labels need: every label stands inside the
+// strip and the window, none over another or over the grid, and the last page is a click away.
+TEST_P(PagingTest, EveryPageLabelStaysInReachAtManyPages)
+{
+    insertRows(2500);
+    Frm_Grid *window = openPaged(10);
+    ASSERT_EQ(window->Lab_PageNumber.size(), 251);
+    const QRect strip = window->PicPage->geometry();
+    const QRect grid(window->fpSpd_Grid->mapTo(window->Pic_right, QPoint(0, 0)), window->fpSpd_Grid->size());
+    // At most the grid's frame line under the strip, as under a strip of one row.
+    EXPECT_LE(grid.bottom() - strip.top(), 2) << "the strip covers the grid's last rows";
+    QRegion taken;
+    for (int i = 1; i < window->Lab_PageNumber.size(); ++i) {
+        QLabel *label = window->Lab_PageNumber.at(i);
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(label->isVisibleTo(window));
+        EXPECT_TRUE(window->PicPage->rect().contains(label->geometry())) << label->x() << "," << label->y();
+        EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window, QPoint(0, 0)), label->size())));
+        EXPECT_FALSE(taken.intersects(label->geometry()));
+        taken += label->geometry();
+    }
+    turnTo(window, 250);
+    EXPECT_EQ(window->CurrentPage(), 250);
+    EXPECT_EQ(shownNumbers(window), range(10, 1));
+}
+
 TEST_P(PagingTest, TheProgressBarStandsOverTheGrid)
 {
     Frm_Grid *window = newLedgerWindow();
