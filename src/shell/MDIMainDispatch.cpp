@@ -163,6 +163,17 @@ const WindowCommand kWindowCommands[] = {
     {25, "frm_FileManage", Show::Modeless, true, [](QObject *window, const QString &sfKey) { CallByName(window, "LetsfKey", {sfKey}); }},
 };
 
+// A window that its own code does not place opens over the main window at its first showing,
+// not where the window manager happens to put it (the screen's top left, over the menu bar).
+void placeOverMainWindow(QWidget *window)
+{
+    if (window->isVisible() || window->testAttribute(Qt::WA_Moved))
+        return;
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    centreOnOwner(window);
+}
+
 // Shows the window modally and returns when it has closed. A window that is open already (a
 // command from a modeless window while it runs) is only brought to the front.
 void showModal(QWidget *window)
@@ -172,11 +183,13 @@ void showModal(QWidget *window)
         window->activateWindow();
         return;
     }
+    placeOverMainWindow(window);
     execModal(window);
 }
 
 void showModeless(QWidget *window)
 {
+    placeOverMainWindow(window);
     window->show();
     window->raise();
     window->activateWindow();

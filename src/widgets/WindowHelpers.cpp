@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -110,11 +111,19 @@ void centreOnScreen(QWidget *window)
 void centreOnOwner(QWidget *window)
 {
     QWidget *owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    if (owner && owner->isVisible())
-        window->move(owner->frameGeometry().center()
-                     - QPoint(window->frameGeometry().width() / 2, window->frameGeometry().height() / 2));
-    else
+    if (!owner || !owner->isVisible()) {
         centreOnScreen(window);
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(owner->frameGeometry().center());
+    // Inside the owner's screen, its top left corner first when the window is larger.
+    if (const QScreen *screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
+        frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
+    }
+    window->move(frame.topLeft());
 }
 
 QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips)

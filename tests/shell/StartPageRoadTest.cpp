@@ -10,6 +10,7 @@
 #include "records/entry/Frm_EditRecord.h"
 
 #include <QCursor>
+#include <QScreen>
 
 namespace {
 
@@ -207,6 +208,42 @@ TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
     ASSERT_TRUE(doubleClickItem(grid->fpSpd_Grid, grid->fpSpd_Grid->model()->index(2, 1)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened);
+}
+
+// Windows opened from the menus stand over the main window, inside the screen, not at the screen's
+// top left over the menu bar.
+TEST_P(StartPageRoadTest, WindowsFromTheMenusOpenOverTheMainWindow)
+{
+    MDIMain *main = startProgram(true);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    const QRect screen = main->screen()->availableGeometry();
+    main->setGeometry(screen.adjusted(20, 10, -30, -20));
+    const struct
+    {
+        const char *menu;
+        const char *item;
+        const char *window;
+    } cases[] = {
+        {"用户管理", "用户管理", "Frm_UserManage"},
+        {"帮助", "使用说明", "Frm_HelpWord"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(chooseFromMenuBar(main, {QString::fromUtf8(c.menu), QString::fromUtf8(c.item)}));
+        QCoreApplication::processEvents();
+        QWidget *opened = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->inherits(c.window))
+                opened = window;
+        }
+        ASSERT_TRUE(opened);
+        const QRect place = opened->frameGeometry();
+        // Placed before it shows: the frames the window system adds may shift it a little.
+        EXPECT_LE((place.center() - main->frameGeometry().center()).manhattanLength(), 40)
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_TRUE(screen.contains(place));
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageRoadTest);
