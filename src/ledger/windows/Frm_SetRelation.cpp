@@ -17,10 +17,13 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 using spread::CellType;
 using spread::SheetModel;
@@ -187,6 +190,9 @@ void Frm_SetRelation::setupGrid()
         sheet.setText(col, 0, QString::fromUtf8(columns[col - 1].header));
         sheet.setColWidth(col, columns[col - 1].width);
     }
+    // The relation column holds its mark whole: at nine characters it showed cut in the grid's font.
+    const int markWidth = QFontMetrics(sheet.font(ColMark, 1)).horizontalAdvance(kRelationMark) + 12;
+    sheet.setColWidth(ColMark, std::max(sheet.colWidth(ColMark), SheetModel::colWidthFromPixels(markWidth)));
     const QColor border = vb::colorFromVb(kActiveBorder);
     sheet.setBackColor(SheetRange(ColAdd, -1), border);
     sheet.setBackColor(SheetRange(ColDelete, -1), border);

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QTest>
+#include <QFontMetrics>
 #include <QTreeWidget>
 
 #include <functional>
@@ -199,7 +200,7 @@ TEST_P(RelationWindowSqliteTest, OpensOnTheStoredRelationsWithTheEntryRowAfterTh
 {
     store({"USE1.KH>USE2.KH", "USE9.KH>USE2.KH", "USE1.ZZ>USE2.KH", "USE1.KH>USE9.DH", "USE1.MC>USE3.ZZ"});
     owner = std::make_unique<QWidget>();
-    owner->setGeometry(100, 80, 1000, 700);
+    owner->setGeometry(40, 30, 720, 520); // inside the screen: a window is kept on it
     owner->show();
     openWindow(owner.get());
 
@@ -225,7 +226,14 @@ TEST_P(RelationWindowSqliteTest, OpensOnTheStoredRelationsWithTheEntryRowAfterTh
     for (int col = 1; col <= 7; ++col) {
         SCOPED_TRACE(col);
         EXPECT_EQ(sheet().text(col, 0), columns[col - 1].header);
-        EXPECT_EQ(sheet().colWidth(col), columns[col - 1].width);
+        if (col == 4) {
+            // At least its nine characters, and wide enough for the mark it holds in the grid's font.
+            EXPECT_GE(sheet().colWidth(col), columns[col - 1].width);
+            EXPECT_GE(spread::SheetModel::pixelsFromColWidth(sheet().colWidth(col)),
+                      QFontMetrics(sheet().font(col, 1)).horizontalAdvance(kMark) + 4);
+        } else {
+            EXPECT_EQ(sheet().colWidth(col), columns[col - 1].width);
+        }
         EXPECT_EQ(sheet().backColor(col, 1), columns[col - 1].back);
     }
 
