@@ -409,7 +409,7 @@ void Frm_Star::highlightButton(int i)
     }
 }
 
-void Frm_Star::openFunction(int i)
+void Frm_Star::openFunction(int i, quint64 clickTime)
 {
     const FunctionButton &button = m_buttons[i];
     const qint32 id = button.Tag.toInt();
@@ -438,7 +438,7 @@ void Frm_Star::openFunction(int i)
         return;
 
     MainWindowPort *main = Main_bas::MainWindow();
-    SecondClickGuard::arm(button.Pic_Sub); // the rest of a double-click on it does nothing more
+    SecondClickGuard::arm(button.Pic_Sub, clickTime); // the rest of a double-click on it does nothing more
     if (main)
         main->actionFunRun(id, info, level < 2, funKey);
     ++m_actionSubCount;
@@ -550,7 +550,7 @@ bool Frm_Star::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton)
             showFunctionBar(element.index);
         else if (type == QEvent::MouseButtonRelease)
-            openFunction(element.index);
+            openFunction(element.index, mouse->timestamp());
     }
     return true;
 }

@@ -123,7 +123,8 @@ private:
     void AddFunctionButton();
     void LayoutFunctionButtons();
     void highlightButton(int i);
-    void openFunction(int i);
+    // Opens button i's function; `clickTime` is the opening click's time stamp.
+    void openFunction(int i, quint64 clickTime);
     // The function key "menu,function" of the button's key; false without a current menu.
     bool functionKey(const QString &key, QString &funKey) const;
     // A right release over a function button: its context bar, for the super user.

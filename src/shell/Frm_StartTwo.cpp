@@ -565,6 +565,7 @@ bool Frm_StartTwo::eventFilter(QObject *watched, QEvent *event)
             Pic_Sub_MouseDown(n, QvVbInput::button(pointer), pointer->globalPosition().toPoint());
         else if (type == QEvent::MouseButtonRelease) {
             m_releasePos = pointer->globalPosition().toPoint();
+            m_releaseTime = pointer->timestamp();
             Pic_Sub_MouseUp(n, QvVbInput::button(pointer), shift, float(at.x()), float(at.y()));
         }
         else if (type == QEvent::MouseMove)

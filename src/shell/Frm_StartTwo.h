@@ -166,6 +166,7 @@ public:
     bool m_pickedByPress = false;
     QPoint m_pressPos;
     QPoint m_releasePos;
+    quint64 m_releaseTime = 0;
 
     // --- the window's parts ---------------------------------------------------------------------
     QLabel *Img_top;

@@ -93,7 +93,7 @@ void Frm_StartTwo::Pic_Sub_MouseUp(qint16 index, qint16 button, qint16 shift, fl
     default:
         break;
     }
-    SecondClickGuard::arm(Pic_Sub[index]); // the rest of a double-click on it does nothing more
+    SecondClickGuard::arm(Pic_Sub[index], m_releaseTime); // the rest of a double-click on it does nothing more
     if (main)
         main->actionFunRun(id, information, !(level >= 2), key);
     ++OpenedFunctionCount;

@@ -16,7 +16,7 @@ SecondClickGuard::SecondClickGuard()
     });
 }
 
-void SecondClickGuard::arm(const QWidget *icon)
+void SecondClickGuard::arm(const QWidget *icon, quint64 clickTime)
 {
     if (!qApp || !icon)
         return;
@@ -28,6 +28,7 @@ void SecondClickGuard::arm(const QWidget *icon)
     guard->m_armed = true;
     guard->m_swallowing = false;
     guard->m_place = QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size());
+    guard->m_clickTime = clickTime;
     guard->m_expiry->start(QApplication::doubleClickInterval());
 }
 
@@ -47,10 +48,15 @@ bool SecondClickGuard::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (!m_place.contains(static_cast<QMouseEvent *>(event)->globalPosition().toPoint())) {
-            disarm(); // a click of its own elsewhere
+    {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool inTime = mouse->timestamp() >= m_clickTime
+                            && mouse->timestamp() - m_clickTime <= quint64(QApplication::doubleClickInterval());
+        if (!m_swallowing && (!inTime || !m_place.contains(mouse->globalPosition().toPoint()))) {
+            disarm(); // a click of its own
             return false;
         }
+    }
         m_swallowing = true;
         return true;
     case QEvent::MouseButtonRelease:

@@ -116,7 +116,7 @@ void centreOnOwner(QWidget *window)
         return;
     }
     QRect frame = window->frameGeometry();
-    frame.moveCenter(owner->frameGeometry().center());
+    frame.moveTopLeft(owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     // Inside the owner's screen, its top left corner first when the window is larger.
     if (const QScreen *screen = owner->screen()) {
         const QRect room = screen->availableGeometry();

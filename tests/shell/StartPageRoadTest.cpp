@@ -31,13 +31,22 @@ protected:
     }
 
     // A double-click as the window system delivers it when the first click opens a window: the
-    // second half (the press that is a double click, and its release) goes to what is under the
-    // pointer by then.
+    // second half (the press that is a double click, and its release), 150 ms after the first,
+    // goes to what is under the pointer by then.
     static void doubleClickOpening(QWidget *control)
     {
         QWidget *top = control->window();
         const QPoint inTop = control->mapTo(top, control->rect().center());
-        ASSERT_TRUE(clickWidget(control));
+        const quint64 start = 1000000;
+        const auto send = [](QWidget *to, QEvent::Type type, QPoint local, Qt::MouseButtons held, quint64 time) {
+            QMouseEvent event(type, QPointF(local), QPointF(to->mapToGlobal(local)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            event.setTimestamp(time);
+            QApplication::sendEvent(to, &event);
+        };
+        ASSERT_TRUE(whyUnreachable(control, control->rect().center()).isEmpty());
+        send(control, QEvent::MouseButtonPress, control->rect().center(), Qt::LeftButton, start);
+        send(control, QEvent::MouseButtonRelease, control->rect().center(), Qt::NoButton, start + 60);
         QCoreApplication::processEvents();
         QWidget *under = top->childAt(inTop);
         ASSERT_TRUE(under);
@@ -46,7 +55,11 @@ protected:
         EXPECT_GT(sheet->cellAt(sheet->mapFrom(top, inTop)).row, 0) << "the second click lands on a row";
         const QPoint local = under->mapFrom(top, inTop);
         QPointer<QWidget> alive(under);
-        QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, local);
+        send(under, QEvent::MouseButtonPress, local, Qt::LeftButton, start + 150);
+        if (alive)
+            send(under, QEvent::MouseButtonDblClick, local, Qt::LeftButton, start + 150);
+        if (alive)
+            send(under, QEvent::MouseButtonRelease, local, Qt::NoButton, start + 210);
         QCoreApplication::processEvents();
     }
 
