@@ -874,34 +874,45 @@ bool parseDate(const QString &text, QDateTime *out)
     return true;
 }
 
+bool writeStorageText(const QDateTime &value, char16_t *out)
+{
+    if (!value.isValid())
+        return false;
+    // One look at the calendar for the three parts: every date of a sheet or a record passes here.
+    int y = 0, m = 0, day = 0;
+    value.date().getDate(&y, &m, &day);
+    if (y < 0 || y > 9999)
+        return false;
+    const QTime t = value.time();
+    const auto put = [out](int at, int digits, int number) {
+        for (int i = at + digits - 1; i >= at; --i, number /= 10)
+            out[i] = char16_t(u'0' + number % 10);
+    };
+    put(0, 4, y);
+    out[4] = u'-';
+    put(5, 2, m);
+    out[7] = u'-';
+    put(8, 2, day);
+    out[10] = u' ';
+    put(11, 2, t.hour());
+    out[13] = u':';
+    put(14, 2, t.minute());
+    out[16] = u':';
+    put(17, 2, t.second());
+    return true;
+}
+
 QString dateToStorageText(const QDateTime &value)
 {
     if (!value.isValid())
         return QString();
-    // One look at the calendar for the three parts: every date of a sheet or a record passes here.
-    int y = 0, m = 0, day = 0;
-    value.date().getDate(&y, &m, &day);
-    const QTime t = value.time();
-    if (y < 0 || y > 9999)
-        return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", y, m, day, t.hour(), t.minute(), t.second());
-    // "yyyy-mm-dd hh:nn:ss", written directly.
     char16_t text[19];
-    const auto put = [&text](int at, int digits, int number) {
-        for (int i = at + digits - 1; i >= at; --i, number /= 10)
-            text[i] = char16_t(u'0' + number % 10);
-    };
-    put(0, 4, y);
-    text[4] = u'-';
-    put(5, 2, m);
-    text[7] = u'-';
-    put(8, 2, day);
-    text[10] = u' ';
-    put(11, 2, t.hour());
-    text[13] = u':';
-    put(14, 2, t.minute());
-    text[16] = u':';
-    put(17, 2, t.second());
-    return QString(reinterpret_cast<const QChar *>(text), 19);
+    if (writeStorageText(value, text))
+        return QString(reinterpret_cast<const QChar *>(text), 19);
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
 }
 
 QString LTrim(const QString &text)

@@ -56,6 +56,9 @@ bool IsDate(const QVariant &value);
 // date only when parseDate accepts it.
 QDateTime CDate(const QVariant &value);
 QString dateToStorageText(const QDateTime &value);
+// The same "yyyy-mm-dd hh:nn:ss" written into 19 characters at `out`; false, with nothing written,
+// for an invalid date or a year outside 0 to 9999 (whose text dateToStorageText makes otherwise).
+bool writeStorageText(const QDateTime &value, char16_t *out);
 
 // CStr: the text of a value (doubles with up to 15 significant digits, without a trailing ".0",
 // in exponent form from 1E+15 and below 1E-04; booleans "True"/"False"; dates in the storage form

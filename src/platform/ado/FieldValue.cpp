@@ -124,14 +124,15 @@ QVariant toColumnValue(const ColumnInfo &column, const QVariant &value)
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    const bool nullA = !a.isValid() || a.isNull();
-    const bool nullB = !b.isValid() || b.isNull();
+    const bool nullA = variantIsNull(a);
+    const bool nullB = variantIsNull(b);
     if (nullA || nullB)
         return nullA == nullB;
-    if (a.typeId() == b.typeId()) {
+    const int type = variantType(a);
+    if (type == variantType(b)) {
         // The kinds a record set holds, compared as they are (what == on the variants does, without
         // the look-up).
-        switch (a.typeId()) {
+        switch (type) {
         case QMetaType::Int:
             return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
         case QMetaType::Double:

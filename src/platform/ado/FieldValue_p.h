@@ -53,4 +53,35 @@ bool parseStoredDate(const Char *s, int n, QDateTime *out)
 // Whether two field values are the same value (Null equals only Null).
 bool sameValue(const QVariant &a, const QVariant &b);
 
+// The type of a value, as QVariant::typeId() gives it, told without a call into the library: a save
+// asks it of every value it writes.
+inline int variantType(const QVariant &value)
+{
+    return value.data_ptr().typeId();
+}
+
+// Whether a value is Null, as QVariant::isNull() tells it (empty, made Null, or a null pointer),
+// told without a call into the library for the kinds a record set holds.
+inline bool variantIsNull(const QVariant &value)
+{
+    const QVariant::Private &d = value.data_ptr();
+    if (d.is_null)
+        return true;
+    switch (d.typeId()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QByteArray:
+        return false;
+    default:
+        return value.isNull();
+    }
+}
+
 } // namespace ado::detail

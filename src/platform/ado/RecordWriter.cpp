@@ -27,7 +27,7 @@ RecordWriter::RecordWriter(Engine &engine, const QList<ColumnInfo> &columns) : m
 
 QVariant RecordWriter::storable(const QVariant &value)
 {
-    return value.isNull() ? QVariant() : value;
+    return variantIsNull(value) ? QVariant() : value;
 }
 
 // A row is found again by its key and the values it had when it was read of the columns in
@@ -145,11 +145,12 @@ namespace {
 // (a date's time zone, a zero's sign). False where that takes more than a look.
 bool writerSameRepresentation(const QVariant &a, const QVariant &b)
 {
-    if (a.metaType() != b.metaType())
+    const int type = variantType(a);
+    if (type != variantType(b) || (type >= QMetaType::User && a.metaType() != b.metaType()))
         return false;
-    if (!a.isValid())
+    if (type == QMetaType::UnknownType)
         return true;
-    switch (a.typeId()) {
+    switch (type) {
     case QMetaType::Int:
         return *static_cast<const int *>(a.constData()) == *static_cast<const int *>(b.constData());
     case QMetaType::LongLong:
@@ -162,6 +163,14 @@ bool writerSameRepresentation(const QVariant &a, const QVariant &b)
         const QString &x = *static_cast<const QString *>(a.constData());
         const QString &y = *static_cast<const QString *>(b.constData());
         return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::QDateTime: {
+        // Local or universal times only: the same moment is then the same date and time of day.
+        const QDateTime &x = *static_cast<const QDateTime *>(a.constData());
+        const QDateTime &y = *static_cast<const QDateTime *>(b.constData());
+        const Qt::TimeSpec spec = x.timeSpec();
+        return (spec == Qt::LocalTime || spec == Qt::UTC) && y.timeSpec() == spec && x.isValid() && y.isValid()
+               && x == y;
     }
     default:
         return false;
@@ -220,22 +229,35 @@ void RecordWriter::update(RowView values, RowView original)
         changed.clear();
         params.clear(); // the new values, then the originals
         m_originals.clear();
+        m_originalRead.clear();
         const QList<int> &columns = m_tables.at(t).columns;
         for (int i : columns) {
-            // Each value read once: a row of the set makes each value it gives.
+            // A value plainly the same in the row's cells is not made at all; others are read once
+            // (a row of the set makes each value it gives).
+            if (RowTable::sameCell(values, original, i)) {
+                m_originals.append(QVariant());
+                m_originalRead.push_back(false);
+                continue;
+            }
             QVariant value = values.at(i);
             m_originals.append(original.at(i));
+            m_originalRead.push_back(true);
             if (sameValue(value, m_originals.last()))
                 continue;
             changed.append(i);
-            params.append(value.isNull() ? QVariant() : std::move(value));
+            params.append(variantIsNull(value) ? QVariant() : std::move(value));
         }
         if (changed.isEmpty())
             continue;
         const Statement &change = statement(Change::Update, t, changed);
         for (int i : change.matched) { // the key and the changed columns: all of this table's
-            QVariant &was = m_originals[columns.indexOf(i)];
-            params.append(was.isNull() ? QVariant() : std::move(was));
+            const qsizetype k = columns.indexOf(i);
+            if (!m_originalRead[size_t(k)]) {
+                params.append(storable(original.at(i)));
+                continue;
+            }
+            QVariant &was = m_originals[k];
+            params.append(variantIsNull(was) ? QVariant() : std::move(was));
         }
         changeRow(change.sql, params);
     }

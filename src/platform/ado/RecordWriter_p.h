@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <deque>
+#include <vector>
 
 namespace ado::detail {
 
@@ -89,6 +90,7 @@ private:
     RowValues m_echoed;
     RowValues m_given;     // the values of the row being inserted, by its table's columns
     RowValues m_originals; // the original values of the row being updated, by its table's columns
+    std::vector<bool> m_originalRead; // whether m_originals holds the value (else it was not read)
 };
 
 } // namespace ado::detail

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
 #include <bit>
 #include <new>
 #include <vector>
@@ -92,6 +93,54 @@ public:
         endBlockAppend(block);
     }
     void endRow() { ++m_rows; }
+
+    // Whether column `column` of the rows `a` and `b`, each a row of some table, plainly holds the
+    // same value: the same number, text, boolean, date or Null, told from the cells without making a
+    // value of either. False where that takes more than a look (other kinds of value, rows of lists,
+    // a number that is not one): the caller then compares the values.
+    static bool sameCell(RowView a, RowView b, qsizetype column)
+    {
+        if (a.reader() != &RowTable::readCell || b.reader() != &RowTable::readCell)
+            return false;
+        const RowTable &ta = *static_cast<const RowTable *>(a.table());
+        const RowTable &tb = *static_cast<const RowTable *>(b.table());
+        if (column < 0 || column >= ta.m_width || column >= tb.m_width)
+            return false;
+        const Block &ba = ta.m_blocks[size_t(a.row() >> kBlockShift)];
+        const Block &bb = tb.m_blocks[size_t(b.row() >> kBlockShift)];
+        const size_t ia = size_t((a.row() & kRowMask) * ta.m_width + column);
+        const size_t ib = size_t((b.row() & kRowMask) * tb.m_width + column);
+        const quint8 tag = ba.tags[ia];
+        if (tag != bb.tags[ib])
+            return false;
+        switch (tag) {
+        case Null:
+            return true;
+        case Int32:
+        case Int64:
+        case Bool:
+            return ba.cells[ia] == bb.cells[ib];
+        case Double: {
+            const double x = std::bit_cast<double>(ba.cells[ia]);
+            return x == x && ba.cells[ia] == bb.cells[ib]; // NaN is never the same, as == has it
+        }
+        case Text: {
+            const quint64 x = ba.cells[ia], y = bb.cells[ib];
+            const size_t length = size_t(x & 0xffffffffu);
+            return length == size_t(y & 0xffffffffu)
+                   && std::equal(ba.text.data() + (x >> 32), ba.text.data() + (x >> 32) + length,
+                                 bb.text.data() + (y >> 32));
+        }
+        case DateTime: {
+            const QDateTime &x = ba.date(ia);
+            const QDateTime &y = bb.date(ib);
+            return x.timeSpec() == y.timeSpec() && (x.timeSpec() == Qt::LocalTime || x.timeSpec() == Qt::UTC)
+                   && x == y;
+        }
+        default:
+            return false;
+        }
+    }
 
     QList<RowValues> toList() const
     {

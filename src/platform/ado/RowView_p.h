@@ -48,6 +48,11 @@ public:
     // A copy of its own where a list is kept or handed on (an edit's snapshot, a row to write).
     operator RowValues() const { return toList(); }
 
+    // Where a row of a table is read from: its table, row and reader (null for a list).
+    const void *table() const { return m_list ? nullptr : m_table; }
+    qsizetype row() const { return m_row; }
+    Reader reader() const { return m_list ? nullptr : m_read; }
+
 private:
     const QVariant *m_list = nullptr;
     const void *m_table = nullptr;

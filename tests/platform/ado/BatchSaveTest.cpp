@@ -1,6 +1,7 @@
 #include "support/db/EngineTest.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 using namespace ado;
 
@@ -154,6 +155,38 @@ TEST_P(BatchSaveTest, ADateIsFoundInAnyFormUnlessChangedMeanwhile)
             EXPECT_EQ(scalar("SELECT Qty FROM Ledger WHERE Code = 'a1'").toInt(), 1);
             EXPECT_EQ(scalar("SELECT Qty FROM Ledger WHERE Code = 'd4'").toInt(), 4);
         }
+    }
+}
+
+// After the save a new row holds its dates as the database gives them back: to the second, and in
+// the form a read gives, whatever form it was given in.
+TEST_P(BatchSaveTest, NewRowsHoldTheirDatesAsStored)
+{
+    const QDateTime local(QDate(2024, 5, 6), QTime(10, 20, 30));
+    const QList<std::pair<const char *, QDateTime>> dates{
+        {"local", local},
+        {"milliseconds", local.addMSecs(456)},
+        {"universal", QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30), QTimeZone::utc())},
+    };
+    RecordsetPtr rs = open("SELECT * FROM Ledger ORDER BY ID");
+    for (const auto &[code, date] : dates) {
+        rs->AddNew();
+        rs->Field("Code").setValue(QString::fromLatin1(code));
+        rs->Field("Made").setValue(date);
+        rs->Update();
+    }
+    rs->UpdateBatch();
+    for (const auto &[code, date] : dates) {
+        SCOPED_TRACE(code);
+        moveToLedgerCode(rs, QString::fromLatin1(code));
+        const QDateTime held = rs->Field("Made").Value().toDateTime();
+        RecordsetPtr fresh = open(QStringLiteral("SELECT Made FROM Ledger WHERE Code = '%1'").arg(code), adLockReadOnly);
+        ASSERT_FALSE(fresh->Eof());
+        const QDateTime read = fresh->Field("Made").Value().toDateTime();
+        EXPECT_EQ(held, read);
+        EXPECT_EQ(held.timeSpec(), read.timeSpec());
+        EXPECT_EQ(held.time().msec(), 0);
+        EXPECT_EQ(held.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QStringLiteral("2024-05-06 10:20:30"));
     }
 }
 

@@ -98,6 +98,39 @@ TEST_P(ConcurrentSaveTest, AChangeOfOtherColumnsMeanwhileDoesNotStopAnUpdate)
     EXPECT_EQ(stored(), (QStringList{"a1:21", "b2:2", "c3:3"}));
 }
 
+// A set without the table's key finds a row by every value it read of it, those of the columns it
+// leaves unchanged included.
+TEST_P(ConcurrentSaveTest, ASetWithoutTheKeyFindsARowByAllItsValues)
+{
+    struct Case
+    {
+        const char *theirs; // what another workstation does to a1 meanwhile, or null
+        bool saved;
+    } cases[] = {
+        {nullptr, true},
+        {"UPDATE Stock SET Note = 'their note' WHERE Code = 'a1'", false},
+        {"UPDATE Stock SET Made = #2024-01-02# WHERE Code = 'a1'", false},
+        {"UPDATE Stock SET Done = False WHERE Code = 'a1'", false},
+        {"UPDATE Stock SET Pic = NULL WHERE Code = 'a1'", true}, // a column the set did not read
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.theirs ? c.theirs : "nothing");
+        fill();
+        RecordsetPtr rs = open("SELECT Code, Qty, Price, Note, Made, Done FROM Stock ORDER BY Code");
+        rs->Field("Qty").setValue(10);
+        rs->Update();
+        if (c.theirs)
+            other->Execute(QString::fromLatin1(c.theirs));
+        if (c.saved) {
+            rs->UpdateBatch();
+            EXPECT_EQ(stored(), (QStringList{"a1:10", "b2:2", "c3:3"}));
+        } else {
+            EXPECT_EQ(trappedErrorOf([&] { rs->UpdateBatch(); }).Number, kRowNotLocated);
+            EXPECT_EQ(stored(), (QStringList{"a1:1", "b2:2", "c3:3"}));
+        }
+    }
+}
+
 TEST_P(ConcurrentSaveTest, ABatchWithAColumnChangedMeanwhileWritesNothingAndKeepsItsChanges)
 {
     RecordsetPtr rs = stock(Save::Batch);

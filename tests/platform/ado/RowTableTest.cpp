@@ -113,4 +113,50 @@ TEST(RowTableTest, TextsGivenAsUnitsReadAsTheirStrings)
         expectRowTableSame(table.at(r, 0), QVariant(texts[r % texts.size()]), "text");
 }
 
+// A save skips the columns whose cells plainly hold the same value in the row and its original:
+// it may say so only where the values are the same, and says it for the plain kinds.
+TEST(RowTableTest, CellsAreTheSameOnlyWhenTheirValuesPlainlyAre)
+{
+    const QDateTime local(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        QVariant a, b;
+        bool same;
+    } cases[] = {
+        {QVariant(), QVariant(), true},
+        {QVariant(5), QVariant(5), true},
+        {QVariant(5), QVariant(6), false},
+        {QVariant(5), QVariant(qlonglong(5)), false}, // another kind: left to the values' comparison
+        {QVariant(), QVariant(0), false},
+        {QVariant(1.5), QVariant(1.5), true},
+        {QVariant(nan), QVariant(nan), false}, // never the same value, as == has it
+        {QVariant(0.0), QVariant(-0.0), false},
+        {QVariant(true), QVariant(true), true},
+        {QVariant(true), QVariant(false), false},
+        {QVariant(QStringLiteral("名称 12")), QVariant(QStringLiteral("名称 12")), true},
+        {QVariant(QStringLiteral("abc")), QVariant(QStringLiteral("ABC")), false}, // a change of case is a change
+        {QVariant(QStringLiteral("abc")), QVariant(QStringLiteral("abd")), false},
+        {QVariant(QStringLiteral("ab")), QVariant(QStringLiteral("abc")), false},
+        {QVariant(QString(300, QLatin1Char('m'))), QVariant(QString(300, QLatin1Char('n'))), false},
+        {QVariant(local), QVariant(local), true},
+        {QVariant(local), QVariant(local.addSecs(1)), false},
+        {QVariant(local), QVariant(local.addMSecs(1)), false},
+        {QVariant(local), QVariant(local.toUTC()), false}, // the same moment in another form
+    };
+    // The second of each pair far into another table, past its first block of rows.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.a.toString().left(10).toStdString() + " / " + c.b.toString().left(10).toStdString());
+        RowTable first, second;
+        first.append(RowValues{QVariant(1), c.a});
+        for (int r = 0; r < 70; ++r)
+            second.append(RowValues{QVariant(1), r == 69 ? c.b : QVariant(QStringLiteral("filler"))});
+        EXPECT_EQ(RowTable::sameCell(first[0], second[69], 1), c.same);
+        EXPECT_TRUE(RowTable::sameCell(first[0], second[69], 0));
+        // A row given as a list is always left to the values' comparison.
+        const RowValues listed{QVariant(1), c.a};
+        EXPECT_FALSE(RowTable::sameCell(first[0], ado::detail::RowView(listed), 1));
+    }
+}
+
 } // namespace

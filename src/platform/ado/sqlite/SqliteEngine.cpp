@@ -509,7 +509,7 @@ private:
     // The value as a column reads it back after SQLite applied its affinity to what `bind` gave it.
     static std::optional<QVariant> stored(const Column &column, const QVariant &value)
     {
-        if (value.isNull())
+        if (variantIsNull(value))
             return QVariant();
         if (keptAsGiven(column, value))
             return value;
@@ -517,7 +517,7 @@ private:
             return storedInteger(column, value.toLongLong());
         if (vb::IsNumberVariant(value))
             return storedFloat(column, value.toDouble());
-        switch (value.typeId()) {
+        switch (variantType(value)) {
         case QMetaType::Bool:
             return storedInteger(column, value.toBool() ? -1 : 0);
         case QMetaType::QByteArray:
@@ -529,6 +529,10 @@ private:
             if (column.kind == ValueKind::Date && date.isValid() && date.date().year() >= 0
                 && date.date().year() <= 9999) {
                 const QTime time = date.time();
+                // A local time to the second is that date already: the date itself, not a copy made
+                // again from its parts (which costs a look at the time zone).
+                if (time.msec() == 0 && date.timeSpec() == Qt::LocalTime)
+                    return value;
                 const QDateTime stored(date.date(), QTime(time.hour(), time.minute(), time.second()));
                 if (stored.isValid())
                     return QVariant(stored);
@@ -548,7 +552,7 @@ private:
     {
         const bool numeric = column.affinity == Affinity::Integer || column.affinity == Affinity::Numeric
                              || column.affinity == Affinity::Blob;
-        switch (value.typeId()) {
+        switch (variantType(value)) {
         case QMetaType::Int:
             return column.kind == ValueKind::Integer && numeric;
         case QMetaType::Bool:
@@ -659,11 +663,11 @@ std::shared_ptr<Engine::InsertEcho> SqliteEngine::insertEcho(const QString &tabl
 void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
 {
     int rc = SQLITE_OK;
-    if (value.isNull()) {
+    if (variantIsNull(value)) {
         rc = sqlite3_bind_null(stmt, position);
     } else {
         // The kinds a record set holds are told by their type alone; other numbers after them.
-        switch (value.typeId()) {
+        switch (variantType(value)) {
         case QMetaType::Int:
             rc = sqlite3_bind_int64(stmt, position, *static_cast<const int *>(value.constData()));
             break;
@@ -680,9 +684,15 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
             rc = bindText(stmt, position, text);
             break;
         }
-        case QMetaType::QDateTime:
-            rc = bindText(stmt, position, keptText(vb::dateToStorageText(*static_cast<const QDateTime *>(value.constData()))));
+        case QMetaType::QDateTime: {
+            const QDateTime &date = *static_cast<const QDateTime *>(value.constData());
+            if (const char16_t *text = keptDateText(date))
+                rc = sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(text), sizeof(KeptDate),
+                                         SQLITE_STATIC, SQLITE_UTF16);
+            else
+                rc = bindText(stmt, position, keptText(vb::dateToStorageText(date)));
             break;
+        }
         case QMetaType::QDate:
             rc = bindText(stmt, position, keptText(vb::dateToStorageText(value.toDate().startOfDay())));
             break;
@@ -706,6 +716,15 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
     }
     if (rc != SQLITE_OK)
         raise(rc, QString::fromUtf8(sqlite3_sql(stmt)));
+}
+
+const char16_t *SqliteEngine::keptDateText(const QDateTime &date)
+{
+    // The stored form "yyyy-mm-dd hh:nn:ss"; other dates take the general form.
+    KeptDate text;
+    if (!vb::writeStorageText(date, text.data()))
+        return nullptr;
+    return m_keptDates.emplace_back(text).data();
 }
 
 const QString &SqliteEngine::keptText(QString &&text)
@@ -814,6 +833,7 @@ void SqliteEngine::bindAll(sqlite3_stmt *stmt, const QVariantList &params)
 {
     sqlite3_reset(stmt);
     m_keptTexts.clear();
+    m_keptDates.clear();
     // Every parameter is bound, the missing ones to Null: nothing of the last run stays.
     const int wanted = sqlite3_bind_parameter_count(stmt);
     static const QVariant null;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <deque>
 
 struct sqlite3;
@@ -75,6 +76,10 @@ private:
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
     // A text made for a binding, kept until the next statement is bound.
     const QString &keptText(QString &&text);
+    // A date's stored text written into a kept buffer of sizeof(KeptDate) bytes, kept as keptText
+    // keeps a text; null for a date the general form writes (invalid, or a year beyond 0-9999).
+    using KeptDate = std::array<char16_t, 19>;
+    const char16_t *keptDateText(const QDateTime &date);
     QString primaryKeyColumn(const QString &table);
     QStringList constraintNames(const QString &table);
     // The rows of a statement whose first step gave `firstStep` (SQLITE_ROW or SQLITE_DONE).
@@ -95,6 +100,7 @@ private:
     // Texts made for the bindings of the statement bound last (dates written out and the like): a
     // statement reads its bound texts where they are, until it is bound again.
     std::deque<QString> m_keptTexts;
+    std::deque<KeptDate> m_keptDates;
 };
 
 } // namespace ado::detail
