@@ -463,6 +463,10 @@ void Frm_StartTwo::Form_Resize()
             clearCanvas();
         else {
             paintBackground();
+            // The background was painted anew over the menu's lines: they are drawn again (while
+            // designing, each line is a control of its own and stays).
+            if (!FirstActivate && DeskMode != 4)
+                RepaintFlowLines();
             // The page is often laid out before the workspace has its size: the buttons are placed
             // again in the frame as it is now. A design in progress keeps the places it was given.
             if (!FirstActivate && DeskMode != 4 && TwipsRect(Shape_Main).size() != frameBefore)

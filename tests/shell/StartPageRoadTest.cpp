@@ -7,6 +7,7 @@
 #include "platform/xtp/DockingPaneManager.h"
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
+#include "desktop/DrawGragh.h"
 #include "records/entry/Frm_EditRecord.h"
 
 #include <QCursor>
@@ -181,6 +182,48 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
     EXPECT_NEAR(button.left(), stored.at(0).toDouble(), 1);
     EXPECT_NEAR(button.top(), stored.at(1).toDouble(), 1);
+}
+
+// A flow line the designer drew and saved is still drawn when the person comes back to the start
+// page from the ledger its icon opened (the page laid out again had painted its background over it).
+TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
+{
+    MDIMain *main = startWithSales(kLedger, 3);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    Frm_StartTwo *desk = flowDesk(main);
+    ASSERT_TRUE(desk);
+    QCoreApplication::processEvents();
+    QLabel *icon = nullptr;
+    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
+            icon = desk->Pic_Sub[n];
+    }
+    ASSERT_TRUE(icon);
+    // 流程设计, a line dragged across the canvas, 保存设计.
+    clickWidget(desk->QvBon_ViewChange[1]);
+    const QPoint from(200, 250), to(420, 250);
+    sendMouse(desk->Pic_Main, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(desk->Pic_Main, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    sendMouse(desk->Pic_Main, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(desk->Pic_Main, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    clickWidget(desk->QvBon_ViewChange[0]);
+    const auto lineDrawn = [desk, from, to] {
+        const QImage &surface = desk->DrawGragh1[0]->surface();
+        const QPoint middle = desk->DrawGragh1[0]->mapFrom(desk->Pic_Main, (from + to) / 2);
+        return surface.pixelColor(middle) != surface.pixelColor(middle + QPoint(0, 30));
+    };
+    ASSERT_TRUE(lineDrawn()) << "the saved line is drawn";
+
+    clickWidget(icon);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->Workspace->Count(), 2);
+    QTabBar *tabs = main->Workspace->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(clickAt(tabs, tabs->tabRect(0).center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->Workspace->ActiveChild(), desk);
+    EXPECT_TRUE(lineDrawn());
 }
 
 // People double-click icons: the icon opens the ledger on the first click, and the second click,
