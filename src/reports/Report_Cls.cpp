@@ -177,7 +177,7 @@ bool Report_Cls::PrepareQuery(const QString &where, const QString &order)
         // The fields the signed-in user's data rights hide are not read: their boxes stay empty.
         const QString visible = DB_TableData::VisibleToUser(statement, m_sql->rMainTable, m_sql->RSQLRela);
         if (visible.isEmpty() && !statement.isEmpty())
-            throw TrappedError::runtime(5, QStringLiteral("No field of the report may be read"));
+            throw TrappedError::runtime(5, QStringLiteral("报表中的栏目您都无权查看。"));
         m_report->detail().setQuerySql(visible);
         return true;
     } catch (const TrappedError &e) {
