@@ -78,7 +78,7 @@ bool parseConnectionText(const QString &text, ConnectionOptions *options, QStrin
     char *message = nullptr;
     PQconninfoOption *parsed = PQconninfoParse(text.toUtf8().constData(), &message);
     if (!parsed) {
-        *error = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("out of memory");
+        *error = message ? QString::fromUtf8(message).trimmed() : QStringLiteral("内存不足");
         PQfreemem(message);
         return false;
     }
