@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
 
 namespace {
 
@@ -50,6 +51,20 @@ QImage withColorDepth(const QImage &picture, qint32 colorDepth)
     }
 }
 
+// A JPEG file has no transparency: the writer would store transparent pixels as black, so the
+// picture is laid on white first, as it shows on a white page.
+QImage onWhite(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(picture.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QPoint(0, 0), picture);
+    return flat;
+}
+
 constexpr qint32 kTiffCompressionLzw = 2; // the compression value that asks for LZW
 
 } // namespace
@@ -72,6 +87,7 @@ void BmpTOJpg_Cls::SavePic(const QImage &picture, const QString &path, const QSt
         QImage written = picture;
         if (format == "jpeg") {
             writer.setQuality(quality);
+            written = onWhite(picture);
         } else if (format == "tiff") {
             writer.setCompression(compression == kTiffCompressionLzw ? 1 : 0);
             written = withColorDepth(picture, colorDepth);

@@ -39,7 +39,7 @@ constexpr std::array<Art, Count> kArt = {{
     {0x3f8fa3, Symbol::Bars},         // 9
     {0xa33b3b, Symbol::Folder},       // 10
     {0x4a5866, Symbol::Grid},         // 11
-    {0x6b5a3a, Symbol::Cabinet},      // 12 document group
+    {0x6b5a3a, Symbol::Cabinet},      // 12 document group: drawn by drawDocumentGroup
     {0xd9a22b, Symbol::Folder},       // 13 document store
     {0x2f8a7c, Symbol::Magnifier},    // 14
     {0x56708a, Symbol::Cards},        // 15
@@ -171,6 +171,25 @@ QPixmap drawPicture(const Art &art)
     return pixmap;
 }
 
+// The document group's tab picture: a light filing cabinet in the colours of the menus' own folder
+// picture, so that its tab looks like its neighbours (a dark tile reads as the selected tab).
+QPixmap drawDocumentGroup()
+{
+    QPixmap pixmap(kSide, kSide);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(150, 105, 20), 1));
+    p.setBrush(QColor(252, 214, 110));
+    p.drawRoundedRect(QRectF(6.5, 3.5, 19, 26), 2, 2);
+    p.setPen(QPen(QColor(120, 80, 10), 1.5));
+    p.drawLine(QPointF(7, 16.5), QPointF(25, 16.5));
+    p.setPen(QPen(QColor(120, 80, 10), 2, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {10.0, 23.0})
+        p.drawLine(QPointF(13, y), QPointF(19, y));
+    return pixmap;
+}
+
 // A rounded panel shaded from `top` to `bottom` with a border, filling a picture of the size.
 QPixmap drawPanel(const QSize &size, const QColor &top, const QColor &bottom, const QColor &border)
 {
@@ -198,6 +217,7 @@ const QPixmap &picture(int number)
         std::array<QPixmap, Count> drawn;
         for (int i = 0; i < Count; ++i)
             drawn[std::size_t(i)] = drawPicture(kArt[std::size_t(i)]);
+        drawn[12 - 1] = drawDocumentGroup();
         return drawn;
     }();
     static const QPixmap none;

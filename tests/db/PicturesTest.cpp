@@ -127,6 +127,27 @@ TEST_P(PicturesTest, SavePicWritesTheFormatsThatHaveAWriter)
     EXPECT_NE(encoded(picture, "JPEG", 80), encoded(picture, "JPEG", 10));
 }
 
+// A JPEG file keeps no transparency: what was transparent is stored white, not black (a start-page
+// menu's folder picture came back on a black square after its menu was saved).
+TEST_P(PicturesTest, TransparentPartsOfAJpegAreWhite)
+{
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 8; y < 24; ++y) {
+        for (int x = 8; x < 24; ++x)
+            picture.setPixelColor(x, y, QColor(200, 30, 30));
+    }
+    const QString path = dir.filePath(QStringLiteral("menu.jpg"));
+    BmpTOJpg_Cls().SavePic(picture, path, QStringLiteral(".jpg"), 80, 0, 0);
+    const QImage read(path);
+    ASSERT_EQ(read.size(), picture.size());
+    for (const QPoint corner : {QPoint(1, 1), QPoint(30, 1), QPoint(1, 30), QPoint(30, 30)})
+        EXPECT_GT(read.pixelColor(corner).lightness(), 240) << corner.x() << "," << corner.y();
+    const QColor middle = read.pixelColor(16, 16);
+    EXPECT_NEAR(middle.red(), 200, 12);
+    EXPECT_NEAR(middle.green(), 30, 12);
+}
+
 KORVANE_INSTANTIATE_ON_SQLITE(PicturesTest);
 
 } // namespace

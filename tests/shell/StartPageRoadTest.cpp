@@ -8,6 +8,8 @@
 #include "shell/Frm_Star.h"
 #include "shell/Frm_StartTwo.h"
 #include "desktop/DrawGragh.h"
+#include "desktop/Frm_Menu.h"
+#include "controls/QvButton.h"
 #include "records/entry/Frm_EditRecord.h"
 
 #include <QCursor>
@@ -300,6 +302,65 @@ TEST_P(StartPageRoadTest, WindowsFromTheMenusOpenOverTheMainWindow)
             << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
         EXPECT_TRUE(screen.contains(place));
     }
+}
+
+// 系统 ▸ 功能布局, the first menu chosen in the tree and 保存, the editor closed with Esc: the start
+// page shows the first menu's functions at once, and every tab of the classic page looks alike
+// (the saved menu picture came back on a black square, and the document group's tab was a dark
+// tile: both read as the selected tab).
+TEST_P(StartPageRoadTest, SavingTheLayoutKeepsTheStartPagesAsStored)
+{
+    MDIMain *main = startWithSales(kLedger, 3);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    const QString firstMenu = QStringLiteral("台帐信息");
+    ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), kStartTab, QStringLiteral("经典界面")}));
+    QCoreApplication::processEvents();
+
+    bool saved = false;
+    answerModalWhenShown<Frm_Menu>([&](Frm_Menu *editor) {
+        const QList<QTreeWidgetItem *> found = editor->TrV->findItems(firstMenu, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.isEmpty() || !clickItem(editor->TrV, editor->TrV->indexFromItem(found.first()))) {
+            pressKey(editor, Qt::Key_Escape);
+            return;
+        }
+        for (QvButton *button : editor->QvBut_Option) {
+            if (button->isVisible() && button->Caption() == QStringLiteral("保存"))
+                saved = clickWidget(button);
+        }
+        pressKey(editor, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), QStringLiteral("功能布局")}));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM TSysViewMenu WHERE MPic IS NOT NULL AND MName = '台帐信息'")).toInt(), 1);
+
+    EXPECT_TRUE(classicCaptions(main).contains(kLedger)) << classicCaptions(main).join('|').toStdString();
+    auto *page = qobject_cast<Frm_Star *>(main->StartWindow(QStringLiteral("Frm_Star")));
+    ASSERT_TRUE(page);
+    QStringList tabs;
+    for (int k = 1; k < page->tabCount(); ++k) {
+        const Frm_Star::MenuTab &tab = page->tab(k);
+        if (!tab.Pic_Main->isVisible())
+            continue;
+        tabs << tab.Lab_Main->text();
+        SCOPED_TRACE(tab.Lab_Main->text().toStdString());
+        const QImage shown = tab.Img_main->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                dark += shown.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+        }
+        EXPECT_LT(dark, shown.width() * shown.height() / 4) << "dark pixels of the tab's picture";
+    }
+    const QStringList expected = GetParam() == Engine::Sqlite
+                                     ? QStringList{firstMenu, QStringLiteral("查询信息"), QStringLiteral("统计信息"), QStringLiteral("文档管理")}
+                                     : QStringList{firstMenu, QStringLiteral("查询信息"), QStringLiteral("统计信息")};
+    EXPECT_EQ(tabs, expected);
+
+    ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), kStartTab, QStringLiteral("专业界面")}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(icons(main).contains(kLedger)) << icons(main).join('|').toStdString();
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageRoadTest);
