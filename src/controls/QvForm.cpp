@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegion>
 
@@ -70,6 +71,17 @@ QvForm::QvForm(QWidget *parent) : QWidget(parent), m_caption(std::make_unique<cN
 }
 
 QvForm::~QvForm() = default;
+
+QWidget *QvForm::parentForm() const
+{
+    // A workspace child is no window of its own, yet it is the form that holds the control; the
+    // workspace's window around it is another one.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->isWindow() || qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+            return w;
+    }
+    return nullptr;
+}
 
 void QvForm::resizeEvent(QResizeEvent *event)
 {

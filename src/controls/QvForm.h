@@ -62,8 +62,9 @@ public:
     cNeoCaption *captionPainter() const { return m_caption.get(); }
     QImage Pc() const { return m_pc; }
     QImage Pb() const { return m_pb; }
-    // The window the control works on.
-    QWidget *parentForm() const { return window() != this ? window() : nullptr; }
+    // The window the control works on: the form it was dropped on, which is its top-level window
+    // or, for a child window of a workspace, the form that child shows.
+    QWidget *parentForm() const;
 
 Q_SIGNALS:
     void PropertyChanged(const QString &key);

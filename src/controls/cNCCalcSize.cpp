@@ -49,9 +49,28 @@ Qt::Edges ncEdgesOf(qint32 code)
     }
 }
 
+// A window of fixed size, or one that asks for a fixed border, has no sizing frame.
+bool ncIsFixed(const QWidget *w)
+{
+    return w->minimumSize() == w->maximumSize() || w->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+// A child of the workspace is sizable when neither its frame nor the form in it is fixed.
 bool ncIsResizable(const QWidget *w)
 {
-    return w->minimumSize() != w->maximumSize();
+    if (ncIsFixed(w))
+        return false;
+    const auto *sub = qobject_cast<const QMdiSubWindow *>(w);
+    return !(sub && sub->widget() && ncIsFixed(sub->widget()));
+}
+
+// The smallest size a widget's own wishes allow: its minimum size where one is set, else its
+// layout's minimum.
+QSize ncLeastSizeOf(const QWidget *w)
+{
+    const QSize set = w->minimumSize(), hint = w->minimumSizeHint();
+    return QSize(set.width() > 0 ? set.width() : qMax(0, hint.width()),
+                 set.height() > 0 ? set.height() : qMax(0, hint.height()));
 }
 
 } // namespace
@@ -170,6 +189,7 @@ void cNCCalcSize::Detach()
     disconnect(m_appStateConnection);
     disconnect(m_destroyedConnection);
     m_dragging = false;
+    m_sizing = {};
     if (m_window) {
         QWidget *window = m_window;
         hookAll(false);
@@ -377,6 +397,71 @@ void cNCCalcSize::dragWindow(QPoint globalPos, Qt::MouseButtons buttons)
     m_dragStartPos = m_window->pos();
 }
 
+// Sizes the window from the edges pressed until the left button is released, as the window
+// system's own sizing does for a top-level window: the opposite edges stay put.
+void cNCCalcSize::sizeWindow(Qt::Edges edges, QPoint globalPos, Qt::MouseButtons buttons)
+{
+    m_sizing = {};
+    if (!m_window || !edges || !buttons.testFlag(Qt::LeftButton) || m_window->isMaximized()
+        || m_window->isMinimized() || !ncIsResizable(m_window))
+        return;
+    m_sizing = edges;
+    m_sizeStartGlobal = globalPos;
+    m_sizeStartGeometry = m_window->geometry();
+}
+
+QSize cNCCalcSize::minimumTrackSize() const
+{
+    if (!m_window)
+        return {};
+    const QSize frame(m_applied.left() + m_applied.right(), m_applied.top() + m_applied.bottom());
+    // Never smaller than the frame with room in the caption for the system box and three buttons.
+    QSize least = frame + QSize(4 * captionMetric(m_window), 0);
+    // A child of the workspace: the form in it decides (the sub-window's own hint is for the
+    // frame that ours replaces).
+    if (const auto *sub = qobject_cast<const QMdiSubWindow *>(m_window.data())) {
+        least = least.expandedTo(sub->minimumSize());
+        if (sub->widget())
+            least = least.expandedTo(ncLeastSizeOf(sub->widget()) + frame);
+        return least;
+    }
+    return least.expandedTo(ncLeastSizeOf(m_window));
+}
+
+QSize cNCCalcSize::maximumTrackSize() const
+{
+    if (!m_window)
+        return {};
+    QSize most = m_window->maximumSize();
+    if (const auto *sub = qobject_cast<const QMdiSubWindow *>(m_window.data()); sub && sub->widget()) {
+        const QSize inner = sub->widget()->maximumSize();
+        const QSize frame(m_applied.left() + m_applied.right(), m_applied.top() + m_applied.bottom());
+        if (inner.width() < QWIDGETSIZE_MAX)
+            most.setWidth(qMin(most.width(), inner.width() + frame.width()));
+        if (inner.height() < QWIDGETSIZE_MAX)
+            most.setHeight(qMin(most.height(), inner.height() + frame.height()));
+    }
+    return most;
+}
+
+void cNCCalcSize::sizeTo(QPoint globalPos)
+{
+    const QPoint d = globalPos - m_sizeStartGlobal;
+    const QSize least = minimumTrackSize();
+    const QSize most = maximumTrackSize().expandedTo(least);
+    QRect g = m_sizeStartGeometry;
+    if (m_sizing.testFlag(Qt::LeftEdge))
+        g.setLeft(g.right() + 1 - qBound(least.width(), g.width() - d.x(), most.width()));
+    else if (m_sizing.testFlag(Qt::RightEdge))
+        g.setWidth(qBound(least.width(), g.width() + d.x(), most.width()));
+    if (m_sizing.testFlag(Qt::TopEdge))
+        g.setTop(g.bottom() + 1 - qBound(least.height(), g.height() - d.y(), most.height()));
+    else if (m_sizing.testFlag(Qt::BottomEdge))
+        g.setHeight(qBound(least.height(), g.height() + d.y(), most.height()));
+    if (g != m_window->geometry())
+        m_window->setGeometry(g);
+}
+
 bool cNCCalcSize::inBand(QPoint p) const
 {
     if (!m_window || m_maxMdiChild)
@@ -448,7 +533,7 @@ bool cNCCalcSize::mousePress(QMouseEvent *event)
     const qint32 code = HitTestFrame(at);
     m_lastHit = code == HTMENU ? HTCLIENT : code;
     if (m_lastHit == HTCLIENT)
-        return false; // the menu band: the window's own input
+        return m_isMdiChild; // the menu band: the window's own input (a workspace child has none there)
     ensureSurface();
     INCAreaModifier *painter = nullptr;
     if (GetImplementation(painter)) {
@@ -469,10 +554,13 @@ bool cNCCalcSize::mousePress(QMouseEvent *event)
         if (handled)
             return true;
     }
+    // The sizing border: the window system sizes a top-level window where it can; a child of the
+    // workspace, or a window the system will not size, follows the pointer itself.
     const Qt::Edges edges = ncEdgesOf(code);
-    if (edges && !m_isMdiChild) {
-        if (QWindow *handle = m_window->window()->windowHandle())
-            handle->startSystemResize(edges);
+    if (edges && ncIsResizable(m_window) && !m_window->isMaximized()) {
+        QWindow *handle = m_window->window()->windowHandle();
+        if (m_isMdiChild || !handle || !handle->startSystemResize(edges))
+            sizeWindow(edges, event->globalPosition().toPoint(), event->buttons());
     }
     repaint();
     return true;
@@ -480,8 +568,11 @@ bool cNCCalcSize::mousePress(QMouseEvent *event)
 
 bool cNCCalcSize::mouseRelease(QMouseEvent *event)
 {
-    if (m_dragging) {
+    if (m_dragging || m_sizing) {
+        if (m_sizing && event->button() == Qt::LeftButton)
+            sizeTo(event->globalPosition().toPoint());
         m_dragging = false;
+        m_sizing = {};
         return true;
     }
     const QPoint at = event->position().toPoint();
@@ -609,6 +700,14 @@ qint32 cNCCalcSize::WindowProc(QWidget *hWnd, QEvent::Type iMsg, QEvent *event)
     }
     case WM_NCHITTEST: {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_sizing) {
+            if (!mouse->buttons().testFlag(Qt::LeftButton)) {
+                m_sizing = {};
+            } else {
+                sizeTo(mouse->globalPosition().toPoint());
+                return 0;
+            }
+        }
         if (m_dragging) {
             if (!mouse->buttons().testFlag(Qt::LeftButton)) {
                 m_dragging = false;
@@ -623,7 +722,9 @@ qint32 cNCCalcSize::WindowProc(QWidget *hWnd, QEvent::Type iMsg, QEvent *event)
             m_lastHit = code == HTMENU ? HTCLIENT : code;
             setCursorFor(m_lastHit);
             m_window->update(QRect(0, 0, m_window->width(), m_applied.top())); // buttons the painter redrew
-            if (m_lastHit != HTCLIENT)
+            // The band of a workspace child is ours alone: the sub-window's own frame handling
+            // (its sizing cursors, moving and sizing) must not act under the skin.
+            if (m_lastHit != HTCLIENT || m_isMdiChild)
                 return 0;
         } else if (m_window->testAttribute(Qt::WA_SetCursor)) {
             m_window->unsetCursor();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 class QMdiSubWindow;
 class QMenuBar;
@@ -91,6 +92,10 @@ private:
     bool mousePress(QMouseEvent *event);
     bool mouseRelease(QMouseEvent *event);
     void dragWindow(QPoint globalPos, Qt::MouseButtons buttons);
+    void sizeWindow(Qt::Edges edges, QPoint globalPos, Qt::MouseButtons buttons);
+    void sizeTo(QPoint globalPos);
+    QSize minimumTrackSize() const;
+    QSize maximumTrackSize() const;
     bool refreshActive();
     QWidget *resolveWindow(QWidget *form) const;
     QMenuBar *findMenu() const;
@@ -115,6 +120,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStartGlobal;
     QPoint m_dragStartPos;
+    Qt::Edges m_sizing;          // the edges being dragged; none while not sizing
+    QPoint m_sizeStartGlobal;
+    QRect m_sizeStartGeometry;
     QMetaObject::Connection m_appStateConnection;
     QMetaObject::Connection m_destroyedConnection;
 };
