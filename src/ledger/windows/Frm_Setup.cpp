@@ -28,8 +28,13 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSet>
+
+#include <algorithm>
 
 using spread::CellType;
 using spread::HAlign;
@@ -141,6 +146,11 @@ Frm_Setup::Frm_Setup(QWidget *parent)
     fpSpt_Input->setMouseTracking(true);
     connect(fpSpt_Input, &spread::SheetView::cellClicked, this, &Frm_Setup::fpSpt_Input_Click);
     connect(fpSpt_Input, &spread::SheetView::cellChanged, this, &Frm_Setup::fpSpt_Input_Change);
+    // Rows typed in or deleted bring or take away the vertical scroll bar, and with it room.
+    connect(fpSpt_Input->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_active && !m_showing)
+            fitLastColumn(m_step);
+    });
     connect(fpSpt_Input, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { fpSpt_Input_MouseMove(pos); });
 
@@ -182,6 +192,9 @@ void Frm_Setup::prepareGrid()
     sheet.setMaxCols(4);
     sheet.setMaxRows(10);
     sheet.setCellType(SheetRange(-1, -1), CellType::StaticText);
+    // Captions and headings run on over the empty cells beside them, as narrow as the columns of
+    // the overview are.
+    sheet.setOverflow(true);
 }
 
 QString Frm_Setup::text(int item) const
@@ -267,6 +280,13 @@ std::shared_ptr<TTable_Cls> Frm_Setup::listedTable() const
 bool Frm_Setup::showStep(qint16 n)
 {
     ++m_runCount;
+    // While a step is laid out, the scroll bars it brings wait for its end.
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    // Each step is seen from the grid's top left corner.
+    const auto fromTopLeft = [this] {
+        fpSpt_Input->setFirstVisibleRow(1);
+        fpSpt_Input->setFirstVisibleCol(1);
+    };
     // What is being typed belongs to the step shown: it lands in its cell before the grid is read
     // and cleared, and never in the cell that takes its place.
     fpSpt_Input->setEditMode(false);
@@ -286,17 +306,23 @@ bool Frm_Setup::showStep(qint16 n)
             readColumns();
         SheetModel &sheet = *fpSpt_Input->sheet();
         sheet.clear(SheetRange(-1, -1));
-        PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listedTable(), 1, 2, 1);
+        const std::shared_ptr<TTable_Cls> listed = listedTable();
+        PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listed, 1, 2, 1);
+        fitOverview(2, 1, listed->Fields_().Count());
         break;
     }
     case 4:
-        if (!saveAndShowResult())
+        if (!saveAndShowResult()) {
+            fromTopLeft();
             return false; // the overview stays the current step, so that the save can be repeated
+        }
         break;
     default:
         return false;
     }
     m_step = n;
+    fromTopLeft();
+    fitLastColumn(n); // with the scroll bar that the step's rows call for
     return true;
 }
 
@@ -498,7 +524,9 @@ bool Frm_Setup::saveAndShowResult()
     }
     if (!saved)
         setPhase(5);
-    PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listedTable(), 1, 3, 2);
+    const std::shared_ptr<TTable_Cls> listed = listedTable();
+    PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listed, 1, 3, 2);
+    fitOverview(3, 2, listed->Fields_().Count());
     spanResultLine(sheet);
     return saved;
 }
@@ -618,6 +646,115 @@ void Frm_Setup::newFieldRow(int row)
     sheet.setTag(1, row, tag);
     if (gConst && sheet.text(2, row) == gConst->GetDBtype_View(kAutoNumber))
         sheet.setCellType(2, row, CellType::StaticText);
+}
+
+int Frm_Setup::gridRoom() const
+{
+    const spread::SheetView &grid = *fpSpt_Input;
+    const SheetModel &sheet = *grid.sheet();
+    // The headers' sizes as the view gives them at its next layout, which may not have run yet.
+    const auto extent = [](const QHeaderView *header, bool across) {
+        if (header->isHidden())
+            return 0;
+        const int hint = across ? header->sizeHint().width() : header->sizeHint().height();
+        return across ? std::clamp(hint, header->minimumWidth(), header->maximumWidth())
+                      : std::clamp(hint, header->minimumHeight(), header->maximumHeight());
+    };
+    const int frame = 2 * grid.frameWidth();
+    int room = grid.width() - frame - extent(grid.verticalHeader(), true);
+    int rows = extent(grid.horizontalHeader(), false);
+    for (int row = 1; row <= sheet.maxRows() && rows <= grid.height() - frame; ++row) {
+        if (!sheet.isRowHidden(row))
+            rows += SheetModel::pixelsFromRowHeight(sheet.rowHeight(row));
+    }
+    if (rows > grid.height() - frame && grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= grid.verticalScrollBar()->sizeHint().width();
+    return std::max(room, 0);
+}
+
+void Frm_Setup::fitLastColumn(int step)
+{
+    SheetModel &sheet = *fpSpt_Input->sheet();
+    // The name step's empty last column at its designed width, the delete icons' column at the
+    // grid's own width, each as far as the room the columns before it leave allows.
+    int col = 0;
+    double width = 0;
+    if (step == 1) {
+        col = 3;
+        width = 0.1 * widthUnit();
+    } else if (step == 2) {
+        col = kDeleteCol;
+        width = sheet.settings().defaultColWidth;
+    } else {
+        return;
+    }
+    int used = 0;
+    for (int c = 1; c < col; ++c) {
+        if (!sheet.isColHidden(c))
+            used += SheetModel::pixelsFromColWidth(sheet.colWidth(c));
+    }
+    const int room = std::max(gridRoom() - used, 0);
+    if (SheetModel::pixelsFromColWidth(width) > room)
+        width = SheetModel::colWidthFromPixels(room);
+    if (sheet.colWidth(col) != width)
+        sheet.setColWidth(col, width);
+}
+
+void Frm_Setup::fitOverview(int top, int left, int fields)
+{
+    SheetModel &sheet = *fpSpt_Input->sheet();
+    constexpr int kPadding = 12; // pixels: the cell's margins and some air
+    // The overview's columns: one per field, and the ledger's caption beside its label even
+    // without fields.
+    const int count = std::max(fields, 2);
+    const int last = left + count - 1;
+    QList<int> needs;
+    int needed = 0;
+    for (int col = left; col <= last; ++col) {
+        int need = 0;
+        // Row `top` of the first column holds the label, right-aligned; the caption beside it and
+        // the heading under it run on over the empty cells to their right.
+        for (int row = col == left ? top : top + 2; row <= top + 4; ++row) {
+            if (row == top + 1)
+                continue;
+            const QString text = sheet.text(col, row);
+            if (!text.isEmpty())
+                need = std::max(need, QFontMetrics(sheet.font(col, row)).horizontalAdvance(text) + kPadding);
+        }
+        needs << need;
+        needed += need;
+    }
+    int room = gridRoom();
+    for (int col = 1; col < left; ++col) {
+        if (!sheet.isColHidden(col))
+            room -= SheetModel::pixelsFromColWidth(sheet.colWidth(col));
+    }
+    room = std::max(room, 0);
+
+    // Columns of one width when every text fits in it, no wider than the columns step's caption
+    // column; else each as wide as its texts with the room left shared out; when even that is more
+    // than the grid shows, as wide as their texts, and the grid scrolls.
+    const int even = std::min(room / count, int(0.3 * fpSpt_Input->width()));
+    QList<int> widths;
+    if (*std::max_element(needs.cbegin(), needs.cend()) <= even) {
+        widths = QList<int>(count, even);
+    } else {
+        const int spare = std::max(room - needed, 0) / count;
+        for (int need : std::as_const(needs))
+            widths << need + spare;
+    }
+    int used = 0;
+    for (int i = 0; i < count; ++i) {
+        sheet.setColWidth(left + i, SheetModel::colWidthFromPixels(widths.at(i)));
+        used += widths.at(i);
+    }
+    // The empty columns after the overview share what is left of the grid's width.
+    const int after = sheet.maxCols() - last;
+    if (after > 0) {
+        const int share = std::max(room - used, 0) / after;
+        for (int col = last + 1; col <= sheet.maxCols(); ++col)
+            sheet.setColWidth(col, SheetModel::colWidthFromPixels(share));
+    }
 }
 
 void Frm_Setup::resizeEvent(QResizeEvent *event)

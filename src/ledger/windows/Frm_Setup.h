@@ -89,11 +89,21 @@ private:
     // The wizard table as the grid lists it: without the fields that are to be dropped.
     std::shared_ptr<TTable_Cls> listedTable() const;
     double widthUnit() const;
+    // The width in pixels in which the grid shows its columns: inside its frame, beside its row
+    // numbers and, when its rows are more than it shows, its vertical scroll bar.
+    int gridRoom() const;
+    // The last column of the name step (1) or the columns step (2) at its own width, narrowed to
+    // the room the columns before it leave; other steps are left alone.
+    void fitLastColumn(int step);
+    // Widths for the overview laid out from row `top`, column `left`, with `fields` columns: every
+    // column inside the grid's visible width with its texts whole, as far as that width allows.
+    void fitOverview(int top, int left, int fields);
 
     qint32 m_mode = 1;
     qint16 m_step = 0;
     qint16 m_runCount = 0;
     bool m_active = false;
+    bool m_showing = false; // a step is being laid out
     int m_cursorStyle = 1; // the grid's pointer: 1 its default, 2 the arrow
     std::shared_ptr<TTable_Cls> m_table;
     QStringList m_texts;
