@@ -1,6 +1,7 @@
 #include "services/UpdateCheck.h"
 
 #include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/Gbk.h"
 #include "core/VbValue.h"
 #include "db/DBConfig.h"
@@ -25,10 +26,33 @@ std::function<UpdateFacts()> &factsSource()
 bool g_checkRunning = false;
 
 constexpr qint32 kNoticeKind = 2;
+constexpr int kLogType = 1;
 
-void showUpdateNotice(const QString &text)
+// Named in the notices in place of an address when no update address is set.
+const QString &noAddressText()
+{
+    static const QString text = QStringLiteral("未设置升级检测地址");
+    return text;
+}
+
+// What the check found goes into the program's log, with the address it asked when it asked one.
+void logFinding(const QString &finding, const QString &asked)
+{
+    PublicFunction_Bas::WriteErrLog(asked.isEmpty() ? finding
+                                                    : finding + QStringLiteral("\r\n检测地址：") + asked,
+                                    QStringLiteral("in [PublicFunction_Bas:CheckForUpdate]"), kLogType);
+}
+
+void showUpdateNotice(const QString &text, const QString &asked)
 {
     MessageHandler::current().showNotice(text, kNoticeKind, QString(), false, QString());
+    logFinding(text, asked);
+}
+
+QString addressErrorNotice(const QString &address, const QString &versionText)
+{
+    return QStringLiteral("地址错误或网络连接错误\r\n【") + address
+           + QStringLiteral("】导致没有检测到更新文件，当前版本【") + versionText + QStringLiteral("】。");
 }
 
 // Clears the running mark however the check ends.
@@ -129,27 +153,41 @@ void CheckForUpdate(QString &rootAddress)
     if (rootAddress.isEmpty())
         rootAddress = facts.updateAddress;
     const QString versionText = QStringLiteral("v") + UpdateCheck::NumberText(facts.version);
+    // The notices name the design information's address; when it holds none, the address asked,
+    // and when there is none at all, that none is set.
+    const QString named = !facts.updateAddress.trimmed().isEmpty() ? facts.updateAddress
+                          : !rootAddress.trimmed().isEmpty()     ? rootAddress
+                                                                 : noAddressText();
+    if (rootAddress.trimmed().isEmpty()) {
+        // Nothing to ask: no request goes out.
+        showUpdateNotice(addressErrorNotice(named, versionText), QString());
+        return;
+    }
 
     const QString address = UpdateCheck::UpdateQuery(rootAddress, facts);
     const std::optional<QByteArray> body =
         DBConfig::HttpGet(QString::fromLatin1(UpdateCheck::EncodeAddress(address)));
     const QString text = body ? UpdateCheck::DecodeReply(*body) : QString();
     if (body && text.isEmpty()) {
-        showUpdateNotice(QStringLiteral("在【") + facts.updateAddress + QStringLiteral("】上，没有检测到更新文件，当前版本【")
-                         + versionText + QStringLiteral("】。"));
+        showUpdateNotice(QStringLiteral("在【") + named + QStringLiteral("】上，没有检测到更新文件，当前版本【")
+                             + versionText + QStringLiteral("】。"),
+                         address);
         return;
     }
     const UpdateReply reply = UpdateCheck::ReadReply(text);
     if (!body || !reply.readable) {
-        showUpdateNotice(QStringLiteral("地址错误或网络连接错误\r\n【") + facts.updateAddress
-                         + QStringLiteral("】导致没有检测到更新文件，当前版本【") + versionText + QStringLiteral("】。"));
+        showUpdateNotice(addressErrorNotice(named, versionText), address);
         return;
     }
     if (facts.programVersion >= reply.serverVersion) {
-        showUpdateNotice(QStringLiteral("您使用的已经是最新版本。【") + versionText + QStringLiteral("】"));
+        showUpdateNotice(QStringLiteral("您使用的已经是最新版本。【") + versionText + QStringLiteral("】"), address);
         return;
     }
 
+    logFinding(QStringLiteral("在【") + named + QStringLiteral("】上检测到新版本【v")
+                   + UpdateCheck::NumberText(reply.serverVersion) + QStringLiteral("】，当前版本【") + versionText
+                   + QStringLiteral("】。"),
+               address);
     QPointer<QWidget> window = WindowRegistry::Create(QStringLiteral("Frm_Updata"), QApplication::activeWindow());
     if (!window)
         return;

@@ -8,6 +8,7 @@
 #include "platform/xtp/PopupControl.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPointer>
 
@@ -90,6 +91,16 @@ void fillPopupNotice(xtp::PopupControl &notice, const QString &text, qint32 kind
     textItem->setText(text);
     textItem->setTextFormat(xtp::PopupItem::WordBreak);
     textItem->setTextColor(QColor(0, 61, 178));
+    // A line that wraps (a long address) needs its room as much as one ended by a separator: the
+    // notice grows until the whole text shows.
+    const int needed = QFontMetrics(textItem->font())
+                           .boundingRect(QRect(0, 0, textItem->width(), 100000), Qt::TextWordWrap, text)
+                           .height();
+    const int bottomMargin = 8;
+    if (textItem->y() + needed + bottomMargin > notice.height()) {
+        textItem->resize(textItem->width(), needed);
+        notice.SetPopupSize(notice.width(), textItem->y() + needed + bottomMargin);
+    }
     const QColor fill = markerColour(kind);
     if (fill.isValid())
         marker->setBackColor(fill);

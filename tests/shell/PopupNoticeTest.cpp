@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QTimer>
@@ -25,30 +26,47 @@ protected:
     }
 };
 
-TEST_F(PopupNoticeTest, TheNoticeGrowsWithItsLinesOnlyBeyondThree)
+// The notice keeps its 270 x 100 until its text has more than three separators, and then grows by
+// 13 pixels a line; whatever the count, it grows further until the whole text shows (a long update
+// address wraps to further lines without a separator).
+TEST_F(PopupNoticeTest, TheNoticeGrowsWithItsLinesAndShowsTheWholeText)
 {
+    const QString address = QStringLiteral("https://updates.example.com/korvane/releases/stable/channel");
     const struct
     {
         QString text;
         QString separator;
-        int height;
-        int textHeight;
+        int leastHeight;
     } cases[] = {
-        {"a\r\nb\r\nc\r\nd", QString(), 100, 155},
-        {"a\r\nb\r\nc\r\nd\r\ne", QString(), 102, 42},
-        {"a,b,c,d,e,f", ",", 115, 55},
-        {"a\r\nb\r\nc\r\nd\r\ne", ",", 100, 155}, // counted by the separator given
-        {"a------b--c", "--", 102, 42},            // occurrences that do not overlap
+        {"a", QString(), 100},
+        {"a\r\nb\r\nc\r\nd", QString(), 100},
+        {"a\r\nb\r\nc\r\nd\r\ne", QString(), 102},
+        {"a,b,c,d,e,f", ",", 115},
+        {"a\r\nb\r\nc\r\nd\r\ne", ",", 100}, // counted by the separator given
+        {"a------b--c", "--", 102},          // occurrences that do not overlap
+        {QStringLiteral("地址错误或网络连接错误\r\n【") + address + QStringLiteral("】导致没有检测到更新文件，当前版本【v4.04】。"),
+         QString(), 100},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         Main_bas::ReleasePopupNotices();
         Main_bas::ShowPopupNotice(c.text, 2, "t", false, c.separator);
         xtp::PopupControl *notice = Main_bas::PopupNotice(0);
-        EXPECT_EQ(notice->size(), QSize(270, c.height));
-        EXPECT_EQ(item(0, "NoticeText")->geometry(), QRect(40, 45, 230, c.textHeight));
-        EXPECT_EQ(item(0, "NoticeText")->text(), c.text);
+        xtp::PopupItem *text = item(0, "NoticeText");
+        EXPECT_EQ(notice->width(), 270);
+        EXPECT_GE(notice->height(), c.leastHeight);
+        EXPECT_EQ(text->text(), c.text);
+        EXPECT_EQ(text->geometry().topLeft(), QPoint(40, 45));
+        const QRect needed = QFontMetrics(text->font()).boundingRect(QRect(0, 0, text->width(), 100000),
+                                                                     Qt::TextWordWrap, c.text);
+        EXPECT_GE(text->height(), needed.height()) << "the text item holds every line";
+        EXPECT_LE(text->geometry().top() + needed.height(), notice->height()) << "and the notice shows them";
     }
+    // A short notice keeps the size it always had.
+    Main_bas::ReleasePopupNotices();
+    Main_bas::ShowPopupNotice(QStringLiteral("保存成功！"), 2, "t", false, QString());
+    EXPECT_EQ(Main_bas::PopupNotice(0)->size(), QSize(270, 100));
+    EXPECT_EQ(item(0, "NoticeText")->geometry(), QRect(40, 45, 230, 155));
 }
 
 TEST_F(PopupNoticeTest, ItemsTitleAndMarkerColourByKind)

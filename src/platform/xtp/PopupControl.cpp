@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace xtp {
 
 PopupItem::PopupItem(const QRect &place, const QString &caption, QWidget *parent)
@@ -89,7 +91,7 @@ QList<PopupItem *> PopupControl::items() const
 
 void PopupControl::SetPopupSize(int width, int height)
 {
-    const QPoint bottomRight = m_placed ? QPoint() : cornerOfScreen();
+    const QPoint bottomRight = m_placed ? QPoint() : corner();
     resize(width, height);
     if (!m_placed)
         move(bottomRight - QPoint(width, height));
@@ -103,13 +105,35 @@ void PopupControl::SetPopupPos(const QPoint &topLeft)
 
 QPoint PopupControl::popupPos() const
 {
-    return m_placed ? pos() : cornerOfScreen() - QPoint(width(), height());
+    return m_placed ? pos() : corner() - QPoint(width(), height());
 }
 
-QPoint PopupControl::cornerOfScreen() const
+QPoint PopupControl::corner() const
 {
+    // The notice belongs to the window that owns it: it stands in that window's corner, on the
+    // screen that window is on, so that the person sees it where they are working.
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible()) {
+        const QScreen *screen = owner->screen();
+        QRect area = owner->frameGeometry();
+        if (screen)
+            area &= screen->availableGeometry();
+        if (!area.isEmpty())
+            return area.bottomRight() + QPoint(1, 1);
+    }
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry().bottomRight() + QPoint(1, 1) : QPoint(width(), height());
+}
+
+int PopupControl::readingTime() const
+{
+    qsizetype characters = 0;
+    for (const PopupItem *item : items()) {
+        if (item->wordWrap())
+            characters += item->text().simplified().size();
+    }
+    // A very long text (the collected reminders) still goes after half a minute.
+    return int(qMin<qsizetype>(characters, 200)) * ReadingPerCharacter;
 }
 
 void PopupControl::Show()
@@ -133,7 +157,7 @@ void PopupControl::Show()
     m_state = Showing;
     show();
     raise();
-    m_closeTimer->start(qMax(0, AnimateDelay) + qMax(0, ShowDelay));
+    m_closeTimer->start(qMax(0, AnimateDelay) + std::max({0, ShowDelay, readingTime()}));
 }
 
 void PopupControl::Close()

@@ -38,9 +38,10 @@ private:
     QColor m_border;
 };
 
-// The popup notice window in the corner of the screen: a frameless window of items, faded in over
-// the animation time, shown for the display time and then closed. The user may drag it when
-// allowed.
+// The popup notice window in the corner of its owner window (of the screen when it has none shown):
+// a frameless window of items, faded in over the animation time, shown for the display time, or
+// longer while its wrapped text needs more time to be read, and then closed. The user may drag it
+// when allowed.
 class PopupControl : public QWidget
 {
     Q_OBJECT
@@ -55,12 +56,16 @@ public:
     QList<PopupItem *> items() const;
 
     void SetPopupSize(int width, int height);
-    // Where the window stands (screen coordinates); until it is set, the corner of the screen.
+    // Where the window stands (screen coordinates); until it is set, the bottom-right corner of the
+    // owner window, within the screen, or of the screen when no owner window is shown.
     void SetPopupPos(const QPoint &topLeft);
     QPoint popupPos() const;
 
     int AnimateDelay = 256;   // milliseconds of fading in; 0 shows it at once
-    int ShowDelay = 1300;     // milliseconds it stays before it closes
+    int ShowDelay = 1300;     // milliseconds it stays at least before it closes
+    // Milliseconds of reading given to each character of its wrapped text items; a longer text
+    // stays longer than the display time.
+    static constexpr int ReadingPerCharacter = 150;
     int Transparency = 255;   // 0 to 255
     bool AllowMove = false;
     int VisualTheme = 0;
@@ -75,7 +80,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPoint cornerOfScreen() const;
+    QPoint corner() const;
+    int readingTime() const;
 
     PopupState m_state = Closed;
     bool m_placed = false;
