@@ -160,7 +160,7 @@ QString Frm_SendMail::MailBody(const QString &text)
 {
     const QString lineBreak = QStringLiteral("\r\n");
     return QStringLiteral("<html>") + lineBreak + QStringLiteral("<head>") + lineBreak
-           + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">") + lineBreak
+           + QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">") + lineBreak
            + QStringLiteral("<title>拓瓦科技，科瓦恩数据平台 (") + kMakerAddress + QStringLiteral(") </title>")
            + lineBreak + QStringLiteral("</head><body><pre>") + lineBreak + text + QStringLiteral("</pre></body></html>");
 }
@@ -351,6 +351,7 @@ void Frm_SendMail::sendClicked()
                     QvPBar->setValue(qBound(0, percent, QvPBar->Max()));
             });
             connect(m_mail.get(), &SendMail::Status, this, [this](const QString &text) {
+                m_serverAnswered = true;
                 addStatusLine(text + QStringLiteral("--------[") + statusTime() + QLatin1Char(']'));
             });
             connect(m_mail.get(), &SendMail::SendSuccesful, this, [this] {
@@ -361,6 +362,12 @@ void Frm_SendMail::sendClicked()
             connect(m_mail.get(), &SendMail::SendFailed, this, [this](const QString &explanation) {
                 addStatusLine(QStringLiteral("   [ 失败 !]") + explanation + QStringLiteral("--------[") + statusTime()
                               + QLatin1Char(']'));
+                // No server answered (it cannot be found or reached): there is no refusal to wait
+                // out, the send is over.
+                if (!m_serverAnswered) {
+                    endSend();
+                    return;
+                }
                 // The pointer and the bar stay until the wait is over; the window stays usable.
                 QvBut_Send->setEnabled(true);
                 FailureWait.setInterval(FailureWaitMinutes(explanation) * 60 * 1000);
@@ -395,6 +402,14 @@ void Frm_SendMail::sendClicked()
             MessageHandler::current().showTip(fault, kSendTipKind, title);
             return;
         }
+        // No server set up (and no administrator's account), or one that is no server address: said
+        // at once, in the same way, instead of a transfer that cannot start.
+        if (const QString fault = mail.ServerFault(); !fault.isEmpty()) {
+            endFailureWait();
+            MessageHandler::current().showTip(fault, kSendTipKind, title);
+            return;
+        }
+        m_serverAnswered = false;
 
         QvPBar->setMax(100);
         QvPBar->setValue(1);

@@ -87,6 +87,8 @@ private:
 
     QPointer<spread::SheetView> m_grid;
     bool m_exported = false;
+    // Whether the server gave any reply line during the running send.
+    bool m_serverAnswered = false;
     // The file this window exported; removed when the window unloads.
     QString m_madeFile;
     QStringList m_mailList;

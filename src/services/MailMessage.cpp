@@ -1,6 +1,5 @@
 #include "services/MailMessage.h"
 
-#include "common/Gbk.h"
 #include "core/TrappedError.h"
 
 #include <QFile>
@@ -55,13 +54,38 @@ QByteArray utcOffset(const QDateTime &time)
            + QByteArray::number(size % 60).rightJustified(2, '0');
 }
 
+// A display name as a header writes it: plain, quoted when it holds characters that mean something
+// in an address, or RFC 2047 encoded words when it is not plain ASCII.
+QByteArray displayName(const QString &name)
+{
+    if (!isPlainAscii(name))
+        return MailText::encodeHeaderWord(name);
+    static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
+    bool quote = false;
+    for (const QChar c : name)
+        quote = quote || specials.contains(c);
+    if (!quote)
+        return name.toLatin1();
+    QByteArray quoted = "\"";
+    for (const QChar c : name) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            quoted += '\\';
+        quoted += char(c.unicode());
+    }
+    return quoted + '"';
+}
+
 QByteArray addressList(const QStringList &addresses)
 {
     QByteArray list;
-    for (const QString &address : addresses) {
+    for (const QString &item : addresses) {
         if (!list.isEmpty())
             list += ", ";
-        list += address.toUtf8();
+        const MailText::Address address = MailText::parseAddress(item);
+        if (address.name.isEmpty())
+            list += address.address.toUtf8();
+        else
+            list += displayName(address.name) + " <" + address.address.toUtf8() + ">";
     }
     return list;
 }
@@ -73,12 +97,53 @@ namespace MailText {
 QStringList splitAddresses(const QString &list)
 {
     QStringList addresses;
-    for (const QString &item : list.split(QLatin1Char(','))) {
+    QString item;
+    bool quoted = false;
+    const auto finish = [&addresses, &item] {
         const QString address = item.trimmed();
         if (!address.isEmpty())
             addresses << address;
+        item.clear();
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (quoted && c == QLatin1Char('\\') && i + 1 < list.size()) {
+            item += c;
+            item += list.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        // A "," inside a quoted name ("Li, Ming" <li@x.cn>) belongs to the name.
+        if (c == QLatin1Char(',') && !quoted)
+            finish();
+        else
+            item += c;
     }
+    finish();
     return addresses;
+}
+
+Address parseAddress(const QString &item)
+{
+    const QString text = item.trimmed();
+    const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
+    if (!text.endsWith(QLatin1Char('>')) || open < 0)
+        return Address{QString(), text};
+    Address parsed;
+    parsed.address = text.mid(open + 1, text.size() - open - 2).trimmed();
+    QString name = text.left(open).trimmed();
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
+        const QString inner = name.mid(1, name.size() - 2);
+        name.clear();
+        for (qsizetype i = 0; i < inner.size(); ++i) {
+            if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size())
+                ++i;
+            name += inner.at(i);
+        }
+    }
+    parsed.name = name;
+    return parsed;
 }
 
 QByteArray encodeHeaderWord(const QString &text)
@@ -122,10 +187,10 @@ QByteArray MailMessage::build() const
             + utcOffset(date) + "\r\n";
     mail += "From: ";
     if (!fromName.isEmpty())
-        mail += encodeHeaderWord(fromName) + " ";
+        mail += displayName(fromName) + " ";
     mail += "<" + fromAddress.toUtf8() + ">\r\n";
     if (!replyTo.isEmpty())
-        mail += "Reply-To: " + replyTo.toUtf8() + "\r\n";
+        mail += "Reply-To: " + addressList({replyTo}) + "\r\n";
     if (!to.isEmpty())
         mail += "To: " + addressList(to) + "\r\n";
     if (!cc.isEmpty())
@@ -137,15 +202,10 @@ QByteArray MailMessage::build() const
     mail += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
 
     mail += "--" + boundary + "\r\n";
-    if (htmlBody) {
-        mail += "Content-Type: text/html; charset=gb2312\r\n";
-        mail += "Content-Transfer-Encoding: base64\r\n\r\n";
-        mail += base64Lines(unicodeToGbkReplacing(body));
-    } else {
-        mail += "Content-Type: text/plain; charset=UTF-8\r\n";
-        mail += "Content-Transfer-Encoding: base64\r\n\r\n";
-        mail += base64Lines(body.toUtf8());
-    }
+    // UTF-8 holds every character typed; the page's own meta line says the same.
+    mail += htmlBody ? "Content-Type: text/html; charset=UTF-8\r\n" : "Content-Type: text/plain; charset=UTF-8\r\n";
+    mail += "Content-Transfer-Encoding: base64\r\n\r\n";
+    mail += base64Lines(body.toUtf8());
 
     if (!attachmentPath.isEmpty()) {
         QFile file(attachmentPath);

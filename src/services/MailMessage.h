@@ -7,8 +7,9 @@
 
 // One mail as the SMTP server receives it: headers and a multipart/mixed body with the text part and
 // an optional attached file. Header texts that are not plain ASCII are RFC 2047 encoded words
-// (UTF-8, base64); an HTML body goes out in GBK labelled gb2312, as the program's pages declare;
-// the attachment's name is given in RFC 2231 form when it is not ASCII. Lines end with CRLF.
+// (UTF-8, base64), display names of the addresses among them; the body goes out in UTF-8, so that
+// every character typed arrives; the attachment's name is given in RFC 2231 form when it is not
+// ASCII. Lines end with CRLF.
 struct MailMessage
 {
     QString fromName;
@@ -27,8 +28,18 @@ struct MailMessage
 };
 
 namespace MailText {
-// The addresses of a "," separated list, trimmed, empty items left out.
+// One item of an address list: "li@x.cn", "李明 <li@x.cn>" or "\"Li, Ming\" <li@x.cn>".
+struct Address
+{
+    QString name;    // the display name, unquoted; empty when the item has none
+    QString address; // the mailbox alone
+};
+
+// The addresses of a "," separated list, trimmed, empty items left out; a "," inside a quoted
+// display name does not separate.
 QStringList splitAddresses(const QString &list);
+// The display name and mailbox of one item of the list.
+Address parseAddress(const QString &item);
 // The text as RFC 2047 encoded words when it is not plain printable ASCII; unchanged otherwise.
 QByteArray encodeHeaderWord(const QString &text);
 // Base64 in lines of 76 characters, each ended by CRLF.

@@ -54,7 +54,11 @@ bool MailServer::WriteSetting()
 {
     if (!gCurrUser)
         return false;
-    return gCurrUser->SetAllUserConfig(kMailSettingKey, kMailSettingTag, TOStr());
+    if (!gCurrUser->SetAllUserConfig(kMailSettingKey, kMailSettingTag, TOStr()))
+        return false;
+    // Into the database at once: a program ended from outside never reaches the save at its exit,
+    // and the account would be gone with it.
+    return gCurrUser->SaveUIConfigs();
 }
 
 void MailServer::InitByStr(const QString &text)

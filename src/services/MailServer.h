@@ -17,8 +17,8 @@ public:
 
     // Reads the shared setting into the properties; without a signed-in user nothing is read.
     void LoadSetting();
-    // Stores TOStr as the shared setting (in the user's store, which reaches the database when the
-    // store saves); the store's answer, false without a signed-in user.
+    // Stores TOStr as the shared setting and saves the user's store, so that the account is in the
+    // database at once; whether it was written, false without a signed-in user.
     bool WriteSetting();
     // Reads a settings line: items without "=" are skipped, keys are trimmed and compared without
     // regard to case, the first of a repeated key wins, values are trimmed. A missing key or a

@@ -92,22 +92,66 @@ int smtpDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     return 0;
 }
 
-QByteArray smtpAddress(const QString &address)
+// The mailbox of an address-list item in the envelope's form: "李明 <li@x.cn>" goes as "<li@x.cn>".
+QByteArray smtpAddress(const QString &item)
 {
-    return "<" + address.trimmed().toUtf8() + ">";
+    return "<" + MailText::parseAddress(item).address.toUtf8() + ">";
 }
 
-QByteArray smtpUrl(const QString &server, qint32 port, const QString &heloDomain)
+// The server setting as an address: a host or "host:port" gets the smtp:// scheme.
+QUrl serverUrl(const QString &server)
 {
     QString text = server.trimmed();
     if (!text.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive)
         && !text.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive))
         text.prepend(QStringLiteral("smtp://"));
-    QUrl url(text);
+    return QUrl(text, QUrl::StrictMode);
+}
+
+QByteArray smtpUrl(const QString &server, qint32 port, const QString &heloDomain)
+{
+    QUrl url = serverUrl(server);
     if (port > 0)
         url.setPort(port);
     url.setPath(heloDomain.isEmpty() ? QString() : QLatin1Char('/') + heloDomain);
     return url.toEncoded();
+}
+
+// What went wrong on the way to the server, for the person sending; the transfer's own texts are
+// English and name its inner workings.
+QString transferFailure(CURLcode result)
+{
+    switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("发送邮件服务器的地址无效，请在“系统 ▸ 邮件服务器”中改正。");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("找不到发送邮件服务器，请检查服务器名称与网络连接。");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("无法连接发送邮件服务器，请检查服务器名称、端口与网络连接。");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("发送邮件服务器长时间没有应答，邮件未发送。");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("发送邮件服务器不支持加密连接，邮件未发送。");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("发送邮件服务器的安全证书未通过验证，邮件未发送。");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("无法与发送邮件服务器建立加密连接，邮件未发送。");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("发送邮件服务器拒绝了邮箱账号或密码。");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("与发送邮件服务器的连接中断，邮件未发送。");
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("邮件发送已中止。");
+    default:
+        return QStringLiteral("邮件发送失败（错误代码 %1）。").arg(int(result));
+    }
 }
 
 std::once_flag curlStarted;
@@ -170,6 +214,23 @@ QString SendMail::HeaderFault() const
     return QString();
 }
 
+QString SendMail::ServerFault() const
+{
+    const QString server = Server.trimmed();
+    const QString where = QStringLiteral("请在“系统 ▸ 邮件服务器”中");
+    if (server.isEmpty())
+        return QStringLiteral("没有设置发送邮件服务器，邮件未发送。") + where + QStringLiteral("设置。");
+    const QUrl url = serverUrl(server);
+    // A host alone, perhaps with a port: no account, path, query or fragment written into it.
+    const bool usable = url.isValid() && !url.host().isEmpty() && url.userInfo().isEmpty()
+                        && (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery()
+                        && !url.hasFragment() && url.port() != 0;
+    if (usable)
+        return QString();
+    return QStringLiteral("发送邮件服务器“") + server + QStringLiteral("”不是有效的服务器地址，邮件未发送。") + where
+           + QStringLiteral("改正。");
+}
+
 void SendMail::Send()
 {
     if (m_running.load()) {
@@ -177,6 +238,10 @@ void SendMail::Send()
         return;
     }
     if (const QString fault = HeaderFault(); !fault.isEmpty()) {
+        Q_EMIT SendFailed(fault);
+        return;
+    }
+    if (const QString fault = ServerFault(); !fault.isEmpty()) {
         Q_EMIT SendFailed(fault);
         return;
     }
@@ -230,7 +295,6 @@ void SendMail::run(const Job &job)
     } else if (job.recipients.isEmpty()) {
         failure = QStringLiteral("没有收件人");
     } else {
-        char errorText[CURL_ERROR_SIZE] = {};
         for (const QByteArray &recipient : job.recipients)
             recipients = curl_slist_append(recipients, recipient.constData());
         curl_easy_setopt(curl, CURLOPT_URL, job.url.constData());
@@ -254,7 +318,6 @@ void SendMail::run(const Job &job)
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, smtpDebug);
         curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -264,7 +327,7 @@ void SendMail::run(const Job &job)
             if (!transfer.lastRefusal.isEmpty())
                 failure = transfer.lastRefusal;
             else
-                failure = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+                failure = transferFailure(result);
         }
     }
     curl_slist_free_all(recipients);

@@ -10,8 +10,8 @@
 // The SMTP client the send-mail window sends through. The window sets the settings below, in their
 // order, and calls Send once; the outcome arrives only as signals, on the thread that owns the
 // object: Progress while the message goes up, Status for every reply line of the server, then
-// exactly one of SendSuccesful or SendFailed (with the server's refusal text, or the transfer's own
-// error text when no server refused).
+// exactly one of SendSuccesful or SendFailed (with the server's refusal text, or, when no server
+// refused, a Chinese text saying what went wrong on the way: no server found, no connection...).
 //
 // STARTTLS is used when the server offers it, and the server's certificate is always checked. The
 // password goes to the server only; no signal or log carries it.
@@ -47,7 +47,8 @@ public:
     QString LoginPassword;
 
     // Sends one mail with the settings. A send while another is running fails at once, and so does
-    // one whose header settings hold a line break (HeaderFault); an attachment that cannot be read
+    // one whose header settings hold a line break (HeaderFault) or whose server is no server
+    // (ServerFault); an attachment that cannot be read
     // is a TrappedError. Nothing is sent in these cases: no connection is made.
     void Send();
     // Why the settings cannot go into the message's headers or the server's commands: the setting
@@ -55,6 +56,9 @@ public:
     // subject, greeting name) that holds a line break of any form, named in the text; empty when
     // every one is a single line.
     QString HeaderFault() const;
+    // Why Server names no server to send through: empty, or no host (with an optional port) that an
+    // smtp:// or smtps:// address can hold; empty when it does.
+    QString ServerFault() const;
     bool IsSending() const { return m_running.load(); }
 
 Q_SIGNALS:

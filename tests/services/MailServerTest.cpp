@@ -202,7 +202,7 @@ TEST_P(MailSettingsWindowTest, ApplyStoresTheSharedAccountTickedOrNot)
         fill(" smtp.a.cn ", " office@a.cn ", c.logon, c.account, c.password);
         EXPECT_TRUE(messages->tips.isEmpty());
         EXPECT_EQ(accountText(*gMailServer), QString::fromUtf8(c.expected));
-        ASSERT_TRUE(user.UIConfigs().SaveConfig());
+        // In the database at once, without the save at the program's exit.
         const QString row = storedRow();
         EXPECT_TRUE(row.startsWith(QString("Server=smtp.a.cn,Logon =%1,User=").arg(c.logon ? "True" : "False")));
         EXPECT_FALSE(row.contains(QStringLiteral("口令")));

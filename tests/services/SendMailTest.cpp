@@ -175,7 +175,7 @@ TEST(SendMailClient, ALineBreakInAnyHeaderSettingIsRefusedBeforeAnythingIsSent)
 }
 
 
-TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsMissing)
+TEST(SendMailClient, FailsInChineseWhenNoServerAnswersOrTheFileIsMissing)
 {
     quint16 closedPort = 0;
     {
@@ -190,11 +190,84 @@ TEST(SendMailClient, FailsWithTheTransfersOwnTextWhenNoServerAnswersOrTheFileIsM
     const MailSignals reported(mail);
     mail.Send();
     EXPECT_EQ(reported.successes, 0);
-    ASSERT_EQ(reported.failures.size(), 1);
-    EXPECT_FALSE(reported.failures.first().isEmpty());
+    EXPECT_EQ(reported.failures, QStringList{QStringLiteral("无法连接发送邮件服务器，请检查服务器名称、端口与网络连接。")});
 
     mail.Attachment = QStringLiteral("/nonexistent/folder/file.xlsx");
     EXPECT_THROW(mail.Send(), TrappedError);
+}
+
+// Only a host, with an optional port or scheme, is a server; anything else is refused before any
+// connection, in Chinese.
+TEST(SendMailClient, AServerSettingThatNamesNoServerIsRefusedBeforeAnythingIsSent)
+{
+    const struct
+    {
+        const char *server;
+        bool usable;
+    } cases[] = {
+        {"smtp.example.com", true},     {"127.0.0.1:2525", true},   {"smtps://mail.x.cn:465", true},
+        {" SMTP://mail.x.cn ", true},   {"", false},                {"   ", false},
+        {"smtp://", false},             {"mail server.cn", false},  {"mail.x.cn:99999", false},
+        {"mail.x.cn:0", false},         {"mail.x.cn/box", false},   {"office@mail.x.cn", false},
+        {"mail.x.cn?a=1", false},       {"http://mail.x.cn", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.server);
+        SendMail mail;
+        mail.Server = QString::fromUtf8(c.server);
+        const QString fault = mail.ServerFault();
+        EXPECT_EQ(fault.isEmpty(), c.usable) << fault.toStdString();
+        if (c.usable)
+            continue;
+        EXPECT_TRUE(fault.startsWith(QString::fromUtf8(c.server).trimmed().isEmpty()
+                                         ? QStringLiteral("没有设置发送邮件服务器")
+                                         : QStringLiteral("发送邮件服务器“") + QString::fromUtf8(c.server).trimmed() + "”"))
+            << fault.toStdString();
+        mail.Asynchronous = false;
+        mail.FromAddress = "office@example.com";
+        mail.Recipients = "a@x.cn";
+        const MailSignals reported(mail);
+        mail.Send();
+        EXPECT_EQ(reported.failures, QStringList{fault});
+        EXPECT_TRUE(reported.lines.isEmpty());
+    }
+}
+
+// A display name goes into the headers (encoded when it is not ASCII, quoted when it holds an
+// address's special characters); the envelope holds the mailbox alone.
+TEST(SendMailClient, DisplayNamesGoIntoTheHeadersAndTheMailboxesIntoTheEnvelope)
+{
+    const struct
+    {
+        const char *recipients;
+        QList<QByteArray> envelope;
+        QByteArray toHeader;
+    } cases[] = {
+        {"李明 <li@x.cn>", {"<li@x.cn>"}, "=?UTF-8?B?" + QStringLiteral("李明").toUtf8().toBase64() + "?= <li@x.cn>"},
+        {"\"Li, Ming\" <lm@x.cn>, b@x.cn", {"<lm@x.cn>", "<b@x.cn>"}, "\"Li, Ming\" <lm@x.cn>, b@x.cn"},
+        {"Li Ming <lm@x.cn>", {"<lm@x.cn>"}, "Li Ming <lm@x.cn>"},
+        {"\"Li \\\"M\\\"\" <lm@x.cn>", {"<lm@x.cn>"}, "\"Li \\\"M\\\"\" <lm@x.cn>"},
+        {"J.R. <j@x.cn>", {"<j@x.cn>"}, "\"J.R.\" <j@x.cn>"},
+        {"<only@x.cn>", {"<only@x.cn>"}, "only@x.cn"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recipients);
+        SmtpTestServer server;
+        SendMail mail;
+        mail.Asynchronous = false;
+        mail.Server = server.address();
+        mail.FromAddress = "office@example.com";
+        mail.Recipients = QString::fromUtf8(c.recipients);
+        mail.Subject = "s";
+        const MailSignals reported(mail);
+        mail.Send();
+        ASSERT_EQ(reported.successes, 1) << reported.failures.join(' ').toStdString();
+        ASSERT_EQ(server.mails().size(), 1);
+        EXPECT_EQ(server.mails().first().recipients, c.envelope);
+        const QByteArray data = server.mails().first().data;
+        EXPECT_TRUE(data.left(data.indexOf("\r\n\r\n") + 2).contains("\r\nTo: " + c.toHeader + "\r\n"))
+            << data.left(data.indexOf("\r\n\r\n")).toStdString();
+    }
 }
 
 } // namespace

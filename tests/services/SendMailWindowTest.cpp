@@ -11,7 +11,6 @@
 #include "base/Globals.h"
 #include "base/MEncACS_cls.h"
 #include "base/SysInfo_cls.h"
-#include "common/Gbk.h"
 #include "controls/QvButton.h"
 #include "controls/QvPressBar.h"
 #include "db/DBConfig.h"
@@ -238,11 +237,11 @@ TEST_P(SendMailWindowTest, SendsTheExportedGridWithTheTypedTextThroughTheAccount
     EXPECT_FALSE(mail.header("Date").isEmpty());
     EXPECT_TRUE(mail.header("Message-ID").endsWith("@example.com>"));
     ASSERT_EQ(mail.parts.size(), 2);
-    EXPECT_TRUE(mail.parts[0].headers.contains("text/html; charset=gb2312"));
-    EXPECT_EQ(gbkToUnicode(mail.parts[0].body), Frm_SendMail::MailBody(window->Txt_Content->toPlainText()));
-    EXPECT_TRUE(gbkToUnicode(mail.parts[0].body).contains(QStringLiteral("<pre>\r\n本月库存\n<b>合计</b> 12</pre>")));
+    EXPECT_TRUE(mail.parts[0].headers.contains("text/html; charset=UTF-8"));
+    EXPECT_EQ(QString::fromUtf8(mail.parts[0].body), Frm_SendMail::MailBody(window->Txt_Content->toPlainText()));
+    EXPECT_TRUE(QString::fromUtf8(mail.parts[0].body).contains(QStringLiteral("<pre>\r\n本月库存\n<b>合计</b> 12</pre>")));
     EXPECT_TRUE(Frm_SendMail::MailBody(text).startsWith(
-        QStringLiteral("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+        QStringLiteral("<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n"
                        "<title>拓瓦科技，科瓦恩数据平台 (")));
     EXPECT_TRUE(Frm_SendMail::MailBody(text).endsWith(QStringLiteral(") </title>\r\n</head><body><pre>\r\n") + text
                                                       + QStringLiteral("</pre></body></html>")));
