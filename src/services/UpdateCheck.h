@@ -10,7 +10,7 @@
 // What the check needs of the design information and the program.
 struct UpdateFacts
 {
-    QString updateAddress;  // the design information's update address
+    QString updateAddress;  // the one update address (design information, else the settings file)
     double version = 0;     // the design information's version number, named in the notices
     double programVersion = 0; // major "." minor revision, read as a number
     double dbVersion = 0;   // the database's schema version

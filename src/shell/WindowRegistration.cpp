@@ -24,6 +24,7 @@
 #include "services/Frm_Remind.h"
 #include "services/ServiceWindows.h"
 #include "services/UpdateCheck.h"
+#include "shell/UpdateAddress.h"
 #include "services/RecordFormWindows.h"
 #include "shell/ExampleTreeWindow.h"
 #include "shell/MDIMain.h"
@@ -83,9 +84,9 @@ void installUpdateCheck()
     UpdateCheck::SetFactsSource([] {
         UpdateFacts facts;
         facts.programVersion = vb::Val(SysInfo_cls::VersionText());
+        facts.updateAddress = UpdateAddress::Current();
         if (SysInfo && SysInfo->SysDesigninfo) {
             const SysDesigninfo_cls &design = *SysInfo->SysDesigninfo;
-            facts.updateAddress = design.UpdateRUL;
             facts.version = design.Version_Dub();
             facts.dbVersion = design.DB_Version_Dub();
             facts.company = design.Desig_Company();

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "rights/CUser_cls.h"
 #include "shell/SysDesigninfo_cls.h"
+#include "shell/UpdateAddress.h"
 #include "widgets/AboutPictures.h"
 #include "widgets/WindowFonts.h"
 #include "widgets/WindowHelpers.h"
@@ -74,10 +75,9 @@ frmAbout::frmAbout(QWidget *parent)
 
     if (gCurrUser && gCurrUser->IsSupMan())
         QvBut_ChangUpdata->show();
-    if (SysInfo && SysInfo->SysDesigninfo) {
+    if (SysInfo && SysInfo->SysDesigninfo)
         WebPath->setText(SysInfo->SysDesigninfo->WebRul());
-        UpdatePAth->setText(SysInfo->SysDesigninfo->UpdateRUL);
-    }
+    UpdatePAth->setText(UpdateAddress::Current());
 }
 
 void frmAbout::showEvent(QShowEvent *event)
@@ -94,11 +94,8 @@ void frmAbout::changeUpdateAddress()
         return;
     if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否修改系统升级检测地址"), 65, QStringLiteral("升级地址修改")) != 1)
         return;
-    if (SysInfo && SysInfo->SysDesigninfo) {
-        SysInfo->SysDesigninfo->UpdateRUL = answer;
-        // A failed save is reported where it happens; the window shows the new address all the same.
-        SysInfo->SysDesigninfo->SaveDBInfo();
-    }
+    // A failed save is reported where it happens; the window shows the new address all the same.
+    UpdateAddress::Store(answer);
     UpdatePAth->setText(answer);
 }
 

@@ -14,6 +14,7 @@
 #include "rights/CUser_cls.h"
 #include "shell/Frm_ChangePDW.h"
 #include "shell/Main_bas.h"
+#include "shell/UpdateAddress.h"
 #include "widgets/WindowFonts.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -374,7 +375,7 @@ void frmLogin::Timer1_Timer()
     try {
         const UpData_Cls &settings = Main_bas::GetUpData();
         if (settings.AutoUpdate && CheckForUpdate)
-            CheckForUpdate(settings.UpdataURL);
+            CheckForUpdate(UpdateAddress::Current());
     } catch (...) {
         // The update check never stands in the way of the login.
     }
@@ -384,7 +385,13 @@ void frmLogin::askUpdateLocation()
 {
     if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否修改系统更新位置?"), 68, QString()) != 6)
         return;
+    // The settings window shows and saves the one update address the about box shows too.
+    UpData_Cls &settings = Main_bas::GetUpData();
+    const QString shown = UpdateAddress::Current();
+    settings.UpdataURL = shown;
     showModally(WindowRegistry::Create(QStringLiteral("Frm_ConnectionSetting"), this));
+    if (settings.UpdataURL != shown)
+        UpdateAddress::Store(settings.UpdataURL);
 }
 
 void frmLogin::done(int result)

@@ -12,16 +12,24 @@
 #include "controls/QvButton.h"
 #include "services/ServiceWindows.h"
 #include "shell/Frm_ChangePDW.h"
+#include "shell/SysDesigninfo_cls.h"
+#include "shell/frmAbout.h"
+#include "services/Frm_ConnectionSetting.h"
+#include "widgets/Frm_INputC.h"
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
 
 #include "support/WidgetEvents.h"
 #include "support/globals/ModalWatcher.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -449,6 +457,74 @@ TEST_P(FrmLoginTest, ThePictureAsksBeforeOpeningTheUpdateSettings)
     services::RegisterWindows();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(login.isVisible());
+}
+
+// The login's update settings (behind its picture) and the about box show and set one update address:
+// the design information's and the settings file's are written together, and either window shows
+// what the other saved.
+TEST_P(FrmLoginTest, TheLoginAndTheAboutBoxShowOneUpdateAddress)
+{
+    exec("CREATE TABLE TSysAdmin (ID INTEGER PRIMARY KEY AUTOINCREMENT, SysAdmin VarWChar(255), DBVersion Double, "
+         "BBSURL VarWChar(255), WebURL VarWChar(255), UserDes VarWChar(255))");
+    services::RegisterWindows();
+    UpData_Cls &settings = Main_bas::GetUpData();
+    const QString before = settings.UpdataURL;
+    auto restore = qScopeGuard([&settings, before] {
+        settings.UpdataURL = before;
+        SysInfo->SysDesigninfo->UpdateRUL.clear();
+    });
+    const auto fileText = [this] {
+        QFile file(homeFile(QStringLiteral("UpDataSetting.ini")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    };
+    const auto storedAddress = [this] { return scalar(QStringLiteral("SELECT BBSURL FROM TSysAdmin")).toString(); };
+    const QString workstation = QStringLiteral("https://ws.example/up");
+    const QString fromAbout = QStringLiteral("https://about.example/up");
+    const QString fromLogin = QStringLiteral("https://login.example/up");
+    settings.UpdataURL = workstation;
+    SysInfo->SysDesigninfo->UpdateRUL.clear();
+    user.uName = QStringLiteral("admin");
+    gCurrUser = &user;
+
+    {
+        // Only the workstation's file holds an address: the about box shows it.
+        frmAbout about;
+        about.show();
+        EXPECT_EQ(about.UpdatePAth->text(), workstation);
+        QTimer::singleShot(0, [fromAbout] {
+            auto *box = qobject_cast<Frm_INputC *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            typeInto(box->Txt_Input, fromAbout);
+            clickWidget(box->OKButton);
+        });
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(about.QvBut_ChangUpdata);
+        about.close();
+    }
+    EXPECT_EQ(storedAddress(), fromAbout);
+    EXPECT_TRUE(fileText().startsWith(QStringLiteral("UpURL=") + fromAbout + QStringLiteral("^;^"))) << fileText().toStdString();
+
+    frmLogin login;
+    login.INitForm();
+    login.show();
+    QString shown;
+    whenModal<Frm_ConnectionSetting>([&shown, fromLogin](Frm_ConnectionSetting *dialog) {
+        shown = dialog->TxtURL->text();
+        typeInto(dialog->TxtURL, fromLogin);
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(dialog->CmdSave);
+        pressKey(dialog, Qt::Key_Escape);
+    });
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    clickWidget(login.Picture1);
+    EXPECT_EQ(shown, fromAbout);
+    EXPECT_EQ(storedAddress(), fromLogin);
+    EXPECT_TRUE(fileText().startsWith(QStringLiteral("UpURL=") + fromLogin + QStringLiteral("^;^"))) << fileText().toStdString();
+
+    frmAbout about;
+    about.show();
+    EXPECT_EQ(about.UpdatePAth->text(), fromLogin);
 }
 
 TEST_P(FrmLoginTest, APictureInTheProgramFolderReplacesThePaintedBackground)
