@@ -36,6 +36,9 @@ namespace {
 constexpr int kHelpNodeTagRole = Qt::UserRole + 3; // a top-level item's node type
 constexpr int kHelpSliderWidth = 180;              // twips
 constexpr int kHelpQuestionStyle = 1 + 64;         // OK/Cancel, information icon
+constexpr int kHelpDeleteStyle = 4 + 32 + 256;     // Yes/No, question mark; No is the default
+
+const QString kHelpDeleteQuestion = QStringLiteral("是否确定删除本页的说明？删除后不能恢复。");
 
 const char *const kHelpButtonCaptions[] = {"编辑", "保存", "删除", "刷新"};
 
@@ -408,6 +411,9 @@ void Frm_HelpWord::DeleteAction()
         return;
     }
     if (m_state.editState != HelpWordState::Viewing)
+        return;
+    // The page's text is gone for good once cleared: the user says so first.
+    if (PublicFunction_Bas::ShowMsg(kHelpDeleteQuestion, kHelpDeleteStyle) != MessageHandler::IdYes)
         return;
     const QString key = selectedKey();
     helpQuietly([&] {

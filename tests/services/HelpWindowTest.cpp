@@ -193,12 +193,25 @@ TEST_P(HelpWindowTest, EditSaveRefreshAndDelete)
     press(3);
     EXPECT_EQ(page(), "表中的说明");
 
-    // Delete clears the text, keeps the row and shows the note page.
-    press(2);
-    EXPECT_EQ(page(), "请添加说明");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysHelpWord WHERE HW_NodeKey = 'Rep12'").toInt(), 1);
-    EXPECT_EQ(storedHtml("Rep12"), "");
-    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    // Delete asks first: 否 keeps the text in the table and on the page; 是 clears it, keeps the row
+    // and shows the note page.
+    for (const int answer : {MessageHandler::IdNo, MessageHandler::IdYes}) {
+        SCOPED_TRACE(answer);
+        const bool yes = answer == MessageHandler::IdYes;
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(answer);
+        press(2);
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests()[0].prompt, "是否确定删除本页的说明？删除后不能恢复。");
+        EXPECT_EQ(MessageBoxService::requests()[0].buttons(), 4); // 是/否
+        EXPECT_EQ(MessageBoxService::requests()[0].defaultButton(), 256); // 否 unless chosen
+        EXPECT_EQ(page(), yes ? "请添加说明" : "表中的说明");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysHelpWord WHERE HW_NodeKey = 'Rep12'").toInt(), 1);
+        EXPECT_EQ(storedHtml("Rep12"), yes ? "" : "<p>表中的说明</p>");
+        // The window answers from its model: clicking the node again shows the same page.
+        click("MEN1,Rep12");
+        EXPECT_EQ(page(), yes ? "请添加说明" : "表中的说明");
+    }
 }
 
 TEST_P(HelpWindowTest, ClickingAnotherNodeWhileEditingAsksAndSavesToTheEditedNode)

@@ -1,5 +1,6 @@
 #include "records/batch/Frm_EditRows.h"
 
+#include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/UserLog.h"
@@ -10,6 +11,7 @@
 #include "core/VbColor.h"
 #include "core/VbValue.h"
 #include "db/DataHelpers.h"
+#include "db/SQLAction_Cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -43,6 +45,7 @@ namespace {
 const QString kEditRowsPrompt = QStringLiteral("请输入更改内容-->");
 const QString kEditRowsMarksRefused =
     QStringLiteral("输入的内容不能含有“-R-”、“\\view:”或“#K”，请修改后再确定。");
+const QString kEditRowsSaved = QStringLiteral("保存成功！");
 
 // Colours (VB colour numbers).
 constexpr qint64 kEditRowsPromptColour = 0x8000000A; // the border of an active window
@@ -109,6 +112,16 @@ Frm_EditRows::Frm_EditRows(QWidget *parent) : QWidget(parent)
             [this](Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos) { fpSpdView_MouseUp(button, pos); });
     connect(fpSpdView, &spread::SheetView::mouseMoved, this,
             [this](Qt::MouseButtons, Qt::KeyboardModifiers, const QPoint &pos) { fpSpdView_MouseMove(pos); });
+    // A value cell also takes its value typed in place, checked as the value box checks it.
+    connect(fpSpdView, &spread::SheetView::beforeEditMode, this,
+            [this](int col, int row, bool *) { valueCellEditStarts(col, row); });
+    connect(fpSpdView, &spread::SheetView::cellChanged, this, &Frm_EditRows::valueCellTyped);
+    connect(fpSpdView, &spread::SheetView::editModeChanged, this,
+            [this](int col, int row, bool entered, bool) {
+                if (!entered)
+                    valueCellEditEnds(col, row);
+            });
+    fpSpdView->setEntryCheck([this](int col, int row, const QString &text) { return checkTypedValue(col, row, text); });
 
     PicInput_ = placed(new QFrame(this), "PicInput_", 0, 0, 4095, 375);
     PicInput_->setFrameShape(QFrame::Box);
@@ -261,7 +274,8 @@ void Frm_EditRows::FpsBoundView(spread::SheetView *sheetView, const TTable_Cls &
         sheet.setCellType(col + 1, row, spread::CellType::Edit);
         sheet.setText(col + 1, row, kEditRowsPrompt);
         sheet.setForeColor(col + 1, row, vb::colorFromVb(kEditRowsPromptColour));
-        sheet.setLocked(col + 1, row, true);
+        // The one cell of the block that is typed into; the others stay locked.
+        sheet.setLocked(col + 1, row, false);
         sheet.setTag(col + 1, row, column);
 
         const QPixmap *pictures[] = {&gPicEdit(), &gPicFormula()};
@@ -410,15 +424,63 @@ void Frm_EditRows::QvButInputOK_Click()
     if (column.isEmpty() || !findValueCell(column, col, row))
         return;
     const QString text = Txt_Input->text();
-    if (refusedForScript(text))
-        return;
-    // A value must suit its field; an empty one sets the field empty.
-    const TFields *fields = m_config && m_config->SelTable ? &m_config->SelTable->Fields_() : nullptr;
-    if (!text.isEmpty() && fields && fields->Exists(column)
-        && !PublicFunction_Bas::ValidateFieldInput(*fields->Item(column), text))
+    if (!valueAccepted(column, text))
         return;
     writeEntry(col, row, text, BatchEntryTag::Make(column, BatchEntryTag::ValueKind, text), kEditRowsValueColour);
     PicInput_->hide();
+}
+
+bool Frm_EditRows::valueAccepted(const QString &column, const QString &text) const
+{
+    if (refusedForScript(text))
+        return false;
+    // A value must suit its field; an empty one sets the field empty.
+    const TFields *fields = m_config && m_config->SelTable ? &m_config->SelTable->Fields_() : nullptr;
+    return text.isEmpty() || !fields || !fields->Exists(column)
+           || PublicFunction_Bas::ValidateFieldInput(*fields->Item(column), text);
+}
+
+bool Frm_EditRows::isValueCell(int col, int row) const
+{
+    const spread::SheetModel &sheet = *fpSpdView->sheet();
+    return row >= 2 && sheet.cellType(col, row) == spread::CellType::Edit && !sheet.tag(col, row).isEmpty();
+}
+
+void Frm_EditRows::valueCellEditStarts(int col, int row)
+{
+    if (!isValueCell(col, row))
+        return;
+    FrA->hide();
+    PicInput_->hide();
+    // The prompt is no text to edit: typing starts on an empty cell.
+    spread::SheetModel &sheet = *fpSpdView->sheet();
+    if (!BatchEntryTag::Read(sheet.tag(col, row)).hasEntry)
+        sheet.setText(col, row, QString());
+}
+
+QString Frm_EditRows::checkTypedValue(int col, int row, const QString &text) const
+{
+    if (!isValueCell(col, row) || valueAccepted(BatchEntryTag::ColumnOf(fpSpdView->sheet()->tag(col, row)), text))
+        return QString();
+    // The balloon has told why; the cell opens again with the text typed.
+    return QStringLiteral("输入的内容不合要求");
+}
+
+void Frm_EditRows::valueCellTyped(int col, int row)
+{
+    if (!isValueCell(col, row))
+        return;
+    spread::SheetModel &sheet = *fpSpdView->sheet();
+    const QString column = BatchEntryTag::ColumnOf(sheet.tag(col, row));
+    const QString text = sheet.text(col, row);
+    writeEntry(col, row, text, BatchEntryTag::Make(column, BatchEntryTag::ValueKind, text), kEditRowsValueColour);
+}
+
+void Frm_EditRows::valueCellEditEnds(int col, int row)
+{
+    // Left without typing anything: the cell asks for its entry again.
+    if (isValueCell(col, row) && !BatchEntryTag::Read(fpSpdView->sheet()->tag(col, row)).hasEntry)
+        clearEntry(col, row);
 }
 
 void Frm_EditRows::QvButAtuOK_Click()
@@ -493,6 +555,7 @@ void Frm_EditRows::QvBut_OK_Click()
     // A run lets the message loop turn once per written field: a second press waits for the first.
     if (m_running || !m_config || !m_recordWindow || recordWindowReadOnly())
         return;
+    commitTypedValue();
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
     try {
@@ -511,6 +574,7 @@ void Frm_EditRows::runBatch()
     const qint64 records = m_config->DataSet ? m_config->DataSet->RecordCount() : 0;
     QString script;
     std::unique_ptr<Order_cls> order;
+    bool ran = false;
     try {
         if (m_config->ViewMode == FunForm_cls::ViewModeBrowse) {
             const QString lines = BuildChangeLines(1);
@@ -523,6 +587,7 @@ void Frm_EditRows::runBatch()
                 order->OName = m_config->Caption();
                 order->RunTrain(nullptr, window, QString());
                 QvBut_DBSave->setEnabled(true);
+                ran = true;
             }
         } else if (m_config->ViewMode == FunForm_cls::ViewModeSelect) {
             script = BuildChangeLines(0);
@@ -556,6 +621,7 @@ void Frm_EditRows::runBatch()
                     }
                 }
                 QvBut_DBSave->setEnabled(true);
+                ran = true;
             }
         }
     } catch (...) {
@@ -563,6 +629,9 @@ void Frm_EditRows::runBatch()
         throw;
     }
     finishRun(order, script);
+    // The grid shows the records as the run left them in the data set.
+    if (ran)
+        showRecordsInGrid(false);
 }
 
 void Frm_EditRows::finishRun(std::unique_ptr<Order_cls> &order, const QString &script)
@@ -579,8 +648,59 @@ void Frm_EditRows::QvBut_DBSave_Click()
 {
     if (m_running || !m_config || !QvBut_DBSave->isEnabled() || recordWindowReadOnly())
         return;
-    if (m_config->SaveAll())
-        QvBut_DBSave->setEnabled(false);
+    if (!m_config->SaveAll())
+        return;
+    QvBut_DBSave->setEnabled(false);
+    // The grid shows what the database now holds, and the user is told it was written.
+    showRecordsInGrid(true);
+    MessageHandler::current().showNotice(kEditRowsSaved, 2, QString(), false, QString());
+}
+
+spread::SheetView *Frm_EditRows::recordGrid() const
+{
+    return qobject_cast<spread::SheetView *>(editRowsHostProperty(m_recordWindow, "fpSpd_Grid").value<QObject *>());
+}
+
+void Frm_EditRows::showRecordsInGrid(bool reread)
+{
+    spread::SheetView *grid = recordGrid();
+    const ado::RecordsetPtr data = m_config ? m_config->DataSet : nullptr;
+    // Only a grid that shows the data set's records (not the grouped cards) is read again.
+    if (!grid || !data || grid->dataSource() != data)
+        return;
+    try {
+        if (reread && (!gSQLAction || !gSQLAction->ReFlashReset(data, ado::adAffectAll)))
+            return;
+        // The rows ticked in select mode stay ticked: they are found again by their records.
+        spread::SheetModel &rows = *grid->sheet();
+        QVariantList ticked;
+        for (int row = 1; row <= rows.maxRows(); ++row) {
+            if (editRowsRowChecked(rows, row) && grid->showRowRecord(row))
+                ticked << data->Bookmark();
+        }
+        const bool select = rows.maxCols() >= 1 && rows.maxRows() >= 1
+                            && rows.cellType(1, 1) == spread::CellType::CheckBox;
+        grid->reloadData();
+        const int active = grid->activeRow();
+        for (int row = 1; select && !ticked.isEmpty() && row <= rows.maxRows(); ++row) {
+            if (grid->showRowRecord(row) && ticked.contains(data->Bookmark()))
+                rows.setValue(1, row, 1);
+        }
+        // The data set stands on the active row's record again.
+        grid->showRowRecord(active);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[IN Frm_EditRows.showRecordsInGrid]"), 2);
+    }
+}
+
+void Frm_EditRows::commitTypedValue()
+{
+    if (!fpSpdView->isEditing())
+        return;
+    const int col = fpSpdView->activeCol();
+    const int row = fpSpdView->activeRow();
+    fpSpdView->setEditMode(false);
+    valueCellEditEnds(col, row);
 }
 
 void Frm_EditRows::QvBut_SElCheck_Click()

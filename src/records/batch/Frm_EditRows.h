@@ -111,6 +111,22 @@ private:
     void writeEntry(int col, int row, const QString &text, const QString &tag, qint64 vbColour);
     void clearEntry(int col, int row);
     bool refusedForScript(const QString &text) const;
+    // Whether a value suits the script and its field (a balloon says why not).
+    bool valueAccepted(const QString &column, const QString &text) const;
+    // Typing in place into a value cell: the prompt gives way, what is typed becomes a value entry
+    // after the same checks as the value box's, and a cell left empty asks again.
+    bool isValueCell(int col, int row) const;
+    void valueCellEditStarts(int col, int row);
+    QString checkTypedValue(int col, int row, const QString &text) const;
+    void valueCellTyped(int col, int row);
+    void valueCellEditEnds(int col, int row);
+    // A value still being typed is taken before the run.
+    void commitTypedValue();
+    // The record window's grid, or null.
+    spread::SheetView *recordGrid() const;
+    // Shows the data set's records in the record window's grid again, read again from the database
+    // first when reread is set; ticked rows stay ticked.
+    void showRecordsInGrid(bool reread);
     // The record window's progress bar (its host property), or null.
     QObject *progressBar() const;
     bool recordWindowReadOnly() const;

@@ -91,7 +91,9 @@ TEST_P(EditRowsLayoutTest, TheSheetHoldsThreeBlocksARowOfTheMainTablesFields)
         EXPECT_EQ(sheet.foreColor(b.col + 1, 2), promptColour());
         EXPECT_EQ(sheet.backColor(b.col + 1, 2), QColor(Qt::white));
         EXPECT_EQ(sheet.border(b.col + 1, 2, spread::BorderBottom).style, spread::BorderStyle::Solid);
-        EXPECT_TRUE(sheet.isLocked(b.col + 1, 2));
+        // Only the value cell is typed into.
+        for (int i = 0; i <= 3; ++i)
+            EXPECT_EQ(sheet.isUserEditable(b.col + i, 2), i == 1) << i;
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(sheet.tag(b.col + i, 2), b.column);
         EXPECT_EQ(sheet.picture(b.col + 2, 2).cacheKey(), gPicEdit().cacheKey());
