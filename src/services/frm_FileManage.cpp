@@ -68,6 +68,15 @@ QString storeSizeText(qint64 bytes)
     return vb::CStr(vb::RoundBankers(double(bytes) / 1024.0, 2)) + QStringLiteral(" KB");
 }
 
+// The names of the node's folders as stored, from the root down.
+QStringList storeNodeNames(const QTreeWidgetItem *node)
+{
+    QStringList names;
+    for (; node; node = node->parent())
+        names.prepend(node->data(0, kStoreNameRole).toString());
+    return names;
+}
+
 bool storeRowIsOpen(const ado::RecordsetPtr &rows)
 {
     return rows && rows->State() == ado::adStateOpen;
@@ -236,10 +245,12 @@ QTreeWidgetItem *frm_FileManage::folderNode(const QString &key) const
 
 QString frm_FileManage::treePath(const QTreeWidgetItem *node) const
 {
-    QStringList names;
-    for (; node; node = node->parent())
-        names.prepend(node->data(0, kStoreNameRole).toString());
-    return names.join(u'\\');
+    return storeNodeNames(node).join(u'\\');
+}
+
+QString frm_FileManage::shownPath(const QTreeWidgetItem *node) const
+{
+    return storeNodeNames(node).join(u'/');
 }
 
 qint32 frm_FileManage::selectedFolderNumber() const
@@ -372,7 +383,7 @@ bool frm_FileManage::filesOpen()
 
 void frm_FileManage::fillBoxes(const QString &fileName)
 {
-    const QString path = treePath(trv_File->currentItem());
+    const QString path = shownPath(trv_File->currentItem());
     if (!storeRowIsOpen(m_files) || m_files->RecordCount() == 0 || m_files->Eof() || m_files->Bof()
         || m_rowState == RowState::New) {
         setBoxText(NameBox, fileName);

@@ -76,6 +76,8 @@ public:
     QTreeWidgetItem *folderNode(const QString &key) const;
     // The tree path of the node ("文档管理\合同\2011").
     QString treePath(const QTreeWidgetItem *node) const;
+    // The node's path as the window shows it, written as this platform writes paths ("文档管理/合同/2011").
+    QString shownPath(const QTreeWidgetItem *node) const;
     // The popup bar "MenFileDir", built on first use on the main window's command bars (or on the
     // window's own when there is no main window); null before.
     static xtp::CommandBar *FolderPopup();

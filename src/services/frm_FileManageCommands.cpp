@@ -214,6 +214,11 @@ void frm_FileManage::FinishRename(QTreeWidgetItem *node)
         } else {
             node->setText(0, newName);
             node->setData(0, kCommandNameRole, newName);
+            // The listed folder, shown with its file, may be the renamed one or lie below it.
+            const QTreeWidgetItem *listed =
+                folderNode(DocStoreFolder::FolderKey(lw_Right->property("Tag").toString().toInt()));
+            if (listed && !boxText(FolderBox).isEmpty())
+                setBoxText(FolderBox, shownPath(listed));
         }
     } catch (...) {
         restore();

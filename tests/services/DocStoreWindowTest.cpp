@@ -104,7 +104,7 @@ TEST_P(DocStoreTest, ListingShowsFilesAndSubFoldersAndRegistersFilesAtSelection)
     // The first row was a file put there by other means: it got its row, stamped now.
     EXPECT_EQ(fileRows(), QStringList({"old.txt@" + QString::number(folder), "a.txt@" + QString::number(folder)}));
     EXPECT_EQ(window->txt_Field[frm_FileManage::NameBox]->text(), "a.txt");
-    EXPECT_EQ(window->txt_Field[frm_FileManage::FolderBox]->text(), "文档管理\\资料");
+    EXPECT_EQ(window->txt_Field[frm_FileManage::FolderBox]->text(), "文档管理/资料");
     EXPECT_FALSE(window->txt_Field[frm_FileManage::NumberBox]->text().isEmpty());
     EXPECT_TRUE(window->txt_Field[frm_FileManage::AddedBox]->text().startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
     EXPECT_TRUE(window->cmd_File[Button::DeleteFileButton]->isEnabled());
