@@ -107,9 +107,7 @@ MDIMain::MDIMain(QWidget *parent)
     connect(m_panes, &xtp::DockingPaneManager::PaneAction, this, &MDIMain::onPaneAction);
 
     // 9: the reminder pane.
-    xtp::DockingPane *remind = m_panes->CreatePane(RemindPane, 200, 800, xtp::DockRight);
-    remind->SetTitle(QStringLiteral("提醒列表"));
-    remind->SetOptions(xtp::PaneNoCloseable);
+    createRemindPane();
 
     // 10 and 11: the interface mode and its start page.
     view_choose();
@@ -309,8 +307,22 @@ QString MDIMain::DocPaneAction(const QString &paneId)
 void MDIMain::ShowPand(const QString &pPandID)
 {
     Q_UNUSED(pPandID);
-    if (xtp::DockingPane *pane = m_panes->FindPane(RemindPane))
-        pane->Select();
+    xtp::DockingPane *pane = m_panes->FindPane(RemindPane);
+    if (!pane) {
+        // Closed (the flow desktop closes it at the start, a start page at its first function):
+        // made again as at the load, with the reminder window it had.
+        pane = createRemindPane();
+        AttachRemindWindow();
+    }
+    pane->Select();
+}
+
+xtp::DockingPane *MDIMain::createRemindPane()
+{
+    xtp::DockingPane *remind = m_panes->CreatePane(RemindPane, 200, 800, xtp::DockRight);
+    remind->SetTitle(QStringLiteral("提醒列表"));
+    remind->SetOptions(xtp::PaneNoCloseable);
+    return remind;
 }
 
 void MDIMain::setDeskRemind(const QString &line, qint32 count)

@@ -20,6 +20,7 @@ class StartPageHooks;
 
 namespace xtp {
 class CommandBars;
+class DockingPane;
 class DockingPaneManager;
 class PopupControl;
 class StatusBar;
@@ -117,6 +118,7 @@ private:
     void BuildSystemMenu();
     void BuildBarsAndStatusBar();
     void AttachRemindWindow();
+    xtp::DockingPane *createRemindPane();
     void ShowClassicStartPage();
     void showStartWindow(const QString &name);
     void unloadStartWindow(const QString &name);

@@ -14,7 +14,10 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 #include "reports/Reports_cls.h"
+#include "rights/CUser_cls.h"
 #include "rights/RightsGuard.h"
+#include "rights/UserUIConFig_Cls.h"
+#include "rights/UserUIConfigs_Cls.h"
 #include "rights/WindowRights.h"
 #include "shell/Main_bas.h"
 #include "shell/SavedQueryOpener.h"
@@ -528,6 +531,10 @@ void MDIMain::switchUIMode(qint32 mode)
     // Written even when the mode does not change; the connection is closed afterwards.
     uimoderow::run(QStringLiteral("update TSysUserUIConfig set uic_value1 = ?1"), {QString::fromLatin1(values[mode])},
                    true, kDispatchPosition);
+    // The user's settings store read the row at the login; its copy follows, or the store's save at
+    // the end would write the old mode back over the one chosen now.
+    if (gCurrUser && gCurrUser->UIConfigs().HasConfig(UIModeKey))
+        gCurrUser->UIConfigs().Item(UIModeKey)->setValue(QString::fromLatin1(values[mode]));
     gUIMode = mode;
     ShowStartPage();
 }

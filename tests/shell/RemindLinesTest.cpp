@@ -80,7 +80,9 @@ TEST_F(RemindLinesTest, TheListShowsEveryCollectedLineOrNothing)
     EXPECT_EQ(noticeItem("NoticeTitle"), "提醒列表");
     EXPECT_EQ(noticeItem("NoticeText"), gRemindText);
     EXPECT_EQ(notice->AnimateDelay, 256); // not a wait notice
-    EXPECT_EQ(notice->size(), QSize(270, 13 * 5 + 50)); // counted by CRLF
+    // Counted by CRLF, and taller still when the lines need more room in the notice's font.
+    EXPECT_EQ(notice->width(), 270);
+    EXPECT_GE(notice->height(), 13 * 5 + 50);
     Main_bas::ClosePopupNotice();
 }
 

@@ -363,6 +363,38 @@ TEST_P(StartPageRoadTest, SavingTheLayoutKeepsTheStartPagesAsStored)
     EXPECT_TRUE(icons(main).contains(kLedger)) << icons(main).join('|').toStdString();
 }
 
+// The mode chosen with 系统 ▸ 开始页 is the one the next start shows, also after a record window was
+// opened in the run (the user's settings store wrote the mode read at the login back at the end).
+TEST_P(StartPageRoadTest, TheChosenModeIsTheOneTheNextStartShows)
+{
+    MDIMain *main = startWithSales(kLedger, 3);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    Frm_StartTwo *desk = flowDesk(main);
+    ASSERT_TRUE(desk);
+    QCoreApplication::processEvents();
+    QLabel *icon = nullptr;
+    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
+            icon = desk->Pic_Sub[n];
+    }
+    ASSERT_TRUE(icon);
+    clickWidget(icon);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->Workspace->Count(), 2);
+    ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), kStartTab, QStringLiteral("经典界面")}));
+    QCoreApplication::processEvents();
+
+    stopProgram();
+    EXPECT_EQ(value(QStringLiteral("SELECT UIC_Value1 FROM TSysUserUIConfig WHERE UIC_KeyIndex = 'Davozirizov_win'")).toString(),
+              QStringLiteral("Davozirizov_first"));
+    main = startProgram(false);
+    ASSERT_TRUE(main);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->StartWindow(QStringLiteral("Frm_Star")));
+    EXPECT_FALSE(main->StartWindow(QStringLiteral("Frm_StartTwo")));
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(StartPageRoadTest);
 
 } // namespace
