@@ -408,6 +408,13 @@ protected:
                                    int image, int tag, class VMFieldItem_Cls *item = nullptr, bool valueInSecond = false);
     // Virtual classification items in the tree (Frm_GridTreeItems.cpp).
     void AddVMFieldsToCombo();
+    // The driver's top items appended to the picker as their field forms would be offered.
+    void addVMFieldEntries(class VMFieldDrive_cls &drive);
+    // The picker's virtual items read again from the lists as they are now, as the person opens or
+    // turns the picker: an index saved while the window is open is offered at once. The choice stays.
+    void refreshVMFieldEntries();
+    // The program-wide virtual-field lists, loaded when missing; false when they cannot be read.
+    static bool loadVMFieldLists();
     void ExpandVMFieldNode(const QString &pKey);
     void ExpandVMValueNode(const QString &pKey, const QString &pPickerKey);
     void ExpandFieldValueNode(const QString &pFieldName, const QString &pKey);
@@ -430,6 +437,9 @@ protected:
     void setupIndexTree(); // takes the tree's presses, releases and node clicks
     bool treeViewportEvent(QEvent *e);
     QHash<QString, QString> NodeTexts; // node key -> its text at its first click
+    // Value node key -> the relation value the node stands for, as this window listed it. The items'
+    // own value lists go when the program-wide lists are read anew; the window's nodes stay.
+    QHash<QString, QString> m_vmNodeValues;
     QString LastNodeKey;
     qint16 TreeMouseButton = 0; // 1 left, 2 right, 4 middle
     bool VMFieldNodeSelected = false;

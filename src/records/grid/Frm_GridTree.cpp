@@ -87,11 +87,13 @@ QTreeWidgetItem *Frm_Grid::addValueNodes(QTreeWidgetItem *parent, const ado::Rec
         last = addTreeNode(parent, key, PublicFunction_Bas::NzValue(rows->Field(0).Value(), m_emptyValueLabel).toString(),
                            image, tag);
         if (item) {
+            const QString value =
+                PublicFunction_Bas::NzValue(rows->Field(valueInSecond ? 1 : 0).Value(), m_emptyValueLabel).toString();
             // A value kept earlier under the key belongs to a node of an earlier tree.
             if (item->HasFieldValue(key))
                 item->VMFieldValueCol()->Remove(key);
-            item->AddFieldValue(
-                PublicFunction_Bas::NzValue(rows->Field(valueInSecond ? 1 : 0).Value(), m_emptyValueLabel).toString(), key);
+            item->AddFieldValue(value, key);
+            m_vmNodeValues.insert(key, value);
         }
         rows->MoveNext();
     }
@@ -125,19 +127,26 @@ QString Frm_Grid::VMFieldDataKey()
     return QString();
 }
 
+bool Frm_Grid::loadVMFieldLists()
+{
+    if (gVMFieldCol)
+        return true;
+    auto items = std::make_shared<VMFieldCol>();
+    try {
+        items->GetItemsByDB();
+    } catch (const TrappedError &) {
+        // Unreadable virtual fields leave the window without any; the next window tries again.
+        return false;
+    }
+    gVMFieldCol = items;
+    return true;
+}
+
 void Frm_Grid::LoadVMFieldDrive()
 {
     const QString dataKey = VMFieldDataKey();
-    if (!gVMFieldCol) {
-        auto items = std::make_shared<VMFieldCol>();
-        try {
-            items->GetItemsByDB();
-        } catch (const TrappedError &) {
-            // Unreadable virtual fields leave the window without any; the next window tries again.
-            return;
-        }
-        gVMFieldCol = items;
-    }
+    if (!loadVMFieldLists())
+        return;
     // Without any virtual field at all the window keeps the set it had.
     if (!gVMFieldDriveCol)
         return;
@@ -195,8 +204,9 @@ void Frm_Grid::ImgCob_Click()
     if (m_paging.NodeWheres)
         m_paging.NodeWheres->clear();
     LastNodeKey.clear();
-    if (!VMFieldDrive)
-        LoadVMFieldDrive();
+    // The new tree is built from the lists as they are now: the designer may have read them anew
+    // since this window took its driver, which then no longer holds the items offered.
+    LoadVMFieldDrive();
     if (!VMFieldDrive)
         VMFieldDrive = std::make_shared<VMFieldDrive_cls>();
 
@@ -221,6 +231,7 @@ void Frm_Grid::ImgCob_Click()
 void Frm_Grid::ResetIndexTree()
 {
     TreeV->clear();
+    m_vmNodeValues.clear();
     QString caption;
     if (const std::shared_ptr<TTable_Cls> ledger = mainLedger())
         caption = ledger->TableCaption();

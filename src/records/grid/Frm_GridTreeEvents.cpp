@@ -54,6 +54,21 @@ void Frm_Grid::setupIndexTree()
             PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:TreeV_NodeClick]"), 1);
         }
     });
+    // The picker offers the indexes as they are when the person turns to it, not as the window found
+    // them when it opened.
+    GridEventHook::install(ImgCob, [this](QEvent *e) {
+        const bool turning = (e->type() == QEvent::MouseButtonPress
+                              && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+                             || e->type() == QEvent::KeyPress || e->type() == QEvent::Wheel;
+        if (turning && ImgCob->isEnabled()) {
+            try {
+                refreshVMFieldEntries();
+            } catch (const TrappedError &error) {
+                PublicFunction_Bas::LogError(error, QStringLiteral("in [Frm_Grid:ImgCob]"), 1);
+            }
+        }
+        return false;
+    });
     connect(ImgCob, &QComboBox::activated, this, [this] {
         try {
             ImgCob_Click();

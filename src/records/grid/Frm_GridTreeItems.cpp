@@ -15,6 +15,7 @@
 #include "db/SQLAnalyse_cls.h"
 #include "ledger/VMFieldCol.h"
 #include "ledger/VMFieldDriveCol_cls.h"
+#include "ledger/VMFieldDrive_cls.h"
 #include "query/FunForm_cls.h"
 
 #include <QComboBox>
@@ -80,8 +81,9 @@ struct ValueColumns
 
 bool Frm_Grid::hasVMFieldDrive()
 {
-    if (!VMFieldDrive)
-        LoadVMFieldDrive();
+    // The driver of the lists as they are now: the designer may have read them anew (and added
+    // levels) since the tree was built.
+    LoadVMFieldDrive();
     if (VMFieldDrive)
         return true;
     MessageHandler::current().showNotice(QStringLiteral("找不到当前数据表单任何虚拟字段设置！"), 2, NoticeTitle, false,
@@ -97,7 +99,30 @@ void Frm_Grid::AddVMFieldsToCombo()
     if (!gVMFieldDriveCol || !gVMFieldDriveCol->HasItem(dataKey))
         return;
     VMFieldDrive = gVMFieldDriveCol->Item(dataKey);
-    const std::shared_ptr<VMFieldCol> top = VMFieldDrive->GetTopVMFieldCol();
+    addVMFieldEntries(*VMFieldDrive);
+}
+
+void Frm_Grid::refreshVMFieldEntries()
+{
+    const QString dataKey = VMFieldDataKey();
+    std::shared_ptr<VMFieldDrive_cls> drive;
+    if (loadVMFieldLists() && gVMFieldDriveCol && gVMFieldDriveCol->HasItem(dataKey))
+        drive = gVMFieldDriveCol->Item(dataKey);
+    const QString chosen = pickerKey();
+    const QSignalBlocker quiet(ImgCob);
+    for (int i = ImgCob->count() - 1; i >= 0; --i) {
+        if (ImgCob->itemData(i, Qt::UserRole + 1).toString() == QStringLiteral("1"))
+            ImgCob->removeItem(i);
+    }
+    if (drive)
+        addVMFieldEntries(*drive);
+    // The tree stays as it was built; an index deleted meanwhile leaves the picker without a choice.
+    ImgCob->setCurrentIndex(chosen.isEmpty() ? -1 : ImgCob->findData(chosen, Qt::UserRole, Qt::MatchFixedString));
+}
+
+void Frm_Grid::addVMFieldEntries(VMFieldDrive_cls &drive)
+{
+    const std::shared_ptr<VMFieldCol> top = drive.GetTopVMFieldCol();
     if (!top)
         return;
     for (const std::shared_ptr<VMFieldItem_Cls> &item : *top) {
@@ -270,8 +295,11 @@ void Frm_Grid::ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPic
         QString condition;
         if (VMFieldDrive->HasFieldItem(itemKey)) {
             const std::shared_ptr<VMFieldItem_Cls> item = VMFieldDrive->VMDSubFieldCol()->Item(itemKey);
-            if (item->HasFieldValue(key)) {
-                condition = item->GetSQLStr(*item->VMFieldValueCol()->Item(key));
+            // The value this window listed for the node; the item's list is one copy of it, gone
+            // when the lists were read anew.
+            const bool listed = m_vmNodeValues.contains(key);
+            if (listed || item->HasFieldValue(key)) {
+                condition = item->GetSQLStr(listed ? m_vmNodeValues.value(key) : *item->VMFieldValueCol()->Item(key));
                 condition.replace(QStringLiteral("= '") + m_emptyValueLabel + QLatin1Char('\''), QStringLiteral(" is null "));
             } else {
                 MessageHandler::current().showNotice(QStringLiteral("没有设置虚拟字段关联字段条件！"), 2, NoticeTitle, false,
