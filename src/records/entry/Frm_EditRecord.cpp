@@ -26,12 +26,18 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <limits>
 
 using GridControls::placed;
 using GridControls::tolerant;
@@ -42,6 +48,7 @@ constexpr int kRecordTabIndex = 0;
 constexpr int kTabsOverEditor = 350; // twips the tab strip adds to the editor's height, at least
 constexpr int kButtonsBelowTabs = 1000;
 constexpr int kButtonPanelFromBottom = 800;
+constexpr int kTabsWidth = 11235;
 
 // The name of the list window of a related ledger.
 const QString kRelatedListWindow = QStringLiteral("Frm_EditGridList");
@@ -87,8 +94,14 @@ Frm_EditRecord::Frm_EditRecord(QWidget *parent) : QDialog(parent)
     setBackColor(this, Qt::white);
     setFixedSize(tw(11250), tw(7845));
 
-    TabControl = placed(new QTabWidget(this), "TabControl", 0, 0, 11235, 5295);
+    // The tabs stand in an area that scrolls them when the window cannot be as high as they are.
+    TabArea = placed(new QScrollArea(this), "TabArea", 0, 0, 11250, 5295);
+    TabArea->setFrameShape(QFrame::NoFrame);
+    TabArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TabArea->setWidgetResizable(false);
+    TabControl = placed(new QTabWidget(this), "TabControl", 0, 0, kTabsWidth, 5295);
     TabControl->setDocumentMode(true);
+    TabArea->setWidget(TabControl);
     connect(TabControl, &QTabWidget::currentChanged, this, [this](int index) { tabSelected(index); });
     // The tab widget hands its focus to its tab strip, which therefore sees it arrive.
     TabControl->tabBar()->installEventFilter(this);
@@ -140,6 +153,9 @@ void Frm_EditRecord::SetTable(const std::shared_ptr<FunForm_cls> &pTableConfig, 
         m_editor->hide();
         // The cell editors open on the record sheet's viewport: a number cell's refused key is told.
         m_editor->fpSpd_Edit->viewport()->installEventFilter(this);
+        // Where the tabs scroll, the cell typing goes on to is scrolled into view.
+        connect(m_editor->fpSpd_Edit->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this] { tolerant([&] { showActiveCell(); }); });
     }
     m_editor->SetFields(m_entryConfig, m_entryState, this);
     takeInputSnapshot();
@@ -174,8 +190,10 @@ bool Frm_EditRecord::event(QEvent *e)
 void Frm_EditRecord::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    tolerant([&] { centreOnOwner(this); });
+    // The tabs are built, and the window fitted round the editor, before it is centred: centred at the
+    // height it had before, it would stand off its owner's centre.
     formActivate();
+    tolerant([&] { centreOnOwner(this); });
 }
 
 void Frm_EditRecord::formActivate()
@@ -320,9 +338,46 @@ void Frm_EditRecord::SetHeight(qint32 pHeight)
 {
     tolerant([&] {
         // The editor tells its height; standing on its tab page, it is measured by what it shows.
-        TabControl->resize(TabControl->width(), m_editor ? tabsHeightForEditor() : tw(pHeight + kTabsOverEditor));
-        setFixedHeight(TabControl->y() + TabControl->height() + tw(kButtonsBelowTabs));
+        fitHeight(m_editor ? tabsHeightForEditor() : tw(pHeight + kTabsOverEditor));
     });
+}
+
+void Frm_EditRecord::fitHeight(int tabsHeight)
+{
+    const int below = tw(kButtonsBelowTabs);
+    const int wanted = TabArea->y() + tabsHeight + below;
+    const int height = std::max(std::min(wanted, roomOnScreen()), TabArea->y() + tw(kTabsOverEditor) + below);
+    const int shown = height - TabArea->y() - below;
+    TabArea->setGeometry(TabArea->x(), TabArea->y(), width() - TabArea->x(), shown);
+    // Scrolling, the tabs leave the scroll bar its room.
+    const int bar = shown < tabsHeight ? TabArea->verticalScrollBar()->sizeHint().width() : 0;
+    TabControl->resize(std::min(tw(kTabsWidth), TabArea->width() - bar), tabsHeight);
+    setFixedHeight(height);
+}
+
+void Frm_EditRecord::showActiveCell()
+{
+    if (!m_editor || !TabArea->verticalScrollBar()->isVisible())
+        return;
+    const spread::SheetView *sheet = m_editor->fpSpd_Edit;
+    const QRect cell = sheet->cellRect(sheet->activeCol(), sheet->activeRow());
+    if (cell.isEmpty() || !TabControl->isAncestorOf(sheet))
+        return;
+    const QPoint centre = sheet->mapTo(TabControl, cell.center());
+    TabArea->ensureVisible(centre.x(), centre.y(), cell.width() / 2 + 1, cell.height() / 2 + 1);
+}
+
+int Frm_EditRecord::roomOnScreen() const
+{
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = owner && owner->isVisible() ? owner->screen() : this->screen();
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    // The frame the window system draws round the window: as drawn once it was shown, else a caption's
+    // and its borders' worth.
+    const int frame = std::max(frameGeometry().height() - geometry().height(),
+                               style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) + 8);
+    return screen->availableGeometry().height() - frame;
 }
 
 void Frm_EditRecord::resizeEvent(QResizeEvent *e)

@@ -23,6 +23,7 @@ class DB_TbaleKey;
 class Frm_EditGrid;
 class FunForm_cls;
 class QLineEdit;
+class QScrollArea;
 class QTabWidget;
 class QvButton;
 class QvCheck;
@@ -49,10 +50,12 @@ public:
     // 0 view only.
     Q_INVOKABLE void SetTable(const QVariant &pTableConfig, qint32 pState);
     void SetTable(const std::shared_ptr<FunForm_cls> &pTableConfig, qint32 pState);
-    // The embedded editor's new height (twips): the tabs and the window follow it.
+    // The embedded editor's new height (twips): the tabs and the window follow it. A window that would
+    // not fit on its owner's screen is as high as the screen allows, and its tabs scroll.
     Q_INVOKABLE void SetHeight(qint32 pHeight);
 
     // --- controls ----------------------------------------------------------------------------------
+    QScrollArea *TabArea = nullptr; // holds TabControl; scrolls it when the window is as high as the screen
     QTabWidget *TabControl = nullptr;
     QWidget *Pic_But = nullptr;
     QvButton *QvBut_Report = nullptr;
@@ -111,6 +114,13 @@ private:
     void fitTabsToEditor();
     // The tabs' height for the editor's own height (not the height its tab page gives it) and the strip.
     int tabsHeightForEditor() const;
+    // The tabs as high as given and the window as high as they and the buttons below them need, within
+    // the room on the screen: past it, the tabs scroll.
+    void fitHeight(int tabsHeight);
+    // Where the tabs scroll: the record sheet's active cell scrolled into view.
+    void showActiveCell();
+    // The greatest height of this window (without its frame) that the screen it opens on holds.
+    int roomOnScreen() const;
     // The current record's text of the related list's key (the field on this ledger's side).
     QString relatedKeyValue(const DB_TbaleKey &relation, bool checkColumn) const;
     void optionalSetting(const QString &tag);
