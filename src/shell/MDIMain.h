@@ -38,6 +38,8 @@ public:
     static constexpr int BatchChangePane = 7004;
     // The stored interface mode of a user: TSysUserUIConfig row and its values.
     static const QString UIModeKey;
+    // What a command sets on its window before showing it.
+    using WindowPrepare = void (*)(QObject *window, const QString &sfKey);
 
     explicit MDIMain(QWidget *parent = nullptr);
     ~MDIMain() override;
@@ -142,6 +144,9 @@ private:
     // registry's notice) when no subsystem offers it.
     QWidget *singleWindow(const QString &name);
     QHash<QString, QPointer<QWidget>> m_singleWindows; // by lower-case name
+    QWidget *workspaceWindow(const QString &name);
+    void showWorkspaceWindow(const QString &name, const QString &sfKey, WindowPrepare prepare);
+    QHash<QString, QPointer<QWidget>> m_workspaceWindows; // by lower-case name
 
     void onExecute(int id, const QString &parameter, const QString &caption);
     void onAttachPane(int id);

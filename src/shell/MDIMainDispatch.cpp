@@ -14,6 +14,7 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 #include "reports/Reports_cls.h"
+#include "platform/xtp/TabWorkspace.h"
 #include "rights/CUser_cls.h"
 #include "rights/RightsGuard.h"
 #include "rights/UserUIConFig_Cls.h"
@@ -31,6 +32,7 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 
 #include <exception>
 #include <memory>
@@ -39,10 +41,11 @@ namespace {
 
 const QString kDispatchPosition = QStringLiteral("in [MDIMain:ActionFunRun]");
 
-enum class Show { Modal, Modeless };
+// Workspace: a maximised child window of the main window, one tab of the workspace.
+enum class Show { Modal, Modeless, Workspace };
 
 // What a command sets on its window before showing it, by member name.
-using Prepare = void (*)(QObject *window, const QString &sfKey);
+using Prepare = MDIMain::WindowPrepare;
 
 // A command that shows one window of another subsystem.
 struct WindowCommand {
@@ -131,8 +134,8 @@ const WindowCommand kWindowCommands[] = {
          setDesignKey(window, "DataKeySumSU", sfKey);
      }},
     {102, "Frm_DelSum", Show::Modal, true, nullptr},
-    {84, "frm_StatCount", Show::Modeless, true, nullptr},
-    {85, "Frm_StatSum", Show::Modeless, true, nullptr},
+    {84, "frm_StatCount", Show::Workspace, true, nullptr},
+    {85, "Frm_StatSum", Show::Workspace, true, nullptr},
     {116, "Frm_DBSumSQL", Show::Modal, true, nullptr},
     // Reports.
     {104, "Frm_RManage", Show::Modal, true, nullptr},
@@ -152,10 +155,10 @@ const WindowCommand kWindowCommands[] = {
     {90, "Frm_User", Show::Modal, true, [](QObject *window, const QString &) { CallByName(window, "ShowUserByMode", {1, QString()}); }},
     {91, "Frm_UserPaw", Show::Modal, true, nullptr},
     {93, "Frm_UserPaw", Show::Modal, true, nullptr},
-    {6, "Frm_UserManage", Show::Modeless, true, nullptr},
-    {92, "Frm_UserMag", Show::Modeless, true, nullptr},
+    {6, "Frm_UserManage", Show::Workspace, true, nullptr},
+    {92, "Frm_UserMag", Show::Workspace, true, nullptr},
     {121, "Frm_OSetRight", Show::Modeless, true, nullptr},
-    {300, "Frm_Organise", Show::Modeless, true, nullptr},
+    {300, "Frm_Organise", Show::Workspace, true, nullptr},
     {301, "Frm_AttributeC", Show::Modeless, true, setUpAttributes<2>},
     {323, "Frm_AttributeC", Show::Modeless, true, setUpAttributes<1>},
     {324, "Frm_AttributeC", Show::Modeless, true, setUpAttributes<3>},
@@ -163,7 +166,7 @@ const WindowCommand kWindowCommands[] = {
     {120, "Frm_HelpWord", Show::Modeless, true, nullptr},
     {35, "frmAbout", Show::Modal, true, nullptr},
     {122, "frm_ServerPeople", Show::Modal, true, nullptr},
-    {25, "frm_FileManage", Show::Modeless, true, [](QObject *window, const QString &sfKey) { CallByName(window, "LetsfKey", {sfKey}); }},
+    {25, "frm_FileManage", Show::Workspace, true, [](QObject *window, const QString &sfKey) { CallByName(window, "LetsfKey", {sfKey}); }},
 };
 
 // A window that its own code does not place opens over the main window at its first showing,
@@ -274,7 +277,8 @@ bool MDIMain::dispatch(qint32 id, const QString &pInfo, bool pReadOnly, const QS
         return true;
     }
     if (id >= 4000 && id <= 5000) {
-        if (QWidget *store = singleWindow(QStringLiteral("frm_FileManage")))
+        // The store's popup commands go to the store's window, the workspace tab command 25 opened.
+        if (QWidget *store = workspaceWindow(QStringLiteral("frm_FileManage")))
             CallByName(store, "ActionFun", {id});
         return true;
     }
@@ -472,6 +476,10 @@ bool MDIMain::runWindowCommand(qint32 id, const QString &sfKey)
         delete window.data();
         return true;
     }
+    if (command->show == Show::Workspace) {
+        showWorkspaceWindow(name, sfKey, command->prepare);
+        return true;
+    }
     QWidget *window = singleWindow(name);
     if (!window)
         return true;
@@ -523,6 +531,32 @@ QWidget *MDIMain::singleWindow(const QString &name)
         window->setWindowFlag(Qt::Window);
     }
     return window;
+}
+
+// The window's one instance as a tab of the workspace: made at its first use, added at the first
+// command that shows it, its tab selected again at the next ones; closing the tab ends it.
+QWidget *MDIMain::workspaceWindow(const QString &name)
+{
+    QPointer<QWidget> &window = m_workspaceWindows[name.toLower()];
+    if (!window)
+        window = WindowRegistry::Create(name, this); // hidden until its command shows it
+    return window;
+}
+
+void MDIMain::showWorkspaceWindow(const QString &name, const QString &sfKey, WindowPrepare prepare)
+{
+    QWidget *window = workspaceWindow(name);
+    if (!window)
+        return;
+    if (prepare)
+        prepare(window, sfKey);
+    for (QMdiSubWindow *tab : Workspace->subWindowList()) {
+        if (tab->widget() == window) {
+            Workspace->setActiveSubWindow(tab);
+            return;
+        }
+    }
+    ShowInWorkspace(window, sfKey);
 }
 
 void MDIMain::switchUIMode(qint32 mode)

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QUrl>
 
@@ -263,7 +264,8 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
     const struct {
         qint32 id;
         const char *window;
-        QStringList calls; // after the window's name, in order; the last says how it showed
+        QStringList calls; // after the window's name, in order; the last says how it showed (a tab of
+                           // the workspace: a maximised child window of the main window)
         bool single;
     } cases[] = {
         {1, "Frm_DBSetting", {"modal"}, true},
@@ -286,8 +288,8 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
         {98, "Frm_SumSetup", {"modal"}, true},
         {101, "Frm_SumSetup", {"SetOPtional=6", "DataKeySumSU=USEGoods", "modal"}, true},
         {102, "Frm_DelSum", {"modal"}, true},
-        {84, "frm_StatCount", {"shown"}, true},
-        {85, "Frm_StatSum", {"shown"}, true},
+        {84, "frm_StatCount", {"tab"}, true},
+        {85, "Frm_StatSum", {"tab"}, true},
         {116, "Frm_DBSumSQL", {"modal"}, true},
         {104, "Frm_RManage", {"modal"}, true},
         {105, "Frm_Report_Setup", {"InitSetup=false", "modal"}, true},
@@ -299,27 +301,42 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
         {90, "Frm_User", {"ShowUserByMode=1|", "modal"}, true},
         {91, "Frm_UserPaw", {"modal"}, true},
         {93, "Frm_UserPaw", {"modal"}, true},
-        {6, "Frm_UserManage", {"shown"}, true},
-        {92, "Frm_UserMag", {"shown"}, true},
+        {6, "Frm_UserManage", {"tab"}, true},
+        {92, "Frm_UserMag", {"tab"}, true},
         {121, "Frm_OSetRight", {"shown"}, true},
-        {300, "Frm_Organise", {"shown"}, true},
+        {300, "Frm_Organise", {"tab"}, true},
         {301, "Frm_AttributeC", {"RightKeyAT=Menu,USEGoods", "ItemIndexAC=2", "shown"}, true},
         {323, "Frm_AttributeC", {"RightKeyAT=Menu,USEGoods", "ItemIndexAC=1", "shown"}, true},
         {324, "Frm_AttributeC", {"RightKeyAT=Menu,USEGoods", "ItemIndexAC=3", "shown"}, true},
         {120, "Frm_HelpWord", {"shown"}, true},
         {35, "frmAbout", {"modal"}, true},
         {122, "frm_ServerPeople", {"modal"}, true},
-        {25, "frm_FileManage", {"LetsfKey=Menu,USEGoods", "shown"}, true},
+        {25, "frm_FileManage", {"LetsfKey=Menu,USEGoods", "tab"}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         const QString name = QString::fromLatin1(c.window);
+        const bool tab = c.calls.last() == QLatin1String("tab");
         QStringList expected;
-        for (const QString &call : c.calls)
-            expected << name + ":" + call;
+        for (const QString &call : c.calls) {
+            if (call != QLatin1String("tab"))
+                expected << name + ":" + call;
+        }
         for (int time = 1; time <= 2; ++time) {
             RecordingWindow::log.clear();
             run(c.id, QStringLiteral("ignored"), true, key);
+            if (tab) {
+                // Made once, a tab of the workspace, its tab selected again at the second command.
+                const auto live = main->findChildren<RecordingWindow *>(name);
+                ASSERT_EQ(live.size(), 1);
+                EXPECT_EQ(RecordingWindow::made.value(name), 1);
+                EXPECT_TRUE(qobject_cast<QMdiSubWindow *>(live.first()->parentWidget()));
+                EXPECT_EQ(main->Workspace->ActiveChild(), live.first());
+                QStringList calls = RecordingWindow::log;
+                calls.removeAll(name + QStringLiteral(":shown")); // as the workspace shows its tab
+                EXPECT_EQ(calls, expected);
+                continue;
+            }
             EXPECT_EQ(RecordingWindow::log, expected);
             // A single window is made once and shown again; the others anew, and gone after.
             EXPECT_EQ(RecordingWindow::made.value(name), c.single ? 1 : time);
@@ -331,7 +348,13 @@ TEST_P(DispatcherTest, EachWindowCommandOpensItsWindowByName)
             }
         }
         RecordingWindow::made.clear();
-        qDeleteAll(main->findChildren<RecordingWindow *>(name)); // the next command with it starts afresh
+        for (RecordingWindow *window : main->findChildren<RecordingWindow *>(name)) {
+            // the next command with it starts afresh; a tab goes with its window
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+                delete frame;
+            else
+                delete window;
+        }
     }
     EXPECT_TRUE(boxes().isEmpty());
 
@@ -844,6 +867,16 @@ private:
 
 TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
 {
+    // The window ran (its last call names it), or it is the workspace's selected tab.
+    const auto opened = [this](const QString &window) {
+        if (!RecordingWindow::log.isEmpty() && RecordingWindow::log.last().startsWith(window + ":"))
+            return true;
+        for (RecordingWindow *open : main->findChildren<RecordingWindow *>(window)) {
+            if (qobject_cast<QMdiSubWindow *>(open->parentWidget()) && main->Workspace->ActiveChild() == open)
+                return true;
+        }
+        return false;
+    };
     const QString users[] = {"postman", "linked", "plain"};
     const struct
     {
@@ -877,8 +910,7 @@ TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
             run(c.id, QString(), false, c.key);
             const QString window = QString::fromLatin1(c.window);
             if (c.allowed[u]) {
-                ASSERT_FALSE(RecordingWindow::log.isEmpty());
-                EXPECT_TRUE(RecordingWindow::log.last().startsWith(window + ":")) << RecordingWindow::log.last().toStdString();
+                EXPECT_TRUE(opened(window)) << RecordingWindow::log.join('|').toStdString();
                 EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
             } else {
                 EXPECT_TRUE(RecordingWindow::log.isEmpty()) << RecordingWindow::log.join('|').toStdString();
@@ -895,7 +927,7 @@ TEST_P(DispatcherRightsTest, EachCommandRunsOrIsRefusedByTheUsersRights)
         RecordingWindow::log.clear();
         MessageBoxService::clear();
         run(c.id, QString(), false, c.key);
-        EXPECT_FALSE(RecordingWindow::log.isEmpty());
+        EXPECT_TRUE(opened(QString::fromLatin1(c.window)));
         EXPECT_TRUE(boxes().isEmpty());
         for (RecordingWindow *open : main->findChildren<RecordingWindow *>(QString::fromLatin1(c.window)))
             open->hide();

@@ -269,7 +269,8 @@ TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
 }
 
 // Windows opened from the menus stand over the main window, inside the screen, not at the screen's
-// top left over the menu bar.
+// top left over the menu bar: the workspace's windows (人员管理, 公司机构权限管理) as tabs filling it,
+// the others centred over it.
 TEST_P(StartPageRoadTest, WindowsFromTheMenusOpenOverTheMainWindow)
 {
     MDIMain *main = startProgram(true);
@@ -282,14 +283,29 @@ TEST_P(StartPageRoadTest, WindowsFromTheMenusOpenOverTheMainWindow)
         const char *menu;
         const char *item;
         const char *window;
+        bool tab; // a maximised child window of the main window: a tab filling the workspace
     } cases[] = {
-        {"用户管理", "用户管理", "Frm_UserManage"},
-        {"帮助", "使用说明", "Frm_HelpWord"},
+        {"用户管理", "用户管理", "Frm_UserManage", true},
+        {"用户管理", "公司机构权限管理", "Frm_Organise", true},
+        {"帮助", "使用说明", "Frm_HelpWord", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(chooseFromMenuBar(main, {QString::fromUtf8(c.menu), QString::fromUtf8(c.item)}));
         QCoreApplication::processEvents();
+        if (c.tab) {
+            QWidget *child = main->Workspace->ActiveChild();
+            ASSERT_TRUE(child);
+            EXPECT_TRUE(child->inherits(c.window)) << child->metaObject()->className();
+            EXPECT_TRUE(child->isVisible());
+            // It fills the workspace below the tabs.
+            const QRect inMain(child->mapTo(main, QPoint(0, 0)), child->size());
+            const QRect area(main->Workspace->viewport()->mapTo(main, QPoint(0, 0)), main->Workspace->viewport()->size());
+            EXPECT_GE(inMain.width(), area.width() - 12) << inMain.width() << " of " << area.width();
+            EXPECT_GE(inMain.height(), area.height() - 40) << inMain.height() << " of " << area.height();
+            EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).contains(inMain));
+            continue;
+        }
         QWidget *opened = nullptr;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && window->inherits(c.window))
