@@ -56,8 +56,8 @@ qint16 Frm_Grid::FunKeyDataType(const QString &funKey)
 
 bool Frm_Grid::haveVMFieldDrive()
 {
-    if (!VMFieldDrive)
-        LoadVMFieldDrive();
+    // The driver of the lists as they are now, as the tree's own look-ups take it.
+    LoadVMFieldDrive();
     if (VMFieldDrive)
         return true;
     MessageHandler::current().showNotice(QStringLiteral("无法找到虚拟字段列表！"), 2, QString(), false, QString());
