@@ -15,6 +15,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cmath>
+
 namespace conditiontext {
 
 const QString kOpEqual = QStringLiteral(" = (等于)");
@@ -109,7 +112,9 @@ int condDateKind(const QString &value)
     return kind;
 }
 
-// The offset of a shortcut: "-1" of "今天-1", "+2" of "今天+2"; empty when there is none.
+// The offset of a shortcut: "-1" of "今天-1", "+2" of "今天+2"; empty when there is none. The
+// number goes into the statement as the whole number it stands for ("1,5", "&H10" and "1.5" are
+// numbers too), so nothing typed reaches the statement as it was typed.
 QString condOffset(const QString &value)
 {
     for (const QChar sign : {QLatin1Char('-'), QLatin1Char('+')}) {
@@ -117,7 +122,11 @@ QString condOffset(const QString &value)
         if (parts.size() < 2)
             continue;
         const QString number = parts.at(1).trimmed();
-        return vb::IsNumeric(number) ? QString(sign) + number : QString();
+        if (!vb::IsNumeric(number))
+            return QString();
+        // Far beyond any date; the engines answer with their overflow.
+        const double whole = std::clamp(std::trunc(vb::CDbl(number)), -1e6, 1e6);
+        return QString(sign) + QString::number(qint64(whole));
     }
     return QString();
 }
@@ -259,26 +268,22 @@ QString BuildDateShortcut(const QString &ref, const QString &value, const QStrin
     const bool server = dbType == 2 || dbType == 3;
     const QString sN = condOffset(value);
     const bool offset = !sN.isEmpty();
-    const QString now = server ? QStringLiteral("getdate()") : QStringLiteral("date()");
+    // S, the first day of the shortcut; on the server also E, its last day.
     QString s;
     QString e;
     if (!server) {
         switch (kind) {
         case 1:
             s = offset ? QStringLiteral("DateAdd('d',") + sN + QStringLiteral(" ,date())") : QStringLiteral("date()");
-            e = s;
             break;
         case 2:
             s = offset ? QStringLiteral("CDate(cstr(Year(DateAdd('m',") + sN + QStringLiteral(", date())))+'-'+cstr(Month(DateAdd('m',")
                              + sN + QStringLiteral(", date())))+'-1')")
                        : QStringLiteral("CDate(cstr(Year(date()))+'-'+cstr(Month(date()))+'-1')");
-            e = QStringLiteral("DateAdd('d',-1,DateAdd('m',1,  ") + s + QStringLiteral("))");
             break;
         default:
             s = offset ? QStringLiteral("CDate(cstr( DatePart('yyyy',date()) ") + sN + QStringLiteral(") + '-1-1')")
                        : QStringLiteral("CDate(cstr( DatePart('yyyy',date()) ) + '-1-1')");
-            e = offset ? QStringLiteral(" CDate(cstr( DatePart('yyyy',date()) ") + sN + QStringLiteral(" ) + '-12-31')")
-                       : QStringLiteral("CDate(cstr( DatePart('yyyy',date()) ) + '-12-31')");
             break;
         }
     } else {
@@ -312,33 +317,46 @@ QString BuildDateShortcut(const QString &ref, const QString &value, const QStrin
         }
     }
 
-    const bool period = kind == 2 || kind == 3;
-    if (op == kOpEqual) {
-        if (period)
-            return ref + QStringLiteral("  Between ") + s + QStringLiteral(" and  ") + e;
-        return server ? QStringLiteral("DATEDIFF(d,") + ref + QStringLiteral(",") + s + QStringLiteral(")=0")
-                      : ref + QStringLiteral("=") + s;
+    // A shortcut names whole days: today (with its offset), a month or a year, whatever the time of
+    // day a date holds. The server counts the days from the date to S and to E.
+    if (server) {
+        const QString fromS = QStringLiteral("DATEDIFF(d,") + ref + QStringLiteral(",") + s + QStringLiteral(")");
+        const QString fromE = QStringLiteral("DATEDIFF(d,") + ref + QStringLiteral(",") + e + QStringLiteral(")");
+        if (op == kOpEqual)
+            return kind == 1 ? fromS + QStringLiteral("=0")
+                             : QStringLiteral("(") + fromS + QStringLiteral("<=0 And ") + fromE + QStringLiteral(">=0)");
+        if (op == kOpNotEqual)
+            return kind == 1 ? fromS + QStringLiteral("<>0")
+                             : QStringLiteral("(") + fromS + QStringLiteral(">0 Or ") + fromE + QStringLiteral("<0)");
+        if (op == kOpLess)
+            return fromS + QStringLiteral(">0");
+        if (op == kOpNotLess)
+            return fromS + QStringLiteral("<=0");
+        if (op == kOpGreater)
+            return fromE + QStringLiteral("<0");
+        if (op == kOpNotGreater)
+            return fromE + QStringLiteral(">=0");
+        return ref;
     }
-    if (op == kOpNotEqual) {
-        if (period)
-            return ref + QStringLiteral(" not Between ") + s + QStringLiteral(" and  ") + e;
-        // On the server a day is compared whole, as " = (等于)" does.
-        return server ? QStringLiteral("DATEDIFF(d,") + ref + QStringLiteral(",") + s + QStringLiteral(")<>0")
-                      : ref + QStringLiteral("<>") + s;
-    }
-    if (!period && !offset) {
-        const QString word = condComparisonWord(op);
-        return word.isEmpty() ? ref : ref + word + now;
-    }
-    // Of a period, "not less" reaches from its first day and "not greater" up to its last.
+    // The file database keeps dates as text, "yyyy-mm-dd hh:nn:ss" or a bare "yyyy-mm-dd"; both sort
+    // as text between the bare first day and the bare first day of the next period.
+    const QString first = QStringLiteral("Left(") + s + QStringLiteral(",10)");
+    const QString unit = kind == 1 ? QStringLiteral("d") : kind == 2 ? QStringLiteral("m") : QStringLiteral("yyyy");
+    const QString after = QStringLiteral("Left(DateAdd('") + unit + QStringLiteral("',1,") + s + QStringLiteral("),10)");
+    if (op == kOpEqual)
+        return QStringLiteral("(") + ref + QStringLiteral(" >= ") + first + QStringLiteral(" And ") + ref
+               + QStringLiteral(" < ") + after + QStringLiteral(")");
+    if (op == kOpNotEqual)
+        return QStringLiteral("(") + ref + QStringLiteral(" < ") + first + QStringLiteral(" Or ") + ref
+               + QStringLiteral(" >= ") + after + QStringLiteral(")");
     if (op == kOpLess)
-        return ref + QStringLiteral(" <  ") + s + QStringLiteral(" ");
+        return ref + QStringLiteral(" < ") + first;
     if (op == kOpNotLess)
-        return ref + QStringLiteral(" >= ") + s + QStringLiteral(" ");
+        return ref + QStringLiteral(" >= ") + first;
     if (op == kOpGreater)
-        return ref + QStringLiteral(" >  ") + e + QStringLiteral(" ");
+        return ref + QStringLiteral(" >= ") + after;
     if (op == kOpNotGreater)
-        return ref + QStringLiteral(" <=  ") + e + QStringLiteral(" ");
+        return ref + QStringLiteral(" < ") + after;
     return ref;
 }
 

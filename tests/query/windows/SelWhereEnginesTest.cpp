@@ -1,6 +1,7 @@
 // Conditions the builder hands back, run on the test's engine: values holding quotes and
-// wildcards find exactly their rows, "In 在之中" a saved query, and the record window's command 140
-// stores the new condition while a restricted user's rows stay narrowed.
+// wildcards find exactly their rows, "In 在之中" a saved query, 日期 = 今天 every row of today
+// whatever its time, and the record window's command 140 stores the new condition while a
+// restricted user's rows stay narrowed.
 
 #include "SelWhereTest.h"
 
@@ -86,6 +87,27 @@ TEST_P(SelWhereEnginesTest, InASavedQueryTakesItsOwnCondition)
     savedQuery("x名单", "USE1.[MC] like 'x%' and USE1.[MC] <> 'x2'");
     const QString condition = applied("MC", kOpIn, " x名单 ");
     EXPECT_EQ(namesWhere(condition), QStringList({"x1", "x3"}));
+}
+
+TEST_P(SelWhereEnginesTest, TodayFindsTheRowsOfTodayWhateverTheirTime)
+{
+    // Written as the program writes a date and time: the value bound to the statement.
+    const QDate today = QDate::currentDate();
+    const struct
+    {
+        const char *name;
+        QDateTime at;
+    } rows[] = {{"d1", QDateTime(today.addDays(-1), QTime(23, 59, 59))}, {"d2", QDateTime(today, QTime(0, 0))},
+                {"d3", QDateTime(today, QTime(12, 34, 56))},           {"d4", QDateTime(today, QTime(23, 59, 59))},
+                {"d5", QDateTime(today.addDays(1), QTime(0, 0))}};
+    for (const auto &row : rows)
+        conn->ExecuteBound("INSERT INTO USE1 (MC, RQ) VALUES (?1, ?2)", {QString::fromUtf8(row.name), row.at});
+    const QStringList equal = namesWhere(applied("RQ", kOpEqual, kToday));
+    const QStringList notEqual = namesWhere(applied("RQ", kOpNotEqual, kToday));
+    if (QDate::currentDate() != today)
+        GTEST_SKIP() << "the day changed while the builder ran";
+    EXPECT_EQ(equal, QStringList({"d2", "d3", "d4"}));
+    EXPECT_EQ(notEqual, QStringList({"d1", "d5"}));
 }
 
 TEST_P(SelWhereEnginesTest, Command140StoresTheConditionAndKeepsTheUsersRowsNarrowed)
