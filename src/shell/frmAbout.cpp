@@ -14,6 +14,7 @@
 #include "widgets/WindowHelpers.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
 #include <QSettings>
@@ -64,9 +65,17 @@ frmAbout::frmAbout(QWidget *parent)
     Label1 = twipsLabel(this, "Label1", QStringLiteral("系统升级:"), {540, 2580, 915, 195});
     UpdatePAth = twipsLabel(this, "UpdatePAth", QString(), {1380, 2580, 3915, 375});
     linkColour(UpdatePAth);
+    // The addresses stand on the line of their captions, at the top of their boxes: centred in the
+    // update address's box, the text ran under the change button below it.
+    for (QLabel *address : {WebPath, UpdatePAth})
+        address->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QvBut_ChangUpdata = button(this, "QvBut_ChangUpdata", QStringLiteral("更改升级地址"), {1380, 2760, 1275, 255});
     QvBut_ChangUpdata->hide();
+    // Below the address's line in the font shown, which may be taller than the design's.
+    const int addressBottom = UpdatePAth->y() + QFontMetrics(UpdatePAth->font()).height() + 2;
+    if (QvBut_ChangUpdata->y() < addressBottom)
+        QvBut_ChangUpdata->move(QvBut_ChangUpdata->x(), addressBottom);
     connect(QvBut_ChangUpdata, &QvButton::Click, this, &frmAbout::changeUpdateAddress);
     cmdOK = button(this, "cmdOK", QStringLiteral("确 定"), {720, 3960, 1335, 315});
     connect(cmdOK, &QvButton::Click, this, &QDialog::accept);

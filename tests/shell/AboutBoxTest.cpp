@@ -16,8 +16,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -158,6 +160,27 @@ TEST_P(AboutBoxTest, ChangingTheUpdateAddressAsksAndSavesOnlyANewAddress)
     EXPECT_EQ(SysInfo->SysDesigninfo->UpdateRUL, QStringLiteral("http://new.example/up"));
     EXPECT_EQ(adminRows(), QStringList{QStringLiteral("托尔瓦论坛|1|http://new.example/up|")
                                        + SysInfo->SysDesigninfo->WebRul() + QStringLiteral("| 使用客户")});
+}
+
+// The super user's change button stands below the update address, not over it, and each address
+// stands on the line of its caption.
+TEST_P(AboutBoxTest, TheChangeButtonLeavesTheAddressReadable)
+{
+    user.uName = QStringLiteral("admin");
+    SysInfo->SysDesigninfo->UpdateRUL = QStringLiteral("http://127.0.0.1:8765/upd");
+    frmAbout about;
+    about.show();
+    ASSERT_TRUE(about.QvBut_ChangUpdata->isVisible());
+    const auto textRect = [](QLabel *label) {
+        const QRect placed = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                 QFontMetrics(label->font()).size(0, label->text()), label->contentsRect());
+        return placed.translated(label->pos());
+    };
+    const QRect address = textRect(about.UpdatePAth);
+    EXPECT_FALSE(address.intersects(about.QvBut_ChangUpdata->geometry()))
+        << address.y() << "+" << address.height() << " against the button at " << about.QvBut_ChangUpdata->y();
+    EXPECT_LE(std::abs(address.top() - textRect(about.Label1).top()), 2);
+    EXPECT_LE(std::abs(textRect(about.WebPath).top() - textRect(about.Label2).top()), 2);
 }
 
 TEST_P(AboutBoxTest, SystemInformationUnavailableWithoutAConfiguredProgram)

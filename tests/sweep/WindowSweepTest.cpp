@@ -160,6 +160,17 @@ protected:
         sweep(command(QStringLiteral(#test), id, QString(), QStringLiteral(key), [] { return shownWindowOf(name); })); \
     }
 
+// A window the main window's dispatcher opens as a tab of its workspace: the selected tab's window.
+#define SWEEP_TAB_COMMAND(test, name, id, key)                                                                 \
+    [[maybe_unused]] const bool swept_##test = noteSwept(name);                                                \
+    TEST_P(WindowSweepTest, test)                                                                               \
+    {                                                                                                           \
+        sweep(command(QStringLiteral(#test), id, QString(), QStringLiteral(key), [this]() -> QWidget * {         \
+            QWidget *tab = main->Workspace->ActiveChild();                                                      \
+            return tab && tab->isVisible() && tab->inherits(name) ? tab : nullptr;                              \
+        }));                                                                                                    \
+    }
+
 const std::function<void(QWidget *)> kAsMade;
 
 // --- the windows of the dispatcher's commands ---------------------------------------------------------
@@ -199,17 +210,17 @@ SWEEP_MODAL_COMMAND(frm_ServerPeople, "frm_ServerPeople", 122, "")
 // The flow desk's "import functions" of its current menu.
 SWEEP_MODAL_COMMAND(Frm_MenuFunSetting, "Frm_MenuFunSetting", 322, "")
 
-SWEEP_COMMAND(frm_StatCount, "frm_StatCount", 84, "")
-SWEEP_COMMAND(Frm_StatSum, "Frm_StatSum", 85, "")
-SWEEP_COMMAND(Frm_UserManage, "Frm_UserManage", 6, "")
-SWEEP_COMMAND(Frm_UserMag, "Frm_UserMag", 92, "")
+SWEEP_TAB_COMMAND(frm_StatCount, "frm_StatCount", 84, "")
+SWEEP_TAB_COMMAND(Frm_StatSum, "Frm_StatSum", 85, "")
+SWEEP_TAB_COMMAND(Frm_UserManage, "Frm_UserManage", 6, "")
+SWEEP_TAB_COMMAND(Frm_UserMag, "Frm_UserMag", 92, "")
 SWEEP_COMMAND(Frm_OSetRight, "Frm_OSetRight", 121, "")
-SWEEP_COMMAND(Frm_Organise, "Frm_Organise", 300, "")
+SWEEP_TAB_COMMAND(Frm_Organise, "Frm_Organise", 300, "")
 SWEEP_COMMAND(Frm_AttributeC_Functions, "Frm_AttributeC", 301, "")
 SWEEP_COMMAND(Frm_AttributeC_Ledgers, "Frm_AttributeC", 323, "台帐,USE1")
 SWEEP_COMMAND(Frm_AttributeC_Other, "Frm_AttributeC", 324, "")
 SWEEP_COMMAND(Frm_HelpWord, "Frm_HelpWord", 120, "")
-SWEEP_COMMAND(frm_FileManage, "frm_FileManage", 25, "")
+SWEEP_TAB_COMMAND(frm_FileManage, "frm_FileManage", 25, "")
 
 // The record window of the ledger, in its workspace tab; the start pages in theirs.
 [[maybe_unused]] const bool swept_Frm_Grid = noteSwept("Frm_Grid");
