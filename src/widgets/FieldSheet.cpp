@@ -228,11 +228,23 @@ void layoutFieldsDown(spread::SheetView &grid, const TTable_Cls &table, int top,
 
 void layoutRecordEditor(SheetModel &sheet, const TTable_Cls &table, int top, int left, const QString &mainTable)
 {
+    const auto shown = [&](const TField &field) {
+        return field.Type_int() != kAutoNumber
+               && (mainTable.isEmpty() || field.FatherTable.compare(mainTable, Qt::CaseInsensitive) == 0);
+    };
+    // Two fields to a row: the sheet is made as high as the fields need, or the cells of the last ones
+    // would fall off its end and their fields could not be entered.
+    int count = 0;
+    for (const auto &field : table.Fields_())
+        count += shown(*field) ? 1 : 0;
+    const int lastRow = top + (count + 1) / 2 - 1;
+    if (count > 0 && sheet.maxRows() < lastRow)
+        sheet.setMaxRows(lastRow);
+    if (sheet.maxCols() < left + 3)
+        sheet.setMaxCols(left + 3);
     int k = 0;
     for (const auto &field : table.Fields_()) {
-        if (field->Type_int() == kAutoNumber)
-            continue;
-        if (!mainTable.isEmpty() && field->FatherTable.compare(mainTable, Qt::CaseInsensitive) != 0)
+        if (!shown(*field))
             continue;
         const int row = top + k / 2;
         const int labelCol = (k % 2 == 0) ? left : left + 2;

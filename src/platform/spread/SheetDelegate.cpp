@@ -379,7 +379,19 @@ bool SheetDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
+        // Tab and Shift+Tab leave a cell of several lines as they leave any other cell (its Enter makes a
+        // new line); the text typed so far is the cell's.
+        const Qt::KeyboardModifiers held = keyEvent->modifiers() & ~Qt::KeypadModifier;
+        if (isMultiLineEditor(editor) && (key == Qt::Key_Backtab || key == Qt::Key_Tab)
+            && (held == Qt::NoModifier || held == Qt::ShiftModifier)) {
+            const bool back = key == Qt::Key_Backtab || held == Qt::ShiftModifier;
+            emit commitData(editor);
+            emit closeEditor(editor, back ? QAbstractItemDelegate::EditPreviousItem
+                                          : QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
         const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !isMultiLineEditor(editor);
         const bool arrow = (key == Qt::Key_Up || key == Qt::Key_Down) && sheet()->settings().arrowsExitEditMode
                            && qobject_cast<QLineEdit *>(editor);

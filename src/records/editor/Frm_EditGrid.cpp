@@ -229,17 +229,20 @@ void Frm_EditGrid::formResize()
 {
     tolerant([&] { fpSpd_Edit->resize(width(), fpSpd_Edit->height()); });
     tolerant([&] { Fr2->setGeometry(Fr2->x(), fpSpd_Edit->height(), fpSpd_Edit->width(), Fr2->height()); });
+    // The related sheet, while it is shown, takes its height and the frame's; hidden by its button, the
+    // frame keeps the height the button gave it (the button's row), so that the window shrinks.
     tolerant([&] {
-        if (!Fr2->isHidden())
-            resize(width(), Fr2->y() + Fr2->height());
-    });
-    tolerant([&] {
-        if (!m_subAreaShown)
+        if (!m_subAreaShown || fpSprSubEdit->isHidden())
             return;
         fpSprSubEdit->resize(fpSprSubEdit->width(), tw(2000));
         Fr2->resize(Fr2->width(), fpSprSubEdit->y() + tw(2000) + tw(100));
         fpSprSubEdit->resize(Fr2->width() - tw(200), fpSprSubEdit->height());
         placeOperationBar();
+    });
+    // The window ends with the frame as it is now: no higher than what it shows.
+    tolerant([&] {
+        if (!Fr2->isHidden())
+            resize(width(), Fr2->y() + Fr2->height());
     });
     tolerant([&] {
         if (FartherForm)

@@ -210,7 +210,7 @@ TEST_P(EntryWindowSizeTest, WithMoreFieldsThanTheScreenHoldsTheTabsScroll)
         Frm_EditGrid *editor = window->editor();
         spread::SheetView *sheet = editor->fpSpd_Edit;
 
-        // Tab from the first field after the memos (Tab stays in a memo) to the last: the field typed in is
+        // Tab from the first field after the memos to the last: the field typed in is
         // in view.
         const auto firstCell = std::find_if(editor->boundCells().cbegin(), editor->boundCells().cend(),
                                             [](const BoundCell &cell) { return cell.fieldName == "F20"; });
