@@ -81,6 +81,16 @@ protected:
         clickWidget(desk->QvBon_ViewChange[0]);
     }
 
+    // The flow desk's slot of the ledger's button; 0 when it shows none.
+    static int ledgerSlot(Frm_StartTwo *desk)
+    {
+        for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
+            if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
+                return n;
+        }
+        return 0;
+    }
+
     // The captions the classic start page shows.
     static QStringList classicCaptions(MDIMain *main)
     {
@@ -148,17 +158,10 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     MDIMain *main = startWithSales(kLedger, 3);
     ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    const auto slotOf = [](Frm_StartTwo *desk) {
-        for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
-            if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
-                return n;
-        }
-        return 0;
-    };
     Frm_StartTwo *desk = flowDesk(main);
     ASSERT_TRUE(desk);
     QCoreApplication::processEvents();
-    int n = slotOf(desk);
+    int n = ledgerSlot(desk);
     ASSERT_GT(n, 0);
     const QRectF frame = Frm_StartTwo::TwipsRect(desk->Shape_Main);
     QRectF button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
@@ -179,7 +182,7 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     desk = flowDesk(main);
     ASSERT_TRUE(desk);
     QCoreApplication::processEvents();
-    n = slotOf(desk);
+    n = ledgerSlot(desk);
     ASSERT_GT(n, 0);
     button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
     EXPECT_NEAR(button.left(), stored.at(0).toDouble(), 1);
@@ -196,12 +199,9 @@ TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
     Frm_StartTwo *desk = flowDesk(main);
     ASSERT_TRUE(desk);
     QCoreApplication::processEvents();
-    QLabel *icon = nullptr;
-    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
-        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
-            icon = desk->Pic_Sub[n];
-    }
-    ASSERT_TRUE(icon);
+    const int slot = ledgerSlot(desk);
+    ASSERT_GT(slot, 0);
+    QLabel *icon = desk->Pic_Sub[slot];
     // 流程设计, a line dragged across the canvas, 保存设计.
     clickWidget(desk->QvBon_ViewChange[1]);
     const QPoint from(200, 250), to(420, 250);
@@ -239,12 +239,9 @@ TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
     Frm_StartTwo *desk = flowDesk(main);
     ASSERT_TRUE(desk);
     QCoreApplication::processEvents();
-    QLabel *icon = nullptr;
-    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
-        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
-            icon = desk->Pic_Sub[n];
-    }
-    ASSERT_TRUE(icon);
+    const int slot = ledgerSlot(desk);
+    ASSERT_GT(slot, 0);
+    QLabel *icon = desk->Pic_Sub[slot];
     // Near the canvas's top left, where the record window's rows will lie.
     moveIcon(desk, icon, QPoint(150, 120));
     doubleClickOpening(icon);
@@ -389,12 +386,9 @@ TEST_P(StartPageRoadTest, TheChosenModeIsTheOneTheNextStartShows)
     Frm_StartTwo *desk = flowDesk(main);
     ASSERT_TRUE(desk);
     QCoreApplication::processEvents();
-    QLabel *icon = nullptr;
-    for (int n = 1; n < desk->Pic_Sub.size(); ++n) {
-        if (!desk->Pic_Sub[n]->isHidden() && desk->Lab_Exp[n]->text() == kLedger)
-            icon = desk->Pic_Sub[n];
-    }
-    ASSERT_TRUE(icon);
+    const int slot = ledgerSlot(desk);
+    ASSERT_GT(slot, 0);
+    QLabel *icon = desk->Pic_Sub[slot];
     clickWidget(icon);
     QCoreApplication::processEvents();
     ASSERT_EQ(main->Workspace->Count(), 2);
