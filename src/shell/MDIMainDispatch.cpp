@@ -32,7 +32,6 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 
 #include <exception>
 #include <memory>
@@ -550,13 +549,8 @@ void MDIMain::showWorkspaceWindow(const QString &name, const QString &sfKey, Win
         return;
     if (prepare)
         prepare(window, sfKey);
-    for (QMdiSubWindow *tab : Workspace->subWindowList()) {
-        if (tab->widget() == window) {
-            Workspace->setActiveSubWindow(tab);
-            return;
-        }
-    }
-    ShowInWorkspace(window, sfKey);
+    if (!Workspace->SelectChild(window))
+        ShowInWorkspace(window, sfKey);
 }
 
 void MDIMain::switchUIMode(qint32 mode)

@@ -91,6 +91,21 @@ protected:
         return 0;
     }
 
+    // The flow desk, laid out as shown.
+    static Frm_StartTwo *shownDesk(MDIMain *main)
+    {
+        Frm_StartTwo *desk = flowDesk(main);
+        QCoreApplication::processEvents();
+        return desk;
+    }
+
+    // The ledger's button on the flow desk; none when it shows none.
+    static QLabel *ledgerIcon(Frm_StartTwo *desk)
+    {
+        const int slot = ledgerSlot(desk);
+        return slot > 0 ? desk->Pic_Sub[slot] : nullptr;
+    }
+
     // The captions the classic start page shows.
     static QStringList classicCaptions(MDIMain *main)
     {
@@ -158,9 +173,8 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     MDIMain *main = startWithSales(kLedger, 3);
     ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = flowDesk(main);
+    Frm_StartTwo *desk = shownDesk(main);
     ASSERT_TRUE(desk);
-    QCoreApplication::processEvents();
     int n = ledgerSlot(desk);
     ASSERT_GT(n, 0);
     const QRectF frame = Frm_StartTwo::TwipsRect(desk->Shape_Main);
@@ -179,9 +193,8 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
     stopProgram();
     main = startProgram(false);
     ASSERT_TRUE(main);
-    desk = flowDesk(main);
+    desk = shownDesk(main);
     ASSERT_TRUE(desk);
-    QCoreApplication::processEvents();
     n = ledgerSlot(desk);
     ASSERT_GT(n, 0);
     button = Frm_StartTwo::TwipsRect(desk->Pic_Sub[n]);
@@ -196,12 +209,10 @@ TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
     MDIMain *main = startWithSales(kLedger, 3);
     ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = flowDesk(main);
+    Frm_StartTwo *desk = shownDesk(main);
     ASSERT_TRUE(desk);
-    QCoreApplication::processEvents();
-    const int slot = ledgerSlot(desk);
-    ASSERT_GT(slot, 0);
-    QLabel *icon = desk->Pic_Sub[slot];
+    QLabel *icon = ledgerIcon(desk);
+    ASSERT_TRUE(icon);
     // 流程设计, a line dragged across the canvas, 保存设计.
     clickWidget(desk->QvBon_ViewChange[1]);
     const QPoint from(200, 250), to(420, 250);
@@ -236,12 +247,10 @@ TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
     MDIMain *main = startWithSales(kLedger, 60);
     ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = flowDesk(main);
+    Frm_StartTwo *desk = shownDesk(main);
     ASSERT_TRUE(desk);
-    QCoreApplication::processEvents();
-    const int slot = ledgerSlot(desk);
-    ASSERT_GT(slot, 0);
-    QLabel *icon = desk->Pic_Sub[slot];
+    QLabel *icon = ledgerIcon(desk);
+    ASSERT_TRUE(icon);
     // Near the canvas's top left, where the record window's rows will lie.
     moveIcon(desk, icon, QPoint(150, 120));
     doubleClickOpening(icon);
@@ -383,12 +392,10 @@ TEST_P(StartPageRoadTest, TheChosenModeIsTheOneTheNextStartShows)
     MDIMain *main = startWithSales(kLedger, 3);
     ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = flowDesk(main);
+    Frm_StartTwo *desk = shownDesk(main);
     ASSERT_TRUE(desk);
-    QCoreApplication::processEvents();
-    const int slot = ledgerSlot(desk);
-    ASSERT_GT(slot, 0);
-    QLabel *icon = desk->Pic_Sub[slot];
+    QLabel *icon = ledgerIcon(desk);
+    ASSERT_TRUE(icon);
     clickWidget(icon);
     QCoreApplication::processEvents();
     ASSERT_EQ(main->Workspace->Count(), 2);

@@ -69,6 +69,17 @@ void TabWorkspace::Select(int index)
         setActiveSubWindow(windows.at(index));
 }
 
+bool TabWorkspace::SelectChild(QWidget *child)
+{
+    for (QMdiSubWindow *window : subWindowList()) {
+        if (child && window->widget() == child) {
+            setActiveSubWindow(window);
+            return true;
+        }
+    }
+    return false;
+}
+
 int TabWorkspace::SelectedIndex() const
 {
     return int(subWindowList().indexOf(currentSubWindow()));

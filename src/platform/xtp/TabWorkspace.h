@@ -25,6 +25,8 @@ public:
     // Empty for an index out of range.
     QVariant Tag(int index) const;
     void Select(int index);
+    // Makes the child's tab the active one; false when the child has no tab here.
+    bool SelectChild(QWidget *child);
     int SelectedIndex() const;
     QWidget *ActiveChild() const;
     // Closes the active child's window (and its tab); false when there is none or it refuses.
