@@ -19,13 +19,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTextEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -154,22 +154,21 @@ protected:
     }
 
     // Waits for the outcome of the send that is running; false when none was running or none came.
+    // The send is over when the window shows its outcome and takes a new send again. A refused
+    // connection may have ended the transfer before this looks, so the window is watched, not the
+    // transfer's signals.
     bool awaitOutcome()
     {
-        SendMail *mail = sendWindow->mailComponent();
-        if (!mail || !mail->IsSending())
+        if (!sendWindow->mailComponent())
             return false;
-        QEventLoop loop;
-        QObject::connect(mail, &SendMail::SendSuccesful, &loop, &QEventLoop::quit);
-        QObject::connect(mail, &SendMail::SendFailed, &loop, &QEventLoop::quit);
-        bool answered = true;
         // A guard against a hang, not a measure of time.
-        QTimer::singleShot(30000, &loop, [&loop, &answered] {
-            answered = false;
-            loop.quit();
-        });
-        loop.exec();
-        return answered;
+        return QTest::qWaitFor(
+            [this] {
+                const SendMail *mail = sendWindow->mailComponent();
+                return !mail->IsSending() && sendWindow->QvBut_Send->isEnabled()
+                       && !sendWindow->Txt_Status->toPlainText().isEmpty();
+            },
+            30000);
     }
 
     // The send is over and nothing of it is left running: the bar gone, the pointer normal, no wait.
