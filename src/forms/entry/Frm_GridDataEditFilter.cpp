@@ -252,7 +252,7 @@ void Frm_GridDataEdit::CMBList_DropDown(int index)
         const ado::RecordsetPtr rows = FilterFields->Fields_().Item(name)->ReadDistinctList();
         if (rows) {
             for (; !rows->Eof(); rows->MoveNext())
-                list->addItem(PublicFunction_Bas::NzValue(rows->Field(0).Value()).toString());
+                list->addItem(vb::CStr(rows->Field(0).Value()));
         }
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[in GetField ListValue With SumView]"), 1);

@@ -8,6 +8,7 @@
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
+#include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
@@ -282,7 +283,7 @@ void Frm_SelWhere::FillValueList(int row)
         }
         if (prompt) {
             for (; !prompt->Eof(); prompt->MoveNext())
-                box->addItem(PublicFunction_Bas::NzValue(prompt->Field(0).Value()).toString());
+                box->addItem(vb::CStr(prompt->Field(0).Value()));
         }
         box->setEditText(typed);
     } catch (const TrappedError &e) {

@@ -143,7 +143,7 @@ void Frm_Grid::CMBList_DropDown(int index)
         // Only values of rows the user may see, of a field he may see.
         if (const ado::RecordsetPtr values = FormConfig()->GetDistinctValues(field->FatherTable, field->Name_Str())) {
             for (; !values->Eof() && !values->Bof(); values->MoveNext())
-                list->addItem(PublicFunction_Bas::NzValue(values->Field(0).Value()).toString());
+                list->addItem(vb::CStr(values->Field(0).Value()));
             values->Close();
         }
     } catch (const TrappedError &e) {

@@ -98,7 +98,7 @@ TEST_P(SelWhereWindowTest, AFieldOffersTheOperatorsOfItsType)
 TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
 {
     exec("INSERT INTO USE1 (MC, SL, RQ) VALUES ('苹果', 1, '2024-05-01 00:00:00')");
-    exec("INSERT INTO USE1 (MC, SL, RQ) VALUES ('香蕉', 2, '2024-06-01 00:00:00')");
+    exec("INSERT INTO USE1 (MC, SL, RQ) VALUES ('香蕉', 2, '2024-06-01 08:30:00')");
     savedQuery("水果");
     Frm_SelWhere *w = newBuilder();
     w->SetMode2("USE1", QString());
@@ -107,7 +107,11 @@ TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
     fillRow(w, 0, "RQ", kOpEqual, QString());
     ASSERT_TRUE(openComboList(values));
     EXPECT_EQ(items(values).mid(0, 3), QStringList({"今天", "本月", "本年度"}));
-    EXPECT_EQ(values->count(), 5);
+    // The stored dates read as the grid shows them, a time of day only where there is one: a picked
+    // value is a condition that matches its row.
+    QStringList dates = items(values).mid(3);
+    dates.sort();
+    EXPECT_EQ(dates, QStringList({"2024-05-01", "2024-06-01 08:30:00"}));
     closeComboList(values);
 
     // The typed part narrows the field's values, and stays typed.
@@ -137,6 +141,17 @@ TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
               QStringList({"今天", "本月", "本年度", "物品.序号", "物品.名称", "物品.数量", "物品.日期", "物品.图片"}));
     closeComboList(values);
     w->hide();
+
+    // A date picked from the list is a condition that finds its row.
+    w->SetMode2("USE1", QString());
+    w->show();
+    fillRow(w, 0, "RQ", kOpEqual, QString());
+    // The list is filled when it opens; the second opening shows the same items.
+    ASSERT_TRUE(openComboList(values));
+    closeComboList(values);
+    ASSERT_TRUE(chooseComboText(values, "2024-06-01 08:30:00"));
+    ASSERT_TRUE(clickWidget(w->QvButFind));
+    EXPECT_EQ(scalar("SELECT MC FROM USE1 WHERE " + w->ReturnSqlStr()).toString(), "香蕉") << w->ReturnSqlStr().toStdString();
 }
 
 TEST_P(SelWhereWindowTest, TheOldConditionShowsCaptionsUpperCased)
