@@ -4,6 +4,7 @@
 
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "common/DesktopOpen.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/BlobStore.h"
 
@@ -111,6 +112,15 @@ StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey)
     return OpenJudgedFile(path, fileKey, true);
 }
 
+bool OpenPathOrSay(const QString &path, const QString &fileKey)
+{
+    if (TryOpenPathOrUrl(path, fileKey))
+        return true;
+    ShowMsg(QStringLiteral("无法打开[") + NativePath(path.trimmed()) + QStringLiteral("]：本机没有可以打开它的程序。"),
+            MsgInformation);
+    return false;
+}
+
 StoredFileOutcome OpenJudgedFile(const QString &path, const QString &fileKey, bool removeUnopened)
 {
     QString type;
@@ -131,8 +141,7 @@ StoredFileOutcome OpenJudgedFile(const QString &path, const QString &fileKey, bo
     case StoredFileKind::Document:
         break;
     }
-    OpenPathOrUrl(path, fileKey);
-    return StoredFileOutcome::Opened;
+    return OpenPathOrSay(path, fileKey) ? StoredFileOutcome::Opened : StoredFileOutcome::NoOpener;
 }
 
 } // namespace PublicFunction_Bas

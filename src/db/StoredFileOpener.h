@@ -19,7 +19,7 @@ enum class StoredFileKind
 // The kind of the file by its content and by its name; `typeName` receives the type that decided.
 StoredFileKind JudgeStoredFile(const QString &path, QString *typeName = nullptr);
 
-enum class StoredFileOutcome { Opened, NoFile, NotWritten, Refused, Declined };
+enum class StoredFileOutcome { Opened, NoFile, NotWritten, Refused, Declined, NoOpener };
 
 // Opens the stored file: 21 bytes or fewer hold no file ("没有保存的文件。"); the file is written to the
 // private temporary folder under the time stamp and its stored extension; a document opens at once, a
@@ -27,7 +27,11 @@ enum class StoredFileOutcome { Opened, NoFile, NotWritten, Refused, Declined };
 // goes with the file to the program's sheet viewer (a saved sheet names the record it came from).
 StoredFileOutcome OpenStoredFile(const QByteArray &data, const QString &fileKey = QString());
 // Opens a file on disk by its kind as OpenStoredFile does; `removeUnopened` deletes it when it is not
-// opened (a file written only for this viewing).
+// opened (a file written only for this viewing). When the desktop has no program for it, the user is
+// told where the file is, and it stays there (NoOpener).
 StoredFileOutcome OpenJudgedFile(const QString &path, const QString &fileKey = QString(), bool removeUnopened = false);
+// Hands the path to the desktop and tells the user when nothing could open it ("无法打开[…]：本机没有可以
+// 打开它的程序。"), naming the path so the file can be reached by hand.
+bool OpenPathOrSay(const QString &path, const QString &fileKey = QString());
 
 } // namespace PublicFunction_Bas

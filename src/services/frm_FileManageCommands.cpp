@@ -457,7 +457,7 @@ void frm_FileManage::OpenSelected()
     requireInStore(path, true);
     // A folder is shown by the desktop; a file is judged first and a program never started.
     if (QFileInfo(path).isDir())
-        PublicFunction_Bas::TryOpenPathOrUrl(path);
+        PublicFunction_Bas::OpenPathOrSay(path);
     else
         PublicFunction_Bas::OpenJudgedFile(path);
 }

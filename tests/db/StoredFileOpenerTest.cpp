@@ -1,6 +1,8 @@
 // Opening a stored file: too short to hold one, documents to the desktop, programs never, other
-// types only on Yes, and the written file readable by its owner alone.
+// types only on Yes, a desktop without a program for it said so, and the written file readable by
+// its owner alone.
 
+#include "common/DesktopOpen.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/StoredFileOpener.h"
 #include "platform/msgbox/MessageBoxService.h"
@@ -9,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,22 @@ TEST_F(StoredFileOpenerTest, AnUnknownTypeOpensOnlyOnYes)
         EXPECT_EQ(asked.buttons(), 4);
         EXPECT_EQ(opened.files.size(), answer == MessageBoxService::IdYes ? 1 : 0);
     }
+}
+
+TEST_F(StoredFileOpenerTest, ADesktopWithoutAProgramForTheFileIsToldWithWhereTheFileIs)
+{
+    SetDesktopOpener([](const QUrl &) { return false; });
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    const auto desktopBack = qScopeGuard([] { SetDesktopOpener(nullptr); });
+    EXPECT_EQ(OpenStoredFile(stored(Pdf, "pdf")), StoredFileOutcome::NoOpener);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    const QString prompt = MessageBoxService::requests().at(0).prompt;
+    EXPECT_TRUE(prompt.startsWith("无法打开[" + PrivateTempFolder() + "/")) << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith(".pdf]：本机没有可以打开它的程序。")) << prompt.toStdString();
+    // The file stays where the message says, whole.
+    QFile file(prompt.section('[', 1).section(']', 0, 0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Pdf);
 }
 
 TEST_F(StoredFileOpenerTest, TheWrittenFileIsTheOwnersAloneAndNotExecutable)
