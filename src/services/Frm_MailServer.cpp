@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
 #include "controls/QvButton.h"
+#include "common/Gbk.h"
 #include "core/Twips.h"
 #include "services/MailServer.h"
 #include "widgets/WindowFonts.h"
@@ -113,6 +114,13 @@ void Frm_MailServer::apply()
             problem = QStringLiteral("请输入邮箱地址。");
         else if (logon && (user.isEmpty() || password.isEmpty()))
             problem = QStringLiteral("请输入邮箱账号与邮箱密码!");
+        // The setting is stored as "名=值," items, and the password enciphered from its GBK bytes:
+        // a comma would cut an item short and a character GBK lacks would come back as another.
+        else if (server.contains(QLatin1Char(',')) || address.contains(QLatin1Char(','))
+                 || (logon && user.contains(QLatin1Char(','))))
+            problem = QStringLiteral("发送邮件服务器、邮件地址和邮箱账号中不能含有逗号(,)。");
+        else if (logon && gbkToUnicode(unicodeToGbkReplacing(password)) != password)
+            problem = QStringLiteral("邮箱密码中含有系统不能保存的字符，请换一个密码。");
         if (!problem.isEmpty()) {
             MessageHandler::current().showTip(problem, kMailTipKind, title);
             return;

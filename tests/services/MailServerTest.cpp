@@ -167,6 +167,10 @@ TEST_P(MailSettingsWindowTest, ChecksTheFieldsInOrderAndStoresNothingOnAFailedCh
         {"smtp.a.cn", "", false, "", "", "请输入邮箱地址。"},
         {"smtp.a.cn", "a@a.cn", true, "u", " ", "请输入邮箱账号与邮箱密码!"},
         {"smtp.a.cn", "a@a.cn", true, "", "p", "请输入邮箱账号与邮箱密码!"},
+        // What the stored setting could not give back as typed.
+        {"smtp.a.cn,x", "a@a.cn", false, "", "", "发送邮件服务器、邮件地址和邮箱账号中不能含有逗号(,)。"},
+        {"smtp.a.cn", "a@a.cn", true, "u,v", "p", "发送邮件服务器、邮件地址和邮箱账号中不能含有逗号(,)。"},
+        {"smtp.a.cn", "a@a.cn", true, "u", "비밀1", "邮箱密码中含有系统不能保存的字符，请换一个密码。"},
     };
     open();
     for (const auto &c : cases) {
@@ -216,13 +220,14 @@ TEST_P(MailSettingsWindowTest, AnErrorWhileStoringIsLoggedAndTheWindowStays)
 {
     open();
     window->show();
-    // A password the stored code page cannot hold cannot be enciphered.
-    fill("smtp.a.cn", "a@a.cn", true, "u", "\xF0\x9F\x98\x80");
+    // The database refuses the row.
+    refuseInserts("TSysUserUIConfig", "UIC_KeyIndex", "ALLServerSmtp");
+    fill("smtp.a.cn", "a@a.cn", true, "u", "p");
     const QStringList logged = errorLogRows();
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains(QStringLiteral("|[In SmtpApply]|1|"))) << logged.first().toStdString();
+    EXPECT_TRUE(logged.first().contains(QStringLiteral("SaveConfig]"))) << logged.first().toStdString();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(user.GetAllUserConfig("Smtp", "Server"), "");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserUIConfig WHERE UIC_KeyIndex = 'ALLServerSmtp'").toInt(), 0);
     window->close();
 }
 
