@@ -33,6 +33,7 @@ started=$SECONDS
 status=0
 taskset -c "$cores" bash "$work/tree/.ci/run" >"$work/log" 2>&1 || status=$?
 total=$((SECONDS - started))
+cp "$work/log" "${TMPDIR:-/tmp}/ci-time-last.log" 2>/dev/null || true
 grep -E '^test: the (build|tests) took' "$work/log" || true
 grep -E 'tests passed|tests failed' "$work/log" | tail -n 1 || true
 echo "ci-time: $mode, cores $cores: $total s in all (exit $status)"

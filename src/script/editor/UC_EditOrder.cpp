@@ -129,7 +129,8 @@ void UC_EditOrder::buildControls()
     Cmd_Act = topButton(Pic_top, "Cmd_Act", QStringLiteral("增加执行"), 4200, 1095);
     Command3 = topButton(Pic_top, "Command3", QStringLiteral("增加删除"), 5280, 1095);
     Command3->hide();
-    Label1 = new QLabel(QStringLiteral("Label1"), Pic_top);
+    // The line count; blank until there are lines.
+    Label1 = new QLabel(Pic_top);
     Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 6540, 60, 1395, 315);
     connect(Cmd_Clear, &QPushButton::clicked, this, [this] { ClealAll(); });
