@@ -108,7 +108,15 @@ TEST_P(MailRoadTest, TheServerIsStoredAtOnceAndAMailOfTheLedgerCarriesEveryTyped
     const QString to = kManyScripts + QStringLiteral(" <a@x.cn>");
     const QStringList lines = {kManyScripts, QStringLiteral("第二行")};
     QString status;
-    answerModalWhenShown<Frm_SendMail>([&](Frm_SendMail *mail) {
+    int looks = 0;
+    std::function<void(Frm_SendMail *)> fill = [&](Frm_SendMail *mail) {
+        // A person types once the window stands with its attachment: the window makes it when it is
+        // first activated, and the answer may come up while that is still under way.
+        if (mail->ImgExcel->isHidden() && ++looks < 1000) {
+            answerModalWhenShown<Frm_SendMail>(fill);
+            return;
+        }
+        EXPECT_FALSE(mail->ImgExcel->isHidden()) << "the window shows no attachment";
         typeInto(mail->Txt_Accept, to);
         typeInto(mail->Txt_Title, kManyScripts);
         typeInto(mail->Txt_Content, lines.at(0));
@@ -120,7 +128,8 @@ TEST_P(MailRoadTest, TheServerIsStoredAtOnceAndAMailOfTheLedgerCarriesEveryTyped
         status = mail->Txt_Status->toPlainText();
         EXPECT_TRUE(mail->QvPBar->isHidden());
         clickWidget(mail->QvBut_cancel);
-    });
+    };
+    answerModalWhenShown<Frm_SendMail>(fill);
     ASSERT_TRUE(RecordWindowClicks::runCommand(window, 60));
     QCoreApplication::processEvents();
     EXPECT_TRUE(status.startsWith(QStringLiteral(" [成功 !] --------["))) << status.toStdString();
