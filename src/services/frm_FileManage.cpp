@@ -322,12 +322,13 @@ void frm_FileManage::listSelectedFolder()
     }
 }
 
-void frm_FileManage::addListRow(const QString &key, const QString &name, int picture, qint64 bytes,
-                                const QDateTime &modified)
+QTreeWidgetItem *frm_FileManage::addListRow(const QString &key, const QString &name, int picture, qint64 bytes,
+                                            const QDateTime &modified)
 {
     auto *row = new QTreeWidgetItem(lw_Right, {name, storeSizeText(bytes), modified.toString(QStringLiteral("yyyy-MM-dd"))});
     row->setData(0, kStoreKeyRole, key);
     row->setIcon(0, img_ListView2.Icon(picture));
+    return row;
 }
 
 void frm_FileManage::listRowClicked()

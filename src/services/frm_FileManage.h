@@ -96,7 +96,8 @@ private:
     void loadStore();
     QTreeWidgetItem *addFolderNode(QTreeWidgetItem *parent, qint32 number, const QString &name);
     void listSelectedFolder();
-    void addListRow(const QString &key, const QString &name, int picture, qint64 bytes, const QDateTime &modified);
+    QTreeWidgetItem *addListRow(const QString &key, const QString &name, int picture, qint64 bytes,
+                                const QDateTime &modified);
     void listRowClicked();
     void showFileDetails(const QString &fileName);
     void fillBoxes(const QString &fileName);

@@ -362,8 +362,13 @@ void frm_FileManage::AddFile()
     }
     QString type = addedFileType(title);
     const QFileInfo stored(target);
-    addListRow(DocStoreFolder::FileRowKey(title), title, Icon_AddToImageList(target, type, img_ListView2),
-               stored.size(), stored.lastModified());
+    QTreeWidgetItem *added = addListRow(DocStoreFolder::FileRowKey(title), title,
+                                        Icon_AddToImageList(target, type, img_ListView2), stored.size(),
+                                        stored.lastModified());
+    // The added file is the selected row, as its details are the ones shown: 删除文件 and 保存 act on
+    // the row that is selected, and must not meet another file's details.
+    lw_Right->setCurrentItem(added);
+    enableFileButtons(true);
     node->setExpanded(true);
 }
 

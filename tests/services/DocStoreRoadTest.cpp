@@ -200,6 +200,33 @@ TEST_P(DocStoreRoadTest, AFileWithBlanksAndChineseInItsNameGoesInAndComesOutWhol
     EXPECT_EQ(bytesOf(source), content);
 }
 
+TEST_P(DocStoreRoadTest, AFileAddedWhileAnotherIsSelectedIsTheOneTheButtonsActOn)
+{
+    QStringList sources;
+    for (const QString &name : {QStringLiteral("甲.txt"), QStringLiteral("乙.txt")}) {
+        QFile file(outside.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name.toUtf8());
+        sources << file.fileName();
+    }
+    openWindow();
+    clickFolder(1);
+    addFileThroughDialog(sources.at(0));
+    clickRow(QStringLiteral("甲.txt"));
+    addFileThroughDialog(sources.at(1));
+    // The added file's details are shown, and it is the row selected.
+    EXPECT_EQ(window->txt_Field[frm_FileManage::NameBox]->text(), QStringLiteral("乙.txt"));
+    EXPECT_EQ(selectedRow(), QStringLiteral("乙.txt"));
+
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    press(Button::DeleteFileButton);
+    EXPECT_EQ(fileRows(), QStringList({QStringLiteral("甲.txt@1")}));
+    EXPECT_EQ(bytesOf(storePath(QStringLiteral("甲.txt"))), QStringLiteral("甲.txt").toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(storePath(QStringLiteral("乙.txt"))));
+}
+
 TEST_P(DocStoreRoadTest, FoldersAreAddedRenamedAndDeletedAndTheShownPathFollows)
 {
     openWindow();
