@@ -399,6 +399,11 @@ void frm_FileManage::DeleteFile()
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw storePathError();
     delete lw_Right->takeTopLevelItem(lw_Right->indexOfTopLevelItem(row));
+    // No row stands selected with the emptied details: the next 删除文件 or 保存 waits for a click on
+    // the row it is meant for.
+    lw_Right->setCurrentItem(nullptr);
+    lw_Right->clearSelection();
+    enableFileButtons(false);
     PublicFunction_Bas::ShowMsg(QStringLiteral("文件已删除。"), 64, QString());
     clearBoxes();
     m_rowState = RowState::None;

@@ -225,6 +225,10 @@ TEST_P(DocStoreRoadTest, AFileAddedWhileAnotherIsSelectedIsTheOneTheButtonsActOn
     EXPECT_EQ(fileRows(), QStringList({QStringLiteral("甲.txt@1")}));
     EXPECT_EQ(bytesOf(storePath(QStringLiteral("甲.txt"))), QStringLiteral("甲.txt").toUtf8());
     EXPECT_FALSE(QFileInfo::exists(storePath(QStringLiteral("乙.txt"))));
+    // Afterwards no other row stands selected with the emptied details for the next click to act on.
+    EXPECT_EQ(selectedRow(), QString());
+    EXPECT_FALSE(window->cmd_File[frm_FileManage::DeleteFileButton]->isEnabled());
+    EXPECT_FALSE(window->cmd_File[frm_FileManage::SaveButton]->isEnabled());
 }
 
 TEST_P(DocStoreRoadTest, FoldersAreAddedRenamedAndDeletedAndTheShownPathFollows)
