@@ -1,5 +1,7 @@
 #include "controls/QvBalloonPlacement.h"
 
+#include <algorithm>
+
 namespace {
 // The balloon's measures were laid out in twips, 15 to the pixel; the edge tests keep their twips
 // margins, which are not whole pixels.
@@ -39,5 +41,27 @@ QvBalloonPlacement QvBalloonPlacement::place(QPoint mouse, const QRect &screen, 
         left = left - tip.x() * kTwips - windowWidth + 900;
     const int top = y + result.boxTop * 10 - tip.y() * kTwips - 375;
     result.topLeft = screen.topLeft() + QPoint(left / kTwips, top / kTwips);
+
+    // A pointer nearer to the screen's side than the triangle's place in the box: the box moves
+    // inside the screen and the triangle along its edge, so that the balloon is whole and still
+    // points at the pointer (as far as the triangle can go before the rounded corner).
+    int shift = 0;
+    // The box's outline spans w + 1 pixels.
+    if (result.topLeft.x() + w > screen.right())
+        shift = screen.right() - (result.topLeft.x() + w);
+    else if (result.topLeft.x() < screen.left())
+        shift = screen.left() - result.topLeft.x();
+    if (shift != 0) {
+        constexpr int kCornerRoom = 6;
+        int along = -shift;
+        int least = w, most = 0;
+        for (const QPoint &point : std::as_const(result.pointer)) {
+            least = std::min(least, point.x());
+            most = std::max(most, point.x());
+        }
+        along = std::clamp(along, kCornerRoom - least, w - kCornerRoom - most);
+        result.pointer.translate(along, 0);
+        result.topLeft.rx() += shift;
+    }
     return result;
 }

@@ -11,7 +11,9 @@
 // with its pointer triangle near the left end of the lower edge; at the right end when the balloon
 // would cross the screen's right edge; below the pointer (triangle on the upper edge) when there is
 // no room above. In all four cases the triangle's tip is at the pointer's x, 5 pixels above or
-// below it. The room tests count the balloon as box width wide and box height + 30 high.
+// below it. The room tests count the balloon as box width wide and box height + 30 high. A pointer
+// nearer to the screen's side than that puts the box against the side, the triangle moved along
+// its edge towards the pointer.
 struct QVFORM_EXPORT QvBalloonPlacement
 {
     QPoint topLeft;       // of the balloon window, in screen pixels

@@ -21,17 +21,22 @@ TEST(QvBalloonPlacement, TheTipPointsAtThePointerInAllFourCases)
         QRect screen;
         QPoint mouse;
         bool mirrored, below;
+        bool atSide = false; // nearer to a side than the triangle's place in the box
     };
     const Case cases[] = {
         {"room above and to the right", QRect(0, 0, 800, 800), QPoint(300, 400), false, false},
-        {"at the right edge", QRect(0, 0, 800, 800), QPoint(780, 400), true, false},
+        {"at the right edge", QRect(0, 0, 800, 800), QPoint(780, 400), true, false, true},
         {"at the top edge", QRect(0, 0, 800, 800), QPoint(300, 30), false, true},
-        {"in the top right corner", QRect(0, 0, 800, 800), QPoint(780, 30), true, true},
+        {"in the top right corner", QRect(0, 0, 800, 800), QPoint(780, 30), true, true, true},
+        {"mirrored, the box inside", QRect(0, 0, 800, 800), QPoint(760, 400), true, false},
         {"last place with room to the right", QRect(0, 0, 800, 800), QPoint(693, 400), false, false},
         {"first place without", QRect(0, 0, 800, 800), QPoint(694, 400), true, false},
         {"first place with room above", QRect(0, 0, 800, 800), QPoint(300, 94), false, false},
         {"last place without", QRect(0, 0, 800, 800), QPoint(300, 93), false, true},
         {"on a second screen", QRect(800, 100, 800, 600), QPoint(1000, 120), false, true},
+        // Nearer to a side than the triangle's place in the box: the box moves inside the screen.
+        {"a few pixels from the right edge", QRect(0, 0, 800, 800), QPoint(790, 400), true, false, true},
+        {"a few pixels from the left edge", QRect(0, 0, 800, 800), QPoint(8, 400), false, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -43,7 +48,10 @@ TEST(QvBalloonPlacement, TheTipPointsAtThePointerInAllFourCases)
         EXPECT_EQ(p.topLeft + p.tip(), c.mouse + QPoint(0, c.below ? 5 : -5));
         // The triangle stands on the box's lower edge, or on its upper edge below the pointer.
         EXPECT_EQ(p.pointer[0].y(), c.below ? 15 : box.height() - 1);
-        EXPECT_EQ(p.tip().x(), c.mirrored ? box.width() - 20 : 20);
+        if (!c.atSide)
+            EXPECT_EQ(p.tip().x(), c.mirrored ? box.width() - 20 : 20);
+        // The box lies wholly on its screen.
+        EXPECT_TRUE(c.screen.contains(QRect(p.topLeft, box + QSize(1, 1)))) << p.topLeft.x() << "," << p.topLeft.y();
     }
 }
 
