@@ -213,8 +213,10 @@ void Frm_SendMail::Form_Unload()
         for (int i = 0; i < List_Select->count(); ++i)
             entries << List_Select->item(i)->text();
         const QString history = entries.join(QLatin1Char(',')).left(kHistoryLength);
-        if (!history.isEmpty() && gCurrUser)
-            gCurrUser->SetAllUserConfig(kHistoryKey, kHistoryTag, history);
+        // Into the database at once, as the mail settings are: a program ended from outside never
+        // reaches the save at its exit.
+        if (!history.isEmpty() && gCurrUser && gCurrUser->SetAllUserConfig(kHistoryKey, kHistoryTag, history))
+            gCurrUser->SaveUIConfigs();
         List_Select->setProperty("Tag", QString());
     }
     m_grid = nullptr;

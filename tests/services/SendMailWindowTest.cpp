@@ -442,6 +442,10 @@ TEST_P(SendMailWindowTest, SuccessfulRecipientsAreRememberedOnceAndStoredCutAtUn
     close();
     EXPECT_EQ(history(), (QStringLiteral("new@x.cn, b@x.cn,") + stored).left(255));
     EXPECT_EQ(history().size(), 255);
+    // In the database at once: a program ended from outside keeps the list.
+    EXPECT_EQ(scalar("SELECT UIC_Value1 FROM TSysUserUIConfig WHERE UIC_User = '*' AND UIC_KeyIndex = 'ALLSelectMail'")
+                  .toString(),
+              history());
 }
 
 TEST_P(SendMailWindowTest, ARefusalShowsTheServersTextAndWaits)
