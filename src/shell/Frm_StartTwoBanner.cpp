@@ -127,8 +127,10 @@ void Frm_StartTwo::QvBut_Out_Click(qint16 index)
 
 void Frm_StartTwo::QvBut_Out_MouseMove(qint16 index)
 {
+    // With nothing to remind of, the balloon says so instead of standing empty.
     if (index == 4)
-        Main_bas::ShowToolTipMessage(gRemindText, 2, QString());
+        Main_bas::ShowToolTipMessage(gRemindText.isEmpty() ? QStringLiteral("当前没有提醒。") : gRemindText, 2,
+                                     QString());
 }
 
 void Frm_StartTwo::SetRemindCount(const QString &text, qint32 count)

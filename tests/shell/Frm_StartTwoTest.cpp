@@ -529,7 +529,8 @@ TEST_P(FrmStartTwoTest, TheBannerButtonsAndTheReminderBlink)
     desk->QvBut_Out_MouseMove(4);
     QvToolTip *tip = startPageBalloon();
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->TipText(), QString());
+    // The button was handed lines, but none was collected into the reminder list: the balloon says so.
+    EXPECT_EQ(tip->TipText(), QStringLiteral("当前没有提醒。"));
     if (QWidget *shown = QvToolTip::balloon())
         shown->close();
 

@@ -212,12 +212,12 @@ TEST_P(RemindRoadTest, AReminderOnTodaysSalesShowsInThePaneAndTheBannerAfterARes
     ASSERT_TRUE(main);
     ASSERT_EQ(today, 3);
 
-    // No reminder yet: 提醒 stays still; its balloon has an empty body under the system's name.
+    // No reminder yet: 提醒 stays still; its balloon says there is none, under the system's name.
     Frm_StartTwo *desk = flowDesk(main);
     ASSERT_TRUE(desk);
     ASSERT_EQ(desk->QvBut_Out.size(), 5) << "the banner's buttons are built at the desktop's first activation";
     EXPECT_FALSE(desk->Timer1->isActive());
-    EXPECT_EQ(balloonOf(desk->QvBut_Out[4]), QStringList({SysInfo->sSysName, QString()}));
+    EXPECT_EQ(balloonOf(desk->QvBut_Out[4]), QStringList({SysInfo->sSysName, QStringLiteral("当前没有提醒。")}));
 
     addTodaysQuery(main);
     const QString id = storedValue("SEL_XH").toString();
