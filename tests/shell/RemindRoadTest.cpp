@@ -37,18 +37,18 @@ const QString kTemplate = QStringLiteral("今天有[个数]笔销售");
 // The ledger's rows: their dates as days from today.
 const QList<int> kDays = {0, -1, 0, 1, 0, -30, 365};
 
-class RemindRoadTest : public ProgramRoadTest
+class RemindRoadTest : public SalesRoadTest
 {
 protected:
     // Each run of the program is a process of its own: the lines collected start empty.
     void SetUp() override
     {
-        ProgramRoadTest::SetUp();
+        SalesRoadTest::SetUp();
         gRemindText.clear();
     }
     void TearDown() override
     {
-        ProgramRoadTest::TearDown();
+        SalesRoadTest::TearDown();
         gRemindText.clear();
     }
     MDIMain *restart()
@@ -62,32 +62,25 @@ protected:
     // started again. The number of rows dated today.
     MDIMain *startWithTodaysSales(int *today)
     {
-        MDIMain *main = startProgram(true);
-        if (!main)
-            return nullptr;
-        const QString table = makeLedger(main, kLedger, sales::kColumns);
-        if (table.isEmpty()) {
-            ADD_FAILURE() << "the wizard made no ledger";
-            return nullptr;
-        }
-        stopProgram();
-        const QDate now = QDate::currentDate();
         *today = 0;
-        auto conn = ado::Connection::create();
-        conn->Open(databaseText());
-        const QMap<QString, QString> f = sales::fieldNames(*conn, table);
-        // Written as the program writes a date: a date value bound to the statement.
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES ('华东', '螺丝', ?1, 1.5, ?2)")
-                                   .arg(table, f.value(QStringLiteral("地区")), f.value(QStringLiteral("产品")),
-                                        f.value(QStringLiteral("数量")), f.value(QStringLiteral("金额")),
-                                        f.value(QStringLiteral("日期")));
-        for (int n = 0; n < kDays.size(); ++n) {
-            conn->ExecuteBound(insert, {n + 1, QVariant(now.addDays(kDays.at(n)))});
-            *today += kDays.at(n) == 0 ? 1 : 0;
-        }
-        conn->Close();
-        gRemindText.clear();
-        return startProgram(false);
+        MDIMain *main = startWithSalesRows(kLedger, [this, today](const QString &table) {
+            const QDate now = QDate::currentDate();
+            auto conn = ado::Connection::create();
+            conn->Open(databaseText());
+            const QMap<QString, QString> f = sales::fieldNames(*conn, table);
+            // Written as the program writes a date: a date value bound to the statement.
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES ('华东', '螺丝', ?1, 1.5, ?2)")
+                    .arg(table, f.value(QStringLiteral("地区")), f.value(QStringLiteral("产品")),
+                         f.value(QStringLiteral("数量")), f.value(QStringLiteral("金额")), f.value(QStringLiteral("日期")));
+            for (int n = 0; n < kDays.size(); ++n) {
+                conn->ExecuteBound(insert, {n + 1, QVariant(now.addDays(kDays.at(n)))});
+                *today += kDays.at(n) == 0 ? 1 : 0;
+            }
+            conn->Close();
+            gRemindText.clear();
+        });
+        return main;
     }
 
     // 添加查询: the name, the ledger and its fields, 日期 = 今天 built in the condition builder, 完成.

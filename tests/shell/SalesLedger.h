@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QMap>
 
+#include <functional>
+
 namespace sales {
 
 inline const QStringList kRegions = {QStringLiteral("华东"), QStringLiteral("华南"), QStringLiteral("华北")};
@@ -97,6 +99,17 @@ protected:
     // The program started again on the ledger `caption` with `rows` rows; null when a step failed.
     MDIMain *startWithSales(const QString &caption, int rows, QString *table = nullptr)
     {
+        return startWithSalesRows(caption, [this, rows, table](const QString &made) {
+            sales::fill(databaseText(), made, rows);
+            if (table)
+                *table = made;
+        });
+    }
+
+    // The program started again on the ledger `caption`, whose rows `write` wrote while the program
+    // was stopped (given the ledger's table); null when a step failed.
+    MDIMain *startWithSalesRows(const QString &caption, const std::function<void(const QString &table)> &write)
+    {
         MDIMain *main = startProgram(true);
         if (!main)
             return nullptr;
@@ -106,9 +119,7 @@ protected:
             return nullptr;
         }
         stopProgram();
-        sales::fill(databaseText(), made, rows);
-        if (table)
-            *table = made;
+        write(made);
         return startProgram(false);
     }
 };

@@ -106,6 +106,18 @@ protected:
         return slot > 0 ? desk->Pic_Sub[slot] : nullptr;
     }
 
+    // The program started with the sales ledger's rows and its flow desk shown: the ledger's button,
+    // with the main window and the desk; null (a failure recorded) when any of them is missing.
+    QLabel *startAtLedgerIcon(int rows, MDIMain **main, Frm_StartTwo **desk)
+    {
+        *main = startWithSales(kLedger, rows);
+        *desk = *main ? shownDesk(*main) : nullptr;
+        QLabel *icon = *desk ? ledgerIcon(*desk) : nullptr;
+        if (!icon)
+            ADD_FAILURE() << "the flow desk shows no button of the ledger";
+        return icon;
+    }
+
     // The captions the classic start page shows.
     static QStringList classicCaptions(MDIMain *main)
     {
@@ -206,12 +218,10 @@ TEST_P(StartPageRoadTest, FlowDeskButtonsStandInTheFrameAsItIsShown)
 // page from the ledger its icon opened (the page laid out again had painted its background over it).
 TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
 {
-    MDIMain *main = startWithSales(kLedger, 3);
-    ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = shownDesk(main);
-    ASSERT_TRUE(desk);
-    QLabel *icon = ledgerIcon(desk);
+    MDIMain *main = nullptr;
+    Frm_StartTwo *desk = nullptr;
+    QLabel *icon = startAtLedgerIcon(3, &main, &desk);
     ASSERT_TRUE(icon);
     // 流程设计, a line dragged across the canvas, 保存设计.
     clickWidget(desk->QvBon_ViewChange[1]);
@@ -244,12 +254,10 @@ TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
 // record editor for the row under the pointer). A double-click of its own on a row opens it.
 TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
 {
-    MDIMain *main = startWithSales(kLedger, 60);
-    ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = shownDesk(main);
-    ASSERT_TRUE(desk);
-    QLabel *icon = ledgerIcon(desk);
+    MDIMain *main = nullptr;
+    Frm_StartTwo *desk = nullptr;
+    QLabel *icon = startAtLedgerIcon(60, &main, &desk);
     ASSERT_TRUE(icon);
     // Near the canvas's top left, where the record window's rows will lie.
     moveIcon(desk, icon, QPoint(150, 120));
@@ -389,12 +397,10 @@ TEST_P(StartPageRoadTest, SavingTheLayoutKeepsTheStartPagesAsStored)
 // opened in the run (the user's settings store wrote the mode read at the login back at the end).
 TEST_P(StartPageRoadTest, TheChosenModeIsTheOneTheNextStartShows)
 {
-    MDIMain *main = startWithSales(kLedger, 3);
-    ASSERT_TRUE(main);
     auto cleanup = qScopeGuard([this] { stopProgram(); });
-    Frm_StartTwo *desk = shownDesk(main);
-    ASSERT_TRUE(desk);
-    QLabel *icon = ledgerIcon(desk);
+    MDIMain *main = nullptr;
+    Frm_StartTwo *desk = nullptr;
+    QLabel *icon = startAtLedgerIcon(3, &main, &desk);
     ASSERT_TRUE(icon);
     clickWidget(icon);
     QCoreApplication::processEvents();

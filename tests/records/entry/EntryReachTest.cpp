@@ -60,33 +60,6 @@ protected:
             exec(QStringLiteral("INSERT INTO %1 (MC) VALUES ('%2')").arg(table, QString::fromUtf8(name)));
     }
 
-    // The ledger's record window, shown inside the screen.
-    Frm_Grid *recordWindow(const QString &table)
-    {
-        Frm_Grid *grid = openLedger(table);
-        grid->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 30, -20, -20));
-        grid->show();
-        RecordWindowClicks::showWithBars(grid);
-        return grid;
-    }
-
-    // The entry window opened by a double click on the row; `use` runs while it is up, and its close
-    // button closes it when `use` left it open.
-    static void openOnRow(Frm_Grid *grid, int row, const std::function<void(Frm_EditRecord *)> &use)
-    {
-        bool opened = false;
-        answerModalWhenShown<Frm_EditRecord>([&](Frm_EditRecord *window) {
-            opened = true;
-            use(window);
-            if (window->isVisible()) {
-                MessageBoxService::queueAnswer(MessageBoxService::IdNo);
-                clickWidget(window->QvBut_close);
-            }
-        });
-        ASSERT_TRUE(RecordWindowClicks::doubleClickGridCell(grid, 2, row));
-        EXPECT_TRUE(opened) << "the entry window came up";
-    }
-
     static QRect inWindow(const QWidget *widget, const QRect &rect)
     {
         return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());

@@ -72,17 +72,6 @@ protected:
         return table;
     }
 
-    // The ledger's record window, shown inside the screen.
-    Frm_Grid *recordWindow(const QString &table)
-    {
-        Frm_Grid *grid = openLedger(table);
-        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-        grid->setGeometry(room.adjusted(20, 30, -20, -20));
-        grid->show();
-        RecordWindowClicks::showWithBars(grid);
-        return grid;
-    }
-
     static QRect inWindow(const QWidget *widget, const QRect &rect, const QWidget *window)
     {
         return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
@@ -103,21 +92,6 @@ protected:
         seen.buttons = inWindow(window->QvBut_close, window->QvBut_close->rect(), window);
         seen.scrolls = window->TabArea->verticalScrollBar()->isVisible();
         return seen;
-    }
-
-    // The entry window opened by a double click on the row of the record window; `inspect` runs while it
-    // is up, then its close button closes it.
-    static void openOnRow(Frm_Grid *grid, int row, const std::function<void(Frm_EditRecord *)> &inspect)
-    {
-        bool opened = false;
-        answerModalWhenShown<Frm_EditRecord>([&](Frm_EditRecord *window) {
-            opened = true;
-            inspect(window);
-            if (window->isVisible())
-                clickWidget(window->QvBut_close);
-        });
-        ASSERT_TRUE(RecordWindowClicks::doubleClickGridCell(grid, 2, row));
-        EXPECT_TRUE(opened) << "the entry window came up";
     }
 
     // The tabs scrolled to their end with clicks on the scroll bar's lower end.

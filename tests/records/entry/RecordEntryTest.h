@@ -10,11 +10,18 @@
 #include "records/entry/Frm_EditRecord.h"
 #include "reports/ReportIni_Cls.h"
 #include "reports/Report_Cls.h"
+#include "records/grid/RecordWindowClicks.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "support/ModalAnswer.h"
+#include "support/WidgetEvents.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
 #include <stdexcept>
 
 // A related list: records the calls made on it by name.
@@ -87,6 +94,33 @@ protected:
     {
         m_entryWindows.clear();
         RecordEditorTest::TearDown();
+    }
+
+    // The ledger's record window, shown inside the screen with its bars.
+    Frm_Grid *recordWindow(const QString &table)
+    {
+        Frm_Grid *grid = openLedger(table);
+        grid->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 30, -20, -20));
+        grid->show();
+        RecordWindowClicks::showWithBars(grid);
+        return grid;
+    }
+
+    // The entry window opened by a double click on the row of the record window; `use` runs while it
+    // is up, then its close button closes it when `use` left it open (with changes dropped when it asks).
+    static void openOnRow(Frm_Grid *grid, int row, const std::function<void(Frm_EditRecord *)> &use)
+    {
+        bool opened = false;
+        answerModalWhenShown<Frm_EditRecord>([&](Frm_EditRecord *window) {
+            opened = true;
+            use(window);
+            if (window->isVisible()) {
+                MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+                clickWidget(window->QvBut_close);
+            }
+        });
+        ASSERT_TRUE(RecordWindowClicks::doubleClickGridCell(grid, 2, row));
+        EXPECT_TRUE(opened) << "the entry window came up";
     }
 
     // JZ rows: 甲 (ZS 3, CK 1) and 乙 (ZS 4, CK 2).
