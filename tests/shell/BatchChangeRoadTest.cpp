@@ -12,6 +12,9 @@
 
 namespace {
 
+// The columns the checks compare, as "产品|数量".
+const QStringList kShownColumns = {QStringLiteral("产品"), QStringLiteral("数量")};
+
 class BatchChangeRoadTest : public SalesRoadTest
 {
 protected:
@@ -28,17 +31,6 @@ protected:
              !rs->Eof(); rs->MoveNext())
             rows << rs->Field(0).Value().toString() + QLatin1Char('|') + rs->Field(1).Value().toString();
         reader->Close();
-        rows.sort();
-        return rows;
-    }
-
-    // "产品|数量" of each grid row, sorted.
-    static QStringList gridRows(Frm_Grid *window)
-    {
-        QStringList rows;
-        for (int row = 1; row <= window->fpSpd_Grid->sheet()->maxRows(); ++row)
-            rows << cellText(window, row, QStringLiteral("产品")) + QLatin1Char('|')
-                        + cellText(window, row, QStringLiteral("数量"));
         rows.sort();
         return rows;
     }
@@ -73,7 +65,7 @@ TEST_P(BatchChangeRoadTest, TypedValuesChangeTheRecordsAndTheGridShowsWhatWasSav
     const QStringList before = {QStringLiteral("螺丝|1"), QStringLiteral("螺丝|2"), QStringLiteral("螺丝|3"),
                                 QStringLiteral("螺母|4")};
     ASSERT_EQ(storedRows(table), before);
-    ASSERT_EQ(gridRows(window), before);
+    ASSERT_EQ(gridRows(window, kShownColumns), before);
 
     makeButtons(window, {{QStringLiteral("批量改"), QStringLiteral("批量修改")}});
     ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, QStringLiteral("批量改")));
@@ -87,12 +79,12 @@ TEST_P(BatchChangeRoadTest, TypedValuesChangeTheRecordsAndTheGridShowsWhatWasSav
     typeValue(edit, QStringLiteral("数量"), QStringLiteral("40"));
     clickWidget(edit->QvBut_OK);
     const QStringList changed(4, QStringLiteral("垫圈 M8|40"));
-    EXPECT_EQ(gridRows(window), changed);
+    EXPECT_EQ(gridRows(window, kShownColumns), changed);
     EXPECT_EQ(storedRows(table), before);
 
     clickWidget(edit->QvBut_DBSave);
     EXPECT_EQ(storedRows(table), changed);
-    EXPECT_EQ(gridRows(window), changed);
+    EXPECT_EQ(gridRows(window, kShownColumns), changed);
     xtp::PopupControl *notice = Main_bas::PopupNotice(0);
     ASSERT_TRUE(notice);
     auto *text = notice->findChild<xtp::PopupItem *>(QStringLiteral("NoticeText"));

@@ -197,13 +197,7 @@ protected:
     // The grid's rows as "地区|产品|数量", sorted.
     static QStringList shownRows(Frm_Grid *window)
     {
-        QStringList rows;
-        for (int row = 1; row <= window->fpSpd_Grid->sheet()->maxRows(); ++row)
-            rows << cellText(window, row, QStringLiteral("地区")) + QLatin1Char('|')
-                        + cellText(window, row, QStringLiteral("产品")) + QLatin1Char('|')
-                        + cellText(window, row, QStringLiteral("数量"));
-        rows.sort();
-        return rows;
+        return gridRows(window, {QStringLiteral("地区"), QStringLiteral("产品"), QStringLiteral("数量")});
     }
 
     // The sales rows of the region or product, in shownRows' form.

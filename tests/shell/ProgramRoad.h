@@ -265,6 +265,20 @@ protected:
         return col > 0 ? window->fpSpd_Grid->sheet()->text(col, row) : QStringLiteral("<no column>");
     }
 
+    // The grid's rows, each the cells under the captions joined with "|", sorted.
+    static QStringList gridRows(Frm_Grid *window, const QStringList &captions)
+    {
+        QStringList rows;
+        for (int row = 1; row <= window->fpSpd_Grid->sheet()->maxRows(); ++row) {
+            QStringList cells;
+            for (const QString &caption : captions)
+                cells << cellText(window, row, caption);
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows;
+    }
+
     // A window's tab, right-clicked, and its menu's Close.
     static void closeTab(MDIMain *main, QWidget *window)
     {
