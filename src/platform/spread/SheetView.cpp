@@ -268,6 +268,41 @@ void SheetViewPrivate::moveBy(int dCol, int dRow)
         q->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
 }
 
+QModelIndex SheetViewPrivate::nextUserCell(bool back) const
+{
+    const int cols = model->maxCols(), rows = model->maxRows();
+    if (cols < 1 || rows < 1)
+        return {};
+    // A protected sheet with its unlocked cells far apart is walked once, not without end.
+    const qint64 cells = qint64(cols) * rows;
+    if (cells > 4'000'000)
+        return {};
+    int col = std::clamp(q->activeCol(), 1, cols), row = std::clamp(q->activeRow(), 1, rows);
+    if (back) {
+        const SheetRange block = model->spanAt(col, row);
+        col = block.col;
+        row = block.row;
+    }
+    for (qint64 step = 0; step < cells; ++step) {
+        if (back ? --col < 1 : ++col > cols) {
+            col = back ? cols : 1;
+            row += back ? -1 : 1;
+            if (row < 1)
+                row = rows;
+            else if (row > rows)
+                row = 1;
+        }
+        if (model->isRowHidden(row) || model->isColHidden(col))
+            continue;
+        const SheetRange block = model->spanAt(col, row);
+        if (block.col != col || block.row != row)
+            continue;
+        if (model->isUserEditable(col, row))
+            return indexOf(col, row);
+    }
+    return {};
+}
+
 bool SheetViewPrivate::moveByEnter()
 {
     switch (model->settings().enterAction) {
@@ -1100,6 +1135,12 @@ QModelIndex SheetView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
         return d->model->index(cur.row(), cur.column() - 1);
     if (cur.isValid() && cursorAction == MoveUp && d->scrolledAwayRow(cur.row()))
         return d->model->index(cur.row() - 1, cur.column());
+    // On a protected sheet Tab goes from field to field, past captions and gaps that take no typing.
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && d->model->settings().protect) {
+        const QModelIndex next = d->nextUserCell(cursorAction == MovePrevious);
+        if (next.isValid())
+            return next;
+    }
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 

@@ -82,6 +82,9 @@ public:
     void pressButton(int col, int row);
     bool moveByEnter();
     void moveBy(int dCol, int dRow);
+    // Tab and Shift+Tab on a protected sheet: the next cell the user may edit in reading order (a
+    // block's first cell standing for the block), wrapping round the sheet once; invalid when none.
+    QModelIndex nextUserCell(bool back) const;
     bool syncing = false; // sizes being applied from the model: not a user resize
     void followRow(int row);
     // Fills the sheet from the record set: a fresh layout, one column per field; or, keeping the

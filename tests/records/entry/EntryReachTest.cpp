@@ -101,24 +101,20 @@ protected:
         return focus && (focus == sheet || sheet->isAncestorOf(focus)) ? focus : nullptr;
     }
 
-    // Tab (or Shift+Tab) pressed until the field's cell is being typed in; false when that takes more
-    // than a few presses (the caption cell between two fields takes one).
+    // Tab (or Shift+Tab) pressed once: the field's cell is then being typed in, the captions and gaps
+    // between two fields passed over (what was typed on a caption was lost).
     static bool tabTo(Frm_EditRecord *window, const QString &field, bool back = false)
     {
         const BoundCell *cell = boundCell(window, field);
         spread::SheetView *sheet = window->editor()->fpSpd_Edit;
-        for (int n = 0; n < 4 && cell; ++n) {
-            QWidget *keys = typing(window);
-            if (!keys)
-                return false;
-            if (back)
-                pressKey(keys, Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                pressKey(keys, Qt::Key_Tab);
-            if (sheet->activeCol() == cell->col && sheet->activeRow() == cell->row && typing(window) != sheet)
-                return true;
-        }
-        return false;
+        QWidget *keys = typing(window);
+        if (!cell || !keys)
+            return false;
+        if (back)
+            pressKey(keys, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            pressKey(keys, Qt::Key_Tab);
+        return sheet->activeCol() == cell->col && sheet->activeRow() == cell->row && typing(window) != sheet;
     }
 
 private:
@@ -175,8 +171,8 @@ TEST_P(EntryReachTest, EveryFieldOfALongLedgerCanBeEnteredAndIsStored)
     }
 }
 
-// A record typed from the keyboard alone: Tab goes on from a memo to the next field, Shift+Tab back to
-// the one before, and a memo keeps the line break typed with Enter.
+// A record typed from the keyboard alone: one Tab goes on to the next field, from a memo as from any cell,
+// one Shift+Tab back to the one before, and a memo keeps the line break typed with Enter.
 TEST_P(EntryReachTest, TabAndShiftTabLeaveAMemoAsAnyCell)
 {
     makeLedger(QStringLiteral("M"), {{QStringLiteral("备注"), -3},
