@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -328,6 +329,13 @@ QTreeWidgetItem *frm_FileManage::addListRow(const QString &key, const QString &n
     auto *row = new QTreeWidgetItem(lw_Right, {name, storeSizeText(bytes), modified.toString(QStringLiteral("yyyy-MM-dd"))});
     row->setData(0, kStoreKeyRole, key);
     row->setIcon(0, img_ListView2.Icon(picture));
+    // The size and date columns keep their set widths unless a text needs more ("195.31 KB" was cut).
+    const int margin = 2 * (lw_Right->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lw_Right) + 1) + 4;
+    for (int column : {1, 2}) {
+        const int needed = lw_Right->fontMetrics().horizontalAdvance(row->text(column)) + margin;
+        if (needed > lw_Right->columnWidth(column))
+            lw_Right->setColumnWidth(column, needed);
+    }
     return row;
 }
 

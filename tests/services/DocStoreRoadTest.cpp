@@ -122,6 +122,8 @@ TEST_P(DocStoreRoadTest, AFileWithBlanksAndChineseInItsNameGoesInAndComesOutWhol
     QByteArray content = QByteArray("季度报告\r\n第一行\tend\n").append('\0').append("\x1b\xff\xfe\xc3(", 5);
     for (int b = 0; b < 256; ++b)
         content.append(char(b));
+    // Long enough for a size text with every place filled: 195.31 KB.
+    content.append(QByteArray(200000 - content.size(), 'x'));
     // Its size as the list shows it: kilobytes to two decimals.
     const QString size = QString::number(qRound(content.size() * 100 / 1024.0) / 100.0) + QStringLiteral(" KB");
     const QString name = QStringLiteral("季度 报告 二〇二六.txt");
@@ -142,6 +144,9 @@ TEST_P(DocStoreRoadTest, AFileWithBlanksAndChineseInItsNameGoesInAndComesOutWhol
     EXPECT_EQ(bytesOf(storePath(QStringLiteral("季度资料/") + name)), content);
     EXPECT_EQ(fileRows(), QStringList({name + u'@' + QString::number(folder)}));
     EXPECT_EQ(listed(), QStringList({name + u'|' + size}));
+    // The size is shown whole, with room on both sides of its text.
+    EXPECT_GE(window->lw_Right->columnWidth(1), window->lw_Right->fontMetrics().horizontalAdvance(size) + 6)
+        << size.toStdString() << " is cut";
 
     // Chosen in the list: its details, the folder written as this platform writes paths.
     clickRow(name);
