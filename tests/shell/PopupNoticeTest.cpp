@@ -1,10 +1,12 @@
 // The popup notices in the corner of the screen: their items, size by number of lines, marker
-// colour by kind, stacking of a second notice and the wait notice that shows at once.
+// colour by kind, stacking of a second notice, the wait notice that shows at once, and a notice
+// kept while the pointer rests on it.
 
 #include "platform/xtp/PopupControl.h"
 #include "shell/Main_bas.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
@@ -134,6 +136,13 @@ TEST_F(PopupNoticeTest, ANoticeFadesInStaysItsTimeAndMayBeMoved)
         auto *timer = notice->findChild<QTimer *>();
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->interval(), c.animate + 1300);
+        // The pointer resting on it when the time is up keeps it for another display time.
+        QCursor::setPos(notice->frameGeometry().center());
+        EXPECT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        EXPECT_EQ(notice->State(), xtp::PopupControl::Showing) << "it went from under the pointer";
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 1300);
+        QCursor::setPos(notice->frameGeometry().topLeft() - QPoint(40, 40));
         EXPECT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
         EXPECT_EQ(notice->State(), xtp::PopupControl::Closed);
     }

@@ -1,5 +1,6 @@
 #include "platform/xtp/PopupControl.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,7 +68,7 @@ PopupControl::PopupControl(QWidget *parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_closeTimer->setSingleShot(true);
-    connect(m_closeTimer, &QTimer::timeout, this, &PopupControl::Close);
+    connect(m_closeTimer, &QTimer::timeout, this, &PopupControl::closeUnlessPointedAt);
     resize(270, 100);
 }
 
@@ -158,6 +159,17 @@ void PopupControl::Show()
     show();
     raise();
     m_closeTimer->start(qMax(0, AnimateDelay) + std::max({0, ShowDelay, readingTime()}));
+}
+
+void PopupControl::closeUnlessPointedAt()
+{
+    // A notice being read, the pointer resting on it, stays while it rests there and its display
+    // time after.
+    if (isVisible() && frameGeometry().contains(QCursor::pos())) {
+        m_closeTimer->start(qMax(0, ShowDelay));
+        return;
+    }
+    Close();
 }
 
 void PopupControl::Close()

@@ -82,6 +82,7 @@ protected:
 private:
     QPoint corner() const;
     int readingTime() const;
+    void closeUnlessPointedAt();
 
     PopupState m_state = Closed;
     bool m_placed = false;
