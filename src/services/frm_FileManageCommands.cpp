@@ -34,6 +34,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 constexpr int kCommandKeyRole = Qt::UserRole;
@@ -337,10 +340,27 @@ void frm_FileManage::AddFile()
     const QString target = DocStoreFolder::NativePath(DocStoreFolder::ChildTreePath(treePath(node).trimmed(), title));
     requireInStore(target);
     if (QFileInfo(choice.fileName).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        if (QFileInfo::exists(target) && !QFile::remove(target))
+        // The stored file of that name is replaced only when the user says so, and only once the new
+        // copy is whole: a copy that fails leaves the stored file as it was.
+        if (QFileInfo::exists(target)
+            && PublicFunction_Bas::ShowMsg(QStringLiteral("此目录中已有文件【") + title
+                                               + QStringLiteral("】，是否用所选的文件替换它？"),
+                                           36, QString())
+                   != 6)
+            return;
+        const QString partial = target + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(choice.fileName, partial)) {
+            QFile::remove(partial);
             throw storePathError();
-        if (!QFile::copy(choice.fileName, target))
+        }
+        std::error_code failed;
+        std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(),
+                                failed);
+        if (failed) {
+            QFile::remove(partial);
             throw storePathError();
+        }
     }
     // A name already registered in the folder keeps its one row, with the time renewed.
     const qint32 number = selectedFolderNumber();

@@ -335,14 +335,24 @@ TEST_P(DocStoreTest, AddingAFileCopiesItInOnceAndListsIt)
     EXPECT_EQ(listed(), QStringList({"报告.doc|3 KB"}));
     EXPECT_EQ(window->lw_Right->topLevelItem(0)->text(2), QDate::currentDate().toString("yyyy-MM-dd"));
 
-    // The same name again: the copy is replaced, one row with its time renewed, one list row.
+    // The same name again: asked first; 否 keeps the stored file and its row as they were.
     exec(QStringLiteral("UPDATE TSysFile SET 添加时间='2001-01-01 00:00:00'"));
     window.reset();
     openWindow();
     clickFolder(folder);
     writeFile(chosenFile, 4096);
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(7);
+    press(Button::AddFileButton);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "此目录中已有文件【报告.doc】，是否用所选的文件替换它？");
+    EXPECT_EQ(QFileInfo(storePath("资料/报告.doc")).size(), 3072);
+    EXPECT_TRUE(scalar("SELECT 添加时间 FROM TSysFile").toString().startsWith("2001"));
+    // 是: the copy is replaced, one row with its time renewed, one list row, no piece left over.
+    MessageBoxService::queueAnswer(6);
     press(Button::AddFileButton);
     EXPECT_EQ(QFileInfo(storePath("资料/报告.doc")).size(), 4096);
+    EXPECT_EQ(QDir(storePath("资料")).entryList(QDir::Files), QStringList({"报告.doc"}));
     EXPECT_EQ(fileRows().size(), 1);
     EXPECT_EQ(listed(), QStringList({"报告.doc|4 KB"}));
     EXPECT_FALSE(scalar("SELECT 添加时间 FROM TSysFile").toString().startsWith("2001"));
@@ -362,6 +372,7 @@ TEST_P(DocStoreTest, AddingAFileCopiesItInOnceAndListsIt)
     EXPECT_EQ(messages->tips.last().text, "保存文件信息失败。");
     dropRefusal("TSysFile");
     chosenFile = outside.filePath("报告.doc");
+    MessageBoxService::queueAnswer(6);
     press(Button::AddFileButton);
     EXPECT_EQ(fileRows(), QStringList({"报告.doc@" + QString::number(folder)}));
 }
