@@ -8,6 +8,7 @@
 #include "base/SysInfo_cls.h"
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
+#include "core/FileInPlace.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
@@ -33,9 +34,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -354,13 +352,8 @@ void frm_FileManage::AddFile()
             QFile::remove(partial);
             throw storePathError();
         }
-        std::error_code failed;
-        std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(target).toStdString(),
-                                failed);
-        if (failed) {
-            QFile::remove(partial);
+        if (putFileInPlace(partial, target))
             throw storePathError();
-        }
     }
     // A name already registered in the folder keeps its one row, with the time renewed.
     const qint32 number = selectedFolderNumber();

@@ -1,5 +1,6 @@
 #include "platform/ado/FileBackup.h"
 
+#include "core/FileInPlace.h"
 #include "platform/ado/AdoErrors.h"
 
 #include <QDir>
@@ -112,14 +113,9 @@ void BackupFileDatabase(const QString &databasePath, const QString &targetPath)
         QFile::remove(partial);
         throw;
     }
-    if (QFile::exists(targetPath) && !QFile::remove(targetPath)) {
-        QFile::remove(partial);
-        throw dbError(DbFault::ReadOnly, shown(targetPath), QString());
-    }
-    if (!QFile::rename(partial, targetPath)) {
-        QFile::remove(partial);
-        throw dbError(DbFault::InvalidPath, shown(targetPath), QString());
-    }
+    if (const std::error_code failed = putFileInPlace(partial, targetPath))
+        throw dbError(failed == std::errc::permission_denied ? DbFault::ReadOnly : DbFault::InvalidPath,
+                      shown(targetPath), QString());
 }
 
 void RestoreFileDatabase(const QString &sourcePath, const QString &databasePath)

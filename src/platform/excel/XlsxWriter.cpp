@@ -3,6 +3,7 @@
 #include "DisplayWidth_p.h"
 #include "ZipArchive_p.h"
 
+#include "core/FileInPlace.h"
 #include "core/VbValue.h"
 
 #include <QDate>
@@ -19,7 +20,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 
 namespace excel {
@@ -468,13 +468,8 @@ bool XlsxWriter::close()
         return d->check(result, QStringLiteral("Saving \"%1\"").arg(target));
     if (!mended)
         return false; // the error says why
-    std::error_code renameError;
-    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(),
-                            renameError);
-    if (renameError) {
-        QFile::remove(part);
+    if (const std::error_code renameError = putFileInPlace(part, target))
         return d->fail(QStringLiteral("Saving \"%1\": %2").arg(target, QString::fromStdString(renameError.message())));
-    }
     return true;
 }
 
