@@ -20,6 +20,7 @@
 #include "reports/Reports_cls.h"
 #include "rights/CUser_cls.h"
 #include "rights/PowerS_Cls.h"
+#include "rights/RowLimits.h"
 #include "script/Commands_cls.h"
 #include "shell/ContextBars.h"
 #include "shell/ShellMessageHandler.h"
@@ -141,6 +142,8 @@ void CreateGlobals()
     });
     // Reports read their queries over the program's connection.
     PublicFunction_Bas::InstallReportDataSource();
+    // Whatever reads a ledger's rows reads only those the signed-in user may see.
+    RowLimits::Install();
     // A print that no printer can take asks for its PDF file through the program's save dialog.
     spread::setPdfFileAsker(CommonDialogs::choosePdfFile);
     // The message table comes first: the field-type names need it, and it needs nothing.
@@ -194,6 +197,7 @@ void ReleaseGlobals()
     if (gCurrUser)
         gCurrUser->SaveUIConfigs();
     frmLogin::ReleaseCurrUser();
+    RowLimits::Uninstall();
     gMailServer.reset();
     gMenus.reset();
     gCommandPositions.reset(); // the windows' buttons, read from this run's database

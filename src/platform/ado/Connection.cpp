@@ -4,6 +4,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/ReadScope.h"
 #include "platform/ado/dialect/SqlTokenizer.h"
 #include "platform/ado/dialect/SqliteDialect.h"
 #include "platform/ado/postgres/PostgresEngine.h"
@@ -104,8 +105,9 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
             return resultSet(commandText, {}, 0, recordsAffected);
         }
     }
-    detail::noteStatement(commandText);
-    detail::ResultData data = engine().run(commandText, &affected);
+    const QString sql = detail::narrowedRead(commandText);
+    detail::noteStatement(sql);
+    detail::ResultData data = engine().run(sql, &affected);
     return resultSet(commandText, std::move(data), affected, recordsAffected);
 }
 
@@ -168,7 +170,8 @@ RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantLi
         bound.append(values.at(n));
     }
     qint64 affected = -1;
-    const QString sql = statement.sql; // the cache may change while the statement runs
+    // A copy: the cache may change while the statement runs.
+    const QString sql = detail::narrowedNativeRead(statement.sql, db);
     detail::noteStatement(sql);
     detail::ResultData data = db.runNative(sql, bound, &affected);
     return resultSet(nativeSql, std::move(data), affected, recordsAffected);

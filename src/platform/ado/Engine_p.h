@@ -84,6 +84,8 @@ public:
     // Runs one statement (or a script of several) written in the program's SQL. Returns the rows of
     // the last statement that produced columns; `affected` gets the rows changed by the last change.
     virtual ResultData run(const QString &programSql, qint64 *affected) = 0;
+    // A statement in the program's SQL in the engine's own, as run() would send it.
+    virtual QString nativeSql(const QString &programSql) const = 0;
 
     virtual QList<SchemaTable> tables() = 0;
     virtual QList<ForeignKey> foreignKeys() = 0;

@@ -4,6 +4,7 @@
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldValue_p.h"
 #include "platform/ado/RecordStore_p.h"
+#include "platform/ado/ReadScope.h"
 #include "platform/ado/RecordWriter_p.h"
 #include "platform/ado/TransactionGuard.h"
 #include "platform/ado/criteria/RecordCriteria.h"
@@ -127,8 +128,9 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
         m_lockType = lockType;
 
     qint64 affected = 0;
-    detail::noteStatement(m_source);
-    detail::ResultData data = m_connection->engine().run(m_source, &affected);
+    const QString sql = detail::narrowedRead(m_source);
+    detail::noteStatement(sql);
+    detail::ResultData data = m_connection->engine().run(sql, &affected);
     if (!data.hasColumns())
         return; // a statement without rows leaves the set closed
     attachResult(std::move(data));
@@ -820,8 +822,9 @@ void Recordset::Requery()
     requireOpen();
     detail::Engine &engine = attachedEngine();
     qint64 affected = 0;
-    detail::noteStatement(m_source);
-    detail::ResultData data = engine.run(m_source, &affected);
+    const QString sql = detail::narrowedRead(m_source);
+    detail::noteStatement(sql);
+    detail::ResultData data = engine.run(sql, &affected);
     const QVariant filter = m_filter;
     const QString sort = m_sort;
     attachResult(std::move(data));

@@ -424,6 +424,11 @@ ResultData PostgresEngine::run(const QString &programSql, qint64 *affected)
     return collect(result.get(), statement.nameCase, affected);
 }
 
+QString PostgresEngine::nativeSql(const QString &programSql) const
+{
+    return dialect::toPostgres(programSql).sql;
+}
+
 ResultData PostgresEngine::runNative(const QString &sql, const QVariantList &params, qint64 *affected)
 {
     ResultPtr result(execute(sql, params));

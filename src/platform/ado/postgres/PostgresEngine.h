@@ -28,6 +28,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
     ResultData run(const QString &programSql, qint64 *affected) override;
+    QString nativeSql(const QString &programSql) const override;
     QList<SchemaTable> tables() override;
     QList<ForeignKey> foreignKeys() override;
     const SqlDialect &dialect() const override { return SqlDialect::forEngine(EngineKind::Postgres); }

@@ -353,6 +353,11 @@ ResultData SqliteEngine::run(const QString &programSql, qint64 *affected)
     return execute(dialect::toSqlite(programSql, sqliteDeclaredType), QVariantList(), affected);
 }
 
+QString SqliteEngine::nativeSql(const QString &programSql) const
+{
+    return dialect::toSqlite(programSql, sqliteDeclaredType);
+}
+
 ResultData SqliteEngine::runNative(const QString &sql, const QVariantList &params, qint64 *affected)
 {
     if (!m_db)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the signed-in user may read of each ledger, wherever its rows are read: only the rows his
+// row conditions let through (the conditions of his own and his roles' data rights on the ledger,
+// joined as the record window joins them, and his row filter of the ledger), and his hidden fields
+// as empty values. Saved queries, statistics, reports, forms, value lists, counts, exports and
+// prints read through the record-set layer, which asks these limits for every table a SELECT
+// names; a right on a query, a statistic or a report decides whether it opens, never which rows of
+// a ledger it reads. The super user, and a database without the rights tables, read everything.
+namespace RowLimits {
+
+// Puts the limits of whoever gCurrUser is at the time of each read into the record-set layer.
+void Install();
+// Takes them out again.
+void Uninstall();
+
+// The SELECT in the program's SQL that stands for the ledger in the signed-in user's reads;
+// nullopt when he may read all of it. A condition that cannot stand as a group of its own (an
+// unbalanced bracket, a statement separator), or rights that could not be read, let no row through.
+std::optional<QString> ViewOf(const QString &table);
+
+} // namespace RowLimits
