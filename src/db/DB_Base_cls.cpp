@@ -148,6 +148,25 @@ ConnectionHold::~ConnectionHold()
     m_base->CloseConnection();
 }
 
+ConnectionKeptOpen::ConnectionKeptOpen(DB_Base_cls *base) : m_base(base)
+{
+    if (!m_base)
+        return;
+    m_closeHeldBefore = m_base->m_closeHeld;
+    ++m_base->m_connectionHolds;
+}
+
+ConnectionKeptOpen::~ConnectionKeptOpen()
+{
+    if (!m_base)
+        return;
+    m_base->m_closeHeld = m_closeHeldBefore;
+    if (--m_base->m_connectionHolds > 0 || !m_base->m_closeHeld)
+        return;
+    m_base->m_closeHeld = false;
+    m_base->CloseConnection();
+}
+
 bool DB_Base_cls::CloseConnection()
 {
     if (m_connectionHolds > 0) {

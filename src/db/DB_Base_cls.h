@@ -90,6 +90,7 @@ private:
     bool m_closeHeld = false;   // a close asked for under a hold and not undone by an opening since
 
     friend class ConnectionHold;
+    friend class ConnectionKeptOpen;
 };
 
 // Keeps the program's connection open while it lives: a close asked for meanwhile is made when the
@@ -107,6 +108,22 @@ public:
 
 private:
     DB_Base_cls *m_base;
+};
+
+// Keeps the program's connection open while it lives, for a statement that waits to run on it:
+// the closes that the reads made meanwhile ask for are dropped, so they leave the connection as
+// they found it. A close asked for before it, under an outer hold, still happens with that hold.
+class ConnectionKeptOpen
+{
+public:
+    explicit ConnectionKeptOpen(DB_Base_cls *base);
+    ~ConnectionKeptOpen();
+    ConnectionKeptOpen(const ConnectionKeptOpen &) = delete;
+    ConnectionKeptOpen &operator=(const ConnectionKeptOpen &) = delete;
+
+private:
+    DB_Base_cls *m_base;
+    bool m_closeHeldBefore = false;
 };
 
 // Opens gDBBase's connection; on success publishes it in gAdoConn (the start-up module's way of

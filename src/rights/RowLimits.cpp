@@ -4,7 +4,6 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
-#include "db/SQLAction_Cls.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
 #include "platform/ado/ReadScope.h"
@@ -23,6 +22,13 @@ namespace {
 
 const QString kNoRow = QStringLiteral("1=2");
 
+// What the user may read of one ledger.
+struct TableLimits
+{
+    std::optional<QString> view; // the SELECT his reads of it go through; nullopt: every row
+    QSet<QString> hidden;        // lower-case names of the columns whose values are kept from him
+};
+
 // The limits worked out for one state of the signed-in user's rights; any reload of them (a new
 // sign-in, rights read again) gives other holders and so new limits.
 struct Cache
@@ -36,7 +42,7 @@ struct Cache
     std::weak_ptr<KeyedCollection<Role_Cls>> roles;
     std::weak_ptr<DbWhereStrs> filters;
     std::weak_ptr<TTables_cls> ledgers;
-    QHash<QString, std::optional<QString>> views; // by lower-case table name
+    QHash<QString, TableLimits> tables; // by lower-case table name
 
     template <typename T>
     static bool same(const std::weak_ptr<T> &kept, const std::shared_ptr<T> &now)
@@ -72,23 +78,10 @@ bool standsAlone(const QString &condition)
     return ado::dialect::conditionFault(condition) == ado::dialect::ConditionFault::None;
 }
 
-// The table's columns in their order, read from the database.
-QStringList columnsOf(const QString &table)
+TableLimits buildLimits(CUser_cls &user, const QString &table)
 {
-    QStringList names;
-    const ado::RecordsetPtr rs = gSQLAction->SQLOpenReSet1(
-        QStringLiteral("select * from ") + ado::SqlDialect::programName(table) + QStringLiteral(" where 1=2"), false);
-    if (!rs)
-        return names;
-    for (qint32 i = 0; i < rs->Fields().Count(); ++i)
-        names << rs->Fields().Item(i).Name();
-    return names;
-}
-
-std::optional<QString> buildView(CUser_cls &user, const QString &table)
-{
+    TableLimits limits;
     QStringList conditions;
-    QSet<QString> hidden;
     bool readFailed = false;
     try {
         const QString granted = grantedCondition(user, table);
@@ -109,7 +102,7 @@ std::optional<QString> buildView(CUser_cls &user, const QString &table)
         for (const QString &item : user.HiddenFieldItems(table)) {
             const QString tail = PublicFunction_Bas::GetAfterLast(item, QStringLiteral("["));
             const qsizetype close = tail.indexOf(QLatin1Char(']'));
-            hidden.insert((close < 0 ? tail : tail.left(close)).toLower());
+            limits.hidden.insert((close < 0 ? tail : tail.left(close)).toLower());
         }
     } catch (const TrappedError &) {
         readFailed = true;
@@ -120,42 +113,23 @@ std::optional<QString> buildView(CUser_cls &user, const QString &table)
     }
     if (readFailed)
         conditions = QStringList{kNoRow};
-    if (conditions.isEmpty() && hidden.isEmpty())
-        return std::nullopt;
-
-    const QString name = ado::SqlDialect::programName(table);
-    QString select = QStringLiteral("*");
-    if (!hidden.isEmpty()) {
-        QStringList items;
-        for (const QString &column : columnsOf(table)) {
-            const QString quoted = ado::SqlDialect::programName(column);
-            // Kept as a column of the table's type, with no value in it.
-            items << (hidden.contains(column.toLower())
-                          ? QStringLiteral("CASE WHEN 1=0 THEN ") + name + QLatin1Char('.') + quoted
-                                + QStringLiteral(" END AS ") + quoted
-                          : name + QLatin1Char('.') + quoted);
-        }
-        if (items.isEmpty())
-            conditions = QStringList{kNoRow};
-        else
-            select = items.join(QStringLiteral(", "));
-    }
-    QString view = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + name;
     if (!conditions.isEmpty())
-        view += QStringLiteral(" WHERE (") + conditions.join(QStringLiteral(") AND (")) + QLatin1Char(')');
-    return view;
+        limits.view = QStringLiteral("SELECT * FROM ") + ado::SqlDialect::programName(table) + QStringLiteral(" WHERE (")
+                      + conditions.join(QStringLiteral(") AND (")) + QLatin1Char(')');
+    return limits;
 }
 
-} // namespace
-
-std::optional<QString> ViewOf(const QString &table)
+// The limits of the ledger for the signed-in user; null when he may read all of it.
+const TableLimits *limitsOf(const QString &table)
 {
     CUser_cls *user = gCurrUser;
-    if (!user || user->IsSupMan() || !gDBBase || !gDBBase->UserTable || !gSQLAction || !rightsTablesPresent())
-        return std::nullopt;
+    if (!user || user->IsSupMan() || !gDBBase || !gDBBase->UserTable || !rightsTablesPresent())
+        return nullptr;
     const std::shared_ptr<TTable_Cls> ledger = gDBBase->UserTable->Item(table.trimmed());
     if (!ledger)
-        return std::nullopt;
+        return nullptr;
+    // Asked while a statement waits to run on the connection: the reads below must not close it.
+    const ConnectionKeptOpen keptOpen(gDBBase);
     // The rights as the record window reads them: loaded once, then kept until they are read again.
     if (!user->CU_UserRights)
         user->GetSelfRight();
@@ -170,22 +144,34 @@ std::optional<QString> ViewOf(const QString &table)
                   filters,        gDBBase->UserTable, {}};
     }
     const QString key = ledger->TableName_str.toLower();
-    const auto known = c.views.constFind(key);
-    if (known != c.views.cend())
-        return *known;
-    const std::optional<QString> view = buildView(*user, ledger->TableName_str);
-    c.views.insert(key, view);
-    return view;
+    auto known = c.tables.find(key);
+    if (known == c.tables.end())
+        known = c.tables.insert(key, buildLimits(*user, ledger->TableName_str));
+    return &*known;
+}
+
+} // namespace
+
+std::optional<QString> ViewOf(const QString &table)
+{
+    const TableLimits *limits = limitsOf(table);
+    return limits ? limits->view : std::nullopt;
+}
+
+bool HidesField(const QString &table, const QString &field)
+{
+    const TableLimits *limits = limitsOf(table);
+    return limits && limits->hidden.contains(field.toLower());
 }
 
 void Install()
 {
-    ado::SetTableReadView([](const QString &table) { return ViewOf(table); });
+    ado::SetReadLimits({[](const QString &table) { return ViewOf(table); }, HidesField});
 }
 
 void Uninstall()
 {
-    ado::SetTableReadView({});
+    ado::SetReadLimits({});
     cache() = Cache{};
 }
 

@@ -28,6 +28,7 @@ struct ColumnInfo
     bool keyColumn = false;
     bool autoIncrement = false;
     bool nullable = true;
+    bool withheld = false; // its values are kept from the program (ReadLimits): never written
 
     // A text column, whatever case rule the database compares it under.
     bool holdsText() const

@@ -8,26 +8,42 @@ namespace ado {
 
 namespace {
 
-dialect::TableReadView &installed()
+ReadLimits &installed()
 {
-    static dialect::TableReadView view;
-    return view;
+    static ReadLimits limits;
+    return limits;
 }
 
-// Whole-table reads asked for, and whether the installed function is being asked now.
+// Whole-table reads asked for, and whether the installed limits are being asked now.
 thread_local int tWholeReads = 0;
 thread_local bool tAsking = false;
 
+// Marks the limits as being asked while it lives; false when they may not be asked now.
+class Asking
+{
+public:
+    Asking() : m_allowed(tWholeReads == 0 && !tAsking) { tAsking = tAsking || m_allowed; }
+    ~Asking()
+    {
+        if (m_allowed)
+            tAsking = false;
+    }
+    Asking(const Asking &) = delete;
+    Asking &operator=(const Asking &) = delete;
+    bool allowed() const { return m_allowed; }
+
+private:
+    bool m_allowed;
+};
+
 QString narrowed(const QString &sql, const std::function<QString(const QString &)> &spell)
 {
-    const dialect::TableReadView &view = installed();
-    if (!view || tWholeReads > 0 || tAsking)
+    const dialect::TableReadView &view = installed().viewOf;
+    if (!view)
         return sql;
-    tAsking = true;
-    struct Done
-    {
-        ~Done() { tAsking = false; }
-    } done;
+    const Asking asking;
+    if (!asking.allowed())
+        return sql;
     return dialect::narrowTableReads(sql, [&](const QString &table) -> std::optional<QString> {
         std::optional<QString> text = view(table);
         if (text && spell)
@@ -38,9 +54,9 @@ QString narrowed(const QString &sql, const std::function<QString(const QString &
 
 } // namespace
 
-dialect::TableReadView SetTableReadView(dialect::TableReadView view)
+ReadLimits SetReadLimits(ReadLimits limits)
 {
-    return std::exchange(installed(), std::move(view));
+    return std::exchange(installed(), std::move(limits));
 }
 
 WholeTableReads::WholeTableReads()
@@ -61,6 +77,24 @@ QString detail::narrowedRead(const QString &programSql)
 QString detail::narrowedNativeRead(const QString &nativeSql, Engine &engine)
 {
     return narrowed(nativeSql, [&engine](const QString &view) { return engine.nativeSql(view); });
+}
+
+void detail::withholdValues(ResultData &data)
+{
+    const auto &withholds = installed().withholds;
+    if (!withholds)
+        return;
+    const Asking asking;
+    if (!asking.allowed())
+        return;
+    for (qsizetype c = 0; c < data.columns.size(); ++c) {
+        ColumnInfo &column = data.columns[c];
+        if (column.baseTable.isEmpty() || !withholds(column.baseTable, column.baseColumn))
+            continue;
+        column.withheld = true;
+        for (qsizetype r = 0; r < data.rows.size(); ++r)
+            data.rows.setValue(r, c, QVariant());
+    }
 }
 
 } // namespace ado

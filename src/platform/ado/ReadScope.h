@@ -2,19 +2,31 @@
 
 #include "platform/ado/dialect/TableReads.h"
 
+#include <QString>
+
+#include <functional>
+
 namespace ado {
 
-// The program's narrowing of what reads see. Every SELECT that the record-set layer runs (through
-// Connection::Execute, Connection::ExecuteBound and Recordset::Open) reads each table it names in a
-// FROM or a JOIN through the view the installed function gives for that table (see
-// dialect::narrowTableReads); the views are written in the program's SQL. One function per process,
-// asked on the program's thread; while it is being asked, the reads it runs itself are not narrowed.
-//
-// Installs the function (empty: none) and returns the one installed before.
-dialect::TableReadView SetTableReadView(dialect::TableReadView view);
+// The program's limits on what reads see, asked on the program's thread. While they are being
+// asked, the reads they run themselves are not limited.
+struct ReadLimits
+{
+    // The rows: every SELECT that the record-set layer runs (Connection::Execute and ExecuteBound,
+    // Recordset::Open and Requery) reads each table it names in a FROM or a JOIN through the view
+    // this gives for that table (see dialect::narrowTableReads); the views are in the program's SQL.
+    dialect::TableReadView viewOf;
+    // The values: a column of a result that is a column of a table for which this answers true
+    // comes back empty in every row, and is never written back nor compared when its row is saved.
+    // Conditions, orders and groups in the statement still see the stored values.
+    std::function<bool(const QString &table, const QString &column)> withholds;
+};
 
-// While one lives, reads on this thread see whole tables: for the checks the program makes on a
-// table's rows whoever is signed in (the next free number, whether a value is taken).
+// Installs the limits (empty: none) and returns those installed before.
+ReadLimits SetReadLimits(ReadLimits limits);
+
+// While one lives, reads on this thread see whole tables and every value: for the checks the
+// program makes on a table's rows whoever is signed in.
 class WholeTableReads
 {
 public:
@@ -26,10 +38,13 @@ public:
 
 namespace detail {
 class Engine;
+struct ResultData;
 // The statement in the program's SQL as the installed view lets it read.
 QString narrowedRead(const QString &programSql);
 // The same for a statement in the engine's own SQL: the views are turned into it first.
 QString narrowedNativeRead(const QString &nativeSql, Engine &engine);
+// Empties the withheld columns of a result and marks them so.
+void withholdValues(ResultData &data);
 } // namespace detail
 
 } // namespace ado

@@ -12,8 +12,8 @@ RecordWriter::RecordWriter(Engine &engine, const QList<ColumnInfo> &columns) : m
 {
     for (int i = 0; i < columns.size(); ++i) {
         const ColumnInfo &c = columns[i];
-        if (c.baseTable.isEmpty())
-            continue; // an expression: nothing to write it to
+        if (c.baseTable.isEmpty() || c.withheld)
+            continue; // an expression, or values the reader never had: nothing to write
         auto it = std::find_if(m_tables.begin(), m_tables.end(), [&](const BaseTable &t) {
             return t.name.compare(c.baseTable, Qt::CaseInsensitive) == 0;
         });

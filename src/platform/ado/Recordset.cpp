@@ -138,6 +138,7 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
 
 void Recordset::attachResult(detail::ResultData &&data)
 {
+    detail::withholdValues(data);
     m_store = std::make_shared<RecordStore>();
     qualifyClashingNames(data.columns);
     m_store->setColumns(std::move(data.columns));

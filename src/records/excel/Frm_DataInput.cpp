@@ -155,6 +155,7 @@ void Frm_DataInput::done(int result)
     TxtMsg->clear();
     m_matched.clear();
     m_unmatched.clear();
+    m_refused.clear();
     m_required.clear();
     m_importAllowed = false;
     QDialog::done(result);
@@ -200,7 +201,7 @@ void Frm_DataInput::ImgCom_Table_Click()
     spread::SheetModel &sheet = *fpSp_exmple->sheet();
     QList<std::shared_ptr<TField>> shown;
     for (const std::shared_ptr<TField> &field : ledger->Fields_()) {
-        if (field->Type_int() != -4 && field->Type_int() != -6)
+        if (field->Type_int() != -4 && field->Type_int() != -6 && !hiddenFrom(*ledger, *field))
             shown << field;
     }
     sheet.beginUpdate();

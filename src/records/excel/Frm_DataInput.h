@@ -166,6 +166,8 @@ private:
     // A number column (integer or double) takes a number cell's double, not its shown text, which
     // has only 15 digits: that double, or null for a cell that holds no number.
     static bool IsNumberField(const TField &field);
+    // Whether the signed-in user's rights hide the field: it is neither offered nor imported.
+    static bool hiddenFrom(const TTable_Cls &ledger, const TField &field);
     QVariant HeldNumber(int col, int row) const;
     // The bad cells of the last cell check: how many, and the first ones in row order, which the
     // check's message names, so that the user finds them in a long sheet.
@@ -194,6 +196,7 @@ private:
     QString m_openedFile; // the name the open dialog last returned; the export starts from it
     QList<MatchedColumn> m_matched;
     QStringList m_unmatched;
+    QStringList m_refused; // headers naming a field the user's rights hide
     QStringList m_required;
     bool m_importAllowed = false;
     enum class DateCorrection { NotAsked, Correct, DoNotCorrect };

@@ -15,6 +15,7 @@
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
+#include "rights/RowLimits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,6 +55,8 @@ void Frm_DataInput::But_check_Click()
             AddMessage(QStringLiteral("存在数据库中不存在的信息栏目，建议先在[") + ledger->TableCaption() +
                        QStringLiteral("]建立该信息栏目再导入 ") + names);
         }
+        if (!m_refused.isEmpty())
+            AddMessage(QStringLiteral("以下栏目您无权查看，不导入：[") + m_refused.join(QStringLiteral("][")) + QLatin1Char(']'));
         if (m_matched.isEmpty()) {
             // Nothing to import from this sheet, whatever an earlier check allowed.
             m_importAllowed = false;
@@ -81,16 +84,23 @@ void Frm_DataInput::CollectRequiredFields(const TTable_Cls &ledger)
 {
     m_required.clear();
     for (const std::shared_ptr<TField> &field : ledger.Fields_()) {
-        if (field->cMustInput_bol() && field->Type_int() != -6)
+        if (field->cMustInput_bol() && field->Type_int() != -6 && !hiddenFrom(ledger, *field))
             m_required << field->cViewName_str();
     }
+}
+
+bool Frm_DataInput::hiddenFrom(const TTable_Cls &ledger, const TField &field)
+{
+    return RowLimits::HidesField(ledger.TableName_str, field.Name_Str());
 }
 
 QString Frm_DataInput::JoinFieldViewNames(const TTable_Cls &ledger) const
 {
     QString list;
-    for (const std::shared_ptr<TField> &field : ledger.Fields_())
-        list += QLatin1Char('\t') + field->cViewName_str();
+    for (const std::shared_ptr<TField> &field : ledger.Fields_()) {
+        if (!hiddenFrom(ledger, *field))
+            list += QLatin1Char('\t') + field->cViewName_str();
+    }
     return list + QLatin1Char('\t');
 }
 
@@ -98,6 +108,7 @@ void Frm_DataInput::MatchHeaderColumns(const TTable_Cls &ledger)
 {
     m_matched.clear();
     m_unmatched.clear();
+    m_refused.clear();
     spread::SheetModel &sheet = *fpSp_Excel->sheet();
     const TFields &fields = ledger.Fields_();
     for (int col = 1; col <= sheet.maxCols(); ++col) {
@@ -111,6 +122,11 @@ void Frm_DataInput::MatchHeaderColumns(const TTable_Cls &ledger)
         }
         if (position == 0) {
             m_unmatched << header;
+            continue;
+        }
+        // A field the user's rights hide takes nothing from him.
+        if (hiddenFrom(ledger, *fields.Item(position))) {
+            m_refused << header;
             continue;
         }
         const bool repeated = std::any_of(m_matched.cbegin(), m_matched.cend(),

@@ -82,11 +82,12 @@ protected:
         StatisticTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The rights tables: the test's user, who is no super user, holds no right and so may see
+        // The rights and row-filter tables: the test's user, who is no super user, holds no right and so may see
         // every field and row.
         buildsysTable_Cls &build = *gDBBase->BuildTable;
         for (bool built : {build.BuildTable_UserRights(), build.BuildTable_UserRoles(), build.BuildTable_RolesBasic(),
-                           build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(), build.BuildTable_StaRoles()})
+                           build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(), build.BuildTable_StaRoles(),
+                           build.BuildTable_UserDBConfig()})
             ASSERT_TRUE(built);
         statwindows::RegisterWindows();
         SumViewDetailStandIn::made = 0;

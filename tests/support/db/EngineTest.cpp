@@ -1,6 +1,7 @@
 #include "support/db/EngineTest.h"
 
 #include "core/TrappedError.h"
+#include "platform/ado/ReadScope.h"
 #include "support/db/PgDatabaseProvider.h"
 #include "support/pg/PgTestDatabase.h"
 
@@ -74,8 +75,10 @@ void EngineTest::dropRefusal(const QString &table)
         exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT Refuse_%1").arg(table));
 }
 
+// The test's own statements see the database as it is, whoever the program has signed in.
 void EngineTest::exec(const QString &sql)
 {
+    const ado::WholeTableReads whole;
     try {
         conn->Execute(sql);
     } catch (const TrappedError &e) {
@@ -85,6 +88,7 @@ void EngineTest::exec(const QString &sql)
 
 ado::RecordsetPtr EngineTest::open(const QString &sql, ado::LockTypeEnum lock, ado::CursorTypeEnum cursor)
 {
+    const ado::WholeTableReads whole;
     auto rs = ado::Recordset::create();
     rs->Open(sql, conn, cursor, lock);
     return rs;
@@ -92,5 +96,6 @@ ado::RecordsetPtr EngineTest::open(const QString &sql, ado::LockTypeEnum lock, a
 
 QVariant EngineTest::scalar(const QString &sql)
 {
+    const ado::WholeTableReads whole;
     return conn->Execute(sql)->Field(0).Value();
 }
