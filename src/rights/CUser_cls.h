@@ -212,6 +212,9 @@ public:
                                const QString &mTableKey = QString());
     void AddRefuseRightByDataKey(const QString &rKey, const QString &DataSQLTxt = QString(),
                                  const QString &DataSQLWhere = QString(), const QString &RightNamet = QString());
+    // Empties the row condition of the data right of the key held in the source's set (3 own, 4
+    // refused), in memory; nothing when the set holds no such right.
+    void ClearDataRightCondition(const QString &rKey, qint32 RightTypeSelf);
     // Drops the refused control right of the key from memory (DelDBByUCTRightKey drops its row).
     void DelRefuseRightByControlKey(const QString &rKey);
     // Gives the user the role (its rights read), or renames a held one unless the name is empty.

@@ -205,6 +205,16 @@ void CUser_cls::AddRefuseRightByDataKey(const QString &rKey, const QString &Data
     }
 }
 
+void CUser_cls::ClearDataRightCondition(const QString &rKey, qint32 RightTypeSelf)
+{
+    const std::shared_ptr<Rights_Cls> *rights = rightsOfSource(*this, RightTypeSelf);
+    const auto held = rights && *rights ? Rights_Cls::FindRight((*rights)->RDataRight.get(), rKey) : nullptr;
+    if (!held)
+        return;
+    held->RRightSQLWhere.clear();
+    noteRightEdited(RightTypeSelf, kDataClass, rKey);
+}
+
 void CUser_cls::DelRefuseRightByControlKey(const QString &rKey)
 {
     if (!CU_UserRefuseRights)

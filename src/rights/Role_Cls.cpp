@@ -257,6 +257,12 @@ void Role_Cls::AddRoleRightByDataKey(const QString &rKey, const QString &DataSQL
     CRRights->RDataRight->Add(right, rKey);
 }
 
+void Role_Cls::ClearRoleDataCondition(const QString &rKey)
+{
+    if (const auto held = CRRights ? Rights_Cls::FindRight(CRRights->RDataRight.get(), rKey) : nullptr)
+        held->RRightSQLWhere.clear();
+}
+
 bool Role_Cls::sSaveToDBByCTRightKey(const QString &rKey, const QString &pSelKey)
 {
     try {

@@ -47,6 +47,9 @@ public:
     void AddRoleRightByDataKey(const QString &rKey, const QString &DataSQLTxt = QString(),
                                const QString &DataSQLWhere = QString(), const QString &RightNamet = QString(),
                                const QString &mTableKey = QString());
+    // Empties the row condition of the data right held under the key, in memory; nothing when the
+    // role holds no such right.
+    void ClearRoleDataCondition(const QString &rKey);
     // Stores, for every key of the ","-list, a control right with the level and name of the right
     // held under pSelKey: one row per key, in one transaction; memory follows once it is stored.
     // A failure (no right under pSelKey included) is shown, stores nothing and answers false.

@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
@@ -249,6 +250,8 @@ TEST_P(RowRestrictionWindowsTest, TheConditionBuiltInTheWindowsLimitsTheUsersRow
         // The value list offers the department names found in the ledger.
         offered.sort();
         EXPECT_EQ(offered, QStringList({"财务部", "销售部"}));
+        // The window shows the condition built, in the ledger's captions, before it is saved.
+        EXPECT_EQ(w->TxtConditionSR->toPlainText(), "员工.[部门] = '销售部'");
         ASSERT_TRUE(clickWidget(w->QvButSaveSR));
         m_windows.clear();
 

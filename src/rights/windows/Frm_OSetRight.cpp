@@ -24,6 +24,7 @@
 #include "rights/RightsGuard.h"
 #include "rights/Role_Cls.h"
 #include "rights/windows/FunctionKeys.h"
+#include "rights/windows/ItemRightsText.h"
 #include "rights/windows/PostRoleBoxes.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
@@ -36,8 +37,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -57,7 +60,11 @@ const QString kSetRightFirstSum = QStringLiteral("FirstSum");
 const QString kSetRightFirstReport = QStringLiteral("FirstReport");
 const QString kSetRightSaveTitle = QStringLiteral("保存提示：");
 const QString kSetRightSavePosition = QStringLiteral("Err on Save Data!");
+const QString kSetRightNoCondition = QStringLiteral("（无条件）");
 constexpr qint32 kSetRightOkCancel = 1;
+constexpr qint32 kSetRightYesNoQuestion = 4 + 32;
+constexpr int kSetRightConditionHeight = 900;
+constexpr int kSetRightGap = 30;
 constexpr qint32 kSetRightNoticeKind = 2;
 constexpr int kSetRightBoxLeft = 120;
 constexpr int kSetRightBoxTop = 120;
@@ -161,15 +168,23 @@ void Frm_OSetRight::buildControls()
     CheRefuseSelfSR = new QCheckBox(QStringLiteral("设置为禁止权限"), PicChooseSR);
     CheRefuseSelfSR->setObjectName(QStringLiteral("CheRefuseSelfSR"));
     CheRefuseSelfSR->resize(tw(1800), tw(300));
-    QvButSaveSR = new QvButton(PicChooseSR);
-    QvButSaveSR->setObjectName(QStringLiteral("QvButSaveSR"));
-    QvButSaveSR->setCaption(QStringLiteral("保存"));
-    QvButSaveSR->resize(tw(1215), tw(375));
-    QvButSetConditionSR = new QvButton(PicChooseSR);
-    QvButSetConditionSR->setObjectName(QStringLiteral("QvButSetConditionSR"));
-    QvButSetConditionSR->setCaption(QStringLiteral("条件设置"));
-    QvButSetConditionSR->resize(tw(1215), tw(375));
+    const auto makeButton = [this](const char *name, const char *caption) {
+        auto *button = new QvButton(PicChooseSR);
+        button->setObjectName(QLatin1String(name));
+        button->setCaption(QString::fromUtf8(caption));
+        button->resize(tw(1215), tw(375));
+        return button;
+    };
+    QvButSaveSR = makeButton("QvButSaveSR", "保存");
+    QvButSetConditionSR = makeButton("QvButSetConditionSR", "条件设置");
+    QvButClearConditionSR = makeButton("QvButClearConditionSR", "清除条件");
     TVDataControlSR->resize(tw(1800), tw(900));
+    LabConditionSR = new QLabel(QStringLiteral("行条件："), PicChooseSR);
+    LabConditionSR->setObjectName(QStringLiteral("LabConditionSR"));
+    TxtConditionSR = new QPlainTextEdit(PicChooseSR);
+    TxtConditionSR->setObjectName(QStringLiteral("TxtConditionSR"));
+    TxtConditionSR->setReadOnly(true);
+    TxtConditionSR->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     CheRightSR = new CheckBoxArray(PicRightSetSR);
     CheRightSR->setObjectName(QStringLiteral("CheRightSR"));
@@ -205,6 +220,7 @@ void Frm_OSetRight::buildControls()
     connect(CheRightSR, &CheckBoxArray::Click, this, &Frm_OSetRight::BoxClicked);
     connect(QvButSaveSR, &QvButton::Click, this, &Frm_OSetRight::Save);
     connect(QvButSetConditionSR, &QvButton::Click, this, &Frm_OSetRight::SetCondition);
+    connect(QvButClearConditionSR, &QvButton::Click, this, &Frm_OSetRight::ClearCondition);
     connect(ComBarSR, &xtp::CommandBars::Execute, this, [this](int id) {
         if (id == CommandAddRole)
             AddRole();
@@ -282,6 +298,7 @@ void Frm_OSetRight::opening()
     m_quiet = true;
     fillSwitchTree();
     m_quiet = false;
+    showCondition();
 }
 
 void Frm_OSetRight::resizeEvent(QResizeEvent *event)
@@ -307,7 +324,16 @@ void Frm_OSetRight::layoutControls()
     QvButSetConditionSR->move(QvButSaveSR->x(),
                               TVDataControlSR->y() + TVDataControlSR->height() - QvButSetConditionSR->height());
     const int listTop = TVDataControlSR->y() + TVDataControlSR->height() + tw(15);
-    TVRightsListSR->setGeometry(CheRefuseSelfSR->x(), listTop, tw(3500), std::max(0, treeBottom - listTop));
+    // Under the rights list: the caption of the condition with its clear button, then the condition.
+    const int columnLeft = CheRefuseSelfSR->x();
+    const int columnWidth = tw(3500);
+    const int conditionTop = treeBottom - tw(kSetRightConditionHeight);
+    const int captionTop = conditionTop - tw(kSetRightGap) - QvButClearConditionSR->height();
+    TVRightsListSR->setGeometry(columnLeft, listTop, columnWidth, std::max(0, captionTop - tw(kSetRightGap) - listTop));
+    QvButClearConditionSR->move(columnLeft + columnWidth - QvButClearConditionSR->width(), captionTop);
+    LabConditionSR->setGeometry(columnLeft, captionTop, columnWidth - QvButClearConditionSR->width(),
+                                QvButClearConditionSR->height());
+    TxtConditionSR->setGeometry(columnLeft, conditionTop, columnWidth, tw(kSetRightConditionHeight));
 }
 
 void Frm_OSetRight::buildPopup()
@@ -452,6 +478,8 @@ void Frm_OSetRight::enableChoosers(bool enabled)
     TVDataControlSR->setEnabled(enabled);
     TVRightsListSR->setEnabled(enabled);
     QvButSetConditionSR->setEnabled(enabled);
+    if (!enabled)
+        QvButClearConditionSR->setEnabled(false);
 }
 
 void Frm_OSetRight::hideBoxes()
@@ -504,6 +532,7 @@ void Frm_OSetRight::ChooseHolder(QTreeWidgetItem *node)
         enableChoosers(false);
         break;
     }
+    showCondition();
 }
 
 void Frm_OSetRight::chooseUser(const QString &name)
@@ -579,6 +608,7 @@ void Frm_OSetRight::SwitchClass(QTreeWidgetItem *node)
     else if (RightClassSR == RightClassControl)
         fillControlCatalogue();
     m_quiet = false;
+    showCondition();
 }
 
 void Frm_OSetRight::fillDataRoots()
@@ -678,6 +708,7 @@ void Frm_OSetRight::ChooseRight(QTreeWidgetItem *entry)
         return;
     EntryKeySR = key;
     RightKeySR = rightKeyOf(entry);
+    showCondition();
     if (!entry->parent() && setRightRootOf(key)) {
         hideBoxes();
         fillRootItems(entry);
@@ -690,18 +721,45 @@ void Frm_OSetRight::ChooseRight(QTreeWidgetItem *entry)
 
 // --- the boxes ---------------------------------------------------------------------------------------
 
+std::shared_ptr<Rights_Cls> Frm_OSetRight::heldRights() const
+{
+    if (HolderKindSR == HolderUser && EditUserSR)
+        return RightSourceSR == RightSourceRefuse ? EditUserSR->CU_UserRefuseRights : EditUserSR->CU_UserRights;
+    if (HolderKindSR == HolderRole && EditRoleSR)
+        return EditRoleSR->CRRights;
+    return nullptr;
+}
+
+// The holder's data right of the chosen ledger, query, statistic or report; null for any other
+// choice, and when the holder has none.
+std::shared_ptr<RightVar_Cls> Frm_OSetRight::heldDataRight() const
+{
+    if (RightClassSR != RightClassData || mainTableOf(EntryKeySR).isEmpty())
+        return nullptr;
+    const std::shared_ptr<Rights_Cls> rights = heldRights();
+    return rights ? Rights_Cls::FindRight(rights->RDataRight.get(), RightKeySR) : nullptr;
+}
+
+void Frm_OSetRight::showCondition()
+{
+    const QString table = RightClassSR == RightClassData ? mainTableOf(EntryKeySR) : QString();
+    if (table.isEmpty() || !heldRights()) {
+        TxtConditionSR->clear();
+        QvButClearConditionSR->setEnabled(false);
+        return;
+    }
+    const std::shared_ptr<RightVar_Cls> held = heldDataRight();
+    const QString condition = held ? held->RRightSQLWhere.trimmed() : QString();
+    TxtConditionSR->setPlainText(condition.isEmpty() ? kSetRightNoCondition : itemrights::GetViewText(table, condition));
+    QvButClearConditionSR->setEnabled(!condition.isEmpty() && TVDataControlSR->isEnabled());
+}
+
 void Frm_OSetRight::showBoxesOfRight()
 {
     if (EntryKeySR.isEmpty() || (HolderKindSR != HolderUser && HolderKindSR != HolderRole))
         return;
-    std::shared_ptr<Rights_Cls> rights;
-    qint32 rule = RightSourceOwn;
-    if (HolderKindSR == HolderUser && EditUserSR) {
-        rights = RightSourceSR == RightSourceRefuse ? EditUserSR->CU_UserRefuseRights : EditUserSR->CU_UserRights;
-        rule = RightSourceSR;
-    } else if (HolderKindSR == HolderRole && EditRoleSR) {
-        rights = EditRoleSR->CRRights;
-    }
+    const std::shared_ptr<Rights_Cls> rights = heldRights();
+    const qint32 rule = HolderKindSR == HolderUser ? RightSourceSR : RightSourceOwn;
     const int bottom = twipsOf(PicRightSetSR->height());
     hideBoxes();
     if (RightClassSR == RightClassControl) {
@@ -827,6 +885,15 @@ void Frm_OSetRight::RefuseSwitchClicked()
     // The edits so far are saved under the kind they were made in.
     AskUnsaved();
     RightSourceSR = CheRefuseSelfSR->isChecked() ? RightSourceRefuse : RightSourceOwn;
+    // The right shown is now the one of the other kind.
+    showBoxesAgain();
+    showCondition();
+}
+
+void Frm_OSetRight::showBoxesAgain()
+{
+    if ((HolderKindSR == HolderUser || HolderKindSR == HolderRole) && CheRightSR->Count() > 0 && CheRightSR->Visible(0))
+        showBoxesOfRight();
 }
 
 // --- condition, roles, saving ---------------------------------------------------------------------
@@ -847,7 +914,9 @@ void Frm_OSetRight::SetCondition()
             return;
         builder->setProperty("FarthForm", QVariant::fromValue<QObject *>(this));
         ConditionSR.clear();
-        CallByName(builder.get(), "SetMode2", {table, QString()});
+        // The builder shows the condition held so far.
+        const std::shared_ptr<RightVar_Cls> held = heldDataRight();
+        CallByName(builder.get(), "SetMode2", {table, held ? held->RRightSQLWhere : QString()});
         execModalOnce(std::move(builder));
         if (ConditionSR.isEmpty())
             return;
@@ -861,9 +930,34 @@ void Frm_OSetRight::SetCondition()
                 EditUserSR->AddSelfRightByDataKey(RightKeySR, QString(), ConditionSR, QString(), QString());
             UserChangedSR = true;
         }
+        showCondition();
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("Desition Set"), 1);
     }
+}
+
+void Frm_OSetRight::ClearCondition()
+{
+    const std::shared_ptr<RightVar_Cls> held = heldDataRight();
+    if (!held || held->RRightSQLWhere.trimmed().isEmpty() || !mayChangeHolder())
+        return;
+    const bool role = HolderKindSR == HolderRole;
+    const QTreeWidgetItem *entry = m_rights->Find(EntryKeySR);
+    const QString holder = role ? QStringLiteral("角色【") + EditRoleSR->CRName + QStringLiteral("】")
+                                : QStringLiteral("用户【") + EditUserSR->uName + QStringLiteral("】");
+    const QString kind = !role && RightSourceSR == RightSourceRefuse ? QStringLiteral("禁止权限") : QString();
+    const QString prompt = QStringLiteral("是否清除") + holder + QStringLiteral("在【") + (entry ? entry->text(0) : RightKeySR)
+                           + QStringLiteral("】上的") + kind + QStringLiteral("行条件？（按“保存”后生效）");
+    if (PublicFunction_Bas::ShowMsg(prompt, kSetRightYesNoQuestion) != MessageHandler::IdYes)
+        return;
+    if (role) {
+        EditRoleSR->ClearRoleDataCondition(RightKeySR);
+        RoleChangedSR = true;
+    } else {
+        EditUserSR->ClearDataRightCondition(RightKeySR, RightSourceSR);
+        UserChangedSR = true;
+    }
+    showCondition();
 }
 
 void Frm_OSetRight::AddRole()
@@ -945,6 +1039,7 @@ void Frm_OSetRight::dropDeletedRole(const QString &key)
         HolderKindSR = 0;
         hideBoxes();
         enableChoosers(false);
+        showCondition();
     }
 }
 
@@ -1016,11 +1111,23 @@ void Frm_OSetRight::AskUnsaved()
 {
     if (!anyChange())
         return;
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel) == MessageHandler::IdOk) {
+    if (PublicFunction_Bas::ShowMsg(QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel) == MessageHandler::IdOk)
         Save();
-    } else {
-        UserChangedSR = RoleChangedSR = PostChangedSR = false;
-    }
+    else
+        dropUnsavedEdits();
+}
+
+void Frm_OSetRight::dropUnsavedEdits()
+{
+    // The holders read their rights again, so that what was not saved neither shows nor goes out
+    // with a later save.
+    if (UserChangedSR && EditUserSR)
+        EditUserSR->GetSelfRight();
+    if (RoleChangedSR && EditRoleSR)
+        EditRoleSR->GetRoleRights();
+    UserChangedSR = RoleChangedSR = PostChangedSR = false;
+    showBoxesAgain();
+    showCondition();
 }
 
 bool Frm_OSetRight::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,8 @@
 // The rights setting window: on the left a holder of rights (a user, a role, or a post of the
 // organisation chart), the class (function or data rights) and one right of the rights list; on the
 // right the holder's setting of that right as a column of check boxes, edited in memory and stored
-// by "保存". The window holds no rights logic of its own: the rights engine answers, ticks and
+// by "保存". Under the rights list, the row condition of a chosen data right, as it stands in memory,
+// in the ledger's captions. The window holds no rights logic of its own: the rights engine answers, ticks and
 // stores.
 
 #include "platform/xtp/ImageList.h"
@@ -17,10 +18,14 @@ class CheckBoxArray;
 class CUser_cls;
 class KeyedTree;
 class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QvButton;
 class RControlRight;
+class RightVar_Cls;
+class Rights_Cls;
 class Role_Cls;
 class SysButton;
 template <typename T>
@@ -76,6 +81,9 @@ public:
     CheckBoxArray *CheRightSR = nullptr;
     QvButton *QvButSaveSR = nullptr;
     QvButton *QvButSetConditionSR = nullptr;
+    QLabel *LabConditionSR = nullptr;
+    QvButton *QvButClearConditionSR = nullptr;
+    QPlainTextEdit *TxtConditionSR = nullptr;
     xtp::CommandBars *ComBarSR = nullptr;
     xtp::ImageList ImgOragenise;
 
@@ -115,6 +123,7 @@ public:
     void BoxClicked(qint32 index);
     void RefuseSwitchClicked();
     void SetCondition();
+    void ClearCondition();
     void AddRole();
     void DeleteRole();
     void Save();
@@ -142,6 +151,12 @@ private:
     QString rightKeyOf(const QTreeWidgetItem *entry) const;
     QString mainTableOf(const QString &entryKey) const;
     void showBoxesOfRight();
+    std::shared_ptr<Rights_Cls> heldRights() const;
+    std::shared_ptr<RightVar_Cls> heldDataRight() const;
+    void showCondition();
+    void dropUnsavedEdits();
+    // The boxes of the right shown, read again (the holder's rights or their kind changed).
+    void showBoxesAgain();
     void showPostRoles();
     void hideBoxes();
     void enableChoosers(bool enabled);

@@ -1,6 +1,6 @@
 // Editing and saving in the rights setting window: level and field boxes by holder and kind, the
-// roles of a post, the list ticks of a save, adding and deleting roles, the unsaved-changes question,
-// failing writes, and the refusals of self-granting.
+// roles of a post, the list ticks of a save, the row condition shown, built and cleared, adding and
+// deleting roles, the unsaved-changes question, failing writes, and the refusals of self-granting.
 
 #include "SetRightFixture.h"
 
@@ -18,7 +18,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -189,6 +192,191 @@ TEST_P(SetRightEditTest, ConditionThroughTheBuilder)
         }
         windows.clear();
     }
+}
+
+// A stored data right with a row condition: the user's (source 3 own, 4 refused) or the role's.
+class SetRightConditionTest : public SetRightTest
+{
+protected:
+    void storeUserCondition(const QString &name, const QString &key, int source, const QString &condition)
+    {
+        exec("INSERT INTO TSysUserRights (URs_UserName, URs_RightsKey, URs_RightsTypeData, URs_RightsTypeSelf, "
+             "URs_RightsSQLTxt, URs_RightsSQLWhere) VALUES ("
+             + literal(UserKey(name)) + ", " + literal(key) + ", 2, " + QString::number(source) + ", 'SL', "
+             + literal(condition) + ")");
+    }
+    void storeRoleCondition(const QString &role, const QString &key, const QString &condition)
+    {
+        exec("INSERT INTO TSysRoleRights (RR_RoleKey, RR_RightsKey, RR_RightsTypeData, RR_RightsSQLTxt, "
+             "RR_RightsSQLWhere) VALUES ("
+             + literal(role) + ", " + literal(key) + ", 2, 'SL', " + literal(condition) + ")");
+    }
+    // Every stored data right as "owner|key|source|hidden|condition" (the role's source empty).
+    QStringList storedConditions()
+    {
+        QStringList all = rows("SELECT URs_UserName, URs_RightsKey, URs_RightsTypeSelf, URs_RightsSQLTxt, "
+                               "COALESCE(URs_RightsSQLWhere, '') FROM TSysUserRights WHERE URs_RightsTypeData = 2");
+        all += rows("SELECT RR_RoleKey, RR_RightsKey, '', RR_RightsSQLTxt, COALESCE(RR_RightsSQLWhere, '') "
+                    "FROM TSysRoleRights WHERE RR_RightsTypeData = 2");
+        all.sort();
+        return all;
+    }
+    static QString shownCondition(const Frm_OSetRight *w) { return w->TxtConditionSR->toPlainText(); }
+};
+
+TEST_P(SetRightConditionTest, TheHeldConditionFollowsHolderKindAndEntry)
+{
+    addUser("li");
+    addUser("wang");
+    addRole("RoleA", "甲");
+    storeUserCondition("li", "USE1", 3, "USE1.[SL] > 3");
+    storeUserCondition("li", "USE1", 4, "USE1.[MC] = 'abc'");
+    storeRoleCondition("RoleA", "Sel5", "USE1.[RQ] Is Null And USE1.[SL] < 2");
+    Frm_OSetRight *w = openWindow();
+    const QString none = "（无条件）";
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        QString shown;
+        bool clearable;
+        QStringList boxes = {}; // the field boxes, when checked: they follow the kind too (SL hidden in both)
+    } steps[] = {
+        {"opened", [] {}, "", false},
+        {"li's ledger", [&] { chooseUser(w, "li"); chooseLedger(w); }, "物品.[数量] > 3", true},
+        {"refused", [&] { clickWidget(w->CheRefuseSelfSR); }, "物品.[名称] = 'abc'", true,
+         {"选择所有字段=0", "名称=0", "数量=1", "日期=0"}},
+        {"own again", [&] { clickWidget(w->CheRefuseSelfSR); }, "物品.[数量] > 3", true,
+         {"选择所有字段=0", "名称=1", "数量=0", "日期=1"}},
+        {"wang", [&] { chooseUser(w, "wang"); }, none, false},
+        {"the list root", [&] { chooseEntry(w, "FirstSelect"); }, "", false},
+        {"wang's query", [&] { chooseEntry(w, "R5"); }, none, false},
+        {"the role", [&] { chooseRole(w, "RoleA"); }, "物品.[日期] Is Null And 物品.[数量] < 2", true},
+        {"function rights", [&] { chooseClass(w, 1); }, "", false},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        EXPECT_EQ(shownCondition(w), s.shown);
+        EXPECT_EQ(w->QvButClearConditionSR->isEnabled(), s.clearable);
+        if (!s.boxes.isEmpty()) {
+            EXPECT_EQ(shownBoxes(w), s.boxes);
+        }
+    }
+    // The condition stands whole under the rights list, its caption and button beside it.
+    w->resize(900, 640);
+    chooseClass(w, 2);
+    chooseEntry(w, "FirstSelect");
+    chooseEntry(w, "R5");
+    const QRect pane = w->PicChooseSR->rect();
+    const QRect list = w->TVRightsListSR->geometry();
+    const QRect text = w->TxtConditionSR->geometry();
+    const QRect button = w->QvButClearConditionSR->geometry();
+    const QRect caption = w->LabConditionSR->geometry();
+    EXPECT_TRUE(w->TxtConditionSR->isVisible());
+    EXPECT_TRUE(w->TxtConditionSR->isReadOnly());
+    for (const QRect &r : {text, button, caption})
+        EXPECT_TRUE(pane.contains(r));
+    EXPECT_LE(list.bottom(), caption.top());
+    EXPECT_LE(caption.bottom(), text.top());
+    EXPECT_LE(caption.right(), button.left());
+    EXPECT_GE(caption.width(), w->LabConditionSR->sizeHint().width());
+    EXPECT_GE(text.height(), 3 * w->TxtConditionSR->fontMetrics().height());
+    screenshot(w, "Frm_OSetRight_condition");
+}
+
+TEST_P(SetRightConditionTest, ClearingAsksAndSaveStoresTheConditionEmpty)
+{
+    addUser("li");
+    addRole("RoleA", "甲");
+    const struct
+    {
+        const char *name;
+        bool role;
+        bool refuse;
+        int answer;
+        QString prompt;
+        QStringList stored; // after the answer and 保存
+    } cases[] = {
+        {"own, 是", false, false, MessageBoxService::IdYes, "是否清除用户【li】在【物品】上的行条件？（按“保存”后生效）",
+         {"RoleA|USE1||SL|USE1.[SL] < 2", "Userli|USE1|3|SL|", "Userli|USE1|4|SL|USE1.[MC] = '甲'"}},
+        {"refused, 是", false, true, MessageBoxService::IdYes,
+         "是否清除用户【li】在【物品】上的禁止权限行条件？（按“保存”后生效）",
+         {"RoleA|USE1||SL|USE1.[SL] < 2", "Userli|USE1|3|SL|USE1.[SL] > 3", "Userli|USE1|4|SL|"}},
+        {"role, 是", true, false, MessageBoxService::IdYes, "是否清除角色【甲】在【物品】上的行条件？（按“保存”后生效）",
+         {"RoleA|USE1||SL|", "Userli|USE1|3|SL|USE1.[SL] > 3", "Userli|USE1|4|SL|USE1.[MC] = '甲'"}},
+        {"own, 否", false, false, MessageBoxService::IdNo, "是否清除用户【li】在【物品】上的行条件？（按“保存”后生效）",
+         {"RoleA|USE1||SL|USE1.[SL] < 2", "Userli|USE1|3|SL|USE1.[SL] > 3", "Userli|USE1|4|SL|USE1.[MC] = '甲'"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM TSysUserRights");
+        exec("DELETE FROM TSysRoleRights");
+        storeUserCondition("li", "USE1", 3, "USE1.[SL] > 3");
+        storeUserCondition("li", "USE1", 4, "USE1.[MC] = '甲'");
+        storeRoleCondition("RoleA", "USE1", "USE1.[SL] < 2");
+        const QStringList before = storedConditions();
+        Frm_OSetRight *w = openWindow();
+        c.role ? chooseRole(w, "RoleA") : chooseUser(w, "li");
+        if (c.refuse)
+            clickWidget(w->CheRefuseSelfSR);
+        chooseLedger(w);
+        const QString held = shownCondition(w);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+        clickWidget(w->QvButClearConditionSR);
+        ASSERT_EQ(boxPrompts(), QStringList({c.prompt}));
+        EXPECT_EQ(MessageBoxService::requests().first().buttons(), 4);
+        const bool cleared = c.answer == MessageBoxService::IdYes;
+        EXPECT_EQ(shownCondition(w), cleared ? "（无条件）" : held);
+        EXPECT_EQ(w->QvButClearConditionSR->isEnabled(), !cleared);
+        EXPECT_EQ(w->UserChangedSR || w->RoleChangedSR, cleared);
+        // Nothing is stored before 保存.
+        EXPECT_EQ(storedConditions(), before);
+        messages->notices.clear();
+        save(w);
+        EXPECT_EQ(storedConditions(), c.stored);
+        const QString notice = !cleared ? "2||没有设置变动！"
+                               : c.role ? "2|保存提示：|保存角色数据权限成功！"
+                                        : "2|保存提示：|保存用户数据权限成功！";
+        EXPECT_EQ(noticeLines(), QStringList({notice}));
+        windows.clear();
+    }
+}
+
+TEST_P(SetRightConditionTest, ABuiltConditionShowsAtOnceAndGoesWhenNotSaved)
+{
+    addUser("li");
+    storeUserCondition("li", "USE1", 3, "USE1.[SL] > 3");
+    Frm_OSetRight *w = openWindow();
+    chooseUser(w, "li");
+    chooseLedger(w);
+    // The builder is given the condition held, and its new one shows before 保存.
+    SelWhereStandIn::answer = "USE1.[MC] = '乙'";
+    clickWidget(w->QvButSetConditionSR);
+    EXPECT_EQ(SelWhereStandIn::calls, QStringList({"SetMode2|USE1|USE1.[SL] > 3", "exec with opener"}));
+    EXPECT_EQ(shownCondition(w), "物品.[名称] = '乙'");
+    EXPECT_TRUE(w->UserChangedSR);
+    // Not saved when leaving: the stored condition shows again, and a later save of the right
+    // (a field box) stores it as it was.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+    moveOver(w->TVRoleSR->viewport());
+    EXPECT_EQ(boxPrompts(), QStringList({"刚才的设置还没有保存,是否保存?"}));
+    EXPECT_EQ(shownCondition(w), "物品.[数量] > 3");
+    clickBox(w, 3);
+    save(w);
+    EXPECT_EQ(storedConditions(), QStringList({"Userli|USE1|3|SL,RQ|USE1.[SL] > 3"}));
+    // A clearing saved when leaving.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    clickWidget(w->QvButClearConditionSR);
+    moveOver(w->TVRoleSR->viewport());
+    EXPECT_EQ(boxPrompts().size(), 2);
+    EXPECT_FALSE(w->UserChangedSR);
+    EXPECT_EQ(storedConditions(), QStringList({"Userli|USE1|3|SL,RQ|"}));
+    EXPECT_EQ(shownCondition(w), "（无条件）");
 }
 
 TEST_P(SetRightEditTest, AddRoleAndDeleteRole)
@@ -499,5 +687,6 @@ TEST_P(SetRightPostTest, NoOneGrantsHimself)
 
 KORVANE_INSTANTIATE_ON_ENGINES(SetRightEditTest);
 KORVANE_INSTANTIATE_ON_ENGINES(SetRightPostTest);
+KORVANE_INSTANTIATE_ON_ENGINES(SetRightConditionTest);
 
 } // namespace
