@@ -113,6 +113,14 @@ std::shared_ptr<TField> TTables_cls::GetFieldByName(const QString &Pname) const
     return nullptr;
 }
 
+QString TTables_cls::FieldCaption(const QString &table, const QString &column) const
+{
+    // A table name holding a dot would be read apart at the wrong place.
+    const std::shared_ptr<TField> field =
+        table.contains(QLatin1Char('.')) ? nullptr : GetFieldByName(table + QLatin1Char('.') + column);
+    return field ? field->cViewName_str() : QString();
+}
+
 namespace {
 
 // The tail of `name` after `candidate` when the name is the candidate (letter case ignored)

@@ -54,6 +54,9 @@ public:
     // "table.column": the table name before the first ".", the column name all after it; null
     // without a ".", or when the table or the column is missing.
     std::shared_ptr<TField> GetFieldByName(const QString &Pname) const;
+    // The caption of the table's column (names compared without regard to case); empty when the
+    // catalogue has no such table or column, or the column no caption.
+    QString FieldCaption(const QString &table, const QString &column) const;
     // A column name (pISView false) or a field caption (true) not yet in use. Column names: a
     // numeric candidate gets "G" in front and special characters become "H" (the cleaned
     // candidate is written back to Pname); the catalogue's column names that are the candidate or

@@ -71,10 +71,21 @@ QString faultMessage(const QString &what, const QString &text)
     return QString();
 }
 
-QString hiddenFieldMessage(const QString &what, const QString &name)
+QString hiddenFieldMessage(const QString &what, const QString &caption)
 {
-    return QStringLiteral("字段“") + name + QStringLiteral("”无权查看，不能用于") + what
+    return QStringLiteral("字段“") + caption + QStringLiteral("”无权查看，不能用于") + what
            + QStringLiteral("，不显示记录。");
+}
+
+// A column as written, "[table].[field]", "table.field" or "field", in its parts: the table (empty
+// without one) and the field without brackets.
+void splitColumn(const QString &column, QString *table, QString *field)
+{
+    const qsizetype dot = column.indexOf(QLatin1Char('.'));
+    *table = dot < 0 ? QString() : column.left(dot).trimmed();
+    *field = (dot < 0 ? column : column.mid(dot + 1)).trimmed();
+    if (field->startsWith(QLatin1Char('[')) && field->endsWith(QLatin1Char(']')))
+        *field = field->mid(1, field->size() - 2);
 }
 
 // Appends one part of the bracketed condition.
@@ -271,7 +282,7 @@ QString FunForm_cls::ConditionRefusal()
                                          std::pair{&SqlSort, &kSortWhat}}) {
             for (const QString &name : ado::dialect::referencedNames(*text)) {
                 if (!visibleIn(hidden, name))
-                    return hiddenFieldMessage(*what, name);
+                    return hiddenFieldMessage(*what, hiddenCaption(hidden, name));
             }
         }
     } catch (const TrappedError &) {
@@ -308,35 +319,57 @@ QString FunForm_cls::RowsCondition()
     return rowsRefused(false) ? QStringLiteral(" 1=2") : conditions(false, false);
 }
 
+QStringList FunForm_cls::windowTables() const
+{
+    QStringList tables{mvarMainTable};
+    for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
+        if (!table.trimmed().isEmpty() && !tables.contains(table.trimmed(), Qt::CaseInsensitive))
+            tables << table.trimmed();
+    }
+    return tables;
+}
+
 QSet<QString> FunForm_cls::hiddenItems()
 {
     QSet<QString> hidden;
     CUser_cls *user = restrictedUser();
     if (!user)
         return hidden;
-    QStringList tables{mvarMainTable};
-    for (const QString &table : ElseTables.split(QLatin1Char('|'))) {
-        if (!table.trimmed().isEmpty() && !tables.contains(table.trimmed(), Qt::CaseInsensitive))
-            tables << table.trimmed();
-    }
-    for (const QString &table : std::as_const(tables)) {
+    for (const QString &table : windowTables()) {
         for (const QString &item : user->HiddenFieldItems(table))
             hidden.insert(item.toLower());
     }
     return hidden;
 }
 
+QString FunForm_cls::hiddenCaption(const QSet<QString> &hidden, const QString &column) const
+{
+    QString table;
+    QString field;
+    splitColumn(column, &table, &field);
+    if (!gDBBase || !gDBBase->UserTable)
+        return column;
+    // A bare name: the first of the window's ledgers that hides a field of that name.
+    const QString tail = QStringLiteral(".[") + field.toLower() + QLatin1Char(']');
+    for (const QString &ledger : table.isEmpty() ? windowTables() : QStringList{table}) {
+        if (table.isEmpty() && !hidden.contains(ledger.toLower() + tail))
+            continue;
+        const QString caption = gDBBase->UserTable->FieldCaption(ledger, field);
+        return caption.isEmpty() ? column : caption;
+    }
+    return column;
+}
+
 bool FunForm_cls::visibleIn(const QSet<QString> &hidden, const QString &column) const
 {
     if (hidden.isEmpty())
         return true;
-    const qsizetype dot = column.indexOf(QLatin1Char('.'));
-    QString field = (dot < 0 ? column : column.mid(dot + 1)).trimmed();
-    if (field.startsWith(QLatin1Char('[')) && field.endsWith(QLatin1Char(']')))
-        field = field.mid(1, field.size() - 2);
+    QString table;
+    QString field;
+    splitColumn(column, &table, &field);
     field = field.toLower();
-    if (dot >= 0)
-        return !hidden.contains(column.left(dot).trimmed().toLower() + QStringLiteral(".[") + field + QLatin1Char(']'));
+    if (!table.isEmpty())
+        return !hidden.contains(table.toLower() + QStringLiteral(".[") + field + QLatin1Char(']'));
     // A bare name is hidden when any table of the window hides a field of that name.
     const QString tail = QStringLiteral(".[") + field + QLatin1Char(']');
     for (const QString &item : hidden) {

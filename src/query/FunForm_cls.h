@@ -201,9 +201,15 @@ private:
     bool refused(bool tell);
     // The same without the window's own filter, index condition and sort.
     bool rowsRefused(bool tell);
+    // The main ledger and the other ledgers of the window.
+    QStringList windowTables() const;
     // The qualified items ("table.[field]", lower case) the user may not see in the window's
     // tables; read once per question.
     QSet<QString> hiddenItems();
+    // The caption of a hidden column as written, for a refusal: the field caption of the ledger it
+    // names, or of the first of the window's ledgers that hides it; the column as written when the
+    // catalogue gives none.
+    QString hiddenCaption(const QSet<QString> &hidden, const QString &column) const;
     bool visibleIn(const QSet<QString> &hidden, const QString &column) const;
     // The select list (or a whole statement's list) less the items that name a field the user may
     // not see; empty when none is left.

@@ -8,6 +8,7 @@
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/TTables_cls.h"
 #include "rights/RightsRows_p.h"
 #include "rights/UserKey.h"
 
@@ -247,15 +248,25 @@ QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
 {
     try {
         const QStringList before = itemsOf(list.trimmed() == QLatin1String("*") ? GetTableFieldList(table) : list);
-        QSet<QString> removed = HiddenFieldItems(table);
-        removed.insert(kUpsizeItem);
+        const QSet<QString> hidden = HiddenFieldItems(table);
 
         QStringList kept;
-        QStringList cut;
-        for (const QString &item : before)
-            (removed.contains(item) ? cut : kept) << item;
-        if (!cut.isEmpty())
-            MessageHandler::current().showNotice(cut.join(QStringLiteral("\r\n")), 2, QStringLiteral("权限限制提示"),
+        QStringList refusals;
+        for (const QString &item : before) {
+            if (item == kUpsizeItem)
+                continue; // not a field of the user's: left out without a word
+            if (!hidden.contains(item)) {
+                kept << item;
+                continue;
+            }
+            // The notice names the field by its caption in the ledger: "<table>.[<field>]".
+            const QString field = item.mid(table.size() + 2).chopped(1);
+            const QString caption =
+                gDBBase && gDBBase->UserTable ? gDBBase->UserTable->FieldCaption(table, field) : QString();
+            refusals << QStringLiteral("字段“") + (caption.isEmpty() ? field : caption) + QStringLiteral("”无权查看");
+        }
+        if (!refusals.isEmpty())
+            MessageHandler::current().showNotice(refusals.join(QStringLiteral("\r\n")), 2, QStringLiteral("权限限制提示"),
                                                  false, QStringLiteral(","));
         return kept.join(QLatin1Char(','));
     } catch (const TrappedError &e) {

@@ -141,12 +141,12 @@ TEST_P(FunFormRowRightsTest, EachConditionIsAGroupOfItsOwnOrRefused)
         {"a typed filter with an escape literal", roleRows, {}, {}, "MC = E'\\'' ) or (1=1 or ''='", {}, {}, {},
          "筛选条件中含有转义文字（E'...'），已被拒绝，不显示记录。"},
         {"a typed filter on a hidden field", roleRows, {}, {}, "MM = 'x' or MM = 'z'", {}, {}, {},
-         "字段“MM”无权查看，不能用于筛选条件，不显示记录。"},
+         "字段“密码”无权查看，不能用于筛选条件，不显示记录。"},
         {"an index condition on a hidden field", roleRows, {}, {}, {}, "USE1.[MM] is not null", {}, {},
-         "字段“USE1.MM”无权查看，不能用于索引条件，不显示记录。"},
+         "字段“密码”无权查看，不能用于索引条件，不显示记录。"},
         {"a sort on a visible field", roleRows, {}, {}, {}, {}, "USE1.[SL] DESC", {"a", "b"}, {}},
         {"a sort on a hidden field", roleRows, {}, {}, {}, {}, "USE1.[MM] DESC", {},
-         "字段“USE1.MM”无权查看，不能用于排序，不显示记录。"},
+         "字段“密码”无权查看，不能用于排序，不显示记录。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

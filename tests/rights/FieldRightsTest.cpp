@@ -4,6 +4,9 @@
 #include "rights/CUser_cls.h"
 
 #include "RightsTablesTest.h"
+#include "base/Globals.h"
+#include "db/DB_Base_cls.h"
+#include "ledger/TTables_cls.h"
 #include "platform/xtp/PopupControl.h"
 #include "shell/Main_bas.h"
 
@@ -105,14 +108,24 @@ TEST_P(FieldRightsTest, TheSelectListKeepsTheFieldsAGrantShows)
     }
 }
 
-TEST_P(FieldRightsTest, TheCutFieldsShowInOneNotice)
+TEST_P(FieldRightsTest, TheCutFieldsShowInOneNoticeByTheirCaptions)
 {
+    // The ledger's catalogue gives a its caption; b it does not know, so b keeps its name.
+    gDBBase->UserTable = std::make_shared<TTables_cls>();
+    auto ledger = std::make_shared<TTable_Cls>();
+    ledger->TableName_str = kTable;
+    for (const auto &[column, caption] : {std::pair{"a", "工资"}, std::pair{"c", "部门"}})
+        ledger->Fields_().Add(column, caption, -2, 0, false, QString(), false, true, false, false, QString(), 1,
+                              QString(), kTable);
+    gDBBase->UserTable->AddItem(ledger);
+
     addUserRight({"Usertester", kTable, 0, 2, 4, "a,b"});
     EXPECT_EQ(tester()->SetFieldSqlTex(kTable, kList), "USE1.[c]");
-    EXPECT_EQ(shownNotice(), QStringList({"权限限制提示", "USE1.[a]\r\nUSE1.[b]"}));
+    EXPECT_EQ(shownNotice(), QStringList({"权限限制提示", "字段“工资”无权查看\r\n字段“b”无权查看"}));
 
+    // Nothing hidden, the upgrade item left out: no notice.
     Main_bas::PopupNotice(0)->Close();
-    EXPECT_EQ(tester()->SetFieldSqlTex(kTable, "USE1.[c]"), "USE1.[c]");
+    EXPECT_EQ(tester()->SetFieldSqlTex(kTable, "USE1.[c],USE20070523120104.[upsize_ts]"), "USE1.[c]");
     EXPECT_TRUE(shownNotice().isEmpty());
 }
 

@@ -348,6 +348,31 @@ bool chooseComboIndex(QComboBox *combo, int index)
     return chooseRow(combo, index, combo->itemText(index));
 }
 
+bool clickComboItem(QComboBox *combo, int index)
+{
+    if (!combo || index < 0 || index >= combo->count())
+        return refuse(combo, QStringLiteral("it has no item %1").arg(index));
+    if (!openComboList(combo))
+        return false;
+    QAbstractItemView *view = combo->view();
+    bool ok = false;
+    const QPoint at = itemPoint(view, view->model()->index(index, combo->modelColumn(), combo->rootModelIndex()), &ok);
+    if (!ok)
+        return false;
+    // The pointer goes over the list to the item before the click, as a hand moves the mouse (sent
+    // to the list itself: a cursor move the platform would drop when the pointer stands there already).
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&move);
+    QApplication::sendEvent(view->viewport(), &move);
+    if (!clickAt(view->viewport(), at))
+        return false;
+    if (combo->currentIndex() != index || view->isVisible())
+        return refuse(combo,
+                      QStringLiteral("its list did not take a click on the item \"%1\"").arg(combo->itemText(index)));
+    return true;
+}
+
 bool openComboList(QComboBox *combo)
 {
     if (!combo)

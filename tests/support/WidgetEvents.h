@@ -61,6 +61,10 @@ bool chooseComboText(QComboBox *combo, const QString &text);
 // The same for the item at `index` (lists whose texts repeat).
 bool chooseComboIndex(QComboBox *combo, int index);
 
+// Opens the combo's list with a click, moves the pointer onto the item at `index` and clicks it, as a
+// person picks an item with the mouse. Fails the test when the list does not take the item.
+bool clickComboItem(QComboBox *combo, int index);
+
 // Opens the combo's list with a click (on its arrow when it is editable), choosing nothing; fails
 // the test when no list opens. closeComboList shuts an open list with Escape.
 bool openComboList(QComboBox *combo);

@@ -21,6 +21,11 @@ void balloon(const QString &text, const QString &title)
     MessageHandler::current().showTip(text, 2, title);
 }
 
+void askForChoice(const QString &purpose)
+{
+    balloon(QStringLiteral("请先选择要") + purpose + QStringLiteral("的用户。"));
+}
+
 bool isSuperUserName(const QString &name)
 {
     return name.toUpper() == QLatin1String("ADMIN");
@@ -69,6 +74,17 @@ QString unpackPowText(const QString &text)
     return flags;
 }
 
+namespace {
+
+// Whether the user administrator answers 是 to the question about the account.
+bool confirmed(const QString &question, const QString &title)
+{
+    return PublicFunction_Bas::ShowMsg(question, PublicFunction_Bas::MsgYesNo + 32 + 256, title)
+           == MessageHandler::IdYes;
+}
+
+} // namespace
+
 bool deleteAccount(const QString &name)
 {
     if (!RightsGuard::MayOpenUserAdmin())
@@ -77,17 +93,43 @@ bool deleteAccount(const QString &name)
         balloon(RightsGuard::SuperUserRefusal());
         return false;
     }
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确定删除用户【") + name + QStringLiteral("】？"),
-                                    PublicFunction_Bas::MsgYesNo + 32 + 256, QStringLiteral("删除用户"))
-        != MessageHandler::IdYes)
+    if (!confirmed(QStringLiteral("是否确定删除用户【") + name + QStringLiteral("】？"), QStringLiteral("删除用户")))
         return false;
     CUser_cls account;
     account.uName = name;
     account.Stor = 7;
-    if (!account.Save())
+    if (!account.Save()) {
+        balloon(QStringLiteral("删除用户【") + name + QStringLiteral("】不成功!"));
         return false;
+    }
     if (gCurrUser)
         gCurrUser->WriteCurrLog(QStringLiteral("删除用户【") + name + QStringLiteral("】"), 2);
+    balloon(QStringLiteral("用户【") + name + QStringLiteral("】已删除。"));
+    return true;
+}
+
+bool resetPassword(const QString &name)
+{
+    if (!RightsGuard::MayOpenUserAdmin())
+        return false;
+    // The super user's password is his own business.
+    if (isSuperUserName(name) && !(gCurrUser && gCurrUser->IsSupMan())) {
+        balloon(RightsGuard::SuperUserRefusal());
+        return false;
+    }
+    const QString initial = CUser_cls::InitialPassword();
+    if (!confirmed(QStringLiteral("是否将用户【") + name + QStringLiteral("】的密码恢复为初始密码") + initial
+                       + QStringLiteral("？"),
+                   QStringLiteral("恢复密码")))
+        return false;
+    CUser_cls account;
+    if (!account.ReadByName(name) || !account.ChangPDW(initial)) {
+        balloon(QStringLiteral("用户【") + name + QStringLiteral("】的密码恢复不成功!"));
+        return false;
+    }
+    if (gCurrUser)
+        gCurrUser->WriteCurrLog(QStringLiteral("修改用户【") + name + QStringLiteral("】密码"), 1);
+    balloon(QStringLiteral("用户【") + name + QStringLiteral("】的密码已恢复为初始密码。"));
     return true;
 }
 

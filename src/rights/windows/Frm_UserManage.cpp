@@ -201,24 +201,27 @@ void Frm_UserManage::RunCommand(const QString &tag)
     const int id = tag.toInt(&numeric);
     if (!numeric)
         return;
-    QListWidgetItem *selected = LV->currentItem() && LV->currentItem()->isSelected() ? LV->currentItem() : nullptr;
+    // The account of the chosen item's key: a label the person edited names no account.
+    const QListWidgetItem *selected = LV->currentItem() && LV->currentItem()->isSelected() ? LV->currentItem() : nullptr;
+    const QString name = selected ? selected->data(Qt::UserRole).toString().mid(1) : QString();
     switch (id) {
     case CommandRefresh:
         fillList();
         break;
     case CommandModify:
-        if (selected)
-            accountwindows::showAccountWindow(2, selected->text(), this);
+        if (!name.isEmpty())
+            accountwindows::showAccountWindow(2, name, this);
         break;
     case CommandAdd:
         accountwindows::showAccountWindow(1, QString(), this);
         fillList();
         break;
-    case CommandDelete: {
-        if (selected && accountwindows::deleteAccount(selected->text()))
+    case CommandDelete:
+        if (name.isEmpty())
+            accountwindows::askForChoice(QStringLiteral("删除"));
+        else if (accountwindows::deleteAccount(name))
             fillList();
         break;
-    }
     default:
         break;
     }

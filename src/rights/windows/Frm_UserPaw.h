@@ -21,7 +21,7 @@ public:
     int exec() override;
     void setVisible(bool visible) override;
 
-    // The commands.
+    // The commands, on the chosen account, each after a question naming it.
     void ResetPassword();
     void DeleteUser();
 
@@ -36,7 +36,10 @@ public:
 
 private:
     void fillList();
-    QString selectedName() const;
+    // No account chosen, none marked in the drop list.
+    void chooseNothing();
+    // The account of the chosen item; empty, after "请先选择要<purpose>的用户。", when none is chosen.
+    QString chosenName(const QString &purpose) const;
 
     bool m_openedForExec = false;
 };

@@ -195,7 +195,7 @@ TEST_P(GridFilterPanelTest, ARestrictedUserIsOfferedOnlyHisFieldsAndTheValuesOfH
     window->ShowData();
     EXPECT_EQ(window->fpSpd_Grid->sheet()->maxRows(), 0);
     ASSERT_EQ(messages->questions.size(), 1);
-    EXPECT_EQ(messages->questions.first().prompt, "字段“USE1.SL”无权查看，不能用于筛选条件，不显示记录。");
+    EXPECT_EQ(messages->questions.first().prompt, "字段“数量”无权查看，不能用于筛选条件，不显示记录。");
 }
 
 TEST_P(GridFilterPanelTest, NothingAskedForReadsWithoutAnInputCondition)

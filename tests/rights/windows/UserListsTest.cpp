@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageAuthenticationCode>
 #include <QPlainTextEdit>
 
 namespace {
@@ -66,6 +67,27 @@ protected:
         });
     }
     QStringList questions;
+
+    // Whether the stored text is the hash of the password: "pbkdf2-sha256$<count>$<salt>$<hash>",
+    // the hash derived here (PBKDF2 with HMAC-SHA256, one block) from the stored salt and count.
+    static bool isHashOf(const QString &stored, const QString &password)
+    {
+        const QStringList parts = stored.split('$');
+        if (parts.size() != 4 || parts.at(0) != "pbkdf2-sha256")
+            return false;
+        QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+        mac.addData(QByteArray::fromBase64(parts.at(2).toLatin1()) + QByteArray("\0\0\0\1", 4));
+        QByteArray link = mac.result();
+        QByteArray sum = link;
+        for (int i = 1; i < parts.at(1).toInt(); ++i) {
+            mac.reset();
+            mac.addData(link);
+            link = mac.result();
+            for (qsizetype b = 0; b < sum.size(); ++b)
+                sum[b] = char(sum.at(b) ^ link.at(b));
+        }
+        return sum.toBase64() == parts.at(3).toLatin1();
+    }
 
     std::unique_ptr<Frm_UserPaw> openPaw()
     {
@@ -172,12 +194,12 @@ TEST_P(UserListsTest, PersonnelList)
     EXPECT_EQ(w->QvBut_Option.at(2)->x(), w->QvBut_Option.at(1)->geometry().right() + 1 + tw(10));
     EXPECT_EQ(w->PicButtom->width(), w->QvBut_Option.last()->geometry().right() + 1 + tw(30));
 
-    // Nothing selected: modify and delete do nothing.
+    // Nothing selected: modify does nothing, delete asks to choose an account first.
     ASSERT_EQ(w->LV->currentItem(), nullptr);
     clickWidget(command(w.get(), "修改"));
     clickWidget(command(w.get(), "删除"));
     EXPECT_EQ(userNames().size(), 3);
-    EXPECT_TRUE(tips().isEmpty());
+    EXPECT_EQ(tips(), QStringList({"|请先选择要删除的用户。"}));
 
     // The super user in any letter case is protected.
     for (const char *name : {"admin", "ADMIN", "Admin"}) {
@@ -218,6 +240,7 @@ TEST_P(UserListsTest, PersonnelList)
     EXPECT_EQ(userNames(), QStringList({"Admin", "li", "chen"}));
     EXPECT_EQ(questions, QStringList({"删除用户|是否确定删除用户【wang】？", "删除用户|是否确定删除用户【wang】？"}));
     EXPECT_EQ(logRows().filter("删除"), QStringList({"admin|删除用户【wang】|删除数据"}));
+    EXPECT_EQ(tips().last(), "|用户【wang】已删除。");
 
     // A label edit (F2 on the chosen name) adds the "名称" column once.
     choose(w.get(), "li");
@@ -228,6 +251,22 @@ TEST_P(UserListsTest, PersonnelList)
     EXPECT_EQ(w->ColumnTexts, QStringList({"名称"}));
     EXPECT_EQ(w->ColumnKeys, QStringList({"Tname"}));
     EXPECT_EQ(w->LV->viewMode(), QListView::ListMode);
+
+    // A label edited to another account's name still stands for its own account: 删除 names and
+    // deletes that one.
+    choose(w.get(), "chen");
+    pressKey(w->LV, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    typeInto(editor, "li");
+    pressKey(editor, Qt::Key_Return);
+    ASSERT_EQ(listed(w->LV), QStringList({"Admin", "li", "li"}));
+    questions.clear();
+    answerQuestion(true);
+    clickWidget(command(w.get(), "删除"));
+    EXPECT_EQ(questions, QStringList({"删除用户|是否确定删除用户【chen】？"}));
+    EXPECT_EQ(userNames(), QStringList({"Admin", "li"}));
+    EXPECT_EQ(listed(w->LV), QStringList({"Admin", "li"}));
     screenshot(w.get(), "Frm_UserManage");
 }
 
@@ -243,43 +282,105 @@ TEST_P(UserListsTest, PasswordResetAndDeletion)
     EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
     EXPECT_EQ(w->ItemOf("li"), 1);
 
-    // Nothing selected: the reset does nothing, 删除 asks to choose an account first.
+    // Nothing selected: both ask to choose an account first.
     clickWidget(w->QvBut_Clear);
     clickWidget(w->QvBut_Del);
-    EXPECT_EQ(tips(), QStringList({"|请先选择要删除的用户。"}));
+    EXPECT_EQ(tips(), QStringList({"|请先选择要恢复密码的用户。", "|请先选择要删除的用户。"}));
+    EXPECT_TRUE(boxPrompts().isEmpty());
     EXPECT_TRUE(logRows().isEmpty());
     EXPECT_EQ(userNames().size(), 3);
     messages->tips.clear();
 
-    // Another account's password goes back to the initial one; the log names it, under the administrator.
-    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
-    clickWidget(w->QvBut_Clear);
-    CUser_cls li;
-    ASSERT_TRUE(li.ReadByName("li"));
-    EXPECT_TRUE(li.checkUp_PDW("415263"));
-    EXPECT_EQ(logRows(), QStringList({"admin|修改用户【li】密码|修改数据"}));
     // The super user resets his own password.
-    chooseComboIndex(w->ImgCom_User, w->ItemOf("ADMIN"));
+    ASSERT_TRUE(clickComboItem(w->ImgCom_User, w->ItemOf("ADMIN")));
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     clickWidget(w->QvBut_Clear);
     CUser_cls admin;
     ASSERT_TRUE(admin.ReadByName("ADMIN"));
     EXPECT_TRUE(admin.checkUp_PDW("415263"));
+    EXPECT_EQ(boxPrompts(), QStringList({"是否将用户【ADMIN】的密码恢复为初始密码415263？"}));
     // ... and is protected from deletion.
     clickWidget(w->QvBut_Del);
-    EXPECT_EQ(tips(), QStringList({"|不允许修改超级用户."}));
+    EXPECT_EQ(tips().last(), "|不允许修改超级用户.");
     EXPECT_EQ(userNames().size(), 3);
 
-    // A reset that finds no account fails.
+    // A reset or deletion that finds no account fails, and says so.
     exec("DELETE FROM TSysUser WHERE UserName = 'wang'");
-    chooseComboIndex(w->ImgCom_User, w->ItemOf("wang"));
+    exec("DELETE FROM TSysUserLog");
+    ASSERT_TRUE(clickComboItem(w->ImgCom_User, w->ItemOf("wang")));
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     clickWidget(w->QvBut_Clear);
-    EXPECT_EQ(tips().last(), "|修改不成功!");
-    answerQuestion(true);
+    EXPECT_EQ(tips().last(), "|用户【wang】的密码恢复不成功!");
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
     clickWidget(w->QvBut_Del);
+    EXPECT_EQ(tips().last(), "|删除用户【wang】不成功!");
     EXPECT_NE(w->ItemOf("wang"), -1) << "a failed deletion keeps the item";
     EXPECT_EQ(w->ImgCom_User->currentText(), "wang");
-    EXPECT_EQ(logRows().filter("删除"), QStringList()) << "nor is it logged";
+    EXPECT_TRUE(logRows().isEmpty()) << "nor is it logged";
     screenshot(w.get(), "Frm_UserPaw");
+}
+
+TEST_P(UserListsTest, ResetActsOnTheAccountClickedAfterAskingByName)
+{
+    for (const char *name : {"admin", "li", "zhangsan"})
+        ASSERT_NO_FATAL_FAILURE(addAccount(name, "secret"));
+    exec("DELETE FROM TSysUserLog");
+    const auto passwords = [this] { return rows("SELECT UserName, UserPwd FROM TSysUser ORDER BY UserName"); };
+    const QStringList before = passwords();
+    auto w = openPaw();
+
+    // The opened list has no account current before the person points at one: Enter there chooses
+    // none, and the reset asks for a choice.
+    ASSERT_TRUE(openComboList(w->ImgCom_User));
+    EXPECT_FALSE(w->ImgCom_User->view()->currentIndex().isValid());
+    ASSERT_TRUE(pressKey(w->ImgCom_User->view(), Qt::Key_Return));
+    EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
+    if (w->ImgCom_User->view()->isVisible())
+        ASSERT_TRUE(closeComboList(w->ImgCom_User));
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes); // a question the old window did not ask
+    ASSERT_TRUE(clickWidget(w->QvBut_Clear));
+    EXPECT_EQ(tips(), QStringList({"|请先选择要恢复密码的用户。"}));
+    EXPECT_EQ(passwords(), before);
+    EXPECT_TRUE(logRows().isEmpty());
+    MessageBoxService::clear();
+    messages->tips.clear();
+
+    // The clicked account is named in the question; 否 changes nothing.
+    ASSERT_TRUE(clickComboItem(w->ImgCom_User, w->ItemOf("zhangsan")));
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    ASSERT_TRUE(clickWidget(w->QvBut_Clear));
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().title, "恢复密码");
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "是否将用户【zhangsan】的密码恢复为初始密码415263？");
+    EXPECT_EQ(passwords(), before);
+    EXPECT_TRUE(logRows().isEmpty());
+    EXPECT_TRUE(tips().isEmpty());
+
+    // 是 gives that account, and no other, the initial password, logs it and says so.
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    ASSERT_TRUE(clickWidget(w->QvBut_Clear));
+    EXPECT_EQ(boxPrompts().size(), 2);
+    const QString reset = column("zhangsan", "UserPwd").toString();
+    EXPECT_FALSE(before.contains("zhangsan|" + reset));
+    EXPECT_TRUE(isHashOf(reset, "415263"));
+    const QRegularExpression others("^(admin|li)\\|");
+    EXPECT_EQ(passwords().filter(others), before.filter(others));
+    EXPECT_EQ(logRows(), QStringList({"admin|修改用户【zhangsan】密码|修改数据"}));
+    EXPECT_EQ(tips(), QStringList({"|用户【zhangsan】的密码已恢复为初始密码。"}));
+
+    // Closed and opened again, the window has no account chosen or marked.
+    ASSERT_TRUE(pressKey(w.get(), Qt::Key_Escape));
+    ASSERT_FALSE(w->isVisible());
+    w->show();
+    EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
+    ASSERT_TRUE(openComboList(w->ImgCom_User));
+    EXPECT_FALSE(w->ImgCom_User->view()->currentIndex().isValid());
+    ASSERT_TRUE(closeComboList(w->ImgCom_User));
+    messages->tips.clear();
+    ASSERT_TRUE(clickWidget(w->QvBut_Clear));
+    EXPECT_EQ(tips(), QStringList({"|请先选择要恢复密码的用户。"}));
+    EXPECT_EQ(boxPrompts().size(), 2);
+    EXPECT_EQ(logRows().size(), 1);
 }
 
 TEST_P(UserListsTest, DeletionAsksFirstLogsAndLeavesNoAccountChosen)
@@ -290,7 +391,7 @@ TEST_P(UserListsTest, DeletionAsksFirstLogsAndLeavesNoAccountChosen)
     }
     exec("DELETE FROM TSysUserLog");
     auto w = openPaw();
-    chooseComboIndex(w->ImgCom_User, w->ItemOf("li"));
+    ASSERT_TRUE(clickComboItem(w->ImgCom_User, w->ItemOf("li")));
 
     // 否 deletes nothing, and the account stays chosen.
     answerQuestion(false);
@@ -310,8 +411,11 @@ TEST_P(UserListsTest, DeletionAsksFirstLogsAndLeavesNoAccountChosen)
     EXPECT_EQ(listed(w->ImgCom_User), QStringList({"liu", "wang"}));
     EXPECT_EQ(w->ImgCom_User->currentIndex(), -1);
 
+    EXPECT_EQ(tips(), QStringList({"|用户【li】已删除。"}));
+
     // So a further click deletes nothing and asks for a choice, with no question.
     questions.clear();
+    messages->tips.clear();
     clickWidget(w->QvBut_Del);
     EXPECT_EQ(tips(), QStringList({"|请先选择要删除的用户。"}));
     EXPECT_TRUE(questions.isEmpty());
