@@ -115,8 +115,11 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
     m_closeHeld = false;
     try {
         const QString text = ConnectionStr_pm.isEmpty() ? BuildConnectionString() : ConnectionStr_pm;
-        if (!DB_Connection_ADO)
+        if (!DB_Connection_ADO) {
             DB_Connection_ADO = ado::Connection::create();
+            // What the program reads goes by the signed-in user's rights.
+            DB_Connection_ADO->setLimitedReads(true);
+        }
         if (DB_Connection_ADO->State() == ado::adStateClosed) {
             DB_Connection_ADO->setConnectionString(text);
             DB_Connection_ADO->setCursorLocation(ado::adUseClient);

@@ -1,9 +1,11 @@
-// Every read of a ledger by a restricted user, whatever issues it, sees only the rows his row
-// condition lets through and no value of a field his rights hide; on both engines, with the rights
-// held as his own or through a role. Writes, and the super user's reads, see the whole table.
+// Every read of a ledger by a restricted user on the program's connection, whatever issues it, sees
+// only the rows his row condition lets through and no value of a field his rights hide; on both
+// engines, with the rights held as his own or through a role. Writes, the super user's reads and
+// another connection (a backup's, a check's) see the whole table.
 
 #include "rights/RestrictedStaffTest.h"
 
+#include "db/DB_Base_cls.h"
 #include "db/SQLAction_Cls.h"
 #include "platform/ado/Recordset.h"
 
@@ -32,10 +34,11 @@ protected:
     {
         QList<QStringList> seen;
         seen << column(gSQLAction->SQLBakReSet(sql, false));
+        const ado::ConnectionPtr program = OpenedProgramConnection();
         auto rs = ado::Recordset::create();
-        rs->Open(sql, conn, ado::adOpenStatic, ado::adLockBatchOptimistic);
+        rs->Open(sql, program, ado::adOpenStatic, ado::adLockBatchOptimistic);
         seen << column(rs);
-        seen << column(conn->ExecuteBound(sql, {}));
+        seen << column(program->ExecuteBound(sql, {}));
         return seen;
     }
 
@@ -92,7 +95,7 @@ TEST_P(RowLimitsTest, EveryReadOfTheLedgerSeesOnlyHisRowsAndNoHiddenValue)
         }
         // A whole record read for editing keeps its key and can be changed and added to.
         auto rs = ado::Recordset::create();
-        rs->Open("SELECT * FROM USE7 ORDER BY XM", conn, ado::adOpenStatic, ado::adLockOptimistic);
+        rs->Open("SELECT * FROM USE7 ORDER BY XM", OpenedProgramConnection(), ado::adOpenStatic, ado::adLockOptimistic);
         ASSERT_EQ(rs->RecordCount(), salesNames().size());
         EXPECT_TRUE(rs->Field("GZ").Value().isNull());
         const qint64 key = rs->Field("ID_XH").Value().toLongLong();
@@ -137,6 +140,11 @@ TEST_P(RowLimitsTest, TheSuperUserAndAFaultyConditionAndTheRowFilter)
     qint64 changed = 0;
     ASSERT_TRUE(gSQLAction->SQLNotBakBound("UPDATE USE7 SET RZ = RZ WHERE ID_XH > ?1", {0}, false, &changed));
     EXPECT_EQ(changed, qint64(std::size(kStaff)));
+    // Another connection to the database, as a backup or a check opens one, reads every row.
+    auto other = ado::Connection::create();
+    other->Open(connectionText());
+    EXPECT_EQ(column(other->Execute("SELECT XM FROM USE7")), namesOf(nullptr));
+    other->Close();
 }
 
 } // namespace

@@ -105,7 +105,7 @@ RecordsetPtr Connection::Execute(const QString &commandText, qint64 *recordsAffe
             return resultSet(commandText, {}, 0, recordsAffected);
         }
     }
-    const QString sql = detail::narrowedRead(commandText);
+    const QString sql = m_limitedReads ? detail::narrowedRead(commandText) : commandText;
     detail::noteStatement(sql);
     detail::ResultData data = engine().run(sql, &affected);
     return resultSet(commandText, std::move(data), affected, recordsAffected);
@@ -171,7 +171,7 @@ RecordsetPtr Connection::ExecuteBound(const QString &nativeSql, const QVariantLi
     }
     qint64 affected = -1;
     // A copy: the cache may change while the statement runs.
-    const QString sql = detail::narrowedNativeRead(statement.sql, db);
+    const QString sql = m_limitedReads ? detail::narrowedNativeRead(statement.sql, db) : statement.sql;
     detail::noteStatement(sql);
     detail::ResultData data = db.runNative(sql, bound, &affected);
     return resultSet(nativeSql, std::move(data), affected, recordsAffected);

@@ -79,6 +79,12 @@ public:
 
     detail::Engine &engine(); // throws when closed
 
+    // Whether the program's read limits (ReadLimits, ReadScope.h) apply to this connection's reads:
+    // the program's own connection is marked; a connection opened to copy, back up or check a
+    // database is not.
+    void setLimitedReads(bool on) { m_limitedReads = on; }
+    bool limitedReads() const { return m_limitedReads; }
+
     // The SQL spelling of the engine: of the open one, or else of the one the connection text names.
     const SqlDialect &dialect() const override;
     // False while an open session would read text literals otherwise than as written.
@@ -103,6 +109,7 @@ private:
     QHash<QString, BoundStatement> m_boundStatements;
     std::unique_ptr<detail::Engine> m_engine;
     bool m_inTransaction = false;
+    bool m_limitedReads = false;
 };
 
 // Creates an empty database file (an SQLite file) at `path`; throws when it cannot.

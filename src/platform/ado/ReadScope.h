@@ -8,7 +8,8 @@
 
 namespace ado {
 
-// The program's limits on what reads see, asked on the program's thread. While they are being
+// The program's limits on what reads see on the connections marked for them
+// (Connection::setLimitedReads), asked on the program's thread. While they are being
 // asked, the reads they run themselves are not limited.
 struct ReadLimits
 {

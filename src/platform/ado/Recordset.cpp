@@ -128,7 +128,7 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
         m_lockType = lockType;
 
     qint64 affected = 0;
-    const QString sql = detail::narrowedRead(m_source);
+    const QString sql = m_connection->limitedReads() ? detail::narrowedRead(m_source) : m_source;
     detail::noteStatement(sql);
     detail::ResultData data = m_connection->engine().run(sql, &affected);
     if (!data.hasColumns())
@@ -138,7 +138,8 @@ void Recordset::Open(const QString &source, const ConnectionPtr &connection, Cur
 
 void Recordset::attachResult(detail::ResultData &&data)
 {
-    detail::withholdValues(data);
+    if (m_connection && m_connection->limitedReads())
+        detail::withholdValues(data);
     m_store = std::make_shared<RecordStore>();
     qualifyClashingNames(data.columns);
     m_store->setColumns(std::move(data.columns));
@@ -823,7 +824,7 @@ void Recordset::Requery()
     requireOpen();
     detail::Engine &engine = attachedEngine();
     qint64 affected = 0;
-    const QString sql = detail::narrowedRead(m_source);
+    const QString sql = m_connection && m_connection->limitedReads() ? detail::narrowedRead(m_source) : m_source;
     detail::noteStatement(sql);
     detail::ResultData data = engine.run(sql, &affected);
     const QVariant filter = m_filter;
