@@ -17,7 +17,32 @@
 #include <QDate>
 #include <QStringList>
 
-#include <tuple>
+
+struct StaffColumn
+{
+    const char *name;
+    const char *caption;
+    int type;
+};
+
+// The ledger 员工 (USE7) with its key ID_XH and these columns, stored as the ledger wizard stores it,
+// with the settings tables its windows read.
+inline bool saveStaffLedger(const QList<StaffColumn> &columns)
+{
+    if (!gDBBase->BuildTable->BuildTable_Setting() || !gDBBase->BuildTable->BuildTable_TSysVMField())
+        return false;
+    auto staff = std::make_shared<TTable_Cls>();
+    staff->TableName_str = "USE7";
+    staff->setTableCaption("员工");
+    staff->TableType_int = 2;
+    staff->TableState_ = 5;
+    staff->Fields_().Add("ID_XH", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5, QString(),
+                         "USE7");
+    for (const StaffColumn &c : columns)
+        staff->Fields_().Add(c.name, c.caption, qint16(c.type), 0, false, QString(), false, true, false, false,
+                             QString(), 5, QString(), "USE7");
+    return staff->SaveFieldsToDB();
+}
 
 class RestrictedStaffTest : public QueryTablesTest
 {
@@ -45,20 +70,7 @@ protected:
         QueryTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Setting());
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysVMField());
-        auto staff = std::make_shared<TTable_Cls>();
-        staff->TableName_str = "USE7";
-        staff->setTableCaption("员工");
-        staff->TableType_int = 2;
-        staff->TableState_ = 5;
-        staff->Fields_().Add("ID_XH", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5,
-                             QString(), "USE7");
-        for (const auto &[column, caption, type] : {std::tuple{"XM", "姓名", -2}, std::tuple{"BM", "部门", -2},
-                                                    std::tuple{"GZ", "工资", -1}, std::tuple{"RZ", "入职", -5}})
-            staff->Fields_().Add(column, caption, qint16(type), 0, false, QString(), false, true, false, false,
-                                 QString(), 5, QString(), "USE7");
-        ASSERT_TRUE(staff->SaveFieldsToDB());
+        ASSERT_TRUE(saveStaffLedger({{"XM", "姓名", -2}, {"BM", "部门", -2}, {"GZ", "工资", -1}, {"RZ", "入职", -5}}));
         reloadCatalogues();
         for (const Staff &s : kStaff)
             conn->ExecuteBound("INSERT INTO USE7 (XM, BM, GZ, RZ) VALUES (?1, ?2, ?3, ?4)",

@@ -7,6 +7,7 @@
 
 #include "organisation/windows/OrganiseWindowFixture.h"
 #include "query/QueryTablesTest.h"
+#include "rights/RestrictedStaffTest.h"
 #include "records/grid/RecordWindowClicks.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
@@ -75,20 +76,7 @@ protected:
         QueryTablesTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_Setting());
-        ASSERT_TRUE(gDBBase->BuildTable->BuildTable_TSysVMField());
-        auto staff = std::make_shared<TTable_Cls>();
-        staff->TableName_str = "USE7";
-        staff->setTableCaption("员工");
-        staff->TableType_int = 2;
-        staff->TableState_ = 5;
-        staff->Fields_().Add("ID_XH", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5,
-                             QString(), "USE7");
-        for (const auto &[column, caption, type] :
-             {std::tuple{"XM", "姓名", -2}, std::tuple{"BM", "部门", -2}, std::tuple{"GZ", "工资", -1}})
-            staff->Fields_().Add(column, caption, qint16(type), 0, false, QString(), false, true, false, false,
-                                 QString(), 5, QString(), "USE7");
-        ASSERT_TRUE(staff->SaveFieldsToDB());
+        ASSERT_TRUE(saveStaffLedger({{"XM", "姓名", -2}, {"BM", "部门", -2}, {"GZ", "工资", -1}}));
         reloadCatalogues();
         for (const Staff &s : kStaff)
             conn->ExecuteBound("INSERT INTO USE7 (XM, BM, GZ) VALUES (?1, ?2, ?3)",
