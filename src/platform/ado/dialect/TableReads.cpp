@@ -85,6 +85,12 @@ QString narrowTableReads(const QString &sql, const TableReadView &viewOf)
 {
     if (!viewOf)
         return sql;
+    // Most statements are told apart by their first letters, without reading them through.
+    QStringView head = QStringView(sql).trimmed();
+    while (head.startsWith(u'('))
+        head = head.mid(1).trimmed();
+    if (!head.startsWith(u"select", Qt::CaseInsensitive) && !head.startsWith(u"--") && !head.startsWith(u"/*"))
+        return sql;
     const SqlTokenList tokens(sql);
     qsizetype first = tokens.nextSignificant(-1);
     while (first < tokens.size() && tokens[first].isPunct(u"("))

@@ -40,6 +40,8 @@ TEST(TableReads, EveryPlaceThatNamesTheTableReadsItsView)
          "SELECT BM, Count(*) FROM (V) USE7 GROUP BY BM UNION SELECT BM, 0 FROM (V) USE7"},
         {"SELECT \"USE7\".XM FROM \"USE7\"", "SELECT \"USE7\".XM FROM (V) \"USE7\""},
         {"(SELECT XM FROM USE7)", "(SELECT XM FROM (V) USE7)"},
+        {"/* note */ SELECT XM FROM USE7", "/* note */ SELECT XM FROM (V) USE7"},
+        {"-- note\nselect XM from USE7", "-- note\nselect XM from (V) USE7"},
         // Not a table: the words of a function, a column, a literal, a comment.
         {"SELECT EXTRACT(YEAR FROM USE7) FROM USE8", "SELECT EXTRACT(YEAR FROM USE7) FROM USE8"},
         {"SELECT USE7 FROM USE8 WHERE X = 'FROM USE7' -- FROM USE7\n",
