@@ -647,6 +647,11 @@ QString SQLAnalyse_cls::InsertWhere(const QString &sql, const QString &where)
     return addWhereBefore(sql, place, where);
 }
 
+QString SQLAnalyse_cls::BareCondition(const QString &where)
+{
+    return beginsWithWhere(where) ? midOf(vb::Trim(where), 6) : where;
+}
+
 QString SQLAnalyse_cls::InsertText(const QString &sql, const QVariant &place, const QString &text, bool before)
 {
     if (place.typeId() == QMetaType::QString) {

@@ -83,6 +83,8 @@ public:
     // parentheses and joined by AND; or as a new WHERE before the first GROUP BY, HAVING or ORDER BY,
     // or at the end. A condition may begin with the word WHERE.
     QString InsertWhere(const QString &sql, const QString &where);
+    // The condition without the word WHERE it may begin with, to be joined with others.
+    static QString BareCondition(const QString &where);
 
     // Inserts the text at a place: a character position (with `before`, the text and a blank go in
     // front of it; without, the character there, a blank, is replaced by a blank and the text) or a

@@ -289,8 +289,10 @@ ado::RecordsetPtr DB_TableData::GetData(const QString &pSQL, bool pMoreTable, bo
             if (!where.isEmpty())
                 where = where.mid(4);
         }
-        if (!pWhere.isEmpty())
-            where = where.isEmpty() ? pWhere : where + QStringLiteral(" And (") + pWhere + QLatin1Char(')');
+        // The opener's condition may come with its word WHERE (a record window's current condition).
+        const QString given = SQLAnalyse_cls::BareCondition(pWhere);
+        if (!given.isEmpty())
+            where = where.isEmpty() ? given : where + QStringLiteral(" And (") + given + QLatin1Char(')');
         if (!where.isEmpty() && !SqlWhere.isEmpty())
             // The stored condition is one group: an OR in it must not reach past the others.
             where = QStringLiteral("(") + SqlWhere + QStringLiteral(") AnD (") + where + QLatin1Char(')');

@@ -191,6 +191,9 @@ public:
     // The fields of the table that SetFieldSqlTex cuts for the user's grants, as qualified items
     // ("<table>.[<field>]"), told to nobody. A failure passes to the caller.
     QSet<QString> HiddenFieldItems(const QString &table);
+    // Whether his grants hide the field of the table from him (never from the super user); rights
+    // that cannot be read hide it, so that nothing is offered rather than everything.
+    bool HidesField(const QString &table, const QString &field);
     // The row conditions of the loaded roles' data rights of the key, in role order, empty ones
     // left out. Loads nothing.
     QStringList GetRoleConditions(const QString &key) const;

@@ -7,6 +7,7 @@
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
+#include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 #include "rights/RightsRows_p.h"
@@ -273,5 +274,21 @@ QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
         // Fail closed: after an error no column is read, rather than every column.
         PublicFunction_Bas::LogError(e, QStringLiteral("SetFieldSqlTex:Error.数据字段过滤错误!"), 1);
         return QString();
+    }
+}
+
+bool CUser_cls::HidesField(const QString &table, const QString &field)
+{
+    if (IsSupMan())
+        return false;
+    const QString item = (table + QStringLiteral(".[") + field + QLatin1Char(']')).toLower();
+    try {
+        for (const QString &hidden : HiddenFieldItems(table)) {
+            if (hidden.toLower() == item)
+                return true;
+        }
+        return false;
+    } catch (const TrappedError &) {
+        return true;
     }
 }

@@ -23,7 +23,6 @@
 #include "platform/ado/Connection.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetView.h"
-#include "platform/xtp/TabWorkspace.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
 #include "query/windows/ConditionText.h"
@@ -164,13 +163,7 @@ protected:
     Frm_Grid *openLedgerWindow()
     {
         auto *window = keep(new Frm_Grid);
-        window->LetsfKey("台帐,USE7");
-        window->IniConfigByTable("USE7", true);
-        RecordWindowClicks::showGrid(window);
-        QEvent activated(xtp::TabWorkspace::ChildActivatedEvent());
-        QCoreApplication::sendEvent(window, &activated);
-        window->waitForCount();
-        QCoreApplication::processEvents();
+        RecordWindowClicks::openLedger(window, "USE7", true);
         return window;
     }
 

@@ -46,19 +46,7 @@ QvButton *chooserArrow(QWidget *parent, const char *name, QStyle::StandardPixmap
 
 bool ColumnChooserBase::HiddenFromUser(const QString &table, const QString &field)
 {
-    CUser_cls *user = gCurrUser;
-    if (!user || user->IsSupMan())
-        return false;
-    const QString item = (table + QStringLiteral(".[") + field + QLatin1Char(']')).toLower();
-    try {
-        for (const QString &hidden : user->HiddenFieldItems(table)) {
-            if (hidden.toLower() == item)
-                return true;
-        }
-        return false;
-    } catch (const TrappedError &) {
-        return true; // rights that cannot be read offer nothing rather than everything
-    }
+    return gCurrUser && gCurrUser->HidesField(table, field);
 }
 
 ColumnChooserBase::ColumnChooserBase(QWidget *parent) : QDialog(parent)

@@ -555,7 +555,8 @@ void Frm_ReportAView::BuildFilterBar(const QString &inputField)
     for (const QString &item : inputField.split(QLatin1Char(','))) {
         reportViewStep([&] {
             std::shared_ptr<TField> field = gSQLAnalyse ? gSQLAnalyse->GetFieldByStr(item) : nullptr;
-            if (!field)
+            // A field his rights hide is no filter of his.
+            if (!field || (gCurrUser && gCurrUser->HidesField(field->FatherTable, field->Name_Str())))
                 return;
             m_inputTable->AddField(field);
             AddFilterPanel(*field);

@@ -9,6 +9,7 @@
 #include "controls/QvButton.h"
 #include "platform/xtp/CommandBar.h"
 #include "platform/xtp/CommandControl.h"
+#include "platform/xtp/TabWorkspace.h"
 #include "records/grid/Frm_Grid.h"
 
 #include <QApplication>
@@ -50,6 +51,19 @@ inline void showGrid(Frm_Grid *window)
         return;
     window->resize(1000, 700);
     window->show();
+    QCoreApplication::processEvents();
+}
+
+// The ledger's window set up as the menu sets it up, shown, activated as its tab is and with its
+// record count arrived.
+inline void openLedger(Frm_Grid *window, const QString &table, bool readOnly)
+{
+    window->LetsfKey(QStringLiteral("台帐,") + table);
+    window->IniConfigByTable(table, readOnly);
+    showGrid(window);
+    QEvent activated(xtp::TabWorkspace::ChildActivatedEvent());
+    QCoreApplication::sendEvent(window, &activated);
+    window->waitForCount();
     QCoreApplication::processEvents();
 }
 
