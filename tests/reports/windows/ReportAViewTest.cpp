@@ -72,6 +72,7 @@ protected:
         ledger->Fields_().Add("JD", "结单", -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
                               "KC");
         ASSERT_TRUE(ledger->SaveFieldsToDB());
+        createRightsTables(); // the filter bar asks which fields the user may see
         gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         gDBBase->GetSysAndUserTables();

@@ -47,6 +47,7 @@ protected:
             ledger->Fields_().Add(date, date, -5, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "KC");
         ledger->Fields_().Add("SL", "数量", 0, 0, false, QString(), false, true, false, false, QString(), 5, QString(), "KC");
         ASSERT_TRUE(ledger->SaveFieldsToDB());
+        createRightsTables(); // the filter bar asks which fields the user may see
         gDBBase->SysTables = std::make_shared<TTables_cls>();
         gDBBase->UserTable = std::make_shared<TTables_cls>();
         gDBBase->GetSysAndUserTables();

@@ -4,6 +4,7 @@
 
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
+#include "db/buildsysTable_Cls.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "ledger/TTables_cls.h"
@@ -85,5 +86,16 @@ protected:
     {
         for (const QString &statement : ledgerDefinitionTableStatements())
             exec(statement);
+    }
+
+    // The users' and roles' rights tables, empty: the signed-in user, no super user, holds no
+    // right and so may see every field and row.
+    void createRightsTables()
+    {
+        buildsysTable_Cls &build = *gDBBase->BuildTable;
+        for (bool built : {build.BuildTable_UserRights(), build.BuildTable_UserRoles(), build.BuildTable_RolesBasic(),
+                           build.BuildTable_RoleRights(), build.BuildTable_StaUsrs(), build.BuildTable_StaRoles(),
+                           build.BuildTable_UserDBConfig()})
+            ASSERT_TRUE(built);
     }
 };
