@@ -271,15 +271,19 @@ TEST_P(RowLimitsReportViewsTest, TheStatisticCountsHisRowsAndRefusesTheSumOfTheH
                 DetailRowsStandIn::given.reset();
             }
 
-            // 统计示图: the diagram of the statistic he sees, its ledger and no condition of his.
+            // 统计示图: the diagram of the statistic he sees, its ledger and no condition of his; the
+            // measure he may not see is not named.
             QStringList ledgers;
+            QString measure;
             answerModalWhenShown<Frm_SumFrame>([&](Frm_SumFrame *frame) {
                 for (int i = 0; i < frame->TrTables->topLevelItemCount(); ++i)
                     ledgers << frame->TrTables->topLevelItem(i)->text(0);
+                measure = frame->Lab_in->text();
                 clickWidget(frame->QvBut_cancel);
             });
             ASSERT_TRUE(clickWidget(view->QvBut_Option[6]));
             EXPECT_EQ(ledgers, QStringList{"员工"});
+            EXPECT_EQ(measure, round.restricted ? "统计:（无权查看）" : "统计:工资");
             view->close();
         }
     }

@@ -8,6 +8,7 @@
 #include "db/SQLAnalyse_cls.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
+#include "rights/RowLimits.h"
 #include "ledger/TTables_cls.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "core/TolerantStep.h"
@@ -56,6 +57,9 @@ QString sumFrameViewName(const QString &fieldText)
     const std::shared_ptr<TField> field = gSQLAnalyse->GetFieldByStr(fieldText);
     if (!field)
         throw TrappedError::objectNotSet();
+    // A field the user's rights hide is not named to him.
+    if (RowLimits::HidesField(field->FatherTable, field->Name_Str()))
+        return QStringLiteral("（无权查看）");
     return field->cViewName_str();
 }
 
