@@ -210,11 +210,7 @@ bool FunForm_cls::GetUserCondisionSql(const QString &sfKey)
         user->GetAllUserRoles();
     const QString right = PublicFunction_Bas::GetAfterLast(sfKey, QStringLiteral(","));
     const QString own = user->GetUserDataSQL(right, 3, 2);
-    const QString roles = user->GetUserDataSQL(right, 5, 2);
-    const QString condition = !own.isEmpty() && !roles.isEmpty()
-                                  ? QStringLiteral("(") + own + QStringLiteral(") or (") + roles + QStringLiteral(")")
-                              : !own.isEmpty() ? own
-                                               : roles;
+    const QString condition = user->GrantedRowCondition(right);
     if (condition.isEmpty())
         return false;
     m_userCondition = condition;

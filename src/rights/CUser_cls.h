@@ -197,6 +197,9 @@ public:
     // The row conditions of the loaded roles' data rights of the key, in role order, empty ones
     // left out. Loads nothing.
     QStringList GetRoleConditions(const QString &key) const;
+    // The row condition the user's grants give the key: the own (source 3) and the roles' (source 5)
+    // conditions joined as "(own) or (roles)", or the one that is not empty. Loads nothing.
+    QString GrantedRowCondition(const QString &key);
 
     // --- rights: granting, refusing and storing ---------------------------------------------------
     // The rights windows edit a user's rights in memory first and store them per key afterwards.

@@ -277,6 +277,15 @@ QString CUser_cls::SetFieldSqlTex(const QString &table, const QString &list)
     }
 }
 
+QString CUser_cls::GrantedRowCondition(const QString &key)
+{
+    const QString own = GetUserDataSQL(key, 3, 2);
+    const QString roles = GetUserDataSQL(key, 5, 2);
+    if (!own.isEmpty() && !roles.isEmpty())
+        return QStringLiteral("(") + own + QStringLiteral(") or (") + roles + QStringLiteral(")");
+    return own.isEmpty() ? roles : own;
+}
+
 bool CUser_cls::HidesField(const QString &table, const QString &field)
 {
     if (IsSupMan())

@@ -62,17 +62,6 @@ bool rightsTablesPresent()
     return gDBBase && gDBBase->SysTables && gDBBase->SysTables->Item(QStringLiteral("TSysUserRights"));
 }
 
-// The row condition of the user's own and role data rights on the key, joined as "(own) or
-// (roles)"; empty when neither limits the rows.
-QString grantedCondition(CUser_cls &user, const QString &key)
-{
-    const QString own = user.GetUserDataSQL(key, 3, 2);
-    const QString roles = user.GetUserDataSQL(key, 5, 2);
-    if (!own.isEmpty() && !roles.isEmpty())
-        return QStringLiteral("(") + own + QStringLiteral(") or (") + roles + QStringLiteral(")");
-    return own.isEmpty() ? roles : own;
-}
-
 bool standsAlone(const QString &condition)
 {
     return ado::dialect::conditionFault(condition) == ado::dialect::ConditionFault::None;
@@ -84,7 +73,7 @@ TableLimits buildLimits(CUser_cls &user, const QString &table)
     QStringList conditions;
     bool readFailed = false;
     try {
-        const QString granted = grantedCondition(user, table);
+        const QString granted = user.GrantedRowCondition(table);
         if (!granted.trimmed().isEmpty())
             conditions << granted;
         // Each role's condition is checked on its own: two faulty ones can pair up into a whole.
