@@ -445,8 +445,7 @@ protected:
         conn->ExecuteBound("INSERT INTO TSysOrder (OrdPos, OrdKEy, OrdName, OrdBody, OrdVer, OrdEvel, CmdType) "
                            "VALUES (?1, ?1, '员工表单', ?2, '0', 0, 14)",
                            {window->FormConfig()->KeyStr + "G", line});
-        gCommandPositions.reset();
-        RecordWindowClicks::showWithBars(window);
+        RecordWindowClicks::showWithStoredButtons(window);
     }
 
     // What the form entry window read: the names of its records and whether any 工资 came with them.

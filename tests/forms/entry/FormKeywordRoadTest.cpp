@@ -80,8 +80,7 @@ protected:
         conn->ExecuteBound(QStringLiteral("INSERT INTO TSysOrder (OrdPos, OrdKEy, OrdName, OrdBody, OrdVer, OrdEvel, "
                                           "CmdType) VALUES (?1, ?1, '关联表单', ?2, '0', 0, 14)"),
                            {position, kShowFormLine});
-        gCommandPositions.reset();
-        RecordWindowClicks::showWithBars(window);
+        RecordWindowClicks::showWithStoredButtons(window);
         return window;
     }
 

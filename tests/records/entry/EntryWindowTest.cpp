@@ -99,8 +99,7 @@ protected:
     {
         Frm_Grid *grid = openLedger("JZ", readOnly);
         Commands_cls::AddDefBUt("DBGrid", grid->FormConfig()->KeyStr + "G");
-        gCommandPositions.reset();
-        RecordWindowClicks::showWithBars(grid);
+        RecordWindowClicks::showWithStoredButtons(grid);
         clickCell(grid->fpSpd_Grid, 2, 1);
         return grid;
     }

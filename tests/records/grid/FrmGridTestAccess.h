@@ -21,6 +21,7 @@ public:
     static bool &formulaRunning(Frm_Grid *w) { return w->FormulaRunning; }
     static QVariant &activeCellOldValue(Frm_Grid *w) { return w->ActiveCellOldValue; }
     static void timerTick(Frm_Grid *w) { w->Timer1_Timer(); }
+    static void buildCommandBars(Frm_Grid *w) { w->InitCommandBars(); }
     static qint16 setViewMode(Frm_Grid *w, qint32 mode) { return w->SetViewMode(mode); }
     static void dataFill(Frm_Grid *w, int col, int row, const QVariant &value) { w->fpSpd_Grid_DataFill(col, row, value); }
     static bool openRecordEditor(Frm_Grid *w, qint32 state) { return w->OpenRecordEditor(state); }

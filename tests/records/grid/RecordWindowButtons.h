@@ -42,8 +42,7 @@ inline void storeButtons(Frm_Grid *window, const ado::ConnectionPtr &conn)
                                 .arg(QString::fromUtf8(button.action), name)});
     }
     // The bars read the buttons of the position anew.
-    gCommandPositions.reset();
-    RecordWindowClicks::showWithBars(window);
+    RecordWindowClicks::showWithStoredButtons(window);
 }
 
 // The close button of the window's title bar: the window system asks the shown window to close, as

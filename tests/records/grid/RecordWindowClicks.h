@@ -11,6 +11,7 @@
 #include "platform/xtp/CommandControl.h"
 #include "platform/xtp/TabWorkspace.h"
 #include "records/grid/Frm_Grid.h"
+#include "script/Commands_cls.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,6 +43,17 @@ inline void showWithBars(Frm_Grid *window)
     // The bars laid into the shown window show once the event loop turns, as before any click.
     if (changed)
         QCoreApplication::processEvents();
+}
+
+// Buttons stored for the window after it opened: its bars are built anew from the stored buttons,
+// as a window opened afterwards builds them (the window's own first tick may already have built them).
+inline void showWithStoredButtons(Frm_Grid *window)
+{
+    gCommandPositions.reset();
+    if (FrmGridTestAccess::buttonBar(window))
+        FrmGridTestAccess::buildCommandBars(window);
+    showWithBars(window);
+    QCoreApplication::processEvents();
 }
 
 // Shows the window at a size that holds its panels, unless it is shown.
