@@ -10,6 +10,7 @@
 #include "forms/UIGrid_Cls.h"
 #include "ledger/TFieldUIProS.h"
 #include "ledger/TFieldUIProper.h"
+#include "db/SaveNotices.h"
 #include "platform/ado/TransactionGuard.h"
 #include "query/DB_TableData.h"
 #include "script/WorkUnitFiles.h"
@@ -157,6 +158,8 @@ bool WriteFormRows(const FormRowWrite &write)
             }
         }
         transaction.commit();
+        if (!moved.empty())
+            SaveNotices::recordsSaved(mainTable);
     } catch (const TrappedError &e) {
         // The transaction is rolled back: the units and the record set go back to what the
         // database holds.

@@ -9,6 +9,7 @@
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/DefuleValue_Cls.h"
+#include "db/SaveNotices.h"
 #include "db/SQLAction_Cls.h"
 #include "forms/FormRowWriter.h"
 #include "forms/UIGridArea.h"
@@ -70,6 +71,7 @@ bool UIGrid_Cls::WriteArearDBByRaleFieldInWork(QObject *hostForm, WorkUnit_Cls &
     if (savedWork.SubUnits()->Count() == 0)
         return true;
     std::vector<ado::RecordsetPtr> touched;
+    QStringList touchedTables;
     try {
         const std::shared_ptr<WorkUnit_Cls> mainUnit = savedWork.SubUnits()->Item(1);
         const std::shared_ptr<DBRESets_Cls> sets = DBSets();
@@ -85,11 +87,13 @@ bool UIGrid_Cls::WriteArearDBByRaleFieldInWork(QObject *hostForm, WorkUnit_Cls &
             for (const std::shared_ptr<Correspond_Cls> &pair : *pairs.ValuesEt) {
                 if (!mainUnit->HasItemKey(pair->EResource()))
                     continue;
-                const ado::RecordsetPtr rows =
-                    sets->DBTables_().Item(PublicFunction_Bas::GetTablePart(pair->Egoal()))->DataSource;
+                const std::shared_ptr<DB_TableData> set =
+                    sets->DBTables_().Item(PublicFunction_Bas::GetTablePart(pair->Egoal()));
+                const ado::RecordsetPtr rows = set->DataSource;
                 if (!rows || rows->RecordCount() == 0)
                     continue;
                 touched.push_back(rows);
+                touchedTables << set->MainTable();
                 const QString field = PublicFunction_Bas::GetFieldPart(pair->Egoal());
                 for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
                     rows->Field(field).setValue(pair->Value);
@@ -99,6 +103,9 @@ bool UIGrid_Cls::WriteArearDBByRaleFieldInWork(QObject *hostForm, WorkUnit_Cls &
             }
         }
         transaction.commit();
+        touchedTables.removeDuplicates();
+        for (const QString &table : std::as_const(touchedTables))
+            SaveNotices::recordsSaved(table);
         return true;
     } catch (const TrappedError &e) {
         // Rolled back: the loaded records read again match the database.

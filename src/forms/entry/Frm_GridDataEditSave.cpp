@@ -12,6 +12,7 @@
 #include "core/TrappedError.h"
 #include "core/VbValue.h"
 #include "db/DefuleValue_Cls.h"
+#include "db/SaveNotices.h"
 #include "db/SQLAction_Cls.h"
 #include "base/Globals.h"
 #include "forms/UIGridArea.h"
@@ -342,8 +343,8 @@ bool Frm_GridDataEdit::SyncMaxRowToMain(const QString &argument, UIGridArea &are
             }
         }
     }
-    if (copied)
-        gSQLAction->SaveReset(mainRows, 1);
+    if (copied && gSQLAction->SaveReset(mainRows, 1))
+        SaveNotices::recordsSaved(mainSet->MainTable());
     return true;
 }
 
@@ -376,8 +377,8 @@ void Frm_GridDataEdit::CopyMaxRowValues(const QString &argument, UIGridArea &are
             copied = true;
         }
     }
-    if (copied)
-        gSQLAction->SaveReset(targetRows, 1);
+    if (copied && gSQLAction->SaveReset(targetRows, 1))
+        SaveNotices::recordsSaved(target->MainTable());
 }
 
 void Frm_GridDataEdit::RetagAfterSave(WorkUnit_Cls &work, UIGridArea &area)

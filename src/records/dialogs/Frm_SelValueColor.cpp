@@ -7,6 +7,7 @@
 #include "core/VbColor.h"
 #include "common/Correspond_Cls.h"
 #include "db/DefuleValue_Cls.h"
+#include "db/SaveNotices.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -195,5 +196,7 @@ void Frm_SelValueColor::QvBut_Ok_Click()
         DialogText::ShowBalloon(QStringLiteral("保存出错"), 2);
         return;
     }
+    // Open record windows of the view draw their rows in the stored colours at once.
+    SaveNotices::settingSaved(m_key);
     accept();
 }

@@ -3,7 +3,8 @@
 // The value colours dialog "颜色显示": one field of a record window, a colour for some of its values
 // and whether the rule is in force. The rule is stored as one settings row (TSysSetting) in the
 // form "IFField=<column>;<value>=<colour>;...", the colour as red + 256 x green + 65536 x blue; the
-// record windows opened afterwards draw each row in the colour of its value.
+// open record windows of the view, and those opened afterwards, draw each row in the colour of its
+// value.
 
 #include "platform/ado/Connection.h"
 

@@ -13,6 +13,7 @@
 #include "db/BlobStore.h"
 #include "db/DB_Base_cls.h"
 #include "db/PubLicReadDB_Bas.h"
+#include "db/SaveNotices.h"
 #include "db/SQLAction_Cls.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
@@ -167,6 +168,7 @@ bool Frm_EditRecord::updateRecord()
     if (!saveRecord())
         return false;
     m_storedThisOpening = true;
+    SaveNotices::recordsSaved(m_entryConfig->MainTable());
     // The record holds what the cells show: they lose their change colour and count as stored.
     tolerant([&] { m_editor->InitCellCOlor(); });
     takeInputSnapshot();

@@ -58,6 +58,7 @@ Frm_Grid::Frm_Grid(QWidget *parent)
     // Creation: the empty-value label and the date-part words of the index tree.
     m_treeTexts = (QStringLiteral("[无]") + QStringLiteral(",年,月")).split(QLatin1Char(','));
     m_emptyValueLabel = QStringLiteral("[无]");
+    followSaves();
 }
 
 Frm_Grid::~Frm_Grid()

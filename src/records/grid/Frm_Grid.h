@@ -20,8 +20,8 @@
 // Frm_GridLayout (the stored panel layout), Frm_GridRelated and Frm_GridSubViews (related data and
 // sub-views), Frm_GridPalette (row colours), Frm_GridColumns (selection column, column names),
 // Frm_GridExport (file export and font), Frm_GridTools (find and replace), Frm_GridClosing (what
-// the closing stores), Frm_GridScript (field and variable access for scripts) and Frm_GridActions
-// (the actions scripts ask for).
+// the closing stores), Frm_GridScript (field and variable access for scripts), Frm_GridActions
+// (the actions scripts ask for) and Frm_GridFollow (what was saved elsewhere shown at once).
 
 #include "platform/ado/Recordset.h"
 #include "records/grid/Frm_GridDisplay.h"
@@ -283,6 +283,22 @@ protected:
     void fpSpd_Grid_LeaveRow();
     void ApplyRowValueColor(const QString &value, int row);
     void ReadColorSet(); // the value-colour rule, once
+    bool isValueColourColumn(int col); // the column whose values choose the rows' colours
+
+    // --- what was saved elsewhere (Frm_GridFollow.cpp) ------------------------------------------------
+    void followSaves(); // listens to the saves told program-wide
+    // Whether the window shows records of the ledger: its main one, or one its columns come from.
+    bool showsLedger(const QString &table);
+    // Records of a ledger were saved: the window shows them once the saving code has finished.
+    void ledgerSaved(const QString &table);
+    // Reads the shown records again in place: the page, condition, sort, current record, scroll
+    // position and select ticks stay, and so do the changes typed here and not saved yet.
+    void showSavedRecords();
+    // A setting was stored: the window's value-colour rule is read again and the rows recoloured.
+    void settingStored(const QString &key);
+    void recolourRows();
+    bool m_followPending = false;
+    qint64 m_editorCountBefore = -1; // the set's records when the entry window opened or last stored
 
     // --- events (Frm_GridEvents.cpp) ----------------------------------------------------------------------
     void fpSpd_Grid_Click(int col, int row);

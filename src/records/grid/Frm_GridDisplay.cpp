@@ -169,9 +169,14 @@ void Frm_Grid::ApplyRowValueColor(const QString &value, int row)
     }
 }
 
+bool Frm_Grid::isValueColourColumn(int col)
+{
+    return isColourColumn(m_display, *fpSpd_Grid->sheet(), col);
+}
+
 void Frm_Grid::ReadColorSet()
 {
-    // Read once for the window's life: a rule saved later reaches only windows opened afterwards.
+    // Read at the first display; a rule stored later is read again when the store tells of it.
     if (m_display.colorRuleRead)
         return;
     m_display.colorRuleRead = true;

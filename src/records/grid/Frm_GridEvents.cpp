@@ -227,7 +227,7 @@ bool Frm_Grid::OpenRecordEditor(qint32 state)
         return false;
     QWidget *editor = m_recordEditor.data();
     const ado::RecordsetPtr data = FormConfig()->DataSet;
-    const qint64 countBefore = data && data->State() == ado::adStateOpen ? data->RecordCount() : -1;
+    m_editorCountBefore = data && data->State() == ado::adStateOpen ? data->RecordCount() : -1;
     CallByName(editor, "SetTable", {QVariant::fromValue(FormConfig()), state});
     // The entry window stores only what the user's rights on the ledger allow: a new record with
     // the add right, a changed one with the modify right.
@@ -237,7 +237,7 @@ bool Frm_Grid::OpenRecordEditor(qint32 state)
     if (auto *dialog = qobject_cast<QDialog *>(editor)) {
         // The entry window answers Accepted once it stored a record.
         const bool saved = dialog->exec() == QDialog::Accepted;
-        showRecordEditorResult(saved, countBefore);
+        showRecordEditorResult(saved, m_editorCountBefore);
     } else {
         editor->setWindowModality(Qt::ApplicationModal);
         editor->show();

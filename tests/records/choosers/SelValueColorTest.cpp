@@ -1,7 +1,7 @@
 // The value colours dialog: the rule text it builds from the chosen colours (unchosen cells, black,
 // values the rule cannot carry), the rule stored and shown again through the settings store, a
-// failed store, and a record window opened afterwards drawing its rows in the stored colours; on
-// both engines.
+// failed store, and the open record windows and those opened afterwards drawing their rows in the
+// stored colours; on both engines.
 
 #include "ChoosersTest.h"
 
@@ -213,9 +213,10 @@ TEST_P(SelValueColorTest, AFailedStoreSaysSoAndKeepsTheDialogOpen)
 
 // The whole path with the mouse: the record window's colour button opens the dialog on the window's
 // columns, the deciding field is chosen, colours are given and the rule switched on; the apply stores
-// the rule and closes the dialog, the open window keeps drawing as it did, and a record window
-// opened afterwards draws its rows in the stored colours.
-TEST_P(SelValueColorTest, ColoursChosenWithTheMouseAreStoredAndDrawnByTheNextRecordWindow)
+// the rule and closes the dialog, the open window redraws its rows in the stored colours at once, and
+// a record window opened afterwards draws them so too. Switched off again, both open windows draw
+// their rows plain at once.
+TEST_P(SelValueColorTest, ColoursChosenWithTheMouseAreDrawnAtOnceAndByTheNextRecordWindow)
 {
     Frm_Grid *first = showLedger();
     const std::shared_ptr<FunForm_cls> config = first->FormConfig();
@@ -259,15 +260,32 @@ TEST_P(SelValueColorTest, ColoursChosenWithTheMouseAreStoredAndDrawnByTheNextRec
             drawn[sheet->text(name, row)] = vb::vbFromColor(sheet->foreColor(name, row));
         return drawn;
     };
-    EXPECT_NE(drawnColours(first, colOf(first, "MC")).value("红"), 255) << "an open window keeps the rule it read";
-
     Frm_Grid *second = openLedger();
-    const QMap<QString, qint64> drawn = drawnColours(second, colOf(second, "MC"));
-    EXPECT_EQ(drawn.value("红"), 255);
-    EXPECT_EQ(drawn.value("绿"), vb::RGB(0, 160, 0));
-    EXPECT_EQ(drawn.value("黑"), vb::RGB(0, 0, 255));
-    EXPECT_NE(drawn.value("未选"), 255);
+    for (Frm_Grid *window : {first, second}) {
+        SCOPED_TRACE(window == first ? "the window open at the apply" : "a window opened afterwards");
+        const QMap<QString, qint64> drawn = drawnColours(window, colOf(window, "MC"));
+        EXPECT_EQ(drawn.value("红"), 255);
+        EXPECT_EQ(drawn.value("绿"), vb::RGB(0, 160, 0));
+        EXPECT_EQ(drawn.value("黑"), vb::RGB(0, 0, 255));
+        EXPECT_NE(drawn.value("未选"), 255);
+    }
+
+    // Switched off: the items stay stored, and no open window draws them any more.
+    answerModal<Frm_SelValueColor>([&](Frm_SelValueColor *d) {
+        tickQvCheck(d->QvCh_OK, false);
+        clickWidget(d->QvBut_Ok);
+    });
+    ASSERT_TRUE(clickWidget(optionButton(first, "设置颜色")));
+    EXPECT_EQ(scalar("SELECT SetElseS FROM TSysSetting WHERE SETKEy = '" + key + "'").toString(), "");
+    for (Frm_Grid *window : {first, second}) {
+        SCOPED_TRACE(window == first ? "the window that applied" : "the other open window");
+        const QMap<QString, qint64> drawn = drawnColours(window, colOf(window, "MC"));
+        for (const char *value : {"红", "绿", "黑"})
+            EXPECT_EQ(drawn.value(QString::fromUtf8(value)), vb::vbFromColor(QColor())) << value;
+    }
 }
+
+
 
 TEST_P(SelValueColorTest, TheCancelButtonStoresNothing)
 {

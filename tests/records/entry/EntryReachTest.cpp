@@ -259,6 +259,39 @@ TEST_P(EntryReachTest, TheRelatedSheetHidesAndShowsWithTheWindowFollowing)
     });
 }
 
+// Stored with the entry window kept open: the record window behind it shows the stored value at once,
+// on the record the entry window stands on, and so does another record window open on the ledger.
+TEST_P(EntryReachTest, WhatTheEntryWindowStoresShowsBehindItAtOnce)
+{
+    insertRecords();
+    Frm_Grid *other = openLedger(QStringLiteral("JZ"));
+    Frm_Grid *grid = recordWindow(QStringLiteral("JZ"));
+    const int count = colOf(grid, "ZS");
+    const int row = 2;
+    const QString name = grid->fpSpd_Grid->sheet()->text(colOf(grid, "MC"), row);
+    const auto shownCount = [&](Frm_Grid *window) {
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        for (int r = 1; r <= sheet->maxRows(); ++r)
+            if (sheet->text(colOf(window, "MC"), r) == name)
+                return sheet->text(colOf(window, "ZS"), r);
+        return QStringLiteral("(no row)");
+    };
+    openOnRow(grid, row, [&](Frm_EditRecord *window) {
+        tickQvCheck(window->QvOpt_NotClose);
+        typeField(window->editor(), "ZS", "77");
+        ASSERT_TRUE(clickWidget(window->QvBut_Update));
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(scalar("SELECT ZS FROM JZ WHERE MC = '" + name + "'").toInt(), 77);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->fpSpd_Grid->sheet()->text(count, row), "77") << "the grid behind the entry window";
+        EXPECT_EQ(grid->fpSpd_Grid->activeRow(), row);
+        EXPECT_EQ(shownCount(other), "77") << "another window on the ledger";
+        EXPECT_EQ(grid->FormConfig()->DataSet->Field("MC").Value().toString(), name)
+            << "the entry window still stands on its record";
+    });
+    EXPECT_EQ(grid->fpSpd_Grid->sheet()->text(count, row), "77");
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(EntryReachTest);
 
 } // namespace
