@@ -127,34 +127,68 @@ bool VMFieldItem_Cls::AddFieldValue(const QString &vValue, const QString &sKey)
 
 std::shared_ptr<TField> VMFieldItem_Cls::GetmTableField() const
 {
-    if (m_relSql.isEmpty())
+    return mainFieldOf(m_relSql);
+}
+
+std::shared_ptr<TField> VMFieldItem_Cls::mainFieldOf(const QString &relSql)
+{
+    if (relSql.isEmpty())
         return nullptr;
-    const qsizetype dot = m_relSql.indexOf(QLatin1Char('.'));
-    return catalogueField(vb::Trim(m_relSql.left(qMax<qsizetype>(dot, 0))), vb::Trim(insideBrackets(m_relSql, 1)));
+    const qsizetype dot = relSql.indexOf(QLatin1Char('.'));
+    return catalogueField(vb::Trim(relSql.left(qMax<qsizetype>(dot, 0))), vb::Trim(insideBrackets(relSql, 1)));
 }
 
 QString VMFieldItem_Cls::GetSQLStr(const QString &FieldvalueT) const
 {
     if (m_relSql.isEmpty())
         return QString();
-    const std::shared_ptr<TField> column = GetmTableField();
-    if (!column)
-        objectNotSet();
-    const QString label = GetSintStr();
+    return conditionWith(m_relSql, FieldvalueT);
+}
 
+QString VMFieldItem_Cls::ClassifyingRelSql() const
+{
+    if (!m_relSql.isEmpty())
+        return m_relSql;
+    // Values listed from the main table's own column stand for that column's value.
+    const QString table = GetSelTableKey();
+    const QString column = GetSelFieldKey();
+    if (m_mTableKey.isEmpty() || column.isEmpty() || table.compare(m_mTableKey, Qt::CaseInsensitive) != 0)
+        return QString();
+    const QString reference = m_mTableKey + QStringLiteral(".[") + column + QLatin1Char(']');
+    return reference + QStringLiteral("[ = (等于)]") + reference;
+}
+
+QString VMFieldItem_Cls::ClassifyingValueFieldKey() const
+{
+    return m_relSql.isEmpty() && !ClassifyingRelSql().isEmpty() ? GetSelFieldKey() : GetSelValueFieldKey();
+}
+
+QString VMFieldItem_Cls::NodeCondition(const QString &value) const
+{
+    return conditionWith(ClassifyingRelSql(), value);
+}
+
+QString VMFieldItem_Cls::conditionWith(const QString &relSql, const QString &value) const
+{
     QString part;
-    if (column->Type_int() == -5) {
-        if (vb::IsDate(FieldvalueT))
-            part = GetDateSQLStr(columnReference(*column), label, FieldvalueT);
-    } else {
-        part = GetValueSQLStr(*column, label, FieldvalueT);
+    if (!relSql.isEmpty()) {
+        const std::shared_ptr<TField> column = mainFieldOf(relSql);
+        if (!column)
+            objectNotSet();
+        const QString label = insideBrackets(relSql, 2);
+        if (column->Type_int() == -5) {
+            if (vb::IsDate(value))
+                part = GetDateSQLStr(columnReference(*column), label, value);
+        } else {
+            part = GetValueSQLStr(*column, label, value);
+        }
     }
     if (!m_sql.isEmpty())
         part = part.isEmpty() ? m_sql
                               : QLatin1Char('(') + part + QStringLiteral(") and (") + m_sql + QLatin1Char(')');
     if (!m_supperSql.isEmpty()) {
         // The value comes from ledger data and lands inside the template's own quotes.
-        const QString literal = PublicFunction_Bas::SqlTextLiteral(FieldvalueT);
+        const QString literal = PublicFunction_Bas::SqlTextLiteral(value);
         QString t = m_supperSql;
         t.replace(QStringLiteral("[FormatFieldStr]"), literal.mid(1, literal.size() - 2));
         part = part.isEmpty() ? t : QLatin1Char('(') + part + QStringLiteral(") and ") + t;

@@ -49,6 +49,14 @@ public:
     std::shared_ptr<TField> GetmTableField() const;
     // The condition that selects the records of the chosen value; empty for an empty relation.
     QString GetSQLStr(const QString &FieldvalueT) const;
+    // The relation by which the index tree classifies: the stored one; for an item without one
+    // whose values are a column of its own main table, that column equal to the value; else empty.
+    QString ClassifyingRelSql() const;
+    // The column whose value a node of the item stands for under ClassifyingRelSql.
+    QString ClassifyingValueFieldKey() const;
+    // A node's own condition for its value: the classifying relation's comparison with the data
+    // condition and the additional condition; empty when the item has none of the three.
+    QString NodeCondition(const QString &value) const;
     // The comparison label of the relation, blanks kept.
     QString GetSintStr() const;
     void setVMFieldRelSql(const QString &value) { m_relSql = value; }
@@ -105,6 +113,8 @@ public:
     static std::pair<QString, QString> MonthRangeLiterals(const QString &yearMonth);
 
 private:
+    static std::shared_ptr<TField> mainFieldOf(const QString &relSql);
+    QString conditionWith(const QString &relSql, const QString &value) const;
     QString GetValueSQLStr(const TField &column, const QString &label, const QString &value) const;
     QString GetDateSQLStr(const QString &column, const QString &label, const QString &value) const;
 

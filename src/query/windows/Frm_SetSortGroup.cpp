@@ -93,10 +93,10 @@ Frm_SetSortGroup::Frm_SetSortGroup(QWidget *parent)
 
     BuildEditor();
 
-    Label8 = sortGroupPlaced(new QLabel(this), QStringLiteral("Label8"), 120, 5760, 5500, 500);
+    Label8 = sortGroupPlaced(new QLabel(this), QStringLiteral("Label8"), 120, 6480, 5500, 500);
     Label8->setWordWrap(true);
-    PushButSave = sortGroupButton(this, QStringLiteral("PushButSave"), QStringLiteral("保存"), 5800, 5800);
-    PushButton7 = sortGroupButton(this, QStringLiteral("PushButton7"), QStringLiteral("退出"), 7100, 5800);
+    PushButSave = sortGroupButton(this, QStringLiteral("PushButSave"), QStringLiteral("保存"), 5800, 6520);
+    PushButton7 = sortGroupButton(this, QStringLiteral("PushButton7"), QStringLiteral("退出"), 7100, 6520);
     connect(PushButSave, &QPushButton::clicked, this, &Frm_SetSortGroup::PushButSave_Click);
     connect(PushButton7, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -338,6 +338,9 @@ void Frm_SetSortGroup::TVVMFields_NodeClick(QTreeWidgetItem *node)
         return;
     }
     m_item.reset();
+    // No field: nothing stored is shown.
+    PushButton3_Click();
+    ShowStoredConditions({});
 }
 
 bool Frm_SetSortGroup::eventFilter(QObject *watched, QEvent *event)

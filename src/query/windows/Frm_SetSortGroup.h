@@ -124,6 +124,8 @@ public:
     QComboBox *ComboFields = nullptr;
     QPushButton *PBContentCondition = nullptr;
     QTextEdit *Txtsubsupsql = nullptr;
+    QLineEdit *TxtContentCondition = nullptr; // the stored content condition, read only
+    QLineEdit *TxtDataCondition = nullptr;    // the stored data condition, read only
     QGroupBox *FrameData = nullptr;
     QPushButton *PBDataCondition = nullptr;
     QLineEdit *txtsupsql = nullptr;
@@ -167,6 +169,10 @@ private:
     void ChooseIndexField();
     void ChooseMainField();
     void FillOperators(qint16 fieldType);
+    // The relation panel's boxes from the current field's stored relation.
+    void FillRelationPanel();
+    // The read-only lines from the field's description (VMFieldInfoCol).
+    void ShowStoredConditions(const QStringList &info);
     void SetCondition();
     void AdditionalTyped();
     void WritePending();

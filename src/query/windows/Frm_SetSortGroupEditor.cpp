@@ -48,6 +48,14 @@ QComboBox *sortEditorCombo(QWidget *parent, const QString &name, const QString &
     return combo;
 }
 
+// A read-only line that shows a stored condition.
+QLineEdit *sortEditorStored(QWidget *parent, const QString &name, int left, int top, int width)
+{
+    auto *line = sortEditorPlaced(new QLineEdit(parent), name, left, top, width, 315);
+    line->setReadOnly(true);
+    return line;
+}
+
 void sortEditorCaption(QWidget *parent, const QString &text, int left, int top)
 {
     auto *label = new QLabel(text, parent);
@@ -106,30 +114,36 @@ void Frm_SetSortGroup::BuildEditor()
     ComboFields = sortEditorCombo(FrameContent, QStringLiteral("ComboFields"), QStringLiteral("显示栏目"), 4700, 240, 2200);
     PBContentCondition = sortEditorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameContent),
                                       QStringLiteral("PBContentCondition"), 7000, 220, 1200, 360);
-    sortEditorCaption(FrameContent, QStringLiteral("附加条件："), 120, 720);
-    Txtsubsupsql = sortEditorPlaced(new QTextEdit(FrameContent), QStringLiteral("Txtsubsupsql"), 1100, 660, 7100, 780);
+    // What is stored for the current field stays in view beside the controls that set it.
+    sortEditorCaption(FrameContent, QStringLiteral("栏目条件："), 120, 720);
+    TxtContentCondition = sortEditorStored(FrameContent, QStringLiteral("TxtContentCondition"), 1100, 660, 7100);
+    sortEditorCaption(FrameContent, QStringLiteral("附加条件："), 120, 1120);
+    Txtsubsupsql = sortEditorPlaced(new QTextEdit(FrameContent), QStringLiteral("Txtsubsupsql"), 1100, 1060, 7100, 420);
     Txtsubsupsql->setAcceptRichText(false);
 
     FrameData = sortEditorPlaced(new QGroupBox(QStringLiteral("数据查询过滤条件"), this), QStringLiteral("FrameData"), 60,
                              4470, 8370, 1200);
     CheCondition = sortEditorPlaced(new QCheckBox(QStringLiteral("设置筛选条件"), FrameData), QStringLiteral("CheCondition"),
-                                120, 240, 2000, 300);
+                                120, 240, 1780, 300);
+    sortEditorCaption(FrameData, QStringLiteral("过滤条件："), 1950, 300);
+    TxtDataCondition = sortEditorStored(FrameData, QStringLiteral("TxtDataCondition"), 2900, 240, 4000);
     PBDataCondition = sortEditorPlaced(new QPushButton(QStringLiteral("条件设置"), FrameData),
                                    QStringLiteral("PBDataCondition"), 7000, 220, 1200, 360);
     sortEditorCaption(FrameData, QStringLiteral("附加条件："), 120, 700);
     txtsupsql = sortEditorPlaced(new QLineEdit(FrameData), QStringLiteral("txtsupsql"), 1100, 660, 7100, 315);
 
-    // The relation panel lies over the data filter group while the check box is set.
+    // The relation panel lies under the data filter group while the check box is set, so that
+    // the field's relation and its conditions are in view together.
     FrameRelation = sortEditorPlaced(new QGroupBox(QStringLiteral("引索筛选条件"), this), QStringLiteral("FrameRelation"), 60,
-                                 4470, 8370, 1200);
+                                 5700, 8370, 720);
     FrameRelation->setAutoFillBackground(true);
-    ComboFields3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboFields3"), QStringLiteral("主栏目"), 120, 300, 2400);
-    ComboBoxOStr = sortEditorCombo(FrameRelation, QStringLiteral("ComboBoxOStr"), QStringLiteral("连接符"), 2600, 300, 1900);
-    ComboTableList3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboTableList3"), QString(), 4600, 300, 2300);
+    ComboFields3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboFields3"), QStringLiteral("主栏目"), 120, 300, 1900);
+    ComboBoxOStr = sortEditorCombo(FrameRelation, QStringLiteral("ComboBoxOStr"), QStringLiteral("连接符"), 2100, 300, 1800);
+    ComboTableList3 = sortEditorCombo(FrameRelation, QStringLiteral("ComboTableList3"), QString(), 4000, 300, 1900);
     PushButSubSure = sortEditorPlaced(new QPushButton(QStringLiteral("确认"), FrameRelation),
-                                  QStringLiteral("PushButSubSure"), 7000, 220, 1200, 360);
+                                  QStringLiteral("PushButSubSure"), 6000, 280, 1100, 360);
     PushButton3 = sortEditorPlaced(new QPushButton(QStringLiteral("关闭"), FrameRelation), QStringLiteral("PushButton3"),
-                               7000, 660, 1200, 360);
+                               7150, 280, 1100, 360);
     FrameRelation->hide();
 
     connect(ComboTableList, &QComboBox::activated, this, [this] { ComboTableList_Click(); });
@@ -202,6 +216,15 @@ void Frm_SetSortGroup::ShowItem()
     }
     sortEditorShow(ComboTableList3, info.value(7));
     ChooseIndexField();
+    ShowStoredConditions(info);
+    // A stored relation is shown in its panel, the check box set.
+    {
+        const QSignalBlocker quiet(CheCondition);
+        CheCondition->setChecked(!m_item->VMFieldRelSql().isEmpty());
+    }
+    FrameRelation->setVisible(CheCondition->isChecked());
+    if (CheCondition->isChecked())
+        FillRelationPanel();
 
     m_showing = false;
     if (m_item) {
@@ -317,14 +340,17 @@ void Frm_SetSortGroup::CheCondition_Click()
         return;
     }
     FrameRelation->setVisible(CheCondition->isChecked());
-    if (CheCondition->isChecked())
-        FrameRelation->raise();
     if (m_contentTable.isEmpty()) {
         Notice(QStringLiteral("请选择具体栏目！"));
         return;
     }
+    FillRelationPanel();
+}
+
+void Frm_SetSortGroup::FillRelationPanel()
+{
     const std::shared_ptr<TTable_Cls> mainTable = sortEditorLedger(SourceMainTable());
-    if (!mainTable)
+    if (!mainTable || m_contentTable.isEmpty())
         return;
     const qint32 state = m_item->VMFieldState();
     const bool unsaved = m_unsaved;
@@ -347,6 +373,14 @@ void Frm_SetSortGroup::CheCondition_Click()
     m_unsaved = unsaved;
 }
 
+void Frm_SetSortGroup::ShowStoredConditions(const QStringList &info)
+{
+    TxtContentCondition->setText(info.value(4));
+    TxtDataCondition->setText(info.value(6));
+    TxtContentCondition->setCursorPosition(0);
+    TxtDataCondition->setCursorPosition(0);
+}
+
 void Frm_SetSortGroup::PushButSubSure_Click()
 {
     if (!m_item) {
@@ -362,7 +396,8 @@ void Frm_SetSortGroup::PushButSubSure_Click()
     m_item->setVMFieldSQL(QString());
     m_item->setVMFieldState(6);
     m_unsaved = true;
-    PushButton3_Click();
+    // The panel stays in view with the relation now held; the data condition it replaced is gone.
+    ShowStoredConditions(m_item->VMFieldInfoCol());
     Notice(QStringLiteral("设置完成，退出前请先保存！"));
 }
 
@@ -428,6 +463,7 @@ void Frm_SetSortGroup::SetCondition()
     }
     m_item->setVMFieldState(6);
     m_unsaved = true;
+    ShowStoredConditions(m_item->VMFieldInfoCol());
 }
 
 void Frm_SetSortGroup::AdditionalTyped()

@@ -436,10 +436,14 @@ protected:
     void ExpandFieldValueNode(const QString &pFieldName, const QString &pKey);
     void BuildVMFields(const QString &pKey, const std::shared_ptr<class VMFieldCol> &items);
     void BuildVMFieldValue(const QString &pKey, const std::shared_ptr<class VMFieldItem_Cls> &item);
-    void ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPickerKey);
+    // Reloads with the value node's own condition under its ancestors'; false, with the user told,
+    // when the node's item gives it none (the window then shows what it showed).
+    bool ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPickerKey);
     QString ReplaceTopText(QTreeWidgetItem *node, const QString &text);
     QString GetTopText(QTreeWidgetItem *node, const QString &text);
     void ReplaceCurrText(QString &text, const QString &value);
+    // The keywords "[Top].n" and "[CurrText]" of an item's condition resolved for the node.
+    QString resolveNodeKeywords(QTreeWidgetItem *node, const QString &text);
     // The value query of a top item chosen in the picker; false when the item lacks its columns.
     bool showVMFieldTopValues(const std::shared_ptr<VMFieldItem_Cls> &item);
     bool hasVMFieldDrive(); // finds the driver when missing; tells the user when there is none

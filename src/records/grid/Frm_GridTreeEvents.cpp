@@ -158,8 +158,8 @@ void Frm_Grid::TreeV_NodeClick(QTreeWidgetItem *node)
         VMFieldNodeSelected = true;
         ExpandVMFieldNode(key);
     } else if (kind == 9) {
-        ShowDateByVMFieldValue(node, picker);
-        AddCountToNode(node);
+        if (ShowDateByVMFieldValue(node, picker))
+            AddCountToNode(node);
         ExpandVMValueNode(key, picker);
     } else if (kind == 10 && !pickerIsItem) {
         ShowDataByFieldValue(picker, GetNodeText(key));

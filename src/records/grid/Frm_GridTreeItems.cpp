@@ -67,7 +67,7 @@ struct ValueColumns
     {
         try {
             display = item.GetSelFieldKey();
-            value = item.GetSelValueFieldKey();
+            value = item.ClassifyingValueFieldKey();
             tables = item.GetSelTableKey();
         } catch (const TrappedError &) {
             tables.clear(); // a sub-select without "from" lists nothing
@@ -240,15 +240,13 @@ void Frm_Grid::BuildVMFieldValue(const QString &pKey, const std::shared_ptr<VMFi
         QString sql = valueQuery(expression, columns.tables);
         QString where = afterWhere(QString(item->VMFieldSubSQL()).replace(QStringLiteral("'Up_1'"), up));
         if (!item->VMFieldSubSupSql().isEmpty()) {
-            QString extra = ReplaceTopText(node, item->VMFieldSubSupSql());
+            QString extra = item->VMFieldSubSupSql();
             if (item->HasFieldValue(pKey))
                 extra.replace(QStringLiteral("[FormatFieldStr]"), quoted(*item->VMFieldValueCol()->Item(pKey)));
-            if (HasNodeText(pKey)) {
-                ReplaceCurrText(extra, GetNodeText(pKey));
-                extra.replace(QStringLiteral("[CurrText]"), quoted(GetNodeText(pKey)));
-            }
             where = where.isEmpty() ? extra : QLatin1Char('(') + where + QStringLiteral(") And (") + extra + QLatin1Char(')');
         }
+        // The keywords stand for the clicked node in the content condition as in the template.
+        where = resolveNodeKeywords(node, where);
         if (mainTableKey == lastTable) {
             if (where.isEmpty())
                 where = ancestors;
@@ -284,14 +282,15 @@ void Frm_Grid::BuildVMFieldValue(const QString &pKey, const std::shared_ptr<VMFi
 
 // --- the condition of an item's value ---------------------------------------------------------------------
 
-void Frm_Grid::ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPickerKey)
+bool Frm_Grid::ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPickerKey)
 {
     try {
         const QString ancestors = GetParentWhere(node);
         if (!hasVMFieldDrive())
-            return;
+            return false;
         const QString key = node->data(0, Qt::UserRole).toString();
         const QString itemKey = valueNodeItemKey(key, pPickerKey);
+        // The node's own condition: without one the node would show its parent's rows as its own.
         QString condition;
         if (VMFieldDrive->HasFieldItem(itemKey)) {
             const std::shared_ptr<VMFieldItem_Cls> item = VMFieldDrive->VMDSubFieldCol()->Item(itemKey);
@@ -299,32 +298,42 @@ void Frm_Grid::ShowDateByVMFieldValue(QTreeWidgetItem *node, const QString &pPic
             // when the lists were read anew.
             const bool listed = m_vmNodeValues.contains(key);
             if (listed || item->HasFieldValue(key)) {
-                condition = item->GetSQLStr(listed ? m_vmNodeValues.value(key) : *item->VMFieldValueCol()->Item(key));
+                condition = item->NodeCondition(listed ? m_vmNodeValues.value(key) : *item->VMFieldValueCol()->Item(key));
                 condition.replace(QStringLiteral("= '") + m_emptyValueLabel + QLatin1Char('\''), QStringLiteral(" is null "));
-            } else {
-                MessageHandler::current().showNotice(QStringLiteral("没有设置虚拟字段关联字段条件！"), 2, NoticeTitle, false,
-                                                     QString());
+            } else if (item->ClassifyingRelSql().isEmpty()) {
+                // Conditions of their own alone, the node's text standing for its value.
+                condition = item->NodeCondition(GetNodeText(key));
             }
-            if (!condition.isEmpty() && !item->VMFieldSupperSql().isEmpty()) {
-                if (HasNodeText(key)) {
-                    ReplaceCurrText(condition, GetNodeText(key));
-                    condition.replace(QStringLiteral("[CurrText]"), quoted(GetNodeText(key)));
-                }
-                condition = ReplaceTopText(node, condition);
-            }
+            condition = resolveNodeKeywords(node, condition);
+        }
+        if (condition.isEmpty()) {
+            MessageHandler::current().showNotice(QStringLiteral("没有设置虚拟字段关联字段条件！"), 2, NoticeTitle, false,
+                                                 QString());
+            return false;
         }
         if (!ancestors.isEmpty())
-            condition = condition.isEmpty() ? ancestors
-                                            : QLatin1Char('(') + ancestors + QStringLiteral(") and (") + condition
-                                                  + QLatin1Char(')');
+            condition = QLatin1Char('(') + ancestors + QStringLiteral(") and (") + condition + QLatin1Char(')');
         FormConfig()->IndexWhere = condition;
         ShowData();
+        return true;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("err on ShowDateByVMFieldValue!"), 1);
+        return false;
     }
 }
 
 // --- placeholders of the designer's templates -------------------------------------------------------------
+
+QString Frm_Grid::resolveNodeKeywords(QTreeWidgetItem *node, const QString &text)
+{
+    QString resolved = ReplaceTopText(node, text);
+    const QString key = node ? node->data(0, Qt::UserRole).toString() : QString();
+    if (HasNodeText(key)) {
+        ReplaceCurrText(resolved, GetNodeText(key));
+        resolved.replace(QStringLiteral("[CurrText]"), quoted(GetNodeText(key)));
+    }
+    return resolved;
+}
 
 QString Frm_Grid::ReplaceTopText(QTreeWidgetItem *node, const QString &text)
 {

@@ -432,8 +432,10 @@ TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
         {"the info card without a field", Source, command(404), "请选择虚拟字段！"},
         {"the relation panel without a field", Source, [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->CheCondition)); },
          "请选择虚拟字段！"},
-        {"confirming without a field", PanelWithoutField,
-         [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PushButSubSure)); }, "请选择虚拟字段！"},
+        // The panel closes when a real field is clicked, so no person confirms without a field:
+        // the button's handler is called for its own guard.
+        {"confirming without a field", PanelWithoutField, [](Frm_SetSortGroup *w) { w->PushButSubSure_Click(); },
+         "请选择虚拟字段！"},
         {"a condition without a field", Source, [](Frm_SetSortGroup *w) { EXPECT_TRUE(clickWidget(w->PBDataCondition)); },
          "请选择虚拟字段，非虚拟字段无法设置条件！"},
         // No person reaches the main-field list without a source (the relation panel needs a
@@ -470,6 +472,8 @@ TEST_P(SortGroupDesignerTest, RefusalsLeaveEverythingAsItWas)
             ASSERT_TRUE(w->FrameRelation->isVisible());
             selectField(w, "XM");
             ASSERT_EQ(w->CurrentItem(), nullptr);
+            EXPECT_TRUE(w->FrameRelation->isHidden());
+            EXPECT_FALSE(w->CheCondition->isChecked());
         }
         messages->notices.clear();
         MessageBoxService::clear();

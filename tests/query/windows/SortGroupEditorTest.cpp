@@ -222,15 +222,16 @@ TEST_P(SortGroupEditorTest, ConfirmingNeedsEveryPartAndEmptiesTheDataCondition)
     EXPECT_EQ(w->CurrentItem()->VMFieldRelSql(), "USE5.[XM][ = (等于)]USE3.[CK_XH]");
     EXPECT_EQ(w->CurrentItem()->VMFieldSQL(), "");
     EXPECT_EQ(noticeTexts(), QStringList{"设置完成，退出前请先保存！"});
-    EXPECT_TRUE(w->FrameRelation->isHidden());
-    EXPECT_FALSE(w->CheCondition->isChecked());
+    // The panel stays in view with the relation now held; the data condition reads none.
+    EXPECT_FALSE(w->FrameRelation->isHidden());
+    EXPECT_TRUE(w->CheCondition->isChecked());
+    EXPECT_EQ(w->TxtDataCondition->text(), "【无】");
     ASSERT_TRUE(clickWidget(w->PushButSave));
     EXPECT_EQ(storedFields().value("XMA"),
               storedForm("A", "XMA", "XM", 6, "USE5", 2, "USE5",
                          {"select CKMC from USE3", "", "USE5.[XM][ = (等于)]USE3.[CK_XH]", "", ""}));
 
-    // Opened again, the panel shows the stored relation.
-    ASSERT_TRUE(clickWidget(w->CheCondition));
+    // After the save the panel shows the stored relation.
     EXPECT_EQ(w->ComboFields3->currentText(), "姓名");
     EXPECT_EQ(w->ComboBoxOStr->currentText(), " = (等于)");
     EXPECT_EQ(w->ComboTableList3->currentText(), "仓库号");
@@ -239,6 +240,66 @@ TEST_P(SortGroupEditorTest, ConfirmingNeedsEveryPartAndEmptiesTheDataCondition)
     ASSERT_TRUE(clickWidget(w->PushButton3));
     EXPECT_TRUE(w->FrameRelation->isHidden());
     EXPECT_FALSE(w->CheCondition->isChecked());
+}
+
+// Conditions set and saved are in view when the field is shown again after the program started
+// anew: the relation in its panel with the check box set, the content and data conditions in their
+// read-only lines, the additional conditions in their boxes.
+TEST_P(SortGroupEditorTest, AFieldShownAgainShowsEveryConditionItHolds)
+{
+    const struct
+    {
+        const char *name;
+        bool relation;
+        bool dataCondition;
+        QString content;  // the content condition's line
+        QString data;     // the data condition's line
+    } cases[] = {
+        {"relation", true, false, "仓库.[仓库名称] = 'x'", "【无】"},
+        {"data condition", false, true, "【无】", "档案.[姓名] = 'q'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        exec("DELETE FROM TSysVMField");
+        Frm_SetSortGroup *w = newField();
+        pick(w->ComboTableList, "仓库");
+        pick(w->ComboFields, "仓库名称");
+        if (c.relation) {
+            answerBuilder(w, w->PBContentCondition, "CKMC", conditiontext::kOpEqual, "x");
+            ASSERT_TRUE(clickWidget(w->CheCondition));
+            pick(w->ComboFields3, "姓名");
+            pick(w->ComboBoxOStr, " = (等于)");
+            pick(w->ComboTableList3, "仓库名称");
+            ASSERT_TRUE(clickWidget(w->PushButSubSure));
+        }
+        if (c.dataCondition)
+            answerBuilder(w, w->PBDataCondition, "XM", conditiontext::kOpEqual, "q");
+        typeLines(w->txtsupsql, "USE5.XM='[CurrText]'");
+        typeLines(w->Txtsubsupsql, "USE3.CKMC<>'[Top].1'");
+        ASSERT_TRUE(clickWidget(w->PushButSave));
+
+        reopen();
+        w = showStored();
+        EXPECT_EQ(w->CheCondition->isChecked(), c.relation);
+        EXPECT_EQ(w->FrameRelation->isHidden(), !c.relation);
+        if (c.relation) {
+            EXPECT_EQ(w->ComboFields3->currentText(), "姓名");
+            EXPECT_EQ(w->ComboBoxOStr->currentText(), " = (等于)");
+            EXPECT_EQ(w->ComboTableList3->currentText(), "仓库名称");
+        }
+        EXPECT_EQ(w->TxtContentCondition->text(), c.content);
+        EXPECT_EQ(w->TxtDataCondition->text(), c.data);
+        EXPECT_EQ(w->txtsupsql->text(), "USE5.XM='[CurrText]'");
+        EXPECT_EQ(w->Txtsubsupsql->toPlainText(), "USE3.CKMC<>'[Top].1'");
+        EXPECT_FALSE(w->Unsaved());
+
+        // The field list's own node shows nothing stored.
+        selectField(w, "XM");
+        EXPECT_FALSE(w->CheCondition->isChecked());
+        EXPECT_TRUE(w->FrameRelation->isHidden());
+        EXPECT_EQ(w->TxtDataCondition->text(), "");
+    }
 }
 
 TEST_P(SortGroupEditorTest, AContentTableChosenWithoutACurrentFieldIsTakenAllTheSame)

@@ -131,6 +131,90 @@ TEST_P(GridTreeItemsTest, OneSubItemHangsItsValuesUnderTheClickedValueWithinItsC
     EXPECT_EQ(node(window, jia)->text(0), "甲[2]");
 }
 
+// The rows the window shows, by their numbers.
+static QStringList shownIds(Frm_Grid *window)
+{
+    QStringList ids;
+    const ado::RecordsetPtr rows = window->FormConfig()->DataSet;
+    if (!rows)
+        return ids;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
+        ids << rows->Field("ID_XH").Value().toString();
+    ids.sort();
+    return ids;
+}
+
+// A value of a second level shows the rows of its whole path: its parent's condition and its own,
+// whether its relation is stored, follows from its values being a column of the data, or comes
+// from conditions of its own in which the node's text stands for "[CurrText]". A level that gives
+// its values no condition at all says so and leaves the window as it was.
+TEST_P(GridTreeItemsTest, ASecondLevelValueShowsTheRowsOfItsWholePath)
+{
+    addRows();
+    addRow("甲", 1);
+    struct Case
+    {
+        const char *name;
+        QString subSql;
+        QString relation;   // stored relation
+        QString mainTable;  // the table the item classifies
+        QString dataCondition;
+        QString additional;
+        QString clicked;    // the text of the second-level value
+        QString own;        // its own condition in the test's SQL; empty: refused
+    };
+    const QString slRelation = "USE1.[SL][ = (等于)]USE1.[SL]";
+    const Case cases[] = {
+        {"stored relation", "select SL from USE1", slRelation, "USE1", "", "", "1", "SL = 1"},
+        {"the data's own column", "select SL from USE1", "", "USE1", "", "", "1", "SL = 1"},
+        {"additional condition", "select SL from USE1", "", "USE2", "", "USE1.SL = [CurrText]", "1", "SL = 1"},
+        {"data condition", "select MC from USE1", "", "USE2", "USE1.[MC] = '[CurrText]'", "", "甲", "MC = '甲'"},
+        {"no condition", "select SL from USE1", "", "USE2", "", "", "1", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gVMFieldCol.reset();
+        gVMFieldDriveCol.reset();
+        addItem("K1", "名称分类", "select MC from USE1");
+        std::shared_ptr<VMFieldItem_Cls> sub = addItem("K2", "下级", c.subSql, "K1");
+        sub->setVMFieldRelSql(c.relation);
+        sub->setVMFieldMTableKey(c.mainTable);
+        sub->setVMFieldSQL(c.dataCondition);
+        sub->setVMFieldSupperSql(c.additional);
+        messages->notices.clear();
+
+        Frm_Grid *window = nullptr;
+        const QString jia = clickJia(window);
+        const QString parentWhere = window->FormConfig()->IndexWhere;
+        QTreeWidgetItem *parent = node(window, jia);
+        ASSERT_TRUE(parent);
+        QString key;
+        for (int i = 0; i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == c.clicked)
+                key = parent->child(i)->data(0, Qt::UserRole).toString();
+        ASSERT_FALSE(key.isEmpty()) << childTexts(parent).join('|').toStdString();
+        click(window, key);
+        window->waitForCount();
+        if (c.own.isEmpty()) {
+            ASSERT_FALSE(messages->notices.isEmpty());
+            EXPECT_EQ(messages->notices.last().text, "没有设置虚拟字段关联字段条件！");
+            EXPECT_EQ(node(window, key)->text(0), c.clicked); // no count of rows it does not show
+            EXPECT_EQ(window->FormConfig()->IndexWhere, parentWhere);
+            continue;
+        }
+        const QString where = "MC = '甲' AND " + c.own;
+        const int expected = scalar("SELECT COUNT(*) FROM USE1 WHERE " + where).toInt();
+        QStringList ids;
+        for (const ado::RecordsetPtr rs = open("SELECT ID_XH FROM USE1 WHERE " + where); !rs->Eof(); rs->MoveNext())
+            ids << rs->Field(0).Value().toString();
+        ids.sort();
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(window->TotalCount(), expected);
+        EXPECT_EQ(shownIds(window), ids);
+        EXPECT_EQ(node(window, key)->text(0), c.clicked + QStringLiteral("[%1]").arg(expected));
+    }
+}
+
 TEST_P(GridTreeItemsTest, SeveralSubItemsBecomeItemNodesWhoseClickListsWithoutReload)
 {
     addRows();
