@@ -43,6 +43,16 @@ QString typeName(qint16 code)
     return gConst->GetDBtype_View(code);
 }
 
+QString captionTaken(const QString &caption)
+{
+    return "台帐名称[" + caption + "]已被其它台帐使用，请换一个名称。";
+}
+
+QString captionRepeated(const QString &caption)
+{
+    return "栏目名称[" + caption + "]重复，同一台帐中的栏目名称不能相同。";
+}
+
 struct Column
 {
     QString name, caption;
@@ -130,6 +140,18 @@ protected:
     }
 
     void clickCell(int col, int row) { sheetinput::clickCell(window->fpSpt_Input, col, row); }
+
+    // Next, refused by the one warning it shows, which reads `prompt`.
+    void nextRefusedWith(const QString &prompt)
+    {
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        next();
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().first().prompt, prompt);
+        EXPECT_EQ(MessageBoxService::requests().first().style, 48);
+        MessageBoxService::clear();
+    }
 
     bool hasPicture(int col, int row, const QPixmap &picture)
     {
@@ -677,13 +699,6 @@ TEST_P(WizardSaveTest, ACaptionAnotherLedgerHasIsRefusedBeforeAnythingIsMade)
                + scalar("SELECT COUNT(*) FROM TSysFields").toString();
     };
     const QString before = stored();
-    const auto refused = [this](const QString &caption) {
-        ASSERT_EQ(MessageBoxService::requests().size(), 1);
-        EXPECT_EQ(MessageBoxService::requests().first().prompt,
-                  "台帐名称[" + caption + "]已被其它台帐使用，请换一个名称。");
-        EXPECT_EQ(MessageBoxService::requests().first().style, 48);
-        MessageBoxService::clear();
-    };
     const struct
     {
         QString typed, named;
@@ -693,10 +708,7 @@ TEST_P(WizardSaveTest, ACaptionAnotherLedgerHasIsRefusedBeforeAnythingIsMade)
         window.reset();
         openWizard(1);
         type(2, 6, c.typed);
-        MessageBoxService::clear();
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        next();
-        refused(c.named);
+        nextRefusedWith(captionTaken(c.named));
         EXPECT_EQ(window->currentStep(), 1);
         EXPECT_TRUE(window->wizardTable()->TableCaption().isEmpty());
     }
@@ -708,9 +720,7 @@ TEST_P(WizardSaveTest, ACaptionAnotherLedgerHasIsRefusedBeforeAnythingIsMade)
     openWizard(1);
     type(2, 6, "客户");
     choose(2, 7, "客户");
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    next();
-    refused("客户");
+    nextRefusedWith(captionTaken("客户"));
     type(2, 6, "客户二");
     next();
     ASSERT_EQ(window->currentStep(), 2);
@@ -720,9 +730,7 @@ TEST_P(WizardSaveTest, ACaptionAnotherLedgerHasIsRefusedBeforeAnythingIsMade)
     // Taken meanwhile on another workstation: the save refuses it as well.
     exec("INSERT INTO TSysTables (Tablename, TableViewname, SysTableType) VALUES ('USE4', '客户二', 2)");
     const QString name = window->wizardTable()->TableName_str;
-    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-    next();
-    refused("客户二");
+    nextRefusedWith(captionTaken("客户二"));
     EXPECT_EQ(window->currentStep(), 3);
     EXPECT_TRUE(hasPicture(1, 1, gPicError()));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables WHERE Tablename='" + name + "'").toInt(), 0);
@@ -752,12 +760,7 @@ TEST_P(WizardSaveTest, TwoColumnsOfOneCaptionAreRefused)
         next();
         for (int i = 0; i < c.captions.size(); ++i)
             fillRow(6 + i, c.captions.at(i));
-        MessageBoxService::clear();
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        next();
-        ASSERT_EQ(MessageBoxService::requests().size(), 1);
-        EXPECT_EQ(MessageBoxService::requests().first().prompt,
-                  "栏目名称[" + c.repeated + "]重复，同一台帐中的栏目名称不能相同。");
+        nextRefusedWith(captionRepeated(c.repeated));
         EXPECT_EQ(window->currentStep(), 2);
         EXPECT_EQ(window->Setup_info->CurrSetp(), 2);
         EXPECT_EQ(sheet().text(1, 6), c.captions.first()); // what was typed stays to be mended
@@ -900,12 +903,7 @@ TEST_P(WizardModifyTest, AColumnCaptionTheLedgerWouldHaveTwiceIsRefused)
         }
         for (const auto &[row, caption] : c.typed)
             fillRow(row, caption, row == 8 ? -1 : -2);
-        MessageBoxService::clear();
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
-        next();
-        ASSERT_EQ(MessageBoxService::requests().size(), 1);
-        EXPECT_EQ(MessageBoxService::requests().first().prompt,
-                  "栏目名称[" + c.repeated + "]重复，同一台帐中的栏目名称不能相同。");
+        nextRefusedWith(captionRepeated(c.repeated));
         EXPECT_EQ(window->currentStep(), 2);
         cancel();
         EXPECT_EQ(catalogued(), (QStringList{"ID:序号", "MC:名称", "DH:电话", "JE:金额"}));
