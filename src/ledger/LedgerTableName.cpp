@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -61,11 +62,87 @@ QString NewLedgerTableName()
     return nameAt(stamp);
 }
 
+bool LedgerCaptionTaken(const QString &caption, const QString &ownTable)
+{
+    const QString wanted = caption.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    const auto other = [&](const QString &table, const QString &stored) {
+        return table.compare(ownTable, Qt::CaseInsensitive) != 0
+               && stored.trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    if (gDBBase && gDBBase->UserTable) {
+        for (const std::shared_ptr<TTable_Cls> &table : *gDBBase->UserTable) {
+            if (other(table->TableName_str, table->TableCaption()))
+                return true;
+        }
+    }
+    if (!gDBBase)
+        return false;
+    try {
+        // Every user ledger's row is read and compared here, so that blanks and case count alike
+        // on both engines.
+        const ado::ConnectionPtr conn = ledger::catalogue::connection();
+        const ado::RecordsetPtr rows = conn->Execute(
+            QStringLiteral("SELECT Tablename, TableViewname, SysTableType FROM TSysTables"));
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const qint32 type = rows->Field(QStringLiteral("SysTableType")).Value().toInt();
+            if (type == 1 || type == 4)
+                continue; // the system's own tables
+            if (other(rows->Field(QStringLiteral("Tablename")).Value().toString(),
+                      rows->Field(QStringLiteral("TableViewname")).Value().toString()))
+                return true;
+        }
+    } catch (const TrappedError &) {
+        // Without the catalogue rows the user catalogue has answered.
+    }
+    return false;
+}
+
+QString LedgerCaptionTakenMessage(const QString &caption)
+{
+    return QStringLiteral("台帐名称[%1]已被其它台帐使用，请换一个名称。").arg(caption.trimmed());
+}
+
+QString RepeatedCaption(const QStringList &captions)
+{
+    QHash<QString, QString> seen; // folded caption -> as its first holder reads
+    for (const QString &text : captions) {
+        const QString caption = text.trimmed();
+        if (caption.isEmpty())
+            continue;
+        const QString key = caption.toCaseFolded();
+        if (const auto first = seen.constFind(key); first != seen.cend())
+            return first.value();
+        seen.insert(key, caption);
+    }
+    return QString();
+}
+
+QString RepeatedColumnCaption(const TTable_Cls &ledger)
+{
+    QStringList captions;
+    for (const std::shared_ptr<TField> &field : ledger.Fields_()) {
+        if (field->Field_State() != 7)
+            captions << field->cViewName_str(); // a column to be dropped leaves its caption free
+    }
+    return RepeatedCaption(captions);
+}
+
+QString RepeatedColumnCaptionMessage(const QString &caption)
+{
+    return QStringLiteral("栏目名称[%1]重复，同一台帐中的栏目名称不能相同。").arg(caption);
+}
+
 QString LedgerDesignProblem(const TTable_Cls &ledger)
 {
     const bool created = ledger.TableState_ == 2 || ledger.TableState_ == 4 || ledger.TableState_ == 5;
     if (created && LedgerTableNameTaken(ledger.TableName_str))
         return QStringLiteral("表名[%1]已被其它表占用，台帐[%2]不能建立。").arg(ledger.TableName_str, ledger.TableCaption());
+    if (created && LedgerCaptionTaken(ledger.TableCaption(), ledger.TableName_str))
+        return LedgerCaptionTakenMessage(ledger.TableCaption());
+    if (const QString repeated = RepeatedColumnCaption(ledger); !repeated.isEmpty())
+        return RepeatedColumnCaptionMessage(repeated);
     if (ledger.TableCaption().size() > kLedgerCaptionLimit)
         return QStringLiteral("台帐名称不能超过%1个字符。").arg(kLedgerCaptionLimit);
     for (const std::shared_ptr<TField> &field : ledger.Fields_()) {

@@ -60,20 +60,41 @@ std::shared_ptr<Command_Cls> Commands_cls::GetComdByKey(const QString &key) cons
     return nullptr;
 }
 
-qint32 Commands_cls::AddDefBUt(const QString &positionType, const QString &positionKey)
+qint32 Commands_cls::AddDefBUt(const QString &positionType, const QString &positionKey, QStringList *present)
 {
+    if (present)
+        present->clear();
     if (positionType != QLatin1String("DBGrid"))
         return 0;
     const ado::ConnectionPtr conn = catalogue::connection();
     catalogue::inTransaction(conn, [&] {
+        // The position's buttons as stored now: a default button is there when one of them bears
+        // its name (blanks around it and case aside) or carries its script.
+        QStringList names;
+        QStringList scripts;
+        const ado::RecordsetPtr stored =
+            conn->ExecuteBound(QStringLiteral("SELECT OrdName, OrdBody FROM TSysOrder WHERE OrdPos = ?1"), {positionKey});
+        for (; !stored->Eof(); stored->MoveNext()) {
+            names << stored->Field(QStringLiteral("OrdName")).Value().toString().trimmed();
+            scripts << stored->Field(QStringLiteral("OrdBody")).Value().toString();
+        }
         const ado::RecordsetPtr rows = catalogue::openForEdit(conn, QStringLiteral(" Select *  from TSysOrder  Where 1=2 "));
+        bool added = false;
         for (const DefaultButton &button : kGridButtons) {
+            const QString name = QString::fromUtf16(button.name);
+            const QString script = QString::fromUtf16(button.script);
+            if (names.contains(name.trimmed(), Qt::CaseInsensitive) || scripts.contains(script)) {
+                if (present)
+                    *present << name;
+                continue;
+            }
+            added = true;
             rows->AddNew();
             // The other columns take the values of a new button: no description, the bottom bar,
             // level 0, never used, the zero date.
             rows->Field(QStringLiteral("OrdKEy")).setValue(positionKey);
-            rows->Field(QStringLiteral("OrdName")).setValue(QString::fromUtf16(button.name));
-            rows->Field(QStringLiteral("OrdBody")).setValue(QString::fromUtf16(button.script));
+            rows->Field(QStringLiteral("OrdName")).setValue(name);
+            rows->Field(QStringLiteral("OrdBody")).setValue(script);
             rows->Field(QStringLiteral("OrdElse")).setValue(QString());
             rows->Field(QStringLiteral("OrdPos")).setValue(positionKey);
             rows->Field(QStringLiteral("OrdVer")).setValue(QStringLiteral("0"));
@@ -82,7 +103,8 @@ qint32 Commands_cls::AddDefBUt(const QString &positionType, const QString &posit
             rows->Field(QStringLiteral("OrdEvel")).setValue(0);
             rows->Field(QStringLiteral("CmdType")).setValue(CmdTypeCode::DefaultButton);
         }
-        rows->UpdateBatch();
+        if (added)
+            rows->UpdateBatch();
     });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,11 +27,13 @@ public:
     // The first item whose key equals `key` without regard to case; null when none.
     std::shared_ptr<Command_Cls> GetComdByKey(const QString &key) const;
     // For the position type "DBGrid", writes the four default buttons of the position (command type
-    // 8: "提取增加(&G)", "增加(&A)", "修改(&S)", "删除 ") as new TSysOrder rows, all four or none (a
-    // savepoint of the caller's transaction when one runs); any other type writes nothing. Every call
-    // adds four more rows; the buttons are not added to any list in memory. Errors go to the caller.
-    // Answers 0.
-    static qint32 AddDefBUt(const QString &positionType, const QString &positionKey);
+    // 8: "提取增加(&G)", "增加(&A)", "修改(&S)", "删除 ") as new TSysOrder rows, in one go (a
+    // savepoint of the caller's transaction when one runs); any other type writes nothing. A default
+    // button the position already has (a stored button of the position bearing its name, blanks
+    // around and case aside, or carrying its script) is not written again; `present`, when given,
+    // receives the names of those left out. The buttons are not added to any list in memory. Errors
+    // go to the caller. Answers 0.
+    static qint32 AddDefBUt(const QString &positionType, const QString &positionKey, QStringList *present = nullptr);
     // Finds or makes the position's entry, then tells whether it holds a command whose key is `key`
     // (case counts). With `create`, a missing command is read by its key (or left new), named, typed
     // and added under "O" + key; the answer is then true.

@@ -462,13 +462,72 @@ TEST_P(OrderEditTest, DefaultButtonsAreWrittenAndShown)
     EXPECT_EQ(buttonNodes().size(), 4);
     EXPECT_FALSE(addDefaults->isEnabled());
 
-    // A later opening writes another four.
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+
+    // A later opening finds all four there: nothing is written twice, and the editor says so.
     window->done(0);
     window->InitPos(kPosition, false);
     window->show();
     EXPECT_TRUE(addDefaults->isEnabled());
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     clickWidget(addDefaults);
-    EXPECT_EQ(rows(QStringLiteral("CmdType = 8")), 8);
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(buttonNodes().size(), 4);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt,
+              QStringLiteral("默认按钮都已存在（提取增加、增加、修改、删除），没有再次增加。"));
+}
+
+// A default button counts as there when a button of the position bears its name or carries its
+// script; the others are added, and the editor names the ones it left out.
+TEST_P(OrderEditTest, DefaultButtonsThePositionHasAreNotAddedAgain)
+{
+    const QString editScript = QStringLiteral("0#KAct_\\view:执行#KAID_DBUpdata_\\view:显示修改-R-");
+    const struct
+    {
+        const char *what;
+        QString position, name, body;
+        qint32 type;
+        QStringList stored; // OrdName of the position's rows afterwards, oldest first
+        QString message;    // empty: none
+    } cases[] = {
+        {"a button named 删除", kPosition, QStringLiteral(" 删除"), QString(), 14,
+         {QStringLiteral(" 删除"), QStringLiteral("提取增加(&G)"), QStringLiteral("增加(&A)"), QStringLiteral("修改(&S)")},
+         QStringLiteral("默认按钮[删除]已存在，只增加了其余的默认按钮。")},
+        {"the edit button renamed", kPosition, QStringLiteral("编辑"), editScript, 8,
+         {QStringLiteral("编辑"), QStringLiteral("提取增加(&G)"), QStringLiteral("增加(&A)"), QStringLiteral("删除 ")},
+         QStringLiteral("默认按钮[修改]已存在，只增加了其余的默认按钮。")},
+        {"another position's button", QStringLiteral("13G"), QStringLiteral("增加(&A)"), QString(), 8,
+         {QStringLiteral("提取增加(&G)"), QStringLiteral("增加(&A)"), QStringLiteral("修改(&S)"), QStringLiteral("删除 ")},
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM TSysOrder"));
+        conn->ExecuteBound("INSERT INTO TSysOrder (OrdPos, OrdKEy, OrdName, OrdBody, OrdVer, CmdType) "
+                           "VALUES (?1, ?1, ?2, ?3, 0, ?4)",
+                           {c.position, c.name, c.body, c.type});
+        gCommandPositions.reset();
+        open();
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(window->Comd_AddDef);
+
+        QStringList stored;
+        const ado::RecordsetPtr names = conn->ExecuteBound(
+            QStringLiteral("SELECT OrdName FROM TSysOrder WHERE OrdPos = ?1 ORDER BY Ord_XH"), {kPosition});
+        for (; !names->Eof(); names->MoveNext())
+            stored << names->Field(0).Value().toString();
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(buttonNodes().size(), c.stored.size());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+        } else {
+            ASSERT_EQ(MessageBoxService::requests().size(), 1);
+            EXPECT_EQ(MessageBoxService::requests().first().prompt, c.message);
+        }
+        window.reset();
+    }
 }
 
 TEST_P(OrderEditTest, Screenshot)

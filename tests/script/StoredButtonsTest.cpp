@@ -281,11 +281,13 @@ TEST_P(StoredButtonsTest, DefaultButtonsAppearAfterReadingAgain)
         EXPECT_EQ(button->Level, 0);
         EXPECT_EQ(button->CmdCDate, Command_Cls::zeroDate());
     }
+    // A second call finds them there and writes nothing.
     grid->AddDBOpt("3G");
     grid->ReRead("3G");
-    EXPECT_EQ(grid->Commands()->Count(), 8);
-    Commands_cls::AddDefBUt("Other", "3G");
-    EXPECT_EQ(rows(), 8);
+    EXPECT_EQ(grid->Commands()->Count(), 4);
+    EXPECT_EQ(rows(), 4);
+    Commands_cls::AddDefBUt("Other", "4G");
+    EXPECT_EQ(rows(), 4);
 }
 
 TEST_P(StoredButtonsTest, AButtonParsesItsScriptOnceAndOnlyWhole)

@@ -35,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 using spread::CellType;
 using spread::HAlign;
@@ -249,6 +250,7 @@ void Frm_Setup::done(int result)
     // Leaving saves nothing: the ledger being built goes with the window.
     m_table.reset();
     m_runCount = 0;
+    m_cloneOffered = false;
     m_step = 0;
     m_active = false;
     prepareGrid();
@@ -302,8 +304,16 @@ bool Frm_Setup::showStep(qint16 n)
         showColumnsStep();
         break;
     case 3: {
-        if (m_step == 2)
-            readColumns();
+        if (m_step == 2 && (m_mode == 1 || m_mode == 2)) {
+            const QList<ColumnRow> rows = columnRows();
+            // The record window finds a column by its caption: two of one caption are refused
+            // before the wizard table takes them, while the designer can still mend them.
+            if (const QString repeated = repeatedCaption(rows); !repeated.isEmpty()) {
+                PublicFunction_Bas::ShowMsg(RepeatedColumnCaptionMessage(repeated), 48);
+                return false;
+            }
+            readColumns(rows);
+        }
         SheetModel &sheet = *fpSpt_Input->sheet();
         sheet.clear(SheetRange(-1, -1));
         const std::shared_ptr<TTable_Cls> listed = listedTable();
@@ -338,7 +348,8 @@ void Frm_Setup::showNameStep()
 
     if (m_mode == 1) {
         PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *m_table, 2, kNameRow, 1);
-        if (m_runCount == 1) {
+        m_cloneOffered = m_runCount == 1;
+        if (m_cloneOffered) {
             // Only the first display offers a ledger to start from.
             const QColor darkRed = windowsColor(kDarkRed);
             sheet.setForeColor(SheetRange(-1, kCloneRow), darkRed);
@@ -368,6 +379,9 @@ bool Frm_Setup::takeName()
         return true;
     const SheetModel &sheet = *fpSpt_Input->sheet();
     const QString name = sheet.text(2, kNameRow).trimmed();
+    // The clone row is read only by the first Next after it was shown, or by the one after a
+    // refused caption, which the designer mends with the clone row still before him.
+    const bool cloneOffered = std::exchange(m_cloneOffered, false);
     if (name.isEmpty()) {
         MessageHandler::current().showTip(
             m_mode == 1 ? QStringLiteral("必须输入台帐名称 。") : QStringLiteral("必须选择台帐名称 。"), 2, QString());
@@ -375,10 +389,16 @@ bool Frm_Setup::takeName()
     }
     const std::shared_ptr<TTables_cls> catalogue = gDBBase ? gDBBase->UserTable : nullptr;
     if (m_mode == 1) {
+        // Two ledgers of one caption could not be told apart in the menus and lists.
+        if (LedgerCaptionTaken(name)) {
+            m_cloneOffered = cloneOffered;
+            PublicFunction_Bas::ShowMsg(LedgerCaptionTakenMessage(name), 48);
+            return false;
+        }
         m_table->setTableCaption(name);
         m_table->TableState_ = 2;
         m_table->TableType_int = 2;
-        const QString cloneCaption = m_runCount == 2 ? sheet.text(2, kCloneRow).trimmed() : QString();
+        const QString cloneCaption = cloneOffered ? sheet.text(2, kCloneRow).trimmed() : QString();
         if (!cloneCaption.isEmpty() && catalogue) {
             if (const std::shared_ptr<TTable_Cls> source = catalogue->GetTableByView(cloneCaption)) {
                 // Copies: the columns step lists them, and nothing done here can reach the other ledger.
@@ -407,11 +427,41 @@ void Frm_Setup::showColumnsStep()
     PublicFunction_Bas::ShowTableFieldsOnSheet(*fpSpt_Input, *listedTable(), 3, 2, 1);
 }
 
-void Frm_Setup::readColumns()
+QList<Frm_Setup::ColumnRow> Frm_Setup::columnRows() const
 {
-    if (m_mode != 1 && m_mode != 2)
-        return;
     const SheetModel &sheet = *fpSpt_Input->sheet();
+    QList<ColumnRow> rows;
+    for (int row = kFirstFieldRow; row <= sheet.maxRows(); ++row) {
+        ColumnRow column;
+        column.caption = sheet.text(1, row).trimmed();
+        const QString tag = m_mode == 2 ? sheet.tag(1, row) : QString();
+        if (!tag.isEmpty() && m_table->HasFields(tag))
+            column.field = m_table->Fields_().Item(tag);
+        if (column.caption.isEmpty()) {
+            if (m_mode == 1)
+                break; // a new ledger's list ends at its first empty row
+            // An emptied caption leaves its column alone; the rows below are still read.
+            if (column.field)
+                rows << column;
+            continue;
+        }
+        column.type = qint16(gDBEdit->toSysType(sheet.text(2, row), 0));
+        column.mustInput = sheet.value(3, row).toInt() != 0;
+        rows << column;
+    }
+    return rows;
+}
+
+QString Frm_Setup::repeatedCaption(const QList<ColumnRow> &rows)
+{
+    QStringList captions;
+    for (const ColumnRow &row : rows)
+        captions << (row.caption.isEmpty() ? row.field->cViewName_str() : row.caption);
+    return RepeatedCaption(captions);
+}
+
+void Frm_Setup::readColumns(const QList<ColumnRow> &rows)
+{
     TTable_Cls &table = *m_table;
     if (m_mode == 1)
         table.setFields_(std::make_shared<TFields>());
@@ -422,31 +472,20 @@ void Frm_Setup::readColumns()
     };
 
     QSet<QString> kept; // upper-case names of the fields the grid still lists
-    for (int row = kFirstFieldRow; row <= sheet.maxRows(); ++row) {
-        const QString caption = sheet.text(1, row).trimmed();
-        const QString tag = m_mode == 2 ? sheet.tag(1, row) : QString();
-        const bool existing = !tag.isEmpty() && table.HasFields(tag);
-        if (caption.isEmpty()) {
-            if (m_mode == 1)
-                break; // a new ledger's list ends at its first empty row
-            // An emptied caption leaves its column alone; the rows below are still read.
-            if (existing)
-                kept.insert(tag.toUpper());
+    for (const ColumnRow &row : rows) {
+        if (!row.field) {
+            kept.insert(addField(row.caption, row.type, row.mustInput).toUpper());
             continue;
         }
-        const qint16 type = qint16(gDBEdit->toSysType(sheet.text(2, row), 0));
-        const bool mustInput = sheet.value(3, row).toInt() != 0;
-        if (!existing) {
-            kept.insert(addField(caption, type, mustInput).toUpper());
-            continue;
-        }
-        const std::shared_ptr<TField> field = table.Fields_().Item(tag);
+        const std::shared_ptr<TField> &field = row.field;
         kept.insert(field->Name_Str().toUpper());
-        const bool described = field->cViewName_str() != caption || field->cMustInput_bol() != mustInput;
-        const bool retyped = field->Type_int() != type;
-        field->setcViewName_str(caption);
-        field->setType_int(type);
-        field->setcMustInput_bol(mustInput);
+        if (row.caption.isEmpty())
+            continue;
+        const bool described = field->cViewName_str() != row.caption || field->cMustInput_bol() != row.mustInput;
+        const bool retyped = field->Type_int() != row.type;
+        field->setcViewName_str(row.caption);
+        field->setType_int(row.type);
+        field->setcMustInput_bol(row.mustInput);
         if (isNewField(field->Field_State()))
             continue; // a column still to be added is added as it now reads
         // 12 catalogue row only, 6 the column too, 18 both; a field in 18 keeps its alteration.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 #include <QVariant>
 
@@ -9,6 +10,7 @@
 class QGroupBox;
 class QLabel;
 class QvButton;
+class TField;
 class TTable_Cls;
 class UCont_Setup;
 
@@ -73,7 +75,21 @@ private:
     void showNameStep();
     bool takeName();
     void showColumnsStep();
-    void readColumns();
+    // A field row of the columns step as read: its caption (trimmed; empty for an emptied row of
+    // a stored column, which keeps its own), type and must-input flag, and in mode 2 the wizard
+    // table's field its tag names (null for a row the designer added).
+    struct ColumnRow
+    {
+        QString caption;
+        qint16 type = 0;
+        bool mustInput = false;
+        std::shared_ptr<TField> field;
+    };
+    // The field rows from row 5 down: in mode 1 to the first empty caption, in mode 2 all of them.
+    QList<ColumnRow> columnRows() const;
+    // The first caption two of the rows share, as the ledger would have them; empty when none.
+    static QString repeatedCaption(const QList<ColumnRow> &rows);
+    void readColumns(const QList<ColumnRow> &rows);
     bool saveAndShowResult();
     void setPhase(int phase);
     void layoutControls();
@@ -103,6 +119,7 @@ private:
     qint16 m_step = 0;
     qint16 m_runCount = 0;
     bool m_active = false;
+    bool m_cloneOffered = false; // the name step shows the clone row, not yet read
     bool m_showing = false; // a step is being laid out
     int m_cursorStyle = 1; // the grid's pointer: 1 its default, 2 the arrow
     std::shared_ptr<TTable_Cls> m_table;

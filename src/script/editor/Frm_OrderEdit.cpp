@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -33,6 +34,22 @@ const QString kTopKey = QStringLiteral("TopKey");
 const QString kChooseButton = QStringLiteral("请选择需要设置级别的按钮!");
 const QString kChooseCommand =
     QStringLiteral("该按钮还没有选择命令，不能保存。\n请先在“执行命令”中选择按钮要执行的命令，再保存。");
+constexpr int kDefaultButtons = 4;
+
+// What 增加默认按钮 tells when the position has some of its default buttons already: their names
+// as the bar shows them, without their key marks ("增加(&A)" reads "增加").
+QString defaultButtonsPresent(const QStringList &names)
+{
+    static const QRegularExpression keyMark(QStringLiteral("\\(&.\\)$"));
+    QStringList titles;
+    for (const QString &name : names)
+        titles << name.trimmed().remove(keyMark);
+    const QString list = titles.join(QStringLiteral("、"));
+    if (names.size() >= kDefaultButtons)
+        return QStringLiteral("默认按钮都已存在（%1），没有再次增加。").arg(list);
+    return QStringLiteral("默认按钮[%1]已存在，只增加了其余的默认按钮。").arg(list);
+}
+
 constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 // The script area and the script editor inside it, in twips; neither moves when the window resizes.
@@ -531,8 +548,9 @@ void Frm_OrderEdit::Comd_AddDef_Click()
         return;
     if (positionEntry->CmdPos.isEmpty())
         positionEntry->CmdPos = positionEntry->FrmKEY;
+    QStringList present;
     try {
-        Commands_cls::AddDefBUt(QStringLiteral("DBGrid"), positionEntry->CmdPos);
+        Commands_cls::AddDefBUt(QStringLiteral("DBGrid"), positionEntry->CmdPos, &present);
     } catch (const TrappedError &error) {
         PublicFunction_Bas::ShowFriendlyDbError(error);
         return;
@@ -540,6 +558,8 @@ void Frm_OrderEdit::Comd_AddDef_Click()
     positionEntry->ReRead(positionEntry->FrmKEY);
     InitPos(positionEntry->FrmKEY, false);
     Comd_AddDef->setEnabled(false);
+    if (!present.isEmpty())
+        PublicFunction_Bas::ShowMsg(defaultButtonsPresent(present), PublicFunction_Bas::MsgInformation);
 }
 
 void Frm_OrderEdit::done(int result)

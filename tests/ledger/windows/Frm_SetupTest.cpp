@@ -43,6 +43,16 @@ QString typeName(qint16 code)
     return gConst->GetDBtype_View(code);
 }
 
+QString captionTaken(const QString &caption)
+{
+    return "台帐名称[" + caption + "]已被其它台帐使用，请换一个名称。";
+}
+
+QString captionRepeated(const QString &caption)
+{
+    return "栏目名称[" + caption + "]重复，同一台帐中的栏目名称不能相同。";
+}
+
 struct Column
 {
     QString name, caption;
@@ -130,6 +140,18 @@ protected:
     }
 
     void clickCell(int col, int row) { sheetinput::clickCell(window->fpSpt_Input, col, row); }
+
+    // Next, refused by the one warning it shows, which reads `prompt`.
+    void nextRefusedWith(const QString &prompt)
+    {
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        next();
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().first().prompt, prompt);
+        EXPECT_EQ(MessageBoxService::requests().first().style, 48);
+        MessageBoxService::clear();
+    }
 
     bool hasPicture(int col, int row, const QPixmap &picture)
     {
@@ -277,7 +299,7 @@ TEST_P(WizardWindowTest, NewColumnsAreNamedByTheirCaptions)
         QStringList captions;
         QStringList names;
     } cases[] = {
-        {{}, {"姓名", "性别", "姓名"}, {"XH", "XM", "XB", "XM1"}},
+        {{}, {"姓名", "性别", "选民"}, {"XH", "XM", "XB", "XM1"}}, // one caption twice is refused
         {{}, {"MM1", "名目", "明目"}, {"XH", "MM1", "MM", "MM2"}},
         {{}, {"2024", "单价(元)"}, {"XH", "G2024", "DJHYH"}},
         {{"XM", "XM2"}, {"姓名"}, {"XH", "XM3"}},
@@ -664,6 +686,104 @@ TEST_P(WizardSaveTest, OverlongCaptionsAreRefusedInTheProgramsWords)
     }
 }
 
+// A new ledger's caption that another ledger has, as the catalogue compares captions, is refused
+// at the name step and again at the save, before anything is made; on both engines.
+TEST_P(WizardSaveTest, ACaptionAnotherLedgerHasIsRefusedBeforeAnythingIsMade)
+{
+    addLedger("USE1", "客户", {{"MC", "名称", -2, false}});
+    addLedger("USE2", "Supplier", {{"GYS", "供应商", -2, false}});
+    // A ledger another workstation has made since this one read the catalogue.
+    exec("INSERT INTO TSysTables (Tablename, TableViewname, SysTableType) VALUES ('USE3', '仓库', 2)");
+    const auto stored = [this] {
+        return scalar("SELECT COUNT(*) FROM TSysTables").toString() + "/"
+               + scalar("SELECT COUNT(*) FROM TSysFields").toString();
+    };
+    const QString before = stored();
+    const struct
+    {
+        QString typed, named;
+    } cases[] = {{"客户", "客户"}, {"  客户 ", "客户"}, {"SUPPLIER", "SUPPLIER"}, {"仓库", "仓库"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        window.reset();
+        openWizard(1);
+        type(2, 6, c.typed);
+        nextRefusedWith(captionTaken(c.named));
+        EXPECT_EQ(window->currentStep(), 1);
+        EXPECT_TRUE(window->wizardTable()->TableCaption().isEmpty());
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(gDBBase->UserTable->Count(), 2);
+
+    // Mended with the clone row still as chosen, the new ledger starts from the other's columns.
+    window.reset();
+    openWizard(1);
+    type(2, 6, "客户");
+    choose(2, 7, "客户");
+    nextRefusedWith(captionTaken("客户"));
+    type(2, 6, "客户二");
+    next();
+    ASSERT_EQ(window->currentStep(), 2);
+    EXPECT_EQ(listedCaptions(), (QStringList{"序号", "名称"}));
+    next();
+
+    // Taken meanwhile on another workstation: the save refuses it as well.
+    exec("INSERT INTO TSysTables (Tablename, TableViewname, SysTableType) VALUES ('USE4', '客户二', 2)");
+    const QString name = window->wizardTable()->TableName_str;
+    nextRefusedWith(captionTaken("客户二"));
+    EXPECT_EQ(window->currentStep(), 3);
+    EXPECT_TRUE(hasPicture(1, 1, gPicError()));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables WHERE Tablename='" + name + "'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysFields WHERE Tablename='" + name + "'").toInt(), 0);
+    EXPECT_FALSE(LedgerTableNameTaken(name));
+    EXPECT_EQ(gDBBase->UserTable->Count(), 2);
+}
+
+// Two columns of one caption (blanks around and case aside, the key row's included) are refused
+// when the columns step is left; mended, the ledger is made with both.
+TEST_P(WizardSaveTest, TwoColumnsOfOneCaptionAreRefused)
+{
+    const struct
+    {
+        QStringList captions;
+        QString repeated;
+    } cases[] = {
+        {{"金额", "单价", "金额"}, "金额"},
+        {{"Amount", " amount "}, "Amount"},
+        {{"序号"}, "序号"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.repeated.toStdString());
+        window.reset();
+        openWizard(1);
+        type(2, 6, "人员");
+        next();
+        for (int i = 0; i < c.captions.size(); ++i)
+            fillRow(6 + i, c.captions.at(i));
+        nextRefusedWith(captionRepeated(c.repeated));
+        EXPECT_EQ(window->currentStep(), 2);
+        EXPECT_EQ(window->Setup_info->CurrSetp(), 2);
+        EXPECT_EQ(sheet().text(1, 6), c.captions.first()); // what was typed stays to be mended
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables").toInt(), 0);
+    }
+
+    MessageBoxService::clear();
+    type(1, 6, "编号");
+    next();
+    ASSERT_EQ(window->currentStep(), 3);
+    next();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(hasPicture(1, 1, gPicInfo()));
+    const QString name = window->wizardTable()->TableName_str;
+    QStringList captions;
+    const ado::RecordsetPtr rs =
+        open("SELECT SysFiledViewName FROM TSysFields WHERE Tablename='" + name + "' ORDER BY SysFieldID",
+             ado::adLockReadOnly);
+    for (; !rs->Eof(); rs->MoveNext())
+        captions << rs->Field(0).Value().toString();
+    EXPECT_EQ(captions, (QStringList{"序号", "编号"}));
+}
+
 class WizardModifyTest : public WizardTest
 {
 protected:
@@ -759,6 +879,49 @@ TEST_P(WizardModifyTest, ChangedColumnsAreAlteredAndAddedOnes)
     EXPECT_TRUE(stored->Fields_().Item("DH")->cMustInput_bol());
     EXPECT_EQ(stored->Fields_().Item("BZ")->Type_int(), -2);
     EXPECT_EQ(row(), "1|甲|123|1.5|");
+}
+
+// The modified ledger keeps its own caption; a column caption it would have twice is refused and
+// nothing of the ledger changes; captions that trade places are no repeat.
+TEST_P(WizardModifyTest, AColumnCaptionTheLedgerWouldHaveTwiceIsRefused)
+{
+    const struct
+    {
+        const char *what;
+        QList<QPair<int, QString>> typed; // row, caption
+        QString repeated;
+    } cases[] = {
+        {"a column renamed", {{7, " 金额"}}, "金额"},
+        {"a new column", {{9, "名称"}}, "名称"},
+        {"an emptied row keeps its caption", {{7, " "}, {9, "电话"}}, "电话"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!window->isVisible()) {
+            openWizard(2, QString("USE1"));
+            next();
+        }
+        for (const auto &[row, caption] : c.typed)
+            fillRow(row, caption, row == 8 ? -1 : -2);
+        nextRefusedWith(captionRepeated(c.repeated));
+        EXPECT_EQ(window->currentStep(), 2);
+        cancel();
+        EXPECT_EQ(catalogued(), (QStringList{"ID:序号", "MC:名称", "DH:电话", "JE:金额"}));
+        EXPECT_EQ(columnsOf("USE1"), (QStringList{"ID", "MC", "DH", "JE"}));
+        EXPECT_EQ(gDBBase->UserTable->Item("USE1")->Fields_().Item("DH")->cViewName_str(), "电话");
+    }
+
+    openWizard(2, QString("USE1"));
+    next();
+    MessageBoxService::clear();
+    type(1, 6, "电话");
+    type(1, 7, "名称");
+    next();
+    next();
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_TRUE(sheet().text(2, 1).startsWith("组建台帐[客户]成功！"));
+    EXPECT_EQ(catalogued(), (QStringList{"ID:序号", "MC:电话", "DH:名称", "JE:金额"}));
+    EXPECT_EQ(row(), "1|甲|123|1.5");
 }
 
 KORVANE_INSTANTIATE_ON_SQLITE(WizardWindowTest);
