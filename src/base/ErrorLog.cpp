@@ -130,6 +130,13 @@ bool ShowFriendlyDbError(const TrappedError &error)
     return true;
 }
 
+QString ErrorExplanation(const TrappedError &error)
+{
+    if (const KnownError *row = findKnownError(error))
+        return QString::fromUtf16(row->explanation).trimmed();
+    return error.Description;
+}
+
 void ClearLastError()
 {
     gLastError = LastErrorRecord();

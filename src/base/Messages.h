@@ -28,6 +28,9 @@ void LogHandledError(const QString &position, int errType, bool keepQuiet = fals
 // Looks the error up in the known-error table; reports a known one through the message handler
 // (unless the main window is closing) and answers whether it was known.
 bool ShowFriendlyDbError(const TrappedError &error);
+// What the error means in the user's words: the explanation of the known-error table for a known
+// one (without its surrounding blanks), else the error's own description.
+QString ErrorExplanation(const TrappedError &error);
 void ClearLastError();
 // Appends one row to TSysErrlog through the installed writer; every failure inside is ignored;
 // always true.

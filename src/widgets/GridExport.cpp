@@ -54,6 +54,9 @@ ExportArea exportArea(const SheetModel &sheet)
     return area;
 }
 
+// Colour 24 of the classic spreadsheet palette: the fill of every exported header row.
+const QColor kHeaderFill(0xCC, 0xCC, 0xFF);
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(NativePath(path));
@@ -134,7 +137,8 @@ bool exportXml(const SheetModel &sheet, const QString &path)
     return !xml.hasError() && writeFile(path, bytes);
 }
 
-// A cell as a workbook value: numbers, dates and check boxes typed, everything else its text.
+// A cell as a workbook value: number, date and check-box cells typed; any other cell keeps the type
+// of the value it holds (a number or date read from a record stays one), else goes out as its text.
 QVariant workbookValue(const SheetModel &sheet, int col, int row)
 {
     switch (sheet.cellType(col, row)) {
@@ -144,10 +148,44 @@ QVariant workbookValue(const SheetModel &sheet, int col, int row)
     case CellType::CheckBox:
         return sheet.value(col, row).isNull() ? QVariant() : QVariant(sheet.value(col, row).toInt() != 0);
     default: {
+        const QVariant held = sheet.value(col, row);
+        switch (held.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+        case QMetaType::Bool:
+            return held;
+        default:
+            break;
+        }
         const QString text = sheet.text(col, row);
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     }
+}
+
+// The grid's column headings over the exported columns, when its column headers are shown and at
+// least one of them has a text of its own (captions, not the column letters); empty otherwise. A
+// column without a heading of its own gets an empty one.
+QStringList columnHeadings(const SheetModel &sheet, const QList<int> &cols)
+{
+    if (!sheet.settings().colHeadersShown)
+        return {};
+    QStringList headings;
+    bool any = false;
+    for (int col : cols) {
+        const bool own = !sheet.storedValue(col, 0).isNull();
+        any = any || own;
+        headings << (own ? sheet.text(col, 0) : QString());
+    }
+    return any ? headings : QStringList();
 }
 
 // Appends one line to the export log (GBK, CR LF); a log that cannot be written is skipped.
@@ -165,13 +203,17 @@ void writeExportLog(const QString &logFile, const QString &path, const QString &
     }
 }
 
-// The grid's Excel export: one sheet named sheetName; the outcome goes to the log when one is given.
+// The grid's Excel export: one sheet named sheetName, the column headings (see columnHeadings) as
+// its header row; the outcome goes to the log when one is given.
 bool exportExcel(const SheetModel &sheet, const QString &path, const QString &sheetName,
                  const QString &logFile = QString())
 {
     const ExportArea area = exportArea(sheet);
     excel::XlsxWriter writer;
+    writer.setHeaderFill(kHeaderFill);
     bool ok = writer.open(NativePath(path)) && writer.addSheet(sheetName);
+    if (const QStringList headings = columnHeadings(sheet, area.cols); ok && !headings.isEmpty())
+        ok = writer.writeHeaderRow(headings);
     for (int i = 0; ok && i < area.rows.size(); ++i) {
         QVariantList values;
         for (int col : area.cols)
@@ -229,9 +271,6 @@ QString exportPath(const QString &path, qint16 kind)
         result += kindExtension(kind);
     return result;
 }
-
-// Colour 24 of the classic spreadsheet palette.
-const QColor kHeaderFill(0xCC, 0xCC, 0xFF);
 
 const QString kRefusedValueMessage = QStringLiteral(
     "数据格式有误，请核实【日期格式】的栏目的值是否正确。同过栏目的排序可以方便的检查到。");

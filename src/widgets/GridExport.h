@@ -9,8 +9,11 @@
 //   text   the cell texts joined by "," (nothing around them), every row ended by a carriage return
 //          (code 13), in the ANSI code page (GBK)
 //   XML    <Sheet><Row number="r"><Cell column="c">text</Cell>...</Row>...</Sheet> (UTF-8)
-//   Excel  one sheet named after the grid's sheet number; numbers, dates and check boxes as typed
-//          values, other cells as their texts
+//   Excel  one sheet named after the grid's sheet number; a header row of the column headings when
+//          the grid shows column headers with texts of their own (the captions of a ledger's
+//          columns, a statistic's headings), on the same fill as a record set's header row; number,
+//          date and check-box cells as typed values, other cells that hold a number or a date (a
+//          value read from a record) as that, the rest as their texts
 
 #include "platform/ado/Connection.h"
 

@@ -10,12 +10,15 @@
 #include "records/grid/RecordWindowClicks.h"
 
 #include "controls/QvPressBar.h"
+#include "platform/excel/WorkbookReader.h"
 #include "services/Frm_MailServer.h"
 #include "services/Frm_SendMail.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 namespace {
@@ -151,6 +154,46 @@ TEST_P(MailRoadTest, TheServerIsStoredAtOnceAndAMailOfTheLedgerCarriesEveryTyped
         << page.toStdString();
     EXPECT_TRUE(parts[1].first.contains("attachment"));
     EXPECT_TRUE(parts[1].second.startsWith("PK"));
+    // The attached sheet: the captions of the ledger's columns as its header row, then the rows with
+    // their numbers and dates typed, as the ledger holds them.
+    QTemporaryDir folder;
+    const QString book = folder.filePath(QStringLiteral("attached.xlsx"));
+    QFile attached(book);
+    ASSERT_TRUE(attached.open(QIODevice::WriteOnly));
+    attached.write(parts[1].second);
+    attached.close();
+    excel::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(book)) << reader.errorString().toStdString();
+    excel::SheetData sheet;
+    ASSERT_TRUE(reader.readSheet(0, &sheet));
+    QStringList headings;
+    for (int col = 0; col < sheet.columnCount(); ++col)
+        headings << sheet.value(0, col).toString();
+    QMap<QString, int> at;
+    for (const road::Column &column : sales::kColumns) {
+        at.insert(column.caption, int(headings.indexOf(column.caption)));
+        EXPECT_GE(at.value(column.caption), 0) << column.caption.toStdString() << " in " << headings.join(",").toStdString();
+    }
+    ASSERT_EQ(sheet.rowCount(), 4);
+    QSet<int> quantities;
+    for (int row = 1; row < sheet.rowCount(); ++row) {
+        const QVariant quantity = sheet.value(row, at.value(QStringLiteral("数量")));
+        const QVariant amount = sheet.value(row, at.value(QStringLiteral("金额")));
+        const QVariant day = sheet.value(row, at.value(QStringLiteral("日期")));
+        EXPECT_EQ(quantity.typeId(), QMetaType::Double) << row;
+        EXPECT_EQ(amount.typeId(), QMetaType::Double) << row;
+        EXPECT_TRUE(day.typeId() == QMetaType::QDate || day.typeId() == QMetaType::QDateTime) << row;
+        // Row i of the ledger has the quantity i + 1 here.
+        const int i = quantity.toInt() - 1;
+        ASSERT_TRUE(i >= 0 && i < 3) << row;
+        quantities << i;
+        const sales::Row expected = sales::row(i);
+        EXPECT_EQ(sheet.value(row, at.value(QStringLiteral("地区"))).toString(), expected.region);
+        EXPECT_EQ(sheet.value(row, at.value(QStringLiteral("产品"))).toString(), expected.product);
+        EXPECT_EQ(qRound64(amount.toDouble() * 100), expected.cents) << row;
+        EXPECT_EQ(day.toDate(), expected.day) << row;
+    }
+    EXPECT_EQ(quantities, (QSet<int>{0, 1, 2}));
     EXPECT_EQ(prompts(), QStringList());
     closeTab(main, window);
     stopProgram();

@@ -205,7 +205,8 @@ TEST_P(StatisticRoadTest, ASalesCrossTableIsMadeOpenedNarrowedExportedAndPrinted
     clickStrip(view, QStringLiteral("统计总和"));
     EXPECT_EQ(shownTable(view), all);
 
-    // 导出到文件: the workbook holds every number the grid shows, row by row.
+    // 导出到文件: the workbook is headed 地区, the products and 总计 as the grid is, and holds every sum
+    // of the ledger's rows as a number, row by row.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("地区销售额.xlsx"));
@@ -218,17 +219,32 @@ TEST_P(StatisticRoadTest, ASalesCrossTableIsMadeOpenedNarrowedExportedAndPrinted
     ASSERT_TRUE(reader.open(file)) << reader.errorString().toStdString();
     excel::SheetData sheet;
     ASSERT_TRUE(reader.readSheet(0, &sheet));
-    const spread::SheetModel *grid = view->fpSpd_grid->sheet();
-    ASSERT_EQ(sheet.rowCount(), grid->maxRows());
-    ASSERT_EQ(sheet.columnCount(), grid->maxCols());
-    for (int row = 1; row <= grid->maxRows(); ++row) {
-        EXPECT_EQ(sheet.value(row - 1, 0).toString().trimmed(), grid->text(1, row).trimmed()) << row;
-        for (int col = 2; col <= grid->maxCols(); ++col) {
-            const QVariant exported = sheet.value(row - 1, col - 1);
-            EXPECT_EQ(money(qRound64(exported.toDouble() * 100)), grid->text(col, row))
+    QStringList headings;
+    for (int col = 0; col < sheet.columnCount(); ++col)
+        headings << sheet.value(0, col).toString();
+    EXPECT_EQ(headings, headers);
+    ASSERT_EQ(headings.size(), sales::kProducts.size() + 2);
+    EXPECT_EQ(headings.first(), QStringLiteral("地区"));
+    EXPECT_EQ(headings.last(), kTotalHeader);
+    for (const QString &product : sales::kProducts)
+        EXPECT_TRUE(headings.contains(product)) << product.toStdString();
+    ASSERT_EQ(sheet.rowCount(), regions.size() + 1);
+    QStringList exportedRegions;
+    for (int row = 1; row < sheet.rowCount(); ++row) {
+        const QString region = sheet.value(row, 0).toString().trimmed();
+        exportedRegions << region;
+        const QString key = region == kTotalLabel ? kTotalLabel : region;
+        for (int col = 1; col < sheet.columnCount(); ++col) {
+            const QVariant exported = sheet.value(row, col);
+            EXPECT_EQ(exported.typeId(), QMetaType::Double) << "row " << row << " column " << col;
+            const QString product = headings.at(col) == kTotalHeader ? QString() : headings.at(col);
+            EXPECT_EQ(qRound64(exported.toDouble() * 100),
+                      sales::centsOf(kRows, key == kTotalLabel ? QString() : region, product))
                 << "row " << row << " column " << col << ": " << exported.toString().toStdString();
         }
     }
+    EXPECT_EQ(QSet<QString>(exportedRegions.cbegin(), exportedRegions.cend()),
+              (QSet<QString>{sales::kRegions.at(0), sales::kRegions.at(1), sales::kRegions.at(2), kTotalLabel}));
 
     // 打印: the preview shows the table's pages; 关闭 ends it.
     int pages = 0;

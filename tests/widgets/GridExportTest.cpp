@@ -128,6 +128,52 @@ TEST_P(GridExportTest, TheExcelKindWritesATypedWorkbook)
     EXPECT_EQ(sheet.value(2, 2), QVariant(true));
 }
 
+TEST_P(GridExportTest, TheExcelKindHeadsItsColumnsAndKeepsTheTypesOfHeldValues)
+{
+    spread::SheetModel &s = *grid.sheet();
+    // Cells of the general type that hold what a record gave them: a number, a date and a text of digits.
+    s.setValue(1, 4, 7);
+    s.setValue(2, 4, QDateTime(QDate(2024, 6, 2), QTime(9, 0)));
+    s.setValue(4, 4, QStringLiteral("007"));
+    const struct
+    {
+        const char *name;
+        bool headersShown;
+        bool ownHeadings;
+        QStringList headings; // empty: no header row
+    } cases[] = {
+        {"captions", true, true, {"品名", "", "日期"}},
+        {"column letters only", true, false, {}},
+        {"headers hidden", false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.setColHeadersShown(c.headersShown);
+        s.setText(spread::SheetRange(1, 0, 4, 0), QString());
+        if (c.ownHeadings) {
+            s.setText(1, 0, QStringLiteral("品名"));
+            s.setText(3, 0, QStringLiteral("hidden"));
+            s.setText(4, 0, QStringLiteral("日期"));
+        }
+        QString path = at(QStringLiteral("%1.xlsx").arg(c.name));
+        ASSERT_FALSE(ExportSpreadToFile(grid, GridExportExcel, path).isEmpty());
+        const excel::SheetData sheet = readSheet(path);
+        const int first = c.headings.isEmpty() ? 0 : 1;
+        ASSERT_EQ(sheet.rowCount(), first + 4);
+        if (first == 1) {
+            for (int col = 0; col < 3; ++col)
+                EXPECT_EQ(sheet.value(0, col).toString(), c.headings.at(col)) << col;
+        }
+        EXPECT_EQ(sheet.value(first, 0), QVariant("名称"));
+        EXPECT_EQ(sheet.value(first + 1, 1), QVariant(12.5));
+        EXPECT_EQ(sheet.value(first + 3, 0), QVariant(7.0));
+        EXPECT_EQ(sheet.value(first + 3, 1).toDate(), QDate(2024, 6, 2));
+        EXPECT_NE(sheet.value(first + 3, 1).typeId(), QMetaType::QString);
+        EXPECT_EQ(sheet.value(first + 3, 2), QVariant("007"));
+    }
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+}
+
 TEST_P(GridExportTest, ThePathGetsTrimmedNamedAndExtended)
 {
     ASSERT_TRUE(folder.mkpath(QStringLiteral("data.old")));

@@ -201,11 +201,21 @@ void DisplayViewer::placeBar()
     m_bar->setGeometry(0, viewport()->height() - height, viewport()->width(), height);
 }
 
+void DisplayViewer::setNotice(const QString &text)
+{
+    m_notice = text;
+    viewport()->update();
+}
+
 void DisplayViewer::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), palette().color(QPalette::Dark));
     m_rowsPainted = 0;
+    if (m_rows.empty() && !m_notice.isEmpty()) {
+        painter.setPen(palette().color(QPalette::BrightText));
+        painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+    }
     if (!m_report || m_rows.empty())
         return;
     const double scale = pixelsPerHundredth();

@@ -33,6 +33,11 @@ public:
     // Generates it again (after its query changed), keeping the place when it still exists.
     void refresh();
 
+    // A text drawn in the middle of the viewer while the report shows no row at all (a template
+    // with no band), to say why the viewer is empty; empty: none.
+    QString notice() const { return m_notice; }
+    void setNotice(const QString &text);
+
     bool pageBreakLines() const { return m_pageBreakLines; }
     void setPageBreakLines(bool on);
     // The x (pixels in the sheet, unscrolled) of each page-break line.
@@ -80,6 +85,7 @@ private:
     QPointer<Report> m_report;
     std::vector<Row> m_rows;
     bool m_pageBreakLines = false;
+    QString m_notice;
     int m_matchRow = -1;
     int m_matchBox = -1;
     int m_rowsPainted = 0;

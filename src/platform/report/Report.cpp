@@ -57,6 +57,12 @@ const ReportBand *Report::band(BandKind kind) const
     return index < 0 ? nullptr : &m_layout.bands[size_t(index)];
 }
 
+bool Report::hasBoxes() const
+{
+    return std::any_of(m_layout.bands.cbegin(), m_layout.bands.cend(),
+                       [](const ReportBand &band) { return !band.boxes.empty(); });
+}
+
 ReportBand &Report::addBand(BandKind kind, int heightHundredths)
 {
     if (ReportBand *existing = band(kind))

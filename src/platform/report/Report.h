@@ -60,6 +60,8 @@ public:
     ReportBox *firstControl();
     ReportBox *nextControl();
 
+    // Some band holds a box: the template was designed (a report made without designing has none).
+    bool hasBoxes() const;
     // A detail band exists.
     bool hasDetailGrid() const { return band(BandKind::Detail) != nullptr; }
     // A page header with the title, a column-title band, a detail band and a page footer with the
@@ -103,8 +105,10 @@ public:
     // Shows the pages in a print viewer of its own window.
     void preview(bool modal);
     // Type 1: an Excel workbook of the column titles and one row per record, a typed cell for each
-    // field box of the detail band (left to right). With openAfter the file is opened; with
-    // reportFailure a failure is told through the message-box service. False when it failed.
+    // field box of the detail band (left to right). A report with neither column titles nor field
+    // boxes has nothing to export: no file is written. With openAfter the file is opened; with
+    // reportFailure a failure (nothing to export among them) is told through the message-box
+    // service. False when it failed.
     bool exportTo(int type, const QString &path, bool openAfter, bool reportFailure);
 
     // Positions (from 1) of the records of each group of the last generation.

@@ -129,6 +129,13 @@ bool Report::exportTo(int type, const QString &path, bool openAfter, bool report
         }
     }
 
+    if (titles.empty() && fields.empty()) {
+        if (reportFailure)
+            MessageBoxService::show(QStringLiteral("报表中没有可导出的栏目（没有列标题，也没有明细栏目），没有导出文件。"), 48,
+                                    m_layout.title);
+        return false;
+    }
+
     excel::XlsxWriter writer;
     bool ok = writer.open(path) && writer.addSheet();
     if (ok && !titles.empty()) {

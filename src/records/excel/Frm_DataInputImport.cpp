@@ -10,13 +10,13 @@
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
 #include "base/UserLog.h"
-#include "common/Gbk.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "controls/QvPressBar.h"
 #include "core/TextConstants.h"
 #include "core/VbValue.h"
 #include "db/DB_Base_cls.h"
+#include "db/StoredFileOpener.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -57,10 +57,10 @@ QString errorEntry(qint32 row, const QString &lines)
     return QStringLiteral("[插入数据错误]: 行号 [") + QString::number(row) + QStringLiteral("]") + kCrLf + lines;
 }
 
-// One line of an error entry: the number directly followed by the description, then the place.
-QString errorLine(const TrappedError &error, const QString &place)
+// One line of an error entry: what went wrong in the user's words, then the place.
+QString errorLine(const QString &explanation, const QString &place)
 {
-    return QString::number(error.Number) + error.Description + place + kCrLf;
+    return explanation + place + kCrLf;
 }
 
 // The number of the record-set layer's error for a value its column cannot hold.
@@ -294,8 +294,8 @@ void Frm_DataInput::InsetDBFromExcel()
         const QString log = kCrLf + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                             kCrLf + QStringLiteral("#|") + kCrLf + failed + kCrLf + QStringLiteral("#|") + kCrLf +
                             written + kCrLf;
-        // A character the code page lacks is written as "?": the log is always written.
-        const QByteArray bytes = unicodeToGbkReplacing(log);
+        // UTF-8, which every text viewer reads and which holds every character of a sheet.
+        const QByteArray bytes = log.toUtf8();
         QFile file(logPath);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(bytes);
@@ -318,7 +318,7 @@ void Frm_DataInput::InsetDBFromExcel()
                                  QStringLiteral("条记录产生错误。") + QStringLiteral("\r\r\n") +
                                  QStringLiteral("是否查看日志？");
         if (PublicFunction_Bas::ShowMsg(question, PublicFunction_Bas::MsgYesNo + 32, QStringLiteral("错误提示")) == 6)
-            PublicFunction_Bas::OpenPathOrUrl(logPath);
+            PublicFunction_Bas::OpenPathOrSay(logPath); // with no program for it, the user is told where it is
     }
     if (gDBBase)
         gDBBase->CloseConnection();
@@ -348,12 +348,11 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
             } catch (const TrappedError &e) {
                 const QString place = QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +
                                       QStringLiteral("] 栏目 [") + m_matched.at(k).header + QStringLiteral("]");
-                TrappedError told = e;
-                if (e.Number == valueNotStorable())
-                    told.Description = notStorableText(target.type, text);
+                const QString told = e.Number == valueNotStorable() ? notStorableText(target.type, text)
+                                                                    : PublicFunction_Bas::ErrorExplanation(e);
                 bad += errorLine(told, place);
                 if (firstBad.isEmpty())
-                    firstBad = place + QLatin1Char(' ') + told.Description;
+                    firstBad = place + QLatin1Char(' ') + told;
             }
         }
         if (!bad.isEmpty()) {
@@ -384,7 +383,7 @@ void Frm_DataInput::FailEveryImportRow(ImportRun &run, const TrappedError &error
             continue;
         cursorRow = sheetRow;
         SetRowColor(FailedRowColor);
-        run.errors << errorEntry(sheetRow, errorLine(error, QString()));
+        run.errors << errorEntry(sheetRow, errorLine(PublicFunction_Bas::ErrorExplanation(error), QString()));
         noteFailure(run, sheetRow, QString());
         ++run.failedRows;
     }
@@ -510,7 +509,7 @@ bool Frm_DataInput::WriteImportRowsOneByOne(ImportRun &run)
             cursorRow = row.sheetRow;
             SetRowColor(FailedRowColor);
             const QString place = ImportColumnPlace(run, e.Description, row.sheetRow);
-            run.errors << errorEntry(row.sheetRow, errorLine(e, place));
+            run.errors << errorEntry(row.sheetRow, errorLine(PublicFunction_Bas::ErrorExplanation(e), place));
             noteFailure(run, row.sheetRow, place);
             run.failedRows = 1;
             return false; // the guard takes back the rows written so far

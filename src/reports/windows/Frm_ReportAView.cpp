@@ -15,6 +15,7 @@
 #include "db/ReportRecordsets.h"
 #include "db/SQLAction_Cls.h"
 #include "db/SQLAnalyse_cls.h"
+#include "db/StoredFileOpener.h"
 #include "ledger/TField.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/report/DisplayViewer.h"
@@ -34,6 +35,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -161,13 +163,10 @@ void Frm_ReportAView::buildControls()
 
     connect(Timer1, &QTimer::timeout, this, &Frm_ReportAView::Timer1_Timer);
     connect(QvBut_Prw, &QvButton::Click, this, [this] {
-        if (report::Report *shown = GRDVdr->report(); shown && kitPreview())
+        if (report::Report *shown = GRDVdr->report(); shown && kitPreview() && !sayNoDesign())
             kitPreview()(*shown, true);
     });
-    connect(QvBut_ExpExcel, &QvButton::Click, this, [this] {
-        if (report::Report *shown = GRDVdr->report())
-            shown->exportTo(1, PublicFunction_Bas::MakeTempFileName(QStringLiteral("xlsx")), true, true);
-    });
+    connect(QvBut_ExpExcel, &QvButton::Click, this, &Frm_ReportAView::exportExcel);
     connect(QvButSel, &QvButton::Click, this,
             [this] { GRDVdr->find(QString(), false, false, false, true, true, true); });
     connect(QvButton1, &QvButton::Click, this, [this] {
@@ -196,6 +195,41 @@ void Frm_ReportAView::buildControls()
     connect(QvChK, &QvCheck::Click, this,
             [this] { GRDVdr->setPageBreakLines(QvChK->Value() != QvFormControl::State::Checked); });
     connect(QvBut_AcSel, &QvButton::Click, this, &Frm_ReportAView::applyFilter);
+}
+
+QString Frm_ReportAView::noDesignText() const
+{
+    const QString name = m_def ? m_def->rName : (m_report ? m_report->title() : QString());
+    return QStringLiteral("报表【") + name +
+           QStringLiteral("】还没有设计，没有可显示的内容。\n请用【报表工具 - 修改报表】打开它，在“模板样式设计”一步点"
+                          "【设计】排好栏目并保存，再打开报表。");
+}
+
+bool Frm_ReportAView::sayNoDesign() const
+{
+    const report::Report *shown = GRDVdr->report();
+    if (!shown || shown->hasBoxes())
+        return false;
+    PublicFunction_Bas::ShowMsg(noDesignText(), PublicFunction_Bas::MsgInformation, windowTitle());
+    return true;
+}
+
+void Frm_ReportAView::exportExcel()
+{
+    report::Report *shown = GRDVdr->report();
+    if (!shown || sayNoDesign())
+        return;
+    try {
+        const QString path = PublicFunction_Bas::MakeTempFileName(QStringLiteral("xlsx"));
+        // The kit tells why nothing was exported; the name it was given is not left behind empty.
+        if (!shown->exportTo(1, path, false, true)) {
+            QFile::remove(path);
+            return;
+        }
+        PublicFunction_Bas::OpenPathOrSay(path);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("[ExpExcel AView ]"), 1);
+    }
 }
 
 void Frm_ReportAView::BuildFormatMenu()
@@ -241,6 +275,7 @@ void Frm_ReportAView::InitView(report::Report *pReport, const ado::RecordsetPtr 
         const QString title = m_report->title();
         setWindowTitle(title + QStringLiteral("---报表"));
         GRDVdr->setReport(m_report);
+        GRDVdr->setNotice(m_report->hasBoxes() ? QString() : noDesignText());
         GRDVdr->start();
         WriteCurrLog(QStringLiteral("打开表报 【") + title + QStringLiteral("】  "), 4);
     } catch (const TrappedError &e) {

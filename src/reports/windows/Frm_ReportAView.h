@@ -129,6 +129,13 @@ private:
     void saveFilterMemory();
     void releaseAll();
     void applyFilter();
+    // A template without a box (a report finished in the wizard without 设计) shows nothing: the
+    // viewer says so in place of the page. noDesignText is that text; sayNoDesign tells it in a
+    // message box when the shown report has no design and answers whether it did.
+    QString noDesignText() const;
+    bool sayNoDesign() const;
+    // 导出Excel: the report's workbook in a new temporary file, opened (or named when nothing opens it).
+    void exportExcel();
     // The filter pieces of the year/month panels, the date ranges and the value lists; each sets
     // *failed when one of its choices cannot be used.
     QString yearMonthPieces(bool *failed);

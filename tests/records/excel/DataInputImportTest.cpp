@@ -4,13 +4,15 @@
 #include "DataInputFixture.h"
 
 #include "base/UserLog.h"
-#include "common/Gbk.h"
+#include "common/DesktopOpen.h"
 #include "core/VbValue.h"
 #include "support/ExactDoubles.h"
 #include "support/OpenedFiles.h"
 #include "support/globals/TestMessageHandler.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
@@ -47,10 +49,11 @@ QByteArray fileBytes(const QString &path)
 // The log as the import writes it: its time line, then the two blocks between "#|" lines.
 QByteArray expectedLog(const QByteArray &written, const QString &errors, const QString &imported)
 {
-    const QString time = gbkToUnicode(written.mid(2, 19));
+    const QString time = QString::fromUtf8(written.mid(2, 19));
     EXPECT_TRUE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid()) << time.toStdString();
-    return unicodeToGbk(QStringLiteral("\r\n") + time + QStringLiteral("\r\n#|\r\n") + errors +
-                        QStringLiteral("\r\n#|\r\n") + imported + QStringLiteral("\r\n"));
+    return (QStringLiteral("\r\n") + time + QStringLiteral("\r\n#|\r\n") + errors + QStringLiteral("\r\n#|\r\n") +
+            imported + QStringLiteral("\r\n"))
+        .toUtf8();
 }
 
 // The whole path with the mouse and the keyboard: the ledger chosen from the list, "格式示例" shows the
@@ -174,17 +177,20 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         int failedRow;
         QString place; // where the error block's entry names the cell, after its reason
         QString reason; // what the message and the log say of a value that cannot be stored
+        QString logged; // what the log says of a database's refusal (the message names the place only)
         QVariantList header{"名称", "数量", "单价"};
     };
     const Case cases[] = {
         {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]",
-         "[many]不是数字"},
-        // the database's refusals: its own words are in the log
-        {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]", {}},
-        {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]", {}},
+         "[many]不是数字", "[many]不是数字"},
+        // the database's refusals: explained in the log in the user's words
+        {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]", {},
+         "台帐中存在重复的记录！"},
+        {"a required name left empty", {"梨", "1", "1"}, {QVariant(), "2", "1"}, 4, " 列 [A] 栏目 [名称]", {},
+         "由于数据库底层限定,某栏目必须填写或不允许为空."},
         // the database numbers it; row 2 leaves it empty
         {"a value for the autonumber column", {"梨", "1", "1", 7}, {"桃", "2", "1"}, 3, " 列 [D] 栏目 [序号]",
-         "该栏目由数据库自动编号，不能导入", {"名称", "数量", "单价", "序号"}},
+         "该栏目由数据库自动编号，不能导入", "该栏目由数据库自动编号，不能导入", {"名称", "数量", "单价", "序号"}},
     };
     createGoodsTable();
     exec("INSERT INTO TGoods (MC) VALUES ('旧')");
@@ -203,10 +209,12 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
         // the message names the row, the cell and, for a value that cannot be stored, why
         EXPECT_EQ(newestMessage(), QStringLiteral("导入数据[0]条，出错数据[1]条。\r\n行号 [%1]").arg(c.failedRow) +
                                        c.place + (c.reason.isEmpty() ? QString() : " " + c.reason));
-        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const QString log = QString::fromUtf8(fileBytes(at(QStringLiteral("inLog.Txt"))));
         const qsizetype entry = log.indexOf(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.failedRow));
         ASSERT_GE(entry, 0) << log.toStdString();
-        EXPECT_GT(log.indexOf(c.reason + c.place + "\r\n", entry), entry) << log.toStdString();
+        // the entry's line: the explanation and the place, no error number before it
+        const qsizetype line = entry + log.mid(entry).indexOf("\r\n") + 2;
+        EXPECT_EQ(log.mid(line, log.indexOf("\r\n", line) - line), c.logged + c.place) << log.toStdString();
         EXPECT_TRUE(log.endsWith("\r\n#|\r\n\r\n")) << log.toStdString();
         ASSERT_EQ(MessageBoxService::requests().size(), 2);
         const MessageBoxService::Request question = MessageBoxService::requests().last();
@@ -228,6 +236,31 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
     }
 }
 
+// 是 to 是否查看日志？ on a desktop with no program for text files: the user is told where the log is.
+TEST_P(DataInputImportTest, ALogNoProgramOpensIsNamedWhereItLies)
+{
+    createGoodsTable();
+    loadRows({{"名称", "数量"}, {"苹果", "many"}});
+    TestMessageHandler handler;
+    PublicFunction_Bas::SetDesktopOpener([](const QUrl &) { return false; });
+    const auto desktopBack = qScopeGuard([] { PublicFunction_Bas::SetDesktopOpener(nullptr); });
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    clickImport();
+
+    const QStringList prompts = [] {
+        QStringList lines;
+        for (const MessageBoxService::Request &request : MessageBoxService::requests())
+            lines << request.prompt;
+        return lines;
+    }();
+    ASSERT_GE(prompts.size(), 2);
+    EXPECT_EQ(prompts.at(prompts.size() - 2), "导入数据时有1条记录产生错误。\r\r\n是否查看日志？");
+    EXPECT_EQ(prompts.last(), QStringLiteral("无法打开[") + QDir::toNativeSeparators(at(QStringLiteral("inLog.Txt"))) +
+                                  QStringLiteral("]：本机没有可以打开它的程序。"));
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(at(QStringLiteral("inLog.Txt")))).contains("[many]不是数字 列 [B] 栏目 [数量]"));
+}
+
 TEST_P(DataInputImportTest, ARefusedRowNamesTheColumnTheEngineNames)
 {
     // Column names that are words of the engines' messages; a caption with a character GBK lacks.
@@ -243,8 +276,8 @@ TEST_P(DataInputImportTest, ARefusedRowNamesTheColumnTheEngineNames)
     } cases[] = {
         {"a value written before", {"c", "d", "x"}, " 列 [C] 栏目 [值]\r\n"},
         {"a value the table requires left empty", {"c", "d"}, " 列 [C] 栏目 [值]\r\n"},
-        // the log is written all the same, "?" for the character
-        {"a number its column cannot hold", {"c", "d", "y", "many"}, " 列 [D] 栏目 [数?]\r\n"},
+        // the log holds every character of the caption
+        {"a number its column cannot hold", {"c", "d", "y", "many"}, " 列 [D] 栏目 [数😀]\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,7 +290,7 @@ TEST_P(DataInputImportTest, ARefusedRowNamesTheColumnTheEngineNames)
         clickImport();
 
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM TWords").toInt(), 0);
-        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const QString log = QString::fromUtf8(fileBytes(at(QStringLiteral("inLog.Txt"))));
         const qsizetype entry = log.indexOf(QStringLiteral("[插入数据错误]: 行号 [3]\r\n"));
         ASSERT_GE(entry, 0) << log.toStdString();
         EXPECT_GT(log.indexOf(c.place, entry), entry) << log.toStdString();
@@ -314,7 +347,7 @@ TEST_P(DataInputImportTest, AFailureOfTheLedgerItselfFailsEveryFilledRow)
 
         EXPECT_EQ(newestMessage(), "导入数据[0]条，出错数据[2]条。\r\n行号 [2]\r\n行号 [4]");
         // each filled row carries the error, newest first
-        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const QString log = QString::fromUtf8(fileBytes(at(QStringLiteral("inLog.Txt"))));
         const QRegularExpression entry(QStringLiteral("\\[插入数据错误\\]: 行号 \\[(\\d+)\\]\r\n([^\r\n]+)\r\n"));
         QStringList rows;
         QStringList errors;
@@ -397,7 +430,7 @@ TEST_P(DataInputImportTest, LongSheetsLandInSheetOrderAndALateRefusedRowIsNamed)
         EXPECT_EQ(goodsRows(), QStringList());
         EXPECT_EQ(newestMessage(), QStringLiteral("导入数据[0]条，出错数据[1]条。\r\n行号 [%1] 列 [A] 栏目 [名称]")
                                        .arg(c.refusedRow));
-        const QString log = gbkToUnicode(fileBytes(at(QStringLiteral("inLog.Txt"))));
+        const QString log = QString::fromUtf8(fileBytes(at(QStringLiteral("inLog.Txt"))));
         EXPECT_TRUE(log.contains(QStringLiteral("[插入数据错误]: 行号 [%1]\r\n").arg(c.refusedRow))) << log.toStdString();
         EXPECT_EQ(backColor(2, c.refusedRow), Failed);
         EXPECT_NE(backColor(2, c.refusedRow - 1), Failed);

@@ -12,6 +12,7 @@
 #include "controls/QvButton.h"
 #include "controls/QvCheck.h"
 #include "core/CallByName.h"
+#include "common/PublicFunction_Bas.h"
 #include "core/Twips.h"
 #include "db/DB_Base_cls.h"
 #include "ledger/TTable_Cls.h"
@@ -26,12 +27,15 @@
 #include "widgets/WindowRegistry.h"
 
 #include <QAction>
+#include <QDir>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -265,6 +269,61 @@ TEST_P(ReportAViewTest, ButtonsOfTheBar)
     ASSERT_EQ(sheet.rowCount(), 4);
     EXPECT_EQ(sheet.value(0, 0), QVariant(QStringLiteral("B")));
     EXPECT_EQ(sheet.value(3, 0), QVariant(QStringLiteral("C")));
+}
+
+// A report finished in the wizard without 设计 holds no box; one designed without any column has
+// nothing to export. Neither shows an empty result as if it were one, nor writes or opens a file.
+TEST_P(ReportAViewTest, AReportWithoutDesignOrColumnsSaysSoAndExportsNothing)
+{
+    QList<bool> previews;
+    auto previewBefore = Frm_ReportAView::kitPreview();
+    Frm_ReportAView::kitPreview() = [&previews](report::Report &, bool modal) { previews << modal; };
+    const auto previewBack = qScopeGuard([&previewBefore] { Frm_ReportAView::kitPreview() = previewBefore; });
+    const QString noDesign = QStringLiteral("报表【库存报表】还没有设计，没有可显示的内容。\n请用【报表工具 - 修改报表】打开它，"
+                                            "在“模板样式设计”一步点【设计】排好栏目并保存，再打开报表。");
+    const QString noColumns = QStringLiteral("报表中没有可导出的栏目（没有列标题，也没有明细栏目），没有导出文件。");
+    const struct
+    {
+        const char *name;
+        std::function<void(report::Report &)> layout;
+        QString notice;  // what the viewer shows in place of the page
+        QString export_; // what 导出Excel says
+        bool previewed;
+    } cases[] = {
+        {"finished in the wizard", [](report::Report &) {}, noDesign, noDesign, false},
+        {"the standard parts only", [](report::Report &r) { r.insertStandardParts(); }, QString(), noColumns, true},
+    };
+    const QDir temporary(PublicFunction_Bas::PrivateTempFolder());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxService::clear();
+        previews.clear();
+        auto def = definition(QString());
+        auto layout = std::make_shared<report::Report>();
+        layout->setTitle(QStringLiteral("库存报表"));
+        c.layout(*layout);
+        def->setReport(layout);
+        Frm_ReportAView *window = openReport(def);
+        EXPECT_EQ(window->GRDVdr->notice(), c.notice);
+        EXPECT_TRUE(MessageBoxService::requests().isEmpty()) << "opening asks nothing";
+
+        const QStringList before = temporary.entryList(QDir::Files);
+        OpenedFiles opened;
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(window->QvBut_ExpExcel);
+        ASSERT_EQ(MessageBoxService::requests().size(), 1);
+        EXPECT_EQ(MessageBoxService::requests().first().prompt, c.export_);
+        EXPECT_TRUE(opened.files.isEmpty());
+        EXPECT_EQ(temporary.entryList(QDir::Files), before) << "no file is left behind";
+
+        MessageBoxService::clear();
+        if (!c.previewed)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        clickWidget(window->QvBut_Prw);
+        EXPECT_EQ(previews.size(), c.previewed ? 1 : 0);
+        EXPECT_EQ(MessageBoxService::requests().size(), c.previewed ? 0 : 1);
+        closeWindow(window);
+    }
 }
 
 TEST_P(ReportAViewTest, TheSqlViewIsTheSuperUsersForANumericRelation)

@@ -376,10 +376,36 @@ TEST_P(SumViewExportTest, EachKindIsWrittenAndOfferedForViewing)
              excel::SheetData sheet;
              ASSERT_TRUE(reader.open(path)) << reader.errorString().toStdString();
              ASSERT_TRUE(reader.readSheet(0, &sheet));
-             // The cross table's rows from row 1: no category, a, b and the total row.
-             EXPECT_EQ(sheet.value(0, 0), QVariant("[无]"));
-             EXPECT_EQ(sheet.value(1, 0), QVariant("a"));
-             EXPECT_EQ(sheet.rowCount(), 4);
+             // The heading row: the category's caption, the months, the sales without a date and 总计.
+             QStringList months;
+             for (int m = 1; m <= 12; ++m)
+                 months << QString::number(m) + "月";
+             QStringList headings;
+             for (int c = 0; c < sheet.columnCount(); ++c)
+                 headings << sheet.value(0, c).toString();
+             const QStringList expected = QStringList{"类别"} + months + QStringList{"[无]", "总计"};
+             EXPECT_EQ(headings, expected);
+             // Then the cross table's rows: no category, a, b and the total row, the counts as numbers.
+             ASSERT_EQ(sheet.rowCount(), 5);
+             const struct
+             {
+                 const char *category;
+                 int march, december, undated, total;
+             } rows[] = {{"[无]", 0, 0, 0, 1}, {"a", 3, 0, 1, 4}, {"b", 0, 1, 0, 3}, {" 合计 :", 3, 1, 1, 8}};
+             for (int r = 0; r < 4; ++r) {
+                 const auto &row = rows[r];
+                 EXPECT_EQ(sheet.value(r + 1, 0), QVariant(row.category)) << r;
+                 for (const auto &[col, count] : {std::pair{3, row.march}, std::pair{12, row.december},
+                                                  std::pair{13, row.undated}, std::pair{14, row.total}}) {
+                     const QVariant cell = sheet.value(r + 1, col);
+                     if (count == 0 && r < 3) {
+                         EXPECT_TRUE(cell.isNull()) << r << "/" << col;
+                         continue;
+                     }
+                     EXPECT_EQ(cell.typeId(), QMetaType::Double) << r << "/" << col;
+                     EXPECT_EQ(cell.toDouble(), count) << r << "/" << col;
+                 }
+             }
          }},
         {"out.htm", 2, [](const QString &path) { EXPECT_TRUE(sumFileBytes(path).contains("<table")); }},
         {"out.txt", 3,
