@@ -200,6 +200,16 @@ void execModalOnce(std::unique_ptr<QWidget> window)
     delete guard.data();
 }
 
+bool closeWindowWithTab(QWidget *window)
+{
+    if (!window)
+        return true;
+    // Closing only the page of a tab would leave its frame behind as an empty tab.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        return frame->close();
+    return window->close();
+}
+
 void ResetMousePointer()
 {
     while (QGuiApplication::overrideCursor())

@@ -45,6 +45,9 @@ void execModalOnce(std::unique_ptr<QWidget> window);
 // A start page's activation, called from its event(): the page's own window activation and, in the
 // main window's workspace, the activation of its sub-window both run `activate`.
 void followActivation(QWidget *page, QEvent *event, const std::function<void()> &activate);
+// Closes the window as its close box does; a window of the main window's workspace goes with its
+// tab. False when the window refused (its user kept unsaved changes) and stays open.
+bool closeWindowWithTab(QWidget *window);
 // Puts the mouse pointer back to the default, whoever set another on the way.
 void ResetMousePointer();
 // Shows the hourglass pointer while it lives.

@@ -11,6 +11,7 @@
 #include "SalesLedger.h"
 
 #include "query/windows/ConditionText.h"
+#include "records/grid/RecordWindowClicks.h"
 #include "query/windows/Frm_DelSelect.h"
 #include "query/windows/Frm_SelWhere.h"
 #include "query/windows/Frm_SelectSetup.h"
@@ -18,6 +19,8 @@
 #include "shell/frm_toolbox.h"
 
 #include <QTextEdit>
+
+#include <QPointer>
 
 #include <functional>
 
@@ -70,10 +73,10 @@ protected:
     }
 
     // The ledger's rows as the test computes them, "地区|产品|数量|金额|日期", sorted.
-    static QStringList expectedRows(const std::function<bool(const sales::Row &)> &wanted)
+    static QStringList expectedRows(const std::function<bool(const sales::Row &)> &wanted, int count = kRows)
     {
         QStringList rows;
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < count; ++i) {
             const sales::Row r = sales::row(i);
             if (wanted(r))
                 rows << QStringList{r.region, r.product, QString::number(r.quantity),
@@ -105,11 +108,14 @@ protected:
         return rows;
     }
 
-    // In the condition builder that is up: the rows set, each after the first joined with 并且, then 应用.
-    static void buildCondition(const QList<ConditionRow> &rows)
+    // In the condition builder that is up: the rows set, each after the first joined with 并且, then
+    // 应用. The condition it showed when it came up goes to `shown` when asked (empty: none).
+    static void buildCondition(const QList<ConditionRow> &rows, QString *shown = nullptr)
     {
-        answerModalWhenShown<Frm_SelWhere>([rows](Frm_SelWhere *builder) {
+        answerModalWhenShown<Frm_SelWhere>([rows, shown](Frm_SelWhere *builder) {
             EXPECT_EQ(builder->windowTitle(), QStringLiteral("查询条件设置"));
+            if (shown)
+                *shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
             for (int i = 0; i < rows.size(); ++i) {
                 if (i > 0)
                     chooseComboText(builder->cbo_Relation[size_t(i)], kRelAnd);
@@ -126,9 +132,9 @@ protected:
     }
 
     // The designer's step 3: 条件设置, the rows, the readable condition it then shows.
-    static QString conditionStep(Frm_SelectSetup *designer, const QList<ConditionRow> &rows)
+    static QString conditionStep(Frm_SelectSetup *designer, const QList<ConditionRow> &rows, QString *shown = nullptr)
     {
-        buildCondition(rows);
+        buildCondition(rows, shown);
         clickWidget(designer->QvBut_Where);
         return designer->Txt_oldSQL->toPlainText();
     }
@@ -345,14 +351,15 @@ TEST_P(SavedQueryRoadTest, ASavedQueryIsMadeOpenedChangedAndDeletedThroughTheWin
     shot(main, QStringLiteral("SavedQueryRoad-changed"));
     closeTab(main, window);
 
-    // 删除查询, while the desktop shows another menu: chosen and deleted with 确 定, the dialog
-    // closed; gone from every place that listed it.
+    // 删除查询, while the desktop shows another menu: chosen and deleted with 确 定 and 是 to its
+    // question, the dialog closed; gone from every place that listed it.
     chooseDeskMenu(main, QStringLiteral("台帐信息"));
     QStringList offered;
     QString told;
     answerModalWhenShown<Frm_DelSelect>([&](Frm_DelSelect *dialog) {
         offered = comboTexts(dialog->Cob_Reminds);
         chooseComboText(dialog->Cob_Reminds, kQueryName);
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
         clickWidget(dialog->QvBut_Ok);
         told = QvBalloon::current() ? QvBalloon::current()->state().tipText : QString();
         EXPECT_EQ(comboTexts(dialog->Cob_Reminds), QStringList());
@@ -384,8 +391,8 @@ TEST_P(SavedQueryRoadTest, ASavedQueryIsMadeOpenedChangedAndDeletedThroughTheWin
             EXPECT_FALSE(list.split(QLatin1Char(',')).contains(id)) << list.toStdString();
     };
     goneEverywhere("in the run that deleted it");
-    // No message box and no error on the whole road.
-    EXPECT_EQ(prompts(), QStringList());
+    // No message box but the question before the deletion, and no error on the whole road.
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("是否确定删除查询【") + kQueryName + QStringLiteral("】？删除后不能恢复。")});
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysErrlog")).toInt(), 0);
     shot(main, QStringLiteral("SavedQueryRoad-deleted"));
     stopProgram();
@@ -439,6 +446,7 @@ TEST_P(SavedQueryRoadTest, ADeletedQueryLeavesTheFunctionTreePaneAtOnce)
 
     answerModalWhenShown<Frm_DelSelect>([](Frm_DelSelect *dialog) {
         chooseComboText(dialog->Cob_Reminds, kQueryName);
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
         clickWidget(dialog->QvBut_Ok);
         clickWidget(dialog->QvBut_Colse);
     });
@@ -448,7 +456,7 @@ TEST_P(SavedQueryRoadTest, ADeletedQueryLeavesTheFunctionTreePaneAtOnce)
     const QStringList links = treeLinks(main);
     EXPECT_TRUE(links.contains(QStringLiteral("销售"))) << links.join(",").toStdString();
     EXPECT_FALSE(links.contains(kQueryName)) << links.join(",").toStdString();
-    EXPECT_EQ(prompts(), QStringList());
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("是否确定删除查询【") + kQueryName + QStringLiteral("】？删除后不能恢复。")});
     stopProgram();
 
     main = startProgram(false);
@@ -456,6 +464,98 @@ TEST_P(SavedQueryRoadTest, ADeletedQueryLeavesTheFunctionTreePaneAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([main] { return treeLinks(main).contains(QStringLiteral("销售")); }, 5000))
         << treeLinks(main).join(",").toStdString();
     EXPECT_FALSE(treeLinks(main).contains(kQueryName));
+}
+
+// A query's record window left open while the query changes: 修改查询's condition builder shows the
+// stored condition, the window shows the new condition's rows at its next 刷新, and 删除查询 asks,
+// keeps everything on 否, and on 是 closes the window's tab before the query goes.
+TEST_P(SavedQueryRoadTest, AnOpenQueryWindowFollowsItsChangedQueryAndGoesWithItsDeletion)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    const int count = 80;
+    MDIMain *main = startWithSales(QStringLiteral("销售"), count);
+    ASSERT_TRUE(main);
+    chooseDeskMenu(main, kQueryMenu);
+
+    // 添加查询: every field of the ledger, 金额 > 100.
+    answerModalWhenShown<Frm_SelectSetup>([&](Frm_SelectSetup *designer) {
+        waitUntilActive(designer);
+        typeInto(designer->Txt_SelName, kQueryName);
+        clickWidget(designer->QvBut_next);
+        chooseComboText(designer->ImgComb_Tables, QStringLiteral("销售"));
+        for (const road::Column &column : sales::kColumns)
+            querydesign::showField(designer, column.caption);
+        clickWidget(designer->QvBut_next);
+        conditionStep(designer, {{QStringLiteral("金额"), kOpGreater, QStringLiteral("100")}});
+        clickWidget(designer->QvBut_next);
+        clickWidget(designer->QvBut_next);
+        querydesign::finish(designer);
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("添加查询")});
+    QCoreApplication::processEvents();
+    const QString id = storedId(kQueryName);
+    ASSERT_FALSE(id.isEmpty());
+    const QPointer<Frm_Grid> window = openFromStartPage(main, kQueryName);
+    ASSERT_TRUE(window);
+    const QStringList over100 = expectedRows([](const sales::Row &r) { return r.cents > 10000; }, count);
+    EXPECT_EQ(shownRows(window), over100);
+
+    // 修改查询 with the window open: the builder comes up on the stored condition.
+    QString inBuilder;
+    answerModalWhenShown<Frm_SelectSetup>([&](Frm_SelectSetup *designer) {
+        waitUntilActive(designer);
+        chooseComboText(designer->Txt_SelName, kQueryName);
+        clickWidget(designer->QvBut_next);
+        clickWidget(designer->QvBut_next);
+        conditionStep(designer,
+                      {{QStringLiteral("金额"), kOpGreater, QStringLiteral("50")},
+                       {QStringLiteral("地区"), kOpEqual, QStringLiteral("华东")}},
+                      &inBuilder);
+        clickWidget(designer->QvBut_next);
+        clickWidget(designer->QvBut_next);
+        querydesign::finish(designer);
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("修改查询")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inBuilder, QStringLiteral("销售.[金额] > 100"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(shownRows(window), over100) << "the rows read stay until 刷新";
+
+    // 刷新 reads the query as it is stored now.
+    ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, QStringLiteral("刷新(&R)")));
+    window->waitForCount();
+    const QStringList eastOver50 = expectedRows(
+        [](const sales::Row &r) { return r.cents > 5000 && r.region == sales::kRegions.at(0); }, count);
+    ASSERT_FALSE(eastOver50.isEmpty());
+    EXPECT_EQ(shownRows(window), eastOver50);
+    EXPECT_EQ(window->TotalCount(), eastOver50.size());
+    shot(main, QStringLiteral("SavedQueryRoad-refreshed"));
+
+    // 删除查询: 否 keeps the query and its window; 是 closes the window's tab, then deletes.
+    const int tabs = main->workspaceTabCount();
+    bool keptOnNo = false;
+    answerModalWhenShown<Frm_DelSelect>([&](Frm_DelSelect *dialog) {
+        chooseComboText(dialog->Cob_Reminds, kQueryName);
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        clickWidget(dialog->QvBut_Ok);
+        keptOnNo = dialog->Cob_Reminds->count() == 1 && window && window->isVisible() && !storedId(kQueryName).isEmpty();
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        clickWidget(dialog->QvBut_Ok);
+        clickWidget(dialog->QvBut_Colse);
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("删除查询")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(keptOnNo);
+    const QString question = QStringLiteral("是否确定删除查询【") + kQueryName + QStringLiteral("】？删除后不能恢复。");
+    EXPECT_EQ(prompts(), QStringList({question, question}));
+    EXPECT_TRUE(storedId(kQueryName).isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "the deleted query's window is gone";
+    EXPECT_EQ(main->workspaceTabCount(), tabs - 1);
+    for (int i = 0; i < main->workspaceTabCount(); ++i)
+        EXPECT_NE(main->workspaceTabTag(i).section(QLatin1Char(','), -1), QStringLiteral("Sel") + id);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysErrlog")).toInt(), 0);
+    shot(main, QStringLiteral("SavedQueryRoad-deletedWhileOpen"));
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SavedQueryRoadTest);

@@ -8,6 +8,7 @@
 #include "core/Twips.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "records/grid/Frm_GridSetup.h"
 #include "rights/CUser_cls.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
@@ -17,6 +18,9 @@
 #include <QLabel>
 
 namespace {
+
+constexpr qint32 kQuestionIcon = 32;
+constexpr qint32 kSecondButtonDefault = 256;
 
 template<typename W>
 W *delSelectPlaced(W *widget, const QString &name, int left, int top, int width, int height)
@@ -71,8 +75,23 @@ void Frm_DelSelect::QvBut_Ok_Click()
     }
     const QString key = Cob_Reminds->itemData(index).toString();
     const QString name = Cob_Reminds->itemText(index);
+    const std::shared_ptr<RemindSub_Cls> query = gReminds->Item(key);
+    // Nothing comes back once the query is deleted: the user says so first, the second button
+    // (否) being the one that Enter presses.
+    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确定删除查询【") + name + QStringLiteral("】？删除后不能恢复。"),
+                                    PublicFunction_Bas::MsgYesNo + kQuestionIcon + kSecondButtonDefault,
+                                    QStringLiteral("删除查询"))
+        != MessageHandler::IdYes)
+        return;
+    // The query's open record windows go first: none of them may go on reading a query that is no
+    // more. One whose user keeps unsaved changes keeps the query too.
+    if (!PublicFunction_Bas::CloseRemindGrids(query->RemindID)) {
+        MessageHandler::current().showTip(QStringLiteral("查询【") + name + QStringLiteral("】的窗口没有关闭，删除失败"), 2,
+                                          QString());
+        return;
+    }
     // A failed delete has been reported where it ran; the query stays listed.
-    if (!gReminds->Item(key)->Del())
+    if (!query->Del())
         return;
     if (gCurrUser)
         gCurrUser->WriteCurrLog(QStringLiteral("删除查询【") + name + QStringLiteral("】"), 2);

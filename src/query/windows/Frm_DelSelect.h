@@ -1,7 +1,8 @@
 #pragma once
 
-// "删除查询": deletes saved queries one at a time, at once on "确 定"; when the dialog goes after a
-// deletion the start page reloads its menu. Modal.
+// "删除查询": deletes saved queries one at a time: "确 定" asks, naming the query, closes the
+// query's open record windows and deletes it; when the dialog goes after a deletion the start page
+// reloads its menu. Modal.
 
 #include <QDialog>
 

@@ -502,7 +502,12 @@ void QueryChooser::QvBut_Where_Click()
 void QueryChooser::SetUpWhereBuilder(Frm_SelWhere &builder)
 {
     m_rales.clear();
-    builder.SetMode2(ChosenTable(), m_rales);
+    // The builder shows the condition the query has now (the stored one, or the one last built)
+    // as this window shows it; a new one built there replaces it.
+    QString rales;
+    const QString current =
+        m_where.trimmed().isEmpty() ? QString() : conditiontext::ReadableLedgerCondition(m_where, ChosenTable(), rales);
+    builder.SetMode2(ChosenTable(), current);
 }
 
 void QueryChooser::DropWhereBuilder()

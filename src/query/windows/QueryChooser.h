@@ -133,8 +133,8 @@ protected:
     // The related ledger a relation offers with the main ledger; empty for none. The parent ledger
     // of a relation in which the main ledger is the child.
     virtual QString OfferedLedger(const DB_TbaleKey &relation) const;
-    // Sets the condition builder up before it is shown: the main ledger's fields, no earlier
-    // condition, the relation list emptied.
+    // Sets the condition builder up before it is shown: the main ledger's fields, the current
+    // condition shown readable, the relation list emptied.
     virtual void SetUpWhereBuilder(Frm_SelWhere &builder);
     // Lets the next press of the condition button make a new builder.
     void DropWhereBuilder();

@@ -88,6 +88,11 @@ public:
     // variant), which the window then shares; false when its ledger is gone or it failed.
     Q_INVOKABLE bool IniConfigByFunconfig(const QVariant &pConfig);
     bool IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig);
+    // A saved query's window takes the query's definition as it is stored now (its designer, this
+    // window's own condition dialog or another workstation may have changed it since the window
+    // opened). False when there is nothing to show: the read failed (reported), or the query has
+    // been deleted, which the user is told and the window closes. A ledger's window: true.
+    bool ReadSavedQueryAgain();
     // Makes the window's condition permanent (the condition dialog has already set it).
     Q_INVOKABLE void BackWhereValue(const QString &pWhere);
 
@@ -196,6 +201,8 @@ public:
     // --- state others read ------------------------------------------------------------------------------
     std::shared_ptr<FunForm_cls> FormConfig(); // created empty on first use
     bool isReadOnly() const { return m_readOnly; }
+    // Whether the window has unloaded (closed); it shows nothing any more.
+    bool isUnloaded() const { return m_unloaded; }
     QObject *progressBarObject() const;
     QObject *gridObject() const;
     QString windowKey() const { return m_windowKey; }

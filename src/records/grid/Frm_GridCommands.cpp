@@ -128,6 +128,8 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             if (!SettleUnsavedChanges())
                 break;
             if (fromBar) {
+                if (!ReadSavedQueryAgain())
+                    break;
                 config->InputWhere.clear();
                 ShowData();
                 qint32 browse = FunForm_cls::ViewModeBrowse;

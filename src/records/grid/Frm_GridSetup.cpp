@@ -14,6 +14,10 @@
 #include "query/FunForm_cls.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "widgets/WindowHelpers.h"
+
+#include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -38,22 +42,33 @@ std::shared_ptr<RemindSub_Cls> savedQuery(const QString &key)
     return query;
 }
 
-// Fills the function object from the saved query: what its window shows and where its view lives.
-void fillFromSavedQuery(FunForm_cls &config, const RemindSub_Cls &query, bool readOnly)
+// Puts the saved query's definition into the function object: its name, tables, select list,
+// condition, sort, index-tree field and grouping. A user's data-right condition joined in before
+// stays joined.
+void takeQueryDefinition(FunForm_cls &config, const RemindSub_Cls &query)
 {
-    config.KeyStr = query.RemindID;
     config.setCaption(query.RemindName);
     config.sName = query.RemindName;
     config.ElseTables = query.RSQLRela;
     config.SQLSelect = query.RSQLTxt;
-    config.setMainTable(query.rMainTable);
-    config.SQLHasWhere = query.RSQlWhere;
+    if (config.MainTable().compare(query.rMainTable, Qt::CaseInsensitive) != 0 || config.MainTable().isEmpty()) {
+        config.setMainTable(query.rMainTable);
+        config.GetRaleTables();
+    }
+    config.SetDesignerWhere(query.RSQlWhere);
     config.SQLHasSort = query.RSQlSort;
-    config.ReadOnly = readOnly || !query.CanWrite;
     config.SelSortIndex = query.SortIndex;
+    config.GroupS = query.GroupStr;
+}
+
+// Fills the function object from the saved query: what its window shows and where its view lives.
+void fillFromSavedQuery(FunForm_cls &config, const RemindSub_Cls &query, bool readOnly)
+{
+    config.KeyStr = query.RemindID;
+    takeQueryDefinition(config, query);
+    config.ReadOnly = readOnly || !query.CanWrite;
     config.SaveToRemind = true;
     config.TypeFrom = FunForm_cls::TypeFromQuery;
-    config.GroupS = query.GroupStr;
 }
 
 const QString kSavedQueryPosition = QStringLiteral("[In ReadRmindConfig  ] ");
@@ -111,6 +126,37 @@ bool Frm_Grid::IniConfigByFunconfig(const std::shared_ptr<FunForm_cls> &pConfig)
     }
 }
 
+bool Frm_Grid::ReadSavedQueryAgain()
+{
+    const std::shared_ptr<FunForm_cls> config = FormConfig();
+    if (config->TypeFrom != FunForm_cls::TypeFromQuery)
+        return true;
+    const ConnectionHold oneSession(gDBBase);
+    try {
+        RemindSub_Cls stored;
+        PublicFunction_Bas::ClearLastError();
+        if (!stored.ReadByID(config->KeyStr)) {
+            // A read that failed has been reported; the window shows what it showed.
+            if (gLastError.Number != 0)
+                return false;
+            // Deleted since the window opened (on another workstation): nothing of it is left to show.
+            PublicFunction_Bas::ShowMsg(QStringLiteral("查询【") + config->Caption()
+                                            + QStringLiteral("】已被删除，窗口将关闭。"),
+                                        PublicFunction_Bas::MsgInformation, QString());
+            closeWindowWithTab(this);
+            return false;
+        }
+        // The program's list of saved queries follows too: its designer and reminders read it.
+        if (gReminds && gReminds->Exists(config->KeyStr))
+            gReminds->Item(config->KeyStr)->Refalsh();
+        takeQueryDefinition(*config, stored);
+        return true;
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, kSavedQueryPosition + QStringLiteral("[Frm_Grid:ReadSavedQueryAgain]"), 1);
+        return true;
+    }
+}
+
 void Frm_Grid::BackWhereValue(const QString &)
 {
     // The condition dialog has put the new condition into the function object already.
@@ -132,6 +178,24 @@ void FunFormFromRemind(const QString &pKey, std::shared_ptr<FunForm_cls> &pConfi
     } catch (const TrappedError &e) {
         LogError(e, kSavedQueryPosition, 1);
     }
+}
+
+bool CloseRemindGrids(const QString &pNumber)
+{
+    QList<QPointer<Frm_Grid>> windows;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *grid = qobject_cast<Frm_Grid *>(widget);
+        if (!grid || grid->isUnloaded())
+            continue;
+        const std::shared_ptr<FunForm_cls> config = grid->FormConfig();
+        if (config->TypeFrom == FunForm_cls::TypeFromQuery && config->KeyStr == pNumber)
+            windows << grid;
+    }
+    for (const QPointer<Frm_Grid> &grid : windows) {
+        if (grid && !closeWindowWithTab(grid))
+            return false;
+    }
+    return true;
 }
 
 bool OpenRemindGrid(const QString &pNumber, QWidget *&pWindow, bool pReadOnly)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Setting a record window up for a saved query.
+// Setting a record window up for a saved query, and closing the windows of one.
 
 #include <QString>
 
@@ -18,5 +18,8 @@ void FunFormFromRemind(const QString &pKey, std::shared_ptr<FunForm_cls> &pConfi
 // set up, and the caller shows it. When the set-up fails the window (given or made) is unloaded
 // and the pointer cleared; a missing query leaves a given window as it was.
 bool OpenRemindGrid(const QString &pNumber, QWidget *&pWindow, bool pReadOnly);
+// Closes every open record window of the saved query "R" + number, a workspace tab with its tab;
+// false when one of them stays open (its user kept unsaved changes there).
+bool CloseRemindGrids(const QString &pNumber);
 
 } // namespace PublicFunction_Bas

@@ -1,12 +1,14 @@
-// The delete dialog worked with the mouse and the keyboard: deletions one after another, the
-// notices, the user log, the start-page menus' function lists, the refresh when the dialog goes,
-// and a delete that fails.
+// The delete dialog worked with the mouse and the keyboard: the question naming the query, deletions
+// one after another, the query's open record windows closed first, the notices, the user log, the
+// start-page menus' function lists, the refresh when the dialog goes, and a delete that fails.
 
 #include "SelectSetupTest.h"
 
 #include "core/Twips.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "records/grid/Frm_Grid.h"
 
 #include <QScopeGuard>
 
@@ -29,6 +31,13 @@ protected:
         ASSERT_TRUE(chooseComboText(d->Cob_Reminds, name));
     }
 
+    // "确 定" on the chosen query, the question answered.
+    static void deleteChosen(Frm_DelSelect *d, int answer = MessageBoxService::IdYes)
+    {
+        MessageBoxService::queueAnswer(answer);
+        ASSERT_TRUE(clickWidget(d->QvBut_Ok));
+    }
+
     qint32 rowsOf(const QString &id)
     {
         return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SEL_XH = " + id).toInt();
@@ -46,7 +55,7 @@ protected:
 
 } // namespace
 
-TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDialogGoes)
+TEST_P(DelSelectTest, QueriesAreDeletedOneAfterAnotherAndTheStartPageReloadsOnceWhenTheDialogGoes)
 {
     const std::shared_ptr<RemindSub_Cls> a = savedQuery("甲");
     const std::shared_ptr<RemindSub_Cls> b = savedQuery("乙");
@@ -64,7 +73,7 @@ TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDi
     EXPECT_EQ(d->Cob_Reminds->currentIndex(), -1);
 
     chooseName(d, "甲");
-    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
+    deleteChosen(d);
     EXPECT_EQ(tipTexts(), QStringList{"已删除查询"});
     EXPECT_FALSE(gReminds->Exists("R" + ida));
     EXPECT_EQ(rowsOf(ida), 0);
@@ -77,7 +86,7 @@ TEST_P(DelSelectTest, QueriesAreDeletedAtOnceAndTheStartPageReloadsOnceWhenTheDi
     EXPECT_EQ(tipTexts().last(), "请选择查询列表, 删除失败");
 
     chooseName(d, "乙");
-    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
+    deleteChosen(d);
     EXPECT_EQ(gReminds->Count(), 1);
     EXPECT_EQ(menuLists().last(), ida + "0");
     EXPECT_EQ(hooks, QStringList()) << "not while the dialog is open";
@@ -111,7 +120,7 @@ TEST_P(DelSelectTest, TheStartPageOrTheTreePaneReloadsOnlyAfterADeletion)
         Frm_DelSelect *d = newDeleteDialog();
         if (c.deletes) {
             chooseName(d, "删");
-            ASSERT_TRUE(clickWidget(d->QvBut_Ok));
+            deleteChosen(d);
         }
         d->close(); // the close box
         EXPECT_EQ(hooks, c.hooks);
@@ -125,7 +134,7 @@ TEST_P(DelSelectTest, AFailedDeleteKeepsTheQueryAndWritesNoLog)
     exec("ALTER TABLE TSysDBSelect RENAME TO TSysDBSelectGone");
     chooseName(d, "留");
     messages->tips.clear();
-    ASSERT_TRUE(clickWidget(d->QvBut_Ok));
+    deleteChosen(d);
     exec("ALTER TABLE TSysDBSelectGone RENAME TO TSysDBSelect");
     EXPECT_EQ(tipTexts(), QStringList());
     EXPECT_EQ(userLog(), QStringList());
@@ -135,6 +144,53 @@ TEST_P(DelSelectTest, AFailedDeleteKeepsTheQueryAndWritesNoLog)
     EXPECT_FALSE(d->Deleted());
     d->close();
     EXPECT_EQ(hooks, QStringList());
+}
+
+// "确 定" asks first, naming the query; only 是 deletes it, and its open record window goes before
+// the query does, while another query's window stays.
+TEST_P(DelSelectTest, OnlyYesToTheQuestionDeletesAndTheQuerysWindowClosesFirst)
+{
+    const struct
+    {
+        const char *name;
+        int answer;
+        bool deleted;
+    } cases[] = {{"否", MessageBoxService::IdNo, false}, {"是", MessageBoxService::IdYes, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<RemindSub_Cls> query = savedQuery("库存查询");
+        const std::shared_ptr<RemindSub_Cls> other = savedQuery("其他查询");
+        const QPointer<Frm_Grid> window = openQueryWindow(query->RemindID).release();
+        const QPointer<Frm_Grid> otherWindow = openQueryWindow(other->RemindID).release();
+        ASSERT_TRUE(window && otherWindow);
+        MessageBoxService::clear();
+        messages->tips.clear();
+        exec("DELETE FROM TSysUserLog"); // the windows' openings
+
+        Frm_DelSelect *d = newDeleteDialog();
+        chooseName(d, "库存查询");
+        deleteChosen(d, c.answer);
+        const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].prompt, "是否确定删除查询【库存查询】？删除后不能恢复。");
+        EXPECT_EQ(boxes[0].title, "删除查询");
+        EXPECT_EQ(boxes[0].style, 4 + 32 + 256) << "是 and 否, the question icon, 否 the default";
+        EXPECT_EQ(rowsOf(query->RemindID), c.deleted ? 0 : 1);
+        EXPECT_EQ(gReminds->Exists("R" + query->RemindID), !c.deleted);
+        EXPECT_EQ(d->Cob_Reminds->findText("库存查询") >= 0, !c.deleted);
+        EXPECT_EQ(tipTexts(), c.deleted ? QStringList{"已删除查询"} : QStringList());
+        EXPECT_EQ(userLog(), c.deleted ? QStringList{"删除查询【库存查询】|删除数据"} : QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window && window->isVisible(), !c.deleted) << "the deleted query's window is closed";
+        EXPECT_TRUE(otherWindow && otherWindow->isVisible());
+        EXPECT_EQ(rowsOf(other->RemindID), 1);
+        d->close();
+        delete window.data();
+        delete otherWindow.data();
+        exec("DELETE FROM TSysDBSelect");
+        while (gReminds->Count() > 0)
+            gReminds->Remove(1);
+    }
 }
 
 TEST_P(DelSelectTest, AMenuListThatCannotBeWrittenKeepsTheQuery)

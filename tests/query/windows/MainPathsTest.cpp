@@ -7,11 +7,16 @@
 
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "platform/msgbox/MessageBoxService.h"
+#include "platform/spread/SheetView.h"
 #include "records/grid/Frm_Grid.h"
+#include "records/grid/RecordWindowClicks.h"
 
 #include <QApplication>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <functional>
 
 using namespace conditiontext;
 
@@ -57,6 +62,22 @@ protected:
     }
 
     qint32 storedQueries() { return scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '11'").toInt(); }
+
+    // The customers the record window shows, sorted.
+    static QStringList shownCustomers(Frm_Grid *grid)
+    {
+        const spread::SheetModel *sheet = grid->fpSpd_Grid->sheet();
+        int col = 0;
+        for (int c = 1; c <= sheet->maxCols() && col == 0; ++c) {
+            if (sheet->text(c, 0) == "客户")
+                col = c;
+        }
+        QStringList customers;
+        for (int row = 1; col > 0 && row <= sheet->maxRows(); ++row)
+            customers << sheet->text(col, row);
+        customers.sort();
+        return col > 0 ? customers : QStringList{"<no column 客户>"};
+    }
 
     // In the condition builder that is up: row 1 set to the field shown as `field`, the operator
     // and the typed value.
@@ -184,6 +205,75 @@ TEST_P(MainPathsTest, TheConditionBuilderOfASavedQueryAppliesItsRowAndClosesWith
     EXPECT_FALSE(builder->isVisible());
     EXPECT_FALSE(builder->IsSaveSW());
     EXPECT_EQ(storedQuery(id)["SSQlWhere"], "USE8.[JE] > 100");
+}
+
+// "刷新" in a saved query's record window reads the query as it is stored now: changed in 修改查询
+// of this program, or in its row by another workstation, the window shows the rows of the new
+// condition; deleted elsewhere, the user is told and the window closes.
+TEST_P(MainPathsTest, ARefreshedQueryWindowShowsTheQueryAsItIsStoredNow)
+{
+    auto query = std::make_shared<RemindSub_Cls>();
+    query->RemindName = "订单查询";
+    query->rMainTable = "USE8";
+    query->RSQLTxt = "USE8.[KH],USE8.[JE]";
+    query->RSQlWhere = "USE8.[JE] > 100";
+    ASSERT_TRUE(query->SavetoDB());
+    gReminds->AddItem(query);
+    const QString id = query->RemindID;
+    const std::unique_ptr<Frm_Grid> grid = openQueryWindow(id);
+    RecordWindowClicks::showWithBars(grid.get());
+    grid->waitForCount();
+    EXPECT_EQ(shownCustomers(grid.get()), QStringList({"b", "c"}));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QString stored; // the condition stored afterwards
+    } cases[] = {
+        {"修改查询 in this program",
+         [&] {
+             Frm_SelectSetup *w = newDesigner(2, "Sel" + id);
+             ASSERT_TRUE(clickWidget(w->QvBut_next));
+             ASSERT_TRUE(clickWidget(w->QvBut_next));
+             buildCondition(w, "JE", kOpLess, "200");
+             ASSERT_TRUE(clickWidget(w->QvBut_next));
+             ASSERT_TRUE(clickWidget(w->QvBut_next));
+             ASSERT_TRUE(clickWidget(w->QvBut_Find));
+         },
+         "USE8.[JE] < 200"},
+        {"another workstation",
+         [&] { exec("UPDATE TSysDBSelect SET SSQlWhere = 'USE8.[KH] IN (''a'', ''d'')' WHERE SEL_XH = " + id); },
+         "USE8.[KH] IN ('a', 'd')"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const QVariantMap row = storedQuery(id);
+        ASSERT_EQ(row["SSQlWhere"], c.stored);
+        const QStringList expected = customersOf({{"SSQlWhere", row["SSQlWhere"]}, {"SSQlSort", "KH"}});
+        EXPECT_EQ(shownCustomers(grid.get()), QStringList({"b", "c"})) << "the window shows what it read until 刷新";
+        ASSERT_TRUE(RecordWindowClicks::clickBarButton(grid.get(), "刷新(&R)"));
+        grid->waitForCount();
+        EXPECT_EQ(shownCustomers(grid.get()), expected);
+        EXPECT_EQ(grid->TotalCount(), expected.size());
+        EXPECT_EQ(gReminds->Item("R" + id)->RSQlWhere, c.stored) << "the program's list follows";
+        // The next 刷新 starts from here again.
+        exec("UPDATE TSysDBSelect SET SSQlWhere = 'USE8.[JE] > 100' WHERE SEL_XH = " + id);
+        ASSERT_TRUE(RecordWindowClicks::clickBarButton(grid.get(), "刷新(&R)"));
+        grid->waitForCount();
+        ASSERT_EQ(shownCustomers(grid.get()), QStringList({"b", "c"}));
+    }
+
+    // Deleted on another workstation: told, and the window goes.
+    exec("DELETE FROM TSysDBSelect WHERE SEL_XH = " + id);
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+    ASSERT_TRUE(RecordWindowClicks::clickBarButton(grid.get(), "刷新(&R)"));
+    const QList<MessageBoxService::Request> boxes = MessageBoxService::requests();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].prompt, "查询【订单查询】已被删除，窗口将关闭。");
+    EXPECT_FALSE(grid->isVisible());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(MainPathsTest);

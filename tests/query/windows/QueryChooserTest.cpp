@@ -222,12 +222,14 @@ TEST_P(QueryChooserTest, TheConditionReadsWithCaptionsAndViewNames)
     EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A' AND 物品.[名称] LIKE '%B%'");
     showFields(w, {"MC"});
     ASSERT_TRUE(clickWidget(w->QvBut_next));
-    // The condition button starts the builder afresh on the main ledger; its answer comes back here.
+    // The condition button starts the builder afresh on the main ledger, showing the condition the
+    // window has; its answer comes back here.
     QTimer::singleShot(0, [&] {
         Frm_SelWhere *builder = w->WhereBuilder();
         ASSERT_NE(builder, nullptr);
         EXPECT_TRUE(builder->isVisible());
-        EXPECT_TRUE(builder->Txt_oldSQL->isHidden()) << "no earlier condition shown";
+        EXPECT_FALSE(builder->Txt_oldSQL->isHidden()) << "the earlier condition shown";
+        EXPECT_EQ(builder->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A' AND 物品.[名称] LIKE '%B%'");
         fillRow(builder, 0, "SL", conditiontext::kOpGreater, "2");
         clickWidget(builder->QvButFind);
     });

@@ -260,6 +260,63 @@ TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputF
     EXPECT_EQ(storedQuery(query->RemindID)["SSelInput"], "USE1.ID_XH,USE1.MC,USE1.SL,USE1.RQ,USE1.TP,USE4.GYSMC,USE3.CK_XH");
 }
 
+// "条件设置" opens the condition builder on the condition the query has now, as the designer shows
+// it: none for a new query, the stored one when a query is modified, and the one built last once a
+// new one has been applied.
+TEST_P(SelectSetupDesignerTest, TheConditionBuilderShowsTheConditionTheQueryHas)
+{
+    const std::shared_ptr<RemindSub_Cls> query = savedQuery("有条件", "USE1.[SL] > 0 AND USE3.[CKMC] = 'A'");
+    query->RSQLTxt = "USE1.[MC],USE3.[CKMC]";
+    query->RSQLRela = "USE3";
+    ASSERT_TRUE(query->SavetoDB());
+    const struct
+    {
+        const char *name;
+        qint32 state;
+        QString shown; // what the builder's old-condition box shows; empty: the box is hidden
+    } cases[] = {
+        {"a new query", 1, QString()},
+        {"a stored query modified", 2, "物品.[数量] > 0 AND 仓库.[仓库名称] = 'A'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Frm_SelectSetup *w = newDesigner(c.state, "Sel" + query->RemindID);
+        if (c.state == 1) {
+            nameAndNext(w, "新的");
+            chooseLedger(w, "USE1");
+            showFields(w, {"MC"});
+        } else {
+            ASSERT_TRUE(clickWidget(w->QvBut_next));
+        }
+        ASSERT_TRUE(clickWidget(w->QvBut_next));
+        ASSERT_EQ(w->Step(), 3);
+        // Opened and closed again: what it showed.
+        QString shown = "<not opened>";
+        QTimer::singleShot(0, [&] {
+            Frm_SelWhere *builder = w->WhereBuilder();
+            ASSERT_TRUE(builder && builder->isVisible());
+            shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
+            clickWidget(builder->QvButClose);
+        });
+        ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(w->Condition(), c.state == 1 ? QString() : query->RSQlWhere) << "closing changes nothing";
+
+        // A condition applied there is the one shown at the next opening.
+        buildCondition(w, "MC", kOpEqual, "X");
+        QTimer::singleShot(0, [&] {
+            Frm_SelWhere *builder = w->WhereBuilder();
+            ASSERT_TRUE(builder && builder->isVisible());
+            shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
+            clickWidget(builder->QvButClose);
+        });
+        ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        EXPECT_EQ(shown, "物品.[名称] = 'X'");
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    }
+    EXPECT_EQ(storedQuery(query->RemindID)["SSQlWhere"], query->RSQlWhere) << "取消 stores nothing";
+}
+
 TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
 {
     savedQuery("有");
