@@ -43,7 +43,14 @@ TypedInput::Reading TypedInput::read(const TField &field, const QString &text)
         if (!vb::IsNumeric(s))
             return refused(Outcome::NotANumber, notANumberMessage(field.cViewName_str()));
         const double number = vb::CDbl(s);
-        return accepted(type == -1 ? QVariant(number) : QVariant(qint64(std::llround(number))));
+        if (type == -1)
+            return accepted(number);
+        // An integer column holds whole numbers only: a fraction would be stored rounded, and one
+        // beyond the column's range would not be stored as typed.
+        constexpr double kIntegerLimit = 9.2e18;
+        if (number != std::trunc(number) || std::abs(number) > kIntegerLimit)
+            return refused(Outcome::NotANumber, notANumberMessage(field.cViewName_str()));
+        return accepted(qint64(number));
     }
     if (type == -2 && text.size() > kMaxTextLength)
         return refused(Outcome::TooLong, tooLongMessage(field.cViewName_str()));

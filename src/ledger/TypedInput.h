@@ -16,7 +16,8 @@ public:
         Value,      // value holds what is to be stored
         Empty,      // nothing was typed: the column is left empty (Null)
         NotADate,   // a date column holds text that is no date
-        NotANumber, // an integer, double or autonumber column holds text that is no number
+        NotANumber, // an integer, double or autonumber column holds text that is no number, or an
+                    // integer or autonumber column one that is no whole number
         TooLong,    // a text column holds more than 255 characters
     };
 

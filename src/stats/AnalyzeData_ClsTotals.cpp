@@ -7,6 +7,7 @@
 #include "common/UIFont_Cls.h"
 #include "core/VbRound.h"
 #include "core/VbValue.h"
+#include "ledger/FieldDecimals.h"
 #include "platform/spread/SheetView.h"
 
 #include <QColor>
@@ -111,7 +112,7 @@ void AnalyzeData_Cls::SetViewSum(spread::SheetView &pFps, qint32 pAction)
         // The cross table's cells are texts; as number cells they count in the formulas.
         const spread::SheetRange block(firstData, -1, totalCol, -1);
         sheet.setCellType(block, spread::CellType::Number);
-        sheet.setNumberDecimals(block, mvarIsSum ? 2 : 0);
+        sheet.setNumberDecimals(block, mvarIsSum ? FieldDecimals::kFraction : FieldDecimals::kWhole);
     }
     const QString rowFormula = QStringLiteral("%1(%2#: %3# )")
                                    .arg(function, PublicFunction_Bas::NumberToLetters(qint16(firstData)),

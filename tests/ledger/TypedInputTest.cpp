@@ -57,6 +57,11 @@ TEST(TypedInput, WhatIsNoValueOfTheColumnIsRefusedWithItsCaption)
         {-5, "2026011", TypedInput::Outcome::NotADate, "栏目[日期]输入的应该为日期格式,如[2006-08-08]"},
         {-1, "x1y", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
         {0, "12a", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
+        // An integer column takes no fraction: it would be stored rounded (3.5 as 4).
+        {0, "3.5", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
+        {0, "12.5", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
+        {0, "-0.01", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
+        {0, "1e30", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
     };
     for (const auto &c : cases) {
         const auto field = column(c.type, QStringLiteral("日期"));
@@ -75,6 +80,7 @@ TEST(TypedInput, NumbersKeepTheirValueAndEmptyStaysEmpty)
 {
     EXPECT_DOUBLE_EQ(TypedInput::read(*column(-1, "金额"), "1234.5").value.toDouble(), 1234.5);
     EXPECT_EQ(TypedInput::read(*column(0, "数量"), " 42 ").value.toLongLong(), 42);
+    EXPECT_EQ(TypedInput::read(*column(0, "数量"), "-7.0").value.toLongLong(), -7) << "a whole number written with .0";
     for (qint16 type : {qint16(-5), qint16(-1), qint16(0), qint16(-2)}) {
         const TypedInput::Reading reading = TypedInput::read(*column(type, "c"), QStringLiteral("  "));
         EXPECT_EQ(reading.outcome, TypedInput::Outcome::Empty) << type;

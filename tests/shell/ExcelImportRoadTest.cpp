@@ -62,7 +62,7 @@ TEST_P(ExcelImportRoadTest, TenThousandRowsLandExactlyAndABadWorkbookLeavesNothi
             firstSample << sample.text(col, 2);
         }
         EXPECT_EQ(captions, (QStringList{"地区", "产品", "数量", "金额", "日期"}));
-        EXPECT_EQ(firstSample, (QStringList{"地区1", "产品1", "99", "99",
+        EXPECT_EQ(firstSample, (QStringList{"地区1", "产品1", "99", "99.00",
                                             QDate::currentDate().addDays(-1).toString(Qt::ISODate)}));
         EXPECT_EQ(sample.maxRows(), 101);
         shot(window, QStringLiteral("ExcelImportRoad-sample"));

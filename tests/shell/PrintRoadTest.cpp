@@ -22,16 +22,9 @@ const QString kStatistic = QStringLiteral("地区销售额");
 class PrintRoadTest : public PrintRoadSteps
 {
 protected:
-    // An amount as the record window's grid shows it: no trailing zeros of the cents.
-    static QString shownAmount(qint64 cents)
-    {
-        QString text = money(cents);
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-        return text;
-    }
+    // An amount as the record window's grid shows it: a double column with its two decimal places,
+    // as the statistics show it.
+    static QString shownAmount(qint64 cents) { return money(cents); }
 
     // The words a print of the ledger's rows must hold: every row's product and amount.
     static QStringList ledgerWords()

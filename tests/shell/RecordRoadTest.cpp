@@ -228,9 +228,9 @@ TEST_P(RecordRoadTest, ANewLedgerIsWorkedOnInTheRunThatMadeItAndAfterARestart)
     }
     // Dates are shown without their time; the rows come in the order the database gives them.
     shownRows.sort();
-    EXPECT_EQ(shownRows, QStringList({QStringLiteral("客户1|555-8888|100.5|2026-01-15"),
-                                      QStringLiteral("客户3|555-0003|300.5|2026-03-01"),
-                                      QStringLiteral("客户4|555-0044|400.5|2026-04-05")}));
+    EXPECT_EQ(shownRows, QStringList({QStringLiteral("客户1|555-8888|100.50|2026-01-15"),
+                                      QStringLiteral("客户3|555-0003|300.50|2026-03-01"),
+                                      QStringLiteral("客户4|555-0044|400.50|2026-04-05")}));
     EXPECT_EQ(storedRows(table), kept);
     shot(main, QStringLiteral("RecordRoad-restarted"));
 }

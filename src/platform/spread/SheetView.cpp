@@ -905,22 +905,58 @@ void SheetView::setEntryCheck(EntryCheck check)
 
 void SheetViewPrivate::refuseEntry(int col, int row, const QString &text, const QString &reason)
 {
+    // Refused again in the editor that was opened for correction: the text is dropped and the
+    // cell keeps its value, so that the sheet does not hold on to a text it will never take.
+    const bool again = correctingCol == col && correctingRow == row;
+    const bool toldAlready = again && text == correctingText;
+    if (again)
+        endCorrection();
+    if (toldAlready)
+        return;
+    pendingRefusal = Refusal{col, row, text, reason, !again && !finishing};
+    if (finishing)
+        return; // finishEntry tells it
     // The editor is closing: the refusal is told and the editor opened again once it has gone.
     QPointer<SheetView> view(q);
-    QTimer::singleShot(0, q, [view, col, row, text, reason] {
-        if (!view)
+    QTimer::singleShot(0, q, [view] {
+        if (!view || !view->d->pendingRefusal)
             return;
-        emit view->entryRefused(col, row, text, reason);
-        if (!view->isVisible())
+        const Refusal refusal = *view->d->pendingRefusal;
+        view->d->pendingRefusal.reset();
+        emit view->entryRefused(refusal.col, refusal.row, refusal.text, refusal.reason);
+        if (!refusal.reopen || !view->isVisible() || view->isEditing())
             return;
-        const QModelIndex index = view->d->indexOf(col, row);
+        const QModelIndex index = view->d->indexOf(refusal.col, refusal.row);
         view->setCurrentIndex(index);
+        view->d->reopening = true;
         view->edit(index);
+        view->d->reopening = false;
         if (auto *line = qobject_cast<QLineEdit *>(view->d->editor.data())) {
-            line->setText(text);
+            view->d->correctingCol = refusal.col;
+            view->d->correctingRow = refusal.row;
+            view->d->correctingText = refusal.text;
+            line->setText(refusal.text);
             line->setFocus();
         }
     });
+}
+
+bool SheetView::finishEntry()
+{
+    d->finishing = true;
+    if (isEditing()) {
+        QWidget *editor = d->editor;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    d->finishing = false;
+    d->endCorrection();
+    if (!d->pendingRefusal)
+        return true;
+    const SheetViewPrivate::Refusal refusal = *d->pendingRefusal;
+    d->pendingRefusal.reset();
+    emit entryRefused(refusal.col, refusal.row, refusal.text, refusal.reason);
+    return false;
 }
 
 int SheetView::bindCurrentRecord()
@@ -1184,6 +1220,8 @@ bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
     QWidget *before = d->editor;
     const bool result = QTableView::edit(index, trigger, event);
     if (d->editor && d->editor != before) {
+        if (!d->reopening)
+            d->endCorrection();
         d->editIndex = index;
         d->editChanged = false;
         if (user)

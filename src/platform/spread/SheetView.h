@@ -117,10 +117,15 @@ public:
     // --- checking what is typed ---
     // Asked with the text a person typed into a cell's editor before it is taken; an answer that
     // is not empty refuses the text: the cell keeps its value, entryRefused() tells the answer, and
-    // the editor opens on the cell again with the typed text, so nothing typed is lost. Without a
-    // check, number cells take only digits as they are typed.
+    // the editor opens on the cell again with the typed text, once, to be put right. Refused again
+    // there, the text is dropped and the cell shows its value. Without a check, number cells take
+    // only digits as they are typed.
     using EntryCheck = std::function<QString(int col, int row, const QString &text)>;
     void setEntryCheck(EntryCheck check);
+    // Before a command works on the sheet's record: an open editor's text is taken as leaving the
+    // cell takes it; a refused text is dropped, the cell keeps its value and the refusal is told
+    // now (no editor opens again). False when a text was refused.
+    bool finishEntry();
 
 signals:
     void cellClicked(int col, int row);

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+
 namespace spread {
 
 class SheetDelegate;
@@ -42,8 +44,27 @@ public:
     bool columnsMovable = false;
 
     SheetView::EntryCheck entryCheck;
-    // Tells the refusal and opens the cell's editor again with the refused text.
+    // Tells the refusal and opens the cell's editor again, once, with the refused text. Refused
+    // again in that editor, the text is dropped: the cell keeps its stored value (a text other
+    // than the one told is told too).
     void refuseEntry(int col, int row, const QString &text, const QString &reason);
+    struct Refusal
+    {
+        int col = 0;
+        int row = 0;
+        QString text;
+        QString reason;
+        bool reopen = false;
+    };
+    // A refusal to be told once the editor has closed (or at once by finishEntry).
+    std::optional<Refusal> pendingRefusal;
+    // The cell whose editor was opened again for correction, and the text told there.
+    int correctingCol = 0;
+    int correctingRow = 0;
+    QString correctingText;
+    void endCorrection() { correctingCol = correctingRow = 0, correctingText.clear(); }
+    bool reopening = false; // the editor opens again on a refused text
+    bool finishing = false; // finishEntry: no editor opens again
 
     // Drops taken in, and the last point a drag was over.
     QString dropMimeType;

@@ -6,6 +6,7 @@
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/FieldDecimals.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -257,6 +258,9 @@ void Frm_GridView::ColumnConfigured(int col, const QString &fieldName)
     // A hidden column keeps its stored width too, for when it is shown again.
     if (field)
         tolerant([&] { sheet.setColWidth(col, field->Width()); });
+    // Numbers show the places of their column, as the record grid shows them.
+    if (field)
+        FieldDecimals::showNumbers(sheet, spread::SheetRange(col, -1), field->Type_int());
 }
 
 bool Frm_GridView::SaveSelectSQL(const QString &pSelect, const QString &pTables)

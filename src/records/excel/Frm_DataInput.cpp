@@ -11,6 +11,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/FieldDecimals.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -231,6 +232,7 @@ void Frm_DataInput::ImgCom_Table_Click()
                 break;
             }
         }
+        FieldDecimals::showNumbers(sheet, spread::SheetRange(col, 2, col, 101), field.Type_int());
     }
     sheet.endUpdate();
 }
@@ -270,6 +272,8 @@ void Frm_DataInput::QvBut_openExcel_Click()
     sheet.setMaxRows(sheet.lastDataRow());
     sheet.setMaxCols(sheet.lastDataCol());
     ClearExtraZeros();
+    if (const std::shared_ptr<TTable_Cls> ledger = chosenLedger())
+        ShowFieldDecimals(*ledger);
     // Row numbers on, so that rows named in messages are found at a glance.
     sheet.setRowHeadersShown(true);
     ShowExcelSheet(true);

@@ -160,6 +160,9 @@ private:
     void CollectRequiredFields(const TTable_Cls &ledger);
     QString JoinFieldViewNames(const TTable_Cls &ledger) const;
     void MatchHeaderColumns(const TTable_Cls &ledger);
+    // The numbers of fpSp_Excel's columns whose header names a number column of the ledger are
+    // shown with that column's decimal places; a fraction under an integer column stays as it is.
+    void ShowFieldDecimals(const TTable_Cls &ledger);
     void MakeHeaderFieldLists(const TTable_Cls &ledger);
     bool CheckRequiredColumns();
     void ShowProgressBar();

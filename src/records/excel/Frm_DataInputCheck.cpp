@@ -11,6 +11,7 @@
 #include "core/Twips.h"
 #include "core/VbColor.h"
 #include "core/VbValue.h"
+#include "ledger/FieldDecimals.h"
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
@@ -33,6 +34,18 @@ QString headerText(const QString &cell)
     return vb::Trim(cell).remove(kCrLf);
 }
 
+// The position of the ledger column captioned as the header (case ignored), 0 for none.
+int headerFieldPosition(const TFields &fields, const QString &header)
+{
+    if (header.isEmpty())
+        return 0;
+    for (int i = 1; i <= fields.Count(); ++i) {
+        if (fields.Item(i)->cViewName_str().compare(header, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 void Frm_DataInput::But_check_Click()
@@ -45,6 +58,7 @@ void Frm_DataInput::But_check_Click()
         }
         CollectRequiredFields(*ledger);
         MatchHeaderColumns(*ledger);
+        ShowFieldDecimals(*ledger);
         MakeHeaderFieldLists(*ledger);
         if (!CheckRequiredColumns())
             return;
@@ -115,11 +129,7 @@ void Frm_DataInput::MatchHeaderColumns(const TTable_Cls &ledger)
         const QString header = headerText(sheet.text(col, 1));
         if (header.isEmpty())
             continue;
-        int position = 0;
-        for (int i = 1; i <= fields.Count() && position == 0; ++i) {
-            if (fields.Item(i)->cViewName_str().compare(header, Qt::CaseInsensitive) == 0)
-                position = i;
-        }
+        const int position = headerFieldPosition(fields, header);
         if (position == 0) {
             m_unmatched << header;
             continue;
@@ -135,6 +145,31 @@ void Frm_DataInput::MatchHeaderColumns(const TTable_Cls &ledger)
             m_matched << MatchedColumn{header, col, position};
     }
     sheet.setBackColor(spread::SheetRange(-1, 1), vb::colorFromVb(HeaderColor));
+}
+
+void Frm_DataInput::ShowFieldDecimals(const TTable_Cls &ledger)
+{
+    spread::SheetModel &sheet = *fpSp_Excel->sheet();
+    const TFields &fields = ledger.Fields_();
+    sheet.beginUpdate();
+    for (int col = 1; col <= sheet.maxCols(); ++col) {
+        const int position = headerFieldPosition(fields, headerText(sheet.text(col, 1)));
+        const qint16 type = position > 0 ? fields.Item(position)->Type_int() : qint16(-2);
+        const std::optional<int> places = FieldDecimals::ofType(type);
+        if (!places)
+            continue;
+        for (int row = 2; row <= sheet.maxRows(); ++row) {
+            const QVariant held = sheet.storedValue(col, row);
+            if (held.isNull() || !vb::IsNumeric(held))
+                continue;
+            // Shown rounded, a fraction would hide what the integer column refuses.
+            const double number = vb::CDbl(held);
+            if (*places == FieldDecimals::kWhole && number != std::trunc(number))
+                continue;
+            FieldDecimals::showNumbers(sheet, spread::SheetRange(col, row), type);
+        }
+    }
+    sheet.endUpdate();
 }
 
 void Frm_DataInput::MakeHeaderFieldLists(const TTable_Cls &ledger)

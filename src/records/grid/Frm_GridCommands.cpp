@@ -530,6 +530,10 @@ void Frm_Grid::CmdBars_Execute(xtp::CommandControl *control)
 {
     if (!control)
         return;
+    // A command works on the records as they are stored: a text the grid refused does not stay
+    // standing in a cell while it runs. The refusal is told and the command is not run.
+    if (!fpSpd_Grid->finishEntry())
+        return;
     const QString caption = control->Caption();
     if (gCurrUser)
         gCurrUser->WriteCurrLog(QStringLiteral("执行按钮【") + caption + QStringLiteral("】命令,在【") + windowTitle()

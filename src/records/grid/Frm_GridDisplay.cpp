@@ -11,6 +11,7 @@
 #include "core/VbColor.h"
 #include "core/VbValue.h"
 #include "db/DefuleValue_Cls.h"
+#include "ledger/FieldDecimals.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/spread/SheetView.h"
@@ -104,8 +105,11 @@ void Frm_Grid::fpSpd_Grid_ColumnConfigured(int col, const QString &dataField, in
         sheet->setDateFormat(column, spread::DateFormat::YearMonthDay);
         break;
     default:
-        // A column that an earlier binding made a picture or date column shows text again.
-        if (before == spread::CellType::Picture || before == spread::CellType::Date)
+        // Numbers show the places of their column, as every other view shows them; a column that an
+        // earlier binding made a picture, date or number column shows text again.
+        if (!FieldDecimals::showNumbers(*sheet, column, field->Type_int())
+            && (before == spread::CellType::Picture || before == spread::CellType::Date
+                || before == spread::CellType::Number))
             sheet->setCellType(column, spread::CellType::Edit);
         break;
     }

@@ -161,6 +161,47 @@ TEST_F(SheetViewTest, AnEntryCheckRefusesTypedTextWithoutLosingIt)
     EXPECT_EQ(m.value(3, 2), QVariant(42.0));
 }
 
+// A refused text is offered for correction once: left again as it was, it is dropped and the cell
+// shows its value without a second word. Before a command, finishEntry takes an open editor's text,
+// or drops a refused one and tells it at once, opening no editor again.
+TEST_F(SheetViewTest, ARefusedTextIsOfferedForCorrectionOnceThenDropped)
+{
+    QStringList refusals;
+    QObject::connect(&view, &SheetView::entryRefused, &view,
+                     [&refusals](int, int, const QString &text, const QString &) { refusals << text; });
+    view.setEntryCheck([](int, int, const QString &text) {
+        bool number = false;
+        text.toDouble(&number);
+        return number || text.isEmpty() ? QString() : QStringLiteral("no number");
+    });
+    m.setValue(3, 2, 7);
+    view.setActiveCell(3, 2);
+    type(view, "x1y");
+    key(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.isEditing());
+    key(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refusals, QStringList{"x1y"});
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_EQ(m.text(3, 2), "7");
+
+    view.setActiveCell(3, 2);
+    type(view, "abc");
+    ASSERT_TRUE(view.isEditing());
+    EXPECT_FALSE(view.finishEntry());
+    EXPECT_EQ(refusals, (QStringList{"x1y", "abc"}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isEditing());
+    EXPECT_EQ(m.text(3, 2), "7");
+
+    view.setActiveCell(3, 2);
+    type(view, "5");
+    EXPECT_TRUE(view.finishEntry());
+    EXPECT_EQ(m.text(3, 2), "5");
+    EXPECT_EQ(refusals.size(), 2);
+}
+
 TEST_F(SheetViewTest, LockedCellsOfAProtectedSheetRefuseEdits)
 {
     m.setText(2, 2, "kept");

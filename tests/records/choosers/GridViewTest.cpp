@@ -128,6 +128,12 @@ TEST_P(GridViewTest, TheViewShowsTheLedgersColumnsWithTheirCaptionsAndWidths)
     EXPECT_EQ(sheet->colWidth(columnOf(view, "MC")), 17);
     EXPECT_EQ(sheet->text(columnOf(view, "MC"), 0), "名称");
     EXPECT_TRUE(sheet->isLocked(columnOf(view, "MC"), 1));
+    // Numbers show their column's decimal places, as the record grid and the statistics show them.
+    QStringList amounts;
+    for (int row = 1; row <= 3; ++row)
+        amounts << sheet->text(columnOf(view, "SL"), row) + "/" + sheet->text(columnOf(view, "ID_XH"), row);
+    amounts.sort();
+    EXPECT_EQ(amounts, QStringList({"1.00/1", "2.00/2", "3.00/3"}));
     screenshot(&view, "Frm_GridView");
     clickWidget(view.QvBut_cancel);
 

@@ -1,5 +1,5 @@
 // What a person types into the record entry window of a ledger 客户 (名称, 电话 text, 金额 double,
-// 日期 date): dates in every common form stored as the date they name, refusals told in a balloon
+// 日期 date, 件数 integer): dates in every common form stored as the date they name, refusals told in a balloon
 // with the typed text kept, the question when the window is closed with typed text, and the click
 // that puts the keys into the clicked cell; on both engines.
 
@@ -38,6 +38,7 @@ protected:
         add("DH", "电话", -2);
         add("JE", "金额", -1);
         add("RQ", "日期", -5);
+        add("JS", "件数", 0);
         ASSERT_TRUE(ledger->SaveFieldsToDB());
         reloadCatalogues();
     }
@@ -184,6 +185,26 @@ TEST_P(EntryInputTest, LettersInTheAmountAreToldAndNothingWrongIsStored)
     EXPECT_TRUE(messages->tips.isEmpty());
     clickWidget(window->QvBut_Update);
     EXPECT_EQ(storedCustomers(), QStringList({"乙||-12.5"}));
+}
+
+TEST_P(EntryInputTest, AFractionUnderAWholeNumberColumnIsToldAndNothingIsStored)
+{
+    for (const char *typed : {"3.5", "12.5", "-0.5"}) {
+        SCOPED_TRACE(typed);
+        messages->tips.clear();
+        ReportingEntryWindow *window = openCustomer();
+        type(window, "MC", "丁");
+        type(window, "JS", QString::fromUtf8(typed));
+        clickWidget(window->QvBut_Update);
+        EXPECT_EQ(tipTexts(), QStringList({QStringLiteral("0|栏目[件数]必须输入数字格式:[0-9],如 1234")}));
+        EXPECT_TRUE(storedCustomers().isEmpty());
+        EXPECT_EQ(cellText(window, "JS"), QString::fromUtf8(typed));
+        // Put right, the whole number is stored as typed.
+        type(window, "JS", "12");
+        clickWidget(window->QvBut_Update);
+        EXPECT_EQ(scalar("SELECT JS FROM KH WHERE MC = '丁'").toDouble(), 12.0);
+        exec("DELETE FROM KH");
+    }
 }
 
 TEST_P(EntryInputTest, ClosingWithTypedTextAsksWhetherToSaveIt)

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -165,6 +166,35 @@ TEST_P(DataInputImportTest, NumbersArriveAsTheWorkbookHoldsThem)
         rs->MoveNext();
     }
     EXPECT_TRUE(rs->Eof());
+}
+
+// The loaded sheet shows the numbers under a ledger's number column with that column's decimal
+// places, as the record grid and the statistics show them; the values themselves stay as held.
+TEST_P(DataInputImportTest, TheSheetShowsNumbersWithTheirColumnsPlaces)
+{
+    loadRows({{"名称", "数量", "单价", "备注"},
+              {"甲", 3, 43.6, 43.6},
+              {"乙", 12, 6137, "6137.00"},
+              {"丙", 2.5, "6137.00", "x"}});
+    const struct
+    {
+        int col;
+        int row;
+        const char *text;
+        double held; // NaN: no number held
+    } cases[] = {
+        {3, 2, "43.60", 43.6},  {3, 3, "6137.00", 6137}, {3, 4, "6137.00", 6137},
+        {2, 2, "3", 3},         {2, 3, "12", 12},
+        {2, 4, "2.5", 2.5}, // a fraction under the integer column is shown as it is, not rounded
+        {4, 3, "6137", std::nan("")}, // no number column: the tidy-up's text
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(excelSheet().text(c.col, c.row), c.text);
+        if (!std::isnan(c.held)) {
+            EXPECT_EQ(vb::CDbl(excelSheet().value(c.col, c.row)), c.held);
+        }
+    }
 }
 
 TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)

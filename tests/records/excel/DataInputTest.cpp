@@ -92,8 +92,8 @@ TEST_P(DataInputTest, TheExampleSheetFollowsTheLedgersFields)
     const Case cases[] = {
         {"TBin", {}, {}, {}},
         {"TFlag", {"名称", "已付"}, {"名称1", ""}, {"名称100", ""}},
-        {"TGoods", {"名称", "数量", "单价", "日期", "备注", "已付"}, {"名称1", "99", "99", today, "备注1", ""},
-         {"名称100", "0", "0", QDate::currentDate().addDays(-100).toString("yyyy-MM-dd"), "备注100", ""}},
+        {"TGoods", {"名称", "数量", "单价", "日期", "备注", "已付"}, {"名称1", "99", "99.00", today, "备注1", ""},
+         {"名称100", "0", "0.00", QDate::currentDate().addDays(-100).toString("yyyy-MM-dd"), "备注100", ""}},
     };
     const spread::SheetModel &sheet = *window->fpSp_exmple->sheet();
     for (const Case &c : cases) {

@@ -75,7 +75,7 @@ TEST_P(GridDisplayTest, ColumnsTakeCaptionTagWidthAndTypeFromTheirFields)
     };
     const Case cases[] = {
         {"MC", "名称", false, CellType::Edit, 10},
-        {"SL", "数量", false, CellType::Edit, 15},
+        {"SL", "数量", false, CellType::Number, 15}, // with its column's decimal places
         {"RQ", "日期", false, CellType::Date, 0},
         {"TP", "TP", true, CellType::Picture, 0}, // hidden: no caption, but still a picture column
     };

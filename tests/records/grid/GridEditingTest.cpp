@@ -138,7 +138,7 @@ protected:
         const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
         const int slCol = colOf(window, QStringLiteral("SL"));
         for (int row = 1; row <= sheet->maxRows(); ++row)
-            if (sheet->text(slCol, row) == QString::number(sl))
+            if (sheet->value(slCol, row) == QVariant(double(sl)))
                 return row;
         ADD_FAILURE() << "no row with SL " << sl;
         return -1;
@@ -319,7 +319,7 @@ TEST_P(GridEditingTest, EnteringAComputedCellWritesItsValue)
         const char *formula;
         const char *shown; // empty: as before
     } cases[] = {
-        {"SL", "[SL]ⅹ[ID_XH]", "12"},
+        {"SL", "[SL]ⅹ[ID_XH]", "12.00"},
         {"SL", "[SL]ⅹ[XX]", ""},
         {"SL", "[SL]", ""},
         {"SL", "[MC]&x", ""}, // text into a number field: refused
@@ -348,6 +348,8 @@ TEST_P(GridEditingTest, EnteringAComputedCellWritesItsValue)
             EXPECT_EQ(now, stored);
         } else if (field == "RQ") {
             EXPECT_EQ(now.toDate(), QDate(2026, 1, 8));
+        } else if (field == "SL") {
+            EXPECT_EQ(now.toDouble(), expected.toDouble()); // shown with the column's decimal places
         } else {
             EXPECT_EQ(now.toString(), expected);
         }

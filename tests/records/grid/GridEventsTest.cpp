@@ -182,12 +182,12 @@ TEST_P(GridEventsTest, RightClicksOnHeadersSortAndTheNextReadForgetsTheDirection
         QStringList quantities;
     };
     const Step steps[] = {
-        {Qt::RightButton, sl, "USE1.[SL]ASC", {"1", "2", "3"}},
-        {Qt::RightButton, sl, "USE1.[SL]DESC", {"3", "2", "1"}},
-        {Qt::LeftButton, sl, "USE1.[SL]DESC", {"3", "2", "1"}}, // the left button never sorts
-        {Qt::RightButton, sl, "USE1.[SL]ASC", {"1", "2", "3"}},
-        {Qt::RightButton, mc, "USE1.[MC]ASC", {"1", "2", "3"}},
-        {Qt::RightButton, mc, "USE1.[MC]DESC", {"3", "2", "1"}},
+        {Qt::RightButton, sl, "USE1.[SL]ASC", {"1.00", "2.00", "3.00"}},
+        {Qt::RightButton, sl, "USE1.[SL]DESC", {"3.00", "2.00", "1.00"}},
+        {Qt::LeftButton, sl, "USE1.[SL]DESC", {"3.00", "2.00", "1.00"}}, // the left button never sorts
+        {Qt::RightButton, sl, "USE1.[SL]ASC", {"1.00", "2.00", "3.00"}},
+        {Qt::RightButton, mc, "USE1.[MC]ASC", {"1.00", "2.00", "3.00"}},
+        {Qt::RightButton, mc, "USE1.[MC]DESC", {"3.00", "2.00", "1.00"}},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.sqlSort);
@@ -203,7 +203,7 @@ TEST_P(GridEventsTest, RightClicksOnHeadersSortAndTheNextReadForgetsTheDirection
     // The next read orders by the sort, and starts the directions afresh.
     config->SQLHasSort.clear();
     ASSERT_TRUE(window->ShowData());
-    EXPECT_EQ(column(window, sl), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(column(window, sl), QStringList({"3.00", "2.00", "1.00"}));
     EXPECT_TRUE(FrmGridTestAccess::events(window).SortField.isEmpty());
     releaseOn(window, Qt::RightButton, mc, 0);
     EXPECT_EQ(config->SqlSort, "USE1.[MC]ASC");
@@ -230,7 +230,7 @@ TEST_P(GridEventsTest, TheSelectViewsCheckColumnComesAndGoesWhileBound)
     EXPECT_TRUE(window->FormConfig()->SqlSort.isEmpty());
     releaseOn(window, Qt::RightButton, sl + 1, 0);
     releaseOn(window, Qt::RightButton, sl + 1, 0);
-    EXPECT_EQ(column(window, sl + 1), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(column(window, sl + 1), QStringList({"3.00", "2.00", "1.00"}));
     EXPECT_EQ(sheet->cellType(1, 1), CellType::CheckBox);
     EXPECT_EQ(sheet->text(sl + 1, 0), "数量");
 
@@ -238,7 +238,7 @@ TEST_P(GridEventsTest, TheSelectViewsCheckColumnComesAndGoesWhileBound)
     EXPECT_EQ(sheet->maxCols(), cols);
     EXPECT_EQ(colOf(window, "SL"), sl);
     EXPECT_NE(sheet->cellType(1, 1), CellType::CheckBox);
-    EXPECT_EQ(column(window, sl), QStringList({"3", "2", "1"}));
+    EXPECT_EQ(column(window, sl), QStringList({"3.00", "2.00", "1.00"}));
 }
 
 TEST_P(GridEventsTest, ClicksAndArrowKeysOfTheSelectView)

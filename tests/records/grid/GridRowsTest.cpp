@@ -323,7 +323,7 @@ TEST_P(GridRowsTest, RefreshingTheActiveRowRewritesBoundCellsOnly)
     for (int col = 1; col < unbound; ++col)
         shown << sheet->colDataField(col) + "=" + sheet->text(col, 2);
     EXPECT_TRUE(shown.contains("MC=新名")) << shown.join(',').toStdString();
-    EXPECT_TRUE(shown.contains("SL=20")) << shown.join(',').toStdString();
+    EXPECT_TRUE(shown.contains("SL=20.00")) << shown.join(',').toStdString();
     EXPECT_EQ(sheet->text(unbound, 2), "标记");
     EXPECT_NE(sheet->text(2, 1), "新名");
     const QList<spread::SheetRange> blocks = window->fpSpd_Grid->selectedBlocks();

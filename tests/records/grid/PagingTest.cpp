@@ -56,7 +56,7 @@ protected:
         const int col = colOf(window, "SL");
         QList<int> numbers;
         for (int row = 1; row <= sheet->maxRows(); ++row)
-            numbers << sheet->text(col, row).toInt();
+            numbers << int(sheet->text(col, row).toDouble());
         return numbers;
     }
 
