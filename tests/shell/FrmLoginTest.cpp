@@ -19,6 +19,7 @@
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
 
+#include "support/ModalAnswer.h"
 #include "support/WidgetEvents.h"
 #include "support/globals/ModalWatcher.h"
 
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -525,6 +527,40 @@ TEST_P(FrmLoginTest, TheLoginAndTheAboutBoxShowOneUpdateAddress)
     frmAbout about;
     about.show();
     EXPECT_EQ(about.UpdatePAth->text(), fromLogin);
+}
+
+// The update settings window stays on top of the login window; its boxes (是否确认保存？ and the one
+// that says the settings were saved) stand over it, as its own and on top like it, not behind it.
+TEST_P(FrmLoginTest, TheUpdateSettingsBoxesStandOverTheSettingsWindow)
+{
+    services::RegisterWindows();
+    UpData_Cls &settings = Main_bas::GetUpData();
+    const QString before = settings.UpdataURL;
+    auto restore = qScopeGuard([&settings, before] { settings.UpdataURL = before; });
+    frmLogin login;
+    login.INitForm();
+    login.show();
+    QStringList boxes; // "text|owner|on top"
+    const auto answerBox = [&boxes](QMessageBox::StandardButton button, std::function<void()> next) {
+        answerModalWhenShown<QMessageBox>([&boxes, button, next](QMessageBox *box) {
+            QWidget *owner = box->parentWidget();
+            boxes << box->text().left(4) + "|" + (owner ? owner->window()->objectName() : QString()) + "|"
+                         + (box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? "on top" : "");
+            if (next)
+                next();
+            clickWidget(box->button(button));
+        });
+    };
+    whenModal<Frm_ConnectionSetting>([&answerBox](Frm_ConnectionSetting *dialog) {
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        answerBox(QMessageBox::Yes, [&answerBox] { answerBox(QMessageBox::Ok, {}); });
+        clickWidget(dialog->CmdSave);
+        pressKey(dialog, Qt::Key_Escape);
+    });
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    clickWidget(login.Picture1);
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("是否确认|Frm_ConnectionSetting|on top"),
+                                  QStringLiteral("设置成功|Frm_ConnectionSetting|on top")}));
 }
 
 TEST_P(FrmLoginTest, APictureInTheProgramFolderReplacesThePaintedBackground)
