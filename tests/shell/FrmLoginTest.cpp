@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -536,7 +538,14 @@ TEST_P(FrmLoginTest, TheUpdateSettingsBoxesStandOverTheSettingsWindow)
     services::RegisterWindows();
     UpData_Cls &settings = Main_bas::GetUpData();
     const QString before = settings.UpdataURL;
-    auto restore = qScopeGuard([&settings, before] { settings.UpdataURL = before; });
+    // The settings file stays where the first test of the program put it: its folder is there to write.
+    const QString folder = QFileInfo(settings.settingPath()).absolutePath();
+    const bool made = !QDir(folder).exists() && QDir().mkpath(folder);
+    auto restore = qScopeGuard([&settings, before, folder, made] {
+        settings.UpdataURL = before;
+        if (made)
+            QDir(folder).removeRecursively();
+    });
     frmLogin login;
     login.INitForm();
     login.show();
