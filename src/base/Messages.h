@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace PublicFunction_Bas {
 
 // The last error kept quietly by LogError: Number, HelpContext and Description.
@@ -48,6 +50,8 @@ constexpr qint32 MsgYesNo = 4;
 constexpr qint32 MsgInformation = 64;
 int ShowMsg(const QString &prompt, qint32 buttons = 0, const QString &title = QString(),
             const QString &helpFile = QString(), qint32 context = 0);
+// ShowMsg standing over the window that asks (the box is its owner's child, on top of it).
+int ShowMsgOver(QWidget *owner, const QString &prompt, qint32 buttons = 0, const QString &title = QString());
 
 } // namespace PublicFunction_Bas
 

@@ -14,10 +14,15 @@ int ShowMsg(const QString &prompt, qint32 buttons, const QString &title, const Q
 {
     Q_UNUSED(helpFile);
     Q_UNUSED(context);
+    return ShowMsgOver(nullptr, prompt, buttons, title);
+}
+
+int ShowMsgOver(QWidget *owner, const QString &prompt, qint32 buttons, const QString &title)
+{
     QString shownTitle = title;
     if (shownTitle.isEmpty() && SysInfo)
         shownTitle = SysInfo->sSysName;
-    return MessageBoxService::show(prompt, buttons == 0 ? 64 : buttons, shownTitle);
+    return MessageBoxService::show(prompt, buttons == 0 ? 64 : buttons, shownTitle, owner);
 }
 
 } // namespace PublicFunction_Bas

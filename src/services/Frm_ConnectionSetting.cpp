@@ -77,10 +77,13 @@ void Frm_ConnectionSetting::TakeSettings()
 
 void Frm_ConnectionSetting::CmdSave_Click()
 {
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否确认保存？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation, QString()) != kSettingYes)
+    // The window stays on top of the login: its boxes stand over it, not behind it.
+    if (PublicFunction_Bas::ShowMsgOver(this, QStringLiteral("是否确认保存？"),
+                                        PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation)
+        != kSettingYes)
         return;
     TakeSettings();
     if (ProgramUpData().SaveSetting())
-        PublicFunction_Bas::ShowMsg(QStringLiteral("设置成功，请退出后，重新打开运行,才能使得配置生效。"), PublicFunction_Bas::MsgInformation,
-                                    QString());
+        PublicFunction_Bas::ShowMsgOver(this, QStringLiteral("设置成功，请退出后，重新打开运行,才能使得配置生效。"),
+                                        PublicFunction_Bas::MsgInformation);
 }

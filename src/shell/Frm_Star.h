@@ -73,6 +73,7 @@ public:
 
     // The 1-based position of the selected main node; 0 until the first selection.
     qint16 CurrMenuIndex() const { return m_currMenuIndex; }
+    Q_INVOKABLE qint16 GetCurrMenuIndex() const { return m_currMenuIndex; }
     // Functions opened from this page since it was made.
     qint32 ActionSubCount() const { return m_actionSubCount; }
     // Main nodes that are not menus of the menu table (the document group on the file database).

@@ -61,6 +61,24 @@ QString currentUserName()
     return gCurrUser ? gCurrUser->uName : QString();
 }
 
+// The user's reminder pane as he left it: "closed" after he closed it, empty while it may show.
+const QString kRemindPaneKey = QStringLiteral("RemindPane");
+const QString kRemindPaneTag = QStringLiteral("MDIMain");
+const QString kRemindPaneClosed = QStringLiteral("closed");
+
+bool remindPaneLeftClosed()
+{
+    return gCurrUser && gCurrUser->GetPameStr(kRemindPaneKey, kRemindPaneTag) == kRemindPaneClosed;
+}
+
+void rememberRemindPane(bool closed)
+{
+    if (!gCurrUser)
+        return;
+    gCurrUser->SetPameStr(kRemindPaneKey, kRemindPaneTag, closed ? kRemindPaneClosed : QString());
+    gCurrUser->SaveUIConfigs();
+}
+
 } // namespace
 
 const QString MDIMain::UIModeKey = QStringLiteral("Davozirizov_win");
@@ -105,6 +123,10 @@ MDIMain::MDIMain(QWidget *parent)
     connect(m_commandBars, &xtp::CommandBars::Execute, this, &MDIMain::onExecute);
     connect(m_panes, &xtp::DockingPaneManager::AttachPane, this, &MDIMain::onAttachPane);
     connect(m_panes, &xtp::DockingPaneManager::PaneAction, this, &MDIMain::onPaneAction);
+    connect(m_panes, &xtp::DockingPaneManager::PaneClosed, this, [this](int id) {
+        if (id == RemindPane && !m_unloaded)
+            rememberRemindPane(true);
+    });
 
     // 9: the reminder pane.
     createRemindPane();
@@ -194,8 +216,11 @@ void MDIMain::view_choose()
         gUIMode = 0;
     } else {
         gUIMode = 2;
-        m_panes->ClosePane(RemindPane);
     }
+    // The flow desktop starts without the reminder pane, the other pages with it unless the user
+    // closed it and left it closed.
+    if (gUIMode == 2 || remindPaneLeftClosed())
+        m_panes->ClosePane(RemindPane);
 }
 
 qint32 MDIMain::uiMode() const
@@ -307,6 +332,8 @@ QString MDIMain::DocPaneAction(const QString &paneId)
 void MDIMain::ShowPand(const QString &pPandID)
 {
     Q_UNUSED(pPandID);
+    if (remindPaneLeftClosed())
+        rememberRemindPane(false); // asked for again: it shows at the next start too
     xtp::DockingPane *pane = m_panes->FindPane(RemindPane);
     if (!pane) {
         // Closed (the flow desktop closes it at the start, a start page at its first function):
@@ -321,7 +348,7 @@ xtp::DockingPane *MDIMain::createRemindPane()
 {
     xtp::DockingPane *remind = m_panes->CreatePane(RemindPane, 200, 800, xtp::DockRight);
     remind->SetTitle(QStringLiteral("提醒列表"));
-    remind->SetOptions(xtp::PaneNoCloseable);
+    remind->SetOptions(0); // the user may close it
     return remind;
 }
 

@@ -3,17 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 SecondClickGuard::SecondClickGuard()
-    : QObject(qApp), m_expiry(new QTimer(this))
+    : QObject(qApp)
 {
-    m_expiry->setSingleShot(true);
-    connect(m_expiry, &QTimer::timeout, this, [this] {
-        if (!m_swallowing)
-            disarm();
-    });
 }
 
 void SecondClickGuard::arm(const QWidget *icon, quint64 clickTime)
@@ -29,12 +23,10 @@ void SecondClickGuard::arm(const QWidget *icon, quint64 clickTime)
     guard->m_swallowing = false;
     guard->m_place = QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size());
     guard->m_clickTime = clickTime;
-    guard->m_expiry->start(QApplication::doubleClickInterval());
 }
 
 void SecondClickGuard::disarm()
 {
-    m_expiry->stop();
     if (m_armed)
         qApp->removeEventFilter(this);
     m_armed = false;

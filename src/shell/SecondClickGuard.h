@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QRect>
 
-class QTimer;
 class QWidget;
 
 // People double-click icons. A start-page icon opens its window on the first click, and the second
@@ -12,8 +11,9 @@ class QWidget;
 // something else (a record window opens the record editor). Armed when an icon opens its window, the
 // guard takes the rest of that double-click (a press or double click where the icon was, within the
 // double-click time of the opening click by the events' own time stamps, and its release) out of
-// the event stream. Any key, a click elsewhere or the
-// end of the double-click time ends it.
+// the event stream. Any key or the next click of its own (elsewhere, or later by its time stamp)
+// ends it. No clock ends it: a window that takes long to open holds the second click back in the
+// event queue, and that click is judged by when and where the person made it.
 class SecondClickGuard : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,6 @@ private:
     SecondClickGuard();
     void disarm();
 
-    QTimer *m_expiry = nullptr;
     QRect m_place; // the icon's place on the screen
     quint64 m_clickTime = 0;
     bool m_armed = false;

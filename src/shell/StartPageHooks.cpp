@@ -46,13 +46,39 @@ void startPageHooksRefresh(const QString &menu)
     }
 }
 
-// Appends the function number to the stored list of the flow desktop's selected menu and shows its
-// button there. A menu that cannot be saved leaves the function stored but on no menu.
-void startPageHooksJoinFlowMenu(QWidget *desk, const QString &id)
+// The menu of the loaded page that a new function joins: the selected menu when it keeps a stored
+// function list, otherwise the first menu that does (the function tree selects none); 0 without one.
+qint16 startPageHooksJoinedMenu(QWidget *page, qint32 mode)
 {
-    const qint16 index = qint16(CallByName(desk, "GetCurrMenuIndex", {}).toInt());
     if (!gSysButtons)
         throw TrappedError::objectNotSet();
+    const auto listsFunctions = [](qint16 index) {
+        return index >= 1 && index <= gSysButtons->Count()
+               && ProgramMenus().HasItem(gSysButtons->Item(index)->bCaption);
+    };
+    const qint16 selected =
+        mode == kStartPageHooksTreeMode ? qint16(0) : qint16(CallByName(page, "GetCurrMenuIndex", {}).toInt());
+    if (listsFunctions(selected))
+        return selected;
+    for (qint16 index = 1; index <= gSysButtons->Count(); ++index) {
+        if (listsFunctions(index))
+            return index;
+    }
+    return 0;
+}
+
+// Appends the function number to the stored list of the menu it joins on the loaded page of any
+// mode and shows that menu with the function's button. A menu that cannot be saved leaves the
+// function stored but on no menu.
+void startPageHooksJoinFunction(const QString &id)
+{
+    qint32 mode = 0;
+    QWidget *page = startPageHooksPage(mode);
+    if (!page)
+        return;
+    const qint16 index = startPageHooksJoinedMenu(page, mode);
+    if (index == 0)
+        return;
     const Menus_Cls::Ptr menu = ProgramMenus().Item(gSysButtons->Item(index)->bCaption);
     QString functions = menu->Tag + QLatin1Char(',') + id;
     if (functions.startsWith(QLatin1Char(',')))
@@ -60,16 +86,16 @@ void startPageHooksJoinFlowMenu(QWidget *desk, const QString &id)
     menu->Tag = functions;
     if (menu->State != MenuSub_Cls::New)
         menu->State = MenuSub_Cls::Changed;
-    if (menu->SavetoDB())
-        CallByName(desk, "ReFalsh_subMenu_pro", {index});
-}
-
-void startPageHooksJoinFunction(const QString &id)
-{
-    qint32 mode = 0;
-    QWidget *page = startPageHooksPage(mode);
-    if (page && mode == kStartPageHooksFlowDeskMode)
-        startPageHooksJoinFlowMenu(page, id);
+    if (!menu->SavetoDB())
+        return;
+    if (mode == kStartPageHooksFlowDeskMode) {
+        CallByName(page, "ReFalsh_subMenu_pro", {index});
+    } else if (mode == kStartPageHooksClassicMode) {
+        CallByName(page, "ReFalshMenu", {index});
+        CallByName(page, "Pic_Main_Click", {index});
+    } else {
+        CallByName(page, "ReFalsh_subMenu", {index});
+    }
 }
 
 void startPageHooksReload(qint16 index)
@@ -93,14 +119,8 @@ void startPageHooksRebuild()
 
 void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
 {
-    qint32 mode = 0;
-    QWidget *page = startPageHooksPage(mode);
-    if (!page || !ledger || mode == kStartPageHooksTreeMode)
-        return;
-    if (mode == kStartPageHooksFlowDeskMode)
-        startPageHooksJoinFlowMenu(page, QString::number(ledger->ReadSelKey().toInt()));
-    else
-        CallByName(page, "ChangeMenu", {QStringLiteral("1")});
+    if (ledger)
+        startPageHooksJoinFunction(QString::number(ledger->ReadSelKey().toInt()));
 }
 
 } // namespace
@@ -108,7 +128,7 @@ void startPageHooksJoin(const std::shared_ptr<TTable_Cls> &ledger)
 StartPageHooks::StartPageHooks()
     : m_previousRefresher(SetStartPageRefresher(startPageHooksRefresh))
     , m_previousJoiner(SetStartPageLedgerJoiner(startPageHooksJoin))
-    , m_previousFunctionJoiner(SetFlowMenuFunctionJoiner(startPageHooksJoinFunction))
+    , m_previousFunctionJoiner(SetStartPageFunctionJoiner(startPageHooksJoinFunction))
     , m_previousReloader(SetStartPageMenuReloader(startPageHooksReload))
     , m_previousRebuilder(SetStartPageMainMenuRebuilder(startPageHooksRebuild))
 {
@@ -118,7 +138,7 @@ StartPageHooks::~StartPageHooks()
 {
     SetStartPageRefresher(std::move(m_previousRefresher));
     SetStartPageLedgerJoiner(std::move(m_previousJoiner));
-    SetFlowMenuFunctionJoiner(std::move(m_previousFunctionJoiner));
+    SetStartPageFunctionJoiner(std::move(m_previousFunctionJoiner));
     SetStartPageMenuReloader(std::move(m_previousReloader));
     SetStartPageMainMenuRebuilder(std::move(m_previousRebuilder));
 }

@@ -19,15 +19,15 @@ public:
 private:
     StartPageRefresher m_previousRefresher;
     StartPageLedgerJoiner m_previousJoiner;
-    FlowMenuFunctionJoiner m_previousFunctionJoiner;
+    StartPageFunctionJoiner m_previousFunctionJoiner;
     StartPageMenuReloader m_previousReloader;
     StartPageMainMenuRebuilder m_previousRebuilder;
 };
 
-// Installs the refresher, the joiners, the menu reloader and the main-menu rebuilder over the main window of Main_bas::MainWindow(): in mode 2
-// they act on the flow desktop "Frm_StartTwo", in mode 0 on the classic page "Frm_Star"; in mode 1
-// the menu reloader and the rebuilder act on the function tree "frm_toolbox" and the others do
-// nothing; while no such window is loaded, nothing happens. A new function joins a menu on the flow
-// desktop only. A failing refresh is ignored; a failing join
-// (the selected menu gone, its row not written) raises its error to the caller.
+// Installs the refresher, the joiners, the menu reloader and the main-menu rebuilder over the main
+// window of Main_bas::MainWindow(): in mode 2 they act on the flow desktop "Frm_StartTwo", in mode 0
+// on the classic page "Frm_Star", in mode 1 on the function tree "frm_toolbox" (which the refresher
+// leaves alone); while no such window is loaded, nothing happens. A new function joins the selected
+// menu of the page, or its first menu, in every mode. A failing refresh is ignored; a failing join
+// (the page cannot answer, its row not written) raises its error to the caller.
 std::unique_ptr<StartPageHooks> InstallStartPageHooks();

@@ -16,9 +16,9 @@ StartPageLedgerJoiner &joiner()
     return installed;
 }
 
-FlowMenuFunctionJoiner &flowJoiner()
+StartPageFunctionJoiner &functionJoiner()
 {
-    static FlowMenuFunctionJoiner installed;
+    static StartPageFunctionJoiner installed;
     return installed;
 }
 
@@ -46,9 +46,9 @@ StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner_)
     return std::exchange(joiner(), std::move(joiner_));
 }
 
-FlowMenuFunctionJoiner SetFlowMenuFunctionJoiner(FlowMenuFunctionJoiner joiner_)
+StartPageFunctionJoiner SetStartPageFunctionJoiner(StartPageFunctionJoiner joiner_)
 {
-    return std::exchange(flowJoiner(), std::move(joiner_));
+    return std::exchange(functionJoiner(), std::move(joiner_));
 }
 
 StartPageMenuReloader SetStartPageMenuReloader(StartPageMenuReloader reloader)
@@ -73,10 +73,10 @@ void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger)
         joiner()(ledger);
 }
 
-void JoinFunctionToFlowMenu(const QString &id)
+void JoinFunctionToStartPage(const QString &id)
 {
-    if (flowJoiner())
-        flowJoiner()(id);
+    if (functionJoiner())
+        functionJoiner()(id);
 }
 
 void ReloadStartPageMenu(qint16 index)

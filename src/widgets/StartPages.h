@@ -13,24 +13,25 @@ class TTable_Cls;
 
 using StartPageRefresher = std::function<void(const QString &menu)>;
 using StartPageLedgerJoiner = std::function<void(const std::shared_ptr<TTable_Cls> &ledger)>;
-using FlowMenuFunctionJoiner = std::function<void(const QString &id)>;
+using StartPageFunctionJoiner = std::function<void(const QString &id)>;
 using StartPageMenuReloader = std::function<void(qint16 index)>;
 using StartPageMainMenuRebuilder = std::function<void()>;
 
 // Install a hook and return the one installed before.
 StartPageRefresher SetStartPageRefresher(StartPageRefresher refresher);
 StartPageLedgerJoiner SetStartPageLedgerJoiner(StartPageLedgerJoiner joiner);
-FlowMenuFunctionJoiner SetFlowMenuFunctionJoiner(FlowMenuFunctionJoiner joiner);
+StartPageFunctionJoiner SetStartPageFunctionJoiner(StartPageFunctionJoiner joiner);
 StartPageMenuReloader SetStartPageMenuReloader(StartPageMenuReloader reloader);
 StartPageMainMenuRebuilder SetStartPageMainMenuRebuilder(StartPageMainMenuRebuilder rebuilder);
 
 // Redraws the loaded start page's menu (by its number as text), when one is loaded.
 void RefreshStartPages(const QString &menu);
-// Puts a newly made ledger on the loaded start page, when one is loaded.
+// Puts a newly made ledger on the loaded start page, as JoinFunctionToStartPage does.
 void JoinLedgerToStartPage(const std::shared_ptr<TTable_Cls> &ledger);
-// Adds a new function (by its number) to the function list of the main menu selected on the
-// loaded flow start page, when one is loaded.
-void JoinFunctionToFlowMenu(const QString &id);
+// Adds a new function (by its number) to the stored function list of the main menu selected on the
+// loaded start page of any interface mode (the first menu when none that lists functions is
+// selected) and shows it there, when a start page is loaded.
+void JoinFunctionToStartPage(const QString &id);
 // Reads the functions of the main menu at the 1-based position again on the loaded start area of the
 // interface mode, when one is loaded.
 void ReloadStartPageMenu(qint16 index);

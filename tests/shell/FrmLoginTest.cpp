@@ -19,15 +19,19 @@
 #include "shell/Main_bas.h"
 #include "widgets/WindowRegistry.h"
 
+#include "support/ModalAnswer.h"
 #include "support/WidgetEvents.h"
 #include "support/globals/ModalWatcher.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -525,6 +529,47 @@ TEST_P(FrmLoginTest, TheLoginAndTheAboutBoxShowOneUpdateAddress)
     frmAbout about;
     about.show();
     EXPECT_EQ(about.UpdatePAth->text(), fromLogin);
+}
+
+// The update settings window stays on top of the login window; its boxes (是否确认保存？ and the one
+// that says the settings were saved) stand over it, as its own and on top like it, not behind it.
+TEST_P(FrmLoginTest, TheUpdateSettingsBoxesStandOverTheSettingsWindow)
+{
+    services::RegisterWindows();
+    UpData_Cls &settings = Main_bas::GetUpData();
+    const QString before = settings.UpdataURL;
+    // The settings file stays where the first test of the program put it: its folder is there to write.
+    const QString folder = QFileInfo(settings.settingPath()).absolutePath();
+    const bool made = !QDir(folder).exists() && QDir().mkpath(folder);
+    auto restore = qScopeGuard([&settings, before, folder, made] {
+        settings.UpdataURL = before;
+        if (made)
+            QDir(folder).removeRecursively();
+    });
+    frmLogin login;
+    login.INitForm();
+    login.show();
+    QStringList boxes; // "text|owner|on top"
+    const auto answerBox = [&boxes](QMessageBox::StandardButton button, std::function<void()> next) {
+        answerModalWhenShown<QMessageBox>([&boxes, button, next](QMessageBox *box) {
+            QWidget *owner = box->parentWidget();
+            boxes << box->text().left(4) + "|" + (owner ? owner->window()->objectName() : QString()) + "|"
+                         + (box->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? "on top" : "");
+            if (next)
+                next();
+            clickWidget(box->button(button));
+        });
+    };
+    whenModal<Frm_ConnectionSetting>([&answerBox](Frm_ConnectionSetting *dialog) {
+        EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        answerBox(QMessageBox::Yes, [&answerBox] { answerBox(QMessageBox::Ok, {}); });
+        clickWidget(dialog->CmdSave);
+        pressKey(dialog, Qt::Key_Escape);
+    });
+    MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+    clickWidget(login.Picture1);
+    EXPECT_EQ(boxes, QStringList({QStringLiteral("是否确认|Frm_ConnectionSetting|on top"),
+                                  QStringLiteral("设置成功|Frm_ConnectionSetting|on top")}));
 }
 
 TEST_P(FrmLoginTest, APictureInTheProgramFolderReplacesThePaintedBackground)

@@ -24,12 +24,14 @@
 #include "shell/RightsUser.h"
 #include "shell/StartPageTables.h"
 #include "shell/WindowRegistration.h"
+#include "support/WidgetEvents.h"
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/Menus_Cls.h"
 #include "widgets/SysButtons.h"
 #include "widgets/WindowRegistry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTabBar>
 #include <QDate>
@@ -500,6 +502,36 @@ TEST_P(MDIMainTest, Screenshot)
     QDir().mkpath(folder);
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/MDIMain.png")));
     EXPECT_TRUE(messages.errors.isEmpty());
+}
+
+// The reminder pane closes with its own close button and stays closed at the next starts of the
+// modes that show it, as the user left it.
+TEST_P(MDIMainTest, TheReminderPaneClosedByTheUserStaysClosed)
+{
+    storeMode(QStringLiteral("Davozirizov_first"));
+    MDIMain *main = show();
+    ASSERT_TRUE(main);
+    xtp::DockingPane *pane = main->DocPaneMG()->FindPane(MDIMain::RemindPane);
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(pane->isVisible());
+    auto *close = pane->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(close->isVisible()) << "the pane has no close button";
+    clickWidget(close);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(scalar("SELECT UIC_Value1 FROM TSysUserUIConfig WHERE UIC_User = 'o''neil' AND "
+                     "UIC_KeyIndex = 'PRMDIMainRemindPane'")
+                  .toString(),
+              QStringLiteral("closed"));
+    delete main;
+    for (const char *mode : {"Davozirizov_first", "Davozirizov_second"}) {
+        SCOPED_TRACE(mode);
+        exec("UPDATE TSysUserUIConfig SET UIC_Value1 = '" + QString::fromUtf8(mode) + "' WHERE UIC_KeyIndex = 'Davozirizov_win'");
+        main = show();
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(main->DocPaneMG()->Exists(MDIMain::RemindPane));
+        delete main;
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(MDIMainTest);

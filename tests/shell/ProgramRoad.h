@@ -147,6 +147,19 @@ protected:
         return desk;
     }
 
+    // The captions the classic start page shows.
+    static QStringList classicCaptions(MDIMain *main)
+    {
+        QStringList shown;
+        if (QWidget *page = main->StartWindow(QStringLiteral("Frm_Star"))) {
+            for (QLabel *label : page->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(page) && !label->text().isEmpty())
+                    shown << label->text();
+            }
+        }
+        return shown;
+    }
+
     // The captions of the icons the flow desktop shows.
     static QStringList icons(MDIMain *main)
     {

@@ -194,11 +194,11 @@ protected:
 
     // 添加查询 with the name, the sales ledger and its 金额 only, no condition; whether the designer
     // closed on 完成.
-    bool addShortQuery(MDIMain *main)
+    bool addShortQuery(MDIMain *main, const QString &name = kQueryName)
     {
         bool closed = false;
-        answerModalWhenShown<Frm_SelectSetup>([&closed](Frm_SelectSetup *designer) {
-            typeInto(designer->Txt_SelName, kQueryName);
+        answerModalWhenShown<Frm_SelectSetup>([&closed, name](Frm_SelectSetup *designer) {
+            typeInto(designer->Txt_SelName, name);
             clickWidget(designer->QvBut_next);
             chooseComboText(designer->ImgComb_Tables, QStringLiteral("销售"));
             querydesign::showField(designer, QStringLiteral("金额"));
@@ -556,6 +556,58 @@ TEST_P(SavedQueryRoadTest, AnOpenQueryWindowFollowsItsChangedQueryAndGoesWithIts
         EXPECT_NE(main->workspaceTabTag(i).section(QLatin1Char(','), -1), QStringLiteral("Sel") + id);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysErrlog")).toInt(), 0);
     shot(main, QStringLiteral("SavedQueryRoad-deletedWhileOpen"));
+}
+
+// A ledger or a saved query made while the start page is 经典界面 or 树型界面 lands at once on a menu
+// of that page (the classic page's selected menu, the tree's first), and every mode shows it after
+// a restart.
+TEST_P(SavedQueryRoadTest, WhatIsMadeOnTheClassicPageOrTheTreeLandsOnItsMenuInEveryMode)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    MDIMain *main = startProgram(true);
+    ASSERT_TRUE(main);
+    ASSERT_FALSE(makeLedger(main, QStringLiteral("销售"), sales::kColumns).isEmpty());
+    const struct
+    {
+        const char *mode;
+        bool query; // a saved query of 销售, or a ledger
+        const char *name;
+    } cases[] = {{"经典界面", true, "大额销售"}, {"经典界面", false, "库存"},
+                 {"树型界面", true, "小额销售"}, {"树型界面", false, "客户"}};
+    const auto shown = [](MDIMain *window) {
+        return gUIMode == 1 ? treeLinks(window) : gUIMode == 0 ? classicCaptions(window) : deskCaptions(window);
+    };
+    QStringList made;
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), QStringLiteral("开始页"), QString::fromUtf8(c.mode)}));
+        QCoreApplication::processEvents();
+        // The page as the person sees it before the new function: the function tree fills on its tick.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(main).contains(QStringLiteral("销售")); }, 5000))
+            << shown(main).join(",").toStdString();
+        if (c.query)
+            ASSERT_TRUE(addShortQuery(main, name));
+        else
+            ASSERT_FALSE(makeLedger(main, name, sales::kColumns).isEmpty());
+        QCoreApplication::processEvents();
+        made << name;
+        EXPECT_TRUE(shown(main).contains(name)) << shown(main).join(",").toStdString();
+    }
+    EXPECT_EQ(prompts(), QStringList());
+    stopProgram();
+
+    main = startProgram(false);
+    ASSERT_TRUE(main);
+    for (const char *mode : {"树型界面", "经典界面", "专业界面"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), QStringLiteral("开始页"), QString::fromUtf8(mode)}));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown(main).contains(QStringLiteral("销售")); }, 5000))
+            << shown(main).join(",").toStdString();
+        for (const QString &name : std::as_const(made))
+            EXPECT_TRUE(shown(main).contains(name)) << name.toStdString() << ": " << shown(main).join(",").toStdString();
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SavedQueryRoadTest);

@@ -1,6 +1,6 @@
 // The start pages' refresher and ledger joiner as the shell installs them: which loaded page of
-// which interface mode they reach and what they call on it, and the flow desktop's join of a new
-// ledger into the selected menu's stored function list.
+// which interface mode they reach and what they call on it, and the join of a new function into the
+// stored function list of the selected menu, or the first one.
 
 #include "MainWindowDouble.h"
 
@@ -53,6 +53,8 @@ class HookedClassicPage : public HookedPage
 
 public:
     HookedClassicPage() : HookedPage(QStringLiteral("Frm_Star")) {}
+    Q_INVOKABLE qint16 GetCurrMenuIndex() { return menuIndex; }
+    Q_INVOKABLE void Pic_Main_Click(qint16 index) { record("Pic_Main_Click|" + QString::number(index)); }
     Q_INVOKABLE void ChangeMenu(const QString &kind) { record("ChangeMenu|" + kind); }
     Q_INVOKABLE void ReFalshMenu(qint16 index) { record("ReFalshMenu|" + QString::number(index)); }
     Q_INVOKABLE void ReFalshMainMenu() { record("ReFalshMainMenu"); }
@@ -158,8 +160,9 @@ TEST_P(StartPageHooksTest, EachModeReachesItsLoadedPage)
         {"the flow desktop", 2, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
          {"Frm_StartTwo:ChangeMenu_StartTwo|3", "Frm_StartTwo:ReFalsh_subMenu_pro|1"}},
         {"the classic page", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
-         {"Frm_Star:ChangeMenu|3", "Frm_Star:ChangeMenu|1"}},
-        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}, {"frm_toolbox", &tree}}, {}},
+         {"Frm_Star:ChangeMenu|3", "Frm_Star:ReFalshMenu|1", "Frm_Star:Pic_Main_Click|1"}},
+        {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}, {"frm_toolbox", &tree}},
+         {"frm_toolbox:ReFalsh_subMenu|1"}},
         {"the flow desktop not loaded", 2, {{"Frm_Star", &classic}}, {}},
         {"the classic page not loaded", 0, {{"Frm_StartTwo", &desk}}, {}},
     };
@@ -200,10 +203,10 @@ TEST_P(StartPageHooksTest, TheMenuReloadTheRebuildAndTheFunctionJoinReachThePage
     } cases[] = {
         {"the flow desktop", 2, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
          {"Frm_StartTwo:ReFalsh_subMenu_pro|2", "Frm_StartTwo:ReFalshMainMenu", "Frm_StartTwo:ReFalsh_subMenu_pro|1"}},
-        {"the classic page joins nothing", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
-         {"Frm_Star:ReFalshMenu|2", "Frm_Star:ReFalshMainMenu"}},
+        {"the classic page", 0, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}},
+         {"Frm_Star:ReFalshMenu|2", "Frm_Star:ReFalshMainMenu", "Frm_Star:ReFalshMenu|1", "Frm_Star:Pic_Main_Click|1"}},
         {"the function tree", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}, {"frm_toolbox", &tree}},
-         {"frm_toolbox:ReFalsh_subMenu|2", "frm_toolbox:ReFalshMainMenu_toolbox"}},
+         {"frm_toolbox:ReFalsh_subMenu|2", "frm_toolbox:ReFalshMainMenu_toolbox", "frm_toolbox:ReFalsh_subMenu|1"}},
         {"the function tree not loaded", 1, {{"Frm_StartTwo", &desk}, {"Frm_Star", &classic}}, {}},
         {"no page loaded", 2, {{"Frm_Star", &classic}}, {}},
     };
@@ -214,10 +217,10 @@ TEST_P(StartPageHooksTest, TheMenuReloadTheRebuildAndTheFunctionJoinReachThePage
         main->startWindows = c.pages;
         ReloadStartPageMenu(2);
         RebuildStartPageMainMenus();
-        JoinFunctionToFlowMenu(QStringLiteral("12"));
+        JoinFunctionToStartPage(QStringLiteral("12"));
         EXPECT_EQ(HookedPage::calls, c.calls);
     }
-    EXPECT_EQ(storedFunctions(QStringLiteral("查询信息")), "3,12") << "joined once, in mode 2";
+    EXPECT_EQ(storedFunctions(QStringLiteral("查询信息")), "3,12,12,12") << "joined once in each mode with a page";
 }
 
 TEST_P(StartPageHooksTest, AFunctionJoinsTheSelectedFlowMenuAndAFailingSaveLeavesTheList)
@@ -228,22 +231,23 @@ TEST_P(StartPageHooksTest, AFunctionJoinsTheSelectedFlowMenuAndAFailingSaveLeave
     main->mode = 2;
     main->startWindows = {{"Frm_StartTwo", &desk}};
     const struct {
-        const char *menu;
+        const char *selected; // none: no menu selected
+        const char *menu;     // the one that takes the function
         const char *stored;
-    } cases[] = {{"台帐信息", "40"}, {"查询信息", "3,40"}};
+    } cases[] = {{"台帐信息", "台帐信息", "40"}, {"查询信息", "查询信息", "3,40"}, {nullptr, "台帐信息", "40,40"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.menu);
         HookedPage::calls.clear();
-        HookedPage::menuIndex = nodeOf(QString::fromUtf8(c.menu));
-        JoinFunctionToFlowMenu(QStringLiteral("40"));
+        HookedPage::menuIndex = c.selected ? nodeOf(QString::fromUtf8(c.selected)) : 0;
+        JoinFunctionToStartPage(QStringLiteral("40"));
         EXPECT_EQ(storedFunctions(QString::fromUtf8(c.menu)), QString::fromUtf8(c.stored));
-        EXPECT_EQ(HookedPage::calls,
-                  QStringList{"Frm_StartTwo:ReFalsh_subMenu_pro|" + QString::number(HookedPage::menuIndex)});
+        EXPECT_EQ(HookedPage::calls, QStringList{"Frm_StartTwo:ReFalsh_subMenu_pro|"
+                                                 + QString::number(nodeOf(QString::fromUtf8(c.menu)))});
     }
     HookedPage::calls.clear();
     TestMessageHandler messages;
     exec("ALTER TABLE TSysViewMenu RENAME TO TSysViewMenuGone");
-    JoinFunctionToFlowMenu(QStringLiteral("41"));
+    JoinFunctionToStartPage(QStringLiteral("41"));
     exec("ALTER TABLE TSysViewMenuGone RENAME TO TSysViewMenu");
     EXPECT_EQ(storedFunctions(QStringLiteral("查询信息")), "3,40");
     EXPECT_TRUE(HookedPage::calls.isEmpty()) << "nothing shown without the saved list";
@@ -307,17 +311,21 @@ TEST_P(StartPageHooksTest, TheFlowDesktopListsTheLedgersViewInTheSelectedMenu)
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysViewMenu").toInt(), 4);
 
-    // A selected place without a node, or a node without a menu (the document group), raises the
-    // collection's error, and nothing is reloaded.
-    HookedPage::calls.clear();
-    QList<qint16> failing{0, qint16(gSysButtons->Count() + 1)};
+    // No menu selected, a selected place without a node, or a node without a menu (the document
+    // group): the first menu takes the number and is shown.
+    QList<qint16> unlisted{0, qint16(gSysButtons->Count() + 1)};
     if (gSysButtons->Exists(QStringLiteral("DBFile"))) // the file database's document group
-        failing << nodeOf(QStringLiteral("文档管理"));
-    for (const qint16 index : failing) {
+        unlisted << nodeOf(QStringLiteral("文档管理"));
+    QString first = QStringLiteral("7");
+    for (const qint16 index : unlisted) {
+        SCOPED_TRACE(index);
+        HookedPage::calls.clear();
         HookedPage::menuIndex = index;
-        EXPECT_THROW(JoinLedgerToStartPage(ledger), TrappedError) << index;
+        JoinLedgerToStartPage(ledger);
+        first += QStringLiteral(",7");
+        EXPECT_EQ(storedFunctions(QStringLiteral("台帐信息")), first);
+        EXPECT_EQ(HookedPage::calls, QStringList{"Frm_StartTwo:ReFalsh_subMenu_pro|1"});
     }
-    EXPECT_TRUE(HookedPage::calls.isEmpty());
 }
 
 TEST_P(StartPageHooksTest, AFailedSaveKeepsTheMenusStateAndLeavesTheButtonsAlone)

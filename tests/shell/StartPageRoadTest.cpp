@@ -13,7 +13,9 @@
 #include "records/entry/Frm_EditRecord.h"
 
 #include <QCursor>
+#include <QMdiSubWindow>
 #include <QScreen>
+#include <QThread>
 
 namespace {
 
@@ -117,19 +119,6 @@ protected:
             ADD_FAILURE() << "the flow desk shows no button of the ledger";
         return icon;
     }
-
-    // The captions the classic start page shows.
-    static QStringList classicCaptions(MDIMain *main)
-    {
-        QStringList shown;
-        if (QWidget *page = main->StartWindow(QStringLiteral("Frm_Star"))) {
-            for (QLabel *label : page->findChildren<QLabel *>()) {
-                if (label->isVisibleTo(page) && !label->text().isEmpty())
-                    shown << label->text();
-            }
-        }
-        return shown;
-    }
 };
 
 TEST_P(StartPageRoadTest, EachSwitchLeavesOneStartPageThatShowsTheStoredFunctions)
@@ -174,6 +163,39 @@ TEST_P(StartPageRoadTest, EachSwitchLeavesOneStartPageThatShowsTheStoredFunction
         }
         if (c.mode != 1 && tree)
             EXPECT_FALSE(tree->isVisible());
+    }
+}
+
+// An open record window keeps its tab and fills the workspace below the tabs through every change
+// of the start page (the start page's own tab going with 树型界面 left it a stamp-sized window with a
+// caption bar of its own over an empty grey area).
+TEST_P(StartPageRoadTest, AnOpenWindowKeepsItsTabAndSizeThroughEachModeSwitch)
+{
+    MDIMain *main = startWithSales(kLedger, 3);
+    ASSERT_TRUE(main);
+    auto cleanup = qScopeGuard([this] { stopProgram(); });
+    Frm_Grid *grid = openFromStartPage(main, kLedger);
+    ASSERT_TRUE(grid);
+    const QString caption = grid->windowTitle();
+    for (const char *item : {"树型界面", "经典界面", "树型界面", "专业界面", "经典界面"}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), kStartTab, QString::fromUtf8(item)}));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Its tab, clicked.
+        QTabBar *bar = main->Workspace->findChild<QTabBar *>();
+        ASSERT_TRUE(bar);
+        QStringList tabs;
+        for (int i = 0; i < bar->count(); ++i)
+            tabs << bar->tabText(i);
+        ASSERT_TRUE(tabs.contains(caption)) << tabs.join('|').toStdString();
+        clickAt(bar, bar->tabRect(int(tabs.indexOf(caption))).center());
+        EXPECT_EQ(main->Workspace->ActiveChild(), grid);
+        auto *window = qobject_cast<QMdiSubWindow *>(grid->parentWidget());
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(window->isMaximized());
+        EXPECT_EQ(window->geometry(), main->Workspace->viewport()->rect());
+        EXPECT_EQ(grid->size(), window->contentsRect().size());
     }
 }
 
@@ -249,9 +271,28 @@ TEST_P(StartPageRoadTest, ASavedFlowLineIsDrawnOnComingBackToTheStartPage)
     EXPECT_TRUE(lineDrawn());
 }
 
+// A busy machine: the record window takes longer to show than the double-click time, so the rest of
+// the double-click waits in the event queue meanwhile.
+class SlowRecordWindow : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_slowed && event->type() == QEvent::Show && qobject_cast<Frm_Grid *>(watched)) {
+            m_slowed = true;
+            QThread::msleep(QApplication::doubleClickInterval() + 200);
+        }
+        return false;
+    }
+
+private:
+    bool m_slowed = false;
+};
+
 // People double-click icons: the icon opens the ledger on the first click, and the second click,
 // which lands on the record window now under the pointer, opens nothing more there (it opened the
-// record editor for the row under the pointer). A double-click of its own on a row opens it.
+// record editor for the row under the pointer), however long the window takes to open. A
+// double-click of its own on a row opens it.
 TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
 {
     auto cleanup = qScopeGuard([this] { stopProgram(); });
@@ -261,7 +302,11 @@ TEST_P(StartPageRoadTest, ADoubleClickOnAnIconOpensItsWindowOnly)
     ASSERT_TRUE(icon);
     // Near the canvas's top left, where the record window's rows will lie.
     moveIcon(desk, icon, QPoint(150, 120));
-    doubleClickOpening(icon);
+    {
+        SlowRecordWindow slow;
+        qApp->installEventFilter(&slow);
+        doubleClickOpening(icon);
+    }
     auto *grid = qobject_cast<Frm_Grid *>(main->Workspace->ActiveChild());
     ASSERT_TRUE(grid);
     EXPECT_EQ(main->Workspace->Count(), 2);

@@ -33,7 +33,7 @@ inline void createStartPageTables(const std::function<void(const QString &sql)> 
 // organisation name.
 inline void createMainWindowTables(const std::function<void(const QString &sql)> &exec)
 {
-    exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_KeyIndex VarWChar(255), "
+    exec("CREATE TABLE TSysUserUIConfig (UIC_XH INTEGER PRIMARY KEY AUTOINCREMENT, UIC_Type SmallInt, UIC_KeyIndex VarWChar(255), "
          "UIC_User VarWChar(255), UIC_Value1 MEMO)");
     createStartPageTables(exec);
     exec("CREATE TABLE TSysUserInfo (UComply VarWChar(255))");

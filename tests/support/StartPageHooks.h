@@ -18,18 +18,18 @@ public:
         m_uiMode = gUIMode;
         gUIMode = 0;
         m_refresher = SetStartPageRefresher([&hooks](const QString &menu) { hooks << "refresh:" + menu; });
-        m_joiner = SetFlowMenuFunctionJoiner([&hooks](const QString &id) { hooks << "join:" + id; });
+        m_joiner = SetStartPageFunctionJoiner([&hooks](const QString &id) { hooks << "join:" + id; });
     }
 
     void restore()
     {
         SetStartPageRefresher(m_refresher);
-        SetFlowMenuFunctionJoiner(m_joiner);
+        SetStartPageFunctionJoiner(m_joiner);
         gUIMode = m_uiMode;
     }
 
 private:
     qint32 m_uiMode = 0;
     StartPageRefresher m_refresher;
-    FlowMenuFunctionJoiner m_joiner;
+    StartPageFunctionJoiner m_joiner;
 };

@@ -127,7 +127,7 @@ private:
 
 } // namespace
 
-int MessageBoxService::show(const QString &prompt, qint32 style, const QString &title)
+int MessageBoxService::show(const QString &prompt, qint32 style, const QString &title, QWidget *owner)
 {
     const Request request{prompt, title, style};
     requestLog().append(request);
@@ -135,9 +135,11 @@ int MessageBoxService::show(const QString &prompt, qint32 style, const QString &
         return answerQueue().dequeue();
 
     const ButtonSet set = buttonSet(request.buttons());
-    QWidget *over = QApplication::activeWindow();
+    QWidget *over = owner ? owner->window() : QApplication::activeWindow();
     PlacedMessageBox box(boxIcon(request.icon()), title,
                          QString(prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")), over);
+    if (over && over->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Descriptions come from databases and files: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : set.buttons)

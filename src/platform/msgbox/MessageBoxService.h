@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
+
 // The one message box of the program. It takes the classic style codes and answers the classic
 // button codes, so callers keep the numbers they always used:
 //   buttons  0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel
@@ -28,9 +30,10 @@ public:
         qint32 defaultButton() const { return style & 0xF00; }
     };
 
-    // Shows the box modally over the active window (or answers it from the queue) and returns the
-    // code of the button pressed.
-    static int show(const QString &prompt, qint32 style, const QString &title);
+    // Shows the box modally over the window that asks, `owner`, or over the active window without
+    // one (or answers it from the queue), and returns the code of the button pressed. A box over a
+    // window that stays on top stays on top too: it would open behind its owner otherwise.
+    static int show(const QString &prompt, qint32 style, const QString &title, QWidget *owner = nullptr);
 
     static void queueAnswer(int answer);
     // Every box asked for since the last clear, oldest first.

@@ -1,6 +1,7 @@
 #include "platform/xtp/DockingPaneManager.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMainWindow>
 
 namespace xtp {
@@ -42,6 +43,13 @@ void DockingPane::SetOptions(int options)
     if (options & PaneNoFloatable)
         features &= ~DockWidgetFloatable;
     setFeatures(features);
+}
+
+void DockingPane::closeEvent(QCloseEvent *event)
+{
+    QDockWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit m_manager->PaneClosed(m_id);
 }
 
 void DockingPane::Attach(QWidget *window)

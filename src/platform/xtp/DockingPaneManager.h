@@ -37,6 +37,10 @@ public:
     // Shows the pane, brings it to the front and activates it.
     void Select();
 
+protected:
+    // The pane's own close button (or closing its floating window): the pane hides and says so.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     friend class DockingPaneManager;
     DockingPane(int id, DockingPaneManager *manager, QWidget *parent);
@@ -47,7 +51,8 @@ private:
 };
 
 // The docking panes of a main window by id. AttachPane asks for a pane's window when the pane is
-// shown without one; PaneAction reports docking, floating, selecting or activating a pane.
+// shown without one; PaneAction reports docking, floating, selecting or activating a pane;
+// PaneClosed reports a pane the user closed (it is hidden, not removed).
 class DockingPaneManager : public QObject
 {
     Q_OBJECT
@@ -68,6 +73,7 @@ public:
 signals:
     void AttachPane(int id);
     void PaneAction(int id);
+    void PaneClosed(int id);
 
 private:
     friend class DockingPane;

@@ -312,16 +312,13 @@ void Frm_SelectSetup::FinishClicked()
 
 void Frm_SelectSetup::RefreshAfterSave(bool added)
 {
-    if (gUIMode == 1)
-        return;
     // The start page is the shell's: whatever goes wrong there, the query stays stored and listed,
-    // and the window closes as after any save. A flow desktop showing a menu that lists no
-    // functions (the document menu) cannot take the query's button; that is only logged.
+    // and the window closes as after any save; that is only logged.
     try {
-        if (gUIMode == 0 || !added)
+        if (added)
+            JoinFunctionToStartPage(m_query->RemindID);
+        else if (gUIMode != 1)
             RefreshStartPages(QStringLiteral("2"));
-        else
-            JoinFunctionToFlowMenu(m_query->RemindID);
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("IN [Frm_SelectSetup:QvBut_Find_Click]"), 1, true);
     }

@@ -647,9 +647,7 @@ void Frm_Report_Setup::QvBut_Find_Click()
         } catch (const TrappedError &e) {
             PublicFunction_Bas::LogError(e, QStringLiteral("[IN Report Setup Save]"), 1);
         }
-        // The classic start page and the function tree pane list no menu functions to join.
-        if (gUIMode == 2)
-            JoinFunctionToFlowMenu(m_report->ReportID());
+        JoinFunctionToStartPage(m_report->ReportID());
     }
     accept();
 }

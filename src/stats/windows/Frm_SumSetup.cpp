@@ -556,8 +556,7 @@ void Frm_SumSetup::QvBut_Find_Click()
     if (adding) {
         if (gAnlySumData)
             gAnlySumData->AddItem(statistic);
-        if (gUIMode == 2)
-            RunStartPageHook([&statistic] { JoinFunctionToFlowMenu(statistic->id); });
+        RunStartPageHook([&statistic] { JoinFunctionToStartPage(statistic->id); });
         if (gCurrUser)
             gCurrUser->WriteCurrLog(QStringLiteral("新增统计【") + name + QStringLiteral("】"), 3);
     } else {
@@ -570,8 +569,8 @@ void Frm_SumSetup::QvBut_Find_Click()
         if (gCurrUser)
             gCurrUser->WriteCurrLog(QStringLiteral("修改统计【") + name + QStringLiteral("】"), 1);
     }
-    // On the flow desktop a new statistic has joined the current menu already.
-    if (gUIMode == 0 || (gUIMode == 2 && !adding))
+    // A new statistic has joined a menu of the start page already.
+    if (!adding && gUIMode != 1)
         RunStartPageHook([] { RefreshStartPages(QStringLiteral("3")); });
     reject();
 }

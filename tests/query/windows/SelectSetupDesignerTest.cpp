@@ -92,7 +92,7 @@ protected:
 TEST_P(SelectSetupDesignerTest, AStartPageThatFailsLeavesTheNewQueryStoredOnceAndTheWindowClosed)
 {
     gUIMode = 2;
-    SetFlowMenuFunctionJoiner([](const QString &) { throw TrappedError::runtime(5, "Invalid procedure call"); });
+    SetStartPageFunctionJoiner([](const QString &) { throw TrappedError::runtime(5, "Invalid procedure call"); });
     const qint32 stored = storedQueries();
     const qint32 listed = gReminds->Count();
     Frm_SelectSetup *w = designToLastStep("新查询");
@@ -106,17 +106,12 @@ TEST_P(SelectSetupDesignerTest, AStartPageThatFailsLeavesTheNewQueryStoredOnceAn
     EXPECT_TRUE(messages->questions.isEmpty()) << "the query was stored: no error box";
 }
 
+// In every interface mode the new query joins a menu of the start page.
 TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfItsMode)
 {
-    const struct
-    {
-        qint32 mode;
-        bool joins;
-        QStringList hooks;
-    } cases[] = {{0, false, {"refresh:2"}}, {1, false, {}}, {2, true, {}}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
-        gUIMode = c.mode;
+    for (const qint32 mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        gUIMode = mode;
         hooks.clear();
         const qint32 listed = gReminds->Count();
         Frm_SelectSetup *w = designToLastStep(" 新查询 ");
@@ -127,7 +122,7 @@ TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfI
         const std::shared_ptr<RemindSub_Cls> added = gReminds->Item(gReminds->Count());
         EXPECT_EQ(added, w->Query());
         EXPECT_TRUE(gReminds->Exists("R" + added->RemindID));
-        EXPECT_EQ(hooks, c.joins ? QStringList{"join:" + added->RemindID} : c.hooks);
+        EXPECT_EQ(hooks, QStringList{"join:" + added->RemindID});
         const QVariantMap expected{
             {"SName", "新查询"},
             {"SType", "11"},

@@ -228,16 +228,12 @@ TEST_P(ReportSetupTest, CaptionsButtonsAndPageMarkers)
     cancel(edit);
 }
 
-TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsOnlyTheFlowDeskMenu)
+// In every interface mode the new report joins a menu of the start page.
+TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsAStartPageMenuInEveryMode)
 {
-    const struct
-    {
-        qint32 uiMode;
-        bool joins;
-    } cases[] = {{0, false}, {1, false}, {2, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.uiMode);
-        gUIMode = c.uiMode;
+    for (const qint32 uiMode : {0, 1, 2}) {
+        SCOPED_TRACE(uiMode);
+        gUIMode = uiMode;
         hooks.clear();
         QPointer<Frm_Report_Setup> w = newReportOnLastPage("新表");
         const std::shared_ptr<Report_Cls> made = w->BoundReport();
@@ -250,7 +246,7 @@ TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsOnlyTheFlowDeskMenu)
         EXPECT_EQ(column(made->rID, "SSQL").toString(), "KC.[MC],KC.[RQ]");
         EXPECT_EQ(column(made->rID, "SSelInput").toString(), "KC.MC,KC.RQ");
         EXPECT_EQ(made->Report()->title(), "新表");
-        EXPECT_EQ(hooks, c.joins ? QStringList{"join:" + made->ReportID()} : QStringList());
+        EXPECT_EQ(hooks, QStringList{"join:" + made->ReportID()});
         EXPECT_FALSE(w && w->isVisible());
     }
     EXPECT_EQ(userLog(), QStringList()) << "the wizard writes no log";

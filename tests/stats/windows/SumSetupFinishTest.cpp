@@ -11,18 +11,13 @@ using SumSetupFinishTest = SumSetupTest;
 
 } // namespace
 
+// In every interface mode the new statistic joins a menu of the start page.
 TEST_P(SumSetupFinishTest, ANewStatisticIsStoredListedAndLoggedTrimmedAndTheStartPageFollows)
 {
-    const struct
-    {
-        qint32 uiMode;
-        bool joins; // the flow desktop's menu gets the new id
-        QStringList refreshes;
-    } cases[] = {{0, false, {"refresh:3"}}, {1, false, {}}, {2, true, {}}};
     int n = 0;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.uiMode);
-        gUIMode = c.uiMode;
+    for (const qint32 uiMode : {0, 1, 2}) {
+        SCOPED_TRACE(uiMode);
+        gUIMode = uiMode;
         hooks.clear();
         exec("DELETE FROM TSysUserLog");
         const QString name = "月销售" + QString::number(++n);
@@ -52,10 +47,7 @@ TEST_P(SumSetupFinishTest, ANewStatisticIsStoredListedAndLoggedTrimmedAndTheStar
         EXPECT_FALSE(listed->id.isEmpty());
         ASSERT_EQ(userLog().size(), 1);
         EXPECT_TRUE(userLog().first().startsWith("新增统计【" + name + "】|"));
-        QStringList expected = c.refreshes;
-        if (c.joins)
-            expected.prepend("join:" + listed->id);
-        EXPECT_EQ(hooks, expected);
+        EXPECT_EQ(hooks, QStringList{"join:" + listed->id});
     }
     EXPECT_EQ(gAnlySumData->Count(), 3);
 }
@@ -176,7 +168,7 @@ TEST_P(SumSetupFinishTest, AStartPageHookThatFailsLeavesTheStatisticStoredListed
         const char *name;
     } cases[] = {{2, "流程"}, {0, "经典"}};
     const auto failing = [](const auto &) { throw TrappedError::runtime(5, QStringLiteral("menu refused")); };
-    SetFlowMenuFunctionJoiner(failing);
+    SetStartPageFunctionJoiner(failing);
     SetStartPageRefresher(failing);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
