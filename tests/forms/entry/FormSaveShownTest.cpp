@@ -80,7 +80,7 @@ TEST_P(FormSaveShownTest, AValueSavedInAFormShowsAtOnceInTheOpenRecordWindow)
         RecordWindowClicks::openLedger(window.get(), "USE1", false);
         spread::SheetView *grid = window->fpSpd_Grid;
         const int quantity = colOf(window.get(), "SL");
-        ASSERT_EQ(grid->sheet()->text(quantity, rowOf(window.get(), "p1")), "62");
+        ASSERT_EQ(grid->sheet()->text(quantity, rowOf(window.get(), "p1")), "62.00");
         if (c.typedInWindow) {
             ASSERT_TRUE(clickWidget(window->QvBut_Edit));
             ASSERT_TRUE(typeIntoCell(grid, rowOf(window.get(), "p2") - 1, quantity - 1, c.typedInWindow));
@@ -97,11 +97,11 @@ TEST_P(FormSaveShownTest, AValueSavedInAFormShowsAtOnceInTheOpenRecordWindow)
         // The window shows it once the saving code has returned to the event loop.
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(grid->sheet()->text(quantity, rowOf(window.get(), "p1")), "77");
+        EXPECT_EQ(grid->sheet()->text(quantity, rowOf(window.get(), "p1")), "77.00");
         EXPECT_EQ(grid->activeRow(), placed) << "the window stays on the record";
         ASSERT_TRUE(grid->showRowRecord(grid->activeRow()));
         EXPECT_EQ(window->FormConfig()->DataSet->Field("MC").Value().toString(), "p1");
-        const QString p2 = c.typedInWindow ? QString::fromUtf8(c.typedInWindow) : QStringLiteral("5");
+        const QString p2 = QString::fromUtf8(c.typedInWindow ? c.typedInWindow : "5") + QStringLiteral(".00");
         EXPECT_EQ(grid->sheet()->text(quantity, rowOf(window.get(), "p2")), p2);
         EXPECT_EQ(storedQuantity("p2"), 5) << "nothing typed in the window was saved";
     }

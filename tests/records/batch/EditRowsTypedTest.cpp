@@ -169,7 +169,7 @@ TEST_P(EditRowsTypedTest, AfterChangingAndSavingTheGridShowsWhatWasWritten)
     clickWidget(edit->QvBut_OK);
     // The grid shows the changed records at once; nothing is stored yet.
     EXPECT_EQ(gridColumn(grid, "MC"), QStringList({"螺丝", "螺丝", "螺丝"}));
-    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"10", "20", "30"}));
+    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"10.00", "20.00", "30.00"}));
     EXPECT_EQ(storedColumn("MC"), QStringList({"名称1", "名称2", "名称3"}));
     EXPECT_TRUE(messages->notices.isEmpty());
 
@@ -179,7 +179,7 @@ TEST_P(EditRowsTypedTest, AfterChangingAndSavingTheGridShowsWhatWasWritten)
     EXPECT_EQ(storedColumn("MC"), QStringList({"螺丝", "螺丝", "螺丝"}));
     EXPECT_EQ(storedColumn("SL"), QStringList({"10", "20", "30"}));
     EXPECT_EQ(gridColumn(grid, "MC"), QStringList({"螺丝", "螺丝", "螺丝"}));
-    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"10", "20", "30"}));
+    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"10.00", "20.00", "30.00"}));
     EXPECT_EQ(gridColumn(grid, "RQ"), QStringList({"2024-03-01", "2025-01-02", "2024-03-01"}));
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|保存成功！"}));
     EXPECT_FALSE(edit->QvBut_DBSave->isEnabled());
@@ -207,13 +207,13 @@ TEST_P(EditRowsTypedTest, InSelectModeTheTickedRowsChangeAndStayTicked)
 
     typeValue(edit, CountCol, "55");
     clickWidget(edit->QvBut_OK);
-    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"55", "2", "55"}));
+    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"55.00", "2.00", "55.00"}));
     EXPECT_EQ(ticks(), QList<int>({1, 3}));
     EXPECT_EQ(storedColumn("SL"), QStringList({"1", "2", "3"}));
 
     clickWidget(edit->QvBut_DBSave);
     EXPECT_EQ(storedColumn("SL"), QStringList({"55", "2", "55"}));
-    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"55", "2", "55"}));
+    EXPECT_EQ(gridColumn(grid, "SL"), QStringList({"55.00", "2.00", "55.00"}));
     EXPECT_EQ(ticks(), QList<int>({1, 3}));
     EXPECT_EQ(rows.cellType(1, 2), spread::CellType::CheckBox);
     EXPECT_EQ(messages->noticeLines(), QStringList({"2|保存成功！"}));

@@ -27,6 +27,8 @@ const Allowed kAllowed[] = {
     {"support/selftest/UserInputRulesTest.cpp", nullptr, "names the patterns it looks for"},
     {"query/windows/SortGroupDesignerTest.cpp", "ComboFields3_Click()",
      "the guard of a list no person can reach without a source"},
+    {"query/windows/SortGroupDesignerTest.cpp", "w->PushButSubSure_Click()",
+     "the guard of a button no person can reach: its panel closes when no field is chosen"},
     {"forms/entry/GridDataEditHostTest.cpp", "w->PushButName_Click()",
      "a panel tagged from code with references no designed form can hold"},
     {"forms/entry/GridDataEditHostTest.cpp", "w->PushButCommand_Click()",
