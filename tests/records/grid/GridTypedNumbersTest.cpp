@@ -136,7 +136,8 @@ TEST_P(GridTypedNumbersTest, AFractionUnderTheIntegerColumnIsRefusedWhereItIsTyp
         exec("UPDATE USE1 SET JS = 3, SL = 43.6 WHERE MC = '甲'");
         Frm_Grid *window = editWindow();
         const int row = rowOf(window, "甲");
-        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        if (c.refused)
+            MessageBoxService::queueAnswer(MessageBoxService::IdOk);
         typeInto(window, row, c.field, QString::fromUtf8(c.typed));
         EXPECT_EQ(prompts(), c.refused ? QStringList{kWholeNumberRefusal} : QStringList());
         if (c.refused) {
@@ -152,6 +153,13 @@ TEST_P(GridTypedNumbersTest, AFractionUnderTheIntegerColumnIsRefusedWhereItIsTyp
         expected.sort();
         EXPECT_EQ(held(window), expected);
         EXPECT_EQ(stored(), (QStringList{"甲|3|43.6", "乙|7|6137"}));
+        // 保存 ("是否确定保存修改?" 是) stores what is held, and nothing of a refused text.
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, "保存"));
+        QCoreApplication::processEvents();
+        QStringList stored = this->stored();
+        stored.sort();
+        EXPECT_EQ(stored, expected);
         window->hide();
     }
 }
