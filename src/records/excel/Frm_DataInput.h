@@ -172,6 +172,9 @@ private:
     // Whether the signed-in user's rights hide the field: it is neither offered nor imported.
     static bool hiddenFrom(const TTable_Cls &ledger, const TField &field);
     QVariant HeldNumber(int col, int row) const;
+    // Whether a number (held by the sheet or read from its text) can be stored in the field as it
+    // is: an integer column takes whole numbers only, which are never stored rounded.
+    static bool NumberFitsField(qint16 fieldType, const QVariant &number);
     // The bad cells of the last cell check: how many, and the first ones in row order, which the
     // check's message names, so that the user finds them in a long sheet.
     void NoteBadCell(int col, int row);

@@ -242,7 +242,8 @@ bool Frm_DataInput::CheckCellType(const TTable_Cls &ledger)
                 const bool heldNumber = numberField && !HeldNumber(cursorCol, j).isNull();
                 const QString text = heldNumber ? QString() : vb::Trim(sheet.text(cursorCol, j));
                 if (heldNumber || !text.isEmpty()) {
-                    bool fits = heldNumber || CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
+                    bool fits = heldNumber ? NumberFitsField(field.Type_int(), HeldNumber(cursorCol, j))
+                                           : CellValueFits(field, text, m_dateCorrection == DateCorrection::Correct);
                     if (!fits && field.Type_int() == -5 && m_dateCorrection == DateCorrection::NotAsked) {
                         if (PublicFunction_Bas::ShowMsg(QStringLiteral("发现日期格式不正确,是否系统修正?"), 1) == 1) {
                             m_dateCorrection = DateCorrection::Correct;
@@ -311,6 +312,14 @@ bool Frm_DataInput::IsNumberField(const TField &field)
     return field.Type_int() == 0 || field.Type_int() == -1;
 }
 
+bool Frm_DataInput::NumberFitsField(qint16 fieldType, const QVariant &number)
+{
+    if (fieldType != 0)
+        return true;
+    const double value = number.toDouble();
+    return value == std::trunc(value);
+}
+
 QVariant Frm_DataInput::HeldNumber(int col, int row) const
 {
     const QVariant held = fpSp_Excel->sheet()->storedValue(col, row);
@@ -338,7 +347,7 @@ bool Frm_DataInput::CellValueFits(const TField &field, const QString &text, bool
     }
     case 0:
     case -1:
-        return vb::IsNumeric(text);
+        return vb::IsNumeric(text) && NumberFitsField(field.Type_int(), vb::CDbl(text));
     case -2: {
         // At most 254 characters, a pair of surrogates counting as one.
         qsizetype characters = text.size();

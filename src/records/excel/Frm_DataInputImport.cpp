@@ -80,6 +80,8 @@ QString notStorableText(qint16 type, const QString &text)
         return QStringLiteral("该栏目由数据库自动编号，不能导入");
     case 0:
     case -1:
+        if (type == 0 && vb::IsNumeric(text) && vb::CDbl(text) != std::trunc(vb::CDbl(text)))
+            return QLatin1Char('[') + text + QStringLiteral("]不是整数，该栏目只能存入整数");
         return QLatin1Char('[') + text +
                (vb::IsNumeric(text) ? QStringLiteral("]超出该栏目的数字范围") : QStringLiteral("]不是数字"));
     case -5:
@@ -344,6 +346,11 @@ bool Frm_DataInput::ConvertImportRows(ImportRun &run)
                 if (target.autoNumber)
                     throw ado::objectError(ado::ObjectFault::ValueNotStorable, ado::cursorEngineSource());
                 const QVariant held = target.numeric ? HeldNumber(column, sheetRow) : QVariant();
+                // A fraction under an integer column is refused, not stored rounded.
+                if (target.numeric && !NumberFitsField(target.type, held.isNull() && vb::IsNumeric(text)
+                                                                         ? QVariant(vb::CDbl(text))
+                                                                         : held))
+                    throw ado::objectError(ado::ObjectFault::ValueNotStorable, ado::cursorEngineSource());
                 row.values[run.targetOfMatched.at(k)] = target.field.converted(held.isNull() ? QVariant(text) : held);
             } catch (const TrappedError &e) {
                 const QString place = QStringLiteral(" 列 [") + PublicFunction_Bas::NumberToLetters(qint16(column)) +

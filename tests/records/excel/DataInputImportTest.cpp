@@ -213,6 +213,11 @@ TEST_P(DataInputImportTest, AFailedRowLeavesTheLedgerAndTheSheetAsTheyWere)
     const Case cases[] = {
         {"a value its column cannot hold", {"梨", "many", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]",
          "[many]不是数字", "[many]不是数字"},
+        // a fraction under the integer column, as text and as a number cell: refused, never rounded
+        {"a fraction typed under a whole-number column", {"梨", "2.5", "1"}, {"桃", "2", "1"}, 3, " 列 [B] 栏目 [数量]",
+         "[2.5]不是整数，该栏目只能存入整数", "[2.5]不是整数，该栏目只能存入整数"},
+        {"a fraction held under a whole-number column", {"梨", 1, "1"}, {"桃", 12.5, "1"}, 4, " 列 [B] 栏目 [数量]",
+         "[12.5]不是整数，该栏目只能存入整数", "[12.5]不是整数，该栏目只能存入整数"},
         // the database's refusals: explained in the log in the user's words
         {"a name written before", {"梨", "1", "1"}, {"苹果", "2", "1"}, 4, " 列 [A] 栏目 [名称]", {},
          "台帐中存在重复的记录！"},
