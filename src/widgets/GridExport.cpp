@@ -188,6 +188,23 @@ QStringList columnHeadings(const SheetModel &sheet, const QList<int> &cols)
     return any ? headings : QStringList();
 }
 
+// Where the sheet heads its columns with their own texts, a shown column with a heading is exported
+// under it even when no row holds a value there.
+void withHeadedColumns(const SheetModel &sheet, ExportArea &area)
+{
+    if (!sheet.settings().colHeadersShown)
+        return;
+    int lastHeaded = 0;
+    for (int col = sheet.lastDataCol() + 1; col <= sheet.maxCols(); ++col) {
+        if (!sheet.isColHidden(col) && !sheet.storedValue(col, 0).isNull())
+            lastHeaded = col;
+    }
+    for (int col = sheet.lastDataCol() + 1; col <= lastHeaded; ++col) {
+        if (!sheet.isColHidden(col))
+            area.cols << col;
+    }
+}
+
 // Appends one line to the export log (GBK, CR LF); a log that cannot be written is skipped.
 void writeExportLog(const QString &logFile, const QString &path, const QString &outcome)
 {
@@ -208,7 +225,8 @@ void writeExportLog(const QString &logFile, const QString &path, const QString &
 bool exportExcel(const SheetModel &sheet, const QString &path, const QString &sheetName,
                  const QString &logFile = QString())
 {
-    const ExportArea area = exportArea(sheet);
+    ExportArea area = exportArea(sheet);
+    withHeadedColumns(sheet, area);
     excel::XlsxWriter writer;
     writer.setHeaderFill(kHeaderFill);
     bool ok = writer.open(NativePath(path)) && writer.addSheet(sheetName);

@@ -145,15 +145,19 @@ TEST_P(GridExportTest, TheExcelKindHeadsItsColumnsAndKeepsTheTypesOfHeldValues)
         {"captions", true, true, {"品名", "", "日期"}},
         {"column letters only", true, false, {}},
         {"headers hidden", false, true, {}},
+        // a column no row fills keeps its place and heading
+        {"an empty last column", true, true, {"品名", "", "日期", "备注"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         s.setColHeadersShown(c.headersShown);
-        s.setText(spread::SheetRange(1, 0, 4, 0), QString());
+        s.setText(spread::SheetRange(1, 0, 6, 0), QString());
         if (c.ownHeadings) {
             s.setText(1, 0, QStringLiteral("品名"));
             s.setText(3, 0, QStringLiteral("hidden"));
             s.setText(4, 0, QStringLiteral("日期"));
+            if (c.headings.size() > 3)
+                s.setText(5, 0, QStringLiteral("备注"));
         }
         QString path = at(QStringLiteral("%1.xlsx").arg(c.name));
         ASSERT_FALSE(ExportSpreadToFile(grid, GridExportExcel, path).isEmpty());
@@ -161,7 +165,7 @@ TEST_P(GridExportTest, TheExcelKindHeadsItsColumnsAndKeepsTheTypesOfHeldValues)
         const int first = c.headings.isEmpty() ? 0 : 1;
         ASSERT_EQ(sheet.rowCount(), first + 4);
         if (first == 1) {
-            for (int col = 0; col < 3; ++col)
+            for (int col = 0; col < c.headings.size(); ++col)
                 EXPECT_EQ(sheet.value(0, col).toString(), c.headings.at(col)) << col;
         }
         EXPECT_EQ(sheet.value(first, 0), QVariant("名称"));
