@@ -56,6 +56,14 @@ struct EventLog
 class SheetViewTest : public ::testing::Test
 {
 public: // the case tables' lambdas drive the fixture
+    // An entry check that takes numbers and empty texts only.
+    static QString numbersOnly(int, int, const QString &text)
+    {
+        bool number = false;
+        text.toDouble(&number);
+        return number || text.isEmpty() ? QString() : QStringLiteral("no number");
+    }
+
     SheetViewTest() : m(*view.sheet()), log(view)
     {
         m.setMaxCols(5);
@@ -138,11 +146,7 @@ TEST_F(SheetViewTest, AnEntryCheckRefusesTypedTextWithoutLosingIt)
             [&refusals](int col, int row, const QString &text, const QString &reason) {
                 refusals << QStringLiteral("%1,%2 %3 %4").arg(col).arg(row).arg(text, reason);
             });
-    view.setEntryCheck([](int, int, const QString &text) {
-        bool number = false;
-        text.toDouble(&number);
-        return number || text.isEmpty() ? QString() : QStringLiteral("no number");
-    });
+    view.setEntryCheck(numbersOnly);
     m.setValue(3, 2, 7);
     view.setActiveCell(3, 2);
     type(view, "x1y");
@@ -169,11 +173,7 @@ TEST_F(SheetViewTest, ARefusedTextIsOfferedForCorrectionOnceThenDropped)
     QStringList refusals;
     QObject::connect(&view, &SheetView::entryRefused, &view,
                      [&refusals](int, int, const QString &text, const QString &) { refusals << text; });
-    view.setEntryCheck([](int, int, const QString &text) {
-        bool number = false;
-        text.toDouble(&number);
-        return number || text.isEmpty() ? QString() : QStringLiteral("no number");
-    });
+    view.setEntryCheck(numbersOnly);
     m.setValue(3, 2, 7);
     view.setActiveCell(3, 2);
     type(view, "x1y");
