@@ -287,25 +287,22 @@ TEST_P(SelectSetupDesignerTest, TheConditionBuilderShowsTheConditionTheQueryHas)
         ASSERT_EQ(w->Step(), 3);
         // Opened and closed again: what it showed.
         QString shown = "<not opened>";
-        QTimer::singleShot(0, [&] {
-            Frm_SelWhere *builder = w->WhereBuilder();
-            ASSERT_TRUE(builder && builder->isVisible());
-            shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
-            clickWidget(builder->QvButClose);
-        });
-        ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        const auto openAndClose = [&] {
+            QTimer::singleShot(0, [&] {
+                Frm_SelWhere *builder = w->WhereBuilder();
+                ASSERT_TRUE(builder && builder->isVisible());
+                shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
+                clickWidget(builder->QvButClose);
+            });
+            ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        };
+        openAndClose();
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(w->Condition(), c.state == 1 ? QString() : query->RSQlWhere) << "closing changes nothing";
 
         // A condition applied there is the one shown at the next opening.
         buildCondition(w, "MC", kOpEqual, "X");
-        QTimer::singleShot(0, [&] {
-            Frm_SelWhere *builder = w->WhereBuilder();
-            ASSERT_TRUE(builder && builder->isVisible());
-            shown = builder->Txt_oldSQL->isVisible() ? builder->Txt_oldSQL->toPlainText() : QString();
-            clickWidget(builder->QvButClose);
-        });
-        ASSERT_TRUE(clickWidget(w->QvBut_Where));
+        openAndClose();
         EXPECT_EQ(shown, "物品.[名称] = 'X'");
         ASSERT_TRUE(clickWidget(w->QvBut_cancel));
     }
