@@ -167,8 +167,9 @@ TEST_P(StartPageRoadTest, EachSwitchLeavesOneStartPageThatShowsTheStoredFunction
 }
 
 // An open record window keeps its tab and fills the workspace below the tabs through every change
-// of the start page (the start page's own tab going with 树型界面 left it a stamp-sized window with a
-// caption bar of its own over an empty grey area).
+// of the start page (the start page's own tab going with 树型界面 left the other windows stamp-sized,
+// with a caption bar of their own over an empty grey area, until one of their tabs was clicked). The
+// start page is the tab in front at each switch, as it is when the person has just chosen a mode.
 TEST_P(StartPageRoadTest, AnOpenWindowKeepsItsTabAndSizeThroughEachModeSwitch)
 {
     MDIMain *main = startWithSales(kLedger, 3);
@@ -177,17 +178,31 @@ TEST_P(StartPageRoadTest, AnOpenWindowKeepsItsTabAndSizeThroughEachModeSwitch)
     Frm_Grid *grid = openFromStartPage(main, kLedger);
     ASSERT_TRUE(grid);
     const QString caption = grid->windowTitle();
-    for (const char *item : {"树型界面", "经典界面", "树型界面", "专业界面", "经典界面"}) {
+    const auto tabTexts = [main] {
+        QStringList tabs;
+        if (QTabBar *bar = main->Workspace->findChild<QTabBar *>())
+            for (int i = 0; i < bar->count(); ++i)
+                tabs << bar->tabText(i);
+        return tabs;
+    };
+    for (const char *item : {"经典界面", "树型界面", "经典界面", "树型界面", "专业界面", "树型界面", "经典界面"}) {
         SCOPED_TRACE(item);
+        QTabBar *bar = main->Workspace->findChild<QTabBar *>();
+        ASSERT_TRUE(bar);
+        if (const qsizetype start = tabTexts().indexOf(kStartTab); start >= 0)
+            clickAt(bar, bar->tabRect(int(start)).center());
         ASSERT_TRUE(chooseFromMenuBar(main, {QStringLiteral("系统"), kStartTab, QString::fromUtf8(item)}));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window is in front and fills the workspace as it is, before any tab is clicked: no
+        // caption bar of its own shows over an empty area.
+        QMdiSubWindow *front = main->Workspace->activeSubWindow();
+        ASSERT_TRUE(front);
+        EXPECT_TRUE(front->isMaximized());
+        EXPECT_EQ(front->geometry(), main->Workspace->viewport()->rect());
+        EXPECT_EQ(main->Workspace->subWindowList().indexOf(front), bar->currentIndex());
         // Its tab, clicked.
-        QTabBar *bar = main->Workspace->findChild<QTabBar *>();
-        ASSERT_TRUE(bar);
-        QStringList tabs;
-        for (int i = 0; i < bar->count(); ++i)
-            tabs << bar->tabText(i);
+        const QStringList tabs = tabTexts();
         ASSERT_TRUE(tabs.contains(caption)) << tabs.join('|').toStdString();
         clickAt(bar, bar->tabRect(int(tabs.indexOf(caption))).center());
         EXPECT_EQ(main->Workspace->ActiveChild(), grid);

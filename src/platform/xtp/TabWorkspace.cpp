@@ -104,22 +104,44 @@ void TabWorkspace::RemoveChild(QWidget *child)
         return;
     child->close();
     // A child deleted alone would leave its window behind as an empty tab.
+    bool removed = false;
     for (QMdiSubWindow *window : subWindowList()) {
         if (window->widget() == child) {
             delete window;
-            return;
+            removed = true;
+            break;
         }
     }
-    delete child;
+    if (!removed)
+        delete child;
+    // The window in front going takes the filled area with it: the next window stood as a small one
+    // with a caption bar of its own over the empty area until a tab was clicked. The window now in
+    // front (or the current tab's) fills the area.
+    QMdiSubWindow *front = activeSubWindow();
+    if (!front) {
+        const QList<QMdiSubWindow *> windows = subWindowList();
+        if (windows.isEmpty())
+            return;
+        const int current = m_tabBar ? m_tabBar->currentIndex() : -1;
+        front = current >= 0 && current < windows.size() ? windows.at(current) : windows.last();
+    }
+    if (!front->isMaximized())
+        front->showMaximized();
+    setActiveSubWindow(front);
+}
+
+void TabWorkspace::keepWindowsMaximized()
+{
+    for (QMdiSubWindow *window : subWindowList()) {
+        if (!window->isMaximized())
+            window->showMaximized();
+    }
 }
 
 void TabWorkspace::showEvent(QShowEvent *event)
 {
     QMdiArea::showEvent(event);
-    for (QMdiSubWindow *window : subWindowList()) {
-        if (!window->isMaximized())
-            window->showMaximized();
-    }
+    keepWindowsMaximized();
 }
 
 bool TabWorkspace::eventFilter(QObject *watched, QEvent *event)

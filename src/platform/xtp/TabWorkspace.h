@@ -49,6 +49,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every window fills the area, as a tab does.
+    void keepWindowsMaximized();
     QPointer<QTabBar> m_tabBar;
 };
 
