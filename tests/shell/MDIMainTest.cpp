@@ -164,8 +164,13 @@ TEST_P(MDIMainTest, TheStoredModeChoosesTheStartPageAndThePanes)
             EXPECT_EQ(main->Workspace->ActiveChild(), main->StartWindow(page));
         }
         if (c.treePane) {
-            EXPECT_EQ(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->Title(), QStringLiteral("功能菜单"));
-            EXPECT_TRUE(main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane)->isVisible());
+            xtp::DockingPane *tree = main->DocPaneMG()->FindPane(MDIMain::FunctionTreePane);
+            EXPECT_EQ(tree->Title(), QStringLiteral("功能菜单"));
+            EXPECT_TRUE(tree->isVisible());
+            // Made before the window showed, the pane still has its own width once the window is
+            // laid out (it was left as narrow as its least size, cutting the functions' captions).
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tree->width(), 160);
         }
         // The user's one row, created on the first login; the name bound, quote and all.
         EXPECT_EQ(scalar("SELECT Count(*) FROM TSysUserUIConfig WHERE UIC_User = 'o''neil' AND "

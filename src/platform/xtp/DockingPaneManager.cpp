@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace xtp {
 
@@ -101,7 +102,16 @@ void DockingPaneManager::DockPane(DockingPane *pane, int width, int height, int 
         m_window->addDockWidget(area, pane);
     }
     const bool across = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-    m_window->resizeDocks({pane}, {across ? width : height}, across ? Qt::Horizontal : Qt::Vertical);
+    const auto size = [window = m_window, pane = QPointer<DockingPane>(pane), width, height, across] {
+        if (pane && window)
+            window->resizeDocks({pane.data()}, {across ? width : height}, across ? Qt::Horizontal : Qt::Vertical);
+    };
+    size();
+    // A window not shown yet lays its docks out again as it shows, which leaves a pane made before
+    // then only as wide as its least size (the function tree cut its captions): the size is given
+    // again once the window is laid out.
+    if (!m_window->isVisible())
+        QMetaObject::invokeMethod(m_window, size, Qt::QueuedConnection);
 }
 
 void DockingPaneManager::ClosePane(int id)
