@@ -2,6 +2,10 @@
 
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "core/CallByName.h"
+
+#include <QMetaObject>
+#include <QObject>
 
 namespace UnsavedChanges {
 
@@ -17,6 +21,13 @@ Answer ask()
     if (answer == MessageHandler::IdNo)
         return Answer::Drop;
     return Answer::Stay;
+}
+
+bool settleWindow(QObject *window)
+{
+    if (!window || window->metaObject()->indexOfMethod("SettleUnsavedChanges()") < 0)
+        return true;
+    return CallByName(window, "SettleUnsavedChanges", {}).toBool();
 }
 
 } // namespace UnsavedChanges

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 // The one question every window asks before changes a person made but did not save would be
 // dropped (closing the window, reading its records again, ending the program).
 namespace UnsavedChanges {
@@ -14,5 +16,10 @@ enum class Answer {
 
 // The question, with 是, 否 and 取消 and the question mark.
 Answer ask();
+
+// Before a dialog makes a window read its rows again: the window settles what it holds unsaved
+// through its member SettleUnsavedChanges (asking, saving or dropping). False when the user stays
+// with the changes, or a save was refused; true when the window has no such member or may go on.
+bool settleWindow(QObject *window);
 
 } // namespace UnsavedChanges

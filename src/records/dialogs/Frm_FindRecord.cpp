@@ -1,6 +1,7 @@
 #include "records/dialogs/Frm_FindRecord.h"
 
 #include "base/Messages.h"
+#include "base/UnsavedChanges.h"
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
@@ -464,6 +465,9 @@ void Frm_FindRecord::QvButFind_Click()
     try {
         const QString condition = BuildCondition();
         if (condition.isEmpty())
+            return;
+        // The window reads its rows again under the condition: what is typed there is settled first.
+        if (!UnsavedChanges::settleWindow(m_farthForm))
             return;
         if (m_funConfig)
             m_funConfig->InputWhere = condition;

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/UnsavedChanges.h"
 #include "base/UserLog.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
@@ -201,6 +202,9 @@ void Frm_ShowHidtField::Apply()
             DialogText::ShowBalloon(saved ? QStringLiteral("保存成功.") : QStringLiteral("保存失败."), 2);
             return;
         }
+        // The window reads its rows again with the columns: what is typed there is settled first.
+        if (!UnsavedChanges::settleWindow(m_fartherForm))
+            return;
         if (!CallByName(m_fartherForm, "SaveSelectSQL", {list.select, list.tables}).toBool()) {
             DialogText::ShowBalloon(QStringLiteral("保存失败."), 2);
             return;

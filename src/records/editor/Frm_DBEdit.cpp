@@ -281,38 +281,58 @@ void Frm_DBEdit::closeEvent(QCloseEvent *e)
 {
     // Typed values and pending rows are not dropped unasked. Without the right to save (the save button
     // disabled) there is nothing the question could keep.
-    const QvButton *save = saveButton();
-    bool ask = false;
-    if (isVisible() && save && save->isEnabled())
-        tolerant([&] { ask = hasUnsavedChanges(); });
-    if (ask) {
-        switch (UnsavedChanges::ask()) {
-        case UnsavedChanges::Answer::Save: {
-            // As the save button does; a refused value or a failed save keeps the window open with it.
-            Pic_OPt->hide();
-            m_inputRefused = false;
-            bool saved = false;
-            try {
-                saved = saveRecords();
-            } catch (const TrappedError &error) {
-                PublicFunction_Bas::LogError(error, QStringLiteral("in[Frm_DBEdit:QvBut_Option_Click]"), 2, false);
-            }
-            bool left = true;
-            tolerant([&] { left = hasUnsavedChanges(); });
-            if (!saved || left || m_inputRefused) {
-                e->ignore();
-                return;
-            }
-            break;
-        }
-        case UnsavedChanges::Answer::Drop:
-            break;
-        case UnsavedChanges::Answer::Stay:
-            e->ignore();
-            return;
-        }
+    if (isVisible() && settleUnsavedChanges(false) == Settled::Stays) {
+        e->ignore();
+        return;
     }
     SheetRecordEditor::closeEvent(e);
+}
+
+Frm_DBEdit::Settled Frm_DBEdit::settleUnsavedChanges(bool dropping)
+{
+    const QvButton *save = saveButton();
+    bool ask = false;
+    if (save && save->isEnabled())
+        tolerant([&] { ask = hasUnsavedChanges(); });
+    if (!ask)
+        return Settled::None;
+    switch (UnsavedChanges::ask()) {
+    case UnsavedChanges::Answer::Save: {
+        // As the save button does; a refused value or a failed save keeps what was typed.
+        Pic_OPt->hide();
+        m_inputRefused = false;
+        bool saved = false;
+        try {
+            saved = saveRecords();
+        } catch (const TrappedError &error) {
+            PublicFunction_Bas::LogError(error, QStringLiteral("in[Frm_DBEdit:QvBut_Option_Click]"), 2, false);
+        }
+        bool left = true;
+        tolerant([&] { left = hasUnsavedChanges(); });
+        return !saved || left || m_inputRefused ? Settled::Stays : Settled::Saved;
+    }
+    case UnsavedChanges::Answer::Drop:
+        // The closing drops them with the window; a move leaves the rows as they are stored.
+        if (dropping)
+            tolerant([&] {
+                const ado::RecordsetPtr records = m_dataTable ? m_dataTable->DataSource : nullptr;
+                if (!records || records->State() != ado::adStateOpen)
+                    return;
+                if (records->EditMode() != ado::adEditNone)
+                    records->CancelUpdate();
+                records->CancelBatch(ado::adAffectAll);
+                redrawSubSheet();
+            });
+        return Settled::Dropped;
+    case UnsavedChanges::Answer::Stay:
+        break;
+    }
+    return Settled::Stays;
+}
+
+bool Frm_DBEdit::settleBeforeMove()
+{
+    return settleUnsavedChanges(true) != Settled::Stays;
 }
 
 void Frm_DBEdit::formUnload()

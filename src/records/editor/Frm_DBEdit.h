@@ -41,6 +41,11 @@ public:
     bool SaveQueryRecord();
     // The record sheet holds typed values not saved yet, or the list rows added or changed and not saved.
     bool hasUnsavedChanges();
+    // Typed values and pending rows, when the user may save them, asked about: 是 saves them (Stays
+    // when refused or failed), 否 drops them (with `dropping`, the rows go back to what is stored),
+    // 取消 stays. None when there was nothing to ask about.
+    enum class Settled { None, Saved, Dropped, Stays };
+    Settled settleUnsavedChanges(bool dropping);
 
 protected:
     void formResize() override;
@@ -56,6 +61,7 @@ protected:
     void deleteRecord() override;
     ado::RecordsetPtr movedRecords() const override;
     bool moveRecord(qint32 code) override;
+    bool settleBeforeMove() override;
     // A click on another row of the list shows that row's record.
     void subSheetClicked(int col, int row) override;
     // The record's files are the list's current row's; a viewed file goes without its key.

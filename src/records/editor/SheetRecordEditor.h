@@ -295,6 +295,10 @@ protected:
     virtual void deleteRecord() = 0;
     virtual ado::RecordsetPtr movedRecords() const = 0; // the data set the scroll bar moves through
     virtual bool moveRecord(qint32 code) = 0; // false at an end
+    // Before the scroll bar moves to another record: what is typed is settled (asked about, saved or
+    // dropped); false when the user stays with it or it could not be saved. The embedded editor asks
+    // its host window.
+    virtual bool settleBeforeMove();
     // The list shows the record set again, its active row on the current record.
     void redrawSubSheet();
 

@@ -6,6 +6,7 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "base/UnsavedChanges.h"
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
@@ -411,6 +412,8 @@ void SheetRecordEditor::QvBut_Scroll_Click(qint16 index)
         const qint32 code = QvBut_Scroll.at(index)->property("Tag").toString().toInt(&numeric);
         if (!numeric || code < FirstRecord || code > LastRecord)
             return;
+        if (!settleBeforeMove())
+            return;
         if (!moveRecord(code)) {
             static const QString ends[] = {QStringLiteral("已经是最前段"), QStringLiteral("已经是最前端"),
                                            QStringLiteral("已经是最后端"), QStringLiteral("已经是最后端")};
@@ -425,6 +428,11 @@ void SheetRecordEditor::QvBut_Scroll_Click(qint16 index)
         PublicFunction_Bas::LogError(e, QStringLiteral("in[") + objectName() + QStringLiteral(":QvBut_Scroll_Click]"),
                                      2, false);
     }
+}
+
+bool SheetRecordEditor::settleBeforeMove()
+{
+    return UnsavedChanges::settleWindow(FartherForm);
 }
 
 void SheetRecordEditor::QvButShowHide_Click()

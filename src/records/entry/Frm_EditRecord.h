@@ -42,6 +42,9 @@ public:
 
     // The embedded editor moved to another record: every related list takes its new key value.
     Q_INVOKABLE void ResetBEMove();
+    // Before the embedded editor moves to another record: the closing's question about typed text
+    // that is not stored (是 stores it, 否 drops it, 取消 stays); true to move on.
+    Q_INVOKABLE bool SettleUnsavedChanges() { return confirmClosing(); }
     // Shows the prompt list under the edited cell of pFrom (places in twips) and returns once it is
     // gone; the logged-in "ADMIN" (any letter case) is offered the settings buttons. Always true.
     Q_INVOKABLE bool ShowInputList(QObject *pFrom, qint32 pleft, qint32 pTop, qint32 pHeight, qint16 pMode,

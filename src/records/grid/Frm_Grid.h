@@ -140,6 +140,13 @@ public:
     Q_INVOKABLE void InitColorTools();
 
     // --- the window's commands (Frm_GridCommands.cpp) --------------------------------------------------
+    // Before anything that reads the records again or drops the pending changes (a page, the index
+    // tree, the filter panel, the find dialog, grouping, a script's re-read, the closing): the cell
+    // being typed in is taken, and when the set holds changes the user is asked whether to save them
+    // (是: saved, then true when nothing is left; 否: dropped, true; 取消: kept, false). A refused
+    // save keeps them: false. True when there were none. The dialogs call it by name.
+    Q_INVOKABLE bool SettleUnsavedChanges();
+
     // Runs the window command `id`; a command that arrives while another one runs is dropped.
     // `refresh` is true for the command bars' ids. The answer carries nothing (always false).
     Q_INVOKABLE bool ActionaFunbyID(qint16 id, bool refresh);
@@ -152,11 +159,6 @@ protected:
     // Whether the user may write the window's pending changes, and delete its records.
     bool MaySaveChanges();
     bool MayDelete();
-    // Before what would drop the pending changes (a re-read, the closing): the cell being typed in
-    // is taken, and when the set holds changes the user is asked whether to save them (是: saved,
-    // then true when nothing is left; 否: dropped, true; 取消: kept, false). True when there were
-    // none.
-    bool SettleUnsavedChanges();
     // Saves the pending changes as the save command does; false, with the user told, when they
     // may not or could not all be saved.
     bool SaveGridChanges();

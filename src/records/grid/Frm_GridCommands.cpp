@@ -372,15 +372,12 @@ void Frm_Grid::switchGroupedView()
             return;
         SetViewMode(mode);
         break;
-    case FunForm_cls::ViewModeEdit: {
-        // The re-read drops every pending change, a new record's as well.
-        if (PendingChanges() != 0
-            && PublicFunction_Bas::ShowMsg(QStringLiteral("是否取消修改？"), PublicFunction_Bas::MsgYesNo + PublicFunction_Bas::MsgInformation) != MessageHandler::IdYes)
+    case FunForm_cls::ViewModeEdit:
+        // The re-read below would drop every pending change, a new record's as well.
+        if (!SettleUnsavedChanges())
             return;
-        // The re-read below drops the change.
         SetViewMode(mode);
         break;
-    }
     default:
         return;
     }
@@ -395,6 +392,9 @@ void Frm_Grid::switchGroupedView()
 
 void Frm_Grid::refreshCurrentRow()
 {
+    // Reading the record again, or every record, would drop what is typed.
+    if (!SettleUnsavedChanges())
+        return;
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     const ado::RecordsetPtr data = config->DataSet;
     const auto redraw = qScopeGuard([this] { fpSpd_Grid->setRedraw(true); });

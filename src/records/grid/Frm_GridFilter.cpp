@@ -338,6 +338,8 @@ QString Frm_Grid::BuildFilterCondition()
 
 void Frm_Grid::QvBut_AcSel_Click()
 {
+    if (!SettleUnsavedChanges())
+        return;
     try {
         FormConfig()->InputWhere = BuildFilterCondition();
     } catch (const TrappedError &e) {

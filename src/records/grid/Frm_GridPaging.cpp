@@ -357,7 +357,7 @@ int Frm_Grid::ArrangePageLabels(int width)
 
 void Frm_Grid::Lab_PageNumber_Click(int index)
 {
-    if (index <= 0)
+    if (index <= 0 || !SettleUnsavedChanges())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_paging.currentPage = index;

@@ -83,6 +83,9 @@ bool Frm_Grid::SetFieldsValue(const QString &pFieldName, const QVariant &pValue)
 
 bool Frm_Grid::SaveSelectSQL(const QString &pSelect, const QString &pTables, bool pReread)
 {
+    // A re-read with other columns drops what is typed: the user settles it first.
+    if (pReread && !SettleUnsavedChanges())
+        return false;
     const std::shared_ptr<FunForm_cls> config = FormConfig();
     config->SQLSelect = pSelect;
     config->ElseTables = withoutMainTable(pTables, config->MainTable());

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -131,12 +132,21 @@ void Frm_Grid::TreeV_NodeClick(QTreeWidgetItem *node)
     const QString key = node->data(0, Qt::UserRole).toString();
     if (key == LastNodeKey)
         return;
-    LastNodeKey = key;
+    const QString lastKey = std::exchange(LastNodeKey, key);
     if (TreeMouseButton != 1)
         return;
     node = TreeV->currentItem();
     if (!node)
         return;
+    const QVariant tag = node->data(0, Qt::UserRole + 1);
+    const int kind = tag.isValid() ? tag.toInt() : 0;
+    // A node that shows its records reads them again: what is typed is settled first, and the user
+    // who stays with it stays on the node he came from.
+    if ((key == QStringLiteral("AllData") || kind == 9 || kind == 10) && !SettleUnsavedChanges()) {
+        LastNodeKey = lastKey;
+        TreeV->setCurrentItem(treeNode(lastKey));
+        return;
+    }
     SaveNodeText(node);
     if (key == QStringLiteral("AllData")) {
         node->setExpanded(true);
@@ -152,8 +162,6 @@ void Frm_Grid::TreeV_NodeClick(QTreeWidgetItem *node)
     }
     const QString picker = ImgCob->currentData(Qt::UserRole).toString();
     const bool pickerIsItem = ImgCob->currentData(Qt::UserRole + 1).toString() == QStringLiteral("1");
-    const QVariant tag = node->data(0, Qt::UserRole + 1);
-    const int kind = tag.isValid() ? tag.toInt() : 0;
     if (kind == 1) {
         VMFieldNodeSelected = true;
         ExpandVMFieldNode(key);

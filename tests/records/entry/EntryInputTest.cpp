@@ -339,4 +339,53 @@ TEST_P(EntryInputTest, AClickIntoACellTakesTheKeysThatFollow)
     EXPECT_EQ(storedDate("丙").toDateTime().date(), QDate(2026, 1, 15));
 }
 
+// The record scroll button 向后 with typed text: the closing's question first. 是 stores it and moves,
+// 否 moves leaving the record as stored, 取消 stays on the record with the text; a value the save
+// refuses keeps the text on the record it was typed into.
+TEST_P(EntryInputTest, MovingToAnotherRecordAsksAboutTypedText)
+{
+    const struct
+    {
+        const char *name;
+        QString amount; // typed into 金额 as well, when not empty
+        int answer;
+        QStringList stored;
+        QString shownName; // the record shown afterwards
+    } cases[] = {
+        {"是", "", MessageBoxService::IdYes, {"甲|777|", "乙||"}, "乙"},
+        {"否", "", MessageBoxService::IdNo, {"甲||", "乙||"}, "乙"},
+        {"取消", "", MessageBoxService::IdCancel, {"甲||", "乙||"}, "甲"},
+        {"是, refused", "-", MessageBoxService::IdYes, {"甲||", "乙||"}, "甲"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM KH");
+        exec("INSERT INTO KH (MC) VALUES ('甲')");
+        exec("INSERT INTO KH (MC) VALUES ('乙')");
+        ReportingEntryWindow *window = openCustomer(6);
+        ASSERT_EQ(cellText(window, "MC"), "甲");
+        type(window, "DH", "777");
+        if (!c.amount.isEmpty())
+            type(window, "JE", c.amount);
+        QvButton *next = nullptr;
+        for (QvButton *button : window->editor()->QvBut_Scroll)
+            if (button->isVisible() && button->toolTip() == "向后")
+                next = button;
+        ASSERT_NE(next, nullptr);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+
+        clickWidget(next);
+
+        EXPECT_EQ(prompts(), QStringList({kCloseQuestion}));
+        EXPECT_EQ(storedCustomers(), c.stored);
+        EXPECT_EQ(cellText(window, "MC"), c.shownName);
+        if (c.shownName == "甲")
+            EXPECT_EQ(cellText(window, "DH"), "777") << "the typed text stays";
+        else
+            EXPECT_EQ(cellText(window, "DH"), "");
+        window->hide();
+    }
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(EntryInputTest);

@@ -17,11 +17,17 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetPrintSettings.h"
 #include "platform/xtp/TabWorkspace.h"
+#include "records/RecordsWindows.h"
+#include "records/dialogs/Frm_FindRecord.h"
 #include "widgets/GridPrintSettings.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 namespace {
 
@@ -489,6 +495,126 @@ TEST_P(GridClosingTest, RefreshAsksAboutUnsavedChangesBeforeReadingAgain)
         // The heading counts the records stored.
         EXPECT_EQ(window->QvCopt->text(), QStringLiteral("物品[%1]").arg(c.stored.size()));
         window->hide();
+    }
+}
+
+// Every way the window reads its records again, with a changed record and a new one pending: the
+// question 刷新 asks comes first. 是 stores them, then the window goes on; 否 leaves the database as
+// it was; 取消 reads nothing: the typed names stay on the grid, in the edit view, on the same page,
+// under the same conditions and tree node.
+TEST_P(GridClosingTest, EveryRereadAsksAboutUnsavedChangesFirst)
+{
+    records::RegisterWindows();
+    const QString refreshRow = QStringLiteral("刷新本行");
+    const struct Path
+    {
+        const char *name;
+        std::function<void(Frm_Grid *)> before; // set up before the bars are built
+        std::function<void(Frm_Grid *)> act;     // the person's way
+    } paths[] = {
+        {"页码", nullptr,
+         [](Frm_Grid *w) { ASSERT_TRUE(clickWidget(w->Lab_PageNumber.value(2))); }},
+        {"分类树",
+         [](Frm_Grid *w) {
+             FrmGridTestAccess::vmFieldDrive(w).reset();
+             w->ImgCob->clear();
+             FrmGridTestAccess::initIndexCombo(w);
+         },
+         [](Frm_Grid *w) {
+             ASSERT_TRUE(chooseComboIndex(w->ImgCob, w->ImgCob->findData("MC", Qt::UserRole, Qt::MatchFixedString)));
+             QTreeWidgetItem *value = nullptr;
+             for (QTreeWidgetItemIterator it(w->TreeV); *it && !value; ++it)
+                 if ((*it)->text(0).startsWith("名称3"))
+                     value = *it;
+             ASSERT_NE(value, nullptr);
+             ASSERT_TRUE(clickTreeItem(w->TreeV, value));
+         }},
+        {"筛选",
+         [](Frm_Grid *w) {
+             w->Fr1->show();
+             FrmGridTestAccess::buildFilterPanel(w, "USE1.MC");
+         },
+         [](Frm_Grid *w) { ASSERT_TRUE(clickWidget(w->QvBut_AcSel)); }},
+        {"查找/过滤", nullptr,
+         [](Frm_Grid *w) {
+             ASSERT_TRUE(RecordWindowClicks::runCommand(w, 55));
+             auto *dialog = qobject_cast<Frm_FindRecord *>(QApplication::activeWindow());
+             for (QWidget *top : QApplication::topLevelWidgets())
+                 if (auto *found = qobject_cast<Frm_FindRecord *>(top); found && found->isVisible())
+                     dialog = found;
+             ASSERT_NE(dialog, nullptr);
+             ASSERT_TRUE(typeInto(dialog->CombSelTxt, "名称3"));
+             ASSERT_TRUE(pressKey(dialog->CombSelTxt, Qt::Key_Return));
+             dialog->close();
+         }},
+        {"分组", [](Frm_Grid *w) { w->FormConfig()->GroupS = "MC"; },
+         [](Frm_Grid *w) { ASSERT_TRUE(RecordWindowClicks::runCommand(w, 141)); }},
+        {"脚本只刷新当前行", nullptr,
+         [&refreshRow](Frm_Grid *w) { ASSERT_TRUE(RecordWindowClicks::clickBarButton(w, refreshRow)); }},
+    };
+    const struct
+    {
+        const char *name;
+        int answer;
+        QStringList stored;
+    } answers[] = {
+        {"是", MessageBoxService::IdYes, {"名称1", "改过", "名称3", "新的"}},
+        {"否", MessageBoxService::IdNo, {"名称1", "名称2", "名称3"}},
+        {"取消", MessageBoxService::IdCancel, {"名称1", "名称2", "名称3"}},
+    };
+    buildFieldSettings();
+    RecordingUser supervisor(true, 9);
+    signIn(supervisor);
+    for (const Path &path : paths) {
+        for (const auto &answer : answers) {
+            SCOPED_TRACE(std::string(path.name) + " " + answer.name);
+            exec("DELETE FROM USE1");
+            exec("DELETE FROM TSysOrder");
+            insertRows(3);
+            // Two records a page: the third one is on page 2.
+            OrderRecordingWindow *window = newWindow();
+            FrmGridTestAccess::pageSize(window) = 2;
+            activate(window);
+            window->waitForCount();
+            window->setAttribute(Qt::WA_DeleteOnClose, false);
+            if (path.before)
+                path.before(window);
+            const QString position = window->FormConfig()->KeyStr + "G";
+            conn->ExecuteBound("INSERT INTO TSysOrder (OrdPos, OrdKEy, OrdName, OrdBody, OrdVer, OrdEvel, CmdType) "
+                               "VALUES (?1, ?1, ?2, ?3, '0', 0, 14)",
+                               {position, refreshRow,
+                                QStringLiteral("0#KAct_\\view:执行#KAID_DBFlashCurr_\\view:%1-R-").arg(refreshRow)});
+            RecordWindowButtons::storeButtons(window, conn);
+            ASSERT_TRUE(clickWidget(window->QvBut_Edit));
+            typeChanges(window);
+            QTreeWidgetItem *node = window->TreeV->currentItem();
+            MessageBoxService::clear();
+            MessageBoxService::queueAnswer(answer.answer);
+
+            path.act(window);
+            window->waitForCount();
+
+            EXPECT_EQ(prompts().value(0), kUnsavedQuestion);
+            EXPECT_EQ(storedNames(), answer.stored);
+            if (answer.answer != MessageBoxService::IdCancel) {
+                window->hide();
+                continue;
+            }
+            const int name = colOf(window, "MC");
+            EXPECT_EQ(window->fpSpd_Grid->sheet()->text(name, 2), "改过");
+            EXPECT_EQ(window->fpSpd_Grid->sheet()->text(name, 3), "新的");
+            EXPECT_EQ(window->FormConfig()->ViewMode, FunForm_cls::ViewModeEdit);
+            EXPECT_EQ(window->CurrentPage(), 1);
+            EXPECT_EQ(window->FormConfig()->InputWhere, "");
+            EXPECT_EQ(window->FormConfig()->IndexWhere, "");
+            EXPECT_EQ(window->TreeV->currentItem(), node);
+            // What stayed can still be saved.
+            MessageBoxService::clear();
+            MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+            ASSERT_TRUE(RecordWindowClicks::clickBarButton(window, "保存"));
+            EXPECT_EQ(storedNames(), (QStringList{"名称1", "改过", "名称3", "新的"}));
+            window->hide();
+        }
     }
 }
 

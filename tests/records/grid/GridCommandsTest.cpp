@@ -237,14 +237,17 @@ TEST_P(GridCommandsTest, SwitchingToAndFromTheGroupedViewAsksWhereSomethingWould
         QString question;
         qint32 modeAfter;
     };
+    const QString kUnsaved = QStringLiteral(
+        "修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，返回继续修改请点击【取消】");
     const QList<Case> cases = {
         {FunForm_cls::ViewModeGrouped, false, 0, "", FunForm_cls::ViewModeBrowse},
         {FunForm_cls::ViewModeBrowse, false, 0, "", FunForm_cls::ViewModeGrouped},
         {FunForm_cls::ViewModeSelect, false, MessageBoxService::IdYes, "是否取消选择？", FunForm_cls::ViewModeGrouped},
         {FunForm_cls::ViewModeSelect, false, MessageBoxService::IdNo, "是否取消选择？", FunForm_cls::ViewModeSelect},
         {FunForm_cls::ViewModeEdit, false, 0, "", FunForm_cls::ViewModeGrouped},
-        {FunForm_cls::ViewModeEdit, true, MessageBoxService::IdNo, "是否取消修改？", FunForm_cls::ViewModeEdit},
-        {FunForm_cls::ViewModeEdit, true, MessageBoxService::IdYes, "是否取消修改？", FunForm_cls::ViewModeGrouped},
+        // The changes are asked about as 刷新 asks: 取消 stays with them, 否 drops them.
+        {FunForm_cls::ViewModeEdit, true, MessageBoxService::IdCancel, kUnsaved, FunForm_cls::ViewModeEdit},
+        {FunForm_cls::ViewModeEdit, true, MessageBoxService::IdNo, kUnsaved, FunForm_cls::ViewModeGrouped},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.from).arg(c.modified).arg(c.answer).toStdString());
@@ -269,7 +272,7 @@ TEST_P(GridCommandsTest, SwitchingToAndFromTheGroupedViewAsksWhereSomethingWould
         } else {
             ASSERT_EQ(asked.size(), 1);
             EXPECT_EQ(asked.first().prompt, c.question);
-            EXPECT_EQ(asked.first().style, 4 + 64);
+            EXPECT_EQ(asked.first().style, c.question == kUnsaved ? 3 + 32 : 4 + 64);
         }
         EXPECT_EQ(storedNames(), (QStringList{"名称1", "名称2"}));
     }
