@@ -57,7 +57,7 @@ signals:
     void Failed(bool shortBody, bool certificateRefused);
 
 private:
-    void run(const QByteArray &address, const QByteArray &authorities);
+    void run(const QByteArray &address);
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
