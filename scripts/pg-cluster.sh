@@ -3,12 +3,15 @@
 #
 #   pg-cluster.sh start DIR   creates a cluster in DIR (which must be empty or missing), starts it on a
 #                             free loopback port with trust authentication, creates the database
-#                             korvane_template (citext and the program's SQL functions) and prints one
-#                             line: the libpq connection string of the server.
+#                             korvane_template (citext and the program's SQL functions, the template
+#                             the tests copy their databases from) and prints one line: the libpq
+#                             connection string of the server, for its database postgres.
 #   pg-cluster.sh stop DIR    stops that server and removes DIR.
 #
-# The functions come from the build's pg_functions_script tool (KORVANE_BUILD_DIR, default build/).
-# PG_BINDIR overrides where initdb and pg_ctl are looked for.
+# The functions come from the build's pg_functions_script tool (KORVANE_BUILD_DIR, default build/),
+# which is built first when it is missing (the machine set up and the build configured as
+# scripts/test.sh does). PG_BINDIR overrides where initdb and pg_ctl are looked for. Progress goes to
+# standard error; standard output holds only the connection string.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,11 +53,26 @@ port_in_use() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# The build's pg_functions_script, built when it is missing.
+functions_tool() {
+  local build="${KORVANE_BUILD_DIR:-$root/build}"
+  local tool="$build/tests/pg_functions_script"
+  if [ ! -x "$tool" ]; then
+    echo "pg-cluster: building pg_functions_script in $build (once; the build is set up first when needed)" >&2
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+      bash "$root/scripts/setup.sh" >&2
+      cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KORVANE_BUILD_TYPE:-RelWithDebInfo}" >&2
+    fi
+    cmake --build "$build" --parallel "$(nproc)" --target pg_functions_script >&2
+  fi
+  [ -x "$tool" ] || die "$tool is missing and could not be built"
+  echo "$tool"
+}
+
 start() {
   local dir="$1" bin tool
   bin="$(find_bindir)"
-  tool="${KORVANE_BUILD_DIR:-$root/build}/tests/pg_functions_script"
-  [ -x "$tool" ] || die "$tool is missing (build the target pg_functions_script first)"
+  tool="$(functions_tool)"
 
   mkdir -p "$dir"
   dir="$(cd "$dir" && pwd)"
@@ -103,6 +121,7 @@ EOF
   "$tool" | "${psql[@]}" -1 -d korvane_template >/dev/null
   "${psql[@]}" -d postgres -c "ALTER DATABASE korvane_template WITH IS_TEMPLATE true" >/dev/null
 
+  echo "pg-cluster: server on 127.0.0.1:$port, data in $dir; stop it with: bash scripts/pg-cluster.sh stop $dir" >&2
   echo "host=127.0.0.1 port=$port user=postgres dbname=postgres"
 }
 

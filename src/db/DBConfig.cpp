@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
 
@@ -51,6 +52,50 @@ size_t appendBody(char *data, size_t size, size_t count, void *target)
         return 0; // fails the transfer
     body->append(data, qsizetype(size * count));
     return size * count;
+}
+
+// A GET with the time-outs of a settings download; with `httpsOnly` no request or redirect leaves
+// HTTPS (the certificate and host name are checked on every request, see NewWebRequest).
+DBConfig::Download getSettings(const QString &url, bool httpsOnly, QByteArray *body)
+{
+    body->clear();
+    CURL *curl = NewWebRequest(url.toUtf8());
+    if (!curl)
+        return DBConfig::Download::Failed;
+    if (httpsOnly) {
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (IsCertificateFailure(result))
+        return DBConfig::Download::CertificateRefused;
+    // A redirect to plain HTTP is refused by the protocol list.
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && httpsOnly)
+        return DBConfig::Download::NotHttps;
+    if (result != CURLE_OK || status != 200)
+        return DBConfig::Download::Failed;
+    return DBConfig::Download::Received;
+}
+
+// Tells the user that the settings were not taken from the update server, and what is used instead.
+QString reportRefusedDownload(DBConfig::Download outcome, const QString &source, const QString &localFile)
+{
+    QString text = outcome == DBConfig::Download::NotHttps
+                       ? QStringLiteral("数据库连接设置只从经过证书检查的 HTTPS 地址下载：%1 不是 HTTPS 地址或转到了非 HTTPS 地址，未从更新服务器读取。")
+                       : QStringLiteral("更新服务器的证书未通过检查（证书不可信或与主机名不符）：未从 %1 读取数据库连接设置。");
+    text = text.arg(source);
+    text += QFileInfo(localFile).size() > 0
+                ? QStringLiteral("\r\n系统仍使用本机的连接设置文件: ") + QDir::toNativeSeparators(localFile)
+                : QStringLiteral("\r\n本机没有连接设置文件，系统将使用默认数据库。");
+    MessageHandler::current().ask(text, 48, QString());
+    return text;
 }
 
 // Tells the user that the settings file was there but gave no settings. The program goes on with
@@ -117,42 +162,63 @@ QString DownloadAddress(const QString &updateUrl)
     return PublicFunction_Bas::GetFolderOfPath(updateUrl) + QStringLiteral("DBConfig.ini?RT=") + uniqueStamp();
 }
 
+QString DescribeConnection(int databaseType, const QString &fileFolder, const QString &fileName,
+                           const QString &connectionText)
+{
+    if (databaseType == 1)
+        return QDir::toNativeSeparators(QDir(fileFolder).filePath(fileName));
+    // password=value, the value plain or quoted with backslash escapes; and the password of a URI.
+    static const QRegularExpression keyword(
+        QStringLiteral("(^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression uri(QStringLiteral("^([a-z]+://[^:/@]*):[^@/]*@"), QRegularExpression::CaseInsensitiveOption);
+    QString text = connectionText;
+    text.replace(keyword, QStringLiteral("\\1"));
+    text.replace(uri, QStringLiteral("\\1@"));
+    return text.simplified();
+}
+
 std::optional<QByteArray> HttpGet(const QString &url)
 {
-    CURL *curl = NewWebRequest(url.toUtf8());
-    if (!curl)
-        return std::nullopt;
     QByteArray body;
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK || status != 200)
-        return std::nullopt;
-    return body;
+    return getSettings(url, false, &body) == Download::Received ? std::optional<QByteArray>(body) : std::nullopt;
+}
+
+Download HttpsGet(const QString &url, QByteArray *body)
+{
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return Download::NotHttps;
+    return getSettings(url, true, body);
 }
 
 QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *problem)
 {
     QString source; // the file or address that gave something to read
     QString content;
+    QString refusal; // why the update server's file was not taken
+    const QString localFile = QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini"));
+    bool readLocal = true;
     if (!settings.UpdataURL.isEmpty() && settings.AutoDataPath) {
-        const std::optional<QByteArray> body = HttpGet(DownloadAddress(settings.UpdataURL));
-        if (body && !body->isEmpty()) {
-            source = PublicFunction_Bas::GetFolderOfPath(settings.UpdataURL) + QStringLiteral("DBConfig.ini");
-            content = QString::fromLatin1(*body);
-        }
-    } else {
-        const QString path = QDir(SysInfo_cls::AppPath()).filePath(QStringLiteral("DBConfig.ini"));
-        if (QFileInfo(path).size() > 0) {
-            source = QDir::toNativeSeparators(path);
-            content = readSettingsFile(path); // a far larger file gives nothing and is reported
+        // A forged file could point the workstation at another server: only a checked HTTPS answer
+        // is taken. Refused, the program folder's file is kept.
+        const QString served = PublicFunction_Bas::GetFolderOfPath(settings.UpdataURL) + QStringLiteral("DBConfig.ini");
+        QByteArray body;
+        const Download outcome = HttpsGet(DownloadAddress(settings.UpdataURL), &body);
+        if (outcome == Download::NotHttps || outcome == Download::CertificateRefused) {
+            refusal = reportRefusedDownload(outcome, served, localFile);
+        } else {
+            readLocal = false;
+            if (outcome == Download::Received && !body.isEmpty()) {
+                source = served;
+                content = QString::fromLatin1(body);
+            }
         }
     }
+    if (readLocal && QFileInfo(localFile).size() > 0) {
+        source = QDir::toNativeSeparators(localFile);
+        content = readSettingsFile(localFile); // a far larger file gives nothing and is reported
+    }
+    if (problem)
+        *problem = refusal;
     const QString text = DBConfig::DecipherText(content);
 
     // A key given twice raises 457 here, before anything is applied.
@@ -166,7 +232,7 @@ QString ReadDBConfig(DB_Base_cls &db, const UpData_Cls &settings, QString *probl
         if (!source.isEmpty()) {
             const QString message = reportUnreadable(source);
             if (problem)
-                *problem = message;
+                *problem = refusal.isEmpty() ? message : refusal + QStringLiteral("\r\n") + message;
         }
         return QString();
     }

@@ -4,32 +4,11 @@
 
 #include <QFile>
 
-#include <mutex>
-
-
 namespace {
 
 constexpr long kTransferConnectSeconds = 15;
 // A file may be large: the transfer ends only when nothing arrives for this long.
 constexpr long kLowSpeedSeconds = 60;
-
-std::mutex g_authoritiesMutex;
-QByteArray g_authoritiesFile;
-
-bool isCertificateFailure(CURLcode result)
-{
-    switch (result) {
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -71,18 +50,12 @@ void UpdateTransfer::start(const QString &url)
 {
     if (m_worker.joinable())
         return;
-    QByteArray authorities;
-    {
-        const std::lock_guard<std::mutex> lock(g_authoritiesMutex);
-        authorities = g_authoritiesFile;
-    }
-    m_worker = std::thread([this, address = url.toUtf8(), authorities] { run(address, authorities); });
+    m_worker = std::thread([this, address = url.toUtf8()] { run(address); });
 }
 
 void UpdateTransfer::SetTrustedAuthoritiesFile(const QString &path)
 {
-    const std::lock_guard<std::mutex> lock(g_authoritiesMutex);
-    g_authoritiesFile = QFile::encodeName(path);
+    ::SetTrustedAuthoritiesFile(QFile::encodeName(path));
 }
 
 namespace {
@@ -157,7 +130,7 @@ int transferProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 } // namespace
 
-void UpdateTransfer::run(const QByteArray &address, const QByteArray &authorities)
+void UpdateTransfer::run(const QByteArray &address)
 {
     Shared *shared = m_shared.get();
     emit StateChanged(Resolving);
@@ -172,8 +145,6 @@ void UpdateTransfer::run(const QByteArray &address, const QByteArray &authoritie
     // be started as a program, never depends on a default.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!authorities.isEmpty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, authorities.constData());
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kTransferConnectSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
@@ -207,6 +178,6 @@ void UpdateTransfer::run(const QByteArray &address, const QByteArray &authoritie
         emit StateChanged(ResponseCompleted);
     } else {
         emit StateChanged(Error);
-        emit Failed(result == CURLE_PARTIAL_FILE, isCertificateFailure(result));
+        emit Failed(result == CURLE_PARTIAL_FILE, IsCertificateFailure(result));
     }
 }

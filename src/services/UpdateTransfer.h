@@ -40,8 +40,9 @@ public:
     void start(const QString &url);
     void cancel();
 
-    // The certificate authorities that transfers started from now on trust instead of the system's
-    // (a PEM file); empty: the system's. Only the tests set it: it never turns a check off.
+    // The certificate authorities that transfers (and the program's other web requests) started from
+    // now on trust instead of the system's (a PEM file); empty: the system's. Only the tests set it:
+    // it never turns a check off.
     static void SetTrustedAuthoritiesFile(const QString &path);
 
 signals:
@@ -57,7 +58,7 @@ signals:
     void Failed(bool shortBody, bool certificateRefused);
 
 private:
-    void run(const QByteArray &address, const QByteArray &authorities);
+    void run(const QByteArray &address);
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;

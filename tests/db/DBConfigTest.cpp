@@ -4,9 +4,11 @@
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
 #include "db/DBConfig.h"
+#include "db/WebRequest.h"
 
 #include "support/globals/GlobalsTest.h"
 #include "support/globals/TestMessageHandler.h"
+#include "support/loopback/TlsTestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,42 +256,72 @@ TEST_F(DBConfigTest, DownloadAddressIsBesideTheUpdateAddress)
     }
 }
 
-TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
+// The update server's settings over HTTPS, its certificate issued by an authority the test trusts.
+class DBConfigDownloadTest : public DBConfigTest
+{
+protected:
+    void SetUp() override
+    {
+        DBConfigTest::SetUp();
+        QFile file(home.filePath(QStringLiteral("test-authority.pem")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(authority.certificate());
+        file.close();
+        SetTrustedAuthoritiesFile(QFile::encodeName(file.fileName()));
+    }
+    void TearDown() override
+    {
+        SetTrustedAuthoritiesFile(QByteArray());
+        DBConfigTest::TearDown();
+    }
+    static UpData_Cls autoSettings(const QString &updateAddress)
+    {
+        UpData_Cls settings;
+        settings.UpdataURL = updateAddress;
+        settings.AutoDataPath = true;
+        return settings;
+    }
+
+    TestCertificateAuthority authority;
+    const QString local = QStringLiteral("DBType=3^;DBConnection=local");
+    const QByteArray served = encipher(QStringLiteral("DBType=2^;DBConnection=host=remote")).toLatin1();
+};
+
+TEST_F(DBConfigDownloadTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
 {
     // A local file that must not be read while the update server is asked.
-    writeHomeFile("DBConfig.ini", encipher(QStringLiteral("DBType=3^;DBConnection=local")).toLatin1());
-    const QByteArray served = encipher(QStringLiteral("DBType=2^;DBConnection=host=remote")).toLatin1();
+    writeHomeFile("DBConfig.ini", encipher(local).toLatin1());
     const struct
     {
         const char *what;
-        int status;
+        bool routed;
         QByteArray body;
         QString connection;
         qint32 type;
         bool reported; // an answer that came but gives no settings
     } cases[] = {
-        {"status 200", 200, served, QStringLiteral("host=remote"), 2, false},
-        {"not found page", 404, served, QString(), 1, false},
-        {"server error", 500, QByteArray("<html>error</html>"), QString(), 1, false},
-        {"an answer that is no cipher text", 200, QByteArray("<html>hi</html>"), QString(), 1, true},
-        {"an answer without the settings", 200, encipher(QStringLiteral("Welcome=1^;page")).toLatin1(), QString(), 1,
+        {"status 200", true, served, QStringLiteral("host=remote"), 2, false},
+        {"not found page", false, served, QString(), 1, false},
+        {"an answer that is no cipher text", true, QByteArray("<html>hi</html>"), QString(), 1, true},
+        {"an answer without the settings", true, encipher(QStringLiteral("Welcome=1^;page")).toLatin1(), QString(), 1,
          true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         messages.questions.clear();
-        OneShotHttpServer server(c.status, c.body);
-        UpData_Cls settings;
-        settings.UpdataURL = server.url("/soft/updata.Asp");
-        settings.AutoDataPath = true;
-        const Outcome o = read(settings);
+        TlsTestServer server(authority.issue("IP:127.0.0.1"));
+        if (c.routed)
+            server.route("/soft/DBConfig.ini", c.body);
+        const Outcome o = read(autoSettings(server.root() + QStringLiteral("/soft/updata.Asp")));
         EXPECT_EQ(o.connection, c.connection);
         EXPECT_EQ(o.type, c.type);
-        EXPECT_TRUE(server.requestLine().startsWith("GET /soft/DBConfig.ini?RT=")) << server.requestLine().data();
+        ASSERT_EQ(server.requestLines().size(), 1);
+        EXPECT_TRUE(server.requestLines().front().startsWith("GET /soft/DBConfig.ini?RT="))
+            << server.requestLines().front().data();
         const QList<TestMessageHandler::Question> boxes = messages.questions;
         ASSERT_EQ(boxes.size(), c.reported ? 1 : 0);
         if (c.reported) {
-            EXPECT_TRUE(boxes.front().prompt.contains(server.url("/soft/DBConfig.ini")))
+            EXPECT_TRUE(boxes.front().prompt.contains(server.root() + QStringLiteral("/soft/DBConfig.ini")))
                 << boxes.front().prompt.toStdString();
         }
     }
@@ -301,18 +333,95 @@ TEST_F(DBConfigTest, DownloadedSettingsAreUsedOnlyWhenTheTransferSucceeded)
         OneShotHttpServer closed(200, QByteArray());
         port = quint16(closed.url("").section(QLatin1Char(':'), -1).toUInt());
     }
-    UpData_Cls settings;
-    settings.UpdataURL = QStringLiteral("http://127.0.0.1:%1/soft/").arg(port);
-    settings.AutoDataPath = true;
-    expectDefaults(read(settings));
+    expectDefaults(read(autoSettings(QStringLiteral("https://127.0.0.1:%1/soft/").arg(port))));
     EXPECT_TRUE(messages.questions.isEmpty());
 
     // An empty update address, or the switch off, reads the local file.
-    settings.UpdataURL.clear();
+    UpData_Cls settings = autoSettings(QString());
     EXPECT_EQ(read(settings).connection, QLatin1String("local"));
-    settings.UpdataURL = QStringLiteral("http://127.0.0.1:%1/soft/").arg(port);
+    settings.UpdataURL = QStringLiteral("https://127.0.0.1:%1/soft/").arg(port);
     settings.AutoDataPath = false;
     EXPECT_EQ(read(settings).connection, QLatin1String("local"));
+    EXPECT_TRUE(messages.questions.isEmpty());
+}
+
+// A forged settings file could point the workstation at another server: over plain HTTP (also
+// through a redirect) or from a server whose certificate is refused, nothing is taken, the user is
+// told in one message, and the program folder's file is kept.
+TEST_F(DBConfigDownloadTest, PlainHttpOrARefusedCertificateKeepsTheLocalFile)
+{
+    enum Server { PlainHttp, SelfSigned, OtherHost, RedirectedToHttp };
+    const struct
+    {
+        const char *what;
+        Server server;
+        bool localFile;
+        const char *told;
+    } cases[] = {
+        {"plain HTTP", PlainHttp, true, "不是 HTTPS 地址"},
+        {"plain HTTP, no local file", PlainHttp, false, "不是 HTTPS 地址"},
+        {"self-signed certificate", SelfSigned, true, "证书未通过检查"},
+        {"certificate of another host", OtherHost, true, "证书未通过检查"},
+        {"certificate of another host, no local file", OtherHost, false, "证书未通过检查"},
+        {"redirected to plain HTTP", RedirectedToHttp, true, "不是 HTTPS 地址"},
+    };
+    const QString localPath = QDir::toNativeSeparators(home.filePath(QStringLiteral("DBConfig.ini")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.questions.clear();
+        QFile::remove(localPath);
+        if (c.localFile)
+            writeHomeFile("DBConfig.ini", encipher(local).toLatin1());
+        TlsTestServer plain;
+        plain.route("/soft/DBConfig.ini", served);
+        const TestCertificate identity = c.server == SelfSigned  ? TestCertificateAuthority::selfSigned("IP:127.0.0.1")
+                                         : c.server == OtherHost ? authority.issue("DNS:update.example")
+                                                                 : authority.issue("IP:127.0.0.1");
+        TlsTestServer tls(identity);
+        tls.redirect("/soft/DBConfig.ini", plain.root().toUtf8() + "/soft/DBConfig.ini");
+        const QString root = c.server == PlainHttp ? plain.root() : tls.root();
+
+        QString problem;
+        const Outcome o = read(autoSettings(root + QStringLiteral("/soft/updata.Asp")), &problem);
+        if (c.localFile) {
+            EXPECT_EQ(o.connection, QLatin1String("local"));
+            EXPECT_EQ(o.type, 3);
+        } else {
+            expectDefaults(o);
+        }
+        EXPECT_TRUE(plain.requestLines().isEmpty()) << plain.requestLines().front().data();
+        const QList<TestMessageHandler::Question> boxes = messages.questions;
+        ASSERT_EQ(boxes.size(), 1);
+        const QString told = boxes.front().prompt;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(root + QStringLiteral("/soft/DBConfig.ini"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.localFile ? localPath : QStringLiteral("默认数据库"))) << told.toStdString();
+        EXPECT_EQ(problem, told);
+    }
+}
+
+// What the program tells of its database never holds the password.
+TEST(DBConfigDescription, NamesTheDatabaseWithoutThePassword)
+{
+    const struct
+    {
+        int type;
+        const char *connection;
+        const char *described;
+    } cases[] = {
+        {2, "host=db port=5432 dbname=korvane user=k password=geheim", "host=db port=5432 dbname=korvane user=k"},
+        {2, "password='a b\\' c' host=db dbname=korvane", "host=db dbname=korvane"},
+        {2, "host=db PASSWORD = x dbname=korvane", "host=db dbname=korvane"},
+        {2, "host=db dbname=korvane user=passworder", "host=db dbname=korvane user=passworder"},
+        {2, "postgresql://k:geheim@db:5432/korvane", "postgresql://k@db:5432/korvane"},
+        {1, "Data Source=/srv/ws\\RVDDBase.db;Database Password=57k86m", "/srv/ws/RVDDBase.db"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.connection);
+        EXPECT_EQ(DBConfig::DescribeConnection(c.type, QStringLiteral("/srv/ws"), QStringLiteral("RVDDBase.db"),
+                                               QString::fromUtf8(c.connection)),
+                  QString::fromUtf8(c.described));
+    }
 }
 
 TEST_F(DBConfigTest, CipherConfigAtAnHttpAddressIsDownloaded)

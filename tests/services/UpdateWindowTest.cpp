@@ -6,7 +6,7 @@
 #include "support/Screenshots.h"
 #include "support/WidgetEvents.h"
 #include "support/loopback/HttpTestServer.h"
-#include "services/UpdateTlsServer.h"
+#include "support/loopback/TlsTestServer.h"
 
 #include "base/UserLog.h"
 #include "controls/QvButton.h"

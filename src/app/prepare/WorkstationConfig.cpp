@@ -38,7 +38,7 @@ QString settingsText(const QString &connection)
     return QStringLiteral("DBType=%1^;DBConnection=").arg(kServerDatabaseType) + connection;
 }
 
-bool writeSettingsFile(const QString &connection, bool holdsPassword, QString *error)
+bool writeSettingsFile(const QString &connection, QString *error)
 {
     const QString plain = settingsText(connection);
     QString cipherText;
@@ -70,8 +70,13 @@ bool writeSettingsFile(const QString &connection, bool holdsPassword, QString *e
         *error = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString();
         return false;
     }
-    if (holdsPassword)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Owner-only whatever it holds: the connection text names the server, the database and the
+    // account, and the cipher's key is the program's own.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("无法把 ") + QDir::toNativeSeparators(path) + QStringLiteral(" 设为仅本人可读写：")
+                 + file.errorString();
+        return false;
+    }
     file.write(cipherText.toLatin1());
     if (!file.commit()) {
         *error = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString();

@@ -17,10 +17,10 @@ QString settingsText(const QString &connection);
 // KORVANE_HOME sets).
 
 // Enciphers the settings with the program's pass phrase and writes them to the folder's
-// DBConfig.ini, replacing it as a whole; readable by its owner only when it holds a password.
-// The file is read back as the program reads it. False, with the reason, on any failure; a file
-// that was there is then put back as it was.
-bool writeSettingsFile(const QString &connection, bool holdsPassword, QString *error);
+// DBConfig.ini, replacing it as a whole; readable and writable by its owner only. The file is read
+// back as the program reads it. False, with the reason, on any failure; a file that was there is
+// then put back as it was.
+bool writeSettingsFile(const QString &connection, QString *error);
 
 // The update server the folder's update settings take DBConfig.ini from instead of the local file;
 // empty when the local file is read.

@@ -271,7 +271,7 @@ int main(int argc, char *argv[])
     }
     }
 
-    if (!prepare::writeSettingsFile(connection, !password.isEmpty(), &error)) {
+    if (!prepare::writeSettingsFile(connection, &error)) {
         complain(error);
         return kFailed;
     }
@@ -279,10 +279,18 @@ int main(int argc, char *argv[])
     say(QStringLiteral("已写入连接设置 %1%2。")
             .arg(settingsFile, password.isEmpty() ? QString() : QStringLiteral("（口令按连接设置文件的格式加密保存）")));
     const QString server = prepare::settingsDownloadServer();
-    if (!server.isEmpty())
+    if (server.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         say(QStringLiteral("注意：此程序文件夹的更新设置要求从更新服务器 %1 读取 DBConfig.ini，本地文件不会被使用；"
                            "请把此文件放到更新服务器上。")
                 .arg(server));
-    say(QStringLiteral("以 KORVANE_HOME=%1 启动程序即连接此数据库。").arg(folder));
+    else if (!server.isEmpty())
+        say(QStringLiteral("注意：此程序文件夹的更新设置要求从更新服务器 %1 读取 DBConfig.ini，但该地址不是 HTTPS："
+                           "程序不从它读取，仍使用本地文件，并在启动时提示。")
+                .arg(server));
+    const QString program = QDir(folder).filePath(QStringLiteral("Korvane"));
+    if (QFileInfo(program).isExecutable())
+        say(QStringLiteral("直接启动 %1 即连接此数据库。").arg(QDir::toNativeSeparators(program)));
+    else
+        say(QStringLiteral("以 KORVANE_HOME=%1 启动程序即连接此数据库。").arg(QDir::toNativeSeparators(folder)));
     return kDone;
 }

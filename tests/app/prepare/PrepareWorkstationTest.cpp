@@ -1,10 +1,14 @@
 // The command that prepares a server database and a workstation's program folder (korvane-prepare),
 // run as a process against a new database of the test server, and the program then started on the
-// folder it wrote, as a person starts it on a workstation.
+// folder it wrote, as a person starts it on a workstation; and the last step of the workstations'
+// road (tests/app/workstation-road.sh).
 
 #include "BuildPaths.h"
 #include "base/Globals.h"
 #include "db/DBConfig.h"
+#include "db/DB_Base_cls.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "rights/CUser_cls.h"
 #include "shell/Frm_ChangePDW.h"
@@ -16,6 +20,7 @@
 #include "support/ModalAnswer.h"
 #include "support/QtPrinters.h"
 #include "support/WidgetEvents.h"
+#include "support/globals/CatalogueTables.h"
 #include "support/pg/PgTestDatabase.h"
 
 #include "controls/QvBalloon.h"
@@ -34,6 +39,8 @@
 #include <libpq-fe.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,20 +81,13 @@ QStringList serverRows(const QString &connection, const QString &sql)
 
 } // namespace
 
-class PrepareWorkstationPostgreSQL : public ::testing::Test
+// The program started in this process on a workstation's program folder, as a person starts it:
+// the folder's DBConfig.ini says which database it opens.
+class ProgramOnFolder : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        KORVANE_REQUIRE_PG_SERVER();
-        // A database as an administrator makes it for the program: plain, from the server's
-        // default template, without the extension or the program's functions.
-        const QString name = QStringLiteral("korvane_prepare_") + QUuid::createUuid().toString(QUuid::Id128);
-        serverRows(pgTestServer(), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
-        ASSERT_FALSE(HasFailure());
-        m_database = name;
-        // The later dbname of a connection text is the one libpq takes.
-        m_connection = pgTestServer() + QStringLiteral(" dbname=") + name;
         Main_bas::RegisterAllWindows();
         MessageBoxService::clear();
         frmLogin::CheckForUpdate = nullptr;
@@ -98,6 +98,65 @@ protected:
     {
         endProgram();
         MessageBoxService::clear();
+    }
+
+    // The program started on the folder, its login answered with the password (and, with a new
+    // password, the forced change of the initial one); true when it reached its main window.
+    bool startProgram(const QString &folder, const QString &password, const QString &newPassword = QString())
+    {
+        qputenv("KORVANE_HOME", folder.toLocal8Bit());
+        Main_bas::SetInstanceLockPath(QDir(folder).filePath(QStringLiteral("korvane.lock")));
+        answerModalWhenShown<frmLogin>([=, this](frmLogin *login) {
+            m_shownUser = login->Imgcom_Users->currentText();
+            if (!newPassword.isEmpty()) {
+                answerModalWhenShown<Frm_ChangePDW>([=](Frm_ChangePDW *change) {
+                    typeInto(change->Txt_Old, password);
+                    typeInto(change->TxtNew1, newPassword);
+                    typeInto(change->TxtNew2, newPassword);
+                    clickWidget(change->QvBut_Ok);
+                });
+            }
+            typeInto(login->Txt_Paw, password);
+            clickWidget(login->QvButLogin);
+        });
+        m_mainWindow = std::make_unique<MainWindowDoubleInstaller>();
+        return Main_bas::Main();
+    }
+
+    void endProgram()
+    {
+        m_mainWindow.reset();
+        Main_bas::ReleaseGlobals();
+        gLoginPassed = false;
+        Main_bas::ReleaseInstanceLock();
+        Main_bas::SetInstanceLockPath(QString());
+        qunsetenv("KORVANE_HOME");
+    }
+
+    QString m_shownUser;
+    std::unique_ptr<MainWindowDoubleInstaller> m_mainWindow;
+};
+
+class PrepareWorkstationPostgreSQL : public ProgramOnFolder
+{
+protected:
+    void SetUp() override
+    {
+        ProgramOnFolder::SetUp();
+        KORVANE_REQUIRE_PG_SERVER();
+        // A database as an administrator makes it for the program: plain, from the server's
+        // default template, without the extension or the program's functions.
+        const QString name = QStringLiteral("korvane_prepare_") + QUuid::createUuid().toString(QUuid::Id128);
+        serverRows(pgTestServer(), QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+        ASSERT_FALSE(HasFailure());
+        m_database = name;
+        // The later dbname of a connection text is the one libpq takes.
+        m_connection = pgTestServer() + QStringLiteral(" dbname=") + name;
+    }
+
+    void TearDown() override
+    {
+        ProgramOnFolder::TearDown();
         if (!m_database.isEmpty())
             serverRows(pgTestServer(), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_database));
     }
@@ -162,39 +221,6 @@ protected:
         return all;
     }
 
-    // The program started on the folder, its login answered with the password (and, with a new
-    // password, the forced change of the initial one); true when it reached its main window.
-    bool startProgram(const QTemporaryDir &folder, const QString &password, const QString &newPassword = QString())
-    {
-        qputenv("KORVANE_HOME", folder.path().toLocal8Bit());
-        Main_bas::SetInstanceLockPath(folder.filePath(QStringLiteral("korvane.lock")));
-        answerModalWhenShown<frmLogin>([=, this](frmLogin *login) {
-            m_shownUser = login->Imgcom_Users->currentText();
-            if (!newPassword.isEmpty()) {
-                answerModalWhenShown<Frm_ChangePDW>([=](Frm_ChangePDW *change) {
-                    typeInto(change->Txt_Old, password);
-                    typeInto(change->TxtNew1, newPassword);
-                    typeInto(change->TxtNew2, newPassword);
-                    clickWidget(change->QvBut_Ok);
-                });
-            }
-            typeInto(login->Txt_Paw, password);
-            clickWidget(login->QvButLogin);
-        });
-        m_mainWindow = std::make_unique<MainWindowDoubleInstaller>();
-        return Main_bas::Main();
-    }
-
-    void endProgram()
-    {
-        m_mainWindow.reset();
-        Main_bas::ReleaseGlobals();
-        gLoginPassed = false;
-        Main_bas::ReleaseInstanceLock();
-        Main_bas::SetInstanceLockPath(QString());
-        qunsetenv("KORVANE_HOME");
-    }
-
     QString loginRows() const
     {
         return rows(QStringLiteral("SELECT LogUser, LogExpLain FROM TSysUserLog WHERE LogExpLain LIKE '通过用户验证%' "
@@ -204,8 +230,6 @@ protected:
 
     QString m_database;
     QString m_connection;
-    QString m_shownUser;
-    std::unique_ptr<MainWindowDoubleInstaller> m_mainWindow;
 };
 
 // The first workstation prepares the empty database and logs in as admin with the initial
@@ -238,7 +262,7 @@ TEST_F(PrepareWorkstationPostgreSQL, PreparesAnEmptyDatabaseOnceAndEveryWorkstat
         << plain.toStdString();
     EXPECT_TRUE(plain.contains(QStringLiteral("password='Ge heim\\'\\\\7'"))) << plain.toStdString();
 
-    ASSERT_TRUE(startProgram(first, CUser_cls::InitialPassword(), kNewPassword));
+    ASSERT_TRUE(startProgram(first.path(), CUser_cls::InitialPassword(), kNewPassword));
     EXPECT_EQ(m_shownUser, QStringLiteral("admin[管理员]"));
     EXPECT_EQ(gCurrUser ? gCurrUser->uName : QString(), QStringLiteral("admin"));
     endProgram();
@@ -262,10 +286,44 @@ TEST_F(PrepareWorkstationPostgreSQL, PreparesAnEmptyDatabaseOnceAndEveryWorkstat
     EXPECT_EQ(tableRows(), rowsBefore);
 
     // The second workstation: admin's changed password holds, so the database was kept.
-    ASSERT_TRUE(startProgram(second, kNewPassword));
+    ASSERT_TRUE(startProgram(second.path(), kNewPassword));
     EXPECT_EQ(gCurrUser ? gCurrUser->uName : QString(), QStringLiteral("admin"));
     endProgram();
     EXPECT_EQ(loginRows(), QStringLiteral("admin|通过用户验证，登陆系统。;admin|通过用户验证，登陆系统。"));
+}
+
+// The settings file names the server, the database and the account: readable and writable by its
+// owner only, with or without a password, also where a file readable by everyone was before.
+TEST_F(PrepareWorkstationPostgreSQL, WritesTheSettingsFileForItsOwnerOnly)
+{
+    const struct
+    {
+        const char *what;
+        QString password;
+        bool readableFileBefore;
+    } cases[] = {
+        {"no password", QString(), false},
+        {"no password, over a file readable by everyone", QString(), true},
+        {"a password", QStringLiteral("pw"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        fillProgramFolder(folder);
+        const QString path = folder.filePath(QStringLiteral("DBConfig.ini"));
+        if (c.readableFileBefore) {
+            QFile before(path);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("0123");
+            before.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        const ToolRun run = runTool({m_connection, folder.path()}, c.password);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        struct stat status{};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+    }
 }
 
 // What the command refuses ends it with a message before anything is made: the database keeps
@@ -306,4 +364,34 @@ TEST_F(PrepareWorkstationPostgreSQL, RefusesWithAMessageAndMakesNothing)
         EXPECT_EQ(objects(), before);
         EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("DBConfig.ini"))));
     }
+}
+
+// The last step of the workstations' road (tests/app/workstation-road.sh): the two program folders
+// it copied and prepared, named in KORVANE_ROAD_FOLDERS ("first:second"), each logged in to; a
+// ledger made on the first workstation is seen by the second. Skipped when the road does not run it.
+class WorkstationRoad : public ProgramOnFolder
+{
+};
+
+TEST_F(WorkstationRoad, TwoPreparedFoldersShareOneLedger)
+{
+    const QStringList folders = qEnvironmentVariable("KORVANE_ROAD_FOLDERS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (folders.size() != 2)
+        GTEST_SKIP() << "run by tests/app/workstation-road.sh";
+    const QString caption = QStringLiteral("路上的台账");
+
+    ASSERT_TRUE(startProgram(folders.at(0), CUser_cls::InitialPassword(), kNewPassword));
+    EXPECT_EQ(gCurrUser ? gCurrUser->uName : QString(), QStringLiteral("admin"));
+    ASSERT_EQ(gDBBase->DB_ISType_, 2);
+    ASSERT_TRUE(newKeyAndNameLedger(QStringLiteral("LUTZ"), caption)->SaveFieldsToDB());
+    endProgram();
+
+    ASSERT_TRUE(startProgram(folders.at(1), kNewPassword));
+    EXPECT_EQ(gCurrUser ? gCurrUser->uName : QString(), QStringLiteral("admin"));
+    const ado::RecordsetPtr ledgers = gDBBase->DB_Connection_ADO->Execute(
+        QStringLiteral("SELECT TableViewname FROM TSysTables WHERE Tablename = 'LUTZ'"));
+    ASSERT_FALSE(ledgers->Eof());
+    EXPECT_EQ(ledgers->Field(0).Value().toString(), caption);
+    ledgers->Close();
+    endProgram();
 }

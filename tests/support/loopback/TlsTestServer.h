@@ -1,7 +1,7 @@
 #pragma once
 
-// An HTTPS server on 127.0.0.1 for the update downloads, with certificates made on the spot: a test
-// certificate authority, a server certificate it signs (for 127.0.0.1 or another host) and a
+// An HTTPS server on 127.0.0.1 for the downloads (updates, connection settings), with certificates
+// made on the spot: a test certificate authority, a server certificate it signs (for 127.0.0.1 or another host) and a
 // self-signed one; or the same over plain HTTP. Each connection gets one reply (the body of the path, a redirect, or 404) and is closed; the
 // request lines of connections whose handshake passed are recorded.
 
@@ -54,6 +54,7 @@ public:
     TlsTestServer(const TlsTestServer &) = delete;
     TlsTestServer &operator=(const TlsTestServer &) = delete;
 
+    // A path without a query answers it with any query.
     void route(const QByteArray &path, const QByteArray &body);
     // The path answers "302 Found" with the location.
     void redirect(const QByteArray &path, const QByteArray &location);

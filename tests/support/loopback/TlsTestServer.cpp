@@ -1,4 +1,4 @@
-#include "UpdateTlsServer.h"
+#include "support/loopback/TlsTestServer.h"
 
 #include <openssl/bio.h>
 #include <openssl/ec.h>
@@ -281,13 +281,16 @@ QByteArray TlsTestServer::answer(const QByteArray &head)
 {
     const QByteArray requestLine = head.left(head.indexOf("\r\n"));
     const QList<QByteArray> words = requestLine.split(' ');
-    const QByteArray target = words.size() > 1 ? words.at(1) : QByteArray();
+    QByteArray target = words.size() > 1 ? words.at(1) : QByteArray();
     QByteArray status = "200 OK";
     QByteArray extra;
     QByteArray body;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_requestLines << requestLine;
+        // A path routed without its query answers whatever query comes with it.
+        if (!m_routes.contains(target) && !m_redirects.contains(target))
+            target = target.left(target.indexOf('?'));
         if (m_redirects.contains(target)) {
             status = "302 Found";
             extra = "Location: " + m_redirects.value(target) + "\r\n";
