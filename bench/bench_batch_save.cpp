@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -323,6 +324,36 @@ struct NarrowData
     }
 };
 
+// The engine's side of one round on a database file: in one transaction, `update` prepared once and
+// run for each existing row n (0-based) with the values `bindUpdate(statement, n)` binds, each changing
+// exactly one row; then `insert` likewise for each new row, each taking its new key.
+template <typename BindUpdate, typename BindInsert>
+void sqliteRound(sqlite3 *db, const char *update, BindUpdate bindUpdate, const char *insert, BindInsert bindInsert)
+{
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *upd = nullptr, *ins = nullptr;
+    sqlite3_prepare_v2(db, update, -1, &upd, nullptr);
+    for (int n = 0; n < kRows; ++n) {
+        bindUpdate(upd, n);
+        if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_changes(db) != 1)
+            std::abort();
+        sqlite3_reset(upd);
+    }
+    sqlite3_prepare_v2(db, insert, -1, &ins, nullptr);
+    qint64 keys = 0;
+    for (int n = 0; n < kRows; ++n) {
+        bindInsert(ins, n);
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::abort();
+        keys += sqlite3_last_insert_rowid(db);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(upd);
+    sqlite3_finalize(ins);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK || keys == 0)
+        std::abort();
+}
+
 ShapeRatios sqliteCase(const QString &path, int repetitions)
 {
     static const char *fill =
@@ -346,56 +377,40 @@ ShapeRatios sqliteCase(const QString &path, int repetitions)
         sqlite3_bind_text16(s, at, v.data(), int(v.size() * 2), SQLITE_STATIC);
     };
     auto raw = [&] {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt *upd = nullptr, *ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "UPDATE Bench SET Name = ?1, Qty = ?2, Amount = ?3, Made = ?4, Done = ?5 WHERE ID = ?6 "
-                           "AND Name = ?7 AND Qty = ?8 AND Amount = ?9 AND Made = ?10 AND Done = ?11",
-                           -1, &upd, nullptr);
-        for (int id = 1; id <= kRows; ++id) {
-            const RowData &a = values.after[id - 1], &b = values.before[id - 1];
-            const RowText16 &at = data.after[id - 1], &bt = data.before[id - 1];
-            bindText(upd, 1, at.name);
-            sqlite3_bind_int(upd, 2, a.qty);
-            sqlite3_bind_double(upd, 3, a.amount);
-            bindText(upd, 4, at.made);
-            sqlite3_bind_int(upd, 5, a.done ? -1 : 0);
-            sqlite3_bind_int(upd, 6, id);
-            bindText(upd, 7, bt.name);
-            sqlite3_bind_int(upd, 8, b.qty);
-            sqlite3_bind_double(upd, 9, b.amount);
-            bindText(upd, 10, bt.made);
-            sqlite3_bind_int(upd, 11, b.done ? -1 : 0);
-            if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_changes(db) != 1)
-                std::abort();
-            sqlite3_reset(upd);
-        }
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO Bench (Code, Name, Qty, Price, Amount, Made, Done, Note, Grp) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                           -1, &ins, nullptr);
-        qint64 keys = 0;
-        for (int i = 0; i < kRows; ++i) {
-            const RowData &r = values.added[i];
-            const RowText16 &t = data.added[i];
-            bindText(ins, 1, t.code);
-            bindText(ins, 2, t.name);
-            sqlite3_bind_int(ins, 3, r.qty);
-            sqlite3_bind_double(ins, 4, r.price);
-            sqlite3_bind_double(ins, 5, r.amount);
-            bindText(ins, 6, t.made);
-            sqlite3_bind_int(ins, 7, r.done ? -1 : 0);
-            bindText(ins, 8, t.note);
-            sqlite3_bind_int(ins, 9, r.grp);
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                std::abort();
-            keys += sqlite3_last_insert_rowid(db);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(upd);
-        sqlite3_finalize(ins);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK || keys == 0)
-            std::abort();
+        sqliteRound(
+            db,
+            "UPDATE Bench SET Name = ?1, Qty = ?2, Amount = ?3, Made = ?4, Done = ?5 WHERE ID = ?6 AND Name = ?7 "
+            "AND Qty = ?8 AND Amount = ?9 AND Made = ?10 AND Done = ?11",
+            [&](sqlite3_stmt *upd, int n) {
+                const RowData &a = values.after[n], &b = values.before[n];
+                const RowText16 &at = data.after[n], &bt = data.before[n];
+                bindText(upd, 1, at.name);
+                sqlite3_bind_int(upd, 2, a.qty);
+                sqlite3_bind_double(upd, 3, a.amount);
+                bindText(upd, 4, at.made);
+                sqlite3_bind_int(upd, 5, a.done ? -1 : 0);
+                sqlite3_bind_int(upd, 6, n + 1);
+                bindText(upd, 7, bt.name);
+                sqlite3_bind_int(upd, 8, b.qty);
+                sqlite3_bind_double(upd, 9, b.amount);
+                bindText(upd, 10, bt.made);
+                sqlite3_bind_int(upd, 11, b.done ? -1 : 0);
+            },
+            "INSERT INTO Bench (Code, Name, Qty, Price, Amount, Made, Done, Note, Grp) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+            [&](sqlite3_stmt *ins, int n) {
+                const RowData &r = values.added[n];
+                const RowText16 &t = data.added[n];
+                bindText(ins, 1, t.code);
+                bindText(ins, 2, t.name);
+                sqlite3_bind_int(ins, 3, r.qty);
+                sqlite3_bind_double(ins, 4, r.price);
+                sqlite3_bind_double(ins, 5, r.amount);
+                bindText(ins, 6, t.made);
+                sqlite3_bind_int(ins, 7, r.done ? -1 : 0);
+                bindText(ins, 8, t.note);
+                sqlite3_bind_int(ins, 9, r.grp);
+            });
     };
     ShapeRatios ratios{"SQLite", {}, {}};
     ratios.wide = pair("SQLite: save 10,000 new + 10,000 changed rows of 10 columns", ours, raw, kWideDigest,
@@ -403,40 +418,25 @@ ShapeRatios sqliteCase(const QString &path, int repetitions)
 
     const NarrowData narrow;
     auto rawNarrow = [&] {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt *upd = nullptr, *ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "UPDATE Bench SET Code = ?1, Qty = ?2, Price = ?3 WHERE ID = ?4 AND Code = ?5 AND Qty = ?6 "
-                           "AND Price = ?7",
-                           -1, &upd, nullptr);
-        for (int id = 1; id <= kRows; ++id) {
-            const NarrowRow &a = narrow.after[id - 1], &b = narrow.before[id - 1];
-            bindText(upd, 1, narrow.afterCode[id - 1]);
-            sqlite3_bind_int(upd, 2, a.qty);
-            sqlite3_bind_double(upd, 3, a.price);
-            sqlite3_bind_int(upd, 4, id);
-            bindText(upd, 5, narrow.beforeCode[id - 1]);
-            sqlite3_bind_int(upd, 6, b.qty);
-            sqlite3_bind_double(upd, 7, b.price);
-            if (sqlite3_step(upd) != SQLITE_DONE || sqlite3_changes(db) != 1)
-                std::abort();
-            sqlite3_reset(upd);
-        }
-        sqlite3_prepare_v2(db, "INSERT INTO Bench (Code, Qty, Price) VALUES (?1, ?2, ?3)", -1, &ins, nullptr);
-        qint64 keys = 0;
-        for (int i = 0; i < kRows; ++i) {
-            bindText(ins, 1, narrow.addedCode[i]);
-            sqlite3_bind_int(ins, 2, narrow.added[i].qty);
-            sqlite3_bind_double(ins, 3, narrow.added[i].price);
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                std::abort();
-            keys += sqlite3_last_insert_rowid(db);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(upd);
-        sqlite3_finalize(ins);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK || keys == 0)
-            std::abort();
+        sqliteRound(
+            db,
+            "UPDATE Bench SET Code = ?1, Qty = ?2, Price = ?3 WHERE ID = ?4 AND Code = ?5 AND Qty = ?6 AND Price = ?7",
+            [&](sqlite3_stmt *upd, int n) {
+                const NarrowRow &a = narrow.after[n], &b = narrow.before[n];
+                bindText(upd, 1, narrow.afterCode[n]);
+                sqlite3_bind_int(upd, 2, a.qty);
+                sqlite3_bind_double(upd, 3, a.price);
+                sqlite3_bind_int(upd, 4, n + 1);
+                bindText(upd, 5, narrow.beforeCode[n]);
+                sqlite3_bind_int(upd, 6, b.qty);
+                sqlite3_bind_double(upd, 7, b.price);
+            },
+            "INSERT INTO Bench (Code, Qty, Price) VALUES (?1, ?2, ?3)",
+            [&](sqlite3_stmt *ins, int n) {
+                bindText(ins, 1, narrow.addedCode[n]);
+                sqlite3_bind_int(ins, 2, narrow.added[n].qty);
+                sqlite3_bind_double(ins, 3, narrow.added[n].price);
+            });
     };
     Ours oursNarrow{conn, kNarrow, narrowFill, nullptr};
     ratios.narrow = pair("SQLite: save 10,000 new + 10,000 changed rows of 4 columns", oursNarrow, rawNarrow,
@@ -454,6 +454,39 @@ void pgCheck(PGresult *result)
         std::abort();
     }
     PQclear(result);
+}
+
+// Runs the prepared statement `name` of `count` parameters once for each row n (0-based) with the
+// values `valuesOf(n, values, numbers)` gives (numbers written into `numbers`, which live for the run):
+// each run changes one row, or returns one when `returnsRow`.
+template <typename ValuesOf>
+void pgEachRow(PGconn *c, const QByteArray &name, int count, ValuesOf valuesOf, bool returnsRow)
+{
+    const char *values[16];
+    QByteArray numbers[8];
+    for (int n = 0; n < kRows; ++n) {
+        valuesOf(n, values, numbers);
+        PGresult *r = PQexecPrepared(c, name.constData(), count, values, nullptr, nullptr, 0);
+        if (returnsRow ? PQntuples(r) != 1 : std::atoi(PQcmdTuples(r)) != 1)
+            std::abort();
+        PQclear(r);
+    }
+}
+
+// The engine's side of one round on the server, as sqliteRound on a database file; the statements are
+// named per round, as each round's table is new.
+template <typename UpdateValues, typename InsertValues>
+void pgRound(PGconn *c, int &round, const char *update, int updateCount, UpdateValues updateValues,
+             const char *insert, int insertCount, InsertValues insertValues)
+{
+    const QByteArray upd = "upd" + QByteArray::number(round), ins = "ins" + QByteArray::number(round);
+    ++round;
+    pgCheck(PQexec(c, "BEGIN"));
+    pgCheck(PQprepare(c, upd.constData(), update, updateCount, nullptr));
+    pgEachRow(c, upd, updateCount, updateValues, false);
+    pgCheck(PQprepare(c, ins.constData(), insert, insertCount, nullptr));
+    pgEachRow(c, ins, insertCount, insertValues, true);
+    pgCheck(PQexec(c, "COMMIT"));
 }
 
 std::optional<ShapeRatios> postgresCase(int repetitions)
@@ -478,43 +511,38 @@ std::optional<ShapeRatios> postgresCase(int repetitions)
     int round = 0;
     const auto number = [](double v) { return QByteArray::number(v, 'g', 17); };
     auto raw = [&] {
-        // Statement names per round: each round's table is new.
-        const QByteArray upd = "upd" + QByteArray::number(round), ins = "ins" + QByteArray::number(round);
-        ++round;
-        pgCheck(PQexec(c, "BEGIN"));
-        pgCheck(PQprepare(c, upd.constData(),
-                          "UPDATE bench SET name = $1, qty = $2, amount = $3, made = $4, done = $5 WHERE id = $6 "
-                          "AND name = $7 AND qty = $8 AND amount = $9 AND made = $10 AND done = $11",
-                          11, nullptr));
-        for (int id = 1; id <= kRows; ++id) {
-            const RowData &a = data.after[id - 1], &b = data.before[id - 1];
-            const QByteArray v[] = {QByteArray::number(a.qty), number(a.amount), a.done ? "-1" : "0",
-                                    QByteArray::number(id),    QByteArray::number(b.qty), number(b.amount),
-                                    b.done ? "-1" : "0"};
-            const char *values[] = {a.name.c_str(),  v[0].constData(), v[1].constData(), a.made.c_str(),
-                                    v[2].constData(), v[3].constData(), b.name.c_str(),  v[4].constData(),
-                                    v[5].constData(), b.made.c_str(),  v[6].constData()};
-            PGresult *r = PQexecPrepared(c, upd.constData(), 11, values, nullptr, nullptr, 0);
-            if (std::atoi(PQcmdTuples(r)) != 1)
-                std::abort();
-            PQclear(r);
-        }
-        pgCheck(PQprepare(c, ins.constData(),
-                          "INSERT INTO bench (code, name, qty, price, amount, made, done, note, grp) "
-                          "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
-                          9, nullptr));
-        for (const RowData &a : data.added) {
-            const QByteArray v[] = {QByteArray::number(a.qty), number(a.price), number(a.amount),
-                                    a.done ? "-1" : "0", QByteArray::number(a.grp)};
-            const char *values[] = {a.code.c_str(),   a.name.c_str(), v[0].constData(),
-                                    v[1].constData(), v[2].constData(), a.made.c_str(),
-                                    v[3].constData(), a.note.c_str(), v[4].constData()};
-            PGresult *r = PQexecPrepared(c, ins.constData(), 9, values, nullptr, nullptr, 0);
-            if (PQntuples(r) != 1)
-                std::abort();
-            PQclear(r);
-        }
-        pgCheck(PQexec(c, "COMMIT"));
+        pgRound(
+            c, round,
+            "UPDATE bench SET name = $1, qty = $2, amount = $3, made = $4, done = $5 WHERE id = $6 AND name = $7 "
+            "AND qty = $8 AND amount = $9 AND made = $10 AND done = $11",
+            11,
+            [&](int n, const char **values, QByteArray *numbers) {
+                const RowData &a = data.after[n], &b = data.before[n];
+                numbers[0] = QByteArray::number(a.qty);
+                numbers[1] = number(a.amount);
+                numbers[2] = QByteArray::number(n + 1);
+                numbers[3] = QByteArray::number(b.qty);
+                numbers[4] = number(b.amount);
+                const char *row[] = {a.name.c_str(),          numbers[0].constData(), numbers[1].constData(),
+                                     a.made.c_str(),          a.done ? "-1" : "0",    numbers[2].constData(),
+                                     b.name.c_str(),          numbers[3].constData(), numbers[4].constData(),
+                                     b.made.c_str(),          b.done ? "-1" : "0"};
+                std::copy(std::begin(row), std::end(row), values);
+            },
+            "INSERT INTO bench (code, name, qty, price, amount, made, done, note, grp) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+            9,
+            [&](int n, const char **values, QByteArray *numbers) {
+                const RowData &a = data.added[n];
+                numbers[0] = QByteArray::number(a.qty);
+                numbers[1] = number(a.price);
+                numbers[2] = number(a.amount);
+                numbers[3] = QByteArray::number(a.grp);
+                const char *row[] = {a.code.c_str(),         a.name.c_str(),         numbers[0].constData(),
+                                     numbers[1].constData(), numbers[2].constData(), a.made.c_str(),
+                                     a.done ? "-1" : "0",    a.note.c_str(),         numbers[3].constData()};
+                std::copy(std::begin(row), std::end(row), values);
+            });
     };
     ShapeRatios ratios{"PostgreSQL", {}, {}};
     ratios.wide = pair("PostgreSQL: save 10,000 new + 10,000 changed rows of 10 columns", ours, raw, nullptr,
@@ -522,35 +550,30 @@ std::optional<ShapeRatios> postgresCase(int repetitions)
 
     const NarrowData narrow;
     auto rawNarrow = [&] {
-        const QByteArray upd = "upd" + QByteArray::number(round), ins = "ins" + QByteArray::number(round);
-        ++round;
-        pgCheck(PQexec(c, "BEGIN"));
-        pgCheck(PQprepare(c, upd.constData(),
-                          "UPDATE bench SET code = $1, qty = $2, price = $3 WHERE id = $4 AND code = $5 AND qty = $6 "
-                          "AND price = $7",
-                          7, nullptr));
-        for (int id = 1; id <= kRows; ++id) {
-            const NarrowRow &a = narrow.after[id - 1], &b = narrow.before[id - 1];
-            const QByteArray v[] = {QByteArray::number(a.qty), number(a.price), QByteArray::number(id),
-                                    QByteArray::number(b.qty), number(b.price)};
-            const char *values[] = {a.code.c_str(),   v[0].constData(), v[1].constData(), v[2].constData(),
-                                    b.code.c_str(),   v[3].constData(), v[4].constData()};
-            PGresult *r = PQexecPrepared(c, upd.constData(), 7, values, nullptr, nullptr, 0);
-            if (std::atoi(PQcmdTuples(r)) != 1)
-                std::abort();
-            PQclear(r);
-        }
-        pgCheck(PQprepare(c, ins.constData(), "INSERT INTO bench (code, qty, price) VALUES ($1, $2, $3) RETURNING id",
-                          3, nullptr));
-        for (const NarrowRow &a : narrow.added) {
-            const QByteArray v[] = {QByteArray::number(a.qty), number(a.price)};
-            const char *values[] = {a.code.c_str(), v[0].constData(), v[1].constData()};
-            PGresult *r = PQexecPrepared(c, ins.constData(), 3, values, nullptr, nullptr, 0);
-            if (PQntuples(r) != 1)
-                std::abort();
-            PQclear(r);
-        }
-        pgCheck(PQexec(c, "COMMIT"));
+        pgRound(
+            c, round,
+            "UPDATE bench SET code = $1, qty = $2, price = $3 WHERE id = $4 AND code = $5 AND qty = $6 AND price = $7",
+            7,
+            [&](int n, const char **values, QByteArray *numbers) {
+                const NarrowRow &a = narrow.after[n], &b = narrow.before[n];
+                numbers[0] = QByteArray::number(a.qty);
+                numbers[1] = number(a.price);
+                numbers[2] = QByteArray::number(n + 1);
+                numbers[3] = QByteArray::number(b.qty);
+                numbers[4] = number(b.price);
+                const char *row[] = {a.code.c_str(),         numbers[0].constData(), numbers[1].constData(),
+                                     numbers[2].constData(), b.code.c_str(),         numbers[3].constData(),
+                                     numbers[4].constData()};
+                std::copy(std::begin(row), std::end(row), values);
+            },
+            "INSERT INTO bench (code, qty, price) VALUES ($1, $2, $3) RETURNING id", 3,
+            [&](int n, const char **values, QByteArray *numbers) {
+                const NarrowRow &a = narrow.added[n];
+                numbers[0] = QByteArray::number(a.qty);
+                numbers[1] = number(a.price);
+                const char *row[] = {a.code.c_str(), numbers[0].constData(), numbers[1].constData()};
+                std::copy(std::begin(row), std::end(row), values);
+            });
     };
     Ours oursNarrow{conn, kNarrow, narrowFill, nullptr};
     ratios.narrow = pair("PostgreSQL: save 10,000 new + 10,000 changed rows of 4 columns", oursNarrow, rawNarrow,
