@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace ado::detail {
 
@@ -133,9 +134,10 @@ public:
     public:
         virtual ~InsertEcho() = default;
         // After the insert ran with `params` (the values of the assigned columns, in order): the row
-        // as the read-back statements would return it. False when the engine cannot tell for these
-        // values; the caller then reads the row back.
-        virtual bool storedRow(const QVariantList &params, RowValues *row) = 0;
+        // as the read-back statements would return it, except that a column that holds the very
+        // value it was given is only marked in `asGiven` (its place in `row` left Null). False when
+        // the engine cannot tell for these values; the caller then reads the row back.
+        virtual bool storedRow(const QVariantList &params, RowValues *row, std::vector<bool> *asGiven) = 0;
     };
     // For an insert into `table` that assigns the `assigned` ones of `columns` (names as in the
     // database, in the order the read-back returns them): the echo, or null when the row must be

@@ -55,6 +55,8 @@ QVariant integerValue(const QVariant &value, qint64 low, qint64 high)
 
 QVariant toColumnValue(const ColumnInfo &column, const QVariant &value)
 {
+    if (column.type == adInteger && variantType(value) == QMetaType::Int)
+        return value; // of the column's own kind already, as a new row's number mostly is
     if (!value.isValid() || value.isNull())
         return QVariant();
 

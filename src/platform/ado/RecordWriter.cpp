@@ -25,9 +25,9 @@ RecordWriter::RecordWriter(Engine &engine, const QList<ColumnInfo> &columns) : m
     }
 }
 
-QVariant RecordWriter::storable(const QVariant &value)
+QVariant RecordWriter::storable(QVariant value)
 {
-    return variantIsNull(value) ? QVariant() : value;
+    return variantIsNull(value) ? QVariant() : std::move(value);
 }
 
 // A row is found again by its key and the values it had when it was read of the columns in
@@ -61,7 +61,7 @@ QString RecordWriter::where(const QList<int> &matched, int firstParam) const
 void RecordWriter::appendOriginals(const QList<int> &matched, RowView original, QVariantList &params) const
 {
     for (int i : matched)
-        params.append(storable(original.at(i)));
+        params.append(storable(RowTable::peek(original, i)));
 }
 
 const RecordWriter::Statement &RecordWriter::statement(Change change, int table, const QList<int> &columns)
@@ -177,6 +177,15 @@ bool writerSameRepresentation(const QVariant &a, const QVariant &b)
     }
 }
 
+// A value kept beyond the write: a text of its own, not a view of a row's characters (RowTable::peek).
+QVariant ownValue(QVariant value)
+{
+    if (variantType(value) != QMetaType::QString)
+        return value;
+    const QString &text = *static_cast<const QString *>(value.constData());
+    return text.isDetached() || text.isNull() ? value : QVariant(QString(text.constData(), text.size()));
+}
+
 } // namespace
 
 void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::deque<StoredValue> &stored)
@@ -187,36 +196,36 @@ void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::d
         const BaseTable &table = m_tables.at(t);
         columns.clear();
         params.clear();
-        m_given.clear(); // each value of the row read once, kept for the comparison below
         for (int i : table.columns) {
-            if (!edits.isAssigned(row, i)) {
-                m_given.append(QVariant());
+            if (!edits.isAssigned(row, i))
                 continue;
-            }
-            m_given.append(values.at(i));
             columns.append(i);
-            params.append(storable(m_given.last()));
+            QVariant value = RowTable::peek(values, i);
+            params.append(variantIsNull(value) ? QVariant() : std::move(value));
         }
         const Statement &write = statement(Change::Insert, t, columns);
         RowValues returned = m_engine.runChange(write.sql, params, nullptr);
         const RowValues *back = &returned;
-        if (write.echo && write.echo->storedRow(params, &m_echoed)) {
+        if (write.echo && write.echo->storedRow(params, &m_echoed, &m_asGiven)) {
             back = &m_echoed;
         } else {
             for (const QString &query : write.readBack)
                 returned = m_engine.runChange(query, {}, nullptr);
+            m_asGiven.assign(size_t(table.columns.size()), false);
         }
         if (back->size() != table.columns.size())
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {
+            if (m_asGiven[size_t(k)])
+                continue; // the very value the set holds
             const int i = table.columns.at(k);
-            const QVariant given = edits.isAssigned(row, i) ? m_given.at(k) : values.at(i);
+            const QVariant given = values.at(i);
             // The set holds its columns' values: one the database gave back unchanged is one already.
             if (writerSameRepresentation(back->at(k), given))
                 continue;
             QVariant value = toColumnValue(m_columns[i], back->at(k));
             if (!writerSameRepresentation(value, given))
-                stored.emplace_back(row, i, std::move(value));
+                stored.emplace_back(row, i, ownValue(std::move(value)));
         }
     }
 }
@@ -228,21 +237,13 @@ void RecordWriter::update(RowView values, RowView original)
     for (int t = 0; t < m_tables.size(); ++t) {
         changed.clear();
         params.clear(); // the new values, then the originals
-        m_originals.clear();
-        m_originalRead.clear();
-        const QList<int> &columns = m_tables.at(t).columns;
-        for (int i : columns) {
-            // A value plainly the same in the row's cells is not made at all; others are read once
-            // (a row of the set makes each value it gives).
-            if (RowTable::sameCell(values, original, i)) {
-                m_originals.append(QVariant());
-                m_originalRead.push_back(false);
+        for (int i : m_tables.at(t).columns) {
+            // A value plainly the same in the row's cells is not made at all; others are looked at
+            // where the rows keep them (read again below: a look costs no copy).
+            if (RowTable::sameCell(values, original, i))
                 continue;
-            }
-            QVariant value = values.at(i);
-            m_originals.append(original.at(i));
-            m_originalRead.push_back(true);
-            if (sameValue(value, m_originals.last()))
+            QVariant value = RowTable::peek(values, i);
+            if (sameValue(value, RowTable::peek(original, i)))
                 continue;
             changed.append(i);
             params.append(variantIsNull(value) ? QVariant() : std::move(value));
@@ -250,15 +251,7 @@ void RecordWriter::update(RowView values, RowView original)
         if (changed.isEmpty())
             continue;
         const Statement &change = statement(Change::Update, t, changed);
-        for (int i : change.matched) { // the key and the changed columns: all of this table's
-            const qsizetype k = columns.indexOf(i);
-            if (!m_originalRead[size_t(k)]) {
-                params.append(storable(original.at(i)));
-                continue;
-            }
-            QVariant &was = m_originals[k];
-            params.append(variantIsNull(was) ? QVariant() : std::move(was));
-        }
+        appendOriginals(change.matched, original, params); // the key and the changed columns
         changeRow(change.sql, params);
     }
 }

@@ -68,7 +68,7 @@ private:
     void appendOriginals(const QList<int> &matched, RowView original, QVariantList &params) const;
     // Runs a change of one row; raises RowNotLocated when it found none.
     void changeRow(const QString &change, const QVariantList &params);
-    static QVariant storable(const QVariant &value);
+    static QVariant storable(QVariant value);
 
     Engine &m_engine;
     const QList<ColumnInfo> &m_columns;
@@ -88,9 +88,7 @@ private:
     QList<int> m_changed;
     QVariantList m_params;
     RowValues m_echoed;
-    RowValues m_given;     // the values of the row being inserted, by its table's columns
-    RowValues m_originals; // the original values of the row being updated, by its table's columns
-    std::vector<bool> m_originalRead; // whether m_originals holds the value (else it was not read)
+    std::vector<bool> m_asGiven; // the columns an insert stored as given, by its table's columns
 };
 
 } // namespace ado::detail

@@ -94,6 +94,23 @@ public:
     }
     void endRow() { ++m_rows; }
 
+    // The value of column `column` of the row `view`, as at() gives it, except that a short text of a
+    // table's row is handed out as a view of the table's own characters rather than a copy: for a
+    // value used and dropped while the table stays as it is, as the parameters of one statement.
+    static QVariant peek(RowView view, qsizetype column)
+    {
+        if (view.reader() != &RowTable::readCell)
+            return view.at(column);
+        const RowTable &table = *static_cast<const RowTable *>(view.table());
+        const Block &block = table.m_blocks[size_t(view.row() >> kBlockShift)];
+        const size_t i = size_t((view.row() & kRowMask) * table.m_width + column);
+        if (block.tags[i] != Text)
+            return block.value(i);
+        const quint64 cell = block.cells[i];
+        return QVariant(QString::fromRawData(reinterpret_cast<const QChar *>(block.text.data() + (cell >> 32)),
+                                             qsizetype(cell & 0xffffffffu)));
+    }
+
     // Whether column `column` of the rows `a` and `b`, each a row of some table, plainly holds the
     // same value: the same number, text, boolean, date or Null, told from the cells without making a
     // value of either. False where that takes more than a look (other kinds of value, rows of lists,

@@ -492,17 +492,25 @@ public:
 
     SqliteInsertEcho(sqlite3 *db, QList<Column> columns) : m_db(db), m_columns(std::move(columns)) {}
 
-    bool storedRow(const QVariantList &params, RowValues *row) override
+    bool storedRow(const QVariantList &params, RowValues *row, std::vector<bool> *asGiven) override
     {
         row->clear();
         row->reserve(m_columns.size());
+        asGiven->assign(size_t(m_columns.size()), false);
         qsizetype param = 0;
-        for (const Column &column : std::as_const(m_columns)) {
+        for (qsizetype k = 0; k < m_columns.size(); ++k) {
+            const Column &column = m_columns.at(k);
             if (!column.assigned) {
                 row->append(column.rowNumber ? integerValue(sqlite3_last_insert_rowid(m_db), column.kind) : QVariant());
                 continue;
             }
-            std::optional<QVariant> value = stored(column, params.at(param++));
+            const QVariant &given = params.at(param++);
+            if (keptAsGiven(column, given)) {
+                (*asGiven)[size_t(k)] = true;
+                row->append(QVariant());
+                continue;
+            }
+            std::optional<QVariant> value = stored(column, given);
             if (!value)
                 return false;
             row->append(std::move(*value));
@@ -683,8 +691,8 @@ void SqliteEngine::bind(sqlite3_stmt *stmt, int position, const QVariant &value)
             rc = sqlite3_bind_int64(stmt, position, *static_cast<const bool *>(value.constData()) ? -1 : 0);
             break;
         case QMetaType::QString: {
-            // Kept by a share of the value's own text: no unit is copied.
-            const QString &text = keptText(QString(*static_cast<const QString *>(value.constData())));
+            // The value's own text, where the caller keeps it for the run: no unit is copied.
+            const QString &text = *static_cast<const QString *>(value.constData());
             dialect().checkStorableText(text);
             rc = bindText(stmt, position, text);
             break;
@@ -741,8 +749,9 @@ const QString &SqliteEngine::keptText(QString &&text)
 int SqliteEngine::bindText(sqlite3_stmt *stmt, int position, const QString &text)
 {
     // Bound as UTF-16 (the encoding new databases are created with), so no unit is converted; and
-    // not copied: the text outlives every step of the statement with this binding (see keptText).
-    return sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(text.utf16()),
+    // not copied: the text outlives the run of the statement with this binding (see keptText). Its
+    // length is given, so it needs no terminating unit (a view of a row's characters has none).
+    return sqlite3_bind_text64(stmt, position, reinterpret_cast<const char *>(text.constData()),
                                sqlite3_uint64(text.size()) * 2, SQLITE_STATIC, SQLITE_UTF16);
 }
 

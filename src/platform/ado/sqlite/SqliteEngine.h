@@ -73,7 +73,8 @@ private:
     void clearStatements();
     void bind(sqlite3_stmt *stmt, int position, const QVariant &value);
     void bindAll(sqlite3_stmt *stmt, const QVariantList &params);
-    // Binds text without a copy: `text` must live until the statement is bound again or finalized.
+    // Binds text without a copy: `text` must live until the statement has run. A statement is bound
+    // afresh before every run (bindAll binds each of its parameters), so no binding is read after it.
     static int bindText(sqlite3_stmt *stmt, int position, const QString &text);
     // A text made for a binding, kept until the next statement is bound.
     const QString &keptText(QString &&text);
