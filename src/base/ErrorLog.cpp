@@ -92,6 +92,7 @@ void LogError(const TrappedError &error, const QString &position, int errType, b
         gLastError.Number = error.Number;
         gLastError.HelpContext = error.HelpContext;
         gLastError.Description = error.Description;
+        gLastError.Source = error.Source;
     } else if (!ShowFriendlyDbError(error)) {
         MessageHandler::current().ask(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf
                                             + QStringLiteral(" DescripTion: ") + kCrLf + QStringLiteral("   ")
@@ -132,9 +133,14 @@ bool ShowFriendlyDbError(const TrappedError &error)
 
 QString ErrorExplanation(const TrappedError &error)
 {
-    if (const KnownError *row = findKnownError(error))
-        return QString::fromUtf16(row->explanation).trimmed();
-    return error.Description;
+    const QString known = KnownErrorExplanation(error);
+    return known.isEmpty() ? error.Description : known;
+}
+
+QString KnownErrorExplanation(const TrappedError &error)
+{
+    const KnownError *row = findKnownError(error);
+    return row ? QString::fromUtf16(row->explanation).trimmed() : QString();
 }
 
 void ClearLastError()

@@ -12,12 +12,16 @@ class QWidget;
 
 namespace PublicFunction_Bas {
 
-// The last error kept quietly by LogError: Number, HelpContext and Description.
+// The last error kept quietly by LogError: Number, HelpContext, Description and Source.
 struct LastErrorRecord
 {
     qint32 Number = 0;
     qint32 HelpContext = 0;
     QString Description;
+    QString Source;
+
+    // The kept error as it was trapped.
+    TrappedError error() const { return TrappedError(Number, Source, Description, HelpContext); }
 };
 
 // The central error path: tells the user through the installed message handler (a known database
@@ -33,6 +37,9 @@ bool ShowFriendlyDbError(const TrappedError &error);
 // What the error means in the user's words: the explanation of the known-error table for a known
 // one (without its surrounding blanks), else the error's own description.
 QString ErrorExplanation(const TrappedError &error);
+// The explanation of the known-error table for a known error (without its surrounding blanks), as
+// ShowFriendlyDbError tells it; empty for any other error.
+QString KnownErrorExplanation(const TrappedError &error);
 void ClearLastError();
 // Appends one row to TSysErrlog through the installed writer; every failure inside is ignored;
 // always true.

@@ -165,6 +165,7 @@ bool SQLAction_Cls::SaveReset(const ado::RecordsetPtr &pReset, qint32 pSaveMode,
     gLastError.Number = e.Number;
     gLastError.HelpContext = e.HelpContext;
     gLastError.Description = e.Description;
+    gLastError.Source = e.Source;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMargins>
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
@@ -50,6 +51,29 @@ private:
     int m_offset;
     int m_grow;
 };
+
+
+// The frame the window system has drawn round a shown top-level window; none before it has.
+QMargins frameAround(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// Places the window's frame, taken to be `margins`, with its top left corner at the point: its inner
+// area at the point and the margins' top left. move() adds the frame the window system told so far
+// (none before it framed the window) to a shown window's place.
+void moveFrameTo(QWidget *window, const QPoint &frameTopLeft, const QMargins &margins)
+{
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(frameTopLeft);
+        return;
+    }
+    const QPoint told = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    window->move(frameTopLeft + QPoint(margins.left(), margins.top()) - told);
+}
 
 } // namespace
 
@@ -103,9 +127,10 @@ void centreOnScreen(QWidget *window)
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = window->frameGeometry();
+    const QMargins margins = frameAround(window);
+    QRect frame(QPoint(), window->size().grownBy(margins));
     frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    moveFrameTo(window, frame.topLeft(), margins);
 }
 
 void centreOnOwner(QWidget *window)
@@ -115,7 +140,12 @@ void centreOnOwner(QWidget *window)
         centreOnScreen(window);
         return;
     }
-    QRect frame = window->frameGeometry();
+    // The window system frames the window as it frames its owner. Its own frame is not known before the
+    // window system has drawn it, at its first showing: centred by it, the window would open lower then
+    // than at every later showing. The owner's frame places it alike every time.
+    const QMargins ownerFrame = frameAround(owner);
+    const QMargins margins = ownerFrame.isNull() ? frameAround(window) : ownerFrame;
+    QRect frame(QPoint(), window->size().grownBy(margins));
     frame.moveTopLeft(owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
     // Inside the owner's screen, its top left corner first when the window is larger.
     if (const QScreen *screen = owner->screen()) {
@@ -123,7 +153,7 @@ void centreOnOwner(QWidget *window)
         frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() + 1 - frame.width())));
         frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
     }
-    window->move(frame.topLeft());
+    moveFrameTo(window, frame.topLeft(), margins);
 }
 
 QLabel *twipsLabel(QWidget *parent, const char *name, const QString &text, const QRect &twips)

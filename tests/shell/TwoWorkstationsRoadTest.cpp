@@ -21,8 +21,8 @@ constexpr int kRows = 7;
 constexpr qint32 kRowNotLocated = qint32(0x80040E38u);
 const QString kCaption = QStringLiteral("销售");
 const QString kConflict = QStringLiteral(" 该记录已被其他用户修改或删除,您的修改没有保存！");
-// What the entry form says of any save it could not make.
-const QString kFormRefused = QStringLiteral("保存记录时发生错误，失败");
+// What the entry form says of a save refused because another workstation changed the record.
+const QString kFormRefused = QStringLiteral("保存记录时发生错误，失败\n") + kConflict.trimmed();
 
 // Workstation B: the ledger read once on its own connection, changed and saved as the program does.
 // On a database file it does not wait for a lock another workstation holds: it is refused at once.

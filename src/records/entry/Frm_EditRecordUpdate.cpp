@@ -59,12 +59,16 @@ void balloon(const QString &text, qint32 kind)
     MessageHandler::current().showTip(text, kind, QString());
 }
 
-// The message of a save that failed, by the error that made it fail.
+// The message of a save that failed, by the error that made it fail. A database error the program
+// explains (a record another workstation changed or deleted meanwhile) is told in the words the
+// record window tells it in.
 QString saveFailureText()
 {
     if (gLastError.Number == kDuplicateNumber && gLastError.HelpContext == kDuplicateHelpContext)
         return QStringLiteral("指定为唯一值的栏目,输入时产生重复的值,请您修改该值");
-    return QStringLiteral("保存记录时发生错误，失败");
+    const QString failed = QStringLiteral("保存记录时发生错误，失败");
+    const QString why = PublicFunction_Bas::KnownErrorExplanation(gLastError.error());
+    return why.isEmpty() ? failed : failed + QLatin1Char('\n') + why;
 }
 
 // A failure that is not one of the program's trapped errors, as the error logger takes it.

@@ -169,6 +169,41 @@ TEST_P(EntryWindowSizeTest, TheWindowFitsItsFieldsAtEveryOpeningAndStaysOnTheScr
     }
 }
 
+// The window opens at one place for its ledger and the size of the window it stands over: a person
+// clicking where a field was at the last opening finds the field there again.
+TEST_P(EntryWindowSizeTest, TheWindowOpensAtOnePlaceForItsLedgerAndItsOwnersSize)
+{
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const Shape shape{"日期在右", {{QStringLiteral("数量"), -1}, {QStringLiteral("日期"), -5}}, false};
+    Frm_Grid *grid = recordWindow(makeLedger(1, shape));
+    for (const QRect &ownerPlace : {room.adjusted(20, 30, -20, -20), room.adjusted(4, 50, -2, -10)}) {
+        SCOPED_TRACE(ownerPlace.height());
+        grid->setGeometry(ownerPlace);
+        QCoreApplication::processEvents();
+        // The window with its frame, and the first field editor on the screen, at each opening.
+        QList<std::pair<QRect, QPoint>> openings;
+        QRect owner;
+        for (int time = 0; time < 3; ++time) {
+            openOnRow(grid, 1, [&](Frm_EditRecord *window) {
+                const spread::SheetView *sheet = window->editor()->fpSpd_Edit;
+                const BoundCell cell = window->editor()->boundCells().first();
+                openings.append({window->frameGeometry(), sheet->mapToGlobal(sheet->cellRect(cell.col, cell.row).topLeft())});
+                owner = window->parentWidget()->window()->frameGeometry();
+            });
+            if (HasFatalFailure())
+                return;
+        }
+        ASSERT_EQ(openings.size(), 3);
+        for (int time = 1; time < openings.size(); ++time) {
+            EXPECT_EQ(openings.at(time).first, openings.first().first) << "opening " << time + 1;
+            EXPECT_EQ(openings.at(time).second, openings.first().second) << "opening " << time + 1;
+        }
+        EXPECT_LE(std::abs(openings.first().first.center().x() - owner.center().x()), 2);
+        EXPECT_LE(std::abs(openings.first().first.center().y() - owner.center().y()), 2);
+    }
+}
+
 // With more fields than the screen holds, the window is as high as the screen allows and a person
 // reaches the last field, the record arrows and the buttons by scrolling the tabs; going from field to
 // field with Tab keeps the field typed in shown.

@@ -405,6 +405,46 @@ TEST_P(EntryWindowTest, ADuplicateUniqueValueIsToldAndNothingIsStored)
     EXPECT_TRUE(change->isVisible());
 }
 
+// A record another workstation changed or deleted after the window showed it is neither overwritten
+// nor brought back: the update tells why, 是 at closing tries once more and is told the same, and 否
+// closes the window without writing.
+TEST_P(EntryWindowTest, ARecordChangedOrDeletedElsewhereIsToldAndNoClosesWithoutWriting)
+{
+    const QString told = QStringLiteral("0|保存记录时发生错误，失败\n该记录已被其他用户修改或删除,您的修改没有保存！");
+    const struct
+    {
+        const char *name;
+        const char *theirs;
+        QStringList stored;
+    } cases[] = {{"changed", "UPDATE JZ SET MC = '别处改' WHERE MC = '甲'", {"别处改", "乙"}},
+                 {"deleted", "DELETE FROM JZ WHERE MC = '甲'", {"乙"}}};
+    const ado::ConnectionPtr other = otherConnection();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM JZ");
+        insertRecords();
+        messages->tips.clear();
+        MessageBoxService::clear();
+        ReportingEntryWindow *window = openEntry(6);
+        other->Execute(QString::fromUtf8(c.theirs));
+        type(window, "MC", "此处改");
+        press(window->QvBut_Update);
+        EXPECT_EQ(tipTexts(), QStringList({told}));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(storedJz(), c.stored);
+
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        press(window->QvBut_close);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(tipTexts(), QStringList({told, told}));
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        press(window->QvBut_close);
+        EXPECT_EQ(MessageBoxService::requests().size(), 2);
+        EXPECT_FALSE(window->isVisible()) << "否 closes the window";
+        EXPECT_EQ(storedJz(), c.stored);
+    }
+}
+
 TEST_P(EntryWindowTest, AFileThatCannotBeStoredLeavesTheRecordAsItWas)
 {
     insertRecords();
