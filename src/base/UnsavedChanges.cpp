@@ -19,4 +19,21 @@ Answer ask()
     return Answer::Stay;
 }
 
+bool settle(bool changed, const std::function<bool()> &save, const std::function<void()> &drop)
+{
+    if (!changed)
+        return true;
+    switch (ask()) {
+    case Answer::Save:
+        return save();
+    case Answer::Drop:
+        if (drop)
+            drop();
+        return true;
+    case Answer::Stay:
+        break;
+    }
+    return false;
+}
+
 } // namespace UnsavedChanges

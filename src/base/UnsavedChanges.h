@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The one question every window asks before changes a person made but did not save would be
 // dropped (closing the window, reading its records again, ending the program).
 namespace UnsavedChanges {
@@ -14,5 +16,10 @@ enum class Answer {
 
 // The question, with 是, 否 and 取消 and the question mark.
 Answer ask();
+
+// Whether the window may go on and drop what it holds: without changes at once; otherwise as the
+// question is answered. 是 runs `save`, which answers whether everything was kept (a refused value
+// or a failed save keeps the window with what was typed); 否 runs `drop`, when given; 取消 stays.
+bool settle(bool changed, const std::function<bool()> &save, const std::function<void()> &drop = {});
 
 } // namespace UnsavedChanges

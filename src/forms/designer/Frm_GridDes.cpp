@@ -134,6 +134,8 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     connect(TreeV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeV_NodeClick(node); });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { TreeV_DblClick(); });
     ConnectTreeDrag();
+    // A text typed into a cell changes the design as a command does: closing asks about it.
+    connect(fpSprCell, &spread::SheetView::cellChanged, this, [this] { m_designChanged = 6; });
 }
 
 Frm_GridDes::~Frm_GridDes() = default;

@@ -285,32 +285,23 @@ void Frm_DBEdit::closeEvent(QCloseEvent *e)
     bool ask = false;
     if (isVisible() && save && save->isEnabled())
         tolerant([&] { ask = hasUnsavedChanges(); });
-    if (ask) {
-        switch (UnsavedChanges::ask()) {
-        case UnsavedChanges::Answer::Save: {
-            // As the save button does; a refused value or a failed save keeps the window open with it.
-            Pic_OPt->hide();
-            m_inputRefused = false;
-            bool saved = false;
-            try {
-                saved = saveRecords();
-            } catch (const TrappedError &error) {
-                PublicFunction_Bas::LogError(error, QStringLiteral("in[Frm_DBEdit:QvBut_Option_Click]"), 2, false);
-            }
-            bool left = true;
-            tolerant([&] { left = hasUnsavedChanges(); });
-            if (!saved || left || m_inputRefused) {
-                e->ignore();
-                return;
-            }
-            break;
+    const bool mayGo = UnsavedChanges::settle(ask, [&] {
+        // As the save button does; a refused value or a failed save keeps the window open with it.
+        Pic_OPt->hide();
+        m_inputRefused = false;
+        bool saved = false;
+        try {
+            saved = saveRecords();
+        } catch (const TrappedError &error) {
+            PublicFunction_Bas::LogError(error, QStringLiteral("in[Frm_DBEdit:QvBut_Option_Click]"), 2, false);
         }
-        case UnsavedChanges::Answer::Drop:
-            break;
-        case UnsavedChanges::Answer::Stay:
-            e->ignore();
-            return;
-        }
+        bool left = true;
+        tolerant([&] { left = hasUnsavedChanges(); });
+        return saved && !left && !m_inputRefused;
+    });
+    if (!mayGo) {
+        e->ignore();
+        return;
     }
     SheetRecordEditor::closeEvent(e);
 }
