@@ -453,6 +453,103 @@ TEST_P(OrderEditTest, DeletingAsksAndForgetsTheButton)
     EXPECT_TRUE(buttonNodes().isEmpty());
 }
 
+// Closing (Escape, the title bar's close box) asks before a new or changed button is dropped: 否
+// closes without storing, 取消 keeps everything shown, 是 stores as 保存 does and a save it refuses
+// keeps the window. Nothing changed, the window closes unasked.
+TEST_P(OrderEditTest, ClosingAsksBeforeAnUnsavedButtonIsDropped)
+{
+    using M = MessageBoxService;
+    enum Work { NewButton, NewWithCommand, StoredUnchanged, StoredRenamed };
+    const struct
+    {
+        const char *what;
+        Work work;
+        bool titleBar;
+        QList<int> answers; // the close question's, then the refusal's
+        bool closes;
+        const char *stored; // the condition the position's one stored row meets afterwards
+    } cases[] = {
+        {"new, Escape, 否", NewWithCommand, false, {M::IdNo}, true, nullptr},
+        {"new, close box, 取消", NewWithCommand, true, {M::IdCancel}, false, nullptr},
+        {"new, Escape, 是", NewWithCommand, false, {M::IdYes}, true, "OrdName = '审核' AND OrdElse = '说明'"},
+        {"new without a command, close box, 是", NewButton, true, {M::IdYes, M::IdOk}, false, nullptr},
+        {"stored, unchanged, Escape", StoredUnchanged, false, {}, true, "OrdName = '刷新'"},
+        {"stored, renamed, close box, 是", StoredRenamed, true, {M::IdYes}, true, "OrdName = '刷新全部'"},
+    };
+    const QString refresh = QStringLiteral("0#KAct_\\view:执行#KAID_DBFlash_\\view:刷新-R-");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM TSysOrder"));
+        const bool stored = c.work == StoredUnchanged || c.work == StoredRenamed;
+        if (stored)
+            addRow(QStringLiteral("刷新"), refresh);
+        gCommandPositions.reset();
+        open();
+        if (stored) {
+            clickButton(0);
+            if (c.work == StoredRenamed)
+                typeInto(window->Txt_Name, QStringLiteral("刷新全部"));
+        } else {
+            nameWith(QStringLiteral("审核"));
+            clickWidget(window->QvButAdd);
+            typeInto(window->Txt_Exp, QStringLiteral("说明"));
+            if (c.work == NewWithCommand) {
+                addActionLine();
+                clickItem(window->TrV, commandNode(QStringLiteral("刷新")));
+            }
+        }
+        MessageBoxService::clear();
+        for (int answer : c.answers)
+            MessageBoxService::queueAnswer(answer);
+        if (c.titleBar)
+            closeFromTitleBar(window.get());
+        else
+            pressKey(window->Txt_Name, Qt::Key_Escape);
+
+        const QList<M::Request> asked = MessageBoxService::requests();
+        ASSERT_EQ(asked.size(), c.answers.size());
+        if (!asked.isEmpty()) {
+            EXPECT_EQ(asked.first().prompt, QStringLiteral("修改的内容还没有保存，是否保存？保存修改请点击【是】，"
+                                                           "不保存修改请点击【否】，返回继续修改请点击【取消】"));
+            EXPECT_EQ(asked.first().buttons(), 3);
+        }
+        if (asked.size() > 1) {
+            EXPECT_EQ(asked.at(1).prompt, kNoCommand);
+        }
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(rows(), c.stored ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(rows(QString::fromUtf8(c.stored)), 1);
+        }
+        if (!c.closes) {
+            // Kept as it was, for the person to go on.
+            EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("审核"));
+            EXPECT_EQ(window->Txt_Exp->toPlainText(), QStringLiteral("说明"));
+            EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Adding);
+        }
+        window.reset();
+    }
+}
+
+// Escape while the command list is down shuts the list only: the editor stays with its new button.
+TEST_P(OrderEditTest, EscapeInTheCommandListClosesOnlyTheList)
+{
+    open();
+    nameWith(QStringLiteral("审核"));
+    clickWidget(window->QvButAdd);
+    addActionLine();
+    pressKey(window->TrV, Qt::Key_Escape);
+    EXPECT_FALSE(window->TrV->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
+    EXPECT_EQ(window->buttonEditState, Frm_OrderEdit::Adding);
+    EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("审核"));
+    // The list opens again and chooses.
+    openCommandList();
+    clickItem(window->TrV, commandNode(QStringLiteral("刷新")));
+    EXPECT_EQ(window->EditView->Rows->last()->labAt(2)->text(), QStringLiteral("刷新"));
+}
+
 TEST_P(OrderEditTest, DefaultButtonsAreWrittenAndShown)
 {
     open();

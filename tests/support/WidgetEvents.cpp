@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -390,6 +391,16 @@ bool openComboList(QComboBox *combo)
     if (!combo->view()->isVisible())
         return refuse(combo, QStringLiteral("its list did not open on a click"));
     return true;
+}
+
+bool closeFromTitleBar(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return refuse(window, QStringLiteral("it is no window on the screen"));
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QApplication::sendEvent(window, &request);
+    return request.isAccepted();
 }
 
 bool closeComboList(QComboBox *combo)

@@ -55,6 +55,10 @@ bool typeInto(QWidget *edit, const QString &text);
 // Clicks the cell, types `text` into it and, with `commit`, presses Enter.
 bool typeIntoCell(QAbstractItemView *view, int row, int column, const QString &text, bool commit = true);
 
+// The close box of the window's title bar: the close request the window system sends the window
+// (a spontaneous QCloseEvent). Returns whether the window let itself be closed.
+bool closeFromTitleBar(QWidget *window);
+
 // Opens the combo's list with the mouse and walks to the item with the arrow keys, then Enter.
 // Fails the test when no item shows exactly that text.
 bool chooseComboText(QComboBox *combo, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/Messages.h"
+#include "base/UnsavedChanges.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "core/Twips.h"
@@ -134,6 +135,8 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     connect(TreeV, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeV_NodeClick(node); });
     connect(TreeV, &QTreeWidget::itemDoubleClicked, this, [this] { TreeV_DblClick(); });
     ConnectTreeDrag();
+    // A text typed into a cell changes the design as a command does: closing asks about it.
+    connect(fpSprCell, &spread::SheetView::cellChanged, this, [this] { m_designChanged = 6; });
 }
 
 Frm_GridDes::~Frm_GridDes() = default;
@@ -229,16 +232,20 @@ void Frm_GridDes::done(int result)
 bool Frm_GridDes::Form_Unload()
 {
     try {
-        if (m_designChanged != 0) {
-            if (PublicFunction_Bas::ShowMsg(QStringLiteral("表格被修改是否保存？"), 68, QString()) == 6) {
-                if (!ActionFunRun(7103, QString()))
-                    return false;
-            } else if (!m_onlyFormat && EditGrid && EditGrid->State_ != UIGrid_Cls::StateNew && gUIGrids
-                       && gUIGrids->HasItemByID(EditGrid->ID_str())) {
+        // 是 saves (a save that does not complete keeps the window), 否 drops the changes, 取消 goes
+        // back to the design.
+        const auto save = [this] { return ActionFunRun(7103, QString()); };
+        const auto drop = [this] {
+            if (!m_onlyFormat && EditGrid && EditGrid->State_ != UIGrid_Cls::StateNew && gUIGrids
+                && gUIGrids->HasItemByID(EditGrid->ID_str())) {
                 // Throws away what was changed in memory: every window sees the stored form again.
                 gUIGrids->Item(EditGrid->ID_str())->ReLoadByGridID(EditGrid->ID_());
             }
-        }
+        };
+        constexpr qint32 kInformationIcon = 64;
+        if (!UnsavedChanges::settle(m_designChanged != 0, save, drop, QStringLiteral("表格被修改是否保存？"),
+                                    kInformationIcon))
+            return false;
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("in Sheet Des Unload"), 2, false);
     }

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "base/UnsavedChanges.h"
 #include "common/FunctionKinds.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
@@ -247,7 +248,11 @@ void Frm_Setup::activate()
 
 void Frm_Setup::done(int result)
 {
-    // Leaving saves nothing: the ledger being built goes with the window.
+    // What the designer typed is not dropped unasked: 是 goes on through the steps to the save.
+    if (isVisible() && !UnsavedChanges::settle(m_edited, [this] { return finishFromHere(); }))
+        return;
+    // Leaving saves nothing more: the ledger being built goes with the window.
+    m_edited = false;
     m_table.reset();
     m_runCount = 0;
     m_cloneOffered = false;
@@ -509,6 +514,17 @@ void Frm_Setup::readColumns(const QList<ColumnRow> &rows)
     }
 }
 
+bool Frm_Setup::finishFromHere()
+{
+    while (m_step < kSteps) {
+        const qint16 before = m_step;
+        QvBut_next_Click();
+        if (m_step == before)
+            return false;
+    }
+    return true;
+}
+
 bool Frm_Setup::saveAndShowResult()
 {
     TTable_Cls &table = *m_table;
@@ -521,6 +537,7 @@ bool Frm_Setup::saveAndShowResult()
         else
             saved = table.SaveFieldsToDB();
         if (saved) {
+            m_edited = false;
             try {
                 // The default view and the catalogue's own copy follow; their failures do not undo
                 // the save.
@@ -638,8 +655,10 @@ void Frm_Setup::fpSpt_Input_Click(int col, int row)
         // The key row's type is static text: it cannot be deleted.
         if (!deleteIcon || sheet.cellType(2, row) == CellType::StaticText)
             return;
-        if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否删除该栏目？"), 68) == MessageHandler::IdYes)
+        if (PublicFunction_Bas::ShowMsg(QStringLiteral("是否删除该栏目？"), 68) == MessageHandler::IdYes) {
             sheet.deleteRows(row, 1);
+            m_edited = true;
+        }
     } catch (const TrappedError &error) {
         PublicFunction_Bas::LogError(error, QStringLiteral("台帐设置步骤出错，"), 2);
     }
@@ -647,6 +666,7 @@ void Frm_Setup::fpSpt_Input_Click(int col, int row)
 
 void Frm_Setup::fpSpt_Input_Change(int col, int row)
 {
+    m_edited = true;
     const SheetModel &sheet = *fpSpt_Input->sheet();
     if (m_step == 1) {
         if (!sheet.text(2, kNameRow).trimmed().isEmpty())

@@ -91,6 +91,9 @@ private:
     static QString repeatedCaption(const QList<ColumnRow> &rows);
     void readColumns(const QList<ColumnRow> &rows);
     bool saveAndShowResult();
+    // 下一步 until the result step: true once the ledger is saved, false where a step or the save
+    // refused (the window shows why).
+    bool finishFromHere();
     void setPhase(int phase);
     void layoutControls();
 
@@ -121,6 +124,7 @@ private:
     bool m_active = false;
     bool m_cloneOffered = false; // the name step shows the clone row, not yet read
     bool m_showing = false; // a step is being laid out
+    bool m_edited = false; // the designer typed, chose or deleted something not saved yet
     int m_cursorStyle = 1; // the grid's pointer: 1 its default, 2 the arrow
     std::shared_ptr<TTable_Cls> m_table;
     QStringList m_texts;

@@ -228,18 +228,8 @@ bool Frm_EditRecord::confirmClosing()
 {
     bool unsaved = false;
     tolerant([&] { unsaved = hasUnsavedInput(); });
-    if (!unsaved)
-        return true;
-    switch (UnsavedChanges::ask()) {
-    case UnsavedChanges::Answer::Save:
-        // Stored, or the reason told and the window kept open with what was typed.
-        return updateRecord();
-    case UnsavedChanges::Answer::Drop:
-        return true;
-    case UnsavedChanges::Answer::Stay:
-        break;
-    }
-    return false;
+    // Stored, or the reason told and the window kept open with what was typed.
+    return UnsavedChanges::settle(unsaved, [this] { return updateRecord(); });
 }
 
 bool Frm_EditRecord::saveRecord()

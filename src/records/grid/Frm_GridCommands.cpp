@@ -487,22 +487,13 @@ bool Frm_Grid::SettleUnsavedChanges()
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
     }
-    if (changes == 0)
-        return true;
-    switch (UnsavedChanges::ask()) {
-    case UnsavedChanges::Answer::Save:
-        return SaveGridChanges();
-    case UnsavedChanges::Answer::Drop:
+    return UnsavedChanges::settle(changes != 0, [this] { return SaveGridChanges(); }, [this] {
         try {
             FormConfig()->DataSet->CancelBatch(ado::adAffectAll);
         } catch (const TrappedError &e) {
             PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
         }
-        return true;
-    case UnsavedChanges::Answer::Stay:
-        break;
-    }
-    return false;
+    });
 }
 
 bool Frm_Grid::SaveGridChanges()

@@ -9,6 +9,7 @@
 #include "core/Twips.h"
 #include "core/VbValue.h"
 #include "base/MessageHandler.h"
+#include "base/UnsavedChanges.h"
 #include "script/Command_Cls.h"
 #include "script/Commands_cls.h"
 #include "script/Order_cls.h"
@@ -402,6 +403,26 @@ void Frm_OrderEdit::showButton()
     EditView->IniViewOrder(currentButton->MOrder(), TrV, kScriptAreaLeft + kEditViewLeft,
                            kScriptAreaTop + kEditViewTop);
     EditView->InitRunVar(scriptRunVar);
+    keepShownFields();
+}
+
+QStringList Frm_OrderEdit::shownFields() const
+{
+    return {Txt_Name->text(), Txt_Exp->toPlainText(), EditView->GetViewStr(),
+            QString::number(int(checked(QvChkB))) + QString::number(int(checked(QvChkM))),
+            currentButton ? QString::number(currentButton->Level) : QString()};
+}
+
+void Frm_OrderEdit::keepShownFields()
+{
+    m_keptFields = shownFields();
+}
+
+bool Frm_OrderEdit::hasUnsavedChanges() const
+{
+    if (!currentButton)
+        return false;
+    return buttonEditState == Adding || shownFields() != m_keptFields;
 }
 
 void Frm_OrderEdit::collectButtonFields()
@@ -471,6 +492,7 @@ void Frm_OrderEdit::QvButSave_Click()
     }
     if (QTreeWidgetItem *node = TrCmds->currentItem())
         node->setText(0, currentButton->ViewName);
+    keepShownFields();
 }
 
 void Frm_OrderEdit::clearButtonFields()
@@ -564,6 +586,12 @@ void Frm_OrderEdit::Comd_AddDef_Click()
 
 void Frm_OrderEdit::done(int result)
 {
+    // 是 saves as 保存 does; a button it refuses (no command chosen) or fails to store keeps the window.
+    if (isVisible() && !UnsavedChanges::settle(hasUnsavedChanges(), [this] {
+            QvButSave_Click();
+            return !hasUnsavedChanges();
+        }))
+        return;
     Form_Unload();
     QDialog::done(result);
 }

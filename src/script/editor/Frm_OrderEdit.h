@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -83,6 +84,11 @@ public:
     // The tree's picture of a button of the command type.
     static int ButtonImage(qint32 cmdType);
 
+    // Whether the button shown holds what 保存 has not stored: a new button, or fields, level or
+    // script changed since it was shown or saved.
+    bool hasUnsavedChanges() const;
+
+    // Closing (Escape, the close box) asks first when the button shown would be dropped unsaved.
     void done(int result) override;
 
 protected:
@@ -96,8 +102,13 @@ private:
     QTreeWidgetItem *rootNode() const;
     bool rootOrNothingSelected() const;
     void checkLevelBoxes(qint32 level);
+    // What the fields, the level and the script editor hold for the button shown, in one text.
+    QStringList shownFields() const;
+    void keepShownFields();
 
     // The chosen node when the mouse went down on the tree: a click that does not change the
     // chosen node shows its button again.
     QTreeWidgetItem *m_nodeBeforePress = nullptr;
+    // shownFields() when the button was shown or last saved.
+    QStringList m_keptFields;
 };

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -748,6 +749,11 @@ void UC_EditOrder::QvBut_Option_Click(QvButton *button)
 
 bool UC_EditOrder::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == TrV && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        TrV_LostFocus();
+        return true;
+    }
     if (watched == FHScroll && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         FHScroll_Scroll(FHScroll->value());
         return false;

@@ -135,7 +135,11 @@ void UC_EditOrder::IniViewOrder(std::shared_ptr<Order_cls> pOrder, QTreeWidget *
             disconnect(connection);
         m_treeConnections.clear();
         m_clickChosen = nullptr;
+        if (TrV)
+            TrV->removeEventFilter(this);
         if (pTrV) {
+            // Escape shuts the list and nothing else: the window under it stays.
+            pTrV->installEventFilter(this);
             // A click on a node applies the choice. A double click applies it too, but once: its first
             // click has already applied it, and a second application would add a template or a
             // condition twice. The tree hides when it loses the focus.

@@ -66,6 +66,7 @@ TEST_P(GridDesClosingTest, ClosingAsksWhileChangedAndReloadsTheListedFormOnNo)
         {"unchanged", false, 0, false, false, false, false, "改名"},
         {"Yes, saved", true, 6, true, false, false, false, "改名"},
         {"Yes, not saved", true, 6, false, false, false, true, "改名"},
+        {"Cancel: back to the design", true, 2, false, false, false, true, "改名"},
         {"No", true, 7, false, false, false, false, "入库单"},
         {"No in only-format mode", true, 7, false, true, false, false, "改名"},
         {"No for a new form never saved", true, 7, false, false, true, false, nullptr},
@@ -88,7 +89,7 @@ TEST_P(GridDesClosingTest, ClosingAsksWhileChangedAndReloadsTheListedFormOnNo)
         if (c.changed) {
             ASSERT_EQ(MessageBoxService::requests().size(), 1);
             EXPECT_EQ(MessageBoxService::requests()[0].prompt, "表格被修改是否保存？");
-            EXPECT_EQ(MessageBoxService::requests()[0].style, 68);
+            EXPECT_EQ(MessageBoxService::requests()[0].style, 3 + 64);
         } else {
             EXPECT_TRUE(MessageBoxService::requests().isEmpty());
         }
@@ -113,6 +114,53 @@ TEST_P(GridDesClosingTest, ClosingAsksWhileChangedAndReloadsTheListedFormOnNo)
         }
     }
     EXPECT_TRUE(messages->errors.isEmpty());
+}
+
+// A caption typed into a cell changes the design: Escape and the title bar's close box ask the
+// designer's question (是, 否, 取消) before it would be dropped. 取消, and 是 with a save that does not
+// complete, keep the window; 否 closes. Unchanged, the window closes unasked.
+TEST_P(GridDesClosingTest, ATypedCaptionIsAskedAboutOnEscapeAndTheCloseBox)
+{
+    for (const bool titleBar : {false, true}) {
+        SCOPED_TRACE(titleBar ? "close box" : "Escape");
+        const auto closeWindow = [titleBar](GridDesStandIn *d) {
+            if (titleBar)
+                closeFromTitleBar(d);
+            else
+                pressKey(d->fpSprCell, Qt::Key_Escape);
+        };
+        MessageBoxService::clear();
+        GridDesStandIn *d = openStored(6, false);
+        d->show();
+        ASSERT_TRUE(typeIntoCell(d->fpSprCell, 2, 2, QStringLiteral("数量")));
+        EXPECT_EQ(d->fpSprCell->sheet()->text(3, 3), "数量");
+
+        d->calls.clear();
+        MessageBoxService::queueAnswer(2);
+        MessageBoxService::queueAnswer(6);
+        closeWindow(d);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->calls.isEmpty());
+        closeWindow(d);
+        ASSERT_EQ(MessageBoxService::requests().size(), 2);
+        EXPECT_EQ(MessageBoxService::requests()[0].prompt, "表格被修改是否保存？");
+        EXPECT_EQ(MessageBoxService::requests()[0].style, 3 + 64);
+        EXPECT_EQ(d->calls, QStringList({"ActionFunRun:7103:"}));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->fpSprCell->sheet()->text(3, 3), "数量");
+
+        MessageBoxService::queueAnswer(7);
+        closeWindow(d);
+        EXPECT_EQ(MessageBoxService::requests().size(), 3);
+        EXPECT_FALSE(d->isVisible());
+    }
+
+    MessageBoxService::clear();
+    GridDesStandIn *d = openStored(6, false);
+    d->show();
+    pressKey(d->fpSprCell, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesClosingTest);

@@ -43,8 +43,11 @@ protected:
 
     void TearDown() override
     {
-        if (window)
+        if (window) {
+            // What the test typed is dropped: 否 to the closing question.
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
             window->close();
+        }
         window.reset();
         MessageBoxService::clear();
         messages.reset();

@@ -121,6 +121,15 @@ protected:
     void next() { clickWidget(window->QvBut_next); }
     void previous() { clickWidget(window->QvBut_Pro); }
     void cancel() { clickWidget(window->QvBut_cancel); }
+    // 取消 over what was typed: the question answered 否, the wizard closes without saving.
+    void cancelDropping()
+    {
+        const qsizetype asked = MessageBoxService::requests().size();
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        cancel();
+        EXPECT_EQ(MessageBoxService::requests().size(), asked + 1) << "no question on closing";
+        EXPECT_FALSE(window->isVisible());
+    }
 
     // Types into a cell as the user does: a click on it, the keys, Enter.
     void type(int col, int row, const QString &text) { sheetinput::typeInCell(window->fpSpt_Input, col, row, text); }
@@ -261,7 +270,7 @@ TEST_P(WizardWindowTest, NameStepOffersTheCloneRowAtTheFirstDisplayOnly)
     EXPECT_NE(sheet().cellType(2, 7), CellType::ComboBox);
 
     // Closing forgets the ledger; the next opening offers the clone row again.
-    cancel();
+    cancelDropping();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->wizardTable(), nullptr);
     EXPECT_EQ(window->runCount(), 0);
@@ -321,7 +330,7 @@ TEST_P(WizardWindowTest, NewColumnsAreNamedByTheirCaptions)
         for (const auto &f : window->wizardTable()->Fields_())
             names << f->Name_Str();
         EXPECT_EQ(names, c.names);
-        cancel();
+        cancelDropping();
     }
 }
 
@@ -600,6 +609,101 @@ TEST_P(WizardSaveTest, ARefusedSaveShowsTheRedLineAndFinishSavesAgain)
     EXPECT_EQ(columnsOf(name), (QStringList{"XH", "XM"}));
 }
 
+// Closing over typed work (取消, Escape, the title bar's close box) asks first: 否 closes and makes
+// nothing, 取消 keeps the step as it was, 是 goes on through the steps and saves, and a step that
+// refuses keeps the window. Nothing typed, or all saved, the wizard closes unasked. Escape in an open
+// list shuts the list only.
+TEST_P(WizardSaveTest, ClosingOverTypedFieldsAsks)
+{
+    using M = MessageBoxService;
+    enum How { CancelButton, EscapeKey, TitleBar };
+    const struct
+    {
+        const char *what;
+        How how;
+        bool typed;
+        const char *second; // the second column's caption
+        QList<int> answers; // the close question's, then a refusal's
+        bool closes;
+        bool made; // the ledger 人员 is stored
+    } cases[] = {
+        {"nothing typed", CancelButton, false, "", {}, true, false},
+        {"取消, 否", CancelButton, true, "电话", {M::IdNo}, true, false},
+        {"Escape, 取消", EscapeKey, true, "电话", {M::IdCancel}, false, false},
+        {"取消, 是 refused", CancelButton, true, "姓名", {M::IdYes, M::IdOk}, false, false},
+        {"close box, 是", TitleBar, true, "电话", {M::IdYes}, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        openWizard(1);
+        if (c.typed) {
+            type(2, 6, "人员");
+            next();
+            type(1, 6, "姓名");
+            type(1, 7, QString::fromUtf8(c.second));
+            // The type list dropped down and shut with Escape: the wizard stays, unasked.
+            const QModelIndex typeCell = sheetinput::cellIndex(window->fpSpt_Input, 2, 7);
+            clickCell(2, 7);
+            if (!window->fpSpt_Input->indexWidget(typeCell))
+                doubleClickItem(window->fpSpt_Input, typeCell);
+            auto *list = qobject_cast<QComboBox *>(window->fpSpt_Input->indexWidget(typeCell));
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(dropDownList(list));
+            EXPECT_TRUE(window->isVisible());
+        }
+        M::clear();
+        for (int answer : c.answers)
+            M::queueAnswer(answer);
+        if (c.how == CancelButton)
+            cancel();
+        else if (c.how == EscapeKey) {
+            // The first Escape leaves the list cell, the second is the window's.
+            pressKey(window->fpSpt_Input, Qt::Key_Escape);
+            EXPECT_TRUE(M::requests().isEmpty());
+            EXPECT_TRUE(window->isVisible());
+            pressKey(window->fpSpt_Input, Qt::Key_Escape);
+        }
+        else
+            closeFromTitleBar(window.get());
+
+        const QList<M::Request> asked = M::requests();
+        ASSERT_EQ(asked.size(), c.answers.size());
+        if (!asked.isEmpty()) {
+            EXPECT_EQ(asked.first().prompt, "修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，"
+                                            "返回继续修改请点击【取消】");
+            EXPECT_EQ(asked.first().buttons(), 3);
+        }
+        if (asked.size() > 1) {
+            EXPECT_EQ(asked.at(1).prompt, captionRepeated("姓名"));
+        }
+        EXPECT_EQ(window->isVisible(), !c.closes);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysTables WHERE TableViewname = '人员'").toInt(), c.made ? 1 : 0);
+        if (c.made) {
+            const std::shared_ptr<TTable_Cls> filed = gDBBase->UserTable->GetTableByView("人员");
+            ASSERT_TRUE(filed);
+            EXPECT_EQ(columnsOf(filed->TableName_str), (QStringList{"XH", "XM", "DH"}));
+        }
+        if (!c.closes) {
+            // The step as it was, for the designer to go on.
+            EXPECT_EQ(window->currentStep(), 2);
+            EXPECT_EQ(listedCaptions(), (QStringList{"序号", "姓名", QString::fromUtf8(c.second)}));
+            cancelDropping();
+        }
+    }
+    // Saved to the end, the wizard closes unasked.
+    M::clear();
+    openWizard(1);
+    type(2, 6, "客户");
+    next();
+    type(1, 6, "名称");
+    next();
+    next();
+    ASSERT_EQ(window->currentStep(), 4);
+    cancel();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(M::requests().isEmpty());
+}
+
 // The result step: the line is read whole, the overview lists every column, and the ledger is in
 // the lists of the next opening at once.
 TEST_P(WizardSaveTest, TheResultShowsEverythingAndTheNewLedgerIsListedAtOnce)
@@ -637,7 +741,7 @@ TEST_P(WizardSaveTest, TheResultShowsEverythingAndTheNewLedgerIsListedAtOnce)
     choose(2, 6, "人员");
     next();
     EXPECT_EQ(listedCaptions(), (QStringList{"序号", "姓名", "电话", "金额"}));
-    cancel();
+    cancelDropping();
 
     // After a restart, as the catalogue is read again.
     gDBBase->UserTable = std::make_shared<TTables_cls>();
@@ -905,7 +1009,7 @@ TEST_P(WizardModifyTest, AColumnCaptionTheLedgerWouldHaveTwiceIsRefused)
             fillRow(row, caption, row == 8 ? -1 : -2);
         nextRefusedWith(captionRepeated(c.repeated));
         EXPECT_EQ(window->currentStep(), 2);
-        cancel();
+        cancelDropping();
         EXPECT_EQ(catalogued(), (QStringList{"ID:序号", "MC:名称", "DH:电话", "JE:金额"}));
         EXPECT_EQ(columnsOf("USE1"), (QStringList{"ID", "MC", "DH", "JE"}));
         EXPECT_EQ(gDBBase->UserTable->Item("USE1")->Fields_().Item("DH")->cViewName_str(), "电话");
