@@ -104,6 +104,8 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
 
     fpSprCell = new spread::SheetView(this);
     fpSprCell->setObjectName(QStringLiteral("fpSprCell"));
+    // The form's text cells wrap their lines; typed here, a caption is taken by Return.
+    fpSprCell->setReturnLeavesMultiLineCells(true);
     TreeV = new QTreeWidget(this);
     TreeV->setObjectName(QStringLiteral("TreeV"));
     TreeV->setHeaderHidden(true);

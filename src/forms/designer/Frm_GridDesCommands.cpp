@@ -559,6 +559,10 @@ bool Frm_GridDes::SaveDesign()
     // of them; memory then goes back to match, so that the next save writes everything again. The
     // state is taken before the connection of the save is opened: taking it may read the form's cell
     // properties, and that read closes the program's connection when it is done.
+    // A new form joins the program's form list when it is stored; the list is read first when no
+    // window has needed it yet, so that the form is found there (by its keywords too) at once.
+    if (!gUIGrids)
+        PublicFunction_Bas::LoadUIGrids();
     UIGridSaveState before(EditGrid, gUIGrids);
     const ado::ConnectionPtr conn = OpenedProgramConnection();
     if (!conn)

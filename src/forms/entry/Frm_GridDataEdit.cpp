@@ -15,11 +15,13 @@
 #include "forms/UIGrids_Cls.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "platform/spread/SheetModel.h"
+#include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"
 #include "query/DB_TableData.h"
 #include "records/Uc_InputList.h"
 #include "rights/CUser_cls.h"
 #include "script/WorkUnit_Cls.h"
+#include "widgets/GridPrintSettings.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -251,6 +253,12 @@ void Frm_GridDataEdit::PrepareSheet(spread::SheetView &grid)
     sheet.setRowHeadersShown(false);
     sheet.setArrowsExitEditMode(false);
     sheet.setEditModePermanent(true);
+    // The print is the form: the sheet's column letters and row numbers are left out unless the
+    // person's stored print settings ask for them.
+    spread::SheetPrintSettings print = PublicFunction_Bas::GridPrintOptions(grid);
+    print.colHeaders = false;
+    print.rowHeaders = false;
+    PublicFunction_Bas::SetGridPrintOptions(grid, print);
 }
 
 void Frm_GridDataEdit::UnlockAreas()

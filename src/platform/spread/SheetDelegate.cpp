@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QRegularExpressionValidator>
 
 namespace spread {
@@ -253,8 +254,13 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     switch (m->cellType(col, row)) {
     case CellType::Edit: {
         if (m->isEditMultiLine(col, row)) {
+            // A text box over the cell: no scroll bars, whose arrows would fill a cell of one line,
+            // and the text where the cell draws it.
             auto *e = new QPlainTextEdit(parent);
             e->setFrameShape(QFrame::NoFrame);
+            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            e->document()->setDocumentMargin(0);
             editor = e;
             break;
         }
@@ -392,7 +398,9 @@ bool SheetDelegate::eventFilter(QObject *object, QEvent *event)
                                           : QAbstractItemDelegate::EditNextItem);
             return true;
         }
-        const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !isMultiLineEditor(editor);
+        const bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter)
+                           && (!isMultiLineEditor(editor)
+                               || (m_view->d->returnLeavesMultiLine && held == Qt::NoModifier));
         const bool arrow = (key == Qt::Key_Up || key == Qt::Key_Down) && sheet()->settings().arrowsExitEditMode
                            && qobject_cast<QLineEdit *>(editor);
         if (enter || arrow) {

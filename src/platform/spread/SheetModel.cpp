@@ -3,8 +3,10 @@
 
 #include "core/VbValue.h"
 #include "core/WrittenDate.h"
+#include "platform/spread/SheetPagination.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -920,7 +922,35 @@ void SheetModel::setForeColor(const SheetRange &range, const QColor &color)
     setCellProperty(range, SheetProp::ForeColor, color);
 }
 QFont SheetModel::font(int col, int row) const { return d->effective(col, row, SheetProp::Font).value<QFont>(); }
-void SheetModel::setFont(const SheetRange &range, const QFont &font) { setCellProperty(range, SheetProp::Font, font); }
+void SheetModel::setFont(const SheetRange &range, const QFont &font)
+{
+    setCellProperty(range, SheetProp::Font, font);
+    // A row too low for the font's line grows to hold it, so that no text of the font is drawn cut;
+    // higher rows and rows of no height stay as they are.
+    int c1, r1, c2, r2;
+    if (!d->resolve(range, &c1, &r1, &c2, &r2))
+        return;
+    const double needed = rowHeightFromPixels(int(std::ceil(QFontMetricsF(font, sheetMeasureDevice()).height())));
+    bool grown = false;
+    if (range.allRows() && d->settings.defaultRowHeight > 0 && d->settings.defaultRowHeight < needed) {
+        if (d->rows[0].height < 0) // the column headers keep their height
+            d->rows[0].height = d->settings.defaultRowHeight;
+        d->settings.defaultRowHeight = needed;
+        grown = true;
+    }
+    for (int r = std::max(1, r1); r <= r2; ++r) {
+        double &height = d->rows[size_t(r)].height;
+        if (height > 0 && height < needed) {
+            height = needed;
+            grown = true;
+        } else if (height < 0 && !range.allRows() && d->settings.defaultRowHeight < needed) {
+            height = needed;
+            grown = true;
+        }
+    }
+    if (grown)
+        d->notifyRowLayout(r1 == r2 && !range.allRows() ? r1 : -1);
+}
 bool SheetModel::isBold(int col, int row) const { return font(col, row).bold(); }
 void SheetModel::setBold(const SheetRange &range, bool bold)
 {

@@ -146,6 +146,7 @@ public:
     void setForeColor(const SheetRange &range, const QColor &color);
     void setForeColor(int col, int row, const QColor &c) { setForeColor(SheetRange(col, row), c); }
     QFont font(int col, int row) const;
+    // Rows of the range lower than the font's line grow to its height.
     void setFont(const SheetRange &range, const QFont &font);
     void setFont(int col, int row, const QFont &font) { setFont(SheetRange(col, row), font); }
     bool isBold(int col, int row) const;

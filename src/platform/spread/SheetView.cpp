@@ -571,6 +571,10 @@ void SheetView::setEditMode(bool on)
     --d->programDepth;
 }
 
+void SheetView::setReturnLeavesMultiLineCells(bool on) { d->returnLeavesMultiLine = on; }
+
+bool SheetView::returnLeavesMultiLineCells() const { return d->returnLeavesMultiLine; }
+
 void SheetView::setColumnsMovable(bool on)
 {
     d->columnsMovable = on;

@@ -51,6 +51,12 @@ public:
     // user may not edit does nothing. Raises no signals.
     void setEditMode(bool on);
 
+    // Whether Return in a cell of several lines takes the text and leaves the cell as in any other
+    // cell (Ctrl or Shift+Return then starts a new line), rather than starting a new line. Off by
+    // default.
+    void setReturnLeavesMultiLineCells(bool on);
+    bool returnLeavesMultiLineCells() const;
+
     // Lets the user drag column headers to move columns (columnMoved() follows). Off by default.
     void setColumnsMovable(bool on);
     bool columnsMovable() const;

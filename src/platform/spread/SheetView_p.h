@@ -42,6 +42,7 @@ public:
     bool dataWriteBack = true;
     bool dataAutoFit = false;
     bool columnsMovable = false;
+    bool returnLeavesMultiLine = false;
 
     SheetView::EntryCheck entryCheck;
     // Tells the refusal and opens the cell's editor again, once, with the refused text. Refused

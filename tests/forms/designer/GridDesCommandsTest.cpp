@@ -94,6 +94,23 @@ protected:
         d->fpSprCell->sheet()->setText(2, 2, QStringLiteral("[#名称]"));
     }
 
+    // Keywords typed into the keyword window when it opens on the form: box 0, then a second box by
+    // 增加; saved.
+    static void giveKeywords(const QString &form, const QString &first, const QString &second)
+    {
+        answerModalWhenShown<Frm_UISetKey>([form, first, second](Frm_UISetKey *keywords) {
+            EXPECT_EQ(keywords->windowTitle(), "表单关键字设置");
+            QTreeWidgetItem *chosen = keywords->TVUIList->currentItem();
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->text(0), form);
+            typeInto(keywords->FlatEditUiSetKey.at(0), first);
+            clickWidget(keywords->PushButAddText);
+            typeInto(keywords->FlatEditUiSetKey.at(1), second);
+            clickWidget(keywords->PushButSave);
+            pressKey(keywords, Qt::Key_Escape);
+        });
+    }
+
     // What the database holds of the form of the GUID: its data sets ("name@key"), its row's name and
     // its cell properties ("name=field"), each in a stable order.
     QStringList storedDesign(const QString &guid)
@@ -402,20 +419,6 @@ TEST_P(GridDesCommandsTest, TheKeywordButtonOpensTheKeywordWindowOnTheSavedForm)
     const auto storedKeys = [this](const QString &guid) {
         return scalar("SELECT UISeceltKey FROM TSysUIMode WHERE UIM_Tag = '" + guid + "'").toString();
     };
-    // Keywords typed into the window on the form: box 0, then a second box by 增加; saved.
-    const auto giveKeywords = [](const QString &form, const QString &first, const QString &second) {
-        answerModalWhenShown<Frm_UISetKey>([form, first, second](Frm_UISetKey *keywords) {
-            EXPECT_EQ(keywords->windowTitle(), "表单关键字设置");
-            QTreeWidgetItem *chosen = keywords->TVUIList->currentItem();
-            ASSERT_NE(chosen, nullptr);
-            EXPECT_EQ(chosen->text(0), form);
-            typeInto(keywords->FlatEditUiSetKey.at(0), first);
-            clickWidget(keywords->PushButAddText);
-            typeInto(keywords->FlatEditUiSetKey.at(1), second);
-            clickWidget(keywords->PushButSave);
-            pressKey(keywords, Qt::Key_Escape);
-        });
-    };
     const auto matched = [](const QString &key) {
         QStringList names;
         for (const auto &form : *gUIGrids->GetUIGridsBySelKey(key))
@@ -457,6 +460,26 @@ TEST_P(GridDesCommandsTest, TheKeywordButtonOpensTheKeywordWindowOnTheSavedForm)
     EXPECT_EQ(storedKeys(QStringLiteral("GD1")), "丙,丁");
     EXPECT_EQ(matched(QStringLiteral("丁")), QStringList{"入库单"});
     stored->hide();
+}
+
+// The program reads its form list when a window first needs it: a form designed and saved before
+// that takes its keywords right after the save, as any stored form does.
+TEST_P(GridDesCommandsTest, AFormSavedBeforeTheFormListWasReadTakesKeywordsAtOnce)
+{
+    gUIGrids.reset();
+    QString guid;
+    GridDesCommandsWindow *d = openNewCommands(&guid);
+    d->setDesignChanged(6);
+    answerInputBox(QStringLiteral("新单据"));
+    clickCommand(d, 7103);
+    giveKeywords(QStringLiteral("新单据"), QStringLiteral("甲"), QStringLiteral("乙"));
+    clickCommand(d, 7192);
+    EXPECT_EQ(messages->noticeLines(), QStringList{"2|表单已保存！"});
+    EXPECT_EQ(scalar("SELECT UISeceltKey FROM TSysUIMode WHERE UIM_Tag = '" + guid + "'").toString(), "甲,乙");
+    ASSERT_TRUE(gUIGrids);
+    EXPECT_TRUE(gUIGrids->HasItemByID(d->EditGrid->ID_str()));
+    EXPECT_TRUE(gUIGrids->HasItemByID(formKey));
+    d->hide();
 }
 
 TEST_P(GridDesCommandsTest, RowsAndColumnsMoveTheSectionsAndUnlockedAreasWithThem)

@@ -5,6 +5,9 @@
 
 #include "platform/spread/SheetFile.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 namespace {
 
 class GridDesSheetEditTest : public GridDesBindingTest
@@ -246,3 +249,28 @@ TEST_P(GridDesSheetEditTest, CaptionCellsAreBoundToTheirFields)
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridDesSheetEditTest);
+
+// A text cell of the form takes what is typed as a text box does: the text shows in its editor as it
+// is typed, with no scroll arrows in the way, and Return takes it into the cell.
+TEST_P(GridDesSheetEditTest, ATextCellTakesTypedTextOnReturn)
+{
+    GridDesBindingStandIn *d = open();
+    spread::SheetModel &sheet = sheetOf(d);
+    d->realInitSheetLayout(true);
+    ASSERT_TRUE(sheet.isEditMultiLine(3, 8));
+    const QRect cell = d->fpSprCell->cellRect(3, 8);
+    ASSERT_TRUE(doubleClickAt(d->fpSprCell, cell.center()));
+    auto *editor = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(typeKeys(editor, QStringLiteral("入库单")));
+    EXPECT_FALSE(editor->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(editor->horizontalScrollBar()->isVisible());
+    // The typed line lies inside the editor, not scrolled out of it.
+    const QRect caret = editor->cursorRect();
+    EXPECT_GE(caret.top(), 0);
+    EXPECT_LE(caret.bottom(), editor->viewport()->height());
+
+    ASSERT_TRUE(pressKey(editor, Qt::Key_Return));
+    EXPECT_EQ(sheet.text(3, 8), QStringLiteral("入库单"));
+    EXPECT_FALSE(d->fpSprCell->isEditing());
+}

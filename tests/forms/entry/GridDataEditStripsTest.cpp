@@ -9,6 +9,7 @@
 #include "platform/ado/Recordset.h"
 #include "widgets/WindowHelpers.h"
 #include "platform/excel/WorkbookReader.h"
+#include "platform/spread/SheetPageView.h"
 #include "platform/spread/SheetPrintSettings.h"
 #include "query/DB_TableData.h"
 #include "query/FunForm_cls.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -416,6 +418,38 @@ TEST_P(GridDataEditStripsTest, OnlyTheFirstPrintAppliesTheStoredSettings)
     closePreview();
     w->ActionaFunbyID(59);
     EXPECT_EQ(header(), "");
+}
+
+// The print of a form is the form: the preview's page shows no column letters or row numbers, whose
+// shaded bands the sheet prints only when asked to.
+TEST_P(GridDataEditStripsTest, ThePrintShowsTheFormWithoutTheSheetsHeaders)
+{
+    mainRecords(1);
+    StripsWindow *w = openStrips();
+    w->show();
+    QvButton *print = nullptr;
+    for (QvButton *button : w->QvBut_Out)
+        if (button->property("Tag").toString() == "59" && button->isVisibleTo(w))
+            print = button;
+    ASSERT_NE(print, nullptr);
+    int shaded = -1;
+    int inked = 0;
+    QTimer::singleShot(0, [&] {
+        auto *preview = qobject_cast<Frm_GridPrint *>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        const QImage page = preview->fpSpPreview->printer()->renderPage(1, 1.0);
+        shaded = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb pixel = page.pixel(x, y);
+                shaded += pixel == qRgb(224, 224, 224) ? 1 : 0;
+                inked += qGray(pixel) < 128 ? 1 : 0;
+            }
+        pressKey(preview, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(clickWidget(print));
+    EXPECT_EQ(shaded, 0);
+    EXPECT_GT(inked, 0) << "the form's own cells are printed";
 }
 
 TEST_P(GridDataEditStripsTest, TheExportWritesAWorkbookOrNothingWhenCancelled)

@@ -1,8 +1,11 @@
 #include "platform/spread/SheetPagination.h"
 #include "platform/spread/SheetPrinter.h"
+#include "platform/spread/SheetView.h"
 
 #include "support/PdfReadBack.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
@@ -340,6 +343,64 @@ TEST(SheetPrinter, ASpanStopsAtThePageEdge)
     EXPECT_EQ(at(173, 17 + 930), QColor(Qt::white)); // below the last row of the page
     const QImage second = printer.renderPage(2, 1.0);
     EXPECT_EQ(second.pixelColor(int(36 + 173 * 0.75), int(36 + (17 + 50) * 0.75)), QColor(Qt::red)); // row 10
+}
+
+// The box of the dark pixels of an image (the text drawn on white), empty when there are none.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Text given a larger font in a row of the default height is drawn whole on screen and on the printed
+// page at every scale: its row grows to hold the font's line, and the drawn text is as tall as the
+// font's glyphs, inside its cell.
+TEST(SheetPrinter, TextOfALargerFontIsDrawnWholeOnScreenAndInPrint)
+{
+    const QString caption = QStringLiteral("入库单");
+    for (int points : {14, 20, 28}) {
+        SCOPED_TRACE(points);
+        SheetView view;
+        SheetModel &sheet = *view.sheet();
+        sheet.reset(4, 4);
+        sheet.setColWidth(2, 40.0);
+        sheet.setGridShown(false);
+        sheet.setText(2, 2, caption);
+        QFont font = sheet.font(2, 2);
+        font.setPointSize(points);
+        sheet.setFont(2, 2, font);
+        const double glyphs = QFontMetricsF(font, sheetMeasureDevice()).tightBoundingRect(caption).height();
+
+        view.resize(600, 300);
+        view.show();
+        view.setActiveCell(4, 4);
+        const QRect cell = view.visualRect(sheet.index(1, 1));
+        // The cell's column from the top of the sheet to its bottom: the text is the only ink there.
+        const QRect column(cell.left(), 0, cell.width(), view.viewport()->height());
+        const QRect shownInk = inkBox(view.viewport()->grab(column).toImage());
+        EXPECT_GE(shownInk.top(), cell.top());
+        EXPECT_LE(shownInk.bottom(), cell.bottom());
+        EXPECT_GE(shownInk.height(), glyphs - 2);
+
+        SheetPrintSettings settings;
+        settings.colHeaders = settings.rowHeaders = settings.gridLines = settings.border = false;
+        SheetPrinter printer(&sheet, settings);
+        const QPageLayout layout = printer.pageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        const SheetPagination &pages = printer.pagination(layout);
+        const double top = pages.y(2, pages.rowBand(1)), bottom = pages.y(3, pages.rowBand(1));
+        for (double scale : {0.5, 1.0, 2.0, 4.0}) {
+            SCOPED_TRACE(scale);
+            const QRect ink = inkBox(printer.renderPage(1, scale));
+            // Page pixels: the half-inch margin, then 3/4 of a point to a sheet pixel.
+            EXPECT_GT(ink.top(), (36 + top * 0.75) * scale);
+            EXPECT_LT(ink.bottom(), (36 + bottom * 0.75) * scale);
+            EXPECT_GE(ink.height(), glyphs * 0.75 * scale * 0.8 - 1);
+        }
+    }
 }
 
 } // namespace
