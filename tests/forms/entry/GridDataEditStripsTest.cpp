@@ -421,11 +421,18 @@ TEST_P(GridDataEditStripsTest, OnlyTheFirstPrintAppliesTheStoredSettings)
 }
 
 // The print of a form is the form: the preview's page shows no column letters or row numbers, whose
-// shaded bands the sheet prints only when asked to.
+// shaded bands the sheet prints only when asked to; also where a print before had stored the sheet's
+// own default, which prints them.
 TEST_P(GridDataEditStripsTest, ThePrintShowsTheFormWithoutTheSheetsHeaders)
 {
     mainRecords(1);
     StripsWindow *w = openStrips();
+    spread::SheetView stored;
+    spread::SheetPrintSettings settings = PublicFunction_Bas::GridPrintOptions(stored);
+    settings.colHeaders = true;
+    settings.rowHeaders = true;
+    PublicFunction_Bas::SetGridPrintOptions(stored, settings);
+    PublicFunction_Bas::SavePrintSettings(stored, w->Form()->IDKey());
     w->show();
     QvButton *print = nullptr;
     for (QvButton *button : w->QvBut_Out)
