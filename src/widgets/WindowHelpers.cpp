@@ -127,10 +127,9 @@ void centreOnScreen(QWidget *window)
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QMargins margins = frameAround(window);
-    QRect frame(QPoint(), window->size().grownBy(margins));
+    QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    moveFrameTo(window, frame.topLeft(), margins);
+    window->move(frame.topLeft());
 }
 
 void centreOnOwner(QWidget *window)
