@@ -253,11 +253,17 @@ void Frm_GridDataEdit::PrepareSheet(spread::SheetView &grid)
     sheet.setRowHeadersShown(false);
     sheet.setArrowsExitEditMode(false);
     sheet.setEditModePermanent(true);
-    // The print is the form: the sheet's column letters and row numbers are left out unless the
-    // person's stored print settings ask for them.
+    PrintHeadersAsShown(grid);
+}
+
+void Frm_GridDataEdit::PrintHeadersAsShown(spread::SheetView &grid)
+{
+    // The print is the form as it shows: its column letters and row numbers only when 行号与列号
+    // shows them, whatever an earlier print stored (the sheet's own default prints them).
+    const spread::SheetSettings &shown = grid.sheet()->settings();
     spread::SheetPrintSettings print = PublicFunction_Bas::GridPrintOptions(grid);
-    print.colHeaders = false;
-    print.rowHeaders = false;
+    print.colHeaders = shown.colHeadersShown;
+    print.rowHeaders = shown.rowHeadersShown;
     PublicFunction_Bas::SetGridPrintOptions(grid, print);
 }
 

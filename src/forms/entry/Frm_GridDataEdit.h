@@ -290,6 +290,8 @@ protected:
     void SetScrollStrip(bool enabled);
     void ShowScrollStrip();
     void PrepareSheet(spread::SheetView &grid);
+    // The print options take the column letters and row numbers as the sheet shows them.
+    static void PrintHeadersAsShown(spread::SheetView &grid);
     void UnlockAreas();
     void PlaceBottomStrip();
     void SetSupervisorInfo();

@@ -23,7 +23,6 @@
 #include "script/RunVar_cls.h"
 #include "script/editor/ScriptChoiceList.h"
 #include "platform/spread/SheetModel.h"
-#include "platform/spread/SheetPrintSettings.h"
 #include "platform/spread/SheetView.h"
 #include "widgets/GridExport.h"
 #include "widgets/GridPrintSettings.h"
@@ -513,13 +512,7 @@ void Frm_GridDataEdit::ActionaFunbyID(qint16 id, const QString &text)
         case 59:
             if (!m_printApplied) {
                 PublicFunction_Bas::LoadPrintSettings(*fpSpdGrid, m_form ? m_form->IDKey() : QString());
-                // The print is the form as it shows: its column letters and row numbers only when
-                // 行号与列号 shows them (a stored setting kept them from the sheet's own default).
-                const spread::SheetSettings &shown = fpSpdGrid->sheet()->settings();
-                spread::SheetPrintSettings print = PublicFunction_Bas::GridPrintOptions(*fpSpdGrid);
-                print.colHeaders = shown.colHeadersShown;
-                print.rowHeaders = shown.rowHeadersShown;
-                PublicFunction_Bas::SetGridPrintOptions(*fpSpdGrid, print);
+                PrintHeadersAsShown(*fpSpdGrid);
             }
             PublicFunction_Bas::ShowGridPrint(*fpSpdGrid, m_form ? m_form->IDKey() : QString());
             m_printApplied = true;
