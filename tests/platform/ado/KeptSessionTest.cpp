@@ -64,7 +64,10 @@ TEST_F(KeptSessionTest, TheNextOpenFindsTheSessionAsNew)
     EXPECT_EQ(valueOf(second, "SELECT pg_backend_pid()").toInt(), backend);
     EXPECT_EQ(valueOf(second, "SELECT count(*) FROM pg_tables WHERE tablename = 'scratch'").toInt(), 0);
     EXPECT_EQ(valueOf(second, "SHOW datestyle").toString(), "ISO, YMD");
-    EXPECT_EQ(valueOf(second, "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory'").toInt(), 0);
+    // Only this session's locks: other test programs share the server and take locks of their own.
+    EXPECT_EQ(valueOf(second, "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()")
+                  .toInt(),
+              0);
     // Statements prepared again under the names the earlier session used.
     EXPECT_EQ(valueOf(second, "SELECT Name FROM Kept WHERE ID = 1").toString(), "a");
     second->Close();
