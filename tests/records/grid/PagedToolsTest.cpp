@@ -7,6 +7,8 @@
 #include "RecordWindowMessagesTest.h"
 
 #include "controls/QvButton.h"
+#include "ledger/TFields.h"
+#include "ledger/TTable_Cls.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
@@ -18,8 +20,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -216,6 +220,10 @@ TEST_P(PagedToolsTest, ExportHoldsEveryRowOrTellsThePersonFirst)
 {
     Frm_Grid *window = openPaged();
     QTemporaryDir folder;
+    // The text export's log goes to the current folder.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
     const QString pageNote = "只导出当前页的10条记录，共25条";
 
     const QString workbook = folder.filePath("all.xlsx");
@@ -278,53 +286,63 @@ TEST_P(PagedToolsTest, ExportHoldsEveryRowOrTellsThePersonFirst)
     EXPECT_EQ(previews, 1);
 }
 
-// A window that shows every row in the ledger's own order keeps that order when a row is saved and
-// the rows are read again; a server returns the changed row last unless the read orders it.
+// A ledger whose key is named as the designer names keys: its window orders by the first column
+// after the key. With that column alike in every row, the rows keep their order when one of them is
+// saved and the rows are read again, although a server returns the changed row last unless the
+// read orders it.
 TEST_P(PagedToolsTest, ASavedRowKeepsItsPlace)
 {
-    exec("DELETE FROM USE1 WHERE ID_XH > 6");
+    auto ledger = std::make_shared<TTable_Cls>();
+    ledger->TableName_str = "USE2";
+    ledger->setTableCaption("往来");
+    ledger->TableType_int = 2;
+    ledger->TableState_ = 5;
+    ledger->Fields_().Add("XH1", "序号", -6, 0, true, QString(), false, false, false, false, QString(), 5, QString(),
+                          "USE2");
+    for (const char *field : {"MC", "BZ"})
+        ledger->Fields_().Add(field, field, -2, 0, false, QString(), false, true, false, false, QString(), 5,
+                              QString(), "USE2");
+    ASSERT_TRUE(ledger->SaveFieldsToDB());
+    reloadCatalogues();
+    user.AddSelfRightByControlKey("USE2", 2);
+    exec("INSERT INTO USE2 (MC, BZ) VALUES ('同名', 'a1'), ('同名', 'a2'), ('同名', 'a3'), ('同名', 'a4')");
+
+    Frm_Grid *window = newLedgerWindow("USE2", false, "台帐,USE2");
+    RecordWindowClicks::showGrid(window);
+    activate(window);
+    window->waitForCount();
+    const auto notes = [window] {
+        const spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
+        QStringList shown;
+        for (int row = 1; row <= sheet->maxRows(); ++row)
+            shown << sheet->text(colOf(window, "BZ"), row);
+        return shown;
+    };
+    ASSERT_EQ(notes(), QStringList({"a1", "a2", "a3", "a4"}));
+
+    Frm_ReplaceWord *d = replaceDialog(window);
+    ASSERT_TRUE(d);
+    tickCheckBox(d->QvChkReplace);
     const struct
     {
-        const char *select;
-    } views[] = {
-        {"*"},                       // every column: no first column to order by
-        {"USE1.[SL],USE1.[MC]"},     // equal quantities leave the order to the key
+        const char *word;
+        const char *replacement;
+        QStringList shown;
+    } saves[] = {
+        {"a2", "b2", {"a1", "b2", "a3", "a4"}},
+        {"a1", "b1", {"b1", "b2", "a3", "a4"}},
     };
-    exec("UPDATE USE1 SET SL = 1");
-    for (const auto &v : views) {
-        SCOPED_TRACE(v.select);
-        Frm_Grid *window = newLedgerWindow();
-        window->FormConfig()->SQLSelect = v.select;
-        RecordWindowClicks::showGrid(window);
-        activate(window);
-        window->waitForCount();
-        spread::SheetModel *sheet = window->fpSpd_Grid->sheet();
-        const int mc = colOf(window, "MC");
-        for (int col = 1; col <= sheet->maxCols(); ++col)
-            sheet->setColHidden(col, false);
-        QStringList before;
-        for (int row = 1; row <= sheet->maxRows(); ++row)
-            before << sheet->text(mc, row);
-        ASSERT_EQ(before.size(), 6);
-
-        Frm_ReplaceWord *d = replaceDialog(window);
-        ASSERT_TRUE(d);
-        tickCheckBox(d->QvChkReplace);
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.word);
         window->fpSpd_Grid->setActiveCell(1, 1);
-        typeInto(d->CombText, before.at(1));
-        typeInto(d->CombValue, "改" + before.at(1));
+        typeInto(d->CombText, save.word);
+        typeInto(d->CombValue, save.replacement);
         ASSERT_TRUE(clickWidget(d->QvButReplace));
-        clickWidget(d->QvButClose);
         ASSERT_TRUE(RecordWindowClicks::runCommand(window, 53)); // 刷新
         window->waitForCount();
-
-        before[1] = "改" + before.at(1);
-        QStringList after;
-        for (int row = 1; row <= sheet->maxRows(); ++row)
-            after << sheet->text(colOf(window, "MC"), row);
-        EXPECT_EQ(after, before);
-        exec("UPDATE USE1 SET MC = '名称' || ID_XH");
+        EXPECT_EQ(notes(), save.shown);
     }
+    clickWidget(d->QvButClose);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(PagedToolsTest);
