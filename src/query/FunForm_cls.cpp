@@ -797,7 +797,10 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 const std::shared_ptr<TField> key = main ? main->TKeyField() : nullptr;
                 static const QRegularExpression distinct(QStringLiteral("^\\s*SELECT\\s+(TOP\\s+\\d+\\s+)?DISTINCT\\b"),
                                                          QRegularExpression::CaseInsensitiveOption);
-                if (key && !distinct.match(SSql).hasMatch())
+                // A grouped or distinct read has no single row to a key.
+                const bool grouped = SSql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive)
+                                     || SSql.contains(QLatin1String(" UNION "), Qt::CaseInsensitive);
+                if (key && !grouped && !distinct.match(SSql).hasMatch())
                     column += (column.isEmpty() ? QString() : QStringLiteral(",")) + mvarMainTable + QLatin1Char('.')
                               + key->Name_Str();
                 if (!column.isEmpty())
