@@ -800,7 +800,10 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 // A grouped or distinct read has no single row to a key.
                 const bool grouped = SSql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive)
                                      || SSql.contains(QLatin1String(" UNION "), Qt::CaseInsensitive);
-                if (key && !grouped && !distinct.match(SSql).hasMatch())
+                QString first = PublicFunction_Bas::GetFieldPart(column.trimmed());
+                first.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+                if (key && !grouped && !distinct.match(SSql).hasMatch()
+                    && first.compare(key->Name_Str(), Qt::CaseInsensitive) != 0)
                     column += (column.isEmpty() ? QString() : QStringLiteral(",")) + mvarMainTable + QLatin1Char('.')
                               + key->Name_Str();
                 if (!column.isEmpty())
