@@ -632,10 +632,12 @@ QString FunForm_cls::CountStatement()
     }
 }
 
-QString FunForm_cls::rowsAhead(qint64 rows, const QString &keyColumn, const QString &order)
+QString FunForm_cls::rowsAhead(qint64 rows, const QString &keyColumn, const QString &order, const QString &extra)
 {
     // Under the same conditions and joins as the rows themselves.
-    const QString where = conditions(false);
+    QString where = conditions(false);
+    if (!extra.isEmpty())
+        where = where.trimmed().isEmpty() ? extra : QStringLiteral("(") + where + QStringLiteral(") And ") + extra;
     QString inner = QStringLiteral(" select top ") + QString::number(rows) + QLatin1Char(' ') + keyColumn
                     + QStringLiteral("  from ") + mvarMainTable;
     if (!where.trimmed().isEmpty())
@@ -775,11 +777,17 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                     const qint64 pages = rows > 0 ? (qint64(rows) + pEachPageCount - 1) / pEachPageCount : 1;
                     page = std::min(page, pages);
                 }
-                if (page > 1 && sorted) {
-                    SSql = query::analyser().InsertWhere(
-                        SSql, keyColumn + QStringLiteral(" Not In (")
-                                  + rowsAhead((page - 1) * qint64(pEachPageCount), keyColumn, order)
-                                  + QLatin1Char(')'));
+                if (sorted && pEachPageCount > 0) {
+                    // The page's keys are picked from the key and the sorted columns alone, then its
+                    // rows read by them: sorting whole rows to keep one page of them costs far more.
+                    const QString before =
+                        page > 1 ? keyColumn + QStringLiteral(" Not In (")
+                                       + rowsAhead((page - 1) * qint64(pEachPageCount), keyColumn, order)
+                                       + QLatin1Char(')')
+                                 : QString();
+                    SSql = query::analyser().InsertWhere(SSql, keyColumn + QStringLiteral(" In (")
+                                                                   + rowsAhead(pEachPageCount, keyColumn, order, before)
+                                                                   + QLatin1Char(')'));
                 } else if (page > 1) {
                     const qint64 offset = (page - 1) * qint64(pEachPageCount);
                     const QString below = GetDataBySQLpart(offset, keyColumn, QStringLiteral("Min(") + key->Name_Str()

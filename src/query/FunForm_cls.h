@@ -197,8 +197,9 @@ private:
     QString GetJoinText(const QString &table);
     std::shared_ptr<class TField> FindModelField(const QString &column) const;
     static QString DefaultOrderColumn(const QString &statement);
-    // The keys of the first `rows` rows under the conditions in `order`: the rows before a page.
-    QString rowsAhead(qint64 rows, const QString &keyColumn, const QString &order);
+    // The keys of the first `rows` rows under the conditions (and `extra`, when given) in `order`.
+    QString rowsAhead(qint64 rows, const QString &keyColumn, const QString &order,
+                      const QString &extra = QString());
     // The bracketed condition; with the reading setting's " 1=2" part when asked, and without the
     // window's filter and index condition when not windowParts.
     QString conditions(bool withEmptyFirstRead, bool windowParts = true) const;
