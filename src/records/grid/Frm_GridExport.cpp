@@ -58,8 +58,9 @@ QString Frm_Grid::PageOnlyNote(const QString &verb)
 bool Frm_Grid::ConfirmPageOnly(const QString &verb)
 {
     const QString note = PageOnlyNote(verb);
-    return note.isEmpty()
-           || PublicFunction_Bas::ShowMsgOver(this, note, 1 + PublicFunction_Bas::MsgInformation) == MessageHandler::IdOk;
+    if (note.isEmpty())
+        return true;
+    return PublicFunction_Bas::ShowMsgOver(this, note, 1 + PublicFunction_Bas::MsgInformation) == MessageHandler::IdOk;
 }
 
 void Frm_Grid::ChooseGridFont()

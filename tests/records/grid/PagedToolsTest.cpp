@@ -8,6 +8,7 @@
 
 #include "controls/QvButton.h"
 #include "ledger/TFields.h"
+#include "rights/CUser_cls.h"
 #include "ledger/TTable_Cls.h"
 #include "platform/excel/WorkbookReader.h"
 #include "platform/msgbox/MessageBoxService.h"
@@ -211,6 +212,43 @@ TEST_P(PagedToolsTest, FindAndReplaceReachEveryPage)
     EXPECT_EQ(window->CurrentPage(), page);
     ASSERT_EQ(messages->tips.size(), 1);
     EXPECT_EQ(messages->tips.first().text, "没有找到匹配的文字．");
+    clickWidget(d->QvButClose);
+}
+
+// Find reaches the rows the person may see on every page, and no others.
+TEST_P(PagedToolsTest, FindStaysWithinThePersonsRows)
+{
+    exec("UPDATE USE1 SET MC = '看得见' WHERE ID_XH = 1"); // quantity 8: seen, on the last page
+    exec("UPDATE USE1 SET MC = '看不见' WHERE ID_XH = 7"); // quantity 25: not his
+    grantThroughPost("", "SL <= 20");
+    CUser_cls restricted;
+    restricted.uName = "tester";
+    gCurrUser = &restricted;
+    const auto back = qScopeGuard([this] { gCurrUser = &user; });
+    Frm_Grid *window = openPaged();
+    ASSERT_EQ(window->QvCopt->text(), "物品[20] 第1页 ");
+    Frm_ReplaceWord *d = replaceDialog(window);
+    ASSERT_TRUE(d);
+    const struct
+    {
+        const char *word;
+        int page;
+        bool found;
+    } finds[] = {
+        {"看不见", 1, false},
+        {"看得见", 2, true},
+    };
+    for (const auto &f : finds) {
+        SCOPED_TRACE(f.word);
+        messages->tips.clear();
+        typeInto(d->CombText, QString::fromUtf8(f.word));
+        ASSERT_TRUE(clickWidget(d->QvButFind));
+        EXPECT_EQ(window->CurrentPage(), f.page);
+        EXPECT_EQ(messages->tips.isEmpty(), f.found);
+        spread::SheetView *grid = window->fpSpd_Grid;
+        if (f.found)
+            EXPECT_EQ(grid->sheet()->text(grid->activeCol(), grid->activeRow()), QString::fromUtf8(f.word));
+    }
     clickWidget(d->QvButClose);
 }
 
