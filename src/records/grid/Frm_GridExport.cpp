@@ -43,7 +43,7 @@ void Frm_Grid::ExportGridToFile()
 
 QString Frm_Grid::PageOnlyNote(const QString &verb)
 {
-    if (m_paging.currentPage == 0)
+    if (m_paging.currentPage == 0 || FormConfig()->ViewMode == FunForm_cls::ViewModeGrouped)
         return QString();
     waitForCount();
     const ado::RecordsetPtr data = FormConfig()->DataSet;

@@ -63,7 +63,9 @@ bool Frm_Grid::FindWord(const QString &pWord, int pInCol)
 
     const qint32 page = m_paging.currentPage;
     waitForCount();
-    const qint32 pages = page != 0 ? qint32(Lab_PageNumber.size()) - 1 : 0;
+    // The grouped view's cards are all there is to search.
+    const bool grouped = FormConfig()->ViewMode == FunForm_cls::ViewModeGrouped;
+    const qint32 pages = page != 0 && !grouped ? qint32(Lab_PageNumber.size()) - 1 : 0;
     if (pages <= 1) {
         search(FindStretch::WholePage);
     } else if (!search(FindStretch::AfterActive)) {
