@@ -1,7 +1,8 @@
 // A record window opening a ledger of 30 columns: from its creation to its first 4,000-row page
 // painted offscreen (the count still running on its own connection), the turn to page 2 and the turn
 // back to page 1 (each painted; the count that follows a turn arrives outside the timing, as while
-// the page is read), and the count query on its own line; on ledgers of 10,000, 100,000 and
+// the page is read), a header sort (the ledger read again in its order from the first page), and the
+// count query on its own line; on ledgers of 10,000, 100,000 and
 // 1,000,000 rows, on a database file and on the PostgreSQL server of KORVANE_PG_TEST when it is set.
 // Reading, binding and painting a page should not grow with the ledger; only the count reads every
 // row.
@@ -203,6 +204,57 @@ void TurnBackToPageOne(benchmark::State &state, Engine engine, qint64 rows)
     turnPages(state, engine, rows, true);
 }
 
+// A right click on the header of a number column, as a person sorts: the ledger read again in that
+// order from its first page, painted. Each click turns the direction, so every pass sorts anew; the
+// count that follows the read arrives outside the timing.
+void SortByHeader(benchmark::State &state, Engine engine, qint64 rows)
+{
+    const LedgerDatabase &database = bench::databaseFor(g_database, engine, rows);
+    if (skipOnError(state, database))
+        return;
+    std::unique_ptr<Frm_Grid> window = openWindow();
+    window->waitForCount();
+    QCoreApplication::processEvents();
+    spread::SheetView *grid = window->fpSpd_Grid;
+    int col = 0;
+    for (int c = 1; c <= grid->sheet()->maxCols() && col == 0; ++c) {
+        if (grid->sheet()->colDataField(c).compare(QStringLiteral("C3"), Qt::CaseInsensitive) == 0)
+            col = c;
+    }
+    if (col == 0) {
+        state.SkipWithError("no column of C3");
+        return;
+    }
+    int shown = 0;
+    for (auto _ : state) {
+        grid->scrollTo(grid->model()->index(0, col - 1));
+        const QRect header = grid->cellRect(col, 0);
+        // The header's own widget under the pointer takes the click, as the window system gives it.
+        QWidget *target = grid->childAt(header.center());
+        if (!target)
+            target = grid;
+        const QPoint at = target->mapFrom(grid, header.center());
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+        window->grab();
+        state.PauseTiming();
+        shown = grid->sheet()->maxRows();
+        window->waitForCount();
+        const bool sorted = !window->FormConfig()->SqlSort.isEmpty() && window->CurrentPage() == 1;
+        state.ResumeTiming();
+        if (!sorted) {
+            state.SkipWithError("the sort did not read the first page");
+            return;
+        }
+    }
+    state.counters["rows shown"] = shown;
+    state.counters["ledger"] = double(rows);
+}
+
 // The count the window's page labels wait for.
 void Count(benchmark::State &state, Engine engine, qint64 rows)
 {
@@ -224,7 +276,7 @@ void registerBenchmarks()
 {
     bench::registerLedgerBenchmarks(
         {{"OpenFirstPage", OpenFirstPage}, {"TurnToPageTwo", TurnToPageTwo},
-         {"TurnBackToPageOne", TurnBackToPageOne}, {"Count", Count}});
+         {"TurnBackToPageOne", TurnBackToPageOne}, {"SortByHeader", SortByHeader}, {"Count", Count}});
 }
 
 } // namespace

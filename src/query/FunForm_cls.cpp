@@ -25,6 +25,7 @@
 #include "rights/UserSetting_Cls.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -631,6 +632,19 @@ QString FunForm_cls::CountStatement()
     }
 }
 
+QString FunForm_cls::rowsAhead(qint64 rows, const QString &keyColumn, const QString &order, const QString &extra)
+{
+    // Under the same conditions and joins as the rows themselves.
+    QString where = conditions(false);
+    if (!extra.isEmpty())
+        where = where.trimmed().isEmpty() ? extra : QStringLiteral("(") + where + QStringLiteral(") And ") + extra;
+    QString inner = QStringLiteral(" select top ") + QString::number(rows) + QLatin1Char(' ') + keyColumn
+                    + QStringLiteral("  from ") + mvarMainTable;
+    if (!where.trimmed().isEmpty())
+        inner += QStringLiteral(" Where ") + where;
+    return addKeysAndJoins(inner, true, false) + QStringLiteral(" Order By ") + order;
+}
+
 QString FunForm_cls::GetDataBySQLpart(qint64 pCurrCount, const QString &pKeyField, const QString &pGetSQl,
                                       const QString &pOrder)
 {
@@ -749,6 +763,11 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 // Qualified: a related table may have a key of the same name.
                 const QString keyColumn = mvarMainTable + QLatin1Char('.') + key->Name_Str();
                 order = keyColumn + QStringLiteral("  Desc ");
+                // A sort chosen in the window orders every page by it, the newest key first among
+                // equal values, so the pages together hold each row once.
+                const bool sorted = !SqlSort.isEmpty();
+                if (sorted)
+                    order = GetOrder() + QStringLiteral(",") + order;
                 qint64 page = PageBound.isEmpty() ? pCurrPage : 1;
                 if (!PageBound.isEmpty())
                     SSql = query::analyser().InsertWhere(SSql, PageBound);
@@ -758,7 +777,18 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                     const qint64 pages = rows > 0 ? (qint64(rows) + pEachPageCount - 1) / pEachPageCount : 1;
                     page = std::min(page, pages);
                 }
-                if (page > 1) {
+                if (sorted && pEachPageCount > 0) {
+                    // The page's keys are picked from the key and the sorted columns alone, then its
+                    // rows read by them: sorting whole rows to keep one page of them costs far more.
+                    const QString before =
+                        page > 1 ? keyColumn + QStringLiteral(" Not In (")
+                                       + rowsAhead((page - 1) * qint64(pEachPageCount), keyColumn, order)
+                                       + QLatin1Char(')')
+                                 : QString();
+                    SSql = query::analyser().InsertWhere(SSql, keyColumn + QStringLiteral(" In (")
+                                                                   + rowsAhead(pEachPageCount, keyColumn, order, before)
+                                                                   + QLatin1Char(')'));
+                } else if (page > 1) {
                     const qint64 offset = (page - 1) * qint64(pEachPageCount);
                     const QString below = GetDataBySQLpart(offset, keyColumn, QStringLiteral("Min(") + key->Name_Str()
                                                                                    + QLatin1Char(')'),
@@ -767,7 +797,23 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
                 }
             }
             if (order.isEmpty()) {
-                const QString column = DefaultOrderColumn(SSql);
+                // Without a sort the rows still come in one order on every engine: a server
+                // returns a changed row last when the read leaves the order open, and a save would
+                // move it to the bottom of the grid. The key settles what the first column leaves.
+                QString column = DefaultOrderColumn(SSql);
+                const std::shared_ptr<TTable_Cls> main = ledgerOf(mvarMainTable);
+                const std::shared_ptr<TField> key = main ? main->TKeyField() : nullptr;
+                static const QRegularExpression distinct(QStringLiteral("^\\s*SELECT\\s+(TOP\\s+\\d+\\s+)?DISTINCT\\b"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+                // A grouped or distinct read has no single row to a key.
+                const bool grouped = SSql.contains(QLatin1String("GROUP BY"), Qt::CaseInsensitive)
+                                     || SSql.contains(QLatin1String(" UNION "), Qt::CaseInsensitive);
+                QString first = PublicFunction_Bas::GetFieldPart(column.trimmed());
+                first.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+                if (key && !grouped && !distinct.match(SSql).hasMatch()
+                    && first.compare(key->Name_Str(), Qt::CaseInsensitive) != 0)
+                    column += (column.isEmpty() ? QString() : QStringLiteral(",")) + mvarMainTable + QLatin1Char('.')
+                              + key->Name_Str();
                 if (!column.isEmpty())
                     SSql += QStringLiteral(" Order by ") + column;
             } else {
@@ -802,6 +848,19 @@ ado::RecordsetPtr FunForm_cls::GetData(bool pEdit, qint32 pEachPageCount, qint32
         PublicFunction_Bas::LogError(e, QStringLiteral("in [FunForm_cls:GetData] sSQL=[") + SSql + QLatin1Char(']'), 2);
         return nullptr;
     }
+}
+
+ado::RecordsetPtr FunForm_cls::ReadEveryRow(const QString &sKey)
+{
+    const ado::RecordsetPtr shown = DataSet;
+    const QString statement = SSql;
+    const std::shared_ptr<TTable_Cls> table = SelTable;
+    const auto restore = qScopeGuard([&] {
+        DataSet = shown;
+        SSql = statement;
+        SelTable = table;
+    });
+    return GetData(true, 0, 1, sKey);
 }
 
 std::shared_ptr<TField> FunForm_cls::FindModelField(const QString &column) const

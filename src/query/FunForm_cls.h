@@ -74,6 +74,9 @@ public:
     // related tables, then a page (pEachPageCount rows of page pCurrPage, newest first; page 0:
     // unpaged, in the stored order). Answers DataSet; null when nothing could be read, and then
     // DataSet holds nothing either.
+    // Every row under the window's conditions in the order its pages show them, without touching
+    // DataSet or the last statement; null when the read failed.
+    ado::RecordsetPtr ReadEveryRow(const QString &sKey);
     ado::RecordsetPtr GetData(bool pEdit, qint32 pEachPageCount, qint32 pCurrPage, const QString &sKey);
     // The rows under the current conditions (as GetData reads them); -1 on failure.
     qint32 GetDataCount();
@@ -194,6 +197,9 @@ private:
     QString GetJoinText(const QString &table);
     std::shared_ptr<class TField> FindModelField(const QString &column) const;
     static QString DefaultOrderColumn(const QString &statement);
+    // The keys of the first `rows` rows under the conditions (and `extra`, when given) in `order`.
+    QString rowsAhead(qint64 rows, const QString &keyColumn, const QString &order,
+                      const QString &extra = QString());
     // The bracketed condition; with the reading setting's " 1=2" part when asked, and without the
     // window's filter and index condition when not windowParts.
     QString conditions(bool withEmptyFirstRead, bool windowParts = true) const;

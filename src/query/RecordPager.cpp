@@ -120,14 +120,26 @@ qint32 RecordPager::pageCount(qint64 total) const
 
 ado::RecordsetPtr RecordPager::readPage(FunForm_cls &form, qint32 page, const QString &windowKey)
 {
-    const ado::RecordsetPtr rows = form.GetData(true, m_pageSize, std::max(1, page), windowKey);
+    page = std::max(1, page);
+    if (!form.SqlSort.isEmpty() && page > 1 && m_pageSize > 0) {
+        // Sorted pages stand where their number puts them; a page past the end is the last.
+        const qint64 total = form.KnownDataCount >= 0 ? form.KnownDataCount : form.GetDataCount();
+        page = qint32(std::clamp<qint64>((total + m_pageSize - 1) / m_pageSize, 1, page));
+        form.KnownDataCount = qint32(total);
+        const auto forget = qScopeGuard([&form] { form.KnownDataCount = -1; });
+        const ado::RecordsetPtr rows = form.GetData(true, m_pageSize, page, windowKey);
+        settle(form, rows, qint64(page - 1) * m_pageSize);
+        return rows;
+    }
+    const ado::RecordsetPtr rows = form.GetData(true, m_pageSize, page, windowKey);
     settle(form, rows, page <= 1 ? 0 : -1);
     return rows;
 }
 
 ado::RecordsetPtr RecordPager::turnTo(FunForm_cls &form, qint32 page, const QString &windowKey)
 {
-    if (m_page < 1 || m_firstKey.isNull() || m_lastKey.isNull() || m_pageSize <= 0)
+    // A sorted window's pages are not bounded by keys: each is read where it stands in the sort.
+    if (m_page < 1 || m_firstKey.isNull() || m_lastKey.isNull() || m_pageSize <= 0 || !form.SqlSort.isEmpty())
         return readPage(form, page, windowKey);
     page = std::max(1, page);
     try {
@@ -196,7 +208,7 @@ void RecordPager::settle(FunForm_cls &form, const ado::RecordsetPtr &rows, qint6
             rows->MoveLast();
             m_lastKey = rows->Field(key.name).Value();
             rows->MoveFirst();
-            if (rowsBefore < 0)
+            if (rowsBefore < 0 && form.SqlSort.isEmpty())
                 rowsBefore = countWhere(form, key.column + QStringLiteral(" > ") + literalOf(key, m_firstKey));
         } catch (const TrappedError &) {
             // Without its edges the next turn counts from the newest row again.

@@ -461,6 +461,12 @@ void ExportRecordsToFile(const RecordsExportSource &source)
             return;
         QString file = choice.fileName;
         bool exported = false;
+        const bool gridKind = choice.filterIndex == RecordsFilterHtml || choice.filterIndex == RecordsFilterText
+                              || choice.filterIndex == RecordsFilterXml
+                              || (choice.filterIndex == RecordsFilterExcel && source.excelFromGrid);
+        if (gridKind && !source.gridPageNote.isEmpty()
+            && ShowMsgOver(source.owner, source.gridPageNote, 1 + MsgInformation) != MessageHandler::IdOk)
+            return;
         {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -471,7 +477,14 @@ void ExportRecordsToFile(const RecordsExportSource &source)
                     break;
                 }
                 // A window that has read nothing has no records to write.
-                exported = source.records && ExportToExcel(source.records, file, source.table);
+                if (source.everyRecord) {
+                    const ado::RecordsetPtr every = source.everyRecord();
+                    exported = every && ExportToExcel(every, file, source.table);
+                    if (source.written)
+                        source.written();
+                } else {
+                    exported = source.records && ExportToExcel(source.records, file, source.table);
+                }
                 if (!exported)
                     ShowMsg(failed, 48, QStringLiteral("Save File Error"));
                 break;

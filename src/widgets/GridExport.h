@@ -19,6 +19,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 class TTable_Cls;
@@ -65,6 +67,12 @@ struct RecordsExportSource
     bool logBesideFile = true;
     // The Excel kind writes the grid as shown (ExportSpreadToFile) instead of the records.
     bool excelFromGrid = false;
+    // A window that shows one page of its rows: the Excel kind writes the rows this reads instead
+    // (null: the export fails), and `written` follows the write; the grid kinds, which write the
+    // page shown, first tell the person this note and stop unless it is confirmed.
+    std::function<ado::RecordsetPtr()> everyRecord;
+    std::function<void()> written;
+    QString gridPageNote;
 };
 
 // Asks for a file (Excel, HTML, text or XML) and writes the records (Excel) or the grid to it under

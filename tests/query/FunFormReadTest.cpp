@@ -68,12 +68,13 @@ TEST_P(FunFormReadTest, TheStatementAsBuiltAndRun)
     } cases[] = {
         {"tester", "mc,sl", true, 0, "", "SELECT USE1.[ID_XH],MC,SL FROM USE1 Order by USE1.[ID_XH]", "USE1.ID_XH|"},
         {"tester", "ID_XH,MC", true, 0, "", "SELECT ID_XH,MC FROM USE1 Order by ID_XH", ""},
-        {"tester", "MC", false, 0, "", "SELECT MC FROM USE1", ""},
-        {"tester", "XH7,MC,SL", false, 0, "", "SELECT XH7,MC,SL FROM USE1 Order by MC", ""},
-        {"ADMIN", "*", true, 0, "", "SELECT * FROM USE1", "USE1.ID_XH|"},
-        {"tester", "*", false, 0, "", "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC]", ""},
+        {"tester", "MC", false, 0, "", "SELECT MC FROM USE1 Order by USE1.ID_XH", ""}, // the key settles the order
+        {"tester", "XH7,MC,SL", false, 0, "", "SELECT XH7,MC,SL FROM USE1 Order by MC,USE1.ID_XH", ""},
+        {"ADMIN", "*", true, 0, "", "SELECT * FROM USE1 Order by USE1.ID_XH", "USE1.ID_XH|"},
+        {"tester", "*", false, 0, "",
+         "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC],USE1.ID_XH", ""},
         {"tester", " Select * From use1 ", false, 0, "",
-         "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC]", ""},
+         "SELECT USE1.[MC],USE1.[SL],USE1.[XH7] FROM USE1 Order by USE1.[MC],USE1.ID_XH", ""},
         {"tester", "USE1.MC,USE2.MC", true, 3, "USE2",
          "SELECT  TOP 3 USE2.[ID_XH],USE1.[ID_XH],USE1.MC,USE2.MC FROM USE1   left join   USE2 on "
          "USE1.[ID_XH]=USE2.[P_ID]    Order by USE1.ID_XH  Desc ",
@@ -308,7 +309,7 @@ TEST_P(FunFormReadTest, TheUsersRightsSettingAndFilterApply)
     EXPECT_EQ(object->SQLHasWhere, "(SL > 0) and ((SL = 1) or (SL = 2))");
     ASSERT_TRUE(object->GetData(false, 0, 0, "Main,USE1"));
     EXPECT_EQ(object->DataSet->RecordCount(), 0); // the reading setting: the first read shows none
-    EXPECT_TRUE(object->SSql.endsWith(") And   (  1=2)")) << object->SSql.toStdString();
+    EXPECT_TRUE(object->SSql.endsWith(") And   (  1=2) Order by USE1.ID_XH")) << object->SSql.toStdString();
     EXPECT_EQ(object->SQLSelect, "USE1.[MC]"); // SL is hidden by every grant
     ASSERT_TRUE(object->GetData(false, 0, 0, "Main,USE1"));
     EXPECT_EQ(object->DataSet->RecordCount(), 2);

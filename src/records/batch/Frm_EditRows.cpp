@@ -556,6 +556,12 @@ void Frm_EditRows::QvBut_OK_Click()
     if (m_running || !m_config || !m_recordWindow || recordWindowReadOnly())
         return;
     commitTypedValue();
+    // The browse view changes the rows the window has loaded: a window showing one page of more
+    // rows says so before it starts.
+    if (m_config->ViewMode == FunForm_cls::ViewModeBrowse
+        && m_recordWindow->metaObject()->indexOfMethod("ConfirmPageOnly(QString)") >= 0
+        && !CallByName(m_recordWindow, "ConfirmPageOnly", {QStringLiteral("修改")}).toBool())
+        return;
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
     try {

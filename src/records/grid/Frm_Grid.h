@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class Command_Cls;
 class DefuleValue_Cls;
@@ -122,6 +123,11 @@ public:
     // shown ones (FindwCOlIndex); 0 or less searches the whole grid. Find moves the active cell to the
     // next cell after it whose text holds the word (any case), round past the end; false when none.
     Q_INVOKABLE bool FindWord(const QString &pWord, int pInCol = -1);
+    // When the window shows one page of more rows than it holds: the note that a tool doing `verb`
+    // covers that page only ("只导出当前页的4000条记录，共10000条"), else empty.
+    QString PageOnlyNote(const QString &verb);
+    // Tells the person that note, if any; false when the person cancelled.
+    Q_INVOKABLE bool ConfirmPageOnly(const QString &verb);
     // Replaces the word in the active cell when it holds it (the cell a Find selected), else in the
     // next found cell, or in every such cell once (isAll), saving each cell at once; false when
     // nothing was found or a cell could not be saved.
@@ -281,6 +287,9 @@ protected:
     // the number of rows.
     int ArrangePageLabels(int width);
     void Lab_PageNumber_Click(int index);
+    // Reads page `page` as its label does (unsaved changes settled by the caller); false when the
+    // read failed.
+    bool showPage(qint32 page);
     bool PutValueInActiveCell(const QVariant &value);
     void showGridCaption(); // the caption label after a grid read
     void applyCount(qint32 total); // the count has arrived
@@ -578,6 +587,11 @@ public:
     Q_INVOKABLE qint32 FindwCOlIndex(qint32 n);
     // Whether the active cell, in the column of the dialog's index when one is given, holds the word.
     bool ActiveCellHolds(const QString &pWord, int pInCol);
+    // How much of the page shown a search covers from the active cell.
+    enum class FindStretch { WholePage, AfterActive, AllRows, UpToActive };
+    // The (column, row) of the next cell of the page holding the word; col <= 0: every column.
+    std::pair<int, int> findOnPage(const QString &pWord, int col, int activeRow, int activeCol,
+                                   FindStretch stretch) const;
     // Writes the text into the active cell's field of the current record, in the main table and in
     // the data set; always answers "".
     Q_INVOKABLE QString SaveActiveCelltoDB(const QString &pNewText);

@@ -179,6 +179,9 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 ExportGridToFile();
             break;
         case 59:
+            // The preview prints the grid: the page shown of a window that pages.
+            if (!ConfirmPageOnly(QStringLiteral("打印")))
+                break;
             if (PrintCount == 0)
                 PublicFunction_Bas::LoadPrintSettings(*fpSpd_Grid, config->Caption());
             PublicFunction_Bas::ShowGridPrint(*fpSpd_Grid, QString());

@@ -154,6 +154,11 @@ void Frm_Grid::headerSort(int col)
     const QString field = sheet->colDataField(col);
     if (field.isEmpty())
         return;
+    // Not every row is loaded: the rows are read again in the new order, which drops what the
+    // loaded page holds unsaved.
+    const bool reread = m_paging.currentPage != 0;
+    if (reread && !SettleUnsavedChanges())
+        return;
     if (field == m_events.SortField) {
         m_events.SortDirection =
             m_events.SortDirection == QLatin1String("ASC") ? QStringLiteral("DESC") : QStringLiteral("ASC");
@@ -170,6 +175,19 @@ void Frm_Grid::headerSort(int col)
     config->SqlSort = table + QStringLiteral(".[") + m_events.SortField + QLatin1Char(']') + m_events.SortDirection;
     SortChanged = true;
 
+    if (reread) {
+        // From the first page in the new order; the page strip and the count follow the read.
+        const QString sortField = m_events.SortField;
+        const QString direction = m_events.SortDirection;
+        m_paging.currentPage = 1;
+        m_pageTurn = true;
+        ShowData();
+        markPageLabels();
+        // The direction turns at the next click on this header as after any header sort.
+        m_events.SortField = sortField;
+        m_events.SortDirection = direction;
+        return;
+    }
     if (const ado::RecordsetPtr data = config->DataSet) {
         data->setSort(m_events.SortField + QLatin1Char(' ') + m_events.SortDirection);
         // The reload configures the columns again: their pictures are listed anew.

@@ -9,6 +9,7 @@
 #include "core/TrappedError.h"
 #include "core/VbColor.h"
 #include "ledger/TTable_Cls.h"
+#include "controls/QvPressBar.h"
 #include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
 #include "widgets/CommonDialogs.h"
@@ -25,7 +26,41 @@ void Frm_Grid::ExportGridToFile()
     source.records = config->DataSet;
     source.table = config->SelTable.get();
     source.logBesideFile = false;
+    if (!PageOnlyNote(QStringLiteral("导出")).isEmpty()) {
+        // The caption counts more rows than the page holds: the workbook gets all of them.
+        source.gridPageNote = PageOnlyNote(QStringLiteral("导出"));
+        source.everyRecord = [this, config] {
+            StarPree();
+            QvPBar->setValue(20);
+            const ado::RecordsetPtr every = config->ReadEveryRow(m_windowKey);
+            QvPBar->setValue(60);
+            return every;
+        };
+        source.written = [this] { OutPree(); };
+    }
     PublicFunction_Bas::ExportRecordsToFile(source);
+}
+
+QString Frm_Grid::PageOnlyNote(const QString &verb)
+{
+    if (m_paging.currentPage == 0 || FormConfig()->ViewMode == FunForm_cls::ViewModeGrouped)
+        return QString();
+    waitForCount();
+    const ado::RecordsetPtr data = FormConfig()->DataSet;
+    const qint64 shown = data ? data->RecordCount() : 0;
+    const qint64 total = m_paging.totalCount;
+    if (total <= shown)
+        return QString();
+    return QStringLiteral("只") + verb + QStringLiteral("当前页的") + QString::number(shown) + QStringLiteral("条记录，共")
+           + QString::number(total) + QStringLiteral("条");
+}
+
+bool Frm_Grid::ConfirmPageOnly(const QString &verb)
+{
+    const QString note = PageOnlyNote(verb);
+    if (note.isEmpty())
+        return true;
+    return PublicFunction_Bas::ShowMsgOver(this, note, 1 + PublicFunction_Bas::MsgInformation) == MessageHandler::IdOk;
 }
 
 void Frm_Grid::ChooseGridFont()

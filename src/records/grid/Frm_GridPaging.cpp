@@ -360,13 +360,19 @@ void Frm_Grid::Lab_PageNumber_Click(int index)
     if (index <= 0 || !SettleUnsavedChanges())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_paging.currentPage = index;
-    m_pageTurn = true;
-    if (ShowData()) {
-        m_paging.pagePicked = true;
-        markPageLabels();
-    }
+    showPage(index);
     QApplication::restoreOverrideCursor();
+}
+
+bool Frm_Grid::showPage(qint32 page)
+{
+    m_paging.currentPage = page;
+    m_pageTurn = true;
+    if (!ShowData())
+        return false;
+    m_paging.pagePicked = true;
+    markPageLabels();
+    return true;
 }
 
 void Frm_Grid::markPageLabels()

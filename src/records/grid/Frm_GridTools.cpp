@@ -13,11 +13,12 @@
 #include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -43,39 +44,99 @@ qint32 Frm_Grid::FindwCOlIndex(qint32 n)
 bool Frm_Grid::FindWord(const QString &pWord, int pInCol)
 {
     const spread::SheetModel *sheet = fpSpd_Grid->sheet();
-    const int rows = sheet->maxRows();
-    if (rows < 1)
+    if (sheet->maxRows() < 1)
         return false;
     int col = -1;
-    int row = -1;
-    if (pInCol <= 0) {
-        row = fpSpd_Grid->activeRow();
-        int start = fpSpd_Grid->activeCol();
-        if (row < 1 || row > rows) {
-            row = 1;
-            start = 0;
-        }
-        col = sheet->searchRow(row, start, -1, pWord);
-        // The rows after it, each from its first column, round to the active row's beginning.
-        for (int round = 0; col == -1 && round < rows; ++round) {
-            row = row % rows + 1;
-            col = sheet->searchRow(row, 0, -1, pWord);
-        }
-    } else {
+    if (pInCol > 0) {
         col = FindwCOlIndex(pInCol);
         if (col < 1)
             return false;
-        // The rows below the active one first, so that a second search moves on.
-        const int active = std::clamp(fpSpd_Grid->activeRow(), 0, rows);
-        row = sheet->searchCol(col, active, -1, pWord);
-        if (row == -1)
-            row = sheet->searchCol(col, 0, active, pWord);
     }
-    if (col == -1 || row == -1)
+    const int startRow = fpSpd_Grid->activeRow();
+    const int startCol = fpSpd_Grid->activeCol();
+    // The cell found, as (column, row); -1 when none.
+    std::pair<int, int> found(-1, -1);
+    const auto search = [&](FindStretch stretch) {
+        found = findOnPage(pWord, col, startRow, startCol, stretch);
+        return found.first != -1;
+    };
+
+    const qint32 page = m_paging.currentPage;
+    waitForCount();
+    // The grouped view's cards are all there is to search.
+    const bool grouped = FormConfig()->ViewMode == FunForm_cls::ViewModeGrouped;
+    const qint32 pages = page != 0 && !grouped ? qint32(Lab_PageNumber.size()) - 1 : 0;
+    if (pages <= 1) {
+        search(FindStretch::WholePage);
+    } else if (!search(FindStretch::AfterActive)) {
+        // The window shows one page of the rows its caption counts: the pages after this one are
+        // searched, then those before it, then this page up to the active cell.
+        if (!SettleUnsavedChanges())
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto pointer = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        for (qint32 step = 1; step < pages && found.first == -1; ++step) {
+            if (!showPage((page - 1 + step) % pages + 1))
+                return false;
+            search(FindStretch::AllRows);
+        }
+        if (found.first == -1) {
+            if (m_paging.currentPage != page && !showPage(page))
+                return false;
+            if (!search(FindStretch::UpToActive))
+                fpSpd_Grid->setActiveCell(startCol, startRow);
+        }
+    }
+    const auto [foundCol, foundRow] = found;
+    if (foundCol == -1 || foundRow == -1)
         return false;
-    fpSpd_Grid->scrollTo(fpSpd_Grid->model()->index(row - 1, col - 1));
-    fpSpd_Grid->setActiveCell(col, row);
+    fpSpd_Grid->scrollTo(fpSpd_Grid->model()->index(foundRow - 1, foundCol - 1));
+    fpSpd_Grid->setActiveCell(foundCol, foundRow);
     return true;
+}
+
+std::pair<int, int> Frm_Grid::findOnPage(const QString &pWord, int col, int activeRow, int activeCol,
+                                         FindStretch stretch) const
+{
+    const spread::SheetModel *sheet = fpSpd_Grid->sheet();
+    const int rows = sheet->maxRows();
+    if (rows < 1)
+        return {-1, -1};
+    if (stretch == FindStretch::AllRows)
+        activeRow = 0;
+    if (col <= 0) {
+        int start = activeCol;
+        if (activeRow < 1 || activeRow > rows) {
+            activeRow = 0;
+            start = 0;
+        }
+        // The active row from the active cell on, then the rows after it each from its first
+        // column; round to the active row's beginning when the whole page is searched.
+        if (stretch != FindStretch::UpToActive && activeRow >= 1) {
+            const int found = sheet->searchRow(activeRow, start, -1, pWord);
+            if (found != -1)
+                return {found, activeRow};
+        }
+        const int first = stretch == FindStretch::UpToActive ? 1 : activeRow + 1;
+        int last = stretch == FindStretch::AfterActive ? rows : activeRow + rows;
+        if (stretch == FindStretch::UpToActive)
+            last = std::max(activeRow, 1);
+        for (int n = first; n <= last; ++n) {
+            const int row = (n - 1) % rows + 1;
+            const int found = sheet->searchRow(row, 0, -1, pWord);
+            if (found != -1)
+                return {found, row};
+        }
+        return {-1, -1};
+    }
+    // The rows below the active one first, so that a second search moves on.
+    const int active = std::clamp(activeRow, 0, rows);
+    int row = -1;
+    if (stretch != FindStretch::UpToActive)
+        row = sheet->searchCol(col, active, -1, pWord);
+    if (row == -1 && stretch != FindStretch::AfterActive)
+        row = sheet->searchCol(col, 0, active, pWord);
+    return {row == -1 ? -1 : col, row};
 }
 
 bool Frm_Grid::ActiveCellHolds(const QString &pWord, int pInCol)
@@ -104,15 +165,16 @@ bool Frm_Grid::ReplaceWord(const QString &pOldWord, const QString &pNewWord, int
     try {
         if (isAll) {
             // Each cell once: the search comes back to a replaced cell when the new word holds the old.
-            QSet<std::pair<int, int>> replaced;
+            std::set<std::tuple<int, int, int>> replaced;
             while (FindWord(pOldWord, pInCol)) {
-                const std::pair<int, int> cell(fpSpd_Grid->activeCol(), fpSpd_Grid->activeRow());
+                const std::tuple<int, int, int> cell(m_paging.currentPage, fpSpd_Grid->activeCol(),
+                                                     fpSpd_Grid->activeRow());
                 if (replaced.contains(cell)) {
                     result = true;
                     break;
                 }
                 replaced.insert(cell);
-                const QString text = sheet->text(cell.first, cell.second);
+                const QString text = sheet->text(fpSpd_Grid->activeCol(), fpSpd_Grid->activeRow());
                 if (!SaveActiveCell(text.trimmed() == pOldWord ? pNewWord : replacedText(text, pOldWord, pNewWord)))
                     return false;
                 // The dialog and the rest of the program stay responsive between two cells.

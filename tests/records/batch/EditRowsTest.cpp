@@ -4,6 +4,8 @@
 
 #include "EditRowsTest.h"
 
+#include "platform/msgbox/MessageBoxService.h"
+
 #include "core/VbColor.h"
 #include "ledger/TField.h"
 #include "platform/spread/SheetView.h"
@@ -554,6 +556,29 @@ TEST_P(EditRowsRunTest, SelectModeChangesTheRowsCheckedWithMinusOneOnly)
         EXPECT_EQ(batchLog(), QStringList({"1:执行批量修改【0#KUp_\\view:修改#KR_ Field_USE1.SL\\view:[数量]#KO_\\view:=#KV_VInput_50"
                                            "\\view:50#KVir_\\view:.增加.-R-】"}));
     }
+}
+
+// A window showing one page of more rows says before the run that the loaded page is changed; a
+// cancel changes nothing.
+TEST_P(EditRowsRunTest, APagedWindowSaysTheRunChangesItsPageOnly)
+{
+    insertRows(4001 - 3, 4);
+    Frm_Grid *grid = openGrid();
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->CurrentPage(), 1);
+    Frm_EditRows *edit = openBatch(grid);
+    ASSERT_TRUE(edit);
+    enterValue(edit, NameCol, 2, "螺丝");
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+    log.clear();
+    clickWidget(edit->QvBut_OK);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt, "只修改当前页的4000条记录，共4001条");
+    EXPECT_TRUE(batchLog().isEmpty()) << "nothing ran";
+    EXPECT_FALSE(loadedRecords(grid).join(",").contains("螺丝"));
+    EXPECT_FALSE(edit->QvBut_DBSave->isEnabled());
+    MessageBoxService::clear();
 }
 
 TEST_P(EditRowsRunTest, NoRecordsRunNothingAndStillLog)
