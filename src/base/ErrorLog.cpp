@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 
 #include "core/TextConstants.h"
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 
@@ -116,6 +117,13 @@ void LogHandledError(const QString &position, int errType, bool keepQuiet)
 
 bool ShowFriendlyDbError(const TrappedError &error)
 {
+    // The database gone is told once per action, in its own words; what else fails in the same
+    // action follows from it and is only logged.
+    if (ConnectionLoss::isServerLoss(error) || ConnectionLoss::followsLoss(error) || ConnectionLoss::toldThisAction()) {
+        if (!gMainClosing)
+            ConnectionLoss::tell(error);
+        return true;
+    }
     const KnownError *row = findKnownError(error);
     if (!row)
         return false;
@@ -162,6 +170,7 @@ bool WriteErrLog(const QString &explanation, const QString &position, int errTyp
 {
     if (!gErrLogWriter)
         return true;
+    const ConnectionLoss::Doing logging(ConnectionLoss::Work::Aside);
     try {
         gErrLogWriter(explanation, position, errType);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "query/FunForm_cls.h"
 #include "query/QueryServices_p.h"
 
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/UserLog.h"
@@ -189,6 +190,7 @@ bool FunForm_cls::SaveAll()
 {
     if (!DataSet || DataSet->State() != ado::adStateOpen || (DataSet->Bof() && DataSet->Eof()))
         return false;
+    const ConnectionLoss::Doing saving(ConnectionLoss::Work::Saving);
     try {
         // Built before the save, while the original values still differ from the current ones.
         const ado::RecordsetPtr audit = Intendancechangefield();
