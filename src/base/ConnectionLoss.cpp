@@ -53,20 +53,6 @@ QString subjectOf(const TrappedError &error)
     return close < 0 ? QString() : error.Description.mid(open + 1, close - open - 1);
 }
 
-QString notDone()
-{
-    switch (gWork) {
-    case Work::Reading:
-        return QStringLiteral("数据没有读取");
-    case Work::Saving:
-        return QStringLiteral("您的修改没有保存");
-    case Work::Other:
-    case Work::Aside:
-        break;
-    }
-    return QStringLiteral("这次操作没有完成");
-}
-
 } // namespace
 
 Doing::Doing(Work work) : m_before(gWork)
@@ -82,6 +68,20 @@ Doing::~Doing()
 bool isServerLoss(const TrappedError &error)
 {
     return error.Source == ado::dbFaultSource() && error.HelpContext == kServerUnreachable;
+}
+
+QString notDone()
+{
+    switch (gWork) {
+    case Work::Reading:
+        return QStringLiteral("数据没有读取");
+    case Work::Saving:
+        return QStringLiteral("您的修改没有保存");
+    case Work::Other:
+    case Work::Aside:
+        break;
+    }
+    return QStringLiteral("这次操作没有完成");
 }
 
 bool toldThisAction()

@@ -38,6 +38,8 @@ bool followsLoss(const TrappedError &error);
 // through the message handler, unless it was told during this action already. Work aside only
 // notes it.
 void tell(const TrappedError &error);
+// What the current work leaves undone when it fails ("您的修改没有保存", ...).
+QString notDone();
 // The message of the loss, as tell() shows it.
 QString explanation(const TrappedError &error);
 
