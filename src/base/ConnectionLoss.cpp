@@ -91,14 +91,14 @@ bool toldThisAction()
 
 QString explanation(const TrappedError &error)
 {
+    // Three short lines: the error window has room for no more.
     const QString subject = subjectOf(error);
-    const QString kept = QStringLiteral("窗口中显示的内容都保留着，没有保存的修改也还在。");
     if (isServerLoss(error)) {
-        return QStringLiteral("与数据库服务器 %1 的连接已断开，%2。").arg(subject, notDone()) + kCrLf + kept + kCrLf
-               + QStringLiteral("请您检查网络和数据库服务器；服务器恢复后，再刷新或保存即可继续，系统会重新连接。");
+        return QStringLiteral("与数据库服务器 %1 的连接已断开，%2。").arg(subject, notDone()) + kCrLf
+               + QStringLiteral("窗口内容和未保存的修改都保留着，服务器恢复后可继续。");
     }
-    return QStringLiteral("无法打开数据库文件 %1（可能已被移动、删除或不能读取），%2。").arg(subject, notDone()) + kCrLf
-           + kept + kCrLf + QStringLiteral("请您把数据库文件放回原处，再刷新或保存即可继续。");
+    return QStringLiteral("无法打开数据库文件 %1，%2。").arg(subject, notDone()) + kCrLf
+           + QStringLiteral("窗口内容和未保存的修改都保留着，文件放回原处后可继续。");
 }
 
 bool followsLoss(const TrappedError &error)
@@ -119,8 +119,10 @@ void tell(const TrappedError &error)
     }
     gTold = true;
     gShowing = true;
+    const QString line = isServerLoss(loss) ? QStringLiteral("  无法连接数据库服务器。")
+                                            : QStringLiteral("  找不到或打不开数据库文件。");
     MessageHandler::current().reportError(explanation(loss),
-                                          QStringLiteral("  错误码：") + QString::number(loss.Number) + kCrLf
+                                          line + kCrLf + QStringLiteral("  错误码：") + QString::number(loss.Number) + kCrLf
                                               + QStringLiteral("  错误说明:") + loss.Description,
                                           QStringLiteral("数据库连接断开"));
     gShowing = false;

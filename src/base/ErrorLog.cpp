@@ -155,7 +155,7 @@ bool showFriendly(const TrappedError &error, const QString &record, const QStrin
             advice += kCrLf + QString::fromUtf16(kLocationHint);
         QString explanation = QString::fromUtf16(row->explanation) + kCrLf;
         if (!record.isEmpty())
-            explanation += QStringLiteral(" 出错的记录：") + record + QStringLiteral("。这次保存的修改都没有保存。") + kCrLf;
+            explanation += QStringLiteral(" 出错的记录：") + record + QStringLiteral("，全部修改都未保存。") + kCrLf;
         MessageHandler::current().reportError(explanation + advice, detailLines(error, position),
                                               QString::fromUtf16(row->title));
     }
