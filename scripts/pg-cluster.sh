@@ -7,6 +7,8 @@
 #                             the tests copy their databases from) and prints one line: the libpq
 #                             connection string of the server, for its database postgres.
 #   pg-cluster.sh stop DIR    stops that server and removes DIR.
+#   pg-cluster.sh halt DIR    stops that server and keeps DIR (the server gone while programs run).
+#   pg-cluster.sh resume DIR  starts a halted server again, on the port it had.
 #
 # The functions come from the build's pg_functions_script tool (KORVANE_BUILD_DIR, default build/),
 # which is built first when it is missing (the machine set up and the build configured as
@@ -23,7 +25,7 @@ die() {
 }
 
 usage() {
-  die "usage: $0 start|stop DIR"
+  die "usage: $0 start|stop|halt|resume DIR"
 }
 
 find_bindir() {
@@ -108,6 +110,7 @@ EOF
   done
   [ -n "$started" ] || die "the server did not start: $(tail -n 20 "$log" 2>/dev/null)"
   port="$started"
+  echo "$port" >"$dir/port"
 
   local tries=0
   until "$bin/pg_isready" -q -h 127.0.0.1 -p "$port" -U postgres -d postgres; do
@@ -141,9 +144,25 @@ stop() {
   rm -rf "$dir"
 }
 
+halt() {
+  local dir="$1"
+  [ -e "$dir/$marker" ] || die "$dir was not made by this script"
+  as_owner "$(find_bindir)/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null 2>&1 \
+    || die "the server in $dir did not stop"
+}
+
+resume() {
+  local dir="$1"
+  [ -e "$dir/$marker" ] && [ -f "$dir/port" ] || die "$dir holds no server started by this script"
+  as_owner "$(find_bindir)/pg_ctl" -D "$dir/data" -l "$dir/server.log" -o "-p $(cat "$dir/port")" -w -t 60 start \
+    >/dev/null 2>&1 || die "the server in $dir did not start: $(tail -n 20 "$dir/server.log" 2>/dev/null)"
+}
+
 [ $# -eq 2 ] || usage
 case "$1" in
   start) start "$2" ;;
   stop) stop "$2" ;;
+  halt) halt "$2" ;;
+  resume) resume "$2" ;;
   *) usage ;;
 esac

@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 
 #include "core/TextConstants.h"
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 
@@ -81,9 +82,88 @@ QString numberText(qint32 number)
     return QString::number(number);
 }
 
-} // namespace
+// The engine's own texts a person may meet, each with a Chinese line that says the same; it stands
+// before the text under 详细信息.
+struct EngineTextLine
+{
+    const char *start;
+    const char16_t *line;
+};
 
-void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet)
+const EngineTextLine kEngineTextLines[] = {
+    {"Row cannot be located for updating", u"数据库中找不到要保存的记录：它在读取之后已被修改或删除。"},
+    {"A given HROW referred to a hard- or soft-deleted row", u"要读取的记录已被删除。"},
+    {"Multiple-step operation generated errors", u"有栏目的值不能存入数据库：值的类型或长度与栏目不符。"},
+    {"The changes you requested to the table were not successful because they would create duplicate",
+     u"保存的值与已有记录重复，而该栏目的值必须唯一。"},
+    {"Could not update; currently locked", u"数据库正被其他用户占用，无法写入。"},
+    {"Operation must use an updateable query", u"数据库不允许写入（只读）。"},
+    {"Could not find file", u"找不到数据库文件。"},
+    {"Connection to the database server", u"无法连接数据库服务器。"},
+    {"Not a valid account name or password", u"数据库服务器拒绝了登录的用户名或密码。"},
+    {"Unexpected database error", u"数据库报告了一个意外的错误。"},
+    {"The connection cannot be used to perform this operation", u"与数据库的连接已关闭，不能使用。"},
+    {"Either BOF or EOF is True", u"没有当前记录。"},
+    {"Overflow", u"数值超出了允许的范围。"},
+    {"Type mismatch", u"值的类型不符。"},
+};
+
+// What goes under 详细信息: a Chinese line for the error, where it happened, its number and its
+// own text.
+QString detailLines(const TrappedError &error, const QString &position)
+{
+    QString line = QStringLiteral("系统给出的原始错误信息如下。");
+    for (const EngineTextLine &row : kEngineTextLines) {
+        if (error.Description.startsWith(QLatin1String(row.start))) {
+            line = QString::fromUtf16(row.line);
+            break;
+        }
+    }
+    QString detail = QStringLiteral("  ") + line + kCrLf + QStringLiteral("  错误码：") + numberText(error.Number);
+    if (!position.isEmpty())
+        detail += kCrLf + QStringLiteral("  位置：") + position.trimmed();
+    return detail + kCrLf + QStringLiteral("  错误说明:") + error.Description;
+}
+
+// An error the known-error table does not explain: what was not done and what to do first, then
+// the rest under 详细信息, in a message box of the caller's style.
+void reportOtherError(const TrappedError &error, const QString &position, qint32 style)
+{
+    MessageHandler::current().ask(
+        ConnectionLoss::notDone() + QStringLiteral("：系统遇到了意外的错误。") + kCrLf
+            + QStringLiteral("请您检查刚才输入或选择的内容后再试一次；如果仍然出错，请把错误日志中的这条记录告诉系统管理员。")
+            + kCrLf + kCrLf + QStringLiteral("详细信息：") + kCrLf + detailLines(error, position),
+        style, QString());
+}
+
+// A known error explained; `record` names the record it is about, when one is known.
+bool showFriendly(const TrappedError &error, const QString &record, const QString &position)
+{
+    // The database gone is told once per action, in its own words; what else fails in the same
+    // action follows from it and is only logged.
+    if (ConnectionLoss::isServerLoss(error) || ConnectionLoss::followsLoss(error) || ConnectionLoss::toldThisAction()) {
+        if (!gMainClosing)
+            ConnectionLoss::tell(error);
+        return true;
+    }
+    const KnownError *row = findKnownError(error);
+    if (!row)
+        return false;
+    if (!gMainClosing) {
+        QString advice = QString::fromUtf16(row->advice);
+        if (row->withLocationHint)
+            advice += kCrLf + QString::fromUtf16(kLocationHint);
+        QString explanation = QString::fromUtf16(row->explanation) + kCrLf;
+        if (!record.isEmpty())
+            explanation += QStringLiteral(" 出错的记录：") + record + QStringLiteral("，全部修改都未保存。") + kCrLf;
+        MessageHandler::current().reportError(explanation + advice, detailLines(error, position),
+                                              QString::fromUtf16(row->title));
+    }
+    return true;
+}
+
+void logError(const TrappedError &error, const QString &record, const QString &position, int errType,
+              bool keepQuiet)
 {
     if (gSysExiting)
         return;
@@ -93,14 +173,23 @@ void LogError(const TrappedError &error, const QString &position, int errType, b
         gLastError.HelpContext = error.HelpContext;
         gLastError.Description = error.Description;
         gLastError.Source = error.Source;
-    } else if (!ShowFriendlyDbError(error)) {
-        MessageHandler::current().ask(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf
-                                            + QStringLiteral(" DescripTion: ") + kCrLf + QStringLiteral("   ")
-                                            + error.Description,
-                                        48, QString());
+    } else if (!showFriendly(error, record, position)) {
+        reportOtherError(error, position, 48);
     }
     WriteErrLog(QStringLiteral("Err Number[") + number + QStringLiteral("]") + kCrLf + error.Description, position,
                 errType);
+}
+
+} // namespace
+
+void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet)
+{
+    logError(error, QString(), position, errType, keepQuiet);
+}
+
+void LogErrorOfRecord(const TrappedError &error, const QString &record, const QString &position, int errType)
+{
+    logError(error, record, position, errType, false);
 }
 
 void LogHandledError(const QString &position, int errType, bool keepQuiet)
@@ -116,19 +205,7 @@ void LogHandledError(const QString &position, int errType, bool keepQuiet)
 
 bool ShowFriendlyDbError(const TrappedError &error)
 {
-    const KnownError *row = findKnownError(error);
-    if (!row)
-        return false;
-    if (!gMainClosing) {
-        QString advice = QString::fromUtf16(row->advice);
-        if (row->withLocationHint)
-            advice += kCrLf + QString::fromUtf16(kLocationHint);
-        MessageHandler::current().reportError(QString::fromUtf16(row->explanation) + kCrLf + advice,
-                                                QStringLiteral("  错误码：") + numberText(error.Number) + kCrLf
-                                                    + QStringLiteral("  错误说明:") + error.Description,
-                                                QString::fromUtf16(row->title));
-    }
-    return true;
+    return showFriendly(error, QString(), QString());
 }
 
 QString ErrorExplanation(const TrappedError &error)
@@ -162,6 +239,7 @@ bool WriteErrLog(const QString &explanation, const QString &position, int errTyp
 {
     if (!gErrLogWriter)
         return true;
+    const ConnectionLoss::Doing logging(ConnectionLoss::Work::Aside);
     try {
         gErrLogWriter(explanation, position, errType);
     } catch (...) {
@@ -173,9 +251,7 @@ void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 bu
 {
     if (ShowFriendlyDbError(error))
         return;
-    MessageHandler::current().ask(text + kCrLf + QStringLiteral("ErrNumber：") + numberText(error.Number) + kCrLf
-                                        + QStringLiteral("description：") + error.Description,
-                                    buttons, QString());
+    reportOtherError(error, text, buttons);
 }
 
 } // namespace PublicFunction_Bas

@@ -25,9 +25,13 @@ struct LastErrorRecord
 };
 
 // The central error path: tells the user through the installed message handler (a known database
-// error as an error report, any other as a notice) or, with keepQuiet, keeps it in gLastError; then
+// error with its explanation, any other with a sentence of what was not done and what to do; the
+// error's number, text and position under the details) or, with keepQuiet, keeps it in gLastError; then
 // appends a row to TSysErrlog. Does nothing at all once the program is exiting (gSysExiting).
 void LogError(const TrappedError &error, const QString &position, int errType, bool keepQuiet = false);
+// LogError of a save refused at one record: the explanation names the record (as the person finds
+// it in the window).
+void LogErrorOfRecord(const TrappedError &error, const QString &record, const QString &position, int errType);
 // LogError for the error being handled; call it inside a catch block only. A trapped error goes
 // as it is, any other standard exception as a runtime error 5 with its text.
 void LogHandledError(const QString &position, int errType, bool keepQuiet = false);
@@ -48,7 +52,7 @@ bool WriteErrLog(const QString &explanation, const QString &position, int errTyp
 // then nothing is written.
 using ErrLogWriter = void (*)(const QString &explanation, const QString &position, int errType);
 void SetErrLogWriter(ErrLogWriter writer);
-// Tells the error with a caller's text through the message handler; nothing is logged.
+// Tells the error through the message handler, the caller's text among its details; nothing is logged.
 void ShowErrorWithText(const TrappedError &error, const QString &text, qint32 buttons);
 // The standard message box: Windows style codes in (0 OK, 1 OK/Cancel, 4 Yes/No, +16 stop, +32
 // question, +48 exclamation, +64 information), answer codes out (1 OK, 2 Cancel, 6 Yes, 7 No). An

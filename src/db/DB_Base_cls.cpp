@@ -3,6 +3,7 @@
 #include "core/TextConstants.h"
 #include "base/Globals.h"
 #include "base/SignedInUser.h"
+#include "base/ConnectionLoss.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
@@ -125,9 +126,17 @@ bool DB_Base_cls::OpenConnection(const QString &ConnectionStr_pm)
             DB_Connection_ADO->setCursorLocation(ado::adUseClient);
             DB_Connection_ADO->Open();
         }
+        m_openedOnce = m_openedOnce || ConnectionStr_pm.isEmpty();
         logConfigProblem();
         return true;
     } catch (const TrappedError &e) {
+        // The database that was there went away while the program runs: the person keeps what he
+        // sees, is told once, and the next action connects again.
+        if (m_openedOnce && ConnectionStr_pm.isEmpty()) {
+            if (!gSysExiting && !gMainClosing)
+                ConnectionLoss::tell(e);
+            return false;
+        }
         MessageHandler &handler = MessageHandler::current();
         const int answer = handler.ask(
             QStringLiteral("数据连接错误，是否退出系统") + kCrLf + QStringLiteral("描述:") + e.Description, 52, QString());

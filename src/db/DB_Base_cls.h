@@ -88,6 +88,7 @@ private:
     ConfigReader m_readConfig;
     int m_connectionHolds = 0;  // live ConnectionHolds
     bool m_closeHeld = false;   // a close asked for under a hold and not undone by an opening since
+    bool m_openedOnce = false;  // the database was reached: a later failure to open is its loss
 
     friend class ConnectionHold;
     friend class ConnectionKeptOpen;

@@ -5,6 +5,7 @@
 #include "query/FunForm_cls.h"
 #include "query/QueryServices_p.h"
 
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/UserLog.h"
@@ -63,6 +64,50 @@ QStringList auditItemValues(const DefuleValue_Cls &config)
     for (const auto &pair : *config.ValuesEt)
         values << pair->EResource();
     return values;
+}
+
+// The record at which a save of the set was refused, as the person finds it in the window: its
+// 序号 (the ledger's key), else its first shown column; empty when the save stopped at none.
+QString refusedRecord(const ado::RecordsetPtr &set, const std::shared_ptr<TTable_Cls> &columns)
+{
+    const QVariant refused = set->RefusedBookmark();
+    if (!refused.isValid() || !columns)
+        return QString();
+    std::shared_ptr<TField> key;
+    std::shared_ptr<TField> first;
+    for (const std::shared_ptr<TField> &column : columns->Fields_()) {
+        if (set->Fields().indexOf(column->Name_Str()) < 0)
+            continue;
+        if (!key && column->Type_int() == -6)
+            key = column;
+        if (!first && !column->NotView)
+            first = column;
+    }
+    const std::shared_ptr<TField> shown = key ? key : first;
+    if (!shown)
+        return QString();
+    const bool atEnd = set->Eof();
+    const bool atStart = set->Bof();
+    const QVariant kept = atEnd || atStart ? QVariant() : set->Bookmark();
+    QString value;
+    try {
+        set->setBookmark(refused);
+        value = vb::CStr(set->Field(shown->Name_Str()).Value());
+        if (atStart) {
+            set->MoveFirst();
+            set->MovePrevious();
+        } else if (atEnd) {
+            set->MoveLast();
+            set->MoveNext();
+        } else {
+            set->setBookmark(kept);
+        }
+    } catch (const TrappedError &) {
+        // A record the set no longer shows (filtered away) is not named.
+        return value;
+    }
+    const QString caption = shown->cViewName_str().isEmpty() ? shown->Name_Str() : shown->cViewName_str();
+    return QStringLiteral("%1为“%2”的记录").arg(caption, value);
 }
 
 } // namespace
@@ -189,6 +234,8 @@ bool FunForm_cls::SaveAll()
 {
     if (!DataSet || DataSet->State() != ado::adStateOpen || (DataSet->Bof() && DataSet->Eof()))
         return false;
+    const ConnectionLoss::Doing saving(ConnectionLoss::Work::Saving);
+    QString refused; // the record the save stopped at
     try {
         // Built before the save, while the original values still differ from the current ones.
         const ado::RecordsetPtr audit = Intendancechangefield();
@@ -204,11 +251,14 @@ bool FunForm_cls::SaveAll()
         TrappedError failure;
         if (audit && !gSQLAction->SaveResetInTransaction(audit, kSaveAllRows, failure))
             throw failure;
-        if (!gSQLAction->SaveResetInTransaction(DataSet, kSaveAllRows, failure))
+        if (!gSQLAction->SaveResetInTransaction(DataSet, kSaveAllRows, failure)) {
+            refused = refusedRecord(DataSet, SelTable);
             throw failure;
+        }
         transaction.commit();
     } catch (const TrappedError &e) {
-        LogError(e, QStringLiteral("in [FunForm_cls:SaveAll]"), 1);
+        // The save is one: every change stays pending; the record that stopped it is named.
+        PublicFunction_Bas::LogErrorOfRecord(e, refused, QStringLiteral("in [FunForm_cls:SaveAll]"), 1);
         return false;
     }
     WriteCurrLog(QStringLiteral("保存【") + mvarCaption + QStringLiteral("】修改"), 1);

@@ -2,6 +2,7 @@
 
 #include "rights/CUser_cls.h"
 
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
@@ -242,6 +243,8 @@ void CUser_cls::WriteCurrLog(const QString &text, qint32 logType)
 {
     if (!gDBBase || !gDBBase->SysTables || !gDBBase->SysTables->HasTable(QStringLiteral("TSysUserLog")) || !gSQLAction)
         return;
+    // A database gone is told by the work this row records, not by the row.
+    const ConnectionLoss::Doing logging(ConnectionLoss::Work::Aside);
     try {
         const ado::RecordsetPtr log = gSQLAction->SQLOpenReSet1(QStringLiteral("Select * from TSysUserLog where 1=2"), false);
         if (!log)

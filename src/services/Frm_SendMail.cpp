@@ -7,6 +7,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "controls/QvPressBar.h"
+#include "core/TextConstants.h"
 #include "core/Twips.h"
 #include "platform/spread/SheetView.h"
 #include "rights/CUser_cls.h"
@@ -38,6 +39,30 @@ const QString kChangedTag = QStringLiteral("Change");
 constexpr qsizetype kHistoryLength = 255;
 constexpr qint32 kSendTipKind = 2;
 constexpr int kSendErrorType = 1;
+
+// What a server's refusal ("535 5.7.8 ...", "550 5.1.1 ...") means for the person, by its reply code
+// and its enhanced status code.
+QString refusalSentence(const QString &reply)
+{
+    const QString code = reply.left(3);
+    const QString enhanced = reply.mid(4).section(QLatin1Char(' '), 0, 0);
+    QString sentence;
+    if (code == QLatin1String("530") || code == QLatin1String("534") || code == QLatin1String("535"))
+        sentence = QStringLiteral("发送邮件服务器拒绝了邮箱账号或密码，邮件未发送。请在“系统 ▸ 邮件服务器”中检查账号与密码。");
+    else if (enhanced.startsWith(QLatin1String("5.1.")) || enhanced.startsWith(QLatin1String("4.1.")))
+        sentence = QStringLiteral("发送邮件服务器不接受收件人或发件人的地址，邮件未发送。请检查邮件地址。");
+    else if (reply.startsWith(QLatin1Char('4')))
+        sentence = QStringLiteral("发送邮件服务器暂时不能接收邮件，邮件未发送。请稍后再发送。");
+    else
+        sentence = QStringLiteral("发送邮件服务器拒绝了这封邮件，邮件未发送。");
+    return sentence + QStringLiteral("服务器的回答已记入错误日志。");
+}
+
+// A server's reply line: three digits first.
+bool isServerReply(const QString &text)
+{
+    return text.size() >= 3 && text.at(0).isDigit() && text.at(1).isDigit() && text.at(2).isDigit();
+}
 
 QString statusTime()
 {
@@ -352,17 +377,25 @@ void Frm_SendMail::sendClicked()
                 if (QvPBar->Max() > 0)
                     QvPBar->setValue(qBound(0, percent, QvPBar->Max()));
             });
+            // The server's own lines are for the administrator (the error log, when the send fails);
+            // the person reads the outcome.
             connect(m_mail.get(), &SendMail::Status, this, [this](const QString &text) {
                 m_serverAnswered = true;
-                addStatusLine(text + QStringLiteral("--------[") + statusTime() + QLatin1Char(']'));
+                m_serverLines << text;
             });
             connect(m_mail.get(), &SendMail::SendSuccesful, this, [this] {
-                addStatusLine(QStringLiteral(" [成功 !] --------[") + statusTime() + QLatin1Char(']'));
+                addStatusLine(QStringLiteral(" [成功 !] 邮件已交给发送邮件服务器，发往 ") + m_mail->Recipients
+                              + QStringLiteral("。--------[") + statusTime() + QLatin1Char(']'));
                 endSend();
                 rememberRecipients();
             });
             connect(m_mail.get(), &SendMail::SendFailed, this, [this](const QString &explanation) {
-                addStatusLine(QStringLiteral("   [ 失败 !]") + explanation + QStringLiteral("--------[") + statusTime()
+                if (!m_serverLines.isEmpty())
+                    PublicFunction_Bas::WriteErrLog(QStringLiteral("邮件未发送，发送邮件服务器的回答：") + kCrLf
+                                                        + m_serverLines.join(kCrLf),
+                                                    QStringLiteral("in [Frm_SendMail:Send]"), 1);
+                const QString told = isServerReply(explanation) ? refusalSentence(explanation) : explanation;
+                addStatusLine(QStringLiteral("   [ 失败 !]") + told + QStringLiteral("--------[") + statusTime()
                               + QLatin1Char(']'));
                 // No server answered (it cannot be found or reached): there is no refusal to wait
                 // out, the send is over.
@@ -412,6 +445,7 @@ void Frm_SendMail::sendClicked()
             return;
         }
         m_serverAnswered = false;
+        m_serverLines.clear();
 
         QvPBar->setMax(100);
         QvPBar->setValue(1);

@@ -89,6 +89,8 @@ private:
     bool m_exported = false;
     // Whether the server gave any reply line during the running send.
     bool m_serverAnswered = false;
+    // The server's reply lines of the running send: the error log keeps them when it fails.
+    QStringList m_serverLines;
     // The file this window exported; removed when the window unloads.
     QString m_madeFile;
     QStringList m_mailList;

@@ -109,7 +109,9 @@ TEST_P(ErrorLogTest, KnownErrorIsExplainedInTheErrorWindowAndLoggedAfterItCloses
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0].title, QStringLiteral("台帐存取失败 "));
     EXPECT_EQ(windows[0].explanation, QStringLiteral(" 台帐中存在重复的记录！\r\n 请您查看唯一栏目中,输入的值是否唯一,如果不唯一请修正."));
-    EXPECT_EQ(windows[0].details, QStringLiteral("  错误码：-2147467259\n  错误说明:") + kDuplicateText);
+    EXPECT_EQ(windows[0].details, QStringLiteral("  系统给出的原始错误信息如下。\n  错误码：-2147467259\n"
+                                                 "  位置：pos\n  错误说明:")
+                                      + kDuplicateText);
     EXPECT_FALSE(windows[0].detailsVisible);
     EXPECT_EQ(windows[0].rowsWhileShown, 0);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
@@ -194,7 +196,7 @@ TEST_P(ErrorLogTest, KnownErrorsMatchOnSourceNumberAndHelpContext)
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());
 }
 
-TEST_P(ErrorLogTest, UnknownErrorGetsAWarningBoxWithNumberAndDescription)
+TEST_P(ErrorLogTest, UnknownErrorGetsAWarningBoxLeadingInChineseWithNumberAndDescriptionUnderTheDetails)
 {
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     LogError(TrappedError(kUnspecified, kJet, QStringLiteral("some fault"), 5003999), QStringLiteral("pos"), 2, false);
@@ -202,7 +204,10 @@ TEST_P(ErrorLogTest, UnknownErrorGetsAWarningBoxWithNumberAndDescription)
     EXPECT_TRUE(windows.isEmpty());
     const QList<MessageBoxService::Request> asked = MessageBoxService::requests();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].prompt, QStringLiteral("Err Number[-2147467259]\r\n DescripTion: \r\n   some fault"));
+    EXPECT_TRUE(asked[0].prompt.startsWith(QStringLiteral("这次操作没有完成：系统遇到了意外的错误。"))) << asked[0].prompt.toStdString();
+    EXPECT_TRUE(asked[0].prompt.endsWith(QStringLiteral("详细信息：\r\n  系统给出的原始错误信息如下。\r\n  错误码：-2147467259\r\n"
+                                                        "  位置：pos\r\n  错误说明:some fault")))
+        << asked[0].prompt.toStdString();
     EXPECT_EQ(asked[0].style, 48);
     EXPECT_EQ(asked[0].title, sysName());
     EXPECT_EQ(errorLogRows(), QStringList{QStringLiteral("Err Number[-2147467259]\r\nsome fault|pos|2|tester")});
@@ -219,7 +224,7 @@ TEST_P(ErrorLogTest, WhileTheMainWindowClosesKnownErrorsShowNothingButUnknownOne
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     LogError(TrappedError::overflow(), QStringLiteral("pos"), 1, false);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
-    EXPECT_EQ(MessageBoxService::requests()[0].prompt, QStringLiteral("Err Number[6]\r\n DescripTion: \r\n   Overflow"));
+    EXPECT_TRUE(MessageBoxService::requests()[0].prompt.endsWith(QStringLiteral("错误说明:Overflow")));
     EXPECT_EQ(errorLogRows().size(), 2);
 }
 
@@ -282,8 +287,9 @@ TEST_P(ErrorLogTest, ShowErrorWithTextExplainsKnownErrorsAndBoxesOthersWithoutLo
     ShowErrorWithText(TrappedError(53, QStringLiteral("Korvane"), QStringLiteral("File not found")),
                       QStringLiteral("备份失败"), 16);
     ASSERT_EQ(MessageBoxService::requests().size(), 1);
-    EXPECT_EQ(MessageBoxService::requests()[0].prompt,
-              QStringLiteral("备份失败\r\nErrNumber：53\r\ndescription：File not found"));
+    EXPECT_TRUE(MessageBoxService::requests()[0].prompt.startsWith(QStringLiteral("这次操作没有完成")));
+    EXPECT_TRUE(MessageBoxService::requests()[0].prompt.endsWith(
+        QStringLiteral("详细信息：\r\n  系统给出的原始错误信息如下。\r\n  错误码：53\r\n  位置：备份失败\r\n  错误说明:File not found")));
     EXPECT_EQ(MessageBoxService::requests()[0].style, 16);
     EXPECT_EQ(MessageBoxService::requests()[0].title, sysName());
     EXPECT_TRUE(errorLogRows().isEmpty());

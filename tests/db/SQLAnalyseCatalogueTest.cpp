@@ -161,7 +161,7 @@ TEST_P(SQLAnalyseCatalogue, GetFieldByStrFindsOrExplains)
 
     EXPECT_EQ(analyser().GetFieldByStr("USE1.NOPE"), nullptr);
     ASSERT_EQ(messages->questions.size(), 1); // the trapped error of the missing column
-    EXPECT_TRUE(messages->questions.first().prompt.startsWith("Err Number[")) << messages->questions.first().prompt.toStdString();
+    EXPECT_TRUE(messages->questions.first().prompt.contains("错误码：")) << messages->questions.first().prompt.toStdString();
     EXPECT_EQ(lastLoggedPosition(), "[ IN GettField By Str ]");
 }
 

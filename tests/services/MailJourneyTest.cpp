@@ -223,7 +223,7 @@ TEST_P(MailJourneyTest, TheAppliedServerOutlivesAnEndWithoutExitAndEveryTypedCha
     const QStringList lines = {kManyScripts, QStringLiteral("第二行 Ünïcödé ∑ 😀")};
     typeMail(to, cc, QStringLiteral(" ") + kManyScripts + QStringLiteral(" "), lines);
     ASSERT_TRUE(awaitOutcome()) << sendWindow->Txt_Status->toPlainText().toStdString();
-    EXPECT_TRUE(sendWindow->Txt_Status->toPlainText().startsWith(QStringLiteral(" [成功 !] --------[")))
+    EXPECT_TRUE(sendWindow->Txt_Status->toPlainText().startsWith(QStringLiteral(" [成功 !] 邮件已交给发送邮件服务器")))
         << sendWindow->Txt_Status->toPlainText().toStdString();
     expectSendEnded();
     EXPECT_EQ(gMailServer->MName(), server.address());

@@ -263,9 +263,9 @@ TEST_P(SendMailWindowTest, SendsTheExportedGridWithTheTypedTextThroughTheAccount
 
     // The newest status line is the success; the server's replies are below it.
     const QStringList lines = statusLines();
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral(" [成功 !] --------["))) << lines.first().toStdString();
-    EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^250 2\\.0\\.0 Ok: queued--------\\[\\d\\d:\\d\\d:\\d\\d\\]$")))
-                    .size() == 1);
+    EXPECT_EQ(lines.size(), 1) << "no line of the server's own";
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral(" [成功 !] 邮件已交给发送邮件服务器，发往 ")))
+        << lines.first().toStdString();
     EXPECT_TRUE(window->QvPBar->isHidden());
     EXPECT_TRUE(window->QvBut_Send->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -448,8 +448,10 @@ TEST_P(SendMailWindowTest, SuccessfulRecipientsAreRememberedOnceAndStoredCutAtUn
               history());
 }
 
-TEST_P(SendMailWindowTest, ARefusalShowsTheServersTextAndWaits)
+// A refusal is told as a sentence of what it means; the server's own lines go to the error log.
+TEST_P(SendMailWindowTest, ARefusalIsToldInASentenceLogsTheServersTextAndWaits)
 {
+    const QString logged = QStringLiteral("服务器的回答已记入错误日志。");
     const struct
     {
         const char *label;
@@ -457,12 +459,17 @@ TEST_P(SendMailWindowTest, ARefusalShowsTheServersTextAndWaits)
         bool refuseRcpt;
         QByteArray refuseData;
         const char *reply;
+        QString told;
         int minutes;
     } cases[] = {
-        {"auth", true, false, {}, "535 5.7.8 Authentication credentials invalid", 10},
-        {"rcpt", false, true, {}, "550 5.1.1 Mailbox unavailable", 10},
-        {"data", false, false, "5.7.1 MI:STC too many mails", "554 5.7.1 MI:STC too many mails", 60},
-        {"data, small letters", false, false, "5.7.1 mi:stc too many mails", "554 5.7.1 mi:stc too many mails", 10},
+        {"auth", true, false, {}, "535 5.7.8 Authentication credentials invalid",
+         QStringLiteral("发送邮件服务器拒绝了邮箱账号或密码，邮件未发送。请在“系统 ▸ 邮件服务器”中检查账号与密码。"), 10},
+        {"rcpt", false, true, {}, "550 5.1.1 Mailbox unavailable",
+         QStringLiteral("发送邮件服务器不接受收件人或发件人的地址，邮件未发送。请检查邮件地址。"), 10},
+        {"data", false, false, "5.7.1 MI:STC too many mails", "554 5.7.1 MI:STC too many mails",
+         QStringLiteral("发送邮件服务器拒绝了这封邮件，邮件未发送。"), 60},
+        {"data, small letters", false, false, "5.7.1 mi:stc too many mails", "554 5.7.1 mi:stc too many mails",
+         QStringLiteral("发送邮件服务器拒绝了这封邮件，邮件未发送。"), 10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -475,8 +482,13 @@ TEST_P(SendMailWindowTest, ARefusalShowsTheServersTextAndWaits)
         ASSERT_TRUE(send(QStringLiteral("a@x.cn"), QStringLiteral("主题")));
         EXPECT_TRUE(server->mails().isEmpty());
         const QString first = statusLines().first();
-        EXPECT_TRUE(first.startsWith(QStringLiteral("   [ 失败 !]") + QString::fromLatin1(c.reply) + "--------["))
-            << first.toStdString();
+        EXPECT_TRUE(first.startsWith(QStringLiteral("   [ 失败 !]") + c.told + logged + "--------[")) << first.toStdString();
+        EXPECT_FALSE(window->Txt_Status->toPlainText().contains(QString::fromLatin1(c.reply).left(3)))
+            << window->Txt_Status->toPlainText().toStdString();
+        const QStringList rows = errorLogRows();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_TRUE(rows.last().contains(QString::fromLatin1(c.reply))) << rows.last().toStdString();
+        EXPECT_TRUE(rows.last().contains(QStringLiteral("|in [Frm_SendMail:Send]|1|"))) << rows.last().toStdString();
         EXPECT_TRUE(window->FailureWait.isActive());
         EXPECT_EQ(window->FailureWait.interval(), c.minutes * 60 * 1000);
         EXPECT_FALSE(window->QvPBar->isHidden());

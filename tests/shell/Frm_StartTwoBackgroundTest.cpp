@@ -158,7 +158,7 @@ TEST_P(FrmStartTwoBackgroundTest, AFailingStoreIsReportedAndOrdinaryUsersChooseN
         logged = logged || row.contains("Frm_StartTwo:FChoosePic");
     EXPECT_TRUE(logged) << errorLogRows().join('\n').toStdString();
     ASSERT_EQ(MessageBoxService::requests().size(), 1) << "shown";
-    EXPECT_TRUE(MessageBoxService::requests()[0].prompt.contains("Err Number[91]"));
+    EXPECT_TRUE(MessageBoxService::requests()[0].prompt.contains("错误码：91\r\n"));
 
     deskUser.superUser = false;
     requests.clear();

@@ -135,7 +135,7 @@ TEST_P(MailRoadTest, TheServerIsStoredAtOnceAndAMailOfTheLedgerCarriesEveryTyped
     answerModalWhenShown<Frm_SendMail>(fill);
     ASSERT_TRUE(RecordWindowClicks::runCommand(window, 60));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(status.startsWith(QStringLiteral(" [成功 !] --------["))) << status.toStdString();
+    EXPECT_TRUE(status.startsWith(QStringLiteral(" [成功 !] 邮件已交给发送邮件服务器"))) << status.toStdString();
 
     ASSERT_EQ(server.mails().size(), 1);
     const SmtpTestServer::Mail received = server.mails().first();

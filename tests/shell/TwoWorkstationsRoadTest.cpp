@@ -14,6 +14,8 @@
 #include "records/entry/Frm_EditRecord.h"
 #include "support/globals/ModalWatcher.h"
 
+#include <QPlainTextEdit>
+
 namespace {
 
 constexpr int kRows = 7;
@@ -146,6 +148,7 @@ protected:
         QStringList shown;
         m_watcher.onErrorWindow = [&shown, this](Frm_MsgBox *box) {
             shown << box->Txt_Exp->text();
+            m_details = box->Txt_Err->toPlainText();
             if (m_whileTold)
                 m_whileTold();
         };
@@ -205,6 +208,7 @@ protected:
     }
 
     std::function<void()> m_whileTold; // what B does while A's error window is shown
+    QString m_details;                 // the details of the last error window
     QString m_table;
     Frm_Grid *m_window = nullptr;
     bool m_editing = false;
@@ -294,5 +298,42 @@ TEST_P(TwoWorkstationsRoadTest, TheSecondSaveOfARecordIsRefusedDifferentRecordsA
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(TwoWorkstationsRoadTest);
+
+} // namespace
+
+namespace {
+
+// A save of several changed records, one of which another workstation changed meanwhile: nothing of
+// it is stored, every change stays pending, and the message names the record that clashed.
+TEST_P(TwoWorkstationsRoadTest, AClashAmongSeveralChangedRecordsRefusesThemAllAndNamesTheRecord)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    MDIMain *main = startWithSales(kCaption, kRows, &m_table);
+    ASSERT_TRUE(main);
+    m_window = openFromStartPage(main, kCaption);
+    ASSERT_TRUE(m_window);
+    makeButtons(m_window, {{QStringLiteral("保存"), QStringLiteral("保存")}});
+    OtherWorkstation b(databaseText(), GetParam() == Engine::Sqlite, m_table);
+    EXPECT_EQ(b.change(3, QStringLiteral("产品"), QStringLiteral("乙改三")), 0);
+    QMap<int, QString> expected = writtenProducts();
+    expected[3] = QStringLiteral("乙改三");
+    const QString key = value(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 3")
+                                  .arg(fieldName(QStringLiteral("序号")), m_table, fieldName(QStringLiteral("数量"))))
+                            .toString();
+    ASSERT_FALSE(key.isEmpty());
+
+    const QMap<int, QString> typed = {{2, QStringLiteral("甲改二")}, {3, QStringLiteral("甲改三")}, {6, QStringLiteral("甲改六")}};
+    const QStringList shown = typeAndSave(typed);
+    ASSERT_EQ(shown.size(), 1) << "A is told once";
+    EXPECT_TRUE(shown.first().startsWith(kConflict)) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("序号为“%1”的记录").arg(key))) << shown.first().toStdString();
+    EXPECT_EQ(storedProducts(), expected) << "none of the three is stored";
+    for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+        EXPECT_EQ(cellText(m_window, gridRow(it.key()), QStringLiteral("产品")), it.value()) << "the edit stays";
+    EXPECT_TRUE(m_details.startsWith(QStringLiteral("  数据库中找不到要保存的记录"))) << m_details.toStdString();
+    EXPECT_TRUE(m_details.contains(QStringLiteral("Row cannot be located for updating"))) << m_details.toStdString();
+    refreshDropping();
+    EXPECT_EQ(prompts().size(), 1) << "the unsaved changes are asked about";
+}
 
 } // namespace

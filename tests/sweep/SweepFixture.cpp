@@ -287,7 +287,8 @@ void SweepTest::print(const QString &label, const QList<sweep::ClickOutcome> &ou
     const bool verbose = qEnvironmentVariableIsSet("KORVANE_SWEEP_VERBOSE");
     for (const sweep::ClickOutcome &outcome : outcomes) {
         const bool showedError = std::any_of(outcome.cameUp.cbegin(), outcome.cameUp.cend(), [](const QString &text) {
-            return text.contains(QLatin1String("Err Number[")) || text.startsWith(QStringLiteral("错误窗口"));
+            return text.contains(QLatin1String("Err Number[")) || text.contains(QStringLiteral("详细信息：\r\n  "))
+                   || text.startsWith(QStringLiteral("错误窗口"));
         });
         if (!verbose && outcome.engineMessage.isEmpty() && !showedError)
             continue;

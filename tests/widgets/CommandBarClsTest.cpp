@@ -139,7 +139,7 @@ TEST_P(OrganiseBarErrorTest, NoCommandBarsIsLoggedShownAndAnswersNull)
         EXPECT_EQ(list.InitOrganiseBars(xtp::BarPopup), nullptr);
 
         ASSERT_EQ(messages.questions.size(), 1);
-        EXPECT_TRUE(messages.questions.at(0).prompt.startsWith(QStringLiteral("Err Number[91]")));
+        EXPECT_TRUE(messages.questions.at(0).prompt.contains(QStringLiteral("错误码：91\r\n")));
         const QStringList rows = errorLogRows();
         ASSERT_EQ(rows.size(), 1);
         const QStringList row = rows.at(0).split(QLatin1Char('|'));

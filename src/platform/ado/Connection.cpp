@@ -47,6 +47,8 @@ void Connection::Open(const QString &connectionString, const QString & /*userId*
         throw objectError(ObjectFault::ObjectOpen, connectionSource());
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
+    // A transaction of a session the server dropped went with it.
+    m_inTransaction = false;
     std::unique_ptr<detail::Engine> engine;
     if (detail::PostgresEngine::isServerConnectionText(m_connectionString))
         engine = std::make_unique<detail::PostgresEngine>();
@@ -86,8 +88,12 @@ void Connection::Close()
 
 detail::Engine &Connection::engine()
 {
-    if (State() != adStateOpen)
+    if (State() != adStateOpen) {
+        // A session the server dropped tells why it cannot be used.
+        if (const TrappedError *lost = m_engine ? m_engine->lostConnection() : nullptr)
+            throw *lost;
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
+    }
     return *m_engine;
 }
 

@@ -3,6 +3,7 @@
 // Private: what a database engine offers the record-set layer. One implementation per engine
 // (sqlite/), each owning its native handle, its SQL dialect and the mapping of its faults.
 
+#include "core/TrappedError.h"
 #include "platform/ado/AdoTypes.h"
 #include "platform/ado/RowTable_p.h"
 #include "platform/ado/dialect/SqlDialect.h"
@@ -82,6 +83,9 @@ public:
     virtual void open(const QString &connectionText) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // The error of a connection the server dropped while it was open (the engine is closed since);
+    // null when the engine was never cut off, or was opened again since.
+    virtual const TrappedError *lostConnection() const { return nullptr; }
 
     // Runs one statement (or a script of several) written in the program's SQL. Returns the rows of
     // the last statement that produced columns; `affected` gets the rows changed by the last change.

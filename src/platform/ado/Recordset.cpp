@@ -718,6 +718,7 @@ void Recordset::writePending(const QList<int> &rows)
         const qint32 status = edits.status(row);
         ++written;
         const detail::RowView original = edits.hasOriginal(row) ? edits.original(row) : m_store->rows[row];
+        m_refusedRow = row;
         if (status & adRecDeleted) {
             writer.remove(original);
             anyRemoved = true;
@@ -727,6 +728,7 @@ void Recordset::writePending(const QList<int> &rows)
             writer.update(m_store->rows[row], original);
         }
     }
+    m_refusedRow = -1; // the commit's failure is none of the rows'
     transaction.commit();
 
     for (auto &[row, column, value] : stored)
@@ -749,12 +751,18 @@ void Recordset::writePending(const QList<int> &rows)
 void Recordset::UpdateBatch(AffectEnum affectRecords)
 {
     requireOpen();
+    m_refusedRow = -1;
     if (m_editMode != adEditNone)
         Update();
     const QList<int> rows = affectedRows(affectRecords, true);
     if (rows.isEmpty())
         return;
     writePending(rows);
+}
+
+QVariant Recordset::RefusedBookmark() const
+{
+    return m_refusedRow >= 0 ? QVariant(double(m_refusedRow + 1)) : QVariant();
 }
 
 void Recordset::keepPositionAfterRebuild(int row)

@@ -102,6 +102,9 @@ public:
     void CancelUpdate();
     void Delete(AffectEnum affectRecords = adAffectCurrent);
     void UpdateBatch(AffectEnum affectRecords = adAffectAll);
+    // The bookmark of the record at which the last UpdateBatch failed (the database refused it or
+    // could not find it any more); null after a batch that went through.
+    QVariant RefusedBookmark() const;
     void CancelBatch(AffectEnum affectRecords = adAffectAll);
     // Changes that the database already holds (written through another statement or record set),
     // applied to the current record without writing them again. setSavedValues: each named column
@@ -172,6 +175,7 @@ private:
     int m_rowBeforeAdd = -1;          // the current record before AddNew
     bool m_viewHasRemoved = false;    // a deleted row stays current until the next move
 
+    int m_refusedRow = -1;  // the store row the last batch write failed at
     int m_chunkColumn = -1; // GetChunk progress on the current record
     int m_chunkRow = -1;
     qint64 m_chunkOffset = 0;

@@ -5,6 +5,7 @@
 #include "records/grid/Frm_Grid.h"
 #include "records/grid/GridControls.h"
 
+#include "base/ConnectionLoss.h"
 #include "base/MessageHandler.h"
 
 #include "base/Globals.h"
@@ -65,6 +66,8 @@ void Frm_Grid::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
+    // What the window keeps of itself is written on the side: a database gone is not told for it.
+    const ConnectionLoss::Doing aside(ConnectionLoss::Work::Aside);
     const std::shared_ptr<FunForm_cls> config = FormConfig();
 
     // The next window that needs the virtual fields reads them again.

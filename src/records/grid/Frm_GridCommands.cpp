@@ -4,6 +4,7 @@
 #include "records/grid/Frm_Grid.h"
 
 #include "base/UnsavedChanges.h"
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
@@ -123,10 +124,11 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
             else
                 ShowRefusedNotice();
             break;
-        case 53:
+        case 53: {
             // A re-read drops what the set holds unsaved: the user says what becomes of it first.
             if (!SettleUnsavedChanges())
                 break;
+            const ConnectionLoss::Doing reading(ConnectionLoss::Work::Reading);
             if (fromBar) {
                 if (!ReadSavedQueryAgain())
                     break;
@@ -138,6 +140,7 @@ bool Frm_Grid::ActionaFunbyID(qint16 id, bool fromBar)
                 fpSpd_Grid->reloadData();
             }
             break;
+        }
         case 54:
             if (grouped) {
                 showGroupedViewTip();

@@ -96,6 +96,10 @@ bool Frm_Grid::ShowData()
     // The counts and the page read on one session, as the first page's: without the hold each of
     // them would open the program's connection and close it again.
     const ConnectionHold oneSession(gDBBase);
+    // The database gone (the server stopped, the file moved away) has been told: the window keeps
+    // what it shows.
+    if (gDBBase && !gDBBase->OpenConnection())
+        return false;
     StarPree();
     m_events.SortField.clear();
     m_events.SortDirection.clear();

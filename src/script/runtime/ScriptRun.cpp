@@ -1,5 +1,6 @@
 #include "script/runtime/ScriptRun.h"
 
+#include "base/ConnectionLoss.h"
 #include "base/Globals.h"
 #include "db/DB_Base_cls.h"
 #include "platform/ado/TransactionGuard.h"
@@ -10,8 +11,11 @@ ScriptRun *gCurrentRun = nullptr; // runs happen on the window thread only
 
 ScriptRun::ScriptRun() : m_outer(gCurrentRun)
 {
-    if (gDBBase)
+    if (gDBBase) {
+        // The commands tell a database gone as they meet it.
+        const ConnectionLoss::Doing aside(ConnectionLoss::Work::Aside);
         m_connection = OpenedProgramConnection();
+    }
     if (m_connection)
         m_guard = std::make_unique<ado::TransactionGuard>(*m_connection);
     gCurrentRun = this;

@@ -139,7 +139,7 @@ TEST_P(GridDesSheetFilesTest, AForeignFileIsRefusedThroughTheCommand)
     EXPECT_EQ(sheetOf(d).text(1, 1), "[#名称]");
     EXPECT_EQ(d->DesignChanged(), 0);
     ASSERT_EQ(messages->questions.size(), 1);
-    EXPECT_TRUE(messages->questions[0].prompt.startsWith("Err Number[")) << messages->questions[0].prompt.toStdString();
+    EXPECT_TRUE(messages->questions[0].prompt.contains("错误码：")) << messages->questions[0].prompt.toStdString();
     EXPECT_EQ(messages->questions[0].style, 48);
 }
 

@@ -132,7 +132,8 @@ TEST(ServerConnectionTest, ASilentServerIsGivenUpAfterTheConnectTimeout)
     const TrappedError e = trappedErrorOf([&] { Connection::create()->Open(text); });
     EXPECT_EQ(e.Number, hresult(0x80004005));
     EXPECT_EQ(e.HelpContext, 5003151);
-    EXPECT_TRUE(e.Description.contains(QLatin1String("'127.0.0.1'"))) << e.Description.toStdString();
+    // The server as the person knows it: host and port.
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("'127.0.0.1:%1'").arg(server.port()))) << e.Description.toStdString();
 }
 
 TEST(ServerConnectionTest, RefusalsAreReadableAndNameWhatFailed)
@@ -161,6 +162,38 @@ TEST(ServerConnectionTest, AFreshConnectionUsesStandardStringsAndUtf8)
     EXPECT_EQ(c->Execute(QStringLiteral("SHOW standard_conforming_strings"))->Field(0).Value().toString(), "on");
     EXPECT_EQ(c->Execute(QStringLiteral("SHOW client_encoding"))->Field(0).Value().toString(), "UTF8");
     EXPECT_EQ(c->Execute(QStringLiteral("SELECT length('a\\b')"))->Field(0).Value().toInt(), 3);
+    c->Close();
+}
+
+// A session the server ends (stopped, restarted, the session killed) is told as the server's loss,
+// naming its host and port, at every use until the connection is opened again; then it works.
+TEST(ServerConnectionTest, ASessionTheServerEndsIsToldAsItsLossUntilOpenedAgain)
+{
+    KORVANE_REQUIRE_PG_SERVER();
+    PgTestDatabase database;
+    ASSERT_TRUE(database.isValid()) << database.errorMessage().toStdString();
+    const QString text = database.connectionString();
+    const QRegularExpression host(QStringLiteral("host='?([^' ]+)")), port(QStringLiteral("port='?(\\d+)"));
+    const QString server = host.match(text).captured(1) + QLatin1Char(':') + port.match(text).captured(1);
+    const ConnectionPtr c = Connection::create();
+    c->Open(text);
+    c->BeginTrans();
+    const int pid = c->Execute(QStringLiteral("SELECT pg_backend_pid()"))->Field(0).Value().toInt();
+    const ConnectionPtr other = Connection::create();
+    other->Open(text);
+    other->Execute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    other->Close();
+
+    for (const char *use : {"first", "second"}) {
+        SCOPED_TRACE(use);
+        const TrappedError e = trappedErrorOf([&] { c->Execute(QStringLiteral("SELECT 1")); });
+        EXPECT_EQ(e.HelpContext, 5003151);
+        EXPECT_TRUE(e.Description.contains(QLatin1Char('\'') + server + QLatin1Char('\''))) << e.Description.toStdString();
+    }
+    EXPECT_EQ(c->State(), adStateClosed);
+    c->Open();
+    EXPECT_FALSE(c->inTransaction()) << "the transaction went with the session";
+    EXPECT_EQ(c->Execute(QStringLiteral("SELECT 1"))->Field(0).Value().toInt(), 1);
     c->Close();
 }
 

@@ -386,7 +386,7 @@ TEST_P(GridCommandsTest, IdsWithoutABranchDoNothingAndAFailingBranchIsLoggedAndS
     window->ActionaFunbyID(54, false);
     EXPECT_FALSE(FrmGridTestAccess::busyFlag(window));
     ASSERT_EQ(messages->questions.size(), 1);
-    EXPECT_TRUE(messages->questions.first().prompt.startsWith("Err Number[438]"));
+    EXPECT_TRUE(messages->questions.first().prompt.contains("错误码：438\r\n"));
     QStringList logged;
     for (ado::RecordsetPtr rs = open("SELECT ErrPos, ErrType FROM TSysErrlog", ado::adLockReadOnly); !rs->Eof();
          rs->MoveNext())

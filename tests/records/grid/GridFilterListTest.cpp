@@ -129,7 +129,7 @@ TEST_P(GridFilterListTest, ATagNamingNoFieldIsLoggedAndKeepsTheEmptyChoice)
         logged << rs->Field("ErrPos").Value().toString() + "|" + rs->Field("ErrType").Value().toString();
     EXPECT_EQ(logged, QStringList({"[in GetField ListValue With SumView]|1"}));
     ASSERT_EQ(messages->questions.size(), 1); // shown to the user too
-    EXPECT_TRUE(messages->questions.first().prompt.startsWith("Err Number["));
+    EXPECT_TRUE(messages->questions.first().prompt.contains("错误码："));
 }
 
 TEST_P(GridFilterListTest, EnterInAValueListAppliesThePanel)

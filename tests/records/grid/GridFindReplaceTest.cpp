@@ -323,7 +323,7 @@ TEST_P(GridFindReplaceTest, AnErrorWhileSavingIsLoggedWithTheReplacement)
         EXPECT_EQ(gridNames(window), (QStringList{"a", "abc", "c"}));
         EXPECT_EQ(dataSetNames(window), (QStringList{"a", "abc", "c"}));
         ASSERT_EQ(messages->questions.size(), 1);
-        EXPECT_TRUE(messages->questions.first().prompt.startsWith("Err Number["));
+        EXPECT_TRUE(messages->questions.first().prompt.contains("错误码："));
         QStringList logged;
         for (ado::RecordsetPtr rs = open("SELECT ErrPos, ErrType FROM TSysErrlog", ado::adLockReadOnly); !rs->Eof();
              rs->MoveNext())

@@ -398,7 +398,7 @@ TEST_P(GridTreeItemsTest, EveryFailureTellsTheUser)
     click(window, yi);
     EXPECT_EQ(window->FormConfig()->IndexWhere, "USE1.[MC] = '甲'");
     ASSERT_FALSE(messages->questions.isEmpty());
-    EXPECT_TRUE(messages->questions.last().prompt.startsWith("Err Number[5]"));
+    EXPECT_TRUE(messages->questions.last().prompt.contains("错误码：5\r\n"));
 
     // No driver for the window's data at all.
     FrmGridTestAccess::vmFieldDrive(window).reset();

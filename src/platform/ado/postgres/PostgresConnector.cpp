@@ -159,8 +159,12 @@ PGconn *PostgresConnector::connect() const
     QString subject;
     if (fault == DbFault::FileMissing)
         subject = QString::fromUtf8(PQdb(conn));
-    else if (fault == DbFault::ConnectionFailed)
+    else if (fault == DbFault::ConnectionFailed) {
         subject = QString::fromUtf8(PQhost(conn));
+        const QString port = QString::fromUtf8(PQport(conn));
+        if (!port.isEmpty())
+            subject += QLatin1Char(':') + port;
+    }
     PQfinish(conn);
     throw dbError(fault, subject, readableMessage(message));
 }

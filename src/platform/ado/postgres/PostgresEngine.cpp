@@ -230,6 +230,7 @@ bool PostgresEngine::isServerConnectionText(const QString &text)
 void PostgresEngine::open(const QString &connectionText)
 {
     close();
+    m_lost.reset();
     // A kept session of the same text is set up as a new one would be; one the server has dropped
     // meanwhile is finished, and the next tried.
     while (PGconn *kept = PostgresConnectionPool::instance().take(connectionText)) {
@@ -240,6 +241,7 @@ void PostgresEngine::open(const QString &connectionText)
             return;
         } catch (...) {
             finish();
+            m_lost.reset();
         }
     }
     m_conn = PostgresConnector(connectionText).connect();
@@ -307,6 +309,17 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
     if (subject.isEmpty() && result)
         subject = field(result, PG_DIAG_TABLE_NAME);
 
+    // The server went away (stopped, restarted, the network cut): nothing more can run on this
+    // session. It is dropped, and every later use reports the same loss, until the next opening.
+    const bool lost = m_conn
+                      && (PQstatus(m_conn) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
+                          || state.startsWith(QLatin1String("57P")));
+    if (lost) {
+        m_lost = dbError(DbFault::ConnectionFailed, serverName(), message);
+        finish();
+        throw *m_lost;
+    }
+
     DbFault fault = DbFault::Other;
     if (state == QLatin1String("23505"))
         fault = DbFault::DuplicateValue;
@@ -328,7 +341,7 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
         fault = DbFault::ReadOnly;
     else if (state.startsWith(QLatin1String("28")))
         fault = DbFault::LoginFailed;
-    else if (state.startsWith(QLatin1String("08")) || (!result && PQstatus(m_conn) != CONNECTION_OK))
+    else if (!result && PQstatus(m_conn) != CONNECTION_OK)
         fault = DbFault::ConnectionFailed;
     if (fault == DbFault::MissingTable && subject.isEmpty())
         subject = nameAtPosition(statement, field(result, PG_DIAG_STATEMENT_POSITION).toInt());
@@ -337,8 +350,19 @@ void PostgresEngine::raise(PGresult *result, const QString &statement)
     throw dbError(fault, subject, message);
 }
 
+QString PostgresEngine::serverName() const
+{
+    if (!m_conn)
+        return QString();
+    const QString host = QString::fromUtf8(PQhost(m_conn));
+    const QString port = QString::fromUtf8(PQport(m_conn));
+    return port.isEmpty() ? host : host + QLatin1Char(':') + port;
+}
+
 PGresult *PostgresEngine::execute(const QString &sql, const QVariantList &params)
 {
+    if (m_lost)
+        throw *m_lost;
     if (!m_conn)
         throw objectError(ObjectFault::ConnectionInvalid, connectionSource());
     // Text goes as zero-terminated UTF-8: it would end at a U+0000 without a word. A prepared

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
@@ -27,6 +29,7 @@ public:
     // Closes the connection; an idle one is kept for the next open of the same text.
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
+    const TrappedError *lostConnection() const override { return m_lost ? &*m_lost : nullptr; }
     ResultData run(const QString &programSql, qint64 *affected) override;
     QString nativeSql(const QString &programSql) const override;
     QList<SchemaTable> tables() override;
@@ -89,9 +92,12 @@ private:
     // Closes the connection for good.
     void finish();
     [[noreturn]] void raise(PGresult *result, const QString &statement);
+    // The server as the person knows it: "host:port".
+    QString serverName() const;
 
     PGconn *m_conn = nullptr;
     QString m_connectionText; // what m_conn was opened with
+    std::optional<TrappedError> m_lost; // the server dropped the connection: every use after says so
     QHash<quint64, ColumnMeta> m_columnCache; // (table oid << 16) | attribute number
     QHash<quint32, QString> m_typeNames;
     QHash<QString, PreparedStatement> m_prepared; // by statement text
