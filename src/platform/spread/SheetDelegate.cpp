@@ -318,6 +318,11 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
                                                                            : m->text(col, row));
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(editor)) {
         e->setPlainText(m->text(col, row));
+        const QAbstractItemView::EditTrigger opening = m_view->d->openingTrigger;
+        if (opening == QAbstractItemView::AnyKeyPressed)
+            e->selectAll(); // the typed character takes the text's place
+        else if (opening == QAbstractItemView::EditKeyPressed || opening == QAbstractItemView::DoubleClicked)
+            e->moveCursor(QTextCursor::End);
     } else if (auto *e = qobject_cast<QComboBox *>(editor)) {
         e->setCurrentIndex(e->findText(m->text(col, row)));
     }
