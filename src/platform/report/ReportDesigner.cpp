@@ -603,7 +603,7 @@ void Designer::addScopeChoice(QTreeWidgetItem *item, const QString &scope)
         const char *value;
         const char *caption;
     } scopes[] = {
-        {"", "按所在区域（分组区按分组，其余按整个报表）"},
+        {"", "自动（按所在区域）"},
         {"Group", "Group（分组）"},
         {"Report", "Report（整个报表）"},
     };
