@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -266,7 +267,9 @@ void Frm_Grid::PlaceInputSettingBox(qint32 col)
         // the next cell's value.
         const QPoint cellEnd = fpSpd_Grid->mapTo(this, QPoint(tw(ActiveCellRect.left() + ActiveCellRect.width()), 0));
         const QRect headingArea(fpSpd_Grid->mapTo(this, heading->geometry().topLeft()), heading->size());
-        ImgInfo->move(cellEnd.x() - ImgInfo->width(), headingArea.top() + (headingArea.height() - ImgInfo->height()) / 2);
+        // A column scrolled partly out of sight keeps the box on the heading's visible part.
+        const int right = std::clamp(cellEnd.x(), headingArea.left() + ImgInfo->width(), headingArea.right() + 1);
+        ImgInfo->move(right - ImgInfo->width(), headingArea.top() + (headingArea.height() - ImgInfo->height()) / 2);
     } else {
         const int top = twipsOf(fpSpd_Grid->y()) + twipsOf(QvCt1->y()) + ActiveCellRect.top();
         const int left =
