@@ -139,6 +139,13 @@ Frm_GridDes::Frm_GridDes(QWidget *parent) : QDialog(parent)
     ConnectTreeDrag();
     // A text typed into a cell changes the design as a command does: closing asks about it.
     connect(fpSprCell, &spread::SheetView::cellChanged, this, [this] { m_designChanged = 6; });
+    // Delete on the chosen cells empties them, as in any sheet.
+    connect(fpSprCell, &spread::SheetView::keyDown, this, [this](int key, Qt::KeyboardModifiers held, bool *swallow) {
+        if (key != Qt::Key_Delete || (held & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return;
+        fpSprCell->clearActiveBlock();
+        *swallow = true;
+    });
 }
 
 Frm_GridDes::~Frm_GridDes() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportServices.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QGridLayout>
@@ -84,6 +85,9 @@ BandEditor::BandEditor(Designer *designer) : QAbstractScrollArea(designer), m_de
     setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Dark);
+    // A step of the arrows or of the wheel moves by a band's caption, not by a pixel.
+    verticalScrollBar()->setSingleStep(kCaptionPixels);
+    horizontalScrollBar()->setSingleStep(kCaptionPixels);
 }
 
 double BandEditor::pixelsPerHundredth()
@@ -154,6 +158,19 @@ void BandEditor::relayout()
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     viewport()->update();
+}
+
+void BandEditor::showBand(int band)
+{
+    const QRect body = bandRect(band);
+    if (body.isNull())
+        return;
+    const int top = body.top() - kCaptionPixels;
+    QScrollBar *bar = verticalScrollBar();
+    if (top < 0 || body.height() + kCaptionPixels > viewport()->height())
+        bar->setValue(bar->value() + top);
+    else if (body.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + body.bottom() + 1 - viewport()->height());
 }
 
 void BandEditor::resizeEvent(QResizeEvent *event)
@@ -316,7 +333,9 @@ void BandEditor::contextMenuEvent(QContextMenuEvent *event)
 
 QPoint BandEditor::twipsOfDesigner(const QPoint &viewportPoint) const
 {
-    const QPoint atDesigner = viewport()->mapTo(m_designer, viewportPoint);
+    // As if unscrolled: the detail band's origin stays where the twips count from.
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint atDesigner = viewport()->mapTo(m_designer, viewportPoint) + scrolled;
     return QPoint(atDesigner.x() * 15, atDesigner.y() * 15);
 }
 
@@ -383,6 +402,8 @@ void Designer::setReport(Report *report)
 {
     m_report = report;
     reload();
+    // A report opens at its top: the bands above the detail band are seen first.
+    m_editor->verticalScrollBar()->setValue(m_editor->verticalScrollBar()->minimum());
 }
 
 void Designer::reload()
@@ -509,6 +530,11 @@ void Designer::addBand(BandKind kind)
     m_edit = scratch.layout();
     select(-1, -1);
     m_editor->relayout();
+    // The new band is shown where it went, above or below what was in view.
+    for (size_t i = 0; i < m_edit.bands.size(); ++i) {
+        if (m_edit.bands[i].kind == kind)
+            m_editor->showBand(int(i));
+    }
 }
 
 void Designer::boxChanged()
@@ -525,6 +551,7 @@ void Designer::fillProperties()
         auto *item = new QTreeWidgetItem(m_properties, {caption, value});
         item->setData(0, Qt::UserRole, QLatin1String(key));
         item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+        return item;
     };
     if (const ReportBand *band = selectedBandOnly()) {
         addRow("band", QStringLiteral("区域"), designerBandCaption(band->kind), false);
@@ -558,7 +585,7 @@ void Designer::fillProperties()
         // shown, the system value.
         if (box->kind == bkSummary) {
             addRow("summary", QStringLiteral("统计方式"), box->summary, true);
-            addRow("scope", QStringLiteral("统计范围"), box->scope, true);
+            addScopeChoice(addRow("scope", QStringLiteral("统计范围"), QString(), false), box->scope);
         } else if (box->kind == bkParameter) {
             addRow("parameter", QStringLiteral("参数"), box->parameter, true);
         } else if (box->kind == bkSystem) {
@@ -566,6 +593,38 @@ void Designer::fillProperties()
         }
     }
     m_filling = false;
+}
+
+void Designer::addScopeChoice(QTreeWidgetItem *item, const QString &scope)
+{
+    // Only the scopes the report kit knows; an empty one follows the band the box stands in.
+    static const struct
+    {
+        const char *value;
+        const char *caption;
+    } scopes[] = {
+        {"", "自动（按所在区域）"},
+        {"Group", "Group（分组）"},
+        {"Report", "Report（整个报表）"},
+    };
+    auto *choice = new QComboBox(m_properties);
+    choice->setObjectName(QStringLiteral("scopeChoice"));
+    for (const auto &entry : scopes)
+        choice->addItem(QString::fromUtf8(entry.caption), QString::fromLatin1(entry.value));
+    // A scope it does not know counts as the empty one, as the report reads it.
+    int current = 0;
+    for (int i = 1; i < choice->count(); ++i) {
+        if (choice->itemData(i).toString().compare(scope.trimmed(), Qt::CaseInsensitive) == 0)
+            current = i;
+    }
+    choice->setCurrentIndex(current);
+    connect(choice, &QComboBox::activated, this, [this, choice] {
+        if (ReportBox *box = selected()) {
+            box->scope = choice->currentData().toString();
+            m_editor->viewport()->update();
+        }
+    });
+    m_properties->setItemWidget(item, 1, choice);
 }
 
 ReportBand *Designer::selectedBandOnly()

@@ -55,6 +55,8 @@ public:
     QRect bandRect(int band) const;
     // Recomputes the scroll range after the bands changed.
     void relayout();
+    // Scrolls the band's caption and body into view (the caption first when both cannot be seen).
+    void showBand(int band);
     // The context menu at a viewport point: a box of each kind in the band there, and each band
     // the report lacks (the caller owns it).
     QMenu *contextMenuAt(const QPoint &point);
@@ -138,6 +140,8 @@ signals:
     void dragDrop(QObject *source, QPoint twips);
 
 private:
+    // The summary scope's row: a list of the scopes the report knows in place of free text.
+    void addScopeChoice(QTreeWidgetItem *item, const QString &scope);
     void fillProperties();
     void propertyEdited(QTreeWidgetItem *item, int column);
     void refreshPreview();

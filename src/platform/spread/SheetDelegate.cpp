@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QRegularExpressionValidator>
 
@@ -145,12 +146,46 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
         return;
     const bool wrap = m->isEditMultiLine(col, row) && type == CellType::Edit;
     QRect textRect = inner;
+    Qt::Alignment textAlign = align;
     if (!wrap && m->settings().overflow && !(align & (Qt::AlignRight | Qt::AlignHCenter)))
         textRect = overflowRect(col, row, rect, painter->fontMetrics().horizontalAdvance(text) + 4).adjusted(2, 1, -2, -1);
     painter->save();
     painter->setClipRect(option.rect);
-    painter->drawText(textRect, int(align) | (wrap ? Qt::TextWordWrap : 0), text);
+    const bool lines = wrap || text.contains(QLatin1Char('\n'));
+    if (lines && painter->fontMetrics().boundingRect(textRect, int(align) | (wrap ? Qt::TextWordWrap : 0), text).height()
+                     > textRect.height()) {
+        // Higher than the cell: its first line is shown whole (centred, the block would lose the top
+        // of it) and, in a wrapping cell of several lines, a scroll bar beside the text tells there
+        // is more (the cell's editor scrolls it).
+        textAlign = (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        if (wrap && textRect.height() >= kScrolledTextLines * painter->fontMetrics().lineSpacing())
+            textRect.setRight(paintTextScrollBar(painter, option, rect, textRect, text) - 2);
+    }
+    painter->drawText(textRect, int(textAlign) | (wrap ? Qt::TextWordWrap : 0), text);
     painter->restore();
+}
+
+int SheetDelegate::paintTextScrollBar(QPainter *painter, const QStyleOptionViewItem &option, const QRect &cell,
+                                      const QRect &textRect, const QString &text) const
+{
+    // A scroll bar of the view's own look, drawn where the cell's editor shows its real one.
+    QScrollBar bar(Qt::Vertical);
+    if (option.widget)
+        bar.setStyle(option.widget->style());
+    const int extent = bar.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &bar);
+    const QRect area(cell.right() - extent, cell.top() + 1, extent, cell.height() - 2);
+    const QRect narrower = textRect.adjusted(0, 0, -extent - 2, 0);
+    const int needed = painter->fontMetrics().boundingRect(narrower, Qt::TextWordWrap, text).height();
+    bar.setRange(0, std::max(1, needed - narrower.height()));
+    bar.setPageStep(std::max(1, narrower.height()));
+    bar.setValue(0);
+    bar.resize(area.size());
+    QPixmap picture(area.size() * painter->device()->devicePixelRatio());
+    picture.setDevicePixelRatio(painter->device()->devicePixelRatio());
+    picture.fill(Qt::transparent);
+    bar.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(area.topLeft(), picture);
+    return area.left();
 }
 
 void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -246,7 +281,7 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     painter->restore();
 }
 
-QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     SheetModel *m = sheet();
     const int col = index.column() + 1, row = index.row() + 1;
@@ -254,11 +289,12 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     switch (m->cellType(col, row)) {
     case CellType::Edit: {
         if (m->isEditMultiLine(col, row)) {
-            // A text box over the cell: no scroll bars, whose arrows would fill a cell of one line,
-            // and the text where the cell draws it.
+            // A text box over the cell, and the text where the cell draws it; a cell of several lines
+            // scrolls a longer text (in a cell of one line the arrows would fill it).
             auto *e = new QPlainTextEdit(parent);
             e->setFrameShape(QFrame::NoFrame);
-            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            const bool tall = option.rect.height() >= kScrolledTextLines * QFontMetrics(m->font(col, row)).lineSpacing();
+            e->setVerticalScrollBarPolicy(tall ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             e->document()->setDocumentMargin(0);
             editor = e;
@@ -318,6 +354,11 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
                                                                            : m->text(col, row));
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(editor)) {
         e->setPlainText(m->text(col, row));
+        const QAbstractItemView::EditTrigger opening = m_view->d->openingTrigger;
+        if (opening == QAbstractItemView::AnyKeyPressed)
+            e->selectAll(); // the typed character takes the text's place
+        else if (opening == QAbstractItemView::EditKeyPressed || opening == QAbstractItemView::DoubleClicked)
+            e->moveCursor(QTextCursor::End);
     } else if (auto *e = qobject_cast<QComboBox *>(editor)) {
         e->setCurrentIndex(e->findText(m->text(col, row)));
     }

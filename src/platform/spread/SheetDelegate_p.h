@@ -29,6 +29,11 @@ protected:
 private:
     SheetModel *sheet() const;
     void paintContent(QPainter *painter, const QStyleOptionViewItem &option, int col, int row, QRect rect) const;
+    // Draws a scroll bar at the right of a cell whose text is longer than it; returns the bar's left.
+    int paintTextScrollBar(QPainter *painter, const QStyleOptionViewItem &option, const QRect &cell,
+                           const QRect &textRect, const QString &text) const;
+    // A cell of several lines this tall scrolls a text longer than itself.
+    static constexpr int kScrolledTextLines = 3;
     QRect overflowRect(int col, int row, const QRect &rect, int textWidth) const;
     SheetView *m_view;
 };

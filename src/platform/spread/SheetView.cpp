@@ -840,6 +840,11 @@ void SheetView::clipboardCopy()
 void SheetView::clipboardCut()
 {
     clipboardCopy();
+    clearActiveBlock();
+}
+
+void SheetView::clearActiveBlock()
+{
     const SheetRange b = activeBlock(this);
     for (int r = b.row; r <= b.lastRow(); ++r)
         for (int c = b.col; c <= b.lastCol(); ++c) {
@@ -1222,7 +1227,9 @@ bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
             return false;
     }
     QWidget *before = d->editor;
+    d->openingTrigger = trigger;
     const bool result = QTableView::edit(index, trigger, event);
+    d->openingTrigger = NoEditTriggers;
     if (d->editor && d->editor != before) {
         if (!d->reopening)
             d->endCorrection();

@@ -95,6 +95,7 @@ public:
     // --- clipboard (tab-separated text of the active block) ---
     void clipboardCopy();
     void clipboardCut();   // copies, then empties the user-editable cells
+    void clearActiveBlock(); // empties the user-editable cells of the selected block, as the user
     void clipboardPaste(); // pastes at the active cell into user-editable cells
 
     // --- bound mode ---

@@ -33,6 +33,9 @@ public:
     QPointer<QWidget> editor;
     QPersistentModelIndex editIndex;
     bool editChanged = false;
+    // How the editor being opened was asked for: a typed character replaces the text of a cell of
+    // several lines, F2 and a double click go on at its end.
+    QAbstractItemView::EditTrigger openingTrigger = QAbstractItemView::NoEditTriggers;
     int pressCol = -1, pressRow = -1;
 
     // Bound mode.

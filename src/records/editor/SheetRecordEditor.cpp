@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kBarBackground = 0xE0E0E0;
 constexpr int kScrollBarRise = 400; // twips from the sheet's bottom edge to the record scroll bar's top
+constexpr int kScrollBarGap = 8;    // pixels between the last field row and the record scroll bar
 
 QWidget *panel(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
@@ -277,9 +278,10 @@ void SheetRecordEditor::layoutFields(const QString &mainTable)
     spread::SheetModel *sheet = fpSpd_Edit->sheet();
     sheet->setMaxRows(sheet->lastDataRow() + 1);
     // The record scroll bar floats over the sheet's lower right corner: the empty last row is made
-    // high enough to carry it, so it covers no field's value.
+    // high enough to carry it with a gap above, so it stands clear of the field above it (a memo's
+    // text box would seem to run under it).
     if (m_editState != 5 && m_editState != 19) {
-        const double carrying = spread::SheetModel::rowHeightFromPixels(tw(kScrollBarRise) + 2);
+        const double carrying = spread::SheetModel::rowHeightFromPixels(tw(kScrollBarRise) + kScrollBarGap);
         if (sheet->rowHeight(sheet->maxRows()) < carrying)
             sheet->setRowHeight(sheet->maxRows(), carrying);
     }

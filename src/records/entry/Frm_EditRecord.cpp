@@ -478,7 +478,9 @@ void Frm_EditRecord::unloadOnce()
         Frm_EditGrid *editor = m_editor.data();
         m_editor.clear();
         tolerant([&] { editor->close(); });
-        delete editor;
+        // Deleted once the events in hand are done: the window may close from inside the editor's
+        // own handling, such as the wait for its prompt list.
+        editor->deleteLater();
     }
     m_recordTabItem.clear();
     // The window comes back as designed when it is opened again.

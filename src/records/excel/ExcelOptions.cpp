@@ -61,11 +61,13 @@ void ExcelOptions::showEvent(QShowEvent *event)
 
 void ExcelOptions::Command1_Click()
 {
-    if (Combo1->currentText().isEmpty())
+    // The blank entry stands for the whole workbook, which the grid shows from its first sheet.
+    const bool wholeWorkbook = Combo1->currentText().isEmpty();
+    if (wholeWorkbook && Combo1->count() < 2)
         return;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor); // the caller sets it back after the window closes
-        const int sheetIndex = Combo1->currentIndex() - 1;
+        const int sheetIndex = wholeWorkbook ? 0 : Combo1->currentIndex() - 1;
         if (!m_target) {
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 if (window->objectName() != QLatin1String("Frm_DataInput"))

@@ -2,7 +2,8 @@
 
 // The sheet picker: a small modal window in which the user chooses one sheet of a workbook that the
 // caller has opened, and which loads that sheet into a sheet grid. The caller fills Combo1 first:
-// an empty entry, then the sheet names in workbook order, so entry k is sheet k - 1. Without a
+// a blank entry (the whole workbook, shown from its first sheet), then the sheet names in workbook
+// order, so entry k is sheet k - 1. Without a
 // target handed over by SetEditFpspd, the sheet goes into fpSp_Excel of the open import window(s)
 // named "Frm_DataInput", from that window's workbook.
 
@@ -31,7 +32,8 @@ public:
     // The grid and workbook the chosen sheet goes to, until the window closes.
     void SetEditFpspd(spread::SheetView *sheet, excel::WorkbookReader *handle);
 
-    // OK: loads the chosen sheet and closes; the empty entry does nothing.
+    // OK: loads the chosen sheet and closes; the blank entry loads the workbook's first sheet (with no
+    // sheet in the list it does nothing).
     void Command1_Click();
 
     QLabel *Label1 = nullptr;

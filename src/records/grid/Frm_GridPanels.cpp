@@ -29,11 +29,13 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -72,6 +74,12 @@ void Frm_Grid::buildPanelControls()
         return false;
     });
 
+    // The box's own picture: a small drop-down button, on a face that hides what lies under the box.
+    ImgInfo->setAutoFillBackground(true);
+    auto *picture = GridControls::placed(new QLabel(QStringLiteral("▾"), ImgInfo), "ImgInfoPicture", 0, 0, 255, 255);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFrameShape(QFrame::Box);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     Lab_InpuExp = GridControls::placed(new QLabel(QStringLiteral(">"), ImgInfo), "Lab_InpuExp", 265, 0, 120, 255);
     Lab_InpuExp->setCursor(Qt::PointingHandCursor);
     Lab_InpuExp->hide();
@@ -253,10 +261,21 @@ void Frm_Grid::PlaceInputSettingBox(qint32 col)
     default:
         return;
     }
-    const int top = twipsOf(fpSpd_Grid->y()) + twipsOf(QvCt1->y()) + ActiveCellRect.top();
-    const int left =
-        twipsOf(QvCt1->x()) + ActiveCellRect.left() + ActiveCellRect.width() + 150 + twipsOf(pic_Slider->x());
-    ImgInfo->move(tw(left), tw(top));
+    const QHeaderView *heading = fpSpd_Grid->horizontalHeader();
+    if (heading && heading->isVisible()) {
+        // In the active column's heading, at its right end: beside the cell the box would stand over
+        // the next cell's value.
+        const QPoint cellEnd = fpSpd_Grid->mapTo(this, QPoint(tw(ActiveCellRect.left() + ActiveCellRect.width()), 0));
+        const QRect headingArea(fpSpd_Grid->mapTo(this, heading->geometry().topLeft()), heading->size());
+        // A column scrolled partly out of sight keeps the box on the heading's visible part.
+        const int right = std::clamp(cellEnd.x(), headingArea.left() + ImgInfo->width(), headingArea.right() + 1);
+        ImgInfo->move(right - ImgInfo->width(), headingArea.top() + (headingArea.height() - ImgInfo->height()) / 2);
+    } else {
+        const int top = twipsOf(fpSpd_Grid->y()) + twipsOf(QvCt1->y()) + ActiveCellRect.top();
+        const int left =
+            twipsOf(QvCt1->x()) + ActiveCellRect.left() + ActiveCellRect.width() + 150 + twipsOf(pic_Slider->x());
+        ImgInfo->move(tw(left), tw(top));
+    }
     ImgInfo->setProperty("Tag", kind);
     ImgInfo->show();
     ImgInfo->raise();

@@ -274,3 +274,45 @@ TEST_P(GridDesSheetEditTest, ATextCellTakesTypedTextOnReturn)
     EXPECT_EQ(sheet.text(3, 8), QStringLiteral("入库单"));
     EXPECT_FALSE(d->fpSprCell->isEditing());
 }
+
+TEST_P(GridDesSheetEditTest, AFilledCellIsReplacedByTypingEditedByF2OrADoubleClickAndClearedByDelete)
+{
+    GridDesBindingStandIn *d = open();
+    spread::SheetModel &sheet = sheetOf(d);
+    d->realInitSheetLayout(true);
+    enum class Start { Click, F2, DoubleClick, Delete };
+    const struct
+    {
+        const char *name;
+        Start start;       // on the filled cell
+        const char *typed; // then typed
+        const char *kept;  // after Return
+    } cases[] = {
+        {"typing replaces", Start::Click, "abc", "abc"},
+        {"F2 edits at the end", Start::F2, "abc", "序号abc"},
+        {"a double click edits", Start::DoubleClick, "", "序号"},
+        {"Delete clears", Start::Delete, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet.setText(3, 8, QStringLiteral("序号"));
+        sheet.setText(3, 9, QStringLiteral("下一格"));
+        const QPoint at = d->fpSprCell->cellRect(3, 8).center();
+        if (c.start == Start::DoubleClick) {
+            ASSERT_TRUE(doubleClickAt(d->fpSprCell, at));
+        } else {
+            ASSERT_TRUE(clickAt(d->fpSprCell, at));
+            if (c.start != Start::Click) {
+                ASSERT_TRUE(pressKey(d->fpSprCell, c.start == Start::F2 ? Qt::Key_F2 : Qt::Key_Delete));
+            }
+        }
+        const QString typed = QString::fromUtf8(c.typed);
+        if (!typed.isEmpty()) {
+            ASSERT_TRUE(typeKeys(QApplication::focusWidget(), typed));
+        }
+        ASSERT_TRUE(pressKey(QApplication::focusWidget(), Qt::Key_Return));
+        EXPECT_EQ(sheet.text(3, 8), QString::fromUtf8(c.kept));
+        EXPECT_EQ(sheet.text(3, 9), QStringLiteral("下一格")) << "the cell below keeps its text";
+        EXPECT_FALSE(d->fpSprCell->isEditing());
+    }
+}

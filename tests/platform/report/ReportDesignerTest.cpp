@@ -13,7 +13,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QComboBox>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -279,3 +283,77 @@ TEST_F(ReportDesignerTest, Screenshot)
 }
 
 } // namespace
+
+TEST_F(ReportDesignerTest, EveryBandIsReachedByTheWheelAndAnAddedBandIsShown)
+{
+    report::BandEditor *editor = designer->bandEditor();
+    QWidget *area = editor->viewport();
+    const auto bandIndex = [&](BandKind kind) {
+        const auto &bands = designer->editedLayout().bands;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i].kind == kind)
+                return int(i);
+        }
+        return -1;
+    };
+    // A band is in view with its caption above it.
+    const auto inView = [&](BandKind kind) {
+        const QRect body = editor->bandRect(bandIndex(kind));
+        return body.top() - report::BandEditor::kCaptionPixels >= 0 && body.bottom() < area->height();
+    };
+    const auto wheel = [&](int notches) {
+        for (int i = 0; i < std::abs(notches); ++i) {
+            const QPoint at = area->rect().center();
+            QWheelEvent event(QPointF(at), QPointF(area->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &event);
+        }
+    };
+    designer->resize(900, 200); // the page header, column heads, detail and footer do not fit at once
+    QCoreApplication::processEvents();
+    ASSERT_GE(bandIndex(BandKind::PageHeader), 0);
+    EXPECT_TRUE(inView(BandKind::PageHeader)) << "the report opens at its top";
+
+    wheel(-10);
+    EXPECT_TRUE(inView(BandKind::PageFooter));
+    EXPECT_FALSE(inView(BandKind::PageHeader));
+    wheel(10);
+    EXPECT_TRUE(inView(BandKind::PageHeader));
+
+    // A report header added from the menu of the page footer is shown where it went, above.
+    wheel(-10);
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        chosen = chooseMenuItem(qobject_cast<QMenu *>(QApplication::activePopupWidget()), QStringLiteral("插入报表头"));
+    });
+    ASSERT_TRUE(clickAt(area, editor->bandRect(bandIndex(BandKind::PageFooter)).topLeft() + QPoint(10, 5),
+                        Qt::RightButton));
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(designer->editedLayout().bands.front().kind, BandKind::ReportHeader);
+    EXPECT_TRUE(inView(BandKind::ReportHeader));
+}
+
+TEST_F(ReportDesignerTest, ASummarysScopeIsChosenFromTheScopesTheReportKnows)
+{
+    const int detail = detailIndex();
+    QTimer::singleShot(0, [&] {
+        chooseMenuItem(qobject_cast<QMenu *>(QApplication::activePopupWidget()), QStringLiteral("插入统计"));
+    });
+    ASSERT_TRUE(clickAt(designer->bandEditor()->viewport(),
+                        designer->bandEditor()->bandRect(detail).topLeft() + QPoint(10, 5), Qt::RightButton));
+    ASSERT_NE(designer->selected(), nullptr);
+    ASSERT_EQ(designer->selected()->kind, report::bkSummary);
+    auto *scope = designer->propertyList()->findChild<QComboBox *>(QStringLiteral("scopeChoice"));
+    ASSERT_NE(scope, nullptr) << "a list, not free text";
+    const struct
+    {
+        int entry;
+        const char *stored;
+    } choices[] = {{2, "Report"}, {1, "Group"}, {0, ""}};
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(chooseComboIndex(scope, c.entry));
+        EXPECT_EQ(designer->selected()->scope, QString::fromLatin1(c.stored));
+    }
+    EXPECT_EQ(scope->count(), 3);
+}

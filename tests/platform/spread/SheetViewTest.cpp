@@ -570,3 +570,45 @@ TEST_F(SheetViewTest, AJoinedBlockShowsTheBordersOfItsEdgeCells)
 }
 
 } // namespace
+
+namespace {
+
+// Dark pixels in the top rows of a cell, just under its top edge.
+int inkAtTopOf(SheetView &view, int col, int row, int rows)
+{
+    const QImage image = view.grab().toImage();
+    const QRect r = view.cellRect(col, row);
+    int ink = 0;
+    for (int y = r.top() + 1; y <= r.top() + rows; ++y)
+        for (int x = r.left() + 2; x <= r.right() - 2; ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// A text higher than its cell starts at its first line, drawn whole, instead of losing the top of it.
+TEST_F(SheetViewTest, ATextHigherThanItsCellKeepsItsFirstLineWhole)
+{
+    m.setGridShown(false);
+    view.setActiveCell(5, 8); // keep the focus frame away
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool wrapping;
+        double height; // of the row, in points
+    } cases[] = {
+        {"a count and a line break in a row of one line", QStringLiteral("23\r\n"), false, 15},
+        {"a long text in a wrapping cell of a few lines", QStringLiteral("8888 ").repeated(12), true, 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m.setColWidth(2, 8);
+        m.setRowHeight(2, c.height);
+        m.setEditMultiLine(SheetRange(2, 2), c.wrapping);
+        m.setText(2, 2, c.text);
+        EXPECT_GT(inkIn(view, 2, 2), 0);
+        EXPECT_EQ(inkAtTopOf(view, 2, 2, 2), 0) << "nothing cut at the cell's top";
+    }
+}
+
+} // namespace

@@ -530,13 +530,14 @@ TEST_P(EditorRecordBarTest, TheScrollBarIsBuiltForAnExistingRecordOnly)
             const int lefts[] = {10, 320, 630, 940};
             for (int i = 1; i <= 4; ++i)
                 EXPECT_NEAR(twipsOf(editor->QvBut_Scroll.at(i)->x()), lefts[i - 1], 15) << i;
-            // It floats over the empty row below the fields and covers no value.
+            // It floats over the empty row below the fields, covers no value and stands clear of
+            // the cells above it.
             const spread::SheetModel *sheet = editor->fpSpd_Edit->sheet();
             const QRect bar(editor->fpSpd_Edit->mapFrom(editor, editor->PicScroll->pos()), editor->PicScroll->size());
             for (int row = 1; row < sheet->maxRows(); ++row) {
                 for (int col = 1; col <= sheet->maxCols(); ++col) {
                     if (!sheet->text(col, row).isEmpty()) {
-                        EXPECT_FALSE(editor->fpSpd_Edit->cellRect(col, row).intersects(bar))
+                        EXPECT_FALSE(editor->fpSpd_Edit->cellRect(col, row).adjusted(0, 0, 0, 4).intersects(bar))
                             << "row " << row << " col " << col;
                     }
                 }

@@ -4,6 +4,7 @@
 
 #include "RecordEntryTest.h"
 #include "records/grid/RecordingUser.h"
+#include "records/editor/CellEditorKeys.h"
 
 #include "base/Globals.h"
 #include "controls/QvButton.h"
@@ -59,6 +60,17 @@ protected:
         QDialog::showEvent(event);
         QTimer::singleShot(0, this, &QDialog::reject);
     }
+};
+
+// The record window's find and replace windows: they only come up.
+class SearchWindowStandIn : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+    Q_INVOKABLE void SetMode(int, const QVariant &, const QVariant &) {}
+    Q_INVOKABLE void SetShowMode(int, const QVariant &) {}
 };
 
 // Notes what the shared prompt list offers once it is on screen, then hides it.
@@ -786,6 +798,79 @@ TEST_P(EntryWindowTest, ThePromptButtonShowsTheListUnderItsCell)
     ASSERT_TRUE(probe.opened);
     const QRect inWindow(editor->fpSpd_Edit->mapTo(window, cell.topLeft()), cell.size());
     EXPECT_EQ(window->InputList->pos(), QPoint(inWindow.left(), inWindow.top() + inWindow.height()));
+}
+
+TEST_P(EntryWindowTest, TheFieldsListIconOpensOverTheWindowAndLeavesTheRecordWindowsButtonsWorking)
+{
+    insertRecords();
+    WindowRegistry::Register("Frm_InputSetting", [](QWidget *parent) { return new InputSettingStandIn(parent); });
+    WindowRegistry::Register("Frm_EditRecord", [](QWidget *parent) { return new Frm_EditRecord(parent); });
+    for (const char *name : {"Frm_FindRecord", "Frm_ReplaceWord"}) {
+        WindowRegistry::Register(QString::fromLatin1(name), [name](QWidget *parent) {
+            auto *window = new SearchWindowStandIn(parent);
+            window->setObjectName(QString::fromLatin1(name));
+            return window;
+        });
+    }
+    user.uName = "admin";
+    Frm_Grid *grid = gridWithButtons();
+    const struct
+    {
+        const char *name;
+        bool closeWindow; // the entry window closed while its list is up, else Escape in the list
+    } endings[] = {{"Escape in the list", false}, {"the window closed under its list", true}};
+    for (const auto &c : endings) {
+        SCOPED_TRACE(c.name);
+        InputSettingStandIn::loads.clear();
+        bool overWindow = false, choices = false, listLeft = false;
+        openThroughGrid(grid, 6, [&](Frm_EditRecord *entry) {
+            SheetRecordEditor *editor = entry->editor();
+            const auto [col, row] = cellOf(editor, "MC");
+            ASSERT_GT(col, 0);
+            cell_keys::enterCell(editor->fpSpd_Edit, col, row);
+            ASSERT_FALSE(editor->ImgInfo->isHidden()) << "the icon beside the field";
+            QTimer::singleShot(0, [&] {
+                Frm_UCInputList *list = Frm_UCInputList::shared();
+                // The list stands over the entry window, which keeps itself above its owner.
+                overWindow = list->isVisible() && list->windowHandle()
+                             && list->windowHandle()->transientParent() == entry->windowHandle();
+                choices = list->fpSpd_Grid->isVisible() && list->fpSpd_Grid->sheet()->text(1, 1) == "甲";
+                clickListSetting("89"); // the field's input settings, which take the list away
+                // The list again, then left.
+                QTimer::singleShot(0, [&] {
+                    if (c.closeWindow)
+                        clickWidget(entry->QvBut_close);
+                    else
+                        pressKey(Frm_UCInputList::shared()->fpSpd_Grid, Qt::Key_Escape);
+                    listLeft = !Frm_UCInputList::isLoaded() || !Frm_UCInputList::shared()->isVisible();
+                    if (!listLeft)
+                        Frm_UCInputList::shared()->hide(); // the test's own way out of the list's wait
+                });
+                clickWidget(editor->ImgInfo);
+            });
+            clickWidget(editor->ImgInfo);
+        });
+        EXPECT_TRUE(overWindow);
+        EXPECT_TRUE(choices);
+        EXPECT_EQ(InputSettingStandIn::loads.size(), 1);
+        EXPECT_TRUE(listLeft);
+
+        // The record window's own buttons still answer.
+        const std::pair<const char *, const char *> buttons[] = {{"查找过滤", "Frm_FindRecord"},
+                                                                 {"查找/替换", "Frm_ReplaceWord"}};
+        for (const auto &[tip, name] : buttons) {
+            SCOPED_TRACE(tip);
+            ASSERT_TRUE(RecordWindowClicks::clickOption(grid, QString::fromUtf8(tip)));
+            QWidget *opened = nullptr;
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QLatin1String(name) && window->isVisible())
+                    opened = window;
+            }
+            EXPECT_TRUE(opened);
+            if (opened)
+                opened->close();
+        }
+    }
 }
 
 TEST_P(EntryWindowTest, EscapeLeavesTheWindowOpenAndItsNextOpeningFresh)

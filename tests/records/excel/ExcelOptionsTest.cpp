@@ -1,4 +1,4 @@
-// The sheet picker: the empty entry, the sheet an entry loads, a target that lasts one showing.
+// The sheet picker: the blank entry, the sheet an entry loads, a target that lasts one showing.
 
 #include "DataInputFixture.h"
 
@@ -35,17 +35,26 @@ TEST_P(ExcelOptionsTest, TheEntryChosenLoadsItsSheetIntoTheTarget)
     EXPECT_TRUE(picker.Text1->isHidden());
     EXPECT_EQ(picker.Combo1->currentIndex(), 0);
 
-    picker.SetEditFpspd(&other, &reader);
-    clickWidget(picker.Command1); // the empty entry: nothing, the window stays
-    EXPECT_TRUE(picker.isVisible());
-    EXPECT_EQ(other.sheet()->lastDataRow(), 0);
-
-    chooseComboIndex(picker.Combo1, 2); // the third entry is the second sheet
-    clickWidget(picker.Command1);
-    EXPECT_FALSE(picker.isVisible());
-    EXPECT_EQ(other.sheet()->text(1, 1), "second");
-    EXPECT_EQ(excelSheet().text(1, 1), "first");
-    QApplication::restoreOverrideCursor();
+    // The blank entry stands for the whole workbook: its first sheet; the third entry is the second sheet.
+    const struct
+    {
+        int entry;
+        const char *loaded;
+    } choices[] = {{0, "first"}, {2, "second"}};
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.entry);
+        other.sheet()->reset(1, 1);
+        if (!picker.isVisible())
+            picker.show();
+        picker.SetEditFpspd(&other, &reader);
+        if (c.entry != 0)
+            chooseComboIndex(picker.Combo1, c.entry);
+        clickWidget(picker.Command1);
+        QApplication::restoreOverrideCursor();
+        EXPECT_FALSE(picker.isVisible());
+        EXPECT_EQ(other.sheet()->text(1, 1), c.loaded);
+        EXPECT_EQ(excelSheet().text(1, 1), "first");
+    }
 
     // the target lasted one showing: now the import window's sheet takes it
     picker.show();

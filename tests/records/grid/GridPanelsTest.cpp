@@ -13,6 +13,8 @@
 #include "db/DB_Base_cls.h"
 #include "ledger/TTables_cls.h"
 #include "support/globals/TestMessageHandler.h"
+
+#include <QHeaderView>
 #include "widgets/WindowRegistry.h"
 
 #include <QDialog>
@@ -210,11 +212,13 @@ TEST_P(GridPanelsTest, TheBoxFollowsTheActiveCellForTheKindsItServes)
         const QRect cell = FrmGridTestAccess::activeCellRect(window);
         EXPECT_FALSE(window->ImgInfo->isHidden());
         EXPECT_EQ(window->ImgInfo->property("Tag").toString(), c.kind);
-        EXPECT_NEAR(twipsOf(window->ImgInfo->y()),
-                    twipsOf(window->fpSpd_Grid->y()) + twipsOf(window->QvCt1->y()) + cell.top(), OneRounding);
-        EXPECT_NEAR(twipsOf(window->ImgInfo->x()),
-                    twipsOf(window->QvCt1->x()) + cell.left() + cell.width() + 150 + twipsOf(window->pic_Slider->x()),
-                    OneRounding);
+        // In the column's heading, at its right end: over no cell's value.
+        const QRect box = window->ImgInfo->geometry();
+        const QWidget *heading = window->fpSpd_Grid->horizontalHeader();
+        const QWidget *cells = window->fpSpd_Grid->viewport();
+        EXPECT_TRUE(QRect(heading->mapTo(window, QPoint()), heading->size()).contains(box.center()));
+        EXPECT_FALSE(QRect(cells->mapTo(window, QPoint()), cells->size()).intersects(box));
+        EXPECT_NEAR(box.right() + 1, window->fpSpd_Grid->mapTo(window, QPoint(tw(cell.left() + cell.width()), 0)).x(), 1);
     }
 }
 
