@@ -492,6 +492,8 @@ void Frm_OSetRight::ChooseHolder(QTreeWidgetItem *node)
 {
     if (!node)
         return;
+    // What was changed for the holder shown until now is settled before another is shown.
+    AskUnsaved();
     switch (KeyedTree::Tag(node).toInt()) {
     case HolderUser:
         if (HolderKindSR == HolderPost)
@@ -1109,12 +1111,24 @@ void Frm_OSetRight::Save()
 
 void Frm_OSetRight::AskUnsaved()
 {
-    if (!anyChange())
-        return;
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel) == MessageHandler::IdOk)
-        Save();
-    else
-        dropUnsavedEdits();
+    UnsavedChanges::settle(*this);
+}
+
+bool Frm_OSetRight::saveUnsavedWork()
+{
+    Save();
+    return !anyChange();
+}
+
+UnsavedChanges::Question Frm_OSetRight::unsavedWorkQuestion() const
+{
+    return {QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel};
+}
+
+void Frm_OSetRight::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }
 
 void Frm_OSetRight::dropUnsavedEdits()
