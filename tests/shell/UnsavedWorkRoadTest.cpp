@@ -4,6 +4,7 @@
 // bar's close box, 取消, choosing something else), every answer checked against the database; and
 // 系统 ▸ 退出, which asks every window before it closes any.
 
+#include "AdminRoadSteps.h"
 #include "ProgramRoad.h"
 #include "SalesLedger.h"
 
@@ -43,7 +44,7 @@ const QString kCommonQuestion = QStringLiteral("修改的内容还没有保存�
                                                "返回继续修改请点击【取消】");
 const QString kDeskQuestion = QStringLiteral("流程操作尚未保存,是否保存?");
 
-class UnsavedWorkRoadTest : public SalesRoadTest
+class UnsavedWorkRoadTest : public AdminRoadSteps
 {
 protected:
     static void closeBy(QWidget *window, CloseWay way, QWidget *cancelButton)
@@ -420,6 +421,68 @@ TEST_P(UnsavedWorkRoadTest, SwitchingOrClosingAsksAboutTheWorkOfTheSubjectShown)
             EXPECT_NE(menuLists(), before);
         else
             EXPECT_EQ(menuLists(), before);
+    }
+}
+
+// The rights window with a function right ticked for li: Escape, the close box or choosing another
+// user asks its own question (OK and Cancel). OK stores li's right, Cancel drops it; the window closes
+// on Escape and the close box, and shows the other user on a switch.
+TEST_P(UnsavedWorkRoadTest, TheRightsWindowAsksBeforeATickedRightIsDropped)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    QString table;
+    MDIMain *main = startWithSales(QStringLiteral("销售"), 3, &table);
+    ASSERT_TRUE(main);
+    addAccount(main, QStringLiteral("li"), QStringLiteral("Li-Pass-77"));
+    addAccount(main, QStringLiteral("wang"), QStringLiteral("Wang-Pass-77"));
+    const auto storedForLi = [this] {
+        return value(QStringLiteral("SELECT COUNT(*) FROM TSysUserRights WHERE URs_UserName = 'Userli'")).toInt();
+    };
+
+    enum class Way { Escape, TitleBar, OtherUser };
+    const struct {
+        const char *name;
+        Way way;
+        int answer;
+        bool stored;
+    } cases[] = {
+        {"Escape, Cancel", Way::Escape, MessageBoxService::IdCancel, false},
+        {"close box, Cancel", Way::TitleBar, MessageBoxService::IdCancel, false},
+        {"another user, Cancel", Way::OtherUser, MessageBoxService::IdCancel, false},
+        {"another user, OK", Way::OtherUser, MessageBoxService::IdOk, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = storedForLi();
+        Frm_OSetRight *w = openRightsSetting(main);
+        ASSERT_TRUE(w);
+        chooseLedgerRight(w, QStringLiteral("li"), Frm_OSetRight::RightClassControl, table);
+        tickCheckBox(boxOf(w, QStringLiteral("查看")), true);
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(c.answer);
+        switch (c.way) {
+        case Way::Escape:
+            pressKey(w, Qt::Key_Escape);
+            break;
+        case Way::TitleBar:
+            closeFromTitleBar(w);
+            break;
+        case Way::OtherUser:
+            clickItem(w->TVRoleSR, w->TVRoleSR->indexFromItem(w->UserNode(QStringLiteral("wang"))));
+            break;
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(prompts().isEmpty());
+        EXPECT_EQ(prompts().first(), QStringLiteral("刚才的设置还没有保存,是否保存?"));
+        EXPECT_EQ(MessageBoxService::requests().first().buttons(), 1);
+        EXPECT_EQ(w->isVisible(), c.way == Way::OtherUser);
+        EXPECT_EQ(storedForLi() > before, c.stored);
+        if (w->isVisible()) {
+            EXPECT_EQ(w->TVRoleSR->currentItem(), w->UserNode(QStringLiteral("wang")));
+            MessageBoxService::clear();
+            pressKey(w, Qt::Key_Escape);
+            EXPECT_EQ(prompts(), QStringList()) << "nothing is left to ask about";
+        }
     }
 }
 
