@@ -449,7 +449,9 @@ QString Frm_Menu::shownFields() const
 
 bool Frm_Menu::hasUnsavedWork()
 {
-    return !m_shownKey.isEmpty() && m_menuNodes->Find(m_shownKey) && shownFields() != m_shownFields;
+    // Someone who may not change the menus has nothing to save.
+    return !m_shownKey.isEmpty() && m_menuNodes->Find(m_shownKey) && shownFields() != m_shownFields
+           && RightsGuard::Permits(gCurrUser, kMenuEditCommand);
 }
 
 bool Frm_Menu::saveUnsavedWork()

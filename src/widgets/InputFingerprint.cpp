@@ -26,8 +26,8 @@ void addControl(QString &out, const QWidget *w)
 {
     const QString name = w->objectName();
     if (const auto *combo = qobject_cast<const QComboBox *>(w)) {
-        out += name + QLatin1Char('=') + QString::number(combo->currentIndex()) + QLatin1Char(':')
-               + combo->currentText();
+        // What is chosen, not where it stands: a list filled again keeps its choice.
+        out += name + QLatin1Char('=') + combo->currentData().toString() + QLatin1Char(':') + combo->currentText();
     } else if (const auto *line = qobject_cast<const QLineEdit *>(w)) {
         // A list's or a number box's own line is told through its owner.
         if (qobject_cast<const QComboBox *>(w->parentWidget()) || qobject_cast<const QAbstractSpinBox *>(w->parentWidget()))

@@ -202,6 +202,56 @@ TEST_P(UnsavedWorkRoadTest, TheWizardsAskBeforeTheirWorkIsDropped)
     }
 }
 
+// 修改查询 on a stored query, paged through to its last step without a change: 取消 asks nothing.
+TEST_P(UnsavedWorkRoadTest, AStoredQueryPagedThroughUnchangedClosesUnasked)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    MDIMain *main = startWithSales(QStringLiteral("销售"), 5);
+    ASSERT_TRUE(main);
+    const QString name = QStringLiteral("看过的查询");
+    answerModalWhenShown<Frm_SelectSetup>([&](Frm_SelectSetup *w) {
+        waitUntilActive(w);
+        typeInto(w->Txt_SelName, name);
+        clickWidget(w->QvBut_next);
+        chooseComboText(w->ImgComb_Tables, QStringLiteral("销售"));
+        for (QTreeWidgetItemIterator it(w->TrResource); *it; ++it) {
+            if ((*it)->parent() && (*it)->text(0) == QStringLiteral("金额")) {
+                clickItem(w->TrResource, w->TrResource->indexFromItem(*it));
+                clickWidget(w->QvButRight);
+                break;
+            }
+        }
+        while (w->QvBut_next->isEnabled() && w->Step() < w->StepCount())
+            clickWidget(w->QvBut_next);
+        clickWidget(w->QvBut_Find);
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("添加查询")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(storedNamed(name), 1);
+
+    MessageBoxService::clear();
+    int lastStep = 0;
+    bool closed = false;
+    answerModalWhenShown<Frm_SelectSetup>([&](Frm_SelectSetup *w) {
+        waitUntilActive(w);
+        chooseComboText(w->Txt_SelName, name);
+        while (w->QvBut_next->isEnabled() && w->Step() < w->StepCount())
+            clickWidget(w->QvBut_next);
+        lastStep = w->Step();
+        clickWidget(w->QvBut_cancel);
+        closed = !w->isVisible();
+        if (!closed) {
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+            clickWidget(w->QvBut_cancel);
+        }
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("修改查询")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastStep, 5);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(prompts(), QStringList());
+}
+
 // The report designer of a record window: a field ticked into the template, then Escape or the close
 // box. 取消 stays with the field; 否 closes and stores no template; 是 stores it in its file.
 TEST_P(UnsavedWorkRoadTest, TheReportDesignerAsksBeforeAPlacedFieldIsDropped)

@@ -102,6 +102,7 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
     connect(But_Group, &QvButton::clicked, this, &Frm_SelectSetup::But_Group_Click);
 
     LoadChooser();
+    markClean();
 }
 
 Frm_SelectSetup::~Frm_SelectSetup() = default;

@@ -177,6 +177,7 @@ Frm_Report_Setup::Frm_Report_Setup(QWidget *parent) : QDialog(parent)
     m_rales.clear();
     m_page = 1;
     ShowPage(m_page);
+    markClean();
 }
 
 Frm_Report_Setup::~Frm_Report_Setup() = default;
@@ -283,6 +284,15 @@ void Frm_Report_Setup::ShowPage(int page)
 }
 
 void Frm_Report_Setup::FillCloneList(QComboBox *list, bool reports)
+{
+    // Filling the list changes nothing of the report.
+    const bool clean = !hasUnsavedWork();
+    fillCloneList(list, reports);
+    if (clean)
+        markClean();
+}
+
+void Frm_Report_Setup::fillCloneList(QComboBox *list, bool reports)
 {
     const QIcon picture = xtp::ImageList::menuImages().Icon(reports ? 22 : 21);
     const QSignalBlocker quiet(list);

@@ -115,6 +115,7 @@ private:
     // The special SQL pane over the place of the SQL display, or the display back.
     void ShowSpecialPane(bool special);
     void FillCloneList(QComboBox *list, bool reports);
+    void fillCloneList(QComboBox *list, bool reports);
     bool editing() const { return m_mode == 2; }
     QString shownWork() const;
     void markClean() { m_cleanWork = shownWork(); }

@@ -492,9 +492,12 @@ void Frm_OSetRight::ChooseHolder(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    // What was changed for the holder shown until now is settled before another is shown.
-    AskUnsaved();
-    switch (KeyedTree::Tag(node).toInt()) {
+    // Changes of the holder shown until now are settled before a holder of the same kind, whose
+    // rights are read in place of them, is shown.
+    const int kind = KeyedTree::Tag(node).toInt();
+    if (kind == HolderPost ? PostChangedSR : (kind == HolderUser || kind == HolderRole) && (UserChangedSR || RoleChangedSR))
+        AskUnsaved();
+    switch (kind) {
     case HolderUser:
         if (HolderKindSR == HolderPost)
             hideBoxes();
