@@ -165,7 +165,7 @@ TEST_P(UnsavedWorkRoadTest, TheWizardsAskBeforeTheirWorkIsDropped)
         SCOPED_TRACE(withField ? "是 with a field" : "是 without a field");
         MessageBoxService::clear();
         const QString queryName = withField ? QStringLiteral("存下的查询") : QStringLiteral("缺栏目的查询");
-        bool closed = false;
+        bool closed = false, escapeKeptIt = false;
         int stepLeft = 0;
         queryWizard([&](QDialog *dialog, QComboBox *nameBox, QWidget *) {
             auto *w = static_cast<Frm_SelectSetup *>(dialog);
@@ -173,6 +173,10 @@ TEST_P(UnsavedWorkRoadTest, TheWizardsAskBeforeTheirWorkIsDropped)
             typeInto(nameBox, queryName);
             clickWidget(w->QvBut_next);
             chooseComboText(w->ImgComb_Tables, QStringLiteral("销售"));
+            // Escape in an open list shuts the list only.
+            openComboList(w->ImgComb_Tables);
+            closeComboList(w->ImgComb_Tables);
+            escapeKeptIt = w->isVisible() && MessageBoxService::requests().isEmpty();
             if (withField) {
                 for (QTreeWidgetItemIterator it(w->TrResource); *it; ++it) {
                     if ((*it)->parent() && (*it)->text(0) == QStringLiteral("金额")) {
@@ -195,6 +199,7 @@ TEST_P(UnsavedWorkRoadTest, TheWizardsAskBeforeTheirWorkIsDropped)
         QCoreApplication::processEvents();
         ASSERT_FALSE(prompts().isEmpty());
         EXPECT_EQ(prompts().first(), kCommonQuestion);
+        EXPECT_TRUE(escapeKeptIt) << "Escape in the open ledger list reached the wizard";
         EXPECT_EQ(closed, withField);
         EXPECT_EQ(storedNamed(queryName), withField ? 1 : 0);
         if (!withField)
