@@ -48,7 +48,7 @@ public:
     // Ticks that differ from the menu's stored list: 是 runs 确定.
     bool hasUnsavedWork() override;
     bool saveUnsavedWork() override;
-    void dropUnsavedWork() override {}
+    void dropUnsavedWork() override { m_markedList = QString(); m_marksApplied = false; }
     // Only holders of the right to lay out start-page functions see the window, however it is
     // opened; anyone else is told why.
 
