@@ -11,8 +11,10 @@
 #include "desktop/Frm_Menu.h"
 #include "platform/report/Report.h"
 #include "query/windows/Frm_SelWhere.h"
+#include "query/windows/Frm_SqlSetup.h"
 #include "query/windows/Frm_SelectSetup.h"
 #include "records/grid/RecordWindowClicks.h"
+#include "reports/Report_Cls.h"
 #include "reports/windows/Frm_ReportDseG.h"
 #include "reports/windows/Frm_Report_Setup.h"
 #include "stats/windows/Frm_SumSetup.h"
@@ -308,6 +310,64 @@ TEST_P(UnsavedWorkRoadTest, TheReportDesignerAsksBeforeAPlacedFieldIsDropped)
     }
 }
 
+
+// The report wizard's designer works on the wizard's template: 否 puts the template back as it was,
+// 是 keeps the placed field for the wizard, whose 取消 then asks about it.
+TEST_P(UnsavedWorkRoadTest, TheReportWizardsDesignerKeepsOrDropsItsPlacementsForTheWizard)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    MDIMain *main = startWithSales(QStringLiteral("销售"), 5);
+    ASSERT_TRUE(main);
+    MessageBoxService::clear();
+    QList<int> fieldsAfter; // the template's record fields after each designer session
+    bool wizardAsked = false, wizardClosed = false;
+    answerModalWhenShown<Frm_Report_Setup>([&](Frm_Report_Setup *wizard) {
+        typeInto(wizard->Txt_SelName, QStringLiteral("未存的报表"));
+        clickWidget(wizard->QvBut_next);
+        answerModalWhenShown<Frm_SqlSetup>([&](Frm_SqlSetup *editor) {
+            chooseComboText(editor->ImgComb_Tables, QStringLiteral("销售"));
+            clickWidget(editor->QvButAllRight);
+            while (editor->isVisible() && !editor->QvBut_Find->isEnabled() && editor->QvBut_next->isEnabled())
+                clickWidget(editor->QvBut_next);
+            clickWidget(editor->QvBut_Find);
+        });
+        clickWidget(wizard->QvBut_GetSQL);
+        clickWidget(wizard->QvBut_next);
+        if (wizard->Page() != 3) {
+            ADD_FAILURE() << "the data page was not passed";
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+            clickWidget(wizard->QvBut_cancel);
+            return;
+        }
+        for (const int answer : {MessageBoxService::IdNo, MessageBoxService::IdYes}) {
+            answerModalWhenShown<Frm_ReportDseG>([&](Frm_ReportDseG *designer) {
+                tickTreeItem(designer->TreeV, [](QTreeWidgetItem *item) {
+                    return item->parent() && item->text(0).startsWith(QStringLiteral("金额["))
+                           && item->checkState(0) == Qt::Unchecked;
+                });
+                MessageBoxService::queueAnswer(answer);
+                pressKey(designer, Qt::Key_Escape);
+                if (designer->isVisible())
+                    designer->reject();
+            });
+            clickWidget(wizard->QvBut_Dsg);
+            QCoreApplication::processEvents();
+            const std::shared_ptr<Report_Cls> bound = wizard->BoundReport();
+            fieldsAfter << (bound && bound->Report() ? bound->Report()->detail().FieldCount() : -1);
+        }
+        const qsizetype asked = MessageBoxService::requests().size();
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        clickWidget(wizard->QvBut_cancel);
+        wizardAsked = MessageBoxService::requests().size() == asked + 1;
+        wizardClosed = !wizard->isVisible();
+    });
+    chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("报表工具"), QStringLiteral("增加报表")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fieldsAfter, QList<int>({0, 1}));
+    EXPECT_TRUE(wizardAsked) << prompts().join("\n").toStdString();
+    EXPECT_TRUE(wizardClosed);
+    EXPECT_EQ(storedNamed(QStringLiteral("未存的报表")), 0);
+}
 
 // Switching subject with unsaved work: the command editor's tree (another button clicked while the
 // name of the one shown was changed), the rights of 功能布局 (Escape with an item ticked), and the
