@@ -317,11 +317,22 @@ Menus_Cls::Ptr Frm_Menu::menuOfNode(const QTreeWidgetItem *node) const
 
 void Frm_Menu::TrV_Click()
 {
+    // The menu shown until now is settled before another is shown; 取消 keeps it chosen.
+    if (hasUnsavedWork()) {
+        QTreeWidgetItem *clicked = selectedMenuNode();
+        const QSignalBlocker quiet(TrV);
+        TrV->setCurrentItem(m_menuNodes->Find(m_shownKey));
+        if (!UnsavedChanges::settle(*this))
+            return;
+        TrV->setCurrentItem(clicked);
+    }
     menuEditGuarded(kMenuFormPosition, 1, [this] {
         QTreeWidgetItem *node = selectedMenuNode();
         if (node && KeyedTree::Key(node) != RootKey) {
             ShowMenuFields(*menuOfNode(node));
             Fr1->setEnabled(true);
+            m_shownKey = KeyedTree::Key(node);
+            m_shownFields = shownFields();
         }
     });
     TrV_DblClick();
@@ -425,6 +436,33 @@ void Frm_Menu::saveSelectedMenu()
         return;
     node->setText(0, menu->ViewName_str);
     m_changed = true;
+    m_shownKey = KeyedTree::Key(node);
+    m_shownFields = shownFields();
+}
+
+QString Frm_Menu::shownFields() const
+{
+    return QStringList{Txt_Name->text(), Txt_Sort->text(), Txt_Exp->toPlainText(),
+                       MenuFunctionTree::TickedList(TrVFun), QString::number(Pic_Menu->pixmap().cacheKey())}
+        .join(QChar(0x1f));
+}
+
+bool Frm_Menu::hasUnsavedWork()
+{
+    // Someone who may not change the menus has nothing to save.
+    return !m_shownKey.isEmpty() && m_menuNodes->Find(m_shownKey) && shownFields() != m_shownFields
+           && RightsGuard::Permits(gCurrUser, kMenuEditCommand);
+}
+
+bool Frm_Menu::saveUnsavedWork()
+{
+    saveSelectedMenu();
+    return !hasUnsavedWork();
+}
+
+void Frm_Menu::dropUnsavedWork()
+{
+    m_shownFields = shownFields();
 }
 
 bool Frm_Menu::MenuTitleExists(const QString &title) const
@@ -512,6 +550,8 @@ void Frm_Menu::Pic_Menu_Click()
 
 void Frm_Menu::done(int result)
 {
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
     // Unload: the start area shows the saved menus again, when some were saved or deleted.
     if (m_changed)
         RebuildStartPageMainMenus();

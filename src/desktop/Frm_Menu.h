@@ -6,6 +6,7 @@
 // below refreshes the tree, saves, adds and deletes menus. When a save or a delete happened, closing
 // has the start area of the interface mode rebuild its main menus. A new window serves each opening.
 
+#include "base/UnsavedChanges.h"
 #include "widgets/Menus_Cls.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ class QTreeWidgetItem;
 class QvButton;
 class SysButtons;
 
-class Frm_Menu : public QDialog
+class Frm_Menu : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -79,6 +80,10 @@ public:
     QList<QvButton *> QvBut_Option; // element 0 is the hidden template
 
     void done(int result) override;
+    // The shown menu's fields differ from the menu as it was shown or saved: 是 saves it as 保存 does.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
 
 protected:
     bool event(QEvent *event) override;
@@ -96,9 +101,12 @@ private:
     // Whether another menu of gMenus has the name, letter case ignored.
     bool nameTakenByAnother(const Menus_Cls::Ptr &menu, const QString &name) const;
     QvButton *newOptionButton();
+    QString shownFields() const;
 
     std::unique_ptr<KeyedTree> m_menuNodes;
     std::unique_ptr<KeyedTree> m_functionNodes;
     std::unique_ptr<SysButtons> m_buttonModel;
     bool m_changed = false;
+    QString m_shownKey;    // the node of the menu the fields show
+    QString m_shownFields; // shownFields() when it was shown or saved
 };

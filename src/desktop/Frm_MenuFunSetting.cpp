@@ -138,9 +138,20 @@ void Frm_MenuFunSetting::ApplyMarks(bool force)
     if (!m_boundMenu || (m_marksApplied && !force))
         return;
     m_marksApplied = true;
-    if (m_boundMenu->Tag.isEmpty())
-        return;
-    MenuFunctionTree::ApplyList(TrVFun, m_boundMenu->Tag);
+    if (!m_boundMenu->Tag.isEmpty())
+        MenuFunctionTree::ApplyList(TrVFun, m_boundMenu->Tag);
+    m_markedList = MenuFunctionTree::TickedList(TrVFun);
+}
+
+bool Frm_MenuFunSetting::hasUnsavedWork()
+{
+    return m_boundMenu && m_marksApplied && MenuFunctionTree::TickedList(TrVFun) != m_markedList;
+}
+
+bool Frm_MenuFunSetting::saveUnsavedWork()
+{
+    QvBut_Ok_Click();
+    return !isVisible();
 }
 
 bool Frm_MenuFunSetting::eventFilter(QObject *watched, QEvent *event)
@@ -213,6 +224,8 @@ void Frm_MenuFunSetting::QvBut_Clear_Click()
 
 void Frm_MenuFunSetting::done(int result)
 {
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
     // Unload: the next binding starts afresh.
     m_boundMenu.reset();
     m_marksApplied = false;

@@ -5,6 +5,7 @@
 // writes the ticked numbers as the menu's function list and has the shown start area reload that
 // menu; "清除无效的功能" tidies the function rows. One window serves every caller, modally.
 
+#include "base/UnsavedChanges.h"
 #include "rights/RightsGuardedDialog.h"
 #include <QVariant>
 
@@ -16,7 +17,7 @@ class QLabel;
 class QTreeWidget;
 class QvButton;
 
-class Frm_MenuFunSetting : public RightsGuardedDialog
+class Frm_MenuFunSetting : public RightsGuardedDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -44,6 +45,10 @@ public:
     QvButton *QvBut_Colse = nullptr;
 
     void done(int result) override;
+    // Ticks that differ from the menu's stored list: 是 runs 确定.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { m_markedList = QString(); m_marksApplied = false; }
     // Only holders of the right to lay out start-page functions see the window, however it is
     // opened; anyone else is told why.
 
@@ -60,4 +65,5 @@ private:
     std::shared_ptr<MenuSub_Cls> m_boundMenu;
     qint16 m_boundMenuIndex = 0;
     bool m_marksApplied = false;
+    QString m_markedList; // the ticks as the menu's list set them
 };

@@ -308,9 +308,7 @@ void Frm_HelpWord::NodeClick(QTreeWidgetItem *item)
     try {
         if (!item)
             return;
-        if (m_state.editState == HelpWordState::Editing
-            && PublicFunction_Bas::ShowMsg(QStringLiteral("设计尚未保存,是否保存?"), kHelpQuestionStyle) == 1)
-            SaveAction(1);
+        UnsavedChanges::settle(*this);
         m_state.editState = HelpWordState::Viewing;
         QvButEdit[0]->setEnabled(true);
         QvButEdit[1]->setEnabled(false);
@@ -436,13 +434,31 @@ void Frm_HelpWord::RefreshAction()
     });
 }
 
+bool Frm_HelpWord::hasUnsavedWork()
+{
+    return m_state.editState == HelpWordState::Editing;
+}
+
+bool Frm_HelpWord::saveUnsavedWork()
+{
+    SaveAction(1);
+    m_state.editState = HelpWordState::Viewing;
+    return true;
+}
+
+void Frm_HelpWord::dropUnsavedWork()
+{
+    m_state.editState = HelpWordState::Viewing;
+}
+
+UnsavedChanges::Question Frm_HelpWord::unsavedWorkQuestion() const
+{
+    return {QStringLiteral("设计尚未保存,是否保存?"), kHelpQuestionStyle};
+}
+
 void Frm_HelpWord::closeEvent(QCloseEvent *event)
 {
-    if (m_state.editState == HelpWordState::Editing) {
-        if (PublicFunction_Bas::ShowMsg(QStringLiteral("设计尚未保存,是否保存?"), kHelpQuestionStyle) == 1)
-            SaveAction(1);
-        m_state.editState = HelpWordState::Viewing;
-    }
+    UnsavedChanges::settle(*this);
     m_loaded = false;
     QWidget::closeEvent(event);
 }

@@ -4,6 +4,7 @@
 // statistics and reports under four base nodes) and the chosen node's help page, which the user
 // edits in place and saves to the node's row.
 
+#include "base/UnsavedChanges.h"
 #include "platform/xtp/ImageList.h"
 
 #include <QPointer>
@@ -38,7 +39,7 @@ struct HelpWordState
     static HelpWordState &instance();
 };
 
-class Frm_HelpWord : public QWidget
+class Frm_HelpWord : public QWidget, public UnsavedWork
 {
     Q_OBJECT
 
@@ -67,6 +68,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+
+public:
+    // Editing a page: OK saves it, Cancel leaves it; another node or closing goes on either way.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    UnsavedChanges::Question unsavedWorkQuestion() const override;
+
+protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "base/UnsavedChanges.h"
+
 class DrawGragh;
 class QFrame;
 class QLabel;
@@ -27,11 +29,21 @@ class SysButton;
 // unloaded. Members that other windows call by name are Q_INVOKABLE.
 struct StartPagePanel;
 
-class Frm_StartTwo : public QWidget
+class Frm_StartTwo : public QWidget, public UnsavedWork
 {
     Q_OBJECT
 
 public:
+    // Design mode holds moves and lines not stored yet: they are settled before a main menu is
+    // chosen, the start page changes mode or the program ends.
+    bool hasUnsavedWork() override { return DeskMode == 4; }
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    UnsavedChanges::Question unsavedWorkQuestion() const override
+    {
+        return {QStringLiteral("流程操作尚未保存,是否保存?"), 65};
+    }
+
     explicit Frm_StartTwo(QWidget *parent = nullptr);
     ~Frm_StartTwo() override;
 

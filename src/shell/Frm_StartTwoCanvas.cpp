@@ -115,6 +115,24 @@ DrawGragh *Frm_StartTwo::makeLineControl(int index)
 
 // --- selecting a main menu ----------------------------------------------------------------------
 
+bool Frm_StartTwo::saveUnsavedWork()
+{
+    QvBon_ViewChange_Click(0);
+    return true;
+}
+
+void Frm_StartTwo::dropUnsavedWork()
+{
+    putDownCarriedButton();
+    RepaintFlowLines();
+    CloseLineOptions();
+    if (QvBon_ViewChange.size() > 1) {
+        QvBon_ViewChange[0]->setEnabled(false);
+        QvBon_ViewChange[1]->setEnabled(true);
+    }
+    DeskMode = 1;
+}
+
 void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shift, float x, float y)
 {
     Q_UNUSED(shift);
@@ -122,20 +140,7 @@ void Frm_StartTwo::Pic_Button_MouseDown(qint16 index, qint16 button, qint16 shif
     Q_UNUSED(y);
     if (!gSysButtons || index < 0 || index >= Pic_Button.size() || index >= gSysButtons->Count())
         return;
-    if (DeskMode == 4) {
-        const int answer = PublicFunction_Bas::ShowMsg(QStringLiteral("流程操作尚未保存,是否保存?"), 65, QString());
-        if (answer == 1) {
-            QvBon_ViewChange_Click(0);
-        } else {
-            putDownCarriedButton();
-            RepaintFlowLines();
-            CloseLineOptions();
-            if (QvBon_ViewChange.size() > 1) {
-                QvBon_ViewChange[0]->setEnabled(false);
-                QvBon_ViewChange[1]->setEnabled(true);
-            }
-        }
-    }
+    UnsavedChanges::settle(*this);
     Lab_Mid->setText(Lab_Button[index]->text());
     Lab_Mid->adjustSize();
     resizeTwips(Lab_Mid, Lab_Mid->width() * 15.0, Lab_Mid->height() * 15.0);

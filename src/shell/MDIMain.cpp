@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/SysInfo_cls.h"
+#include "base/UnsavedChanges.h"
 #include "base/UserLog.h"
 #include "controls/QvToolTip.h"
 #include "core/CallByName.h"
@@ -481,9 +482,24 @@ bool MDIMain::event(QEvent *event)
 
 void MDIMain::closeEvent(QCloseEvent *event)
 {
-    // The windows of the workspace are asked first, the newest first: one that keeps an unsaved
-    // change when its question is answered 取消 keeps the program running, with the windows after
-    // it still open.
+    // Every window with unsaved work is asked before any window closes, the workspace's newest
+    // first: 取消 keeps the program running with every window as it was.
+    if (!m_unloaded) {
+        QList<QWidget *> windows;
+        const QList<QMdiSubWindow *> tabs = Workspace ? Workspace->subWindowList() : QList<QMdiSubWindow *>();
+        for (auto it = tabs.crbegin(); it != tabs.crend(); ++it)
+            windows.append((*it)->widget());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != this && top->isVisible())
+                windows.append(top);
+        }
+        windows.append(this);
+        if (!UnsavedChanges::settleAll(windows)) {
+            event->ignore();
+            return;
+        }
+    }
+    // A window that still keeps its work on closing keeps the program running.
     if (!m_unloaded && Workspace) {
         const QList<QMdiSubWindow *> children = Workspace->subWindowList();
         for (auto it = children.crbegin(); it != children.crend(); ++it) {

@@ -8,6 +8,7 @@
 #include "base/Globals.h"
 #include "base/Messages.h"
 #include "base/ServiceContact.h"
+#include "base/UnsavedChanges.h"
 #include "common/PublicFunction_Bas.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"
@@ -556,6 +557,9 @@ void MDIMain::showWorkspaceWindow(const QString &name, const QString &sfKey, Win
 void MDIMain::switchUIMode(qint32 mode)
 {
     static const char *const values[] = {"Davozirizov_first", "Davozirizov_second", "Davozirizov_third"};
+    // The flow desktop's design in progress is settled before its page goes.
+    if (mode != gUIMode)
+        UnsavedChanges::settleWindow(StartWindow(QStringLiteral("Frm_StartTwo")));
     // Written even when the mode does not change; the connection is closed afterwards.
     uimoderow::run(QStringLiteral("update TSysUserUIConfig set uic_value1 = ?1"), {QString::fromLatin1(values[mode])},
                    true, kDispatchPosition);

@@ -373,7 +373,12 @@ TEST_P(MenuEditorTest, ASortOutsideTheSixteenBitRangeIsLoggedAndWritesNothing)
     const QStringList log = errorLogRows();
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log.first().contains("|in[ Menu Edit Button ]|2|")) << log.first().toStdString();
+    // The refused sort is still unsaved: closing asks, and 否 drops it.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     w->close();
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(rebuilds, QList<qint32>());
 }
 
@@ -528,7 +533,8 @@ TEST_P(MenuEditorTest, ASaveGivingAMenuTheNameOfAnotherIsRefused)
     typeInto(w->Txt_Name, "SALES");
     press(51);
     EXPECT_EQ(tipTexts(), QStringList{"重复的名称，请重新输入|2|"});
-    // A menu may keep its own name in another case.
+    // A menu may keep its own name in another case. Leaving the refused name asks; 否 drops it.
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     select("SSales");
     typeInto(w->Txt_Name, "SALES");
     press(51);

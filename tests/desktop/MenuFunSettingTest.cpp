@@ -258,7 +258,11 @@ TEST_P(MenuFunSettingTest, AFailingSaveShowsTheBalloonKeepsTheWindowAndTheTicksA
     EXPECT_EQ(reloads, QList<qint16>());
     EXPECT_EQ(logs, QStringList());
     EXPECT_EQ(storedLists(), QStringList{QString()});
+    // The ticks are still unsaved: closing asks, and 否 drops them.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     clickWidget(w->QvBut_Colse);
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->BoundMenu(), nullptr);
     EXPECT_EQ(storedLists(), QStringList{QString()}) << "closing saves nothing";

@@ -373,8 +373,15 @@ TEST_P(OrderEditTest, AButtonWithoutACommandIsNotStored)
     EXPECT_EQ(storedBody(QStringLiteral("刷新")), refresh);
     EXPECT_EQ(window->Txt_Name->text(), QStringLiteral("刷新全部"));
 
-    // An event command without a script is stored.
+    // An event command without a script is stored. Leaving the refused button asks about its
+    // changes; 否 drops them.
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     clickButton(0);
+    ASSERT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_EQ(MessageBoxService::requests().first().prompt,
+              QStringLiteral("修改的内容还没有保存，是否保存？保存修改请点击【是】，不保存修改请点击【否】，返回继续修改请点击【取消】"));
+    EXPECT_EQ(storedBody(QStringLiteral("刷新")), refresh);
+    MessageBoxService::clear();
     typeInto(window->Txt_Name, QStringLiteral("双击打开"));
     clickWidget(window->QvButSave);
     EXPECT_TRUE(MessageBoxService::requests().isEmpty());

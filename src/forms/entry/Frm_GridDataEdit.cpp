@@ -445,23 +445,22 @@ void Frm_GridDataEdit::Form_Unload()
     });
 }
 
-bool Frm_GridDataEdit::ConfirmClose()
+bool Frm_GridDataEdit::hasUnsavedWork()
 {
     if (fpSpdGrid->isEditing())
         fpSpdGrid->setEditMode(false); // the open cell's text counts as typed: it is taken now
-    if (!HasUnsavedChanges())
-        return true;
-    switch (UnsavedChanges::ask()) {
-    case UnsavedChanges::Answer::Save:
-        SaveFormData(QString());
-        // What the save could not write (it said why) keeps the window open.
-        return !HasUnsavedChanges();
-    case UnsavedChanges::Answer::Drop:
-        return true;
-    case UnsavedChanges::Answer::Stay:
-        break;
-    }
-    return false;
+    return HasUnsavedChanges();
+}
+
+bool Frm_GridDataEdit::saveUnsavedWork()
+{
+    SaveFormData(QString());
+    return !HasUnsavedChanges();
+}
+
+bool Frm_GridDataEdit::ConfirmClose()
+{
+    return UnsavedChanges::settle(*this);
 }
 
 void Frm_GridDataEdit::done(int result)

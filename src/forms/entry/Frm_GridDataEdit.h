@@ -11,6 +11,8 @@
 // declared here and do nothing yet.
 
 #include <QDate>
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -48,7 +50,7 @@ namespace spread {
 class SheetView;
 }
 
-class Frm_GridDataEdit : public QDialog
+class Frm_GridDataEdit : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -170,6 +172,10 @@ public:
     // Whether anything typed has not reached the database: recorded changes of the main record or
     // of an area, or a cell still holding text its column refused.
     bool HasUnsavedChanges();
+    bool hasUnsavedWork() override;
+    // What the save could not write (it said why) keeps the window open.
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override {}
 
     // --- saving and cancelling (Frm_GridDataEditSave.cpp) ---------------------------------------
     // The whole save: the main record's changes, then each area with changes; each outcome is told

@@ -439,17 +439,27 @@ void Frm_Organise::Apply()
     }
 }
 
+bool Frm_Organise::hasUnsavedWork()
+{
+    return m_loaded && m_state.anyChanged();
+}
+
+bool Frm_Organise::saveUnsavedWork()
+{
+    Apply();
+    return true;
+}
+
+void Frm_Organise::dropUnsavedWork()
+{
+    // Declined edits must not come back looking saved.
+    m_state.DiscardEdits();
+    m_state.clearChanged();
+}
+
 void Frm_Organise::closeEvent(QCloseEvent *event)
 {
-    if (m_loaded && m_state.anyChanged()) {
-        const int answer = PublicFunction_Bas::ShowMsg(QStringLiteral("刚才的设置还没有保存,是否保存?"), 1);
-        if (answer == 1) {
-            Apply();
-        } else {
-            // Declined edits must not come back looking saved.
-            m_state.DiscardEdits();
-        }
-    }
+    UnsavedChanges::settle(*this);
     m_state.clearChanged();
     event->accept();
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "base/UnsavedChanges.h"
+
 #include <memory>
 
 class CheckBoxArray;
@@ -34,7 +36,7 @@ class CommandBars;
 // The organisation chart window: the chart on the sheet above, the rights panel below. The chart
 // and the pending changes live in the program's OrganiseState; closing destroys this widget and the
 // next opening builds a new one on the same state, reading the database only when no chart is held.
-class Frm_Organise : public QWidget, public ChartTreeMirror
+class Frm_Organise : public QWidget, public ChartTreeMirror, public UnsavedWork
 {
     Q_OBJECT
 
@@ -66,6 +68,14 @@ public:
     // Writes every pending change in its fixed order; each piece that succeeds is announced and
     // its flag cleared, a failed one is logged and keeps its flag.
     void Apply();
+    // A chart or rights change not applied: OK applies it, Cancel drops it; the window closes either way.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    UnsavedChanges::Question unsavedWorkQuestion() const override
+    {
+        return {QStringLiteral("刚才的设置还没有保存,是否保存?"), 1};
+    }
     // Places the controls for the present size; a placement that fails is skipped.
     void Relayout();
 

@@ -20,6 +20,7 @@
 #include "query/reminds_cls.h"
 #include "query/windows/InputSample.h"
 #include "rights/CUser_cls.h"
+#include "widgets/InputFingerprint.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -32,6 +33,8 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace {
 
@@ -99,6 +102,7 @@ Frm_SelectSetup::Frm_SelectSetup(QWidget *parent)
     connect(But_Group, &QvButton::clicked, this, &Frm_SelectSetup::But_Group_Click);
 
     LoadChooser();
+    markClean();
 }
 
 Frm_SelectSetup::~Frm_SelectSetup() = default;
@@ -115,8 +119,11 @@ void Frm_SelectSetup::Form_Activate()
 {
     if (m_tState == 0)
         m_tState = 1;
+    const bool first = !std::exchange(m_activated, true);
     if (!modifying()) {
         setWindowTitle(QStringLiteral("新增查询"));
+        if (first)
+            markClean();
         return;
     }
     if (Txt_SelName->count() == 0 && gReminds) {
@@ -134,6 +141,37 @@ void Frm_SelectSetup::Form_Activate()
         }
     }
     setWindowTitle(QStringLiteral("修改查询"));
+    if (first)
+        markClean();
+}
+
+QString Frm_SelectSetup::shownInputs() const
+{
+    return InputFingerprint(this) + m_groupStr;
+}
+
+bool Frm_SelectSetup::hasUnsavedWork()
+{
+    return shownInputs() != m_cleanInputs;
+}
+
+bool Frm_SelectSetup::saveUnsavedWork()
+{
+    // 是 goes through the checks of the steps left to 完成; the first step refused stays shown.
+    for (qint16 before = 0; m_step < StepCount() && m_step != before;) {
+        before = m_step;
+        QvBut_next_Click();
+    }
+    if (m_step < StepCount())
+        return false;
+    FinishClicked();
+    return !isVisible();
+}
+
+void Frm_SelectSetup::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QueryChooser::done(result);
 }
 
 std::shared_ptr<RemindSub_Cls> Frm_SelectSetup::NamedQuery() const
@@ -191,7 +229,11 @@ bool Frm_SelectSetup::CheckStep(int step)
 
 void Frm_SelectSetup::ApplyStoredSort()
 {
+    // The stored sort belongs to the query as it was opened.
+    const bool clean = !hasUnsavedWork();
     ChooseSortRows(std::exchange(m_storedSort, QString()));
+    if (clean)
+        markClean();
 }
 
 bool Frm_SelectSetup::GetSelectValue()
@@ -257,6 +299,7 @@ void Frm_SelectSetup::LoadQuery(const std::shared_ptr<RemindSub_Cls> &query)
     Txt_Msg->setPlainText(query->RInfo);
     m_storedSort = query->RSQlSort;
     m_sortIndex = query->SortIndex;
+    markClean();
 }
 
 void Frm_SelectSetup::ResourceFilled()

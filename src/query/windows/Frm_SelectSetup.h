@@ -5,6 +5,7 @@
 // one chosen by name. Modal; the opener sets tState (1 new, 2 modify) and, to propose a query,
 // DataKeySSU.
 
+#include "base/UnsavedChanges.h"
 #include "query/windows/QueryChooser.h"
 
 #include <QStringList>
@@ -17,7 +18,7 @@ class QvCheck;
 class QvOption;
 class TField;
 
-class Frm_SelectSetup : public QueryChooser
+class Frm_SelectSetup : public QueryChooser, public UnsavedWork
 {
     Q_OBJECT
     Q_PROPERTY(qint32 tState READ tState WRITE settState)
@@ -49,6 +50,12 @@ public:
     std::shared_ptr<RemindSub_Cls> Query() const { return m_query; }
     QString GroupList() const { return m_groupStr; }
 
+    // What the steps show differs from the query as it was opened: 是 runs 完成.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+    void done(int result) override;
+
     QLabel *Lab_SelName = nullptr;
     QComboBox *Txt_SelName = nullptr;
     std::array<QComboBox *, 6> ImgCom_Input{};
@@ -78,6 +85,8 @@ private:
     // Chooses the sort rows from the loaded query's sort text, once, after the sort lists are filled.
     void ApplyStoredSort();
     void RefreshAfterSave(bool added);
+    QString shownInputs() const;
+    void markClean() { m_cleanInputs = shownInputs(); }
 
     qint32 m_tState = 0;
     QString m_dataKeySSU;
@@ -88,4 +97,6 @@ private:
     QString m_sortIndex;
     QStringList m_extraInputs;
     std::unique_ptr<InputSample> m_sample;
+    QString m_cleanInputs;
+    bool m_activated = false;
 };

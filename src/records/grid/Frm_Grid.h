@@ -37,6 +37,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "base/UnsavedChanges.h"
+
 #include <memory>
 #include <utility>
 
@@ -66,7 +68,7 @@ class CommandControl;
 class DockingPane;
 }
 
-class Frm_Grid : public QWidget
+class Frm_Grid : public QWidget, public UnsavedWork
 {
     Q_OBJECT
     Q_PROPERTY(QWidget *fMain MEMBER fMain)
@@ -152,6 +154,10 @@ public:
     // (是: saved, then true when nothing is left; 否: dropped, true; 取消: kept, false). A refused
     // save keeps them: false. True when there were none. The dialogs call it by name.
     Q_INVOKABLE bool SettleUnsavedChanges();
+    // Typed changes of records not saved yet (a cell being typed into counts).
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override { return SaveGridChanges(); }
+    void dropUnsavedWork() override;
 
     // Runs the window command `id`; a command that arrives while another one runs is dropped.
     // `refresh` is true for the command bars' ids. The answer carries nothing (always false).

@@ -482,7 +482,7 @@ bool Frm_Grid::MayModify()
     return gCurrUser->IsSupMan() || (gCurrUser->GetUserLevelByKey(rightKey()) & kModifyRight);
 }
 
-bool Frm_Grid::SettleUnsavedChanges()
+bool Frm_Grid::hasUnsavedWork()
 {
     qint32 changes = 0;
     try {
@@ -493,13 +493,21 @@ bool Frm_Grid::SettleUnsavedChanges()
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
     }
-    return UnsavedChanges::settle(changes != 0, [this] { return SaveGridChanges(); }, [this] {
-        try {
-            FormConfig()->DataSet->CancelBatch(ado::adAffectAll);
-        } catch (const TrappedError &e) {
-            PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
-        }
-    });
+    return changes != 0;
+}
+
+void Frm_Grid::dropUnsavedWork()
+{
+    try {
+        FormConfig()->DataSet->CancelBatch(ado::adAffectAll);
+    } catch (const TrappedError &e) {
+        PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_Grid:SettleUnsavedChanges]"), 1, true);
+    }
+}
+
+bool Frm_Grid::SettleUnsavedChanges()
+{
+    return UnsavedChanges::settle(*this);
 }
 
 bool Frm_Grid::SaveGridChanges()

@@ -105,6 +105,36 @@ void Frm_ReportDseG::setTemplate(report::Report *report)
 {
     m_report = report;
     GRDesigner1->setReport(report);
+    m_savedText = report ? report->toText() : QString();
+}
+
+bool Frm_ReportDseG::hasUnsavedWork()
+{
+    if (!m_report)
+        return false;
+    GRDesigner1->post();
+    return m_report->toText() != m_savedText;
+}
+
+bool Frm_ReportDseG::saveUnsavedWork()
+{
+    SaveTemplate();
+    return !hasUnsavedWork();
+}
+
+void Frm_ReportDseG::dropUnsavedWork()
+{
+    if (!m_report)
+        return;
+    m_report->loadFromText(m_savedText);
+    GRDesigner1->reload();
+}
+
+void Frm_ReportDseG::done(int result)
+{
+    if (isVisible() && !UnsavedChanges::settle(*this))
+        return;
+    QDialog::done(result);
 }
 
 void Frm_ReportDseG::InitReportDes(const QString &key, const QVariant &tables, const QVariant &report)
@@ -257,17 +287,23 @@ void Frm_ReportDseG::SaveTemplate()
         return;
     GRDesigner1->post();
     // A caller's template goes back with the caller, which stores it.
-    if (!m_own || m_report != m_own.get())
+    if (!m_own || m_report != m_own.get()) {
+        m_savedText = m_report->toText();
         return;
+    }
     const QString path = TemplatePathFor(m_key);
-    if (m_own->saveToFile(path))
+    if (m_own->saveToFile(path)) {
+        m_savedText = m_own->toText();
         return;
+    }
     try {
         PublicFunction_Bas::CreateFolder(QFileInfo(path).absolutePath());
     } catch (const TrappedError &) {
         // A folder already there is fine; the second save tells.
     }
-    if (!m_own->saveToFile(path))
+    if (m_own->saveToFile(path))
+        m_savedText = m_own->toText();
+    else
         PublicFunction_Bas::LogError(TrappedError::runtime(75, QStringLiteral("文件保存失败。")),
                                      QStringLiteral("[ Report Save]"), 1);
 }

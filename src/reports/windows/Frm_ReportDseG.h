@@ -6,6 +6,8 @@
 // shared window: a caller either hands in its template (and stores it itself) or a key naming the
 // template's file in the database's Reports folder.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
@@ -26,7 +28,7 @@ namespace xtp {
 class CommandBars;
 } // namespace xtp
 
-class Frm_ReportDseG : public QDialog
+class Frm_ReportDseG : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -56,6 +58,13 @@ public:
     report::Designer *GRDesigner1 = nullptr;
     xtp::CommandBars *CommandBars1 = nullptr;
 
+    // Placements not saved: SAVE stores a template opened by key; a caller's template goes back to
+    // the caller as it is now. Dropping puts the template back as it was opened or last saved.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    void done(int result) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -71,4 +80,5 @@ private:
     QString m_key;
     QPointer<QWidget> m_toolBar; // the ActionField bar, along the top
     bool m_filling = false;
+    QString m_savedText; // the template as opened or last saved
 };

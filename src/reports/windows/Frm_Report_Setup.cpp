@@ -24,6 +24,7 @@
 #include "reports/Report_Cls.h"
 #include "reports/Reports_cls.h"
 #include "reports/windows/ReportToolControls_p.h"
+#include "widgets/InputFingerprint.h"
 #include "widgets/StartPages.h"
 #include "widgets/WindowHelpers.h"
 #include "widgets/WindowRegistry.h"
@@ -33,6 +34,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
@@ -174,6 +177,7 @@ Frm_Report_Setup::Frm_Report_Setup(QWidget *parent) : QDialog(parent)
     m_rales.clear();
     m_page = 1;
     ShowPage(m_page);
+    markClean();
 }
 
 Frm_Report_Setup::~Frm_Report_Setup() = default;
@@ -195,8 +199,11 @@ void Frm_Report_Setup::Form_Activate()
 {
     if (m_mode == 0)
         m_mode = 1;
+    const bool first = !std::exchange(m_activated, true);
     if (!editing()) {
         setWindowTitle(QStringLiteral("新增报表"));
+        if (first)
+            markClean();
         return;
     }
     if (Txt_SelName->count() == 0 && gReports) {
@@ -213,6 +220,32 @@ void Frm_Report_Setup::Form_Activate()
         }
     }
     setWindowTitle(QStringLiteral("修改报表"));
+    if (first)
+        markClean();
+}
+
+QString Frm_Report_Setup::shownWork() const
+{
+    const std::shared_ptr<report::Report> layout = m_report ? m_report->Report() : nullptr;
+    return InputFingerprint(this) + (layout ? layout->toText() : QString());
+}
+
+bool Frm_Report_Setup::hasUnsavedWork()
+{
+    return shownWork() != m_cleanWork;
+}
+
+bool Frm_Report_Setup::saveUnsavedWork()
+{
+    // 是 goes through the checks of the pages left to 完成; the first page refused stays shown.
+    for (int before = 0; m_page < PageCount && m_page != before;) {
+        before = m_page;
+        QvBut_next_Click();
+    }
+    if (m_page < PageCount)
+        return false;
+    QvBut_Find_Click();
+    return !isVisible();
 }
 
 void Frm_Report_Setup::ShowPage(int page)
@@ -251,6 +284,15 @@ void Frm_Report_Setup::ShowPage(int page)
 }
 
 void Frm_Report_Setup::FillCloneList(QComboBox *list, bool reports)
+{
+    // Filling the list changes nothing of the report.
+    const bool clean = !hasUnsavedWork();
+    fillCloneList(list, reports);
+    if (clean)
+        markClean();
+}
+
+void Frm_Report_Setup::fillCloneList(QComboBox *list, bool reports)
 {
     const QIcon picture = xtp::ImageList::menuImages().Icon(reports ? 22 : 21);
     const QSignalBlocker quiet(list);
@@ -373,6 +415,7 @@ void Frm_Report_Setup::ShowReportInfo()
         const int index = ImgComb_Tables->findData(query->rMainTable, KeyRole);
         if (index >= 0)
             ImgComb_Tables->setCurrentIndex(index);
+        markOpened();
         return;
     }
     try {
@@ -380,6 +423,14 @@ void Frm_Report_Setup::ShowReportInfo()
     } catch (const TrappedError &) {
         // A query that cannot be shown leaves the display as it was.
     }
+    markOpened();
+}
+
+void Frm_Report_Setup::markOpened()
+{
+    // Passing the first page again keeps the changes made to the report so far.
+    if (std::exchange(m_opened, m_report.get()) != m_report.get())
+        markClean();
 }
 
 void Frm_Report_Setup::ShowSpecialPane(bool special)
@@ -654,6 +705,8 @@ void Frm_Report_Setup::QvBut_Find_Click()
 
 void Frm_Report_Setup::done(int result)
 {
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
     m_report.reset();
     m_listed.reset();
     QDialog::done(result);

@@ -7,6 +7,8 @@
 // saved parts only once the save has succeeded. Modal; the opener calls InitSetup and, to propose
 // a report, sets DataReportSU.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ class QvButton;
 class QvCheck;
 class Report_Cls;
 
-class Frm_Report_Setup : public QDialog
+class Frm_Report_Setup : public QDialog, public UnsavedWork
 {
     Q_OBJECT
     Q_PROPERTY(QString DataReportSU READ DataReportSU WRITE setDataReportSU)
@@ -91,6 +93,11 @@ public:
     QvButton *QvBut_cancel = nullptr;
     QvButton *QvBut_Find = nullptr;
 
+    // What the pages and the template show differs from the report as it was opened: 是 runs 完成.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+
 protected:
     bool event(QEvent *event) override;
     // The window unloads: the report is let go.
@@ -108,7 +115,11 @@ private:
     // The special SQL pane over the place of the SQL display, or the display back.
     void ShowSpecialPane(bool special);
     void FillCloneList(QComboBox *list, bool reports);
+    void fillCloneList(QComboBox *list, bool reports);
     bool editing() const { return m_mode == 2; }
+    QString shownWork() const;
+    void markClean() { m_cleanWork = shownWork(); }
+    void markOpened();
 
     qint32 m_mode = 0;
     QString m_dataReportSU;
@@ -118,4 +129,7 @@ private:
     QString m_rales;
     QString m_otherInputs;
     std::unique_ptr<InputSample> m_sample;
+    QString m_cleanWork;
+    const Report_Cls *m_opened = nullptr; // the report the clean state was taken of
+    bool m_activated = false;
 };

@@ -492,7 +492,12 @@ void Frm_OSetRight::ChooseHolder(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    switch (KeyedTree::Tag(node).toInt()) {
+    // Changes of the holder shown until now are settled before a holder of the same kind, whose
+    // rights are read in place of them, is shown.
+    const int kind = KeyedTree::Tag(node).toInt();
+    if (kind == HolderPost ? PostChangedSR : (kind == HolderUser || kind == HolderRole) && (UserChangedSR || RoleChangedSR))
+        AskUnsaved();
+    switch (kind) {
     case HolderUser:
         if (HolderKindSR == HolderPost)
             hideBoxes();
@@ -1109,12 +1114,24 @@ void Frm_OSetRight::Save()
 
 void Frm_OSetRight::AskUnsaved()
 {
-    if (!anyChange())
-        return;
-    if (PublicFunction_Bas::ShowMsg(QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel) == MessageHandler::IdOk)
-        Save();
-    else
-        dropUnsavedEdits();
+    UnsavedChanges::settle(*this);
+}
+
+bool Frm_OSetRight::saveUnsavedWork()
+{
+    Save();
+    return !anyChange();
+}
+
+UnsavedChanges::Question Frm_OSetRight::unsavedWorkQuestion() const
+{
+    return {QStringLiteral("刚才的设置还没有保存,是否保存?"), kSetRightOkCancel};
+}
+
+void Frm_OSetRight::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }
 
 void Frm_OSetRight::dropUnsavedEdits()

@@ -7,6 +7,7 @@
 // in the ledger's captions. The window holds no rights logic of its own: the rights engine answers, ticks and
 // stores.
 
+#include "base/UnsavedChanges.h"
 #include "platform/xtp/ImageList.h"
 
 #include <QDialog>
@@ -39,7 +40,7 @@ class CommandBars;
 // What the holder tree shows: every user and role, or one organisation node's subtree and the roles.
 enum RightsWindowMode : qint32 { RightsWindowUsersAndRoles = 0, RightsWindowOrganisationNode = 3 };
 
-class Frm_OSetRight : public QDialog
+class Frm_OSetRight : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -127,8 +128,14 @@ public:
     void AddRole();
     void DeleteRole();
     void Save();
-    // The question about unsaved changes, asked while a change flag is set.
+    // The question about unsaved changes, asked while a change flag is set: before another holder
+    // is shown and before the window closes, too.
     void AskUnsaved();
+    bool hasUnsavedWork() override { return anyChange(); }
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { dropUnsavedEdits(); }
+    UnsavedChanges::Question unsavedWorkQuestion() const override;
+    void done(int result) override;
     // Opens the holder tree's pop-up menu at the point of the screen.
     void ShowRolePopup(const QPoint &globalPos);
 

@@ -187,11 +187,11 @@ void Frm_OrderEdit::buildControls()
     TrCmds->setGeometry(0, 0, tw(2715), tw(8055));
     // A node chosen by the mouse or the keys shows its button; a click on the chosen node shows it again.
     connect(TrCmds, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *node) { TrCmds_NodeClick(node); });
+            [this](QTreeWidgetItem *node, QTreeWidgetItem *previous) { nodeChosen(node, previous); });
     TrCmds->viewport()->installEventFilter(this);
     connect(TrCmds, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
         if (node == m_nodeBeforePress)
-            TrCmds_NodeClick(node);
+            nodeChosen(node, node);
     });
 
     QvButAdd = barButton(this, "QvButAdd", QStringLiteral("增加"), 9120, 60);
@@ -364,6 +364,19 @@ bool Frm_OrderEdit::eventFilter(QObject *watched, QEvent *event)
     if (watched == TrCmds->viewport() && event->type() == QEvent::MouseButtonPress)
         m_nodeBeforePress = TrCmds->currentItem();
     return QDialog::eventFilter(watched, event);
+}
+
+void Frm_OrderEdit::nodeChosen(QTreeWidgetItem *node, QTreeWidgetItem *previous)
+{
+    if (node && hasUnsavedChanges()) {
+        // The save renames the node of the button it stores: that node is the current one meanwhile.
+        const QSignalBlocker quiet(TrCmds);
+        TrCmds->setCurrentItem(previous);
+        if (!UnsavedChanges::settle(*this))
+            return;
+        TrCmds->setCurrentItem(node);
+    }
+    TrCmds_NodeClick(node);
 }
 
 void Frm_OrderEdit::TrCmds_NodeClick(QTreeWidgetItem *node)
@@ -587,13 +600,16 @@ void Frm_OrderEdit::Comd_AddDef_Click()
 void Frm_OrderEdit::done(int result)
 {
     // 是 saves as 保存 does; a button it refuses (no command chosen) or fails to store keeps the window.
-    if (isVisible() && !UnsavedChanges::settle(hasUnsavedChanges(), [this] {
-            QvButSave_Click();
-            return !hasUnsavedChanges();
-        }))
+    if (isVisible() && !UnsavedChanges::settle(*this))
         return;
     Form_Unload();
     QDialog::done(result);
+}
+
+bool Frm_OrderEdit::saveUnsavedWork()
+{
+    QvButSave_Click();
+    return !hasUnsavedChanges();
 }
 
 void Frm_OrderEdit::Form_Unload()

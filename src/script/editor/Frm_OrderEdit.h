@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -23,7 +25,7 @@ class UC_EditOrder;
 // The button editor: the user-defined buttons of one window position, each with its name,
 // description, display place, rights level and command script. Callers set it up with InitValue
 // and InitPos (by name) and show it modally.
-class Frm_OrderEdit : public QDialog
+class Frm_OrderEdit : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -90,6 +92,10 @@ public:
 
     // Closing (Escape, the close box) asks first when the button shown would be dropped unsaved.
     void done(int result) override;
+    bool hasUnsavedWork() override { return hasUnsavedChanges(); }
+    // 是 saves as 保存 does; a button it refuses (no command chosen) or fails to store stays shown.
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override {}
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -105,6 +111,9 @@ private:
     // What the fields, the level and the script editor hold for the button shown, in one text.
     QStringList shownFields() const;
     void keepShownFields();
+    // A node of the tree chosen: the button shown until now (still `previous` in the tree) is
+    // settled first; 取消 keeps it chosen.
+    void nodeChosen(QTreeWidgetItem *node, QTreeWidgetItem *previous);
 
     // The chosen node when the mouse went down on the tree: a click that does not change the
     // chosen node shows its button again.

@@ -19,6 +19,7 @@
 #include "rights/CUser_cls.h"
 #include "stats/AnalyzeData_Cls.h"
 #include "stats/AnlySumData.h"
+#include "widgets/InputFingerprint.h"
 #include "widgets/StartPages.h"
 #include "widgets/TableCombo.h"
 #include "widgets/WindowHelpers.h"
@@ -210,12 +211,38 @@ void Frm_SumSetup::Form_Load()
     FillLedgerList();
     ShowStep(1);
     SetModeCaption();
+    markClean();
 }
 
 void Frm_SumSetup::done(int result)
 {
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
     QDialog::done(result);
     Form_Unload();
+}
+
+void Frm_SumSetup::markClean()
+{
+    m_cleanInputs = InputFingerprint(this) + m_where;
+}
+
+bool Frm_SumSetup::hasUnsavedWork()
+{
+    return m_loaded && InputFingerprint(this) + m_where != m_cleanInputs;
+}
+
+bool Frm_SumSetup::saveUnsavedWork()
+{
+    // 是 goes through the checks of the pages left to 完成; the first page refused stays shown.
+    for (int before = 0; m_page < PageCount && m_page != before;) {
+        before = m_page;
+        QvBut_next_Click();
+    }
+    if (m_page < PageCount)
+        return false;
+    QvBut_Find_Click();
+    return !isVisible();
 }
 
 void Frm_SumSetup::Form_Unload()
@@ -477,6 +504,7 @@ void Frm_SumSetup::InitBySum(const AnalyzeData_Cls &statistic)
         for (int i = 0; i < names.size() && i < int(ImgCom_Input.size()); ++i)
             sumSetupChooseKey(ImgCom_Input[size_t(i)], QLatin1Char('F') + names[i]);
     }
+    markClean();
 }
 
 void Frm_SumSetup::QvBut_Where_Click()
@@ -572,6 +600,7 @@ void Frm_SumSetup::QvBut_Find_Click()
     // A new statistic has joined a menu of the start page already.
     if (!adding && gUIMode != 1)
         RunStartPageHook([] { RefreshStartPages(QStringLiteral("3")); });
+    markClean();
     reject();
 }
 

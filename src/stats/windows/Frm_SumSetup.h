@@ -4,6 +4,8 @@
 // one window for the program's life; each opening loads it afresh and each closing clears its
 // controls, while the condition dialog, once made, is kept for the next use.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -24,7 +26,7 @@ class TField;
 // The word refusing a statistic name another statistic has (the wizard, and a rename elsewhere).
 extern const QString kSumSetupNameTaken;
 
-class Frm_SumSetup : public QDialog
+class Frm_SumSetup : public QDialog, public UnsavedWork
 {
     Q_OBJECT
     Q_PROPERTY(qint32 mState READ mState WRITE setmState)
@@ -101,6 +103,11 @@ public:
 
     void done(int result) override;
 
+    // What the pages show differs from the statistic as it was opened: 是 runs 完成.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -120,6 +127,7 @@ private:
     void ClearFieldLists();
     QString ChosenLedger() const;
     void RunStartPageHook(const std::function<void()> &hook);
+    void markClean();
 
     qint32 m_state = 0;
     QString m_dataKey;
@@ -130,4 +138,5 @@ private:
     int m_page = 1;
     bool m_loaded = false;
     std::unique_ptr<InputSample> m_sample;
+    QString m_cleanInputs;
 };

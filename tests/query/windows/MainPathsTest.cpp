@@ -152,7 +152,7 @@ TEST_P(MainPathsTest, ANewQueryIsDesignedStepByStepAndStoredAndACancelledOneIsNo
     ASSERT_TRUE(chooseComboText(cancelled->ImgComb_Tables, "订单"));
     showFields(cancelled, {"KH"});
     ASSERT_TRUE(clickWidget(cancelled->QvBut_next));
-    ASSERT_TRUE(clickWidget(cancelled->QvBut_cancel));
+    ASSERT_TRUE(cancelDesigner(cancelled));
     EXPECT_FALSE(cancelled->isVisible());
     EXPECT_EQ(cancelled->result(), QDialog::Rejected);
     EXPECT_EQ(storedQueries(), stored + 1);

@@ -157,7 +157,7 @@ TEST_P(QueryChooserTest, TheSelectListNamesTheShownFieldsAndTheirOtherLedgers)
         // Leaving the step keeps the same relation list.
         ASSERT_TRUE(clickWidget(w->QvBut_next));
         EXPECT_EQ(w->Rales(), c.rales);
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
     }
     // Ledgers are kept as whole names: one whose name begins another's is still listed.
     Frm_SelectSetup *w = designerOnLedger();
@@ -166,7 +166,7 @@ TEST_P(QueryChooserTest, TheSelectListNamesTheShownFieldsAndTheirOtherLedgers)
     w->GetSelectStr(rales, "USE1");
     EXPECT_EQ(rales, "USE31|USE3");
     // No field shown: a notice and nothing.
-    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    ASSERT_TRUE(cancelDesigner(w));
     messages->tips.clear();
     Frm_SelectSetup *empty = designerOnLedger();
     rales.clear();

@@ -181,7 +181,7 @@ TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLooked
         // A second activation leaves the list as it is.
         w->Form_Activate();
         EXPECT_EQ(w->Txt_SelName->count(), 2);
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
     }
 }
 
@@ -304,7 +304,7 @@ TEST_P(SelectSetupDesignerTest, TheConditionBuilderShowsTheConditionTheQueryHas)
         buildCondition(w, "MC", kOpEqual, "X");
         openAndClose();
         EXPECT_EQ(shown, "物品.[名称] = 'X'");
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
     }
     EXPECT_EQ(storedQuery(query->RemindID)["SSQlWhere"], query->RSQlWhere) << "取消 stores nothing";
 }
@@ -340,7 +340,7 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
         }
         EXPECT_EQ(w->Step(), c.step);
         EXPECT_EQ(balloons(), c.notice.isEmpty() ? QStringList() : QStringList{"2||" + c.notice});
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
         EXPECT_FALSE(w->isVisible());
     }
     // The options as a new query starts them; going back needs no check.

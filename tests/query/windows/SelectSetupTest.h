@@ -100,6 +100,14 @@ protected:
         return window;
     }
 
+    // 取消: a designer holding changes asks first, and is answered 否.
+    static bool cancelDesigner(Frm_SelectSetup *w)
+    {
+        if (w->hasUnsavedWork())
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        return clickWidget(w->QvBut_cancel);
+    }
+
     // Types the name of step 1 and goes on to the ledger step with "下一步".
     static void nameAndNext(Frm_SelectSetup *w, const QString &name)
     {

@@ -434,7 +434,7 @@ TEST_P(SqlSetupTest, ARelatedLedgerMissingFromTheCatalogueIsReportedAndTheWindow
         chooseLedger(designer, "USE1");
         EXPECT_EQ(balloons(), c.parent ? QStringList({"0||不能显示栏目，系统错误", "0||不能显示栏目，系统错误"}) : QStringList());
         EXPECT_TRUE(designer->ResourceNodes().Exists("USE1"));
-        ASSERT_TRUE(clickWidget(designer->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(designer));
     }
 }
 

@@ -123,7 +123,13 @@ protected:
     static void next(Frm_Report_Setup *w) { clickWidget(w->QvBut_next); }
     static void back(Frm_Report_Setup *w) { clickWidget(w->QvBut_Pro); }
     static void finish(Frm_Report_Setup *w) { clickWidget(w->QvBut_Find); }
-    static void cancel(Frm_Report_Setup *w) { clickWidget(w->QvBut_cancel); }
+    // 取消: a wizard holding changes asks first, and is answered 否.
+    static void cancel(Frm_Report_Setup *w)
+    {
+        if (w->hasUnsavedWork())
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        clickWidget(w->QvBut_cancel);
+    }
 
     // A new report named and fed from the saved query, on page 4.
     Frm_Report_Setup *newReportOnLastPage(const QString &name)
@@ -590,7 +596,12 @@ TEST_P(ReportSetupTest, ANewReportClickedThroughIsStoredAndOneCancelledIsNot)
     ASSERT_TRUE(clickWidget(w->QvBut_next));
     ASSERT_EQ(w->Page(), 4);
     ASSERT_TRUE(chooseComboText(w->ImgCom_Input[0], "名称"));
+    // 取消 asks about what the pages hold; 否 stores nothing.
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
     ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    EXPECT_EQ(MessageBoxService::requests().size(), 1);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(rowsNamed("不存"), 0);
     EXPECT_EQ(gReports->Count(), listed + 1);
 }

@@ -107,7 +107,7 @@ TEST_P(SumSetupFinishTest, CancellingAChangeLeavesTheStatisticAndANewOneShowsNoC
     Frm_SumSetup *w = openWizard(true, "Sum月销售");
     nextTo(w, 2);
     chooseKey(w->ImgCom_In, "FKH");
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
     EXPECT_EQ(listed->SumCol, "USE1.SL");
     EXPECT_EQ(storedStatistic("月销售").value("SumCol"), "USE1.SL");
     EXPECT_EQ(w->Statistic(), nullptr);
@@ -156,7 +156,7 @@ TEST_P(SumSetupFinishTest, AWriteThatFailsKeepsTheWizardOpenWithNothingListedOrL
         EXPECT_EQ(userLog(), QStringList());
         EXPECT_EQ(hooks, QStringList());
         EXPECT_FALSE(messages->errors.isEmpty() && messages->tips.isEmpty()) << "the failure is told";
-        clickWidget(w->QvBut_cancel);
+        cancelWizard(w);
     }
 }
 
@@ -227,7 +227,7 @@ TEST_P(SumSetupFinishTest, ANewStatisticClickedThroughIsStoredAndOneCancelledIsN
     ASSERT_TRUE(clickWidget(w->QvBut_next));
     ASSERT_TRUE(clickWidget(w->QvBut_next));
     ASSERT_EQ(w->Page(), 4);
-    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    cancelWizard(w);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(storedStatistic("不存"), QVariantMap());
     EXPECT_EQ(storedStatistics(), 1);
@@ -241,7 +241,7 @@ TEST_P(SumSetupFinishTest, Screenshot)
     fillNewStatistic(w, "销售统计");
     w->grab();
     EXPECT_TRUE(saveScreenshot(w, "Frm_SumSetup"));
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SumSetupFinishTest);

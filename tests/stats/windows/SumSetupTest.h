@@ -10,6 +10,7 @@
 #include "base/Globals.h"
 #include "controls/QvButton.h"
 #include "core/CallByName.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "stats/windows/Frm_DBSumSQL.h"
 #include "stats/windows/Frm_DelSum.h"
 #include "stats/windows/Frm_SumSetup.h"
@@ -144,6 +145,14 @@ protected:
 
     // The name typed into the name box over what it shows.
     static void typeName(Frm_SumSetup *w, const QString &name) { typeInto(w->Txt_SelName, name); }
+
+    // 取消: a wizard holding changes asks first, and is answered 否.
+    static void cancelWizard(Frm_SumSetup *w)
+    {
+        if (w->hasUnsavedWork())
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+        clickWidget(w->QvBut_cancel);
+    }
 
     static void chooseLedger(Frm_SumSetup *w, const QString &table)
     {

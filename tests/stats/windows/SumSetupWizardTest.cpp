@@ -73,7 +73,7 @@ TEST_P(SumSetupWizardTest, PagesAreCheckedInTurnAndTheCaptionShowsModeNameAndPag
     EXPECT_FALSE(w->CheckSetupValue(4));
 
     // Closing clears the controls and the mode.
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->mState(), 0);
     EXPECT_EQ(w->ImgComb_Tables->count(), 0);
@@ -99,7 +99,7 @@ TEST_P(SumSetupWizardTest, ANewNameIsRefusedWhenAListedNameDiffersOnlyByBlanksOr
         EXPECT_EQ(tipTexts(), c.passes ? QStringList() : QStringList{kNameTaken});
         EXPECT_EQ(w->windowTitle(), QString("[增加统计]    ") + c.name + (c.passes ? "        [2/4]" : ""));
     }
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 TEST_P(SumSetupWizardTest, FieldListsOfferTheLedgerAndItsRelatedLedgersOnce)
@@ -127,7 +127,7 @@ TEST_P(SumSetupWizardTest, FieldListsOfferTheLedgerAndItsRelatedLedgersOnce)
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysErrlog").toInt(), 0);
     EXPECT_TRUE(messages->errors.isEmpty());
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 TEST_P(SumSetupWizardTest, AnOrdinaryUserIsOfferedOnlyTheMainLedgersFieldsOfAFieldRight)
@@ -166,7 +166,7 @@ TEST_P(SumSetupWizardTest, AnOrdinaryUserIsOfferedOnlyTheMainLedgersFieldsOfAFie
         nextTo(w, 2);
         chooseLedger(w, c.ledger);
         EXPECT_EQ(keyedItems(w->ImgCom_Row), c.items);
-        clickWidget(w->QvBut_cancel);
+        cancelWizard(w);
         gCurrUser = &user;
     }
 }
@@ -207,7 +207,7 @@ TEST_P(SumSetupWizardTest, EditModeLoadsTheNamedStatisticAndKeepsChangesWhileThe
     clickWidget(w->QvBut_next);
     EXPECT_EQ(w->Page(), 1);
     EXPECT_EQ(tipTexts(), QStringList());
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 TEST_P(SumSetupWizardTest, AStatisticWhoseFieldsHaveGoneLeavesThoseChoicesEmpty)
@@ -226,7 +226,7 @@ TEST_P(SumSetupWizardTest, AStatisticWhoseFieldsHaveGoneLeavesThoseChoicesEmpty)
     nextTo(w, 2);
     EXPECT_EQ(chosenKeys(w), QStringList({"", "", "", "", "", "", "", ""}));
     EXPECT_EQ(w->ImgCom_Row->count(), 0);
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCaptions)
@@ -273,14 +273,14 @@ TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCapt
     EXPECT_EQ(w->Condition(), "USE1.[LB] is null");
 
     // Closing keeps the dialog for the next opening.
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
     w = openWizard();
     fillNewStatistic(w, "条件2");
     nextTo(w, 3);
     clickWidget(w->QvBut_Where);
     EXPECT_EQ(whereDialogsMade, 1);
     EXPECT_EQ(whereDialog->calls.last(), "exec");
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 TEST_P(SumSetupWizardTest, AnInputListShowsTheExampleOfItsField)
@@ -324,7 +324,7 @@ TEST_P(SumSetupWizardTest, AnInputListShowsTheExampleOfItsField)
     EXPECT_EQ(chosenKey(first), "FLB");
     EXPECT_TRUE(w->Pic_Field->isVisible());
     EXPECT_EQ(w->Lab_Caption->text(), "类别");
-    clickWidget(w->QvBut_cancel);
+    cancelWizard(w);
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(SumSetupWizardTest);
