@@ -27,7 +27,8 @@ QRegularExpression charSetPattern(EditCharSet set)
     switch (set) {
     case EditCharSet::Alpha: return QRegularExpression(QStringLiteral("[^\\d\\W_]*"));
     case EditCharSet::AlphaNumeric: return QRegularExpression(QStringLiteral("[^\\W_]*"));
-    case EditCharSet::Digits: return QRegularExpression(QStringLiteral("[-+]?\\d*\\.?\\d*"));
+    case EditCharSet::Digits:
+        return QRegularExpression(QStringLiteral("\\s*[-+]?\\s*[\\d,]*\\.?\\d*(?:[eEdD][-+]?\\d*)?\\s*"));
     case EditCharSet::All: break;
     }
     return QRegularExpression();
