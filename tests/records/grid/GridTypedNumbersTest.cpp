@@ -238,4 +238,53 @@ TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
     EXPECT_TRUE(held(window).contains("丙|5|0.125"));
 }
 
+TEST_P(GridTypedNumbersTest, ARefusedNumberSaysWhyAndKeepsTheFocusInItsCell)
+{
+    const struct
+    {
+        const char *typed;
+        const char *second; // typed over the first in the editor opened again
+        QStringList told;
+    } cases[] = {
+        {"12.5", "12.5", {kWholeNumberRefusal}},
+        {"12.5", "13.5", {kWholeNumberRefusal, kWholeNumberRefusal}},
+        {"99999999999", "99999999999", {QStringLiteral("栏目[件数]的值[99999999999]超出整数范围")}},
+        {"100000000000000000000", "-2147483649",
+         {QStringLiteral("栏目[件数]的值[100000000000000000000]超出整数范围"),
+          QStringLiteral("栏目[件数]的值[-2147483649]超出整数范围")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " then " + c.second);
+        exec("UPDATE USE1 SET JS = 3, SL = 43.6 WHERE MC = '甲'");
+        Frm_Grid *window = editWindow();
+        const int row = rowOf(window, "甲");
+        const int js = colOf(window, "JS");
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        typeInto(window, row, "JS", QString::fromUtf8(c.typed));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        pressKey(editor, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(editor, QString::fromUtf8(c.second));
+        pressKey(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts(), c.told);
+        // Refused twice, the cell keeps its value and stays the current one: the next number
+        // typed lands in it.
+        EXPECT_FALSE(window->fpSpd_Grid->isEditing());
+        EXPECT_EQ(window->fpSpd_Grid->activeCol(), js);
+        EXPECT_EQ(window->fpSpd_Grid->activeRow(), row);
+        EXPECT_EQ(shown(window, row, "JS"), "3");
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        typeKeys(focused, "8");
+        if (QWidget *cell = QApplication::focusWidget())
+            pressKey(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(held(window).contains("甲|8|43.6")) << held(window).join(' ').toStdString();
+        EXPECT_EQ(stored(), (QStringList{"甲|3|43.6", "乙|7|6137"}));
+        window->hide();
+    }
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(GridTypedNumbersTest);
