@@ -160,8 +160,8 @@ QStringList OperatorsForType(qint16 fieldType)
 QString FieldReference(const TField &field)
 {
     if (!field.FatherTable.isEmpty())
-        return field.FatherTable + QStringLiteral(".[") + field.Name_Str() + QStringLiteral("]");
-    return QStringLiteral("[") + field.Name_Str() + QStringLiteral("]");
+        return field.FatherTable + QLatin1Char('.') + TField::Bracketed(field.Name_Str());
+    return TField::Bracketed(field.Name_Str());
 }
 
 QString RowJoiner(const ConditionInput &input, int row)
