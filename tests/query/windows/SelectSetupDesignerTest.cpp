@@ -185,6 +185,45 @@ TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLooked
     }
 }
 
+// A name another saved query holds is refused at the name step, and again at "完成" when another
+// workstation stored it meanwhile; nothing is written.
+TEST_P(SelectSetupDesignerTest, ANameAnotherQueryHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    savedQuery("电器商品");
+    savedQuery("Query A");
+    const qint32 stored = storedQueries();
+    const struct
+    {
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"电器商品", "查询名称[电器商品]已被其它查询使用，请换一个名称。"},
+        {" 电器商品 ", "查询名称[电器商品]已被其它查询使用，请换一个名称。"},
+        {"query a", "查询名称[query a]已被其它查询使用，请换一个名称。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        messages->tips.clear();
+        Frm_SelectSetup *w = newDesigner(1);
+        nameAndNext(w, c.typed);
+        EXPECT_EQ(tipTexts(), QStringList{c.told});
+        EXPECT_EQ(w->Step(), 1);
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        EXPECT_EQ(storedQueries(), stored);
+    }
+
+    // Free at the name step, taken from another workstation before "完成".
+    messages->tips.clear();
+    Frm_SelectSetup *w = designToLastStep("新查询");
+    EXPECT_TRUE(messages->tips.isEmpty());
+    exec("INSERT INTO TSysDBSelect (SName, SMainTable, SSQL, SType) VALUES ('新查询', 'USE1', 'USE1.[MC]', '11')");
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
+    EXPECT_EQ(tipTexts(), QStringList{"查询名称[新查询]已被其它查询使用，请换一个名称。"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(storedQueries(), stored + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SName = '新查询'").toInt(), 1);
+}
+
 TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputField)
 {
     const std::shared_ptr<RemindSub_Cls> other = savedQuery("同名");
