@@ -148,9 +148,15 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
     QRect textRect = inner;
     if (!wrap && m->settings().overflow && !(align & (Qt::AlignRight | Qt::AlignHCenter)))
         textRect = overflowRect(col, row, rect, painter->fontMetrics().horizontalAdvance(text) + 4).adjusted(2, 1, -2, -1);
+    QString shown = text;
+    if (type == CellType::Number && painter->fontMetrics().horizontalAdvance(text) > textRect.width()) {
+        // A number is never shown cut: one that does not fit fills its cell with "#" marks.
+        const int mark = std::max(1, painter->fontMetrics().horizontalAdvance(QLatin1Char('#')));
+        shown = QString(std::max(1, textRect.width() / mark), QLatin1Char('#'));
+    }
     painter->save();
     painter->setClipRect(option.rect);
-    painter->drawText(textRect, int(align) | (wrap ? Qt::TextWordWrap : 0), text);
+    painter->drawText(textRect, int(align) | (wrap ? Qt::TextWordWrap : 0), shown);
     painter->restore();
 }
 

@@ -220,6 +220,9 @@ TEST_P(GridTypedNumbersTest, ARefusedTextIsPutRightOnceOrDroppedAndCommandsMeetT
 TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
 {
     exec("INSERT INTO USE1 (MC, JS, SL) VALUES ('丙', NULL, 0.125)");
+    // A date with a time of day shows the time; a bare day shows the day.
+    exec("UPDATE USE1 SET RQ = '2026-01-11 08:30:00' WHERE MC = '甲'");
+    exec("UPDATE USE1 SET RQ = '2026-01-12 00:00:00' WHERE MC = '乙'");
     Frm_Grid *window = editWindow();
     const struct
     {
@@ -229,6 +232,7 @@ TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
     } cases[] = {
         {"甲", "SL", "43.60"}, {"乙", "SL", "6137.00"}, {"丙", "SL", "0.13"},
         {"甲", "JS", "3"},     {"乙", "JS", "7"},       {"丙", "JS", ""},
+        {"甲", "RQ", "2026-01-11 08:30:00"}, {"乙", "RQ", "2026-01-12"}, {"丙", "RQ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(shown(window, rowOf(window, QString::fromUtf8(c.name)), c.field), c.text) << c.name << c.field;
