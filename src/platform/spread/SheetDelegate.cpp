@@ -28,7 +28,7 @@ QRegularExpression charSetPattern(EditCharSet set)
     case EditCharSet::Alpha: return QRegularExpression(QStringLiteral("[^\\d\\W_]*"));
     case EditCharSet::AlphaNumeric: return QRegularExpression(QStringLiteral("[^\\W_]*"));
     case EditCharSet::Digits:
-        return QRegularExpression(QStringLiteral("\\s*[-+]?\\s*[\\d,]*\\.?\\d*(?:[eEdD][-+]?\\d*)?\\s*"));
+        return QRegularExpression(QStringLiteral("[-+]?[\\d,]*\\.?\\d*(?:[eEdD][-+]?\\d*)?"));
     case EditCharSet::All: break;
     }
     return QRegularExpression();
@@ -148,11 +148,16 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
     QRect textRect = inner;
     if (!wrap && m->settings().overflow && !(align & (Qt::AlignRight | Qt::AlignHCenter)))
         textRect = overflowRect(col, row, rect, painter->fontMetrics().horizontalAdvance(text) + 4).adjusted(2, 1, -2, -1);
+    // A number or a date is never shown cut, which would read as another value: a date whose time
+    // does not fit shows its day, and what still does not fit fills its cell with "#" marks.
     QString shown = text;
-    if (type == CellType::Number && painter->fontMetrics().horizontalAdvance(text) > textRect.width()) {
-        // A number is never shown cut: one that does not fit fills its cell with "#" marks.
-        const int mark = std::max(1, painter->fontMetrics().horizontalAdvance(QLatin1Char('#')));
-        shown = QString(std::max(1, textRect.width() / mark), QLatin1Char('#'));
+    const QFontMetrics metrics = painter->fontMetrics();
+    if ((type == CellType::Number || type == CellType::Date) && metrics.horizontalAdvance(shown) > textRect.width()) {
+        if (type == CellType::Date && shown.size() > 10)
+            shown = shown.left(10);
+        if (metrics.horizontalAdvance(shown) > textRect.width())
+            shown = QString(std::max(1, textRect.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('#')))),
+                            QLatin1Char('#'));
     }
     painter->save();
     painter->setClipRect(option.rect);

@@ -332,7 +332,7 @@ TEST_F(SheetViewTest, EnterMovesByTheEnterAction)
 
 // A number wider than its cell is never drawn cut at its left (a wrong number to read): the cell
 // is marked instead. One that fits reads as the same text right-aligned in a text cell.
-TEST_F(SheetViewTest, ANumberTooWideForItsCellIsMarkedNotCut)
+TEST_F(SheetViewTest, ANumberOrDateTooWideForItsCellIsMarkedNotCut)
 {
     const struct
     {
@@ -354,6 +354,17 @@ TEST_F(SheetViewTest, ANumberTooWideForItsCellIsMarkedNotCut)
         const QImage text = view.grab(view.cellRect(3, 2)).toImage();
         EXPECT_EQ(number == text, c.drawnAsText) << m.text(2, 2).toStdString();
     }
+
+    // A date whose time does not fit shows its day.
+    m.setColWidth(2, 11);
+    m.setColWidth(3, 11);
+    m.setCellType(2, 3, CellType::Date);
+    m.setValue(2, 3, QDateTime(QDate(2026, 1, 11), QTime(8, 30)));
+    m.setHAlign(2, 3, HAlign::Right);
+    m.setText(3, 3, QStringLiteral("2026-01-11"));
+    m.setHAlign(3, 3, HAlign::Right);
+    ASSERT_EQ(m.text(2, 3), "2026-01-11 08:30:00");
+    EXPECT_EQ(view.grab(view.cellRect(2, 3)).toImage(), view.grab(view.cellRect(3, 3)).toImage());
 }
 
 TEST_F(SheetViewTest, EditCellsKeepTheirCharacterSetAndLength)
