@@ -235,8 +235,15 @@ QString TField::GetFullName(const QString &pFathName) const
 QString TField::GetFullName2(const QString &pFathName) const
 {
     const QString prefix = pFathName.isEmpty() ? FatherTable : pFathName;
-    const QString name = QLatin1Char('[') + m_name + QLatin1Char(']');
+    const QString name = Bracketed(m_name);
     return prefix.isEmpty() ? name : prefix + QLatin1Char('.') + name;
+}
+
+QString TField::Bracketed(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + inner + QLatin1Char(']');
 }
 
 QString TField::GetTableName() const

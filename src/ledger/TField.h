@@ -50,6 +50,9 @@ public:
     // A copy with the definition, Tag, NotView, the owning table and a copy of the input settings;
     // not the computed-column texts, the width or the value.
     [[nodiscard]] std::unique_ptr<TField> Clone();
+    // The column name as a [name], with a "]" inside it written twice so that the name ends
+    // where it ends.
+    static QString Bracketed(const QString &name);
     // "<prefix>.<name>" with the given prefix or, when it is empty, the owning table; the bare name
     // without either. GetFullName2 brackets the name: "<prefix>.[<name>]".
     QString GetFullName2(const QString &pFathName = QString()) const;

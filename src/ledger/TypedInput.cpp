@@ -5,6 +5,7 @@
 #include "ledger/TField.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -45,12 +46,13 @@ TypedInput::Reading TypedInput::read(const TField &field, const QString &text)
         const double number = vb::CDbl(s);
         if (type == -1)
             return accepted(number);
-        // An integer column holds whole numbers only: a fraction would be stored rounded, and one
-        // beyond the column's range would not be stored as typed.
-        constexpr double kIntegerLimit = 9.2e18;
-        if (number != std::trunc(number) || std::abs(number) > kIntegerLimit)
+        // An integer column holds whole numbers only: a fraction would be stored rounded. A whole
+        // number beyond the column's 32 bits is told as such, not as a text that is no number.
+        if (number != std::trunc(number))
             return refused(Outcome::NotANumber, notANumberMessage(field.cViewName_str()));
-        return accepted(qint64(number));
+        if (number < double(std::numeric_limits<qint32>::min()) || number > double(std::numeric_limits<qint32>::max()))
+            return refused(Outcome::OutOfRange, outOfRangeMessage(field.cViewName_str(), s));
+        return accepted(qint32(number));
     }
     if (type == -2 && text.size() > kMaxTextLength)
         return refused(Outcome::TooLong, tooLongMessage(field.cViewName_str()));
@@ -70,4 +72,9 @@ QString TypedInput::notANumberMessage(const QString &caption)
 QString TypedInput::tooLongMessage(const QString &caption)
 {
     return QStringLiteral("栏目[") + caption + QStringLiteral("]输入的文字超过预计长度[255],请减少文字再尝试");
+}
+
+QString TypedInput::outOfRangeMessage(const QString &caption, const QString &typed)
+{
+    return QStringLiteral("栏目[") + caption + QStringLiteral("]的值[") + typed + QStringLiteral("]超出整数范围");
 }

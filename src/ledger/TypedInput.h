@@ -19,6 +19,7 @@ public:
         NotANumber, // an integer, double or autonumber column holds text that is no number, or an
                     // integer or autonumber column one that is no whole number
         TooLong,    // a text column holds more than 255 characters
+        OutOfRange, // an integer or autonumber column holds a whole number it cannot hold
     };
 
     struct Reading {
@@ -44,4 +45,5 @@ public:
     static QString notADateMessage(const QString &caption);
     static QString notANumberMessage(const QString &caption);
     static QString tooLongMessage(const QString &caption);
+    static QString outOfRangeMessage(const QString &caption, const QString &typed);
 };

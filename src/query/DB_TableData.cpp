@@ -156,7 +156,7 @@ public:
                 continue;
             for (const std::shared_ptr<TField> &field : gDBBase->UserTable->Item(table)->Fields_()) {
                 if (!hiddenIn(table, field->Name_Str()))
-                    fields << table + QStringLiteral(".[") + field->Name_Str() + QLatin1Char(']');
+                    fields << table + QLatin1Char('.') + TField::Bracketed(field->Name_Str());
             }
         }
         return fields;

@@ -9,6 +9,7 @@
 #include "common/PublicFunction_Bas.h"
 #include "core/TrappedError.h"
 #include "db/DB_Base_cls.h"
+#include "ledger/TField.h"
 #include "ledger/TTables_cls.h"
 #include "rights/RightsRows_p.h"
 #include "rights/UserKey.h"
@@ -35,7 +36,7 @@ QSet<QString> qualified(const QString &table, const QString &hiddenList)
 {
     QSet<QString> items;
     for (const QString &field : itemsOf(hiddenList))
-        items.insert(table + QStringLiteral(".[") + field + QLatin1Char(']'));
+        items.insert(table + QLatin1Char('.') + TField::Bracketed(field));
     return items;
 }
 
@@ -65,7 +66,7 @@ QString CUser_cls::GetTableFieldList(const QString &table)
     for (qint32 i = 0; i < rs->Fields().Count(); ++i) {
         const QString name = rs->Fields().Item(i).Name();
         if (!name.endsWith(QLatin1String("XH")))
-            items << table + QStringLiteral(".[") + name + QLatin1Char(']');
+            items << table + QLatin1Char('.') + TField::Bracketed(name);
     }
     return items.join(QLatin1Char(','));
 }
@@ -290,7 +291,7 @@ bool CUser_cls::HidesField(const QString &table, const QString &field)
 {
     if (IsSupMan())
         return false;
-    const QString item = (table + QStringLiteral(".[") + field + QLatin1Char(']')).toLower();
+    const QString item = (table + QLatin1Char('.') + TField::Bracketed(field)).toLower();
     try {
         for (const QString &hidden : HiddenFieldItems(table)) {
             if (hidden.toLower() == item)

@@ -106,12 +106,14 @@ void applyFieldTypeSettings(SheetModel &sheet, int col, int row, qint16 type)
         sheet.setEditCharSet(cell, set);
         sheet.setEditMaxLength(cell, maxLength);
     };
+    // A number is never cut while it is typed: what its column cannot hold is refused, with the
+    // column's range, when it is stored.
     switch (type) {
     case 0:
-        edit(EditCharSet::Digits, 10);
+        edit(EditCharSet::Digits, 0);
         break;
     case -1:
-        edit(EditCharSet::Digits, 20);
+        edit(EditCharSet::Digits, 0);
         sheet.setEditMultiLine(cell, false);
         break;
     case -2:

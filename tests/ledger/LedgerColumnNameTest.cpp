@@ -45,6 +45,11 @@ TEST_P(LedgerColumnNameTest, InitialsMadeUniqueAgainstCatalogueThenLedger)
         {"2024", {}, {}, "G2024"},
         {"单价(元)", {}, {}, "DJHYH"},
         {"序号", {}, {}, "XH"},
+        // Only letters, digits and underscores: quotes, brackets, a semicolon, a backslash and a
+        // character beyond the basic plane would stand in every statement naming the column.
+        {"名称'\"[x];--%_\\😀", {}, {}, "MCHHHxHHHHH_HH"},
+        {"a\"b", {}, {"aHb"}, "aHb1"},
+        {"价格[元]", {}, {}, "JGHYH"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);

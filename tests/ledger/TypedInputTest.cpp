@@ -61,7 +61,16 @@ TEST(TypedInput, WhatIsNoValueOfTheColumnIsRefusedWithItsCaption)
         {0, "3.5", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
         {0, "12.5", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
         {0, "-0.01", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
-        {0, "1e30", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
+        // A whole number the integer column's 32 bits cannot hold is told as out of range, with
+        // what was typed.
+        {0, "1e30", TypedInput::Outcome::OutOfRange, "栏目[日期]的值[1e30]超出整数范围"},
+        {0, "9999999999", TypedInput::Outcome::OutOfRange, "栏目[日期]的值[9999999999]超出整数范围"},
+        {0, " 2147483648 ", TypedInput::Outcome::OutOfRange, "栏目[日期]的值[2147483648]超出整数范围"},
+        {0, "-2147483649", TypedInput::Outcome::OutOfRange, "栏目[日期]的值[-2147483649]超出整数范围"},
+        {0, "100000000000000000000", TypedInput::Outcome::OutOfRange,
+         "栏目[日期]的值[100000000000000000000]超出整数范围"},
+        {-6, "99999999999", TypedInput::Outcome::OutOfRange, "栏目[日期]的值[99999999999]超出整数范围"},
+        {-1, "1e400", TypedInput::Outcome::NotANumber, "栏目[日期]必须输入数字格式:[0-9],如 1234"},
     };
     for (const auto &c : cases) {
         const auto field = column(c.type, QStringLiteral("日期"));
@@ -81,6 +90,11 @@ TEST(TypedInput, NumbersKeepTheirValueAndEmptyStaysEmpty)
     EXPECT_DOUBLE_EQ(TypedInput::read(*column(-1, "金额"), "1234.5").value.toDouble(), 1234.5);
     EXPECT_EQ(TypedInput::read(*column(0, "数量"), " 42 ").value.toLongLong(), 42);
     EXPECT_EQ(TypedInput::read(*column(0, "数量"), "-7.0").value.toLongLong(), -7) << "a whole number written with .0";
+    // The ends of the integer column's range, and doubles written in every form the grid takes.
+    EXPECT_EQ(TypedInput::read(*column(0, "数量"), "2147483647").value.toLongLong(), 2147483647LL);
+    EXPECT_EQ(TypedInput::read(*column(0, "数量"), "-2147483648").value.toLongLong(), -2147483648LL);
+    EXPECT_EQ(TypedInput::read(*column(-1, "金额"), "1e20").value.toDouble(), 1e20);
+    EXPECT_EQ(TypedInput::read(*column(-1, "金额"), "123456789012345678901").value.toDouble(), 123456789012345678901.0);
     for (qint16 type : {qint16(-5), qint16(-1), qint16(0), qint16(-2)}) {
         const TypedInput::Reading reading = TypedInput::read(*column(type, "c"), QStringLiteral("  "));
         EXPECT_EQ(reading.outcome, TypedInput::Outcome::Empty) << type;

@@ -54,12 +54,12 @@ TEST_P(DBInputClsTest, BoundCellsTakeTheFieldsTypeAndCurrentValue)
         int row, col; // the cell checked
         QString text;
         EditCharSet charSet;
-        int maxLength;
+        int maxLength; // 0: no limit (a number is never cut while typed)
     } cases[] = {
-        {"number field", 1, {{4, 2, QStringLiteral("3.Qty")}}, 4, 2, QStringLiteral("7"), EditCharSet::Digits, 10},
+        {"number field", 1, {{4, 2, QStringLiteral("3.Qty")}}, 4, 2, QStringLiteral("7"), EditCharSet::Digits, 0},
         {"text field, parts trimmed", 1, {{4, 2, QStringLiteral("3.Qty")}, {5, 1, QStringLiteral(" 3 . Name ")}}, 5, 1,
          QStringLiteral("Widget"), EditCharSet::All, 255},
-        {"null value", 2, {{4, 2, QStringLiteral("3.Qty")}}, 4, 2, QString(), EditCharSet::Digits, 10},
+        {"null value", 2, {{4, 2, QStringLiteral("3.Qty")}}, 4, 2, QString(), EditCharSet::Digits, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

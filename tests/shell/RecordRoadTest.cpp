@@ -226,11 +226,12 @@ TEST_P(RecordRoadTest, ANewLedgerIsWorkedOnInTheRunThatMadeItAndAfterARestart)
             values << cellText(window, row, column.caption);
         shownRows << values.join(QLatin1Char('|'));
     }
-    // Dates are shown without their time; the rows come in the order the database gives them.
+    // Dates are shown with their time of day when they have one; the rows come in the order the
+    // database gives them.
     shownRows.sort();
     EXPECT_EQ(shownRows, QStringList({QStringLiteral("客户1|555-8888|100.50|2026-01-15"),
                                       QStringLiteral("客户3|555-0003|300.50|2026-03-01"),
-                                      QStringLiteral("客户4|555-0044|400.50|2026-04-05")}));
+                                      QStringLiteral("客户4|555-0044|400.50|2026-04-05 08:00:00")}));
     EXPECT_EQ(storedRows(table), kept);
     shot(main, QStringLiteral("RecordRoad-restarted"));
 }

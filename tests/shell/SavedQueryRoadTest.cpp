@@ -319,7 +319,7 @@ TEST_P(SavedQueryRoadTest, ASavedQueryIsMadeOpenedChangedAndDeletedThroughTheWin
     QCoreApplication::processEvents();
     EXPECT_EQ(titles, QStringList({QStringLiteral("修改查询"),
                                    QStringLiteral("修改查询-") + kQueryName + QStringLiteral("        [2/5]")}));
-    EXPECT_EQ(readable, QStringLiteral("销售.[金额] > 50 AND \n销售.[地区] = '华东'"));
+    EXPECT_EQ(readable, QStringLiteral("销售.[金额] > 50 And \n销售.[地区] = '华东'"));
     EXPECT_EQ(storedId(kQueryName), id) << "the change was stored as another query";
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysDBSelect WHERE SType = '11'")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysOrder WHERE OrdPos = '%1G'").arg(id)).toInt(), 4);

@@ -28,7 +28,8 @@ QRegularExpression charSetPattern(EditCharSet set)
     switch (set) {
     case EditCharSet::Alpha: return QRegularExpression(QStringLiteral("[^\\d\\W_]*"));
     case EditCharSet::AlphaNumeric: return QRegularExpression(QStringLiteral("[^\\W_]*"));
-    case EditCharSet::Digits: return QRegularExpression(QStringLiteral("[-+]?\\d*\\.?\\d*"));
+    case EditCharSet::Digits:
+        return QRegularExpression(QStringLiteral("[-+]?[\\d,]*\\.?\\d*(?:[eEdD][-+]?\\d*)?"));
     case EditCharSet::All: break;
     }
     return QRegularExpression();
@@ -149,6 +150,17 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
     Qt::Alignment textAlign = align;
     if (!wrap && m->settings().overflow && !(align & (Qt::AlignRight | Qt::AlignHCenter)))
         textRect = overflowRect(col, row, rect, painter->fontMetrics().horizontalAdvance(text) + 4).adjusted(2, 1, -2, -1);
+    // A number or a date is never shown cut, which would read as another value: a date whose time
+    // does not fit shows its day, and what still does not fit fills its cell with "#" marks.
+    QString shown = text;
+    const QFontMetrics metrics = painter->fontMetrics();
+    if ((type == CellType::Number || type == CellType::Date) && metrics.horizontalAdvance(shown) > textRect.width()) {
+        if (type == CellType::Date && shown.size() > 10)
+            shown = shown.left(10);
+        if (metrics.horizontalAdvance(shown) > textRect.width())
+            shown = QString(std::max(1, textRect.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('#')))),
+                            QLatin1Char('#'));
+    }
     painter->save();
     painter->setClipRect(option.rect);
     const bool lines = wrap || text.contains(QLatin1Char('\n'));
@@ -161,7 +173,7 @@ void SheetDelegate::paintContent(QPainter *painter, const QStyleOptionViewItem &
         if (wrap && textRect.height() >= kScrolledTextLines * painter->fontMetrics().lineSpacing())
             textRect.setRight(paintTextScrollBar(painter, option, rect, textRect, text) - 2);
     }
-    painter->drawText(textRect, int(textAlign) | (wrap ? Qt::TextWordWrap : 0), text);
+    painter->drawText(textRect, int(textAlign) | (wrap ? Qt::TextWordWrap : 0), shown);
     painter->restore();
 }
 

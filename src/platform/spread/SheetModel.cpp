@@ -342,9 +342,12 @@ QString SheetModelPrivate::displayText(int col, int row) const
         break;
     case CellType::Date: {
         const QVariant d = dateValue(v);
-        if (d.isValid())
-            return d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        break;
+        if (!d.isValid())
+            break;
+        // A value with a time of day shows it: only a bare day is shown as a day.
+        if (d.typeId() == QMetaType::QDateTime && d.toDateTime().time() != QTime(0, 0))
+            return d.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     }
     default:
         break;

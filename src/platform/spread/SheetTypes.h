@@ -33,8 +33,9 @@ enum class CellType : int {
 enum class HAlign : int { General = 0, Left = 1, Right = 2, Center = 3 };
 enum class VAlign : int { Top = 0, Bottom = 1, Center = 2 };
 
-// Characters an edit cell accepts. Digits also takes a leading sign and one decimal point, so
-// that decimal numbers can be typed into number fields laid out as edit cells.
+// Characters an edit cell accepts. Digits also takes a leading sign, thousands separators, one
+// decimal point and an exponent (1e20), so that every written form of a number can be typed into
+// number fields laid out as edit cells.
 enum class EditCharSet : int { All = 0, Alpha = 1, AlphaNumeric = 2, Digits = 3 };
 
 // Date display forms of date cells. YearMonthDay shows "YYYY-MM-DD".

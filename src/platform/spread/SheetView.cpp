@@ -920,23 +920,34 @@ void SheetViewPrivate::refuseEntry(int col, int row, const QString &text, const 
     const bool toldAlready = again && text == correctingText;
     if (again)
         endCorrection();
-    if (toldAlready)
+    QPointer<SheetView> view(q);
+    if (toldAlready) {
+        // The key that closed the editor moves on: the refused cell stays the current one, so
+        // that what is typed next lands where it was refused.
+        if (!finishing)
+            QTimer::singleShot(0, q, [view, col, row] {
+                if (view && view->isVisible() && !view->isEditing())
+                    view->setCurrentIndex(view->d->indexOf(col, row));
+            });
         return;
+    }
     pendingRefusal = Refusal{col, row, text, reason, !again && !finishing};
     if (finishing)
         return; // finishEntry tells it
     // The editor is closing: the refusal is told and the editor opened again once it has gone.
-    QPointer<SheetView> view(q);
     QTimer::singleShot(0, q, [view] {
         if (!view || !view->d->pendingRefusal)
             return;
         const Refusal refusal = *view->d->pendingRefusal;
         view->d->pendingRefusal.reset();
         emit view->entryRefused(refusal.col, refusal.row, refusal.text, refusal.reason);
-        if (!refusal.reopen || !view->isVisible() || view->isEditing())
+        if (!view->isVisible() || view->isEditing())
             return;
         const QModelIndex index = view->d->indexOf(refusal.col, refusal.row);
+        // Refused again, the text is dropped, and the refused cell stays the current one.
         view->setCurrentIndex(index);
+        if (!refusal.reopen)
+            return;
         view->d->reopening = true;
         view->edit(index);
         view->d->reopening = false;

@@ -160,8 +160,8 @@ QStringList OperatorsForType(qint16 fieldType)
 QString FieldReference(const TField &field)
 {
     if (!field.FatherTable.isEmpty())
-        return field.FatherTable + QStringLiteral(".[") + field.Name_Str() + QStringLiteral("]");
-    return QStringLiteral("[") + field.Name_Str() + QStringLiteral("]");
+        return field.FatherTable + QLatin1Char('.') + TField::Bracketed(field.Name_Str());
+    return TField::Bracketed(field.Name_Str());
 }
 
 QString RowJoiner(const ConditionInput &input, int row)
@@ -469,16 +469,22 @@ ConditionServices ConditionServices::fromGlobals(std::shared_ptr<TTable_Cls> bou
 
 QString ReadableCondition(const QString &condition, const QList<std::shared_ptr<TTable_Cls>> &tables)
 {
-    QString text = condition.toUpper();
-    for (const std::shared_ptr<TTable_Cls> &table : tables) {
-        if (!table)
-            continue;
-        for (const std::shared_ptr<TField> &field : table->Fields_()) {
-            text.replace((table->TableName_str + QStringLiteral(".[") + field->Name_Str() + QStringLiteral("]")).toUpper(),
-                         (table->TableCaption() + QStringLiteral(".[") + field->cViewName_str() + QStringLiteral("]")).toUpper());
+    // Names become captions outside the quoted values; everything else reads as it was typed. Split
+    // at the quotes, the even pieces stand outside them (a doubled quote inside a value is an empty
+    // even piece).
+    QStringList pieces = condition.split(QLatin1Char('\''));
+    for (qsizetype i = 0; i < pieces.size(); i += 2) {
+        for (const std::shared_ptr<TTable_Cls> &table : tables) {
+            if (!table)
+                continue;
+            for (const std::shared_ptr<TField> &field : table->Fields_())
+                pieces[i].replace(table->TableName_str + QStringLiteral(".[") + field->Name_Str() + QStringLiteral("]"),
+                                  table->TableCaption() + QStringLiteral(".[") + field->cViewName_str()
+                                      + QStringLiteral("]"),
+                                  Qt::CaseInsensitive);
         }
     }
-    return text;
+    return pieces.join(QLatin1Char('\''));
 }
 
 std::shared_ptr<TTable_Cls> CatalogueLedger(const QString &name)
@@ -492,7 +498,7 @@ QString ReadableLedgerCondition(const QString &condition, const QString &ledger,
 {
     const std::shared_ptr<TTable_Cls> main = CatalogueLedger(ledger);
     if (condition.isEmpty() || !main)
-        return condition.toUpper();
+        return condition;
     if (rales.isEmpty())
         rales = main->GetRaleStr();
     QList<std::shared_ptr<TTable_Cls>> tables{main};

@@ -17,6 +17,7 @@
 #include "ledger/TTable_Cls.h"
 #include "platform/ado/Recordset.h"
 #include "query/RemindSub_Cls.h"
+#include "query/SavedNames.h"
 #include "query/reminds_cls.h"
 #include "query/windows/InputSample.h"
 #include "rights/CUser_cls.h"
@@ -195,7 +196,7 @@ bool Frm_SelectSetup::CheckStep(int step)
             return false;
         }
         if (!modifying())
-            return true;
+            return !NameTaken(QString());
         const std::shared_ptr<RemindSub_Cls> query = NamedQuery();
         if (!query) {
             MessageHandler::current().showTip(QStringLiteral("请选择有效的查询名称."), 2, QString());
@@ -319,9 +320,22 @@ void Frm_SelectSetup::ResourceFilled()
     }
 }
 
+bool Frm_SelectSetup::NameTaken(const QString &ownNumber)
+{
+    const QString name = Txt_SelName->currentText().trimmed();
+    if (!SavedNames::taken(SavedNames::Kind::Query, name, ownNumber))
+        return false;
+    MessageHandler::current().showTip(SavedNames::takenMessage(SavedNames::Kind::Query, name), 2, QString());
+    return true;
+}
+
 void Frm_SelectSetup::FinishClicked()
 {
     if (!CheckStep(m_step + 1) || !m_query)
+        return;
+    // A new query's name is checked again before anything is written: another query may have
+    // taken it meanwhile. A modified query keeps the name it was found by.
+    if (!modifying() && NameTaken(QString()))
         return;
     if (modifying()) {
         if (m_loadedID.isEmpty())

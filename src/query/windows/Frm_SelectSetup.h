@@ -82,6 +82,9 @@ private:
     bool modifying() const { return m_tState == 2; }
     // The query the name of step 1 names: the listed one chosen, else the first of that name.
     std::shared_ptr<RemindSub_Cls> NamedQuery() const;
+    // Whether a saved query other than the one numbered so (empty: a new one) holds the name of
+    // step 1; the person is told so.
+    bool NameTaken(const QString &ownNumber);
     // Chooses the sort rows from the loaded query's sort text, once, after the sort lists are filled.
     void ApplyStoredSort();
     void RefreshAfterSave(bool added);

@@ -15,6 +15,7 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/TypedInput.h"
 #include "platform/ado/Recordset.h"
 #include "platform/spread/SheetView.h"
 #include "query/FunForm_cls.h"
@@ -436,8 +437,18 @@ bool Frm_EditRows::valueAccepted(const QString &column, const QString &text) con
         return false;
     // A value must suit its field; an empty one sets the field empty.
     const TFields *fields = m_config && m_config->SelTable ? &m_config->SelTable->Fields_() : nullptr;
-    return text.isEmpty() || !fields || !fields->Exists(column)
-           || PublicFunction_Bas::ValidateFieldInput(*fields->Item(column), text);
+    if (text.isEmpty() || !fields || !fields->Exists(column))
+        return true;
+    const TField &field = *fields->Item(column);
+    if (!PublicFunction_Bas::ValidateFieldInput(field, text))
+        return false;
+    // A number the column cannot hold is refused here, not by the database part way through the rows.
+    const TypedInput::Reading reading = TypedInput::read(field, text);
+    if (TypedInput::isNumberType(field.Type_int()) && !reading.accepted()) {
+        MessageHandler::current().showTip(reading.message, 1, QString());
+        return false;
+    }
+    return true;
 }
 
 bool Frm_EditRows::isValueCell(int col, int row) const

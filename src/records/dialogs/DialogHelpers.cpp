@@ -113,7 +113,7 @@ namespace DialogText {
 
 QString FieldReference(const TField &field)
 {
-    const QString column = QLatin1Char('[') + field.Name_Str() + QLatin1Char(']');
+    const QString column = TField::Bracketed(field.Name_Str());
     return field.FatherTable.isEmpty() ? column : field.FatherTable + QLatin1Char('.') + column;
 }
 

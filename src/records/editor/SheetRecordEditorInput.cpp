@@ -31,6 +31,7 @@ enum CellCheckKind : qint32
     kTooLong = 2,
     kNotADate = 3,
     kMissing = 4,
+    kOutOfRange = 5,
 };
 
 // Field type codes the checks tell apart.
@@ -86,8 +87,15 @@ bool SheetRecordEditor::WriteInputToTable()
             if (newRecord || (addsFirstRow() && records->RecordCount() == 0))
                 records->AddNew();
         }
-        for (const BoundCell &cell : std::as_const(m_boundCells))
-            writeCell(records, cell, *inputField(cell.fieldName), newRecord);
+        try {
+            for (const BoundCell &cell : std::as_const(m_boundCells))
+                writeCell(records, cell, *inputField(cell.fieldName), newRecord);
+        } catch (const TrappedError &) {
+            // A value the record cannot take leaves no record filled up to it for a later save.
+            if (records)
+                tolerant([&] { records->CancelUpdate(); });
+            throw;
+        }
 
         // The save stores or removes the attached files by these tags.
         if (m_shownTable) {
@@ -122,8 +130,12 @@ qint32 SheetRecordEditor::checkCell(const BoundCell &cell, const TField &field)
         // value stored.
         return TypedInput::read(field, text).accepted() ? kPassed : kNotADate;
     case kInteger:
-    case kDouble:
-        return TypedInput::read(field, text).accepted() ? kPassed : kNotANumber;
+    case kDouble: {
+        const TypedInput::Reading reading = TypedInput::read(field, text);
+        if (reading.outcome == TypedInput::Outcome::OutOfRange)
+            return kOutOfRange;
+        return reading.accepted() ? kPassed : kNotANumber;
+    }
     case kText:
         return text.size() >= kTextLimit ? kTooLong : kPassed;
     default:
@@ -179,6 +191,8 @@ void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
     case kMissing:
         ending = QStringLiteral("]输入不能为空,必须输入字符。");
         break;
+    case kOutOfRange:
+        break;
     default:
         return;
     }
@@ -187,7 +201,10 @@ void SheetRecordEditor::showCellCheckNote(const BoundCell &cell, qint32 kind)
         caption = inputField(cell.fieldName)->cViewName_str();
     } catch (const TrappedError &) {
     }
-    fpSpd_Edit->sheet()->setNote(cell.col, cell.row, QStringLiteral("栏目[") + caption + ending);
+    const QString note = kind == kOutOfRange
+                             ? TypedInput::outOfRangeMessage(caption, readCellText(cell.row, cell.col).trimmed())
+                             : QStringLiteral("栏目[") + caption + ending;
+    fpSpd_Edit->sheet()->setNote(cell.col, cell.row, note);
 }
 
 bool SheetRecordEditor::tellRefusedInput()

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -316,8 +317,10 @@ bool Frm_DataInput::NumberFitsField(qint16 fieldType, const QVariant &number)
 {
     if (fieldType != 0)
         return true;
+    // A whole number within the column's 32 bits.
     const double value = number.toDouble();
-    return value == std::trunc(value);
+    return value == std::trunc(value) && value >= double(std::numeric_limits<qint32>::min())
+           && value <= double(std::numeric_limits<qint32>::max());
 }
 
 QVariant Frm_DataInput::HeldNumber(int col, int row) const

@@ -204,8 +204,13 @@ void Frm_Grid::ShowCellValue(int col, int row, const QVariant &value)
     if (value.toString() == sheet->text(col, row))
         return;
     if (sheet->cellType(col, row) == spread::CellType::Date) {
+        // A value with a time of day shows it, as the date cells do.
+        const QDateTime date = vb::IsDate(value) ? vb::CDate(value) : QDateTime();
+        const bool timed = date.isValid() && date.time() != QTime(0, 0);
         sheet->setText(col, row,
-                       vb::IsDate(value) ? vb::Format(vb::CDate(value), QStringLiteral("YYYY-MM-DD")) : QString());
+                       date.isValid() ? date.toString(timed ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                            : QStringLiteral("yyyy-MM-dd"))
+                                      : QString());
     } else {
         sheet->setValue(col, row, value);
     }

@@ -18,6 +18,7 @@
 #include "platform/report/Report.h"
 #include "platform/xtp/ImageList.h"
 #include "query/RemindSub_Cls.h"
+#include "query/SavedNames.h"
 #include "query/reminds_cls.h"
 #include "query/windows/ConditionText.h"
 #include "query/windows/InputSample.h"
@@ -337,6 +338,8 @@ bool Frm_Report_Setup::CheckInput(int page)
                 return false;
             }
             if (!editing()) {
+                if (NameTaken(name, QString()))
+                    return false;
                 // Every pass starts a new definition; what later pages chose goes with the old one.
                 m_report = std::make_shared<Report_Cls>();
                 m_report->rName = name;
@@ -650,9 +653,21 @@ QString Frm_Report_Setup::BuildInputField() const
     return inputs;
 }
 
+bool Frm_Report_Setup::NameTaken(const QString &name, const QString &ownNumber)
+{
+    if (!SavedNames::taken(SavedNames::Kind::Report, name, ownNumber))
+        return false;
+    setupTip(SavedNames::takenMessage(SavedNames::Kind::Report, name));
+    return true;
+}
+
 void Frm_Report_Setup::QvBut_Find_Click()
 {
     if (!m_report)
+        return;
+    // A new report's name is checked again before anything is written: another report may have
+    // taken it meanwhile. A changed report keeps the name it was found by.
+    if (!editing() && NameTaken(m_report->rName, QString()))
         return;
     const std::shared_ptr<RemindSub_Cls> query = m_report->rSql();
     try {

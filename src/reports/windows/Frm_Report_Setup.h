@@ -108,6 +108,9 @@ private:
     bool CheckInput(int page);
     void ShowReportInfo();
     std::shared_ptr<Report_Cls> FindReportByName(const QString &name) const;
+    // Whether a report other than the one numbered so (empty: a new one) holds the name; the
+    // person is told so.
+    bool NameTaken(const QString &name, const QString &ownNumber);
     void FillTableList();
     void FillInputLists();
     void ShowInputSample(int index);

@@ -150,6 +150,34 @@ TEST_P(GridDataEditTypedInputTest, TextThatIsNoDateOrNumberIsToldKeptAndNotStore
     }
 }
 
+TEST_P(GridDataEditTypedInputTest, AWholeNumberBeyondTheIntegerColumnIsToldKeptAndNotStored)
+{
+    storeCell(3, 5, keys[0] + ".JE"); // 金额, an integer column
+    for (const char *typed : {"9999999999", "2147483648", "-2147483649"}) {
+        SCOPED_TRACE(typed);
+        const QString text = QString::fromUtf8(typed);
+        const QString message = "栏目[金额]的值[" + text + "]超出整数范围";
+        exec("DELETE FROM USE1");
+        exec("INSERT INTO USE1 (MC, JE) VALUES ('p1', 7)");
+        GridDataEditStandIn *w = openFilled();
+        const qsizetype before = MessageBoxService::requests().size();
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        ASSERT_TRUE(typeCell(w, 5, 3, text));
+        EXPECT_EQ(promptsSince(before), QStringList({message}));
+        EXPECT_EQ(w->fpSpdGrid->sheet()->text(5, 3), text);
+
+        // 是 on closing: told again, nothing is written and the window stays.
+        const qsizetype closing = MessageBoxService::requests().size();
+        MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        EXPECT_FALSE(closeWindow(w));
+        EXPECT_EQ(promptsSince(closing), QStringList({kCloseQuestion, message}));
+        EXPECT_EQ(scalar("SELECT JE FROM USE1 WHERE MC = 'p1'").toInt(), 7);
+        EXPECT_TRUE(closeWindow(w, true));
+        EXPECT_EQ(scalar("SELECT JE FROM USE1 WHERE MC = 'p1'").toInt(), 7);
+    }
+}
+
 TEST_P(GridDataEditTypedInputTest, ARefusedCellPutRightIsStored)
 {
     mainRecords(1);

@@ -106,6 +106,9 @@ TEST_F(SheetViewTest, EachCellTypeEditsThroughTheViewAndReadsBack)
         {"date", CellType::Date, typeAndEnter("2024.2.29"), "2024-02-29", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
         {"compact date", CellType::Date, typeAndEnter("20240229"), "2024-02-29",
          QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        // A time of day typed with the date is kept and shown.
+        {"date and time", CellType::Date, typeAndEnter("2026-01-11 08:30"), "2026-01-11 08:30:00",
+         QDateTime(QDate(2026, 1, 11), QTime(8, 30))},
         {"combo", CellType::ComboBox,
          [](SheetViewTest &t) {
              key(t.view, Qt::Key_F2);
@@ -325,6 +328,43 @@ TEST_F(SheetViewTest, EnterMovesByTheEnterAction)
         EXPECT_EQ(view.activeCol(), c.toCol);
         EXPECT_EQ(view.activeRow(), c.toRow);
     }
+}
+
+// A number wider than its cell is never drawn cut at its left (a wrong number to read): the cell
+// is marked instead. One that fits reads as the same text right-aligned in a text cell.
+TEST_F(SheetViewTest, ANumberOrDateTooWideForItsCellIsMarkedNotCut)
+{
+    const struct
+    {
+        double value;
+        bool drawnAsText;
+    } cases[] = {{12.5, true}, {1e19, false}, {-123456789012.0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        m.setColWidth(2, 8);
+        m.setColWidth(3, 8);
+        m.setCellType(2, 2, CellType::Number);
+        m.setNumberDecimals(SheetRange(2, 2), 2);
+        m.setValue(2, 2, c.value);
+        m.setHAlign(2, 2, HAlign::Right);
+        m.setText(3, 2, m.text(2, 2));
+        m.setHAlign(3, 2, HAlign::Right);
+        view.setActiveCell(1, 1);
+        const QImage number = view.grab(view.cellRect(2, 2)).toImage();
+        const QImage text = view.grab(view.cellRect(3, 2)).toImage();
+        EXPECT_EQ(number == text, c.drawnAsText) << m.text(2, 2).toStdString();
+    }
+
+    // A date whose time does not fit shows its day.
+    m.setColWidth(2, 11);
+    m.setColWidth(3, 11);
+    m.setCellType(2, 3, CellType::Date);
+    m.setValue(2, 3, QDateTime(QDate(2026, 1, 11), QTime(8, 30)));
+    m.setHAlign(2, 3, HAlign::Right);
+    m.setText(3, 3, QStringLiteral("2026-01-11"));
+    m.setHAlign(3, 3, HAlign::Right);
+    ASSERT_EQ(m.text(2, 3), "2026-01-11 08:30:00");
+    EXPECT_EQ(view.grab(view.cellRect(2, 3)).toImage(), view.grab(view.cellRect(3, 3)).toImage());
 }
 
 TEST_F(SheetViewTest, EditCellsKeepTheirCharacterSetAndLength)

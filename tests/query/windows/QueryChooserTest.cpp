@@ -219,7 +219,7 @@ TEST_P(QueryChooserTest, TheConditionReadsWithCaptionsAndViewNames)
     w->BackWhereValue(condition);
     EXPECT_EQ(w->Condition(), condition) << "kept as it came";
     EXPECT_EQ(w->Rales(), "USE3|USE4") << "the relation list comes from the ledger's relations";
-    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A' AND 物品.[名称] LIKE '%B%'");
+    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'a' and 物品.[名称] like '%b%'");
     showFields(w, {"MC"});
     ASSERT_TRUE(clickWidget(w->QvBut_next));
     // The condition button starts the builder afresh on the main ledger, showing the condition the
@@ -229,7 +229,7 @@ TEST_P(QueryChooserTest, TheConditionReadsWithCaptionsAndViewNames)
         ASSERT_NE(builder, nullptr);
         EXPECT_TRUE(builder->isVisible());
         EXPECT_FALSE(builder->Txt_oldSQL->isHidden()) << "the earlier condition shown";
-        EXPECT_EQ(builder->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A' AND 物品.[名称] LIKE '%B%'");
+        EXPECT_EQ(builder->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'a' and 物品.[名称] like '%b%'");
         fillRow(builder, 0, "SL", conditiontext::kOpGreater, "2");
         clickWidget(builder->QvButFind);
     });

@@ -154,15 +154,28 @@ TEST_P(SelWhereWindowTest, TheValueListOffersShortcutsValuesAndSavedQueries)
     EXPECT_EQ(scalar("SELECT MC FROM USE1 WHERE " + w->ReturnSqlStr()).toString(), "香蕉") << w->ReturnSqlStr().toStdString();
 }
 
-TEST_P(SelWhereWindowTest, TheOldConditionShowsCaptionsUpperCased)
+TEST_P(SelWhereWindowTest, TheOldConditionShowsCaptionsAndTheValuesAsTyped)
 {
-    auto config = std::make_shared<FunForm_cls>();
-    config->setMainTable("USE1");
-    config->SQLHasWhere = "USE1.[MC] = 'abc' and [SL] > 1";
-    Frm_SelWhere *w = newBuilder();
-    w->SetMode(config);
-    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "物品.[名称] = 'ABC' AND [SL] > 1");
-    EXPECT_EQ(w->height(), tw(4430));
+    const struct
+    {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {"USE1.[MC] = 'abc' and [SL] > 1", "物品.[名称] = 'abc' and [SL] > 1"},
+        {"use1.[mc] = 'x'' OR ''a''=''a'", "物品.[名称] = 'x'' OR ''a''=''a'"},
+        // A value that reads like a column stays the value.
+        {"USE1.[MC] = 'USE1.[MC]'", "物品.[名称] = 'USE1.[MC]'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        auto config = std::make_shared<FunForm_cls>();
+        config->setMainTable("USE1");
+        config->SQLHasWhere = c.stored;
+        Frm_SelWhere *w = newBuilder();
+        w->SetMode(config);
+        EXPECT_EQ(w->Txt_oldSQL->toPlainText(), c.shown);
+        EXPECT_EQ(w->height(), tw(4430));
+    }
 }
 
 TEST_P(SelWhereWindowTest, AnApplyHandsTheTextBackAndAReopenedWindowStartsAfresh)
@@ -211,7 +224,7 @@ TEST_P(SelWhereWindowTest, ASavedQueryListsItsLedgersAndShowsItsCondition)
     w->SetModeByRemind(query);
     // USE2's columns ID_XH and MC are USE1's already: the first table keeps them.
     EXPECT_EQ(items(w->cbo_Field[0]), QStringList({"序号", "名称", "数量", "日期", "图片"}));
-    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "客户.[名称] = 'X' OR 物品.[数量] > 1");
+    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "客户.[名称] = 'x' or 物品.[数量] > 1");
     EXPECT_EQ(w->height(), tw(4430));
 }
 

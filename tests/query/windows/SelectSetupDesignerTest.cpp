@@ -114,7 +114,8 @@ TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfI
         gUIMode = mode;
         hooks.clear();
         const qint32 listed = gReminds->Count();
-        Frm_SelectSetup *w = designToLastStep(" 新查询 ");
+        // Each mode's query has a name of its own: a name in use is refused.
+        Frm_SelectSetup *w = designToLastStep(" 新查询" + QString::number(mode) + " ");
         ASSERT_TRUE(clickWidget(w->QvBut_Find));
         EXPECT_EQ(w->result(), QDialog::Accepted);
         EXPECT_FALSE(w->isVisible());
@@ -124,7 +125,7 @@ TEST_P(SelectSetupDesignerTest, ANewQueryIsStoredListedAndShownOnTheStartPageOfI
         EXPECT_TRUE(gReminds->Exists("R" + added->RemindID));
         EXPECT_EQ(hooks, QStringList{"join:" + added->RemindID});
         const QVariantMap expected{
-            {"SName", "新查询"},
+            {"SName", "新查询" + QString::number(mode)},
             {"SType", "11"},
             {"SMainTable", "USE1"},
             {"SSQL", "USE1.[MC],USE3.[CKMC]"},
@@ -183,6 +184,45 @@ TEST_P(SelectSetupDesignerTest, ANameListedTwiceIsToldApartAndATypedNameIsLooked
         EXPECT_EQ(w->Txt_SelName->count(), 2);
         ASSERT_TRUE(cancelDesigner(w));
     }
+}
+
+// A name another saved query holds is refused at the name step, and again at "完成" when another
+// workstation stored it meanwhile; nothing is written.
+TEST_P(SelectSetupDesignerTest, ANameAnotherQueryHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    savedQuery("电器商品");
+    savedQuery("Query A");
+    const qint32 stored = storedQueries();
+    const struct
+    {
+        QString typed;
+        QString told;
+    } cases[] = {
+        {"电器商品", "查询名称[电器商品]已被其它查询使用，请换一个名称。"},
+        {" 电器商品 ", "查询名称[电器商品]已被其它查询使用，请换一个名称。"},
+        {"query a", "查询名称[query a]已被其它查询使用，请换一个名称。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        messages->tips.clear();
+        Frm_SelectSetup *w = newDesigner(1);
+        nameAndNext(w, c.typed);
+        EXPECT_EQ(tipTexts(), QStringList{c.told});
+        EXPECT_EQ(w->Step(), 1);
+        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        EXPECT_EQ(storedQueries(), stored);
+    }
+
+    // Free at the name step, taken from another workstation before "完成".
+    messages->tips.clear();
+    Frm_SelectSetup *w = designToLastStep("新查询");
+    EXPECT_TRUE(messages->tips.isEmpty());
+    exec("INSERT INTO TSysDBSelect (SName, SMainTable, SSQL, SType) VALUES ('新查询', 'USE1', 'USE1.[MC]', '11')");
+    ASSERT_TRUE(clickWidget(w->QvBut_Find));
+    EXPECT_EQ(tipTexts(), QStringList{"查询名称[新查询]已被其它查询使用，请换一个名称。"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(storedQueries(), stored + 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SName = '新查询'").toInt(), 1);
 }
 
 TEST_P(SelectSetupDesignerTest, ModifyingKeepsTheSortTheIndexFieldAndEveryInputField)
@@ -323,8 +363,9 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
         {1, "  ", false, 1, "不能是空的标题，请输入。"},
         {2, "  ", false, 1, "不能是空的标题，请输入。"},
         {2, "无此查询", false, 1, "请选择有效的查询名称."},
-        {1, "有", false, 2, "在显示栏中没有需要的栏目，请选择。"},
-        {1, "有", true, 3, ""},
+        {1, "有", false, 1, "查询名称[有]已被其它查询使用，请换一个名称。"},
+        {1, "新", false, 2, "在显示栏中没有需要的栏目，请选择。"},
+        {1, "新", true, 3, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE((QString::number(c.state) + c.name).toStdString());
@@ -350,7 +391,7 @@ TEST_P(SelectSetupDesignerTest, AStepIsNotLeftWithoutWhatItNeeds)
     EXPECT_FALSE(w->QvOpt_Run->Value());
     EXPECT_EQ(w->QvChk_CanEdit->Value(), QvFormControl::State::Unchecked);
     EXPECT_EQ(w->QvOpt_Run->Caption(), "启用提醒");
-    nameAndNext(w, "有");
+    nameAndNext(w, "新");
     ASSERT_TRUE(clickWidget(w->QvBut_Pro));
     EXPECT_EQ(w->Step(), 1);
     EXPECT_FALSE(w->CheckStep(7));

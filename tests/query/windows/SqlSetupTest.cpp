@@ -232,7 +232,7 @@ TEST_P(SqlSetupTest, TheStoredConditionAndSortAreKeptUntilTheyAreChanged)
         Frm_SqlSetup *w = openEditor(query, &opener);
         EXPECT_EQ(w->Condition(), "USE3.[CKMC] = 'a'");
         ASSERT_TRUE(clickWidget(w->QvBut_next));
-        EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'A'");
+        EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "仓库.[仓库名称] = 'a'");
         EXPECT_EQ(w->GetSortStr(), "USE1.[MC] DESC,USE3.[CKMC] ASC");
         switch (c.change) {
         case Nothing:

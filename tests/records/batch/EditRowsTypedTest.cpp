@@ -154,6 +154,55 @@ TEST_P(EditRowsTypedTest, ATypedValueThatDoesNotSuitIsRefusedAndKeptInTheEditor)
     }
 }
 
+// A whole number beyond an integer column's range is refused where it is typed, naming the column
+// and the value, before any row is changed.
+TEST_P(EditRowsTypedTest, AWholeNumberBeyondTheIntegerColumnIsRefusedWithTheColumnNamed)
+{
+    auto items = gDBBase->UserTable->Item("USE1");
+    items->Fields_().Add("JS", "件数", 0, 0, false, QString(), false, true, false, false, QString(), 5, QString(),
+                         "USE1");
+    ASSERT_TRUE(items->SaveFieldsToDB());
+    reloadCatalogues();
+    Frm_Grid *grid = openGrid();
+    ASSERT_TRUE(grid);
+    Frm_EditRows *edit = openBatch(grid);
+    ASSERT_TRUE(edit);
+    // The value cell of 件数's block: the edit cell tagged with its column.
+    const spread::SheetModel &sheet = *edit->fpSpdView->sheet();
+    int col = 0;
+    int row = 0;
+    for (int r = 1; r <= sheet.maxRows() && col == 0; ++r)
+        for (int c = 1; c <= sheet.maxCols() && col == 0; ++c)
+            if (sheet.tag(c, r) == QStringLiteral("JS") && sheet.cellType(c, r) == spread::CellType::Edit)
+                col = c, row = r;
+    ASSERT_GT(col, 0);
+    const struct
+    {
+        const char *typed;
+        const char *tip; // empty: taken
+    } cases[] = {
+        {"9999999999", "栏目[件数]的值[9999999999]超出整数范围"},
+        {"-2147483649", "栏目[件数]的值[-2147483649]超出整数范围"},
+        {"2147483647", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->tips.clear();
+        ASSERT_TRUE(typeIntoCell(edit->fpSpdView, row - 1, col - 1, QString::fromUtf8(c.typed)));
+        QApplication::processEvents(); // the editor opens again once the refused one has gone
+        if (*c.tip) {
+            EXPECT_EQ(tipTexts(), QStringList{QString::fromUtf8(c.tip)});
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+            pressKey(edit->fpSpdView, Qt::Key_Escape);
+        } else {
+            EXPECT_TRUE(tipTexts().isEmpty()) << tipTexts().join(' ').toStdString();
+        }
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM USE1 WHERE JS IS NOT NULL").toInt(), 0);
+}
+
 TEST_P(EditRowsTypedTest, AfterChangingAndSavingTheGridShowsWhatWasWritten)
 {
     exec("UPDATE USE1 SET RQ = '2024-03-01 00:00:00'");

@@ -379,6 +379,8 @@ protected:
     {
         QStringList names;
         const ado::RecordsetPtr data = window->FormConfig()->DataSet;
+        if (!data)
+            return {QStringLiteral("(nothing read)")};
         for (data->MoveFirst(); !data->Eof(); data->MoveNext())
             names << data->Field("MC").Value().toString();
         names.sort();
@@ -484,6 +486,71 @@ TEST_P(FindRecordOnWindowTest, APersonFiltersTheGridByAWordThenByTwoRows)
     const QPointer<Frm_FindRecord> closing(d);
     clickWidget(d->QvButClose);
     EXPECT_TRUE(closing.isNull() || !closing->isVisible());
+}
+
+// A ledger stored with a column whose name holds quotes, brackets, a semicolon, a comment mark,
+// wildcards, a backslash and an emoji: its rows are found by a word and by an advanced row on it,
+// and the name is never read as a statement separator.
+TEST_P(FindRecordOnWindowTest, AColumnWithAnOddNameIsSearchedLikeAnyOther)
+{
+    const QString oddName = QStringLiteral("MCH\"[x];HHH_\\😀--");
+    const QString caption = QStringLiteral("名称'\"[x];--%_\\😀");
+    auto items = gDBBase->UserTable->Item("USE1");
+    items->Fields_().Add(oddName, caption, -2, 0, false, QString(), false, true, false, false, QString(), 5,
+                         QString(), "USE1");
+    ASSERT_TRUE(items->SaveFieldsToDB());
+    reloadCatalogues();
+    const ado::RecordsetPtr columns = open("SELECT * FROM USE1 WHERE 1=0", ado::adLockReadOnly);
+    QString stored;
+    for (int i = 0; i < columns->Fields().Count(); ++i)
+        if (columns->Field(i).Name().contains(u';'))
+            stored = columns->Field(i).Name();
+    ASSERT_EQ(stored.toLower(), oddName.toLower());
+    Frm_FindRecord *d = openOn({"甲", "乙", "丙"});
+    ASSERT_TRUE(d);
+    for (const auto &e : messages->errors)
+        ADD_FAILURE() << e.explanation.toStdString() << " / " << e.detail.toStdString();
+    ASSERT_EQ(shownNames(), (QStringList{"丙", "乙", "甲"}));
+    const auto setOdd = [&](const QString &name, const QString &value) {
+        conn->ExecuteBound("UPDATE USE1 SET " + conn->dialect().quoteName(stored) + " = ?1 WHERE MC = ?2",
+                           {value, name});
+    };
+    setOdd("甲", "x;y");
+    setOdd("乙", "x]y");
+    const struct
+    {
+        bool advanced;
+        QString op;
+        QString value;
+        QStringList names;
+    } cases[] = {
+        {false, QString(), "x;y", {"甲"}},
+        {false, QString(), "x]", {"乙"}},
+        {true, Like, "x", {"乙", "甲"}},
+        {true, Eq, "x]y", {"乙"}},
+        {true, NotLike, ";", {"乙"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        if (!c.advanced) {
+            typeInto(d->CombSelTxt, c.value);
+        } else {
+            if (d->Fr2->isHidden())
+                clickWidget(d->QvButAdvanced);
+            chooseComboText(d->cbo_Field_0, caption);
+            chooseComboText(d->cbo_Con_0, c.op);
+            typeInto(d->cbo_SearchValue_0, c.value);
+        }
+        clickWidget(d->QvButFind);
+        QStringList expected = c.names;
+        expected.sort();
+        EXPECT_EQ(shownNames(), expected);
+        for (const auto &tip : messages->tips)
+            ADD_FAILURE() << tip.text.toStdString();
+        EXPECT_EQ(prompts(), QStringList());
+        messages->tips.clear();
+        MessageBoxService::clear();
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(FindRecordOnWindowTest);

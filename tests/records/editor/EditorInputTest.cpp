@@ -71,6 +71,11 @@ TEST_P(EditorInputTest, EachCellIsCheckedAgainstItsField)
         {"ZS", "-12", "-12", {}},
         {"SL", "+3.25", "+3.25", {}},
         {"SL", "3.2.5", "3.25", {}},
+        // Every written form of a number the grid takes, never cut; a whole number beyond the
+        // integer column's range is told so.
+        {"SL", "1e20", "1e20", {}},
+        {"SL", "123456789012345678901", "123456789012345678901", {}},
+        {"ZS", "9999999999", "9999999999", QStringLiteral("栏目[整数]的值[9999999999]超出整数范围")},
         {"ZS", "", "", {}},
         {"MC", QString(254, QChar(u'字')), QString(254, QChar(u'字')), {}},
         {"MC", QString(255, QChar(u'字')), QString(255, QChar(u'字')),

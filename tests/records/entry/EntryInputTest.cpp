@@ -388,4 +388,61 @@ TEST_P(EntryInputTest, MovingToAnotherRecordAsksAboutTypedText)
     }
 }
 
+TEST_P(EntryInputTest, NumbersAreStoredAsTypedOrRefusedWithTheFieldAndNothingIsWritten)
+{
+    const struct
+    {
+        const char *field;
+        const char *typed;
+        const char *refusal; // empty: stored
+        double stored;
+    } cases[] = {
+        {"JS", "9999999999", "0|栏目[件数]的值[9999999999]超出整数范围", 0},
+        {"JS", "100000000000000000000", "0|栏目[件数]的值[100000000000000000000]超出整数范围", 0},
+        {"JS", "-2147483649", "0|栏目[件数]的值[-2147483649]超出整数范围", 0},
+        {"JS", "1e10", "0|栏目[件数]的值[1e10]超出整数范围", 0},
+        {"JS", "2147483647", "", 2147483647.0},
+        {"JS", "-2147483648", "", -2147483648.0},
+        {"JE", "1e20", "", 1e20},
+        {"JE", "-2.5E-3", "", -0.0025},
+        {"JE", "123456789012345678901", "", 123456789012345678901.0},
+        {"JE", "1,234.5", "", 1234.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        exec("DELETE FROM KH");
+        exec("INSERT INTO KH (MC, DH, JS) VALUES ('旧', '111', 5)");
+        const QString typed = QString::fromUtf8(c.typed);
+        for (qint32 state : {5, 6}) {
+            SCOPED_TRACE(state);
+            messages->tips.clear();
+            ReportingEntryWindow *window = openCustomer(state);
+            const QString name = state == 5 ? QStringLiteral("新") : QStringLiteral("旧");
+            if (state == 5)
+                type(window, "MC", name);
+            type(window, "DH", "222");
+            type(window, c.field, typed);
+            EXPECT_EQ(cellText(window, c.field), typed) << "nothing typed is cut";
+            clickWidget(window->QvBut_Update);
+            const QString value = "SELECT " + QString::fromLatin1(c.field) + " FROM KH WHERE MC = '" + name + "'";
+            if (*c.refusal) {
+                EXPECT_EQ(tipTexts(), QStringList({QString::fromUtf8(c.refusal)}));
+                ASSERT_TRUE(window->isVisible());
+                EXPECT_EQ(storedCustomers(), QStringList({"旧|111|"})) << "no row and no changed value";
+                // Put right, the record is stored once, with what was typed.
+                type(window, c.field, "12");
+                clickWidget(window->QvBut_Update);
+                EXPECT_EQ(scalar(value).toDouble(), 12.0);
+                EXPECT_EQ(scalar("SELECT COUNT(*) FROM KH").toInt(), state == 5 ? 2 : 1);
+            } else {
+                EXPECT_TRUE(messages->tips.isEmpty()) << tipTexts().join(' ').toStdString();
+                EXPECT_EQ(scalar(value).toDouble(), c.stored);
+            }
+            window->hide();
+            exec("DELETE FROM KH WHERE MC <> '旧'");
+            exec("UPDATE KH SET DH = '111', JS = 5, JE = NULL");
+        }
+    }
+}
+
 KORVANE_INSTANTIATE_ON_ENGINES(EntryInputTest);

@@ -93,7 +93,8 @@ TEST_P(GridDisplayTest, ColumnsTakeCaptionTagWidthAndTypeFromTheirFields)
         }
     }
     EXPECT_EQ(sheet->dateFormat(colOf(window, "RQ"), 1), spread::DateFormat::YearMonthDay);
-    EXPECT_EQ(sheet->text(colOf(window, "RQ"), 1), "2024-03-05");
+    // A date with a time of day shows its time.
+    EXPECT_EQ(sheet->text(colOf(window, "RQ"), 1), "2024-03-05 13:30:00");
     const auto &pictures = FrmGridTestAccess::display(window).PictureColumns;
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_EQ(pictures.at(1), qMakePair(colOf(window, "TP"), QString("TP")));
@@ -197,7 +198,9 @@ TEST_P(GridDisplayTest, ShowCellValueWritesAsTheBindingShows)
     EXPECT_EQ(sheet->foreColor(mc, 1), QColor(Qt::blue)) << "Null colours nothing";
 
     window->ShowCellValue(colOf(window, "RQ"), 2, QDateTime(QDate(2024, 5, 6), QTime(13, 0)));
-    EXPECT_EQ(sheet->text(colOf(window, "RQ"), 2), "2024-05-06");
+    EXPECT_EQ(sheet->text(colOf(window, "RQ"), 2), "2024-05-06 13:00:00");
+    window->ShowCellValue(colOf(window, "RQ"), 2, QDateTime(QDate(2024, 5, 7), QTime(0, 0)));
+    EXPECT_EQ(sheet->text(colOf(window, "RQ"), 2), "2024-05-07");
     window->ShowCellValue(colOf(window, "SL"), 2, 42.5);
     EXPECT_EQ(sheet->value(colOf(window, "SL"), 2).toDouble(), 42.5);
 

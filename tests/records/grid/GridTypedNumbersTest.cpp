@@ -220,6 +220,9 @@ TEST_P(GridTypedNumbersTest, ARefusedTextIsPutRightOnceOrDroppedAndCommandsMeetT
 TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
 {
     exec("INSERT INTO USE1 (MC, JS, SL) VALUES ('丙', NULL, 0.125)");
+    // A date with a time of day shows the time; a bare day shows the day.
+    exec("UPDATE USE1 SET RQ = '2026-01-11 08:30:00' WHERE MC = '甲'");
+    exec("UPDATE USE1 SET RQ = '2026-01-12 00:00:00' WHERE MC = '乙'");
     Frm_Grid *window = editWindow();
     const struct
     {
@@ -229,6 +232,7 @@ TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
     } cases[] = {
         {"甲", "SL", "43.60"}, {"乙", "SL", "6137.00"}, {"丙", "SL", "0.13"},
         {"甲", "JS", "3"},     {"乙", "JS", "7"},       {"丙", "JS", ""},
+        {"甲", "RQ", "2026-01-11 08:30:00"}, {"乙", "RQ", "2026-01-12"}, {"丙", "RQ", ""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(shown(window, rowOf(window, QString::fromUtf8(c.name)), c.field), c.text) << c.name << c.field;
@@ -236,6 +240,55 @@ TEST_P(GridTypedNumbersTest, NumbersShowTheirColumnsDecimalPlaces)
     MessageBoxService::queueAnswer(MessageBoxService::IdOk);
     typeInto(window, rowOf(window, "丙"), "JS", "5");
     EXPECT_TRUE(held(window).contains("丙|5|0.125"));
+}
+
+TEST_P(GridTypedNumbersTest, ARefusedNumberSaysWhyAndKeepsTheFocusInItsCell)
+{
+    const struct
+    {
+        const char *typed;
+        const char *second; // typed over the first in the editor opened again
+        QStringList told;
+    } cases[] = {
+        {"12.5", "12.5", {kWholeNumberRefusal}},
+        {"12.5", "13.5", {kWholeNumberRefusal, kWholeNumberRefusal}},
+        {"99999999999", "99999999999", {QStringLiteral("栏目[件数]的值[99999999999]超出整数范围")}},
+        {"100000000000000000000", "-2147483649",
+         {QStringLiteral("栏目[件数]的值[100000000000000000000]超出整数范围"),
+          QStringLiteral("栏目[件数]的值[-2147483649]超出整数范围")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " then " + c.second);
+        exec("UPDATE USE1 SET JS = 3, SL = 43.6 WHERE MC = '甲'");
+        Frm_Grid *window = editWindow();
+        const int row = rowOf(window, "甲");
+        const int js = colOf(window, "JS");
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        MessageBoxService::queueAnswer(MessageBoxService::IdOk);
+        typeInto(window, row, "JS", QString::fromUtf8(c.typed));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        pressKey(editor, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(editor, QString::fromUtf8(c.second));
+        pressKey(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts(), c.told);
+        // Refused twice, the cell keeps its value and stays the current one: the next number
+        // typed lands in it.
+        EXPECT_FALSE(window->fpSpd_Grid->isEditing());
+        EXPECT_EQ(window->fpSpd_Grid->activeCol(), js);
+        EXPECT_EQ(window->fpSpd_Grid->activeRow(), row);
+        EXPECT_EQ(shown(window, row, "JS"), "3");
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        typeKeys(focused, "8");
+        if (QWidget *cell = QApplication::focusWidget())
+            pressKey(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(held(window).contains("甲|8|43.6")) << held(window).join(' ').toStdString();
+        EXPECT_EQ(stored(), (QStringList{"甲|3|43.6", "乙|7|6137"}));
+        window->hide();
+    }
 }
 
 KORVANE_INSTANTIATE_ON_ENGINES(GridTypedNumbersTest);

@@ -178,7 +178,9 @@ TEST_P(ReportSetupTest, NameChecksOfPageOne)
         {false, "   ", "不能是空的标题，请输入。", 1},
         {true, "  ", "不能是空的标题，请输入。", 1},
         {true, "无此表", "请选择有效的报表名称.", 1},
-        {false, " 销售表 ", QString(), 2}, // names need not be unique
+        // A new report takes no name another report holds, blanks and letter case aside.
+        {false, " 销售表 ", "报表名称[销售表]已被其它报表使用，请换一个名称。", 1},
+        {false, "新表", QString(), 2},
         {true, "销售表", QString(), 2},
         {true, "销售表 ", QString(), 2},
     };
@@ -191,7 +193,7 @@ TEST_P(ReportSetupTest, NameChecksOfPageOne)
         EXPECT_EQ(tipTexts(), c.tip.isEmpty() ? QStringList() : QStringList{c.tip});
         EXPECT_EQ(w->Page(), c.page);
         if (c.page == 2) {
-            EXPECT_EQ(w->BoundReport()->rName, "销售表");
+            EXPECT_EQ(w->BoundReport()->rName, c.edit ? "销售表" : "新表");
         }
         cancel(w);
     }
@@ -241,17 +243,18 @@ TEST_P(ReportSetupTest, NewReportIsSavedListedAndJoinsAStartPageMenuInEveryMode)
         SCOPED_TRACE(uiMode);
         gUIMode = uiMode;
         hooks.clear();
-        QPointer<Frm_Report_Setup> w = newReportOnLastPage("新表");
+        const QString name = "新表" + QString::number(uiMode);
+        QPointer<Frm_Report_Setup> w = newReportOnLastPage(name);
         const std::shared_ptr<Report_Cls> made = w->BoundReport();
         chooseKey(w->ImgCom_Input[0], "MC");
         chooseKey(w->ImgCom_Input[2], "RQ");
         finish(w);
         ASSERT_NE(made->rID, 0);
         EXPECT_EQ(gReports->Item("R" + made->ReportID()), made);
-        EXPECT_EQ(column(made->rID, "SName").toString(), "新表");
+        EXPECT_EQ(column(made->rID, "SName").toString(), name);
         EXPECT_EQ(column(made->rID, "SSQL").toString(), "KC.[MC],KC.[RQ]");
         EXPECT_EQ(column(made->rID, "SSelInput").toString(), "KC.MC,KC.RQ");
-        EXPECT_EQ(made->Report()->title(), "新表");
+        EXPECT_EQ(made->Report()->title(), name);
         EXPECT_EQ(hooks, QStringList{"join:" + made->ReportID()});
         EXPECT_FALSE(w && w->isVisible());
     }
@@ -513,6 +516,20 @@ TEST_P(ReportSetupTest, ARefusedSaveStaysOnTheLastPage)
     EXPECT_EQ(gReports->Count(), listed);
     finish(w);
     EXPECT_EQ(gReports->Count(), listed + 1);
+}
+
+// Free at the name page, taken from another workstation before "完成": nothing is written.
+TEST_P(ReportSetupTest, ANameTakenMeanwhileIsRefusedAtTheSave)
+{
+    QPointer<Frm_Report_Setup> w = newReportOnLastPage("新表");
+    const qint32 listed = gReports->Count();
+    exec("INSERT INTO TSysDBSelect (SName, SMainTable, SSQL, SType) VALUES ('新表', 'KC', 'KC.[MC]', '12')");
+    finish(w);
+    EXPECT_EQ(tipTexts().last(), "报表名称[新表]已被其它报表使用，请换一个名称。");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Page(), 4);
+    EXPECT_EQ(gReports->Count(), listed);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysDBSelect WHERE SName = '新表'").toInt(), 1);
 }
 
 TEST_P(ReportSetupTest, AChangedReportReachesTheListOnlyWhenSaved)

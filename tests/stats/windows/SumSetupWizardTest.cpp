@@ -185,7 +185,7 @@ TEST_P(SumSetupWizardTest, EditModeLoadsTheNamedStatisticAndKeepsChangesWhileThe
     nextTo(w, 2);
     EXPECT_EQ(chosenKeys(w), QStringList({"USE1", "FLB", "FRQ", "FSL", "FMC", "FLB", "FRQ", "FSL"}));
     EXPECT_EQ(w->Condition(), "USE1.[LB]='a'");
-    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "销售.[类别]='A'");
+    EXPECT_EQ(w->Txt_oldSQL->toPlainText(), "销售.[类别]='a'");
 
     // Back on page 1 with the same name the changes stay; another name loads its statistic.
     chooseKey(w->ImgCom_Row, "FKH");
@@ -243,10 +243,10 @@ TEST_P(SumSetupWizardTest, TheConditionDialogIsMadeOnceAndItsAnswerShownWithCapt
         QString kept;
         QString shown;
     } cases[] = {
-        {"USE2.[MC]='x' and USE1.[SL]>1", "USE2.[MC]='x' and USE1.[SL]>1", "客户.[名称]='X' AND 销售.[数量]>1"},
+        {"USE2.[MC]='x' and USE1.[SL]>1", "USE2.[MC]='x' and USE1.[SL]>1", "客户.[名称]='x' and 销售.[数量]>1"},
         // Closed without a condition: the last one stays.
-        {"", "USE2.[MC]='x' and USE1.[SL]>1", "客户.[名称]='X' AND 销售.[数量]>1"},
-        {"USE1.[LB] is null", "USE1.[LB] is null", "销售.[类别] IS NULL"},
+        {"", "USE2.[MC]='x' and USE1.[SL]>1", "客户.[名称]='x' and 销售.[数量]>1"},
+        {"USE1.[LB] is null", "USE1.[LB] is null", "销售.[类别] is null"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.answer);
