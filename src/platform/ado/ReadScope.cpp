@@ -90,10 +90,15 @@ void detail::requireReadable(Engine &engine, const QString &table, const QString
     const ResultData found = engine.runNative(narrowed, params, nullptr);
     if (found.rows.size() > 0 && found.rows.at(0, 0).toLongLong() > 0)
         return;
+    throw RefusedWrite(table);
+}
+
+TrappedError RefusedWrite(const QString &table)
+{
     const auto &refusal = installed().refusal;
     constexpr qint32 kPermissionDenied = qint32(0x80040E09u);
-    throw TrappedError(kPermissionDenied, cursorEngineSource(),
-                       refusal ? refusal(table) : QStringLiteral("Permission denied."), 0);
+    return TrappedError(kPermissionDenied, cursorEngineSource(),
+                        refusal ? refusal(table) : QStringLiteral("Permission denied."), 0);
 }
 
 void detail::withholdValues(ResultData &data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TrappedError.h"
 #include "platform/ado/dialect/TableReads.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ struct ReadLimits
     // with an error whose description this gives (the table named as the statement names it).
     std::function<QString(const QString &table)> refusal;
 };
+
+// The error that refuses a write of a row of `table` outside the installed limits.
+TrappedError RefusedWrite(const QString &table);
 
 // Installs the limits (empty: none) and returns those installed before.
 ReadLimits SetReadLimits(ReadLimits limits);
