@@ -5,6 +5,10 @@
 #include "rights/RestrictedStaffTest.h"
 
 #include "platform/msgbox/MessageBoxService.h"
+#include "query/RemindSub_Cls.h"
+#include "query/reminds_cls.h"
+#include "rights/windows/TreeInput.h"
+#include "support/globals/TestMessageHandler.h"
 #include "rights/CheckBoxArray.h"
 #include "rights/windows/Frm_OSetRight.h"
 #include "rights/windows/RightsWindows.h"
@@ -127,6 +131,49 @@ TEST_P(RightsWindowStoredTest, RightsSavedInTheWindowAreShownWhenItIsOpenedAgain
         const QStringList fields = shownBoxes();
         EXPECT_TRUE(fields.contains("工资=0")) << fields.join(",").toStdString();
         EXPECT_TRUE(fields.contains("部门=1")) << fields.join(",").toStdString();
+        window.reset();
+    }
+}
+
+// A saved query ticked in the function list and saved without a level says what is missing and
+// stores nothing; with 查看 ticked as well, the save stores it under "Sel" + its number.
+TEST_P(RightsWindowStoredTest, ATickedQueryWithoutALevelSaysWhatIsMissing)
+{
+    exec("INSERT INTO TSysRolesBasic (RB_RoleName, RB_RoleKey) VALUES ('人事', 'Role人事')");
+    auto query = std::make_shared<RemindSub_Cls>();
+    query->RemindID = "5";
+    query->RemindName = "员工查询";
+    query->rMainTable = "USE7";
+    gReminds->AddItem(query);
+    const struct
+    {
+        Holder holder;
+        const char *stored; // counts the rows of the query's right
+    } holders[] = {
+        {Holder::Own, "SELECT COUNT(*) FROM TSysUserRights WHERE URs_RightsKey = 'Sel5' AND URs_RightsLevel = 1"},
+        {Holder::Role, "SELECT COUNT(*) FROM TSysRoleRights WHERE RR_RightsKey = 'Sel5' AND RR_RightsLevel = 1"},
+    };
+    for (const auto &h : holders) {
+        SCOPED_TRACE(h.holder == Holder::Own ? "own" : "role");
+        signInAsAdmin();
+        TestMessageHandler messages;
+        window.reset(qobject_cast<Frm_OSetRight *>(WindowRegistry::Create("Frm_OSetRight")));
+        ASSERT_NE(window, nullptr);
+        window->show();
+        choose(window->TVRoleSR,
+               h.holder == Holder::Own ? window->UserNode("zhangsan") : window->RoleNode("Role人事"));
+        choose(window->TVDataControlSR, window->TVDataControlSR->topLevelItem(0)); // 功能权限
+        choose(window->TVRightsListSR, window->RightsEntry("FirstSelect"));
+        ASSERT_TRUE(clickCheckOf(window->TVRightsListSR, window->RightsEntry("R5")));
+        ASSERT_TRUE(clickWidget(window->QvButSaveSR));
+        ASSERT_EQ(messages.notices.size(), 1);
+        EXPECT_TRUE(messages.notices.first().text.contains("权限级别")) << messages.notices.first().text.toStdString();
+        EXPECT_EQ(scalar(h.stored).toInt(), 0);
+
+        choose(window->TVRightsListSR, window->RightsEntry("R5"));
+        ASSERT_TRUE(clickWidget(window->CheRightSR->box(1))); // 查看
+        ASSERT_TRUE(clickWidget(window->QvButSaveSR));
+        EXPECT_EQ(scalar(h.stored).toInt(), 1);
         window.reset();
     }
 }

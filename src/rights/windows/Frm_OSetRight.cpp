@@ -1058,7 +1058,15 @@ QString Frm_OSetRight::keysToSave() const
 void Frm_OSetRight::Save()
 {
     if (!anyChange()) {
-        MessageHandler::current().showNotice(QStringLiteral("没有设置变动！"), kSetRightNoticeKind, QString(), false, QString());
+        // Ticked functions take the level set in the boxes: with none set, the administrator is
+        // told what is missing.
+        bool ticked = false;
+        for (QTreeWidgetItemIterator it(TVRightsListSR); RightClassSR == RightClassControl && *it && !ticked; ++it)
+            ticked = (*it)->checkState(0) == Qt::Checked;
+        MessageHandler::current().showNotice(
+            ticked ? QStringLiteral("没有设置变动！勾选的功能要在右边勾选权限级别（如“查看”）后再保存。")
+                   : QStringLiteral("没有设置变动！"),
+            kSetRightNoticeKind, QString(), false, QString());
         return;
     }
     const auto notice = [](const char *text) {
