@@ -6,7 +6,9 @@
 #include "rights/RestrictedStaffTest.h"
 
 #include "db/buildsysTable_Cls.h"
+#include "records/dialogs/Frm_FindRecord.h"
 #include "records/RecordsWindows.h"
+#include "support/ModalAnswer.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
 #include "records/entry/Frm_EditRecord.h"
 #include "records/grid/Frm_Grid.h"
@@ -218,6 +220,48 @@ TEST_P(RowLimitsWriteTest, AChangeThatLeavesTheRowConditionIsRefusedInEveryWindo
         }
         exec("DELETE FROM TSysUserRights");
         exec("DELETE FROM TSysRoleRights");
+    }
+}
+
+// The value lists of 高级查找 in the record window's 查找过滤 offer the values of his rows alone; the
+// administrator's offer every value.
+TEST_P(RowLimitsWriteTest, TheAdvancedFindsValueListOffersHisValues)
+{
+    const struct
+    {
+        const char *who;
+        Holder holder;
+        QStringList offered;
+    } cases[] = {{"own", Holder::Own, {"销售部"}}, {"role", Holder::Role, {"销售部"}}, {"admin", Holder::Own, {"财务部", "销售部"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        exec("DELETE FROM TSysUserRights");
+        exec("DELETE FROM TSysRoleRights");
+        restrictZhangsan(c.holder);
+        if (QByteArray(c.who) == "admin")
+            signInAsAdmin();
+        else
+            signInAsZhangsan();
+        openWindow();
+        ASSERT_TRUE(RecordWindowClicks::runCommand(window.get(), 55));
+        Frm_FindRecord *find = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *f = qobject_cast<Frm_FindRecord *>(top); f && f->isVisible())
+                find = f;
+        }
+        ASSERT_NE(find, nullptr);
+        ASSERT_TRUE(clickWidget(find->QvButAdvanced));
+        ASSERT_TRUE(chooseComboText(find->cbo_Field[0], "部门"));
+        QComboBox *box = find->cbo_SearchValue[0];
+        ASSERT_TRUE(dropDownList(box));
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i)
+            offered << box->itemText(i);
+        offered.sort();
+        EXPECT_EQ(offered, c.offered);
+        find->close();
+        window.reset();
+        signInAsAdmin();
     }
 }
 

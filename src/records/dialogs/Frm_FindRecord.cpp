@@ -355,6 +355,17 @@ void Frm_FindRecord::cbo_Field_Click(int i)
     for (int k = 0; k < count; ++k)
         cbo_Con[i]->addItem(findOperators()[size_t(k)].item);
     cbo_Con[i]->setCurrentIndex(-1);
+    // The value list offers the field's stored values, as far as the user may read them; a list
+    // that cannot be read leaves the value to be typed.
+    try {
+        if (const ado::RecordsetPtr values = field->GetPromptData(QString())) {
+            for (; !values->Eof(); values->MoveNext())
+                cbo_SearchValue[i]->addItem(vb::CStr(values->Field(0).Value()));
+        }
+    } catch (const TrappedError &) {
+    }
+    cbo_SearchValue[i]->setCurrentIndex(-1);
+    cbo_SearchValue[i]->setEditText(QString());
 }
 
 QString Frm_FindRecord::BuildCondition()
