@@ -80,6 +80,15 @@ QString detail::narrowedNativeRead(const QString &nativeSql, Engine &engine)
     return narrowed(nativeSql, [&engine](const QString &view) { return engine.nativeSql(view); });
 }
 
+bool detail::readsLimited(const QString &table)
+{
+    const dialect::TableReadView &view = installed().viewOf;
+    if (!view)
+        return false;
+    const Asking asking;
+    return asking.allowed() && view(table).has_value();
+}
+
 void detail::requireReadable(Engine &engine, const QString &table, const QString &where, const QVariantList &params)
 {
     const QString whole =

@@ -54,6 +54,8 @@ QString narrowedRead(const QString &programSql);
 QString narrowedNativeRead(const QString &nativeSql, Engine &engine);
 // Empties the withheld columns of a result and marks them so.
 void withholdValues(ResultData &data);
+// Whether the installed limits give the table a view now (reads of it are narrowed).
+bool readsLimited(const QString &table);
 // Raises the installed refusal when no row of `table` that `where` finds (in the engine's SQL, its
 // parameters numbered from 1) is let through by the view of the table; nothing without one.
 void requireReadable(Engine &engine, const QString &table, const QString &where, const QVariantList &params);

@@ -215,7 +215,7 @@ void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::d
             m_asGiven.assign(size_t(table.columns.size()), false);
         }
         const bool echoed = back->size() == table.columns.size();
-        if (m_checkLimits) {
+        if (checksLimits(table.name)) {
             // The new row is found by its key as stored (an autonumber filled in), or without an
             // echo by the values given.
             const QList<int> matched = echoed ? matchedColumns(table, {}) : columns;
@@ -265,7 +265,7 @@ void RecordWriter::update(RowView values, RowView original)
         const Statement &change = statement(Change::Update, t, changed);
         appendOriginals(change.matched, original, params); // the key and the changed columns
         changeRow(change.sql, params);
-        if (m_checkLimits) {
+        if (checksLimits(m_tables.at(t).name)) {
             // The row as changed, found by its key (changed too, maybe) or by all its values.
             const QList<int> matched = matchedColumns(m_tables.at(t), {});
             QVariantList found;
@@ -278,6 +278,11 @@ void RecordWriter::update(RowView values, RowView original)
 void RecordWriter::requireReadable(const BaseTable &table, const QList<int> &matched, const QVariantList &params) const
 {
     detail::requireReadable(m_engine, table.name, where(matched, 1), params);
+}
+
+bool RecordWriter::checksLimits(const QString &table) const
+{
+    return m_checkLimits && detail::readsLimited(table);
 }
 
 void RecordWriter::remove(RowView original)

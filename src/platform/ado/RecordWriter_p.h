@@ -76,6 +76,8 @@ private:
     // Raises the read limits' refusal unless the row of `table` found by `matched` (their values in
     // `params`) is one the limits let through.
     void requireReadable(const BaseTable &table, const QList<int> &matched, const QVariantList &params) const;
+    // Whether rows written to the table are checked so: limits asked for and a view of it installed.
+    bool checksLimits(const QString &table) const;
 
     Engine &m_engine;
     const QList<ColumnInfo> &m_columns;
