@@ -64,6 +64,8 @@ const KnownError kKnownErrors[] = {
     {kRecordset, 3709, 1240658, u"记录集合", u" 数据库连接无效,请确定数据库是否能读写", u" 请您检查数据库文件是否只读,如果只读请修改.", false},
     // The row was changed or removed by another workstation since it was read.
     {kCursor, hresult(0x80040E38u), kAnyContext, u"台帐存取失败 ", u" 该记录已被其他用户修改或删除,您的修改没有保存！", u" 请您刷新数据,查看最新内容后再修改.", false},
+    // The saved row would fall outside the signed-in user's row conditions (his data rights).
+    {kCursor, hresult(0x80040E09u), kAnyContext, u"台帐存取失败 ", u" 保存的记录不在您的数据权限范围内,您的修改没有保存！", u" 请您修改记录内容,使其符合您的数据权限后再保存.", false},
     {kCursor, hresult(0x80040E21u), 1000440, u"数据识别错误 ", u"栏目数据录入格式不规范,不能存储 ", u" 请您检测栏目中值的格式是否有效.", false},
 };
 

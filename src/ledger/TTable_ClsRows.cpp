@@ -254,9 +254,13 @@ bool TTable_Cls::SaveRowToDB1(tRow &pRow, const QString &Ptable, bool pCloseDb, 
                 passOver([&] { pViewData->setSavedValues(shown); });
             result = true;
         }
-    } catch (const TrappedError &) {
+    } catch (const TrappedError &e) {
         // The open, a column or the save failed: nothing was written, and the row, its cells and
-        // the view keep saying so.
+        // the view keep saying so. The error stays the last one, for the caller to tell why.
+        gLastError.Number = e.Number;
+        gLastError.HelpContext = e.HelpContext;
+        gLastError.Description = e.Description;
+        gLastError.Source = e.Source;
         result = false;
     }
     closeQuietlyIf(pCloseDb);

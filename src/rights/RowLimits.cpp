@@ -153,9 +153,17 @@ bool HidesField(const QString &table, const QString &field)
     return limits && limits->hidden.contains(field.toLower());
 }
 
+QString RefusalOf(const QString &table)
+{
+    const std::shared_ptr<TTable_Cls> ledger =
+        gDBBase && gDBBase->UserTable ? gDBBase->UserTable->Item(table.trimmed()) : nullptr;
+    return QStringLiteral("保存的记录不在您对[") + (ledger ? ledger->TableCaption() : table.trimmed())
+           + QStringLiteral("]的数据权限范围内，不能保存。");
+}
+
 void Install()
 {
-    ado::SetReadLimits({[](const QString &table) { return ViewOf(table); }, HidesField});
+    ado::SetReadLimits({[](const QString &table) { return ViewOf(table); }, HidesField, RefusalOf});
 }
 
 void Uninstall()

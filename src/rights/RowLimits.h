@@ -24,6 +24,10 @@ void Uninstall();
 // unbalanced bracket, a statement separator), or rights that could not be read, let no row through.
 std::optional<QString> ViewOf(const QString &table);
 
+// What refuses a row of the ledger written outside the signed-in user's row conditions: a new or
+// changed row must stay one he may read, or its save is taken back with this text.
+QString RefusalOf(const QString &table);
+
 // Whether the signed-in user's rights hide the field of the ledger from him: such a field is
 // neither offered to him by name nor read with its values.
 bool HidesField(const QString &table, const QString &field);

@@ -85,6 +85,57 @@ TEST_P(RowLimitsImportTest, TheHiddenFieldIsNeitherOfferedNorImported)
     }
 }
 
+// The import adds records: a person with 查看 alone is refused before anything is written, and with
+// the add right every row must fall inside his row condition: a 财务部 row is refused, named with the
+// reason, and the rows before it are taken back; rows inside it are stored. Held as his own rights or
+// a role's.
+TEST_P(RowLimitsImportTest, TheImportTakesTheAddRightAndKeepsInsideTheRowCondition)
+{
+    const QString noAddRight = QStringLiteral("您没有台帐[员工]的增加权限，不能导入。");
+    const QString outside = QStringLiteral("保存的记录不在您对[员工]的数据权限范围内，不能保存。");
+    const struct
+    {
+        const char *name;
+        int level;
+        QList<QVariantList> rows;
+        QString message; // a part of the window's newest message
+        QStringList stored; // the new names in the ledger afterwards
+    } cases[] = {
+        {"查看 only", 1, {{"姓名", "部门"}, {"新一", "销售部"}}, noAddRight, {}},
+        {"a row outside", 15, {{"姓名", "部门"}, {"新一", "销售部"}, {"新二", "财务部"}, {"新三", "销售部"}},
+         QStringLiteral("行号 [3] ") + outside, {}},
+        {"every row inside", 15, {{"姓名", "部门"}, {"新一", "销售部"}, {"新三", "销售部"}},
+         QStringLiteral("导入数据[2]条"), {"新一", "新三"}},
+    };
+    for (Holder holder : {Holder::Own, Holder::Role}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (holder == Holder::Own ? " own" : " role"));
+            signInAsAdmin();
+            exec("DELETE FROM TSysUserRights");
+            exec("DELETE FROM TSysRoleRights");
+            storeDataRight(holder, "USE7", QString(), kCondition);
+            storeViewRight(holder, "USE7");
+            exec(QStringLiteral("UPDATE TSysUserRights SET URs_RightsLevel = %1 WHERE URs_RightsTypeData = 1").arg(c.level));
+            exec(QStringLiteral("UPDATE TSysRoleRights SET RR_RightsLevel = %1 WHERE RR_RightsTypeData = 1").arg(c.level));
+            signInAsZhangsan();
+            TestMessageHandler messages;
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo); // the log is not looked at
+            loadAndCheck(c.rows);
+            MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+            MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+            ASSERT_TRUE(clickWidget(window->But_input));
+            EXPECT_TRUE(window->messageText().contains(c.message)) << window->messageText().toStdString();
+            QStringList stored;
+            for (ado::RecordsetPtr rs = open("SELECT XM FROM USE7 WHERE XM LIKE '新%' ORDER BY XM", ado::adLockReadOnly);
+                 !rs->Eof(); rs->MoveNext())
+                stored << rs->Field(0).Value().toString();
+            EXPECT_EQ(stored, c.stored);
+            exec("DELETE FROM USE7 WHERE XM LIKE '新%'");
+            window.reset();
+        }
+    }
+}
+
 } // namespace
 
 KORVANE_INSTANTIATE_ON_ENGINES(RowLimitsImportTest);

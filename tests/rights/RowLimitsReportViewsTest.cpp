@@ -41,6 +41,9 @@
 #include "reports/windows/Frm_ReportAView.h"
 #include "reports/windows/ReportWindows.h"
 #include "stats/AnalyzeData_Cls.h"
+#include "stats/AnlySumData.h"
+#include "records/dialogs/Frm_GridView.h"
+#include "support/ModalAnswer.h"
 #include "stats/windows/Frm_SumFrame.h"
 #include "stats/windows/Frm_SumView.h"
 #include "stats/windows/StatWindows.h"
@@ -286,6 +289,75 @@ TEST_P(RowLimitsReportViewsTest, TheStatisticCountsHisRowsAndRefusesTheSumOfTheH
             EXPECT_EQ(measure, round.restricted ? "统计:（无权查看）" : "统计:工资");
             view->close();
         }
+    }
+}
+
+// 显示明细 on a cell under a month of the date column across lists the records the cell counts, his
+// alone: 部门 down, 入职 across.
+TEST_P(RowLimitsReportViewsTest, TheDetailOfACellUnderAMonthListsTheRecordsItCounts)
+{
+    const struct
+    {
+        const char *department;
+        const char *month;
+        QStringList names;
+    } cells[] = {{"销售部", "5月", {"王三"}}, {"销售部", "1月", {"张一"}}, {"财务部", "3月", {"李二"}}};
+    // The statistic as the designer stores it and the program reads it back.
+    const std::shared_ptr<AnalyzeData_Cls> made = staffStatistic("USE7.BM", "USE7.RZ");
+    made->State = 5;
+    ASSERT_TRUE(made->WriteSeting());
+    AnlySumData list;
+    list.ReadList();
+    const std::shared_ptr<AnalyzeData_Cls> statistic = list.Item(QStringLiteral("员工统计"));
+    ASSERT_NE(statistic, nullptr);
+    WindowRegistry::Register("Frm_GridView", [](QWidget *parent) { return new Frm_GridView(parent); });
+    for (const Round &round : kRounds) {
+        SCOPED_TRACE(round.name);
+        begin(round, {"Sum员工统计"});
+        auto *view = keep(new Frm_SumView);
+        ASSERT_TRUE(view->SetConfig(statistic));
+        view->resize(900, 600);
+        view->show();
+        ASSERT_TRUE(clickWidget(view->QvBut_Option[0])); // 统计数量
+        const spread::SheetModel &sheet = *view->fpSpd_grid->sheet();
+        for (const auto &cell : cells) {
+            SCOPED_TRACE(std::string(cell.department) + cell.month);
+            int row = 0;
+            int col = 0;
+            for (int r = 1; r <= sheet.maxRows(); ++r) {
+                if (sheet.text(1, r) == cell.department)
+                    row = r;
+            }
+            for (int c = 2; c <= sheet.maxCols(); ++c) {
+                if (sheet.text(c, 0) == cell.month)
+                    col = c;
+            }
+            if (round.restricted && QString(cell.department) == "财务部") {
+                EXPECT_EQ(row, 0);
+                continue;
+            }
+            ASSERT_GT(row, 0);
+            ASSERT_GT(col, 0) << sheetTexts(sheet).join(",").toStdString();
+            EXPECT_EQ(sheet.text(col, row), QString::number(cell.names.size()));
+            ASSERT_TRUE(clickItem(view->fpSpd_grid, view->fpSpd_grid->model()->index(row - 1, col - 1), Qt::RightButton));
+            auto *menu = view->popupBar() ? qobject_cast<QMenu *>(view->popupBar()->widget()) : nullptr;
+            ASSERT_TRUE(menu && menu->isVisible());
+            // The detail view the program shows, its rows' 姓名 read off its grid.
+            QStringList names;
+            answerModalWhenShown<Frm_GridView>([&](Frm_GridView *detail) {
+                const spread::SheetModel &rows = *detail->fpSpd_Grid->sheet();
+                for (int c = 1; c <= rows.maxCols(); ++c) {
+                    if (rows.colDataField(c).compare("XM", Qt::CaseInsensitive) != 0)
+                        continue;
+                    for (int r = 1; r <= rows.maxRows(); ++r)
+                        names << rows.text(c, r);
+                }
+                detail->close();
+            });
+            chooseMenuItem(menu, "显示明细");
+            EXPECT_EQ(names, cell.names);
+        }
+        view->close();
     }
 }
 

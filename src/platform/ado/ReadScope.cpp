@@ -1,5 +1,6 @@
 #include "platform/ado/ReadScope.h"
 
+#include "platform/ado/AdoErrors.h"
 #include "platform/ado/Engine_p.h"
 
 #include <utility>
@@ -77,6 +78,36 @@ QString detail::narrowedRead(const QString &programSql)
 QString detail::narrowedNativeRead(const QString &nativeSql, Engine &engine)
 {
     return narrowed(nativeSql, [&engine](const QString &view) { return engine.nativeSql(view); });
+}
+
+bool detail::readsLimited(const QString &table)
+{
+    const dialect::TableReadView &view = installed().viewOf;
+    if (!view)
+        return false;
+    const Asking asking;
+    return asking.allowed() && view(table).has_value();
+}
+
+void detail::requireReadable(Engine &engine, const QString &table, const QString &where, const QVariantList &params)
+{
+    const QString whole =
+        QLatin1String("SELECT COUNT(*) FROM ") + engine.quoteName(table) + QLatin1String(" WHERE ") + where;
+    const QString narrowed = narrowedNativeRead(whole, engine);
+    if (narrowed == whole)
+        return;
+    const ResultData found = engine.runNative(narrowed, params, nullptr);
+    if (found.rows.size() > 0 && found.rows.at(0, 0).toLongLong() > 0)
+        return;
+    throw RefusedWrite(table);
+}
+
+TrappedError RefusedWrite(const QString &table)
+{
+    const auto &refusal = installed().refusal;
+    constexpr qint32 kPermissionDenied = qint32(0x80040E09u);
+    return TrappedError(kPermissionDenied, cursorEngineSource(),
+                        refusal ? refusal(table) : QStringLiteral("Permission denied."), 0);
 }
 
 void detail::withholdValues(ResultData &data)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TrappedError.h"
 #include "platform/ado/dialect/TableReads.h"
 
 #include <QString>
@@ -21,7 +22,14 @@ struct ReadLimits
     // comes back empty in every row, and is never written back nor compared when its row is saved.
     // Conditions, orders and groups in the statement still see the stored values.
     std::function<bool(const QString &table, const QString &column)> withholds;
+    // The writes: a row the record-set layer inserts or changes must still be one the view of its
+    // table lets through, checked inside the write's transaction; otherwise the write is refused
+    // with an error whose description this gives (the table named as the statement names it).
+    std::function<QString(const QString &table)> refusal;
 };
+
+// The error that refuses a write of a row of `table` outside the installed limits.
+TrappedError RefusedWrite(const QString &table);
 
 // Installs the limits (empty: none) and returns those installed before.
 ReadLimits SetReadLimits(ReadLimits limits);
@@ -46,6 +54,11 @@ QString narrowedRead(const QString &programSql);
 QString narrowedNativeRead(const QString &nativeSql, Engine &engine);
 // Empties the withheld columns of a result and marks them so.
 void withholdValues(ResultData &data);
+// Whether the installed limits give the table a view now (reads of it are narrowed).
+bool readsLimited(const QString &table);
+// Raises the installed refusal when no row of `table` that `where` finds (in the engine's SQL, its
+// parameters numbered from 1) is let through by the view of the table; nothing without one.
+void requireReadable(Engine &engine, const QString &table, const QString &where, const QVariantList &params);
 } // namespace detail
 
 } // namespace ado

@@ -2,6 +2,7 @@
 
 #include "platform/ado/AdoErrors.h"
 #include "platform/ado/FieldValue_p.h"
+#include "platform/ado/ReadScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -213,7 +214,18 @@ void RecordWriter::insert(RowView values, const RowEdits &edits, int row, std::d
                 returned = m_engine.runChange(query, {}, nullptr);
             m_asGiven.assign(size_t(table.columns.size()), false);
         }
-        if (back->size() != table.columns.size())
+        const bool echoed = back->size() == table.columns.size();
+        if (checksLimits(table.name)) {
+            // The new row is found by its key as stored (an autonumber filled in), or without an
+            // echo by the values given.
+            const QList<int> matched = echoed ? matchedColumns(table, {}) : columns;
+            QVariantList found;
+            for (int i : matched)
+                found.append(echoed ? storable(back->at(table.columns.indexOf(i))) : params.at(columns.indexOf(i)));
+            if (!matched.isEmpty())
+                requireReadable(table, matched, found);
+        }
+        if (!echoed)
             continue;
         for (int k = 0; k < table.columns.size(); ++k) {
             if (m_asGiven[size_t(k)])
@@ -253,7 +265,24 @@ void RecordWriter::update(RowView values, RowView original)
         const Statement &change = statement(Change::Update, t, changed);
         appendOriginals(change.matched, original, params); // the key and the changed columns
         changeRow(change.sql, params);
+        if (checksLimits(m_tables.at(t).name)) {
+            // The row as changed, found by its key (changed too, maybe) or by all its values.
+            const QList<int> matched = matchedColumns(m_tables.at(t), {});
+            QVariantList found;
+            appendOriginals(matched, values, found);
+            requireReadable(m_tables.at(t), matched, found);
+        }
     }
+}
+
+void RecordWriter::requireReadable(const BaseTable &table, const QList<int> &matched, const QVariantList &params) const
+{
+    detail::requireReadable(m_engine, table.name, where(matched, 1), params);
+}
+
+bool RecordWriter::checksLimits(const QString &table) const
+{
+    return m_checkLimits && detail::readsLimited(table);
 }
 
 void RecordWriter::remove(RowView original)

@@ -39,6 +39,10 @@ public:
     // The row (found by its key) as the database holds it now; false when it is gone.
     bool reread(RowView original, RowValues *fresh);
 
+    // Whether each row inserted or changed must be one the installed read limits let through
+    // (ReadLimits::refusal): asked on connections whose reads are limited.
+    void setCheckReadLimits(bool on) { m_checkLimits = on; }
+
     // Whether the set has base-table columns the writer can address.
     bool hasBaseTables() const { return !m_tables.isEmpty(); }
 
@@ -69,6 +73,11 @@ private:
     // Runs a change of one row; raises RowNotLocated when it found none.
     void changeRow(const QString &change, const QVariantList &params);
     static QVariant storable(QVariant value);
+    // Raises the read limits' refusal unless the row of `table` found by `matched` (their values in
+    // `params`) is one the limits let through.
+    void requireReadable(const BaseTable &table, const QList<int> &matched, const QVariantList &params) const;
+    // Whether rows written to the table are checked so: limits asked for and a view of it installed.
+    bool checksLimits(const QString &table) const;
 
     Engine &m_engine;
     const QList<ColumnInfo> &m_columns;
@@ -89,6 +98,7 @@ private:
     QVariantList m_params;
     RowValues m_echoed;
     std::vector<bool> m_asGiven; // the columns an insert stored as given, by its table's columns
+    bool m_checkLimits = false;
 };
 
 } // namespace ado::detail

@@ -704,6 +704,7 @@ QList<int> Recordset::affectedRows(AffectEnum affect, bool pendingOnly) const
 void Recordset::writePending(const QList<int> &rows)
 {
     detail::RecordWriter writer(attachedEngine(), m_store->columns);
+    writer.setCheckReadLimits(m_connection->limitedReads());
     detail::RowEdits &edits = m_store->edits;
 
     // What the database stored of the new rows otherwise than given, taken in after the commit.

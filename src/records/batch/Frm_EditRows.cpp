@@ -47,6 +47,7 @@ const QString kEditRowsPrompt = QStringLiteral("请输入更改内容-->");
 const QString kEditRowsMarksRefused =
     QStringLiteral("输入的内容不能含有“-R-”、“\\view:”或“#K”，请修改后再确定。");
 const QString kEditRowsSaved = QStringLiteral("保存成功！");
+const QString kEditRowsRefused = QStringLiteral("不允许更该内容,该操作被限制。");
 
 // Colours (VB colour numbers).
 constexpr qint64 kEditRowsPromptColour = 0x8000000A; // the border of an active window
@@ -561,10 +562,19 @@ bool Frm_EditRows::recordWindowReadOnly() const
     return editRowsHostProperty(m_recordWindow, "ReadOnly").toBool();
 }
 
+bool Frm_EditRows::refuseChanges() const
+{
+    const QVariant may = editRowsHostProperty(m_recordWindow, "MayModifyRecords");
+    if (!recordWindowReadOnly() && (!may.isValid() || may.toBool()))
+        return false;
+    MessageHandler::current().showNotice(kEditRowsRefused, 1, QString(), false, QString());
+    return true;
+}
+
 void Frm_EditRows::QvBut_OK_Click()
 {
     // A run lets the message loop turn once per written field: a second press waits for the first.
-    if (m_running || !m_config || !m_recordWindow || recordWindowReadOnly())
+    if (m_running || !m_config || !m_recordWindow || refuseChanges())
         return;
     commitTypedValue();
     // The browse view changes the rows the window has loaded: a window showing one page of more
@@ -592,6 +602,7 @@ void Frm_EditRows::runBatch()
     QString script;
     std::unique_ptr<Order_cls> order;
     bool ran = false;
+    qint64 changed = records; // the records the run went through
     try {
         if (m_config->ViewMode == FunForm_cls::ViewModeBrowse) {
             const QString lines = BuildChangeLines(1);
@@ -624,12 +635,15 @@ void Frm_EditRows::runBatch()
                 // A data set without records gives no step.
                 const double step = records > 0 ? 100.0 / double(records) : 0;
                 double sum = 0;
+                changed = 0;
                 for (int row = 1; row <= grid->sheet()->maxRows(); ++row) {
                     if (editRowsRowChecked(*grid->sheet(), row)) {
                         grid->setActiveCell(1, row);
                         // The interpreter drops its run variables after each run: each row gets them again.
-                        if (CallByName(window, "ShowCurrData", {}).toBool())
+                        if (CallByName(window, "ShowCurrData", {}).toBool()) {
                             order->RunTrain(vars, window, QString());
+                            ++changed;
+                        }
                     }
                     sum += step;
                     if (editRowsBarShown(bar)) {
@@ -646,9 +660,14 @@ void Frm_EditRows::runBatch()
         throw;
     }
     finishRun(order, script);
-    // The grid shows the records as the run left them in the data set.
-    if (ran)
+    // The grid shows the records as the run left them in the data set, and the user is told what
+    // changed and how it is stored.
+    if (ran) {
         showRecordsInGrid(false);
+        MessageHandler::current().showTip(QStringLiteral("已修改[") + QString::number(changed)
+                                              + QStringLiteral("]条记录，点击“保存修改”保存到数据库。"),
+                                          2, QString());
+    }
 }
 
 void Frm_EditRows::finishRun(std::unique_ptr<Order_cls> &order, const QString &script)
@@ -663,7 +682,7 @@ void Frm_EditRows::finishRun(std::unique_ptr<Order_cls> &order, const QString &s
 
 void Frm_EditRows::QvBut_DBSave_Click()
 {
-    if (m_running || !m_config || !QvBut_DBSave->isEnabled() || recordWindowReadOnly())
+    if (m_running || !m_config || !QvBut_DBSave->isEnabled() || refuseChanges())
         return;
     if (!m_config->SaveAll())
         return;

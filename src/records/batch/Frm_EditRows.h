@@ -130,6 +130,9 @@ private:
     // The record window's progress bar (its host property), or null.
     QObject *progressBar() const;
     bool recordWindowReadOnly() const;
+    // Whether the record window takes no changes (read-only, or its user lacks the modify right);
+    // the user is told so.
+    bool refuseChanges() const;
     void runBatch();
     // Ends a run: drops the interpreter, hides the record window's progress and logs the script.
     void finishRun(std::unique_ptr<Order_cls> &order, const QString &script);

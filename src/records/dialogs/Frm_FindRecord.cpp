@@ -129,6 +129,8 @@ Frm_FindRecord::Frm_FindRecord(QWidget *parent) : QDialog(parent)
         cbo_SearchValue[i] = placed(new QComboBox(Fr2), valueNames[i], 3660, top, 1980, 315);
         cbo_SearchValue[i]->setEditable(true);
         cbo_SearchValue[i]->setInsertPolicy(QComboBox::NoInsert);
+        // The list offers the stored values; what is typed stays as typed ("5" is not completed to "500").
+        cbo_SearchValue[i]->setCompleter(nullptr);
         // The relation box i stands at the end of row i - 1; box 0 is never shown.
         cbo_Relation[i] = placed(new QComboBox(Fr2), relationNames[i], 5760, top - 420, 1140, 315);
         connect(cbo_Field[i], &QComboBox::currentIndexChanged, this, [this, i](int index) {
@@ -355,6 +357,17 @@ void Frm_FindRecord::cbo_Field_Click(int i)
     for (int k = 0; k < count; ++k)
         cbo_Con[i]->addItem(findOperators()[size_t(k)].item);
     cbo_Con[i]->setCurrentIndex(-1);
+    // The value list offers the field's stored values, as far as the user may read them; a list
+    // that cannot be read leaves the value to be typed.
+    try {
+        if (const ado::RecordsetPtr values = field->GetPromptData(QString())) {
+            for (; !values->Eof(); values->MoveNext())
+                cbo_SearchValue[i]->addItem(vb::CStr(values->Field(0).Value()));
+        }
+    } catch (const TrappedError &) {
+    }
+    cbo_SearchValue[i]->setCurrentIndex(-1);
+    cbo_SearchValue[i]->setEditText(QString());
 }
 
 QString Frm_FindRecord::BuildCondition()

@@ -410,8 +410,11 @@ bool Frm_DBEdit::saveCurrentRow(bool &taken)
     const bool newRow = m_dataTable->DataSource->Status() & ado::adRecNew;
     if (!m_dataTable->ResetSave(ado::adAffectCurrent)) {
         const bool duplicate = gLastError.Number == qint32(0x80004005u) && gLastError.HelpContext == 5003022;
+        // A failure the program explains (a row outside the user's data rights, say) is told why.
+        const QString why = PublicFunction_Bas::KnownErrorExplanation(gLastError.error());
         MessageHandler::current().showTip(duplicate ? QStringLiteral("指定为唯一值的栏目,输入时产生重复的值,请您修改该值")
-                                                    : QStringLiteral("保存记录时发生错误，失败"),
+                                                    : QStringLiteral("保存记录时发生错误，失败")
+                                                          + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                                           0, QString());
         m_dataTable->DataSource->CancelBatch(ado::adAffectCurrent);
         // A refused new row has left the set: neither the list nor the record sheet shows it any more.

@@ -5,6 +5,7 @@
 
 #include "base/Messages.h"
 #include "base/MessageHandler.h"
+#include "base/Globals.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvPressBar.h"
 #include "core/TextConstants.h"
@@ -15,7 +16,10 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
+#include "db/DB_Base_cls.h"
 #include "platform/spread/SheetView.h"
+#include "rights/CUser_cls.h"
 #include "rights/RowLimits.h"
 
 #include <QApplication>
@@ -28,6 +32,8 @@
 
 namespace {
 
+// The right to add records to a ledger, among the levels of the user's rights.
+constexpr qint32 kAddRight = 8;
 
 // A header cell's text: blanks at the ends removed, then every CR LF pair.
 QString headerText(const QString &cell)
@@ -55,6 +61,17 @@ void Frm_DataInput::But_check_Click()
         const std::shared_ptr<TTable_Cls> ledger = chosenLedger();
         if (!ledger) {
             MessageHandler::current().showTip(QStringLiteral("请选择台帐,"), 2, QString());
+            return;
+        }
+        // Importing adds records: it takes the add right on the ledger, as 增加 does (on a database
+        // that keeps rights).
+        const bool keepsRights = gDBBase && gDBBase->SysTables && gDBBase->SysTables->Item(QStringLiteral("TSysUserRights"));
+        if (keepsRights && gCurrUser && !gCurrUser->IsSupMan()
+            && !(gCurrUser->GetUserLevelByKey(ledger->TableName_str) & kAddRight)) {
+            m_importAllowed = false;
+            const QString text = QStringLiteral("您没有台帐[") + ledger->TableCaption() + QStringLiteral("]的增加权限，不能导入。");
+            MessageHandler::current().showTip(text, 1, QString());
+            AddMessage(text);
             return;
         }
         CollectRequiredFields(*ledger);

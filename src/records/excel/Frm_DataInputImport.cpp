@@ -20,7 +20,9 @@
 #include "ledger/TField.h"
 #include "ledger/TFields.h"
 #include "ledger/TTable_Cls.h"
+#include "rights/RowLimits.h"
 #include "platform/ado/AdoErrors.h"
+#include "platform/ado/ReadScope.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/TransactionGuard.h"
 #include "platform/spread/SheetView.h"
@@ -426,6 +428,18 @@ QString importInsert(const ado::SqlDialect &dialect, const QString &table, const
     return sql;
 }
 
+// The rows of the ledger the signed-in user may read, when his row conditions limit them; -1 when
+// they do not: every imported row must then be one of them.
+qint64 readableRows(ado::Connection &conn, const QString &table)
+{
+    if (!RowLimits::ViewOf(table))
+        return -1;
+    return conn.Execute(QStringLiteral("SELECT COUNT(*) FROM ") + ado::SqlDialect::programName(table))
+        ->Field(0)
+        .Value()
+        .toLongLong();
+}
+
 QBitArray importFilled(const QVariantList &values)
 {
     QBitArray filled(int(values.size()));
@@ -453,6 +467,7 @@ bool Frm_DataInput::WriteImportRows(ImportRun &run)
         QHash<QPair<QBitArray, int>, QString> statements;
         QVariantList values;
         ado::TransactionGuard transaction(conn);
+        const qint64 readable = readableRows(conn, MyTableName);
         bool refused = false;
         for (qsizetype i = 0; i < run.rows.size() && !refused;) {
             const QBitArray filled = importFilled(run.rows.at(i).values);
@@ -480,6 +495,9 @@ bool Frm_DataInput::WriteImportRows(ImportRun &run)
             i = end;
             StepImportProgress(run, run.steps / 2 + i);
         }
+        // A row outside the user's row conditions: the rows one at a time find it.
+        if (!refused && readable >= 0 && readableRows(conn, MyTableName) != readable + run.rows.size())
+            refused = true;
         if (!refused) {
             transaction.commit();
             return true;
@@ -499,6 +517,7 @@ bool Frm_DataInput::WriteImportRowsOneByOne(ImportRun &run)
     QHash<QBitArray, QString> statements;
     QVariantList values;
     ado::TransactionGuard transaction(conn);
+    qint64 readable = readableRows(conn, MyTableName);
     for (qsizetype i = 0; i < run.rows.size(); ++i) {
         const ImportRun::Row &row = run.rows.at(i);
         const QBitArray filled = importFilled(row.values);
@@ -510,12 +529,18 @@ bool Frm_DataInput::WriteImportRowsOneByOne(ImportRun &run)
         QString &sql = statements[filled];
         if (sql.isEmpty())
             sql = importInsert(dialect, MyTableName, targetNames, filled, 1);
+        bool outside = false;
         try {
             conn.ExecuteBound(sql, values);
+            outside = readable >= 0 && readableRows(conn, MyTableName) != ++readable;
+            if (outside)
+                throw ado::RefusedWrite(MyTableName);
         } catch (const TrappedError &e) {
             cursorRow = row.sheetRow;
             SetRowColor(FailedRowColor);
-            const QString place = ImportColumnPlace(run, e.Description, row.sheetRow);
+            // A row outside the user's row conditions is named with the reason.
+            const QString place =
+                outside ? QLatin1Char(' ') + e.Description : ImportColumnPlace(run, e.Description, row.sheetRow);
             run.errors << errorEntry(row.sheetRow, errorLine(PublicFunction_Bas::ErrorExplanation(e), place));
             noteFailure(run, row.sheetRow, place);
             run.failedRows = 1;

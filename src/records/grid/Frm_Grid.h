@@ -73,6 +73,7 @@ class Frm_Grid : public QWidget, public UnsavedWork
     Q_OBJECT
     Q_PROPERTY(QWidget *fMain MEMBER fMain)
     Q_PROPERTY(bool ReadOnly READ isReadOnly)
+    Q_PROPERTY(bool MayModifyRecords READ MayModify)
     // What a command script running on the window reads of it by name.
     Q_PROPERTY(QObject *QvPBar READ progressBarObject)
     Q_PROPERTY(QObject *fpSpd_Grid READ gridObject)

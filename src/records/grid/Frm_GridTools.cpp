@@ -231,8 +231,9 @@ bool Frm_Grid::SaveActiveCell(const QString &pNewText)
     cell->setFieldValue_str(pNewText);
     cell->setFieldState_(6);
     record->State = 6;
+    PublicFunction_Bas::ClearLastError();
     if (!selTable->SaveRowToDB1(*record, config->MainTable(), true, data))
-        throw TrappedError::runtime(5, QStringLiteral("保存失败."));
+        throw TrappedError::runtime(5, QStringLiteral("保存失败.") + PublicFunction_Bas::KnownErrorExplanation(gLastError.error()));
     ShowCellValue(col, row, data->Field(fieldName).Value());
     return true;
 }

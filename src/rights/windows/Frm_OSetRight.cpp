@@ -1063,7 +1063,21 @@ QString Frm_OSetRight::keysToSave() const
 void Frm_OSetRight::Save()
 {
     if (!anyChange()) {
-        MessageHandler::current().showNotice(QStringLiteral("没有设置变动！"), kSetRightNoticeKind, QString(), false, QString());
+        // Ticked functions take the level set in the boxes: when one of them holds no level yet,
+        // the administrator is told what is missing.
+        bool ticked = false;
+        const std::shared_ptr<Rights_Cls> rights = heldRights();
+        for (QTreeWidgetItemIterator it(TVRightsListSR); RightClassSR == RightClassControl && *it && !ticked; ++it) {
+            if ((*it)->childCount() > 0 || (*it)->checkState(0) != Qt::Checked)
+                continue;
+            const std::shared_ptr<RightVar_Cls> held =
+                rights ? Rights_Cls::FindRight(rights->RControlRight.get(), rightKeyOf(*it)) : nullptr;
+            ticked = !held || held->RRightLevel() == 0;
+        }
+        MessageHandler::current().showNotice(
+            ticked ? QStringLiteral("没有设置变动！勾选的功能要在右边勾选权限级别（如“查看”）后再保存。")
+                   : QStringLiteral("没有设置变动！"),
+            kSetRightNoticeKind, QString(), false, QString());
         return;
     }
     const auto notice = [](const char *text) {

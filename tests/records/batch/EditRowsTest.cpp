@@ -5,6 +5,7 @@
 #include "EditRowsTest.h"
 
 #include "platform/msgbox/MessageBoxService.h"
+#include "records/grid/RecordingUser.h"
 
 #include "core/VbColor.h"
 #include "ledger/TField.h"
@@ -650,6 +651,49 @@ TEST_P(EditRowsRunTest, AReadOnlyRecordWindowNeitherRunsNorSaves)
     edit->QvBut_DBSave->setEnabled(true);
     clickWidget(edit->QvBut_DBSave);
     EXPECT_EQ(storedRecords()[0], "名称1|1|2024-03-01");
+}
+
+// A person without the modify right is refused at 修改 and at 保存修改, and nothing changes; with it,
+// 修改 tells how many records it changed and that 保存修改 stores them.
+TEST_P(EditRowsRunTest, ThePersonsModifyRightDecidesAndTheRunSaysWhatItChanged)
+{
+    const struct
+    {
+        const char *name;
+        qint32 level;
+        QStringList loaded; // the records in the window after 修改
+        QString told;       // the notice or the balloon after 修改
+        QStringList stored; // after 保存修改
+    } cases[] = {
+        {"查看 only", 1, {"名称1|1|2024-03-01", "名称2|2|", "名称3|3|2024-03-01"}, "1|不允许更该内容,该操作被限制。",
+         {"名称1|1|2024-03-01", "名称2|2|", "名称3|3|2024-03-01"}},
+        {"查看 and 修改", 3, {"名称1|9|2024-03-01", "名称2|9|", "名称3|9|2024-03-01"},
+         "2|已修改[3]条记录，点击“保存修改”保存到数据库。", {"名称1|9|2024-03-01", "名称2|9|", "名称3|9|2024-03-01"}},
+    };
+    Frm_Grid *grid = openGrid();
+    ASSERT_TRUE(grid);
+    Frm_EditRows *edit = openBatch(grid);
+    ASSERT_TRUE(edit);
+    enterValue(edit, CountCol, 2, "9");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingUser person(false, c.level);
+        gCurrUser = &person;
+        messages->tips.clear();
+        messages->notices.clear();
+        clickWidget(edit->QvBut_OK);
+        EXPECT_EQ(loadedRecords(grid), c.loaded);
+        QStringList told = messages->noticeLines();
+        for (const auto &tip : messages->tips)
+            told << QString::number(tip.kind) + "|" + tip.text;
+        EXPECT_EQ(told, QStringList{c.told});
+        // Nothing ran for the person without the right: there is nothing to save.
+        EXPECT_EQ(edit->QvBut_DBSave->isEnabled(), c.level == 3);
+        if (edit->QvBut_DBSave->isEnabled())
+            clickWidget(edit->QvBut_DBSave);
+        EXPECT_EQ(storedRecords(), c.stored);
+        gCurrUser = &user;
+    }
 }
 
 TEST_P(EditRowsRunTest, SelectRowsTwiceGoesBackToBrowsing)

@@ -296,7 +296,8 @@ TEST_P(EditorRecordBarTest, TheQueryEditorsRowSaveLandsWithTheBatchOrNotAtAll)
         {"saved", "丁", "戊", false, QString(), {"丁", "乙", "戊"}},
         {"the edited row repeats a unique value", "乙", "戊", false,
          "指定为唯一值的栏目,输入时产生重复的值,请您修改该值", {"甲", "乙", "丙"}},
-        {"the edited row is gone", "丁", "戊", true, "保存记录时发生错误，失败", {"乙", "丙"}},
+        {"the edited row is gone", "丁", "戊", true,
+         "保存记录时发生错误，失败\n该记录已被其他用户修改或删除,您的修改没有保存！", {"乙", "丙"}},
         {"the batch repeats the edited row's new value", "丁", "丁", false, QString(), {"甲", "乙", "丙"}},
     };
     for (const auto &c : cases) {
