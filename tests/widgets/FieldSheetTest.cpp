@@ -246,7 +246,7 @@ TEST_P(FieldSheetTest, LayoutFiveLaysOutTheRecordEditor)
 
     EXPECT_EQ(sheet().text(2, 3), "12");       // a default value
     EXPECT_EQ(sheet().text(4, 4), "tester");   // a placeholder default, filled
-    EXPECT_EQ(sheet().editMaxLength(2, 3), 10); // the type settings
+    EXPECT_EQ(sheet().editMaxLength(2, 3), 0); // the type settings: a number is never cut while typed
     EXPECT_TRUE(sheet().isEditMultiLine(2, 4));
     EXPECT_DOUBLE_EQ(sheet().rowHeight(4), 40); // the memo's line
     EXPECT_NE(sheet().rowHeight(3), 40);
@@ -295,8 +295,8 @@ TEST_P(FieldSheetTest, CellSettingsFollowTheFieldType)
         int maxLength;
         bool multiLine;
     } cases[] = {
-        {0, EditCharSet::Digits, 10, true}, // multi-line not set: stays as it was
-        {-1, EditCharSet::Digits, 20, false},
+        {0, EditCharSet::Digits, 0, true}, // multi-line not set: stays as it was; numbers uncut
+        {-1, EditCharSet::Digits, 0, false},
         {-2, EditCharSet::All, 255, false},
         {-3, EditCharSet::All, 10000, true},
         {-5, EditCharSet::Alpha, 7, true}, // date, autonumber, flag: nothing set

@@ -25,7 +25,7 @@ TEST(SheetImport, EveryKindOfValueGivesItsCell)
         {"whole number", 12.0, "12", spread::CellType::Edit},
         {"fraction", -0.25, "-0.25", spread::CellType::Edit},
         {"date", QDate(2024, 5, 1), "2024-05-01", spread::CellType::Date},
-        {"date and time", QDateTime(QDate(2024, 5, 1), QTime(8, 30)), "2024-05-01", spread::CellType::Date},
+        {"date and time", QDateTime(QDate(2024, 5, 1), QTime(8, 30)), "2024-05-01 08:30:00", spread::CellType::Date},
         {"time", QTime(13, 45), "13:45:00", spread::CellType::Edit},
         {"boolean", true, "True", spread::CellType::Edit},
         {"error", QVariant::fromValue(excel::CellError{"#N/A"}), "#N/A", spread::CellType::Edit},

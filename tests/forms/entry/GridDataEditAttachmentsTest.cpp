@@ -234,7 +234,7 @@ TEST_P(GridDataEditAttachmentsTest, APictureCellShowsThePictureChosen)
     clickWidget(w->QvBut_Input);
     EXPECT_EQ(changes(w->FormWork()), QStringList({"ZP=notes.bin"}));
     ASSERT_EQ(messages->questions.size(), 1);
-    EXPECT_TRUE(messages->questions.constFirst().prompt.startsWith("Err Number"));
+    EXPECT_TRUE(messages->questions.constFirst().prompt.contains(QStringLiteral("错误码："))) << messages->questions.constFirst().prompt.toStdString();
 }
 
 TEST_P(GridDataEditAttachmentsTest, ClearingRecordsAnEmptyValueAndRemovesAPicture)

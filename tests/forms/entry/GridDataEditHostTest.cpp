@@ -134,7 +134,7 @@ protected:
     {
         QStringList out;
         for (const TestMessageHandler::Question &q : handler.questions)
-            if (q.prompt.startsWith(QLatin1String("Err Number")))
+            if (q.prompt.contains(QStringLiteral("错误码：")))
                 out << q.prompt;
         return out;
     }

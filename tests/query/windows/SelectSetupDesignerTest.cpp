@@ -209,7 +209,7 @@ TEST_P(SelectSetupDesignerTest, ANameAnotherQueryHoldsIsRefusedBeforeAnythingIsW
         nameAndNext(w, c.typed);
         EXPECT_EQ(tipTexts(), QStringList{c.told});
         EXPECT_EQ(w->Step(), 1);
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
         EXPECT_EQ(storedQueries(), stored);
     }
 
