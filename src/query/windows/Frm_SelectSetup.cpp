@@ -18,6 +18,7 @@
 #include "platform/ado/Recordset.h"
 #include "query/RemindSub_Cls.h"
 #include "query/reminds_cls.h"
+#include "query/windows/Frm_SelWhere.h"
 #include "query/windows/InputSample.h"
 #include "rights/CUser_cls.h"
 #include "widgets/StartPages.h"

@@ -4,6 +4,7 @@
 
 #include "EditRowsTest.h"
 
+#include "core/Twips.h"
 #include "core/VbColor.h"
 #include "ledger/TField.h"
 #include "platform/spread/SheetView.h"
