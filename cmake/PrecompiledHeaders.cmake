@@ -1,14 +1,15 @@
 # Precompiled headers. Nearly every source reads a good part of Qt's headers, and every test source
 # the test framework's as well: parsed again in each batch, they cost about a third of the build.
-# Each kind of target below has one precompiled header, made once by a small target of its own and
-# reused by every target of that kind (their compile options agree where the headers look: the
-# Qt modules' *_LIB definitions are read by Qt's test headers only, and every test links them all).
+# Each kind of target below has one precompiled header, made once (by a small target of its own, or
+# for the tests by their support library) and reused by every target of that kind. Their compile
+# options agree where the headers look: the Qt modules' *_LIB definitions are read by Qt's test
+# headers only, and every test links them all.
 #
 # Only the headers of Qt, the standard library and the test framework are precompiled, never the
-# program's own: those change with every piece of work, and a header of a higher layer would reach
-# the lower ones. A precompiled header is read before each source of its targets, so a source that
-# forgets an include of Qt still compiles here: the build with -DKORVANE_PRECOMPILE_HEADERS=OFF
-# finds it (and -DKORVANE_UNITY_BUILD=OFF one that leans on another file of its batch).
+# program's own: those change often, and a header of a higher layer would reach the lower ones.
+# A precompiled header is read before each source of its targets, so a source that forgets an
+# include of Qt still compiles here: the build with -DKORVANE_PRECOMPILE_HEADERS=OFF finds it (and
+# -DKORVANE_UNITY_BUILD=OFF one that leans on another file of its batch).
 option(KORVANE_PRECOMPILE_HEADERS "Precompile the Qt, standard library and test framework headers" ON)
 
 # The compiler cache keeps objects made with a precompiled header only when told that the header's
