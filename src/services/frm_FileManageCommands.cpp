@@ -14,6 +14,7 @@
 #include "db/SQLAction_Cls.h"
 #include "db/StoredFileOpener.h"
 #include "common/DesktopOpen.h"
+#include "common/PublicFunction_Bas.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/TransactionGuard.h"

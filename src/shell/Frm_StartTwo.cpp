@@ -9,7 +9,10 @@
 #include "controls/QvSlider.h"
 #include "desktop/DrawGragh.h"
 #include "desktop/LinePalette.h"
+#include "rights/CUser_cls.h"
 #include "shell/StartPagePictures.h"
+#include "widgets/Menus_Cls.h"
+#include "widgets/SysButtons.h"
 #include "widgets/WindowFonts.h"
 #include "widgets/WindowHelpers.h"
 

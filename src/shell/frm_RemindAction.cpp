@@ -2,6 +2,7 @@
 
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "controls/QvButton.h"
 #include "core/TrappedError.h"

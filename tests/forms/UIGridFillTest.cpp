@@ -17,6 +17,7 @@
 #include "query/DBRaleNodes.h"
 #include "query/QueryTablesTest.h"
 #include "query/RemindSub_Cls.h"
+#include "script/WorkUnit_Cls.h"
 #include "support/globals/CatalogueTables.h"
 #include "support/globals/TestMessageHandler.h"
 #include "widgets/SharedPictures.h"

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSet>
 

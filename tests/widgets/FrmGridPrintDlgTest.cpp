@@ -8,6 +8,7 @@
 #include "base/Globals.h"
 #include "base/UserLog.h"
 #include "controls/QvButton.h"
+#include "core/TrappedError.h"
 #include "platform/spread/SheetPageView.h"
 #include "platform/spread/SheetView.h"
 #include "support/globals/TestMessageHandler.h"

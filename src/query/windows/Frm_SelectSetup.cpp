@@ -19,6 +19,7 @@
 #include "query/RemindSub_Cls.h"
 #include "query/SavedNames.h"
 #include "query/reminds_cls.h"
+#include "query/windows/Frm_SelWhere.h"
 #include "query/windows/InputSample.h"
 #include "rights/CUser_cls.h"
 #include "widgets/InputFingerprint.h"

@@ -6,6 +6,7 @@
 #include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
+#include "controls/QvButton.h"
 #include "controls/QvCheck.h"
 #include "core/CallByName.h"
 #include "core/TrappedError.h"

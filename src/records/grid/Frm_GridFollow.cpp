@@ -4,6 +4,7 @@
 
 #include "records/grid/Frm_Grid.h"
 
+#include "base/Messages.h"
 #include "common/PublicFunction_Bas.h"
 #include "common/UIFont_Cls.h"
 #include "core/TrappedError.h"

@@ -7,6 +7,7 @@
 #include "records/grid/RecordingUser.h"
 
 #include "platform/ado/Recordset.h"
+#include "query/FunForm_cls.h"
 
 #include <QScopeGuard>
 

@@ -64,10 +64,9 @@ TEST_F(KeptSessionTest, TheNextOpenFindsTheSessionAsNew)
     EXPECT_EQ(valueOf(second, "SELECT pg_backend_pid()").toInt(), backend);
     EXPECT_EQ(valueOf(second, "SELECT count(*) FROM pg_tables WHERE tablename = 'scratch'").toInt(), 0);
     EXPECT_EQ(valueOf(second, "SHOW datestyle").toString(), "ISO, YMD");
-    // Only this session's locks: other test programs share the server and take locks of their own.
-    EXPECT_EQ(valueOf(second, "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()")
-                  .toInt(),
-              0);
+    // The session's own locks: other sessions on the server (other tests) may hold theirs.
+    const char *ownLocks = "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()";
+    EXPECT_EQ(valueOf(second, ownLocks).toInt(), 0);
     // Statements prepared again under the names the earlier session used.
     EXPECT_EQ(valueOf(second, "SELECT Name FROM Kept WHERE ID = 1").toString(), "a");
     second->Close();

@@ -7,6 +7,7 @@
 #include "platform/msgbox/MessageBoxService.h"
 #include "records/grid/RecordingUser.h"
 
+#include "core/Twips.h"
 #include "core/VbColor.h"
 #include "ledger/TField.h"
 #include "platform/spread/SheetView.h"

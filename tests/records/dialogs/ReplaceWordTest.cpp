@@ -5,6 +5,7 @@
 #include "DialogsTest.h"
 
 #include "controls/QvButton.h"
+#include "core/Twips.h"
 #include "records/dialogs/DialogHelpers.h"
 #include "records/dialogs/Frm_ReplaceWord.h"
 

@@ -10,6 +10,7 @@
 #include "controls/QvButton.h"
 #include "controls/QvCheck.h"
 #include "core/CallByName.h"
+#include "core/Twips.h"
 #include "base/SysInfo_cls.h"
 #include "ledger/TTable_Cls.h"
 #include "reports/windows/Frm_Report_Setup.h"

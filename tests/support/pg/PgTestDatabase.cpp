@@ -1,5 +1,6 @@
 #include "support/pg/PgTestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QUuid>
 
@@ -61,6 +62,38 @@ QString runOnServer(const QString &sql)
     return QString();
 }
 
+// True when the query ran and its first value is the text `expected`.
+bool firstValueIs(PGconn *conn, const char *query, const QByteArray &parameter, const char *expected)
+{
+    const char *values[] = {parameter.constData()};
+    ResultPtr res(PQexecParams(conn, query, 1, nullptr, values, nullptr, nullptr, 0));
+    return PQresultStatus(res.get()) == PGRES_TUPLES_OK && PQntuples(res.get()) > 0 &&
+           qstrcmp(PQgetvalue(res.get(), 0, 0), expected) == 0;
+}
+
+// Drops the database. The program keeps the server sessions it closed for its next open, still
+// connected to the database; the drop's FORCE ends them, but then looks again for them only after
+// a tenth of a second. So they are ended first, and the drop follows as soon as they are gone.
+void dropDatabase(const QString &name)
+{
+    ConnPtr conn(PQconnectdb(pgTestServer().toUtf8().constData()));
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        return;
+    const QByteArray database = name.toUtf8();
+    const bool ended = firstValueIs(conn.get(),
+                                    "SELECT bool_and(pg_terminate_backend(pid)) IS NOT FALSE FROM pg_stat_activity "
+                                    "WHERE datname = $1 AND pid <> pg_backend_pid()",
+                                    database, "t");
+    // Each look is a round trip to the server; a session ends within a few of them.
+    const QDeadlineTimer deadline(5000);
+    while (ended && !deadline.hasExpired() &&
+           !firstValueIs(conn.get(), "SELECT count(*) FROM pg_stat_activity WHERE datname = $1", database, "0")) {
+    }
+    // FORCE ends connections a failed test left open.
+    const QString drop = QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name);
+    ResultPtr dropped(PQexec(conn.get(), drop.toUtf8().constData()));
+}
+
 } // namespace
 
 QString pgTestServer()
@@ -90,7 +123,6 @@ PgTestDatabase::PgTestDatabase()
 
 PgTestDatabase::~PgTestDatabase()
 {
-    // FORCE ends connections a failed test left open.
     if (!m_name.isEmpty())
-        runOnServer(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(m_name));
+        dropDatabase(m_name);
 }
