@@ -157,4 +157,17 @@ bool settle(bool changed, const std::function<bool()> &save, const std::function
     return false;
 }
 
+bool finishWizard(QWidget &wizard, const std::function<int()> &step, int stepCount, const std::function<void()> &next,
+                  const std::function<void()> &finish)
+{
+    for (int before = 0; step() < stepCount && step() != before;) {
+        before = step();
+        next();
+    }
+    if (step() < stepCount)
+        return false;
+    finish();
+    return !wizard.isVisible();
+}
+
 } // namespace UnsavedChanges

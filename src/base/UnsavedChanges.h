@@ -72,6 +72,12 @@ bool mayEndDialog(QDialog &dialog, UnsavedWork &work, int result);
 // every window as it was, and false is returned.
 bool settleAll(const QList<QWidget *> &windows);
 
+// A wizard's 是: it goes through the checks of the steps left, one 下一步 (`next`) at a time while
+// the step shown (`step`) moves on, then 完成 (`finish`). The first step refused stays shown and
+// false is returned; true once 完成 closed the wizard.
+bool finishWizard(QWidget &wizard, const std::function<int()> &step, int stepCount, const std::function<void()> &next,
+                  const std::function<void()> &finish);
+
 // Before a dialog makes a window read its rows again: the window settles what it holds unsaved
 // as above (or through its member SettleUnsavedChanges). False when the user stays with the
 // changes, or a save was refused; true when the window holds no such work or may go on.

@@ -122,4 +122,21 @@ protected:
         write(made);
         return startProgram(false);
     }
+
+    // The stored 产品 of each record of the ledger's table by its 数量, read on a connection of the
+    // test's own.
+    QMap<int, QString> storedSalesProducts(const QString &table)
+    {
+        QMap<int, QString> products;
+        auto reader = ado::Connection::create();
+        reader->Open(databaseText());
+        const QMap<QString, QString> f = sales::fieldNames(*reader, table);
+        for (ado::RecordsetPtr rs = reader->Execute(QStringLiteral("SELECT %1, %2 FROM %3")
+                                                        .arg(f.value(QStringLiteral("数量")),
+                                                             f.value(QStringLiteral("产品")), table));
+             !rs->Eof(); rs->MoveNext())
+            products.insert(rs->Field(0).Value().toInt(), rs->Field(1).Value().toString());
+        reader->Close();
+        return products;
+    }
 };

@@ -91,21 +91,7 @@ private:
 class TwoWorkstationsRoadTest : public SalesRoadTest
 {
 protected:
-    // The stored 产品 of each record by its 数量, read on a connection of the test's own.
-    QMap<int, QString> storedProducts()
-    {
-        QMap<int, QString> products;
-        auto reader = ado::Connection::create();
-        reader->Open(databaseText());
-        const QMap<QString, QString> f = sales::fieldNames(*reader, m_table);
-        for (ado::RecordsetPtr rs = reader->Execute(QStringLiteral("SELECT %1, %2 FROM %3")
-                                                        .arg(f.value(QStringLiteral("数量")),
-                                                             f.value(QStringLiteral("产品")), m_table));
-             !rs->Eof(); rs->MoveNext())
-            products.insert(rs->Field(0).Value().toInt(), rs->Field(1).Value().toString());
-        reader->Close();
-        return products;
-    }
+    QMap<int, QString> storedProducts() { return storedSalesProducts(m_table); }
 
     // The products as the rows were written: 数量 i + 1 for row i.
     static QMap<int, QString> writtenProducts()

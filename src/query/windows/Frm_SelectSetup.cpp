@@ -159,15 +159,8 @@ bool Frm_SelectSetup::hasUnsavedWork()
 
 bool Frm_SelectSetup::saveUnsavedWork()
 {
-    // 是 goes through the checks of the steps left to 完成; the first step refused stays shown.
-    for (qint16 before = 0; m_step < StepCount() && m_step != before;) {
-        before = m_step;
-        QvBut_next_Click();
-    }
-    if (m_step < StepCount())
-        return false;
-    FinishClicked();
-    return !isVisible();
+    return UnsavedChanges::finishWizard(
+        *this, [this] { return int(m_step); }, StepCount(), [this] { QvBut_next_Click(); }, [this] { FinishClicked(); });
 }
 
 void Frm_SelectSetup::done(int result)

@@ -238,15 +238,8 @@ bool Frm_Report_Setup::hasUnsavedWork()
 
 bool Frm_Report_Setup::saveUnsavedWork()
 {
-    // 是 goes through the checks of the pages left to 完成; the first page refused stays shown.
-    for (int before = 0; m_page < PageCount && m_page != before;) {
-        before = m_page;
-        QvBut_next_Click();
-    }
-    if (m_page < PageCount)
-        return false;
-    QvBut_Find_Click();
-    return !isVisible();
+    return UnsavedChanges::finishWizard(
+        *this, [this] { return int(m_page); }, PageCount, [this] { QvBut_next_Click(); }, [this] { QvBut_Find_Click(); });
 }
 
 void Frm_Report_Setup::ShowPage(int page)
