@@ -9,6 +9,8 @@
 #include "records/excel/Frm_DataInput.h"
 #include "support/globals/TestMessageHandler.h"
 
+#include "platform/ado/ReadScope.h"
+
 #include <QTemporaryDir>
 
 namespace {
@@ -131,6 +133,55 @@ TEST_P(RowLimitsImportTest, TheImportTakesTheAddRightAndKeepsInsideTheRowConditi
                 stored << rs->Field(0).Value().toString();
             EXPECT_EQ(stored, c.stored);
             exec("DELETE FROM USE7 WHERE XM LIKE '新%'");
+            window.reset();
+        }
+    }
+}
+
+// 检查错误 already names and marks the rows outside his row condition, as it marks a bad value, and
+// leaves the ledger as it was; rows inside pass the check.
+TEST_P(RowLimitsImportTest, TheCheckNamesAndMarksTheRowsOutsideTheRowCondition)
+{
+    const QString outside = QStringLiteral("保存的记录不在您对[员工]的数据权限范围内，不能保存。");
+    const struct
+    {
+        const char *name;
+        QList<QVariantList> rows;
+        QString message;    // a part of the window's messages
+        QList<int> marked;  // the sheet rows marked as refused
+    } cases[] = {
+        {"one row outside", {{"姓名", "部门"}, {"新一", "销售部"}, {"新二", "财务部"}, {"新三", "销售部"}},
+         QStringLiteral("行号 [3] ") + outside, {3}},
+        {"two rows outside",
+         {{"姓名", "部门"}, {"新一", "财务部"}, {"新二", "销售部"}, {"新三", "财务部"}},
+         QStringLiteral("行号 [2] 行号 [4] ") + outside, {2, 4}},
+        {"every row inside", {{"姓名", "部门"}, {"新一", "销售部"}, {"新三", "销售部"}},
+         QStringLiteral("检测成功，未发现错误。"), {}},
+    };
+    for (Holder holder : {Holder::Own, Holder::Role}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (holder == Holder::Own ? " own" : " role"));
+            signInAsAdmin();
+            exec("DELETE FROM TSysUserRights");
+            exec("DELETE FROM TSysRoleRights");
+            storeDataRight(holder, "USE7", QString(), kCondition);
+            storeViewRight(holder, "USE7");
+            exec("UPDATE TSysUserRights SET URs_RightsLevel = 15 WHERE URs_RightsTypeData = 1");
+            exec("UPDATE TSysRoleRights SET RR_RightsLevel = 15 WHERE RR_RightsTypeData = 1");
+            signInAsZhangsan();
+            TestMessageHandler messages;
+            loadAndCheck(c.rows);
+            EXPECT_TRUE(window->messageText().contains(c.message)) << window->messageText().toStdString();
+            const spread::SheetModel &sheet = *window->fpSp_Excel->sheet();
+            QList<int> marked;
+            for (int row = 2; row <= sheet.maxRows(); ++row) {
+                const QColor color = sheet.backColor(1, row);
+                if (color.isValid() && color == QColor(0x80, 0, 0))
+                    marked << row;
+            }
+            EXPECT_EQ(marked, c.marked);
+            ado::WholeTableReads whole;
+            EXPECT_EQ(open("SELECT XM FROM USE7 WHERE XM LIKE '新%'", ado::adLockReadOnly)->RecordCount(), 0);
             window.reset();
         }
     }

@@ -181,6 +181,34 @@ protected:
         return window;
     }
 
+    // 显示明细 chosen from the menu of the cell right-clicked: the 姓名 of the rows its detail view
+    // shows, read off its grid.
+    static QStringList detailNames(Frm_SumView *view, int row, int col)
+    {
+        QStringList names;
+        if (!clickItem(view->fpSpd_grid, view->fpSpd_grid->model()->index(row - 1, col - 1), Qt::RightButton)) {
+            ADD_FAILURE() << "no cell " << row << "," << col;
+            return names;
+        }
+        auto *menu = view->popupBar() ? qobject_cast<QMenu *>(view->popupBar()->widget()) : nullptr;
+        if (!menu || !menu->isVisible()) {
+            ADD_FAILURE() << "no menu";
+            return names;
+        }
+        answerModalWhenShown<Frm_GridView>([&](Frm_GridView *detail) {
+            const spread::SheetModel &rows = *detail->fpSpd_Grid->sheet();
+            for (int c = 1; c <= rows.maxCols(); ++c) {
+                if (rows.colDataField(c).compare("XM", Qt::CaseInsensitive) != 0)
+                    continue;
+                for (int r = 1; r <= rows.maxRows(); ++r)
+                    names << rows.text(c, r);
+            }
+            detail->close();
+        });
+        chooseMenuItem(menu, "显示明细");
+        return names;
+    }
+
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 
@@ -339,23 +367,63 @@ TEST_P(RowLimitsReportViewsTest, TheDetailOfACellUnderAMonthListsTheRecordsItCou
             ASSERT_GT(row, 0);
             ASSERT_GT(col, 0) << sheetTexts(sheet).join(",").toStdString();
             EXPECT_EQ(sheet.text(col, row), QString::number(cell.names.size()));
-            ASSERT_TRUE(clickItem(view->fpSpd_grid, view->fpSpd_grid->model()->index(row - 1, col - 1), Qt::RightButton));
-            auto *menu = view->popupBar() ? qobject_cast<QMenu *>(view->popupBar()->widget()) : nullptr;
-            ASSERT_TRUE(menu && menu->isVisible());
-            // The detail view the program shows, its rows' 姓名 read off its grid.
-            QStringList names;
-            answerModalWhenShown<Frm_GridView>([&](Frm_GridView *detail) {
-                const spread::SheetModel &rows = *detail->fpSpd_Grid->sheet();
-                for (int c = 1; c <= rows.maxCols(); ++c) {
-                    if (rows.colDataField(c).compare("XM", Qt::CaseInsensitive) != 0)
-                        continue;
-                    for (int r = 1; r <= rows.maxRows(); ++r)
-                        names << rows.text(c, r);
-                }
-                detail->close();
-            });
-            chooseMenuItem(menu, "显示明细");
-            EXPECT_EQ(names, cell.names);
+            EXPECT_EQ(detailNames(view, row, col), cell.names);
+        }
+        view->close();
+    }
+}
+
+// 显示明细 on a cell of a date row (the designer's 统计行 入职, 部门 across) lists the records the cell
+// counts, his alone, whether the date holds a time of day or not.
+TEST_P(RowLimitsReportViewsTest, TheDetailOfACellOnADateRowListsTheRecordsItCounts)
+{
+    {
+        ado::WholeTableReads whole;
+        conn->ExecuteBound("UPDATE USE7 SET RZ = ?1 WHERE XM = ?2",
+                           {QDateTime(QDate(2021, 5, 10), QTime(8, 30, 15)), QStringLiteral("王三")});
+    }
+    const struct
+    {
+        QDateTime joined; // the row, by the date it shows
+        const char *department;
+        QStringList names;
+    } cells[] = {{QDateTime(QDate(2020, 1, 6), QTime(0, 0)), "销售部", {"张一"}},
+                 {QDateTime(QDate(2021, 5, 10), QTime(8, 30, 15)), "销售部", {"王三"}},
+                 {QDateTime(QDate(2019, 3, 1), QTime(0, 0)), "财务部", {"李二"}}};
+    WindowRegistry::Register("Frm_GridView", [](QWidget *parent) { return new Frm_GridView(parent); });
+    for (const Round &round : kRounds) {
+        SCOPED_TRACE(round.name);
+        begin(round, {"Sum员工统计"});
+        auto *view = keep(new Frm_SumView);
+        ASSERT_TRUE(view->SetConfig(staffStatistic("USE7.RZ", "USE7.BM")));
+        view->resize(900, 600);
+        view->show();
+        ASSERT_TRUE(clickWidget(view->QvBut_Option[0])); // 统计数量
+        const spread::SheetModel &sheet = *view->fpSpd_grid->sheet();
+        for (const auto &cell : cells) {
+            SCOPED_TRACE(cell.joined.toString(Qt::ISODate).toStdString());
+            // The row showing the date (and its time of day, when it has one).
+            const QString date = cell.joined.toString("yyyy-MM-dd");
+            const QString time = cell.joined.time() == QTime(0, 0) ? QString() : cell.joined.toString("HH:mm:ss");
+            int row = 0;
+            int col = 0;
+            for (int r = 1; r <= sheet.maxRows(); ++r) {
+                const QString text = sheet.text(1, r);
+                if (text.startsWith(date) && (time.isEmpty() || text.contains(time)))
+                    row = r;
+            }
+            for (int c = 2; c <= sheet.maxCols(); ++c) {
+                if (sheet.text(c, 0) == cell.department)
+                    col = c;
+            }
+            if (round.restricted && QString(cell.department) == "财务部") {
+                EXPECT_EQ(row, 0);
+                continue;
+            }
+            ASSERT_GT(row, 0) << sheetTexts(sheet).join(",").toStdString();
+            ASSERT_GT(col, 0) << sheetTexts(sheet).join(",").toStdString();
+            EXPECT_EQ(sheet.text(col, row), QString::number(cell.names.size()));
+            EXPECT_EQ(detailNames(view, row, col), cell.names);
         }
         view->close();
     }

@@ -186,7 +186,12 @@ private:
 
     // Import.
     struct ImportRun; // the ledger's columns, the converted rows and the error entries of one import
+    // Opens the program's connection for the run and finds the ledger column of each matched column.
+    void OpenImportRun(ImportRun &run);
     bool ConvertImportRows(ImportRun &run);
+    // The sheet rows that would fall outside the signed-in user's row conditions of the ledger once
+    // written, found by a trial write that is always taken back.
+    QList<qint32> RowsOutsideRowLimits(const std::shared_ptr<TTable_Cls> &ledger);
     bool WriteImportRows(ImportRun &run);
     bool WriteImportRowsOneByOne(ImportRun &run);
     // Fails every data row that fills a matched column with the error, when none can be stored.

@@ -98,7 +98,27 @@ void Frm_DataInput::But_check_Click()
         }
         m_importAllowed = true;
         ShowProgressBar();
-        if (CheckCellType(*ledger)) {
+        const bool valuesGood = CheckCellType(*ledger);
+        // A row that would fall outside the person's row conditions is refused at the import: it
+        // is marked and named now, as a bad value is.
+        const QList<qint32> outside = valuesGood ? RowsOutsideRowLimits(ledger) : QList<qint32>();
+        if (!outside.isEmpty()) {
+            QString places;
+            for (qsizetype i = 0; i < outside.size() && i < kNamedPlaces; ++i) {
+                cursorRow = outside.at(i);
+                SetRowColor(FailedRowColor);
+                places += QStringLiteral(" 行号 [") + QString::number(outside.at(i)) + QLatin1Char(']');
+            }
+            for (qsizetype i = kNamedPlaces; i < outside.size(); ++i) {
+                cursorRow = outside.at(i);
+                SetRowColor(FailedRowColor);
+            }
+            if (outside.size() > kNamedPlaces)
+                places += QStringLiteral(" ……共") + QString::number(outside.size()) + QStringLiteral("行");
+            const QString text = RowLimits::RefusalOf(ledger->TableName_str);
+            MessageHandler::current().showTip(text, 1, QString());
+            AddMessage(places.trimmed() + QLatin1Char(' ') + text);
+        } else if (valuesGood) {
             AddMessage(QStringLiteral(" 检测成功，未发现错误。"));
         } else {
             const QString text = QStringLiteral(" 数据类型存在错误，请检查红色标记记录 ");

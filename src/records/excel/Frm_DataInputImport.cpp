@@ -251,28 +251,7 @@ void Frm_DataInput::InsetDBFromExcel()
     run.lastRow = fpSp_Excel->sheet()->maxRows();
     run.steps = std::max<qint64>(1, 2 * qint64(run.lastRow - 1));
     try {
-        run.conn = OpenedProgramConnection();
-        if (!run.conn)
-            throw TrappedError::objectNotSet();
-        // Opened without rows: it only tells each column's type, for the conversion.
-        run.insertSet = ado::Recordset::create();
-        run.insertSet->Open(QStringLiteral("SELECT * FROM ") + ado::SqlDialect::programName(MyTableName) +
-                                QStringLiteral(" WHERE 1=0"),
-                            run.conn, ado::adOpenStatic, ado::adLockReadOnly);
-        for (const MatchedColumn &matched : std::as_const(m_matched)) {
-            const TField &field = *run.ledger->Fields_().Item(matched.fieldPosition);
-            const QString name = field.Name_Str();
-            auto target = std::find_if(run.targets.begin(), run.targets.end(), [&name](const ImportRun::Target &t) {
-                return t.name.compare(name, Qt::CaseInsensitive) == 0;
-            });
-            if (target == run.targets.end()) {
-                run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6,
-                                                     IsNumberField(field), field.Type_int()});
-                target = run.targets.end() - 1;
-            }
-            target->columns << matched.column;
-            run.targetOfMatched << int(target - run.targets.begin());
-        }
+        OpenImportRun(run);
         if (ConvertImportRows(run) && WriteImportRows(run)) {
             for (const ImportRun::Row &row : std::as_const(run.rows))
                 m_importedRows << row.sheetRow;
@@ -326,6 +305,32 @@ void Frm_DataInput::InsetDBFromExcel()
     }
     if (gDBBase)
         gDBBase->CloseConnection();
+}
+
+void Frm_DataInput::OpenImportRun(ImportRun &run)
+{
+    run.conn = OpenedProgramConnection();
+    if (!run.conn)
+        throw TrappedError::objectNotSet();
+    // Opened without rows: it only tells each column's type, for the conversion.
+    run.insertSet = ado::Recordset::create();
+    run.insertSet->Open(QStringLiteral("SELECT * FROM ") + ado::SqlDialect::programName(MyTableName) +
+                            QStringLiteral(" WHERE 1=0"),
+                        run.conn, ado::adOpenStatic, ado::adLockReadOnly);
+    for (const MatchedColumn &matched : std::as_const(m_matched)) {
+        const TField &field = *run.ledger->Fields_().Item(matched.fieldPosition);
+        const QString name = field.Name_Str();
+        auto target = std::find_if(run.targets.begin(), run.targets.end(), [&name](const ImportRun::Target &t) {
+            return t.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (target == run.targets.end()) {
+            run.targets.append(ImportRun::Target{name, run.insertSet->Field(name), {}, field.Type_int() == -6,
+                                                 IsNumberField(field), field.Type_int()});
+            target = run.targets.end() - 1;
+        }
+        target->columns << matched.column;
+        run.targetOfMatched << int(target - run.targets.begin());
+    }
 }
 
 bool Frm_DataInput::ConvertImportRows(ImportRun &run)
@@ -451,6 +456,50 @@ QBitArray importFilled(const QVariantList &values)
 }
 
 } // namespace
+
+QList<qint32> Frm_DataInput::RowsOutsideRowLimits(const std::shared_ptr<TTable_Cls> &ledger)
+{
+    QList<qint32> outside;
+    if (!ledger || !RowLimits::ViewOf(ledger->TableName_str))
+        return outside;
+    ImportRun run;
+    run.ledger = ledger;
+    MyTableName = ledger->TableName_str;
+    run.lastRow = fpSp_Excel->sheet()->maxRows();
+    run.steps = std::max<qint64>(1, 2 * qint64(run.lastRow - 1));
+    m_importPercent = 0;
+    OpenImportRun(run);
+    ConvertImportRows(run);
+    if (run.insertSet)
+        run.insertSet->Close();
+    // Each row is written and counted among the rows he may read, inside a transaction that is
+    // never committed: the guard takes every row back, and the check leaves the ledger as it was.
+    ado::Connection &conn = *run.conn;
+    QStringList targetNames;
+    for (const ImportRun::Target &target : std::as_const(run.targets))
+        targetNames << target.name;
+    ado::TransactionGuard transaction(conn);
+    qint64 readable = readableRows(conn, MyTableName);
+    QVariantList values;
+    for (const ImportRun::Row &row : std::as_const(run.rows)) {
+        const QBitArray filled = importFilled(row.values);
+        values.clear();
+        for (const QVariant &value : row.values) {
+            if (value.isValid())
+                values << value;
+        }
+        try {
+            conn.ExecuteBound(importInsert(conn.dialect(), MyTableName, targetNames, filled, 1), values);
+        } catch (const TrappedError &) {
+            break; // the import itself names a row the database refuses
+        }
+        const qint64 now = readableRows(conn, MyTableName);
+        if (now == readable)
+            outside << row.sheetRow;
+        readable = now;
+    }
+    return outside;
+}
 
 bool Frm_DataInput::WriteImportRows(ImportRun &run)
 {

@@ -3,9 +3,16 @@
 
 #include "stats/windows/Frm_SumView.h"
 
+#include "base/Globals.h"
 #include "base/MessageHandler.h"
 #include "core/CallByName.h"
+#include "core/VbValue.h"
+#include "db/DB_Base_cls.h"
+#include "db/DB_Edit_Infa_Cls.h"
 #include "db/DataHelpers.h"
+#include "ledger/TField.h"
+#include "ledger/TTable_Cls.h"
+#include "ledger/TTables_cls.h"
 #include "platform/spread/SheetView.h"
 #include "query/DB_TableData.h"
 #include "stats/AnalyzeData_Cls.h"
@@ -13,6 +20,32 @@
 #include "widgets/WindowRegistry.h"
 
 namespace {
+
+// The catalogue type of a "table.field" the statistic reads; 0 when the catalogue has no such field.
+qint32 sumDetailFieldType(const QString &reference)
+{
+    const qsizetype dot = reference.indexOf(QLatin1Char('.'));
+    if (dot < 0 || !gDBBase || !gDBBase->UserTable)
+        return 0;
+    const std::shared_ptr<TTable_Cls> table = gDBBase->UserTable->Item(reference.left(dot).trimmed());
+    const QString field = reference.mid(dot + 1).trimmed();
+    if (!table || !table->HasFields(field))
+        return 0;
+    return table->Fields_().Item(field)->Type_int();
+}
+
+// "name = value" for a cell's text. A date column's cell shows the stored date (with its time of
+// day when it has one), which the column holds as a date and time: it is compared as a date.
+QString sumDetailEquals(const QString &name, const QString &text)
+{
+    const QString value = text.trimmed();
+    if (gDBEdit && sumDetailFieldType(name) == -5 && vb::IsDate(value)) {
+        const QString stored = vb::dateToStorageText(vb::CDate(value));
+        if (!stored.isEmpty())
+            return name + QStringLiteral(" =") + gDBEdit->toSQLstrByType(stored, -5);
+    }
+    return name + QStringLiteral(" =") + PublicFunction_Bas::SqlTextLiteral(value);
+}
 
 // The condition on the records behind the active cell: its row's group values and its column's
 // value (or month), then the statistic's fixed condition and the filter of the last refresh.
@@ -31,8 +64,7 @@ QString sumDetailWhere(const AnalyzeData_Cls &statistic, const spread::SheetView
         const QString &name = names.at(i);
         const QString text = sheet.text(i + 1, row);
         if (text != none)
-            where += QLatin1Char('(') + name + QStringLiteral(" =") + PublicFunction_Bas::SqlTextLiteral(text.trimmed())
-                     + QLatin1Char(')') + QStringLiteral(" AnD ");
+            where += QLatin1Char('(') + sumDetailEquals(name, text) + QLatin1Char(')') + QStringLiteral(" AnD ");
         else
             where += QLatin1Char('(') + name + QStringLiteral(" ='' OR ") + name + QStringLiteral(" is null )")
                      + QStringLiteral(" AnD ");
@@ -46,8 +78,7 @@ QString sumDetailWhere(const AnalyzeData_Cls &statistic, const spread::SheetView
                 where += QStringLiteral("( month(") + to + QStringLiteral(") =") + QString::number(col - groups)
                          + QLatin1Char(')') + QStringLiteral(" AnD ");
             else
-                where += QLatin1Char('(') + to + QStringLiteral(" =") + PublicFunction_Bas::SqlTextLiteral(header.trimmed())
-                         + QLatin1Char(')') + QStringLiteral(" AnD ");
+                where += QLatin1Char('(') + sumDetailEquals(to, header) + QLatin1Char(')') + QStringLiteral(" AnD ");
         } else if (date) {
             where += QLatin1Char('(') + to + QStringLiteral(" is null )") + QStringLiteral(" AnD ");
         } else {
