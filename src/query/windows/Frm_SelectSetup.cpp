@@ -157,15 +157,7 @@ bool Frm_SelectSetup::hasUnsavedWork()
 
 bool Frm_SelectSetup::saveUnsavedWork()
 {
-    // 是 goes through the checks of the steps left to 完成; the first step refused stays shown.
-    for (qint16 before = 0; m_step < StepCount() && m_step != before;) {
-        before = m_step;
-        QvBut_next_Click();
-    }
-    if (m_step < StepCount())
-        return false;
-    FinishClicked();
-    return !isVisible();
+    return FinishThroughSteps();
 }
 
 void Frm_SelectSetup::done(int result)

@@ -568,6 +568,18 @@ void QueryChooser::QvBut_Pro_Click()
     ShowStep(m_step);
 }
 
+bool QueryChooser::FinishThroughSteps()
+{
+    for (qint16 before = 0; m_step < StepCount() && m_step != before;) {
+        before = m_step;
+        QvBut_next_Click();
+    }
+    if (m_step < StepCount())
+        return false;
+    FinishClicked();
+    return !isVisible();
+}
+
 void QueryChooser::QvBut_next_Click()
 {
     if (m_step >= StepCount() || !CheckStep(m_step))
