@@ -332,7 +332,9 @@ QString Frm_Remind::heldRows() const
 {
     if (!QueryRows || QueryRows->RecordCount() <= 0)
         return QString();
-    const auto flag = [](const QVariant &value) { return !value.isNull() && value.toString().trimmed() == QLatin1String("1"); };
+    const auto flag = [](const QVariant &value) {
+        return !value.isNull() && value.toString().trimmed() == QLatin1String("1");
+    };
     QString held;
     const bool onRow = !QueryRows->Bof() && !QueryRows->Eof();
     const QVariant current = QueryRows->Bookmark();
@@ -340,7 +342,8 @@ QString Frm_Remind::heldRows() const
         const bool shown = m_loadedRow.isValid() && QueryRows->Bookmark() == m_loadedRow;
         held += remindText(*QueryRows, "SName") + QChar(0x1f)
                 + (shown ? Txt_Msg->toPlainText() : remindText(*QueryRows, "ShowInfo")).trimmed() + QChar(0x1f)
-                + QString::number(shown ? QvOpt_Run->Value() : flag(QueryRows->Field(QStringLiteral("ApplyOK")).Value()))
+                + QString::number(shown ? QvOpt_Run->Value()
+                                        : flag(QueryRows->Field(QStringLiteral("ApplyOK")).Value()))
                 + QChar(0x1e);
     }
     if (onRow)
