@@ -151,6 +151,7 @@ Frm_Remind::Frm_Remind(QWidget *parent)
     BuildMenus();
     setWindowTitle(QStringLiteral("提醒设置"));
     LoadQueryTree();
+    m_storedRows = heldRows();
     spread::SheetModel *grid = fpSpd_Grid->sheet();
     grid->setMaxRows(grid->lastDataRow());
     grid->setMaxCols(grid->lastDataCol());
@@ -320,8 +321,62 @@ void Frm_Remind::Apply()
         MessageHandler::current().showTip(QStringLiteral("请双击提醒条目"), 2, QString());
         return;
     }
-    if (!SaveRows())
+    if (!SaveRows()) {
         MessageHandler::current().showTip(QStringLiteral("保存不成功"), 2, QString());
+        return;
+    }
+    m_storedRows = heldRows();
+}
+
+QString Frm_Remind::heldRows() const
+{
+    if (!QueryRows || QueryRows->RecordCount() <= 0)
+        return QString();
+    const auto flag = [](const QVariant &value) {
+        return !value.isNull() && value.toString().trimmed() == QLatin1String("1");
+    };
+    QString held;
+    const bool onRow = !QueryRows->Bof() && !QueryRows->Eof();
+    const QVariant current = QueryRows->Bookmark();
+    for (QueryRows->MoveFirst(); !QueryRows->Eof(); QueryRows->MoveNext()) {
+        const bool shown = m_loadedRow.isValid() && QueryRows->Bookmark() == m_loadedRow;
+        held += remindText(*QueryRows, "SName") + QChar(0x1f)
+                + (shown ? Txt_Msg->toPlainText() : remindText(*QueryRows, "ShowInfo")).trimmed() + QChar(0x1f)
+                + QString::number(shown ? QvOpt_Run->Value()
+                                        : flag(QueryRows->Field(QStringLiteral("ApplyOK")).Value()))
+                + QChar(0x1e);
+    }
+    if (onRow)
+        QueryRows->setBookmark(current);
+    return held;
+}
+
+bool Frm_Remind::hasUnsavedWork()
+{
+    return isVisible() && heldRows() != m_storedRows;
+}
+
+bool Frm_Remind::saveUnsavedWork()
+{
+    Apply();
+    return heldRows() == m_storedRows;
+}
+
+void Frm_Remind::dropUnsavedWork()
+{
+    m_loadedRow = QVariant();
+    Txt_Msg->clear();
+    QvOpt_Run->setValue(false);
+    QvOpt_NotRun->setValue(false);
+    fpSpd_Grid->setDataSource(nullptr);
+    LoadQueryTree();
+    m_storedRows = heldRows();
+}
+
+void Frm_Remind::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }
 
 bool Frm_Remind::NameExists(const QString &name) const

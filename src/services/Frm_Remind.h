@@ -4,6 +4,7 @@
 // and shows its message template and reminder flag; Apply stores the edited rows; the tree's popup
 // renames a query.
 
+#include "base/UnsavedChanges.h"
 #include "platform/ado/Recordset.h"
 #include "platform/xtp/ImageList.h"
 
@@ -27,7 +28,7 @@ class CommandBar;
 class CommandBars;
 }
 
-class Frm_Remind : public QDialog
+class Frm_Remind : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -53,6 +54,13 @@ public:
     QvButton *QvBut_Reflash;
     QvButton *QvButApply;
     xtp::CommandBars *CommandBars;
+
+    // A template, flag or name that Apply has not stored: Escape and the title bar's close ask
+    // first; 是 runs Apply, 否 reads the stored rows again.
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    void done(int result) override;
 
     // Command ids of the tree's popup.
     enum Command : int { RenameCommand = 51, RetestCommand = 53 };
@@ -80,6 +88,8 @@ private:
     void fpSpd_Grid_DataColConfig(int col, const QString &field);
     void fpSpd_Grid_DataFill();
     void layoutButtons();
+    // Every row as Apply would store it, the row the controls show taking their content.
+    QString heldRows() const;
 
     ado::RecordsetPtr QueryRows;
     std::unique_ptr<FunForm_cls> TestQuery;
@@ -87,4 +97,5 @@ private:
     xtp::CommandBar *m_popu = nullptr;
     xtp::CommandBar *m_web = nullptr;
     const QString RootKey = QStringLiteral("TopKey");
+    QString m_storedRows; // heldRows() as read or last stored
 };

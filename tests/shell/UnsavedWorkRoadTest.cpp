@@ -2,25 +2,38 @@
 // statistic and report wizards, the report designer, 功能布局, the command editor's button list and
 // the flow desktop's design mode, each closed or switched as a person does it (Escape, the title
 // bar's close box, 取消, choosing something else), every answer checked against the database; and
-// 系统 ▸ 退出, which asks every window before it closes any.
+// 系统 ▸ 退出, which asks every window before it closes any; the settings windows (公司信息, 提醒设置,
+// the item properties, the designers' 资源查询 and the input settings windows) the same way.
 
-#include "AdminRoadSteps.h"
+#include "AdminRoadQueriesSteps.h"
 #include "ProgramRoad.h"
 #include "SalesLedger.h"
 
+#include "controls/QvCheck.h"
 #include "desktop/Frm_Menu.h"
+#include "ledger/TFieldUIProper.h"
 #include "platform/report/Report.h"
+#include "query/RemindSub_Cls.h"
 #include "query/windows/Frm_SelWhere.h"
 #include "query/windows/Frm_SqlSetup.h"
 #include "query/windows/Frm_SelectSetup.h"
 #include "records/grid/RecordWindowClicks.h"
+#include "records/inputs/Frm_InputConfig.h"
+#include "records/inputs/Frm_InputEventConfig.h"
+#include "records/inputs/Frm_InputSetting.h"
 #include "reports/Report_Cls.h"
 #include "reports/windows/Frm_ReportDseG.h"
 #include "reports/windows/Frm_Report_Setup.h"
+#include "rights/windows/Frm_EditOneTable.h"
+#include "script/editor/UC_EditOrder.h"
+#include "services/Frm_Remind.h"
 #include "stats/windows/Frm_SumSetup.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
@@ -46,7 +59,7 @@ const QString kCommonQuestion = QStringLiteral("修改的内容还没有保存�
                                                "返回继续修改请点击【取消】");
 const QString kDeskQuestion = QStringLiteral("流程操作尚未保存,是否保存?");
 
-class UnsavedWorkRoadTest : public AdminRoadSteps
+class UnsavedWorkRoadTest : public AdminRoadQueriesSteps
 {
 protected:
     static void closeBy(QWidget *window, CloseWay way, QWidget *cancelButton)
@@ -669,6 +682,217 @@ TEST_P(UnsavedWorkRoadTest, ExitAsksEveryWindowBeforeAnyCloses)
     EXPECT_EQ(prompts(), QStringList({kCommonQuestion, kCommonQuestion}));
     EXPECT_EQ(storedTyped(second), 1) << "是 to the newest window stores its change";
     EXPECT_EQ(storedTyped(first), 0) << "否 drops the change";
+}
+
+// The settings windows with something typed or ticked: Escape, the title bar's close box and their
+// 取消 (关闭, 退  出) ask the common question. 取消 keeps the window open; 否 closes it and nothing is
+// stored; 是 stores through the window's own save and closes it. 退出 asks the open properties window.
+TEST_P(UnsavedWorkRoadTest, TheSettingsWindowsAskBeforeTheirWorkIsDropped)
+{
+    const auto closeMain = qScopeGuard([this] { stopProgram(); });
+    QString table, region;
+    MDIMain *main = startWithSalesRows(QStringLiteral("销售"), [&](const QString &made) {
+        table = made;
+        sales::fill(databaseText(), made, 3);
+        auto conn = ado::Connection::create();
+        conn->Open(databaseText());
+        region = sales::fieldNames(*conn, made).value(QStringLiteral("地区"));
+        conn->Execute(QStringLiteral("INSERT INTO TSysDBSelect (SName, SType, SMainTable, SSQL, ApplyOK, ShowInfo) "
+                                     "VALUES ('地区提醒', '11', '%1', '%1.%2', 0, '[个数]')")
+                          .arg(made, region));
+        conn->Close();
+    });
+    ASSERT_TRUE(main);
+
+    // What a window stores, as the database holds it: every row of the select, one text.
+    const auto rows = [this](const QString &sql) {
+        return [this, sql] {
+            QString text;
+            auto conn = ado::Connection::create();
+            conn->Open(databaseText());
+            for (ado::RecordsetPtr rs = conn->Execute(sql); !rs->Eof(); rs->MoveNext()) {
+                for (int i = 0; i < rs->Fields().Count(); ++i)
+                    text += rs->Field(i).Value().toString() + QLatin1Char('|');
+                text += QLatin1Char('\n');
+            }
+            conn->Close();
+            return text;
+        };
+    };
+    using Work = std::function<void(QDialog *)>;
+    // A window the test makes as its opener does, shown until the work is done.
+    const auto made = [](const std::function<QDialog *()> &make) {
+        return [make](const Work &work) {
+            const std::unique_ptr<QDialog> window(make());
+            window->show();
+            work(window.get());
+        };
+    };
+    const auto pick = [](QTreeWidget *tree, const QString &text) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if ((*it)->parent() && (*it)->text(0) == text) {
+                clickItem(tree, tree->indexFromItem(*it));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no " << text.toStdString() << " in " << tree->objectName().toStdString();
+    };
+
+    auto sqlQuery = std::make_shared<RemindSub_Cls>();
+    sqlQuery->rMainTable = table;
+    auto cell = std::make_shared<TFieldUIProper>();
+    auto column = std::make_shared<TFieldUIProper>();
+    for (const auto &pro : {cell, column}) {
+        pro->FatherKey = QStringLiteral("K9");
+        pro->Name_ = region;
+        pro->FieldName_ = table + QLatin1Char('.') + region;
+        pro->Row_ = -1;
+        pro->Col_ = -1;
+        pro->State_ = 1;
+        pro->Key_ = QStringLiteral("0");
+    }
+
+    struct Case
+    {
+        const char *window;
+        std::function<void(const Work &)> open; // hands the window, once it is up, to the work
+        Work edit;
+        std::function<QWidget *(QDialog *)> cancel; // null: the window has no such button
+        std::function<QString()> stored;
+    };
+    const Case cases[] = {
+        {"公司信息",
+         [main](const Work &work) {
+             answerModalWhenShown<Frm_EditOneTable>([work](Frm_EditOneTable *w) { work(w); });
+             chooseFromMenuBar(main, {QStringLiteral("系统"), QStringLiteral("公司信息")});
+         },
+         [](QDialog *w) { typeInto(static_cast<Frm_EditOneTable *>(w)->Tet_Field[0], QStringLiteral("新公司")); },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_EditOneTable *>(w)->QvBut_close; },
+         rows(QStringLiteral("SELECT UComply FROM TSysUserInfo"))},
+        {"提醒设置",
+         [main](const Work &work) {
+             answerModalWhenShown<Frm_Remind>([work](Frm_Remind *w) { work(w); });
+             chooseFromMenuBar(main, {QStringLiteral("系统设计工具"), QStringLiteral("查询工具"), QStringLiteral("提醒设置")});
+         },
+         [](QDialog *dialog) {
+             auto *w = static_cast<Frm_Remind *>(dialog);
+             doubleClickItem(w->TreeV, w->TreeV->indexFromItem(w->TreeV->topLevelItem(0)->child(0)));
+             typeInto(w->Txt_Msg, QStringLiteral("到期了"));
+         },
+         nullptr, rows(QStringLiteral("SELECT SName, ShowInfo, ApplyOK FROM TSysDBSelect WHERE SType = '11'"))},
+        {"属性",
+         [main](const Work &work) {
+             QStringList items;
+             if (Frm_AttributeC *w = openFromIconMenu(flowDesk(main), QStringLiteral("销售"), QStringLiteral("数据项"), &items))
+                 work(w);
+         },
+         [](QDialog *w) { clickWidget(static_cast<Frm_AttributeC *>(w)->DataItemPage()->CheReadOrNot); },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_AttributeC *>(w)->QvButton1; },
+         rows(QStringLiteral("SELECT USet_User, USet_DateKey, USet_ReadBegin FROM TSysUserSetting"))},
+        {"资源查询", made([main, sqlQuery] {
+             auto *w = new Frm_SqlSetup(main);
+             w->InitPara(sqlQuery, nullptr);
+             return w;
+         }),
+         [pick](QDialog *dialog) {
+             auto *w = static_cast<Frm_SqlSetup *>(dialog);
+             pick(w->TrResource, QStringLiteral("金额"));
+             clickWidget(w->QvButRight);
+         },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_SqlSetup *>(w)->QvBut_cancel; },
+         [sqlQuery] { return sqlQuery->RSQLTxt; }},
+        {"录入提示设置", made([main, cell] {
+             auto *w = new Frm_InputSetting(main);
+             w->LoadInputBySheetCell(0, QVariant::fromValue(cell), QStringLiteral("F"), QVariant());
+             return w;
+         }),
+         [](QDialog *w) { clickWidget(static_cast<Frm_InputSetting *>(w)->QvChk_Select); },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_InputSetting *>(w)->QvBut_cancel; },
+         [cell] { return QString::number(cell->SelDBToInput_); }},
+        {"栏目录入设置", made([main, column] {
+             auto *w = new Frm_InputConfig(main);
+             w->LoadInputBySheetCell(0, QVariant::fromValue(column), QString(), QVariant(), 0);
+             return w;
+         }),
+         [](QDialog *w) { clickWidget(static_cast<Frm_InputConfig *>(w)->QvChk_Option[2]); },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_InputConfig *>(w)->QvBut_cancel; },
+         [column] { return QString::number(column->cMustInput_); }},
+        {"按钮命令", made([main] {
+             auto *w = new Frm_InputEventConfig(main);
+             w->LoadButEventInput(1, 1, QStringLiteral("K9"), QVariant(), QStringLiteral("按钮"));
+             return w;
+         }),
+         [](QDialog *dialog) {
+             clickWidget(static_cast<Frm_InputEventConfig *>(dialog)->UC_EtOd->Cmd_Updata);
+         },
+         [](QDialog *w) -> QWidget * { return static_cast<Frm_InputEventConfig *>(w)->QvBut_cancel; },
+         rows(QStringLiteral("SELECT OrdKEy FROM TSysOrder WHERE OrdKEy = 'K9#ButEventVyr#1#1'"))},
+    };
+
+    for (const Case &c : cases) {
+        const QString before = c.stored();
+        for (const CloseWay way : {CloseWay::Escape, CloseWay::TitleBar, CloseWay::CancelButton}) {
+            if (way == CloseWay::CancelButton && !c.cancel)
+                continue;
+            SCOPED_TRACE(std::string(c.window) + " / " + closeWayName(way));
+            MessageBoxService::clear();
+            bool stayed = false, closed = false;
+            c.open([&](QDialog *w) {
+                waitUntilActive(w);
+                c.edit(w);
+                QWidget *cancel = c.cancel ? c.cancel(w) : nullptr;
+                MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+                closeBy(w, way, cancel);
+                stayed = w->isVisible();
+                MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+                closeBy(w, way, cancel);
+                closed = !w->isVisible();
+                if (!closed) {
+                    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+                    w->reject();
+                }
+            });
+            QCoreApplication::processEvents();
+            EXPECT_EQ(prompts(), QStringList({kCommonQuestion, kCommonQuestion}));
+            EXPECT_TRUE(stayed) << "取消 closed the window";
+            EXPECT_TRUE(closed) << "否 kept the window open";
+            EXPECT_EQ(c.stored(), before) << "否 stored the work";
+        }
+        SCOPED_TRACE(std::string(c.window) + " / 是");
+        MessageBoxService::clear();
+        bool closed = false;
+        c.open([&](QDialog *w) {
+            waitUntilActive(w);
+            c.edit(w);
+            MessageBoxService::queueAnswer(MessageBoxService::IdYes);
+            pressKey(w, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            closed = !w->isVisible();
+            if (!closed) {
+                MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+                w->reject();
+            }
+        });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts().value(0), kCommonQuestion);
+        EXPECT_TRUE(closed) << "是 kept the window open";
+        EXPECT_NE(c.stored(), before) << "是 stored nothing";
+    }
+
+    // 退出 with a ticked setting in the properties window asks it; 取消 keeps the program and the window.
+    QStringList items;
+    Frm_AttributeC *properties = openFromIconMenu(flowDesk(main), QStringLiteral("销售"), QStringLiteral("数据项"), &items);
+    ASSERT_TRUE(properties);
+    clickWidget(properties->DataItemPage()->CheReadOrNot);
+    MessageBoxService::clear();
+    MessageBoxService::queueAnswer(MessageBoxService::IdCancel);
+    chooseFromMenuBar(main, {QStringLiteral("系统"), QStringLiteral("退出")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts(), QStringList({kCommonQuestion}));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(properties->isVisible());
+    MessageBoxService::queueAnswer(MessageBoxService::IdNo);
+    pressKey(properties, Qt::Key_Escape);
 }
 
 } // namespace

@@ -159,8 +159,7 @@ bool Frm_SelectSetup::hasUnsavedWork()
 
 bool Frm_SelectSetup::saveUnsavedWork()
 {
-    return UnsavedChanges::finishWizard(
-        *this, [this] { return int(m_step); }, StepCount(), [this] { QvBut_next_Click(); }, [this] { FinishClicked(); });
+    return FinishThroughSteps();
 }
 
 void Frm_SelectSetup::done(int result)

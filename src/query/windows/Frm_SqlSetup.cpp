@@ -12,6 +12,7 @@
 #include "query/RemindSub_Cls.h"
 #include "query/windows/Frm_SelWhere.h"
 #include "rights/CUser_cls.h"
+#include "widgets/InputFingerprint.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -51,14 +52,25 @@ void Frm_SqlSetup::InitPara(std::shared_ptr<RemindSub_Cls> query, QObject *opene
     m_query = std::move(query);
     m_opener = opener;
     SetViewFieldByRimend(m_query);
-    if (!m_query)
-        return;
-    // The editor starts from the query's own condition and sort: finishing without changing them
-    // keeps them. The relation list stays empty until the fields step is left.
-    const QString rales = m_rales;
-    BackWhereValue(m_query->RSQlWhere);
-    m_rales = rales;
-    m_storedSort = m_query->RSQlSort;
+    if (m_query) {
+        // The editor starts from the query's own condition and sort: finishing without changing
+        // them keeps them. The relation list stays empty until the fields step is left.
+        const QString rales = m_rales;
+        BackWhereValue(m_query->RSQlWhere);
+        m_rales = rales;
+        m_storedSort = m_query->RSQlSort;
+    }
+    markClean();
+}
+
+QString Frm_SqlSetup::shownInputs() const
+{
+    return InputFingerprint(this) + QChar(0x1f) + m_where;
+}
+
+bool Frm_SqlSetup::hasUnsavedWork()
+{
+    return m_query && shownInputs() != m_cleanInputs;
 }
 
 bool Frm_SqlSetup::SetViewFieldByRimend(std::shared_ptr<RemindSub_Cls> query)
@@ -114,8 +126,14 @@ bool Frm_SqlSetup::CheckStep(int step)
         m_rales.clear();
         if (GetSelectStr(m_rales, ChosenTable()).isEmpty())
             return false;
-        FillSortFields();
-        ChooseSortRows(std::exchange(m_storedSort, QString()));
+        {
+            // The sort rows filled with the query's stored sort are no change of the person's.
+            const bool clean = !hasUnsavedWork();
+            FillSortFields();
+            ChooseSortRows(std::exchange(m_storedSort, QString()));
+            if (clean)
+                markClean();
+        }
         return true;
     case 2:
         return true;
@@ -167,6 +185,8 @@ void Frm_SqlSetup::FinishClicked()
 
 void Frm_SqlSetup::done(int result)
 {
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
     QueryChooser::done(result);
     DropWhereBuilder();
     m_query.reset();

@@ -4,6 +4,7 @@
 // shown fields; the condition and the sort) that fill a query object the opener hands over and call
 // the opener back through ChangeSQL. It saves nothing itself. Modal; each InitPara starts afresh.
 
+#include "base/UnsavedChanges.h"
 #include "query/windows/QueryChooser.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@
 
 #include <memory>
 
-class Frm_SqlSetup : public QueryChooser
+class Frm_SqlSetup : public QueryChooser, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -30,6 +31,11 @@ public:
     bool GetSelectValue();
 
     std::shared_ptr<RemindSub_Cls> Query() const { return m_query; }
+
+    // What the steps show differs from the query handed over: 是 runs the steps' checks and "应用".
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override { return FinishThroughSteps(); }
+    void dropUnsavedWork() override { markClean(); }
     QObject *Opener() const { return m_opener; }
 
 protected:
@@ -41,8 +47,12 @@ protected:
     QString ChooserName() const override { return QStringLiteral("Frm_SqlSetup"); }
 
 private:
+    QString shownInputs() const;
+    void markClean() { m_cleanInputs = shownInputs(); }
+
     std::shared_ptr<RemindSub_Cls> m_query;
     QPointer<QObject> m_opener;
     // The query's stored sort, chosen in the sort rows once they are first filled in this opening.
     QString m_storedSort;
+    QString m_cleanInputs;
 };

@@ -1,6 +1,7 @@
 #include "query/windows/QueryChooser.h"
 
 #include "base/Globals.h"
+#include "base/UnsavedChanges.h"
 #include "base/MessageHandler.h"
 #include "base/Messages.h"
 #include "controls/QvButton.h"
@@ -566,6 +567,12 @@ void QueryChooser::QvBut_Pro_Click()
         return;
     --m_step;
     ShowStep(m_step);
+}
+
+bool QueryChooser::FinishThroughSteps()
+{
+    return UnsavedChanges::finishWizard(
+        *this, [this] { return int(m_step); }, StepCount(), [this] { QvBut_next_Click(); }, [this] { FinishClicked(); });
 }
 
 void QueryChooser::QvBut_next_Click()

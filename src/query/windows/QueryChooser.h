@@ -145,6 +145,9 @@ protected:
     virtual bool CheckStep(int step) = 0;
     // "完成".
     virtual void FinishClicked() = 0;
+    // 是 to the unsaved-work question: the checks of the steps left, then "完成"; the first step
+    // refused stays shown. True when the finish closed the window.
+    bool FinishThroughSteps();
     // The offered tree was rebuilt by SetViewField.
     virtual void ResourceFilled() {}
     // The location named when SetViewField logs an error.

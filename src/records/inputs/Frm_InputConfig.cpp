@@ -24,6 +24,7 @@
 #include "script/Command_Cls.h"
 #include "script/RunVar_cls.h"
 #include "script/editor/UC_EditOrder.h"
+#include "widgets/InputFingerprint.h"
 #include "widgets/MacroCombo.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -208,6 +210,7 @@ bool Frm_InputConfig::LoadInputBySheetCell(int pMode, const QVariant &pCellPro, 
     setWindowTitle(windowTitle() + QLatin1Char('[') + m_pro->Name_ + QLatin1Char(']'));
     if (pActiveINdex >= 0 && pActiveINdex < Tab_InputConfig->count())
         Tab_InputConfig->setCurrentIndex(pActiveINdex);
+    markClean();
     return false;
 }
 
@@ -247,6 +250,12 @@ void Frm_InputConfig::LoadTab(int index)
 {
     if (!m_pro || TabMarked(index))
         return;
+    // Filling a tab from the property is no change of the person's.
+    const bool clean = !hasUnsavedWork();
+    const auto keepClean = qScopeGuard([this, clean] {
+        if (clean)
+            markClean();
+    });
     try {
         const std::shared_ptr<TField> field =
             m_gridTableVyr ? (gDBBase && gDBBase->UserTable ? gDBBase->UserTable->GetFieldByName(m_pro->GetFieldViewName())
@@ -482,6 +491,7 @@ void Frm_InputConfig::QvBut_Find_Click()
         if (!m_pro->WriteFieldProToDB(true))
             return;
         WriteCurrLog(QStringLiteral("设置表单栏目【") + m_pro->GetFieldViewName() + QStringLiteral("】录入属性."), 1);
+        markClean();
         MessageHandler::current().showNotice(listSaved ? QStringLiteral("属性保存成功！") : QStringLiteral("保存内容失败"),
                                              listSaved ? 2 : 0, QString(), false, QString());
     } catch (const TrappedError &e) {
@@ -509,6 +519,30 @@ void Frm_InputConfig::QvBut_cancel_Click()
 
 void Frm_InputConfig::closeEvent(QCloseEvent *event)
 {
-    Release();
     QDialog::closeEvent(event);
+    if (event->isAccepted())
+        Release();
+}
+
+QString Frm_InputConfig::shownInputs() const
+{
+    return InputFingerprint(this) + QChar(0x1f) + QvBut_SQL->property("Tag").toString() + QChar(0x1f)
+           + UC_EtOd->GetViewStr();
+}
+
+bool Frm_InputConfig::hasUnsavedWork()
+{
+    return m_pro && shownInputs() != m_cleanInputs;
+}
+
+bool Frm_InputConfig::saveUnsavedWork()
+{
+    QvBut_Find_Click();
+    return !hasUnsavedWork();
+}
+
+void Frm_InputConfig::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }

@@ -4,6 +4,8 @@
 // opener's own property object (flags and default, drop-down source, after-change command), one
 // tab per group; the apply writes the changed tabs into the object and stores it.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -30,7 +32,7 @@ namespace spread {
 class SheetView;
 }
 
-class Frm_InputConfig : public QDialog
+class Frm_InputConfig : public QDialog, public UnsavedWork
 {
     Q_OBJECT
     // True while the property is a ledger column of the record window: its field is then found in
@@ -66,6 +68,13 @@ public:
 
     // The changed mark of a tab (its tag 6): only marked tabs are written by the apply.
     bool TabMarked(int index) const;
+
+    // What the tabs show differs from the property as it was loaded or last applied: Escape, the
+    // title bar's close and "取消" ask first; 是 runs "确定".
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+    void done(int result) override;
     std::shared_ptr<Command_Cls> Command() const { return m_command; }
     QString CommandKey() const { return m_commandKey; }
 
@@ -118,6 +127,8 @@ private:
     // Writes the marked tabs into the property; false when the fixed list could not be saved.
     bool ApplyTabs();
     void Release();
+    QString shownInputs() const;
+    void markClean() { m_cleanInputs = shownInputs(); }
 
     std::shared_ptr<TFieldUIProper> m_pro;
     std::shared_ptr<Command_Cls> m_command;
@@ -127,4 +138,5 @@ private:
     std::shared_ptr<RunVar_cls> m_runVar;
     bool m_gridTableVyr = false;
     bool m_firstActivation = true;
+    QString m_cleanInputs;
 };

@@ -130,7 +130,27 @@ void Frm_InputEventConfig::QvBut_cancel_Click()
 
 void Frm_InputEventConfig::closeEvent(QCloseEvent *event)
 {
+    QDialog::closeEvent(event);
+    if (!event->isAccepted())
+        return;
     m_command.reset();
     m_runVar.reset();
-    QDialog::closeEvent(event);
+}
+
+bool Frm_InputEventConfig::saveUnsavedWork()
+{
+    QvBut_Find_Click();
+    return !Changed();
+}
+
+void Frm_InputEventConfig::dropUnsavedWork()
+{
+    m_changed = false;
+    m_appliedScript = UC_EtOd->GetViewStr();
+}
+
+void Frm_InputEventConfig::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }

@@ -3,6 +3,8 @@
 // The click command of a button cell of a designed form: a stored command (type 15) under the
 // form's key, edited in the script editor.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -16,7 +18,7 @@ class QvButton;
 class RunVar_cls;
 class UC_EditOrder;
 
-class Frm_InputEventConfig : public QDialog
+class Frm_InputEventConfig : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -34,6 +36,12 @@ public:
 
     // True once the script was touched since the load or the last apply.
     bool Changed() const;
+
+    // A changed script: Escape, the title bar's close and "取消" ask first; 是 runs "确定".
+    bool hasUnsavedWork() override { return isVisible() && Changed(); }
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override;
+    void done(int result) override;
     std::shared_ptr<Command_Cls> Command() const { return m_command; }
 
     UC_EditOrder *UC_EtOd = nullptr;

@@ -35,8 +35,8 @@
 #include "script/RunVar_cls.h"
 #include "script/editor/UC_EditOrder.h"
 #include "widgets/FormConst_Bas.h"
+#include "widgets/InputFingerprint.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <exception>
@@ -237,6 +238,7 @@ bool Frm_InputSetting::LoadInput(int pMode, const QString &Ptable, const QString
         inputSettingTick(QvChk_Updata, settings.CanRUpdata());
     } catch (const std::exception &) {
     }
+    markClean();
     return false;
 }
 
@@ -269,6 +271,7 @@ bool Frm_InputSetting::LoadInputBySheetCell(int pMode, const QVariant &pCellPro,
         inputSettingTick(QvChk_Updata, m_cellPro->AfterEventstr_Bol);
     } catch (const std::exception &) {
     }
+    markClean();
     return false;
 }
 
@@ -320,6 +323,12 @@ void Frm_InputSetting::QvOpt_Set_Click()
 
 void Frm_InputSetting::QvBut_content_Click()
 {
+    // Filling the panel from what was loaded is no change of the person's.
+    const bool clean = !hasUnsavedWork();
+    const auto keepClean = qScopeGuard([this, clean] {
+        if (clean)
+            markClean();
+    });
     ShowPanel(Fr1);
     if (!QvOpt_SQL->Value() && !QvOpt_Set->Value())
         SetContentMode(ContentMode::Query);
@@ -392,6 +401,12 @@ void Frm_InputSetting::QvBut_Set_Click()
 
 void Frm_InputSetting::QvBut_account_Click()
 {
+    // Filling the panel from what was loaded is no change of the person's.
+    const bool clean = !hasUnsavedWork();
+    const auto keepClean = qScopeGuard([this, clean] {
+        if (clean)
+            markClean();
+    });
     ShowPanel(Fr2);
     if (!m_field)
         return;
@@ -401,6 +416,12 @@ void Frm_InputSetting::QvBut_account_Click()
 
 void Frm_InputSetting::QvBut_Updata_Click()
 {
+    // Filling the panel from what was loaded is no change of the person's.
+    const bool clean = !hasUnsavedWork();
+    const auto keepClean = qScopeGuard([this, clean] {
+        if (clean)
+            markClean();
+    });
     ShowPanel(Fr3);
     try {
         if (!m_command) {
@@ -584,7 +605,7 @@ void Frm_InputSetting::QvBut_Find_Click()
     try {
         if (m_cellPro) {
             if (ApplyCell())
-                QvBut_cancel_Click();
+                finishApplied();
             return;
         }
         if (!m_field)
@@ -595,7 +616,7 @@ void Frm_InputSetting::QvBut_Find_Click()
             return;
         // Only a clean apply is worth a line in the user's log.
         WriteCurrLog(QStringLiteral("设置栏目【") + caption + QStringLiteral("】录入属性."), 1);
-        QvBut_cancel_Click();
+        finishApplied();
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("[In Frm_InputSetting:QvBut_Find_Click]"), 2);
     } catch (const std::exception &e) {
@@ -619,12 +640,37 @@ void Frm_InputSetting::Release()
 
 void Frm_InputSetting::QvBut_cancel_Click()
 {
-    Release();
     close();
 }
 
-void Frm_InputSetting::closeEvent(QCloseEvent *event)
+void Frm_InputSetting::finishApplied()
 {
+    markClean();
+    reject();
+}
+
+QString Frm_InputSetting::shownInputs() const
+{
+    // The prompt query the column chooser gave waits in the field's copy or in the option's tag.
+    return InputFingerprint(this) + QChar(0x1f) + QvOpt_SQL->property("Tag").toString() + QChar(0x1f)
+           + (m_field ? m_field->FieldInputt().SQlstr() : QString()) + QChar(0x1f) + UC_EtOd->GetViewStr();
+}
+
+bool Frm_InputSetting::hasUnsavedWork()
+{
+    return (m_field || m_cellPro) && shownInputs() != m_cleanInputs;
+}
+
+bool Frm_InputSetting::saveUnsavedWork()
+{
+    QvBut_Find_Click();
+    return !isVisible();
+}
+
+void Frm_InputSetting::done(int result)
+{
+    if (!UnsavedChanges::mayEndDialog(*this, *this, result))
+        return;
+    QDialog::done(result);
     Release();
-    QDialog::closeEvent(event);
 }

@@ -4,6 +4,8 @@
 // catalogue and stores its input settings (TSysInputMsg), its fixed list and its after-input
 // command; cell mode works on the opener's own cell property, which the opener stores.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QVariant>
 
@@ -28,7 +30,7 @@ namespace spread {
 class SheetView;
 }
 
-class Frm_InputSetting : public QDialog
+class Frm_InputSetting : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 public:
@@ -63,6 +65,13 @@ public:
     TField *FieldCopy() const { return m_field.get(); }
     std::shared_ptr<Command_Cls> Command() const { return m_command; }
     QString CommandKey() const { return m_commandKey; }
+
+    // What the panels show differs from the field or cell as it was loaded: Escape, the title
+    // bar's close and "取消" ask first; 是 runs "确定".
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+    void done(int result) override;
 
     QLabel *Image1 = nullptr;
     QGroupBox *Fr_0 = nullptr;
@@ -100,9 +109,6 @@ public:
     UC_EditOrder *UC_EtOd = nullptr;
     QTreeWidget *TrV = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     enum class ContentMode { Query, Fixed };
 
@@ -117,6 +123,10 @@ private:
     bool ApplyCell();
     bool WriteCommand();
     void Release();
+    // A clean apply closes the window.
+    void finishApplied();
+    QString shownInputs() const;
+    void markClean() { m_cleanInputs = shownInputs(); }
 
     std::unique_ptr<TField> m_field;
     std::shared_ptr<TFieldUIProper> m_cellPro;
@@ -124,4 +134,5 @@ private:
     QString m_commandKey;
     std::shared_ptr<RunVar_cls> m_runVar;
     bool m_commandEdited = false;
+    QString m_cleanInputs;
 };

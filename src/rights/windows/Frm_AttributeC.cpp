@@ -13,7 +13,10 @@
 #include "widgets/TwipsPlacement.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
 
@@ -84,6 +87,44 @@ void Frm_AttributeC::releasePages()
     delete m_rights;
 }
 
+// What the page's "应用" stores: the reading settings and the index field (the other settings are
+// stored as soon as their dialogs are confirmed).
+QString Frm_AttributeC::dataItemInputs() const
+{
+    if (!m_dataItem)
+        return QString();
+    return QString::number(m_dataItem->CheReadOrNot->isChecked()) + QChar(0x1f) + m_dataItem->TxtDataCount->text()
+           + QChar(0x1f) + m_dataItem->ImgCob->currentData().toString();
+}
+
+void Frm_AttributeC::markClean()
+{
+    m_cleanDataItem = dataItemInputs();
+}
+
+bool Frm_AttributeC::hasUnsavedWork()
+{
+    return m_dataItem && isVisible() && dataItemInputs() != m_cleanDataItem;
+}
+
+bool Frm_AttributeC::saveUnsavedWork()
+{
+    // A count still being typed is taken as the page takes it when its box loses the focus.
+    if (QWidget *focused = m_dataItem->focusWidget())
+        focused->clearFocus();
+    m_dataItem->Apply();
+    if (m_dataItem->PageSetting().USetState != 0 || m_dataItem->IndexChanged())
+        return false;
+    markClean();
+    return true;
+}
+
+void Frm_AttributeC::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
+}
+
 void Frm_AttributeC::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
@@ -104,6 +145,12 @@ void Frm_AttributeC::LoadDialog()
     m_rights = new Frm_ARightWinXP;
     m_rights->RightKeyAW(m_rightKey); // made for every user; shown to the super user only
     InitControlItems();
+    markClean();
+    // A clean "应用" of the page is the new starting point (the page's own handler runs first).
+    connect(m_dataItem->QvButSave, &QvButton::Click, this, [this] {
+        if (m_dataItem && m_dataItem->PageSetting().USetState == 0 && !m_dataItem->IndexChanged())
+            markClean();
+    });
     QString caption;
     try {
         caption = PublicFunction_Bas::GetFunCaptionByKey(m_rightKey);

@@ -3,6 +3,8 @@
 // The item properties dialog: the general page, the data items page and, for the super user, the
 // item rights page of one function, on the tabs of one modeless dialog.
 
+#include "base/UnsavedChanges.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -14,7 +16,7 @@ class Frm_ARightWinXP;
 class QTabWidget;
 class QvButton;
 
-class Frm_AttributeC : public QDialog
+class Frm_AttributeC : public QDialog, public UnsavedWork
 {
     Q_OBJECT
     Q_PROPERTY(QString RightKeyAT READ RightKeyAT WRITE setRightKeyAT)
@@ -38,6 +40,13 @@ public:
     Frm_ADataItem *DataItemPage() const;
     Frm_ARightWinXP *RightsPage() const;
 
+    // The data items page holds a reading setting or an index field that its "应用" has not stored:
+    // Escape, the title bar's close and "退  出" ask first; 是 runs that "应用".
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { markClean(); }
+    void done(int result) override;
+
     // Named controls.
     QTabWidget *TControls = nullptr;
     QList<QIcon> imlTabControl;
@@ -50,6 +59,8 @@ private:
     void LoadDialog();
     void InitControlItems();
     void releasePages();
+    QString dataItemInputs() const;
+    void markClean();
 
     QString m_rightKey;
     qint32 m_itemIndex = 0;
@@ -57,4 +68,5 @@ private:
     QPointer<Frm_AGeneral> m_general;
     QPointer<Frm_ADataItem> m_dataItem;
     QPointer<Frm_ARightWinXP> m_rights;
+    QString m_cleanDataItem; // the data items page as loaded or last stored
 };

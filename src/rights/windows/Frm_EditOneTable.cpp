@@ -119,6 +119,7 @@ void Frm_EditOneTable::load()
     InfoRows = gSQLAction ? gSQLAction->SQLOpenReSet(QStringLiteral("Select * from TSysUserInfo "), true) : nullptr;
     for (int i = 0; i < int(std::size(kCompanyInfoColumns)); ++i)
         SetFieldText(i, QString());
+    m_cleanInputs = InputFingerprint(this);
     if (!InfoRows)
         return;
     try {
@@ -131,6 +132,7 @@ void Frm_EditOneTable::load()
     } catch (const TrappedError &e) {
         PublicFunction_Bas::LogError(e, QStringLiteral("in [Frm_EditOneTable:Form_Load]"), 1);
     }
+    m_cleanInputs = InputFingerprint(this);
 }
 
 void Frm_EditOneTable::Apply()
@@ -154,4 +156,21 @@ void Frm_EditOneTable::Apply()
     if (gCurrUser)
         gCurrUser->WriteCurrLog(QStringLiteral("修改公司信息。"), 1);
     accept();
+}
+
+bool Frm_EditOneTable::hasUnsavedWork()
+{
+    return isVisible() && InputFingerprint(this) != m_cleanInputs;
+}
+
+bool Frm_EditOneTable::saveUnsavedWork()
+{
+    Apply();
+    return !isVisible();
+}
+
+void Frm_EditOneTable::done(int result)
+{
+    if (UnsavedChanges::mayEndDialog(*this, *this, result))
+        QDialog::done(result);
 }

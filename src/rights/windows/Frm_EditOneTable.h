@@ -2,7 +2,9 @@
 
 // The company information form: the one row of TSysUserInfo, edited in six boxes and saved by "应用".
 
+#include "base/UnsavedChanges.h"
 #include "platform/ado/Recordset.h"
+#include "widgets/InputFingerprint.h"
 
 #include <QDialog>
 #include <QList>
@@ -13,7 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QvButton;
 
-class Frm_EditOneTable : public QDialog
+class Frm_EditOneTable : public QDialog, public UnsavedWork
 {
     Q_OBJECT
 
@@ -32,6 +34,13 @@ public:
     // "应用": the trimmed texts saved; the form closes on success.
     void Apply();
 
+    // Texts typed since the row was read: Escape, the title bar's close and "关闭" ask first;
+    // 是 runs "应用".
+    bool hasUnsavedWork() override;
+    bool saveUnsavedWork() override;
+    void dropUnsavedWork() override { m_cleanInputs = InputFingerprint(this); }
+    void done(int result) override;
+
     // Named controls.
     QGroupBox *Frame1 = nullptr;
     QList<QLineEdit *> Tet_Field; // elements 0 to 4
@@ -46,4 +55,5 @@ private:
     void load();
 
     bool m_openedForExec = false;
+    QString m_cleanInputs; // the boxes as the row filled them
 };

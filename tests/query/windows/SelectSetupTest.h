@@ -100,8 +100,9 @@ protected:
         return window;
     }
 
-    // 取消: a designer holding changes asks first, and is answered 否.
-    static bool cancelDesigner(Frm_SelectSetup *w)
+    // 取消: a designer (or the designers' query editor) holding changes asks first, and is answered 否.
+    template <typename Window>
+    static bool cancelDesigner(Window *w)
     {
         if (w->hasUnsavedWork())
             MessageBoxService::queueAnswer(MessageBoxService::IdNo);

@@ -152,7 +152,7 @@ TEST_P(SqlSetupTest, ANewQueryStartsWithoutALedgerAndOffersItsFieldsByRightOnceO
     EXPECT_EQ(w->Step(), 2);
     EXPECT_EQ(w->windowTitle(), "资源查询        [2/2]");
     EXPECT_TRUE(w->QvBut_Find->isEnabled());
-    ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+    ASSERT_TRUE(cancelDesigner(w));
 }
 
 TEST_P(SqlSetupTest, AStoredQueryShowsEveryFieldOfItsLedgersAndItsSelectListInOrder)
@@ -380,10 +380,13 @@ TEST_P(SqlSetupTest, CancellingLeavesTheQueryAsItWas)
         ASSERT_TRUE(clickWidget(w->QvBut_next));
         buildCondition(w, "SL", conditiontext::kOpGreater, "3");
         chooseSort(w, 1, "MC", "DESC");
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
         if (c.closeBox)
             w->close();
         else
             ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        EXPECT_EQ(MessageBoxService::requests().size(), 1) << "the changes were dropped without a question";
         EXPECT_EQ(w->result(), QDialog::Rejected);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(members(*query), before);
@@ -428,7 +431,7 @@ TEST_P(SqlSetupTest, ARelatedLedgerMissingFromTheCatalogueIsReportedAndTheWindow
         EXPECT_TRUE(w->isVisible());
         // The ledger chosen in the list: reported in both query windows, nothing followed.
         chooseLedger(w, "USE1");
-        ASSERT_TRUE(clickWidget(w->QvBut_cancel));
+        ASSERT_TRUE(cancelDesigner(w));
         Frm_SelectSetup *designer = newDesigner();
         nameAndNext(designer, "查询");
         chooseLedger(designer, "USE1");

@@ -2,6 +2,7 @@
 // column-setting buttons each open their tab, and the after-change command applied there runs
 // when a cell of the column is changed in edit view.
 
+#include "CancelUnsaved.h"
 #include "records/grid/ClickHelpers.h"
 #include "records/grid/FrmGridTestAccess.h"
 #include "records/grid/RecordWindowTest.h"
@@ -60,7 +61,7 @@ protected:
             opened = true;
             use(*config);
             if (config->isVisible())
-                clickWidget(config->QvBut_cancel);
+                cancelDroppingChanges(*config);
         });
         clickWidget(window->findChild<QvButton *>(name));
         EXPECT_TRUE(opened);

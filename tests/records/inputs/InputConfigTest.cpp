@@ -3,6 +3,7 @@
 // and applies checked in TSysFieldProList, TSysOrder, the user log and the notices.
 
 #include "records/entry/RecordEntryTest.h"
+#include "CancelUnsaved.h"
 #include "QueryChooserAnswer.h"
 #include "records/grid/ClickHelpers.h"
 
@@ -94,7 +95,7 @@ protected:
         QTimer::singleShot(0, config, [&] {
             use(*config);
             if (config->isVisible())
-                clickWidget(config->QvBut_cancel);
+                cancelDroppingChanges(*config);
         });
         config->exec();
         EXPECT_FALSE(config->GridTableVyr()) << "back to false on unload";
@@ -365,7 +366,7 @@ protected:
         QTimer::singleShot(0, config, [&] {
             use(*config);
             if (config->isVisible())
-                clickWidget(config->QvBut_cancel);
+                cancelDroppingChanges(*config);
         });
         config->exec();
     }

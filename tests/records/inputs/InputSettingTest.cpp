@@ -3,6 +3,7 @@
 // the database column; cell mode on a form cell's property.
 
 #include "records/entry/RecordEntryTest.h"
+#include "CancelUnsaved.h"
 #include "QueryChooserAnswer.h"
 #include "records/grid/ClickHelpers.h"
 
@@ -154,7 +155,7 @@ TEST_P(InputSettingTest, TheRecordEntryWindowOpensTheSettingsOfItsCurrentField)
                                      "\\view:.-R-");
         clickWidget(window->QvBut_Find);
         if (window->isVisible())
-            clickWidget(window->QvBut_cancel);
+            cancelDroppingChanges(*window);
     };
     // The input list shown under the field offers the supervisor its "设置输入提示" button.
     bool listShown = false;
@@ -305,7 +306,7 @@ TEST_P(InputSettingTest, AStoredFixedListOpensTheContentInFixedMode)
     pressKey(again->fpSpd_Data, Qt::Key_A, Qt::ControlModifier);
     typeKeys(again->fpSpd_Data, "贰");
     clickWidget(again->QvBut_Set);
-    clickWidget(again->QvBut_cancel);
+    cancelDroppingChanges(*again);
     EXPECT_EQ(storedList("JZMC"), QStringList({"一", "贰"}));
     EXPECT_EQ(storedSettings("MC").section('|', 1, 1), storedQuery);
     EXPECT_TRUE(messages->tips.isEmpty());

@@ -536,13 +536,16 @@ TEST_P(UserListsTest, CompanyInformation)
     }
     EXPECT_EQ(logRows().size(), 1);
 
-    // "关闭" stores nothing and logs nothing.
+    // "关闭" after typing asks first; 否 stores nothing and logs nothing.
     {
         Frm_EditOneTable w;
         w.show();
         typeText(w.Tet_Field.at(0), "变了");
+        MessageBoxService::clear();
+        MessageBoxService::queueAnswer(MessageBoxService::IdNo);
         clickWidget(w.QvBut_close);
         EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(MessageBoxService::requests().size(), 1);
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TSysUserInfo WHERE UComply = '变了'").toInt(), 0);
     EXPECT_EQ(logRows().size(), 1);
