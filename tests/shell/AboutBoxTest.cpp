@@ -1,5 +1,6 @@
 #include "base/Globals.h"
 #include "base/SysInfo_cls.h"
+#include "base/UpData_Cls.h"
 #include "controls/QvButton.h"
 #include "platform/msgbox/MessageBoxService.h"
 #include "shell/frm_ServerPeople.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -32,6 +34,12 @@ protected:
         GlobalsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // A changed address is also written to the program folder's update settings and kept by the
+        // program for its run: both are the test's own and put back, so that the tests after it (in
+        // this process or another) find the address they set.
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("KORVANE_HOME", m_home.path().toLocal8Bit());
+        m_programAddress = ProgramUpData().UpdataURL;
         exec("CREATE TABLE TSysTables (ID INTEGER PRIMARY KEY AUTOINCREMENT, TableName VarWChar(255))");
         exec("CREATE TABLE TSysAdmin (ID INTEGER PRIMARY KEY AUTOINCREMENT, SysAdmin VarWChar(255), DBVersion Double, "
              "BBSURL VarWChar(255), WebURL VarWChar(255), UserDes VarWChar(255))");
@@ -41,8 +49,13 @@ protected:
     void TearDown() override
     {
         MessageBoxService::clear();
+        ProgramUpData().UpdataURL = m_programAddress;
+        qunsetenv("KORVANE_HOME");
         GlobalsTest::TearDown();
     }
+
+    QTemporaryDir m_home;
+    QString m_programAddress;
 
     QStringList adminRows()
     {
