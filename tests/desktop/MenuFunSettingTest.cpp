@@ -9,6 +9,7 @@
 #include "db/DB_Base_cls.h"
 #include "desktop/DesktopWindows.h"
 #include "desktop/Frm_MenuFunSetting.h"
+#include "platform/msgbox/MessageBoxService.h"
 #include "shell/StartPageTables.h"
 #include "TreeTicks.h"
 #include "support/globals/CatalogueTables.h"
