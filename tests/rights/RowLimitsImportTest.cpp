@@ -26,6 +26,20 @@ protected:
     }
 
     // The window on the ledger with the workbook of these rows loaded, checked.
+    // zhangsan signed in, holding (himself or through his role) the row condition on 员工 and its
+    // function right at `level` (1 查看; 15 every level, the add right among them).
+    void signInWithStaffLevel(Holder holder, int level)
+    {
+        signInAsAdmin();
+        exec("DELETE FROM TSysUserRights");
+        exec("DELETE FROM TSysRoleRights");
+        storeDataRight(holder, "USE7", QString(), kCondition);
+        storeViewRight(holder, "USE7");
+        exec(QStringLiteral("UPDATE TSysUserRights SET URs_RightsLevel = %1 WHERE URs_RightsTypeData = 1").arg(level));
+        exec(QStringLiteral("UPDATE TSysRoleRights SET RR_RightsLevel = %1 WHERE RR_RightsTypeData = 1").arg(level));
+        signInAsZhangsan();
+    }
+
     void loadAndCheck(const QList<QVariantList> &rows)
     {
         ASSERT_TRUE(dir.isValid());
@@ -112,14 +126,7 @@ TEST_P(RowLimitsImportTest, TheImportTakesTheAddRightAndKeepsInsideTheRowConditi
     for (Holder holder : {Holder::Own, Holder::Role}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (holder == Holder::Own ? " own" : " role"));
-            signInAsAdmin();
-            exec("DELETE FROM TSysUserRights");
-            exec("DELETE FROM TSysRoleRights");
-            storeDataRight(holder, "USE7", QString(), kCondition);
-            storeViewRight(holder, "USE7");
-            exec(QStringLiteral("UPDATE TSysUserRights SET URs_RightsLevel = %1 WHERE URs_RightsTypeData = 1").arg(c.level));
-            exec(QStringLiteral("UPDATE TSysRoleRights SET RR_RightsLevel = %1 WHERE RR_RightsTypeData = 1").arg(c.level));
-            signInAsZhangsan();
+            signInWithStaffLevel(holder, c.level);
             TestMessageHandler messages;
             MessageBoxService::queueAnswer(MessageBoxService::IdNo); // the log is not looked at
             loadAndCheck(c.rows);
@@ -161,14 +168,7 @@ TEST_P(RowLimitsImportTest, TheCheckNamesAndMarksTheRowsOutsideTheRowCondition)
     for (Holder holder : {Holder::Own, Holder::Role}) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (holder == Holder::Own ? " own" : " role"));
-            signInAsAdmin();
-            exec("DELETE FROM TSysUserRights");
-            exec("DELETE FROM TSysRoleRights");
-            storeDataRight(holder, "USE7", QString(), kCondition);
-            storeViewRight(holder, "USE7");
-            exec("UPDATE TSysUserRights SET URs_RightsLevel = 15 WHERE URs_RightsTypeData = 1");
-            exec("UPDATE TSysRoleRights SET RR_RightsLevel = 15 WHERE RR_RightsTypeData = 1");
-            signInAsZhangsan();
+            signInWithStaffLevel(holder, 15);
             TestMessageHandler messages;
             loadAndCheck(c.rows);
             EXPECT_TRUE(window->messageText().contains(c.message)) << window->messageText().toStdString();

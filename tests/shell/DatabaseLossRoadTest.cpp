@@ -161,11 +161,8 @@ protected:
 TEST_P(DatabaseLossRoadTest, TheLossIsToldOnceTheWindowKeepsItsRowsAndEditsAndTheSaveGoesOnOnceItIsBack)
 {
     const auto closeMain = qScopeGuard([this] { stopProgram(); });
-    MDIMain *main = startWithSales(kCaption, kRows, &m_table);
-    ASSERT_TRUE(main);
-    m_window = openFromStartPage(main, kCaption);
+    m_window = openSalesWithSave(kCaption, kRows, &m_table);
     ASSERT_TRUE(m_window);
-    makeButtons(m_window, {{QStringLiteral("保存"), QStringLiteral("保存")}});
     const QStringList rows = shownRows();
     ASSERT_EQ(rows.size(), kRows);
     const QString heading = m_window->QvCopt->text();
@@ -180,7 +177,7 @@ TEST_P(DatabaseLossRoadTest, TheLossIsToldOnceTheWindowKeepsItsRowsAndEditsAndTh
     EXPECT_EQ(prompts(), QStringList()) << "no other question";
     EXPECT_EQ(shownRows(), rows);
     EXPECT_EQ(m_window->QvCopt->text(), heading);
-    shot(main, QStringLiteral("DatabaseLoss-read"));
+    shot(m_window->window(), QStringLiteral("DatabaseLoss-read"));
     restore();
     EXPECT_EQ(click(QStringLiteral("刷新(&R)")), QStringList());
     EXPECT_EQ(shownRows(), rows);
@@ -206,7 +203,7 @@ TEST_P(DatabaseLossRoadTest, TheLossIsToldOnceTheWindowKeepsItsRowsAndEditsAndTh
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("是否确定保存修改?")});
     EXPECT_EQ(shownRows(), edited);
     EXPECT_EQ(m_window->QvCopt->text(), heading);
-    shot(main, QStringLiteral("DatabaseLoss-save"));
+    shot(m_window->window(), QStringLiteral("DatabaseLoss-save"));
 
     // 3. The database back: the same save stores the edits.
     restore();

@@ -123,6 +123,24 @@ protected:
         return startProgram(false);
     }
 
+    // The program started on the sales ledger `caption` with `rows` rows, its record window opened from
+    // the start page with a 保存 bar button; null when a step failed (the failure is recorded).
+    Frm_Grid *openSalesWithSave(const QString &caption, int rows, QString *table)
+    {
+        MDIMain *main = startWithSales(caption, rows, table);
+        if (!main) {
+            ADD_FAILURE() << "the program did not start on the sales ledger";
+            return nullptr;
+        }
+        Frm_Grid *window = openFromStartPage(main, caption);
+        if (!window) {
+            ADD_FAILURE() << "the start page opened no record window";
+            return nullptr;
+        }
+        makeButtons(window, {{QStringLiteral("保存"), QStringLiteral("保存")}});
+        return window;
+    }
+
     // The stored 产品 of each record of the ledger's table by its 数量, read on a connection of the
     // test's own.
     QMap<int, QString> storedSalesProducts(const QString &table)

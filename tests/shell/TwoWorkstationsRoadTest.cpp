@@ -204,11 +204,8 @@ protected:
 TEST_P(TwoWorkstationsRoadTest, TheSecondSaveOfARecordIsRefusedDifferentRecordsAreBothKeptADeletedOneStaysGone)
 {
     const auto closeMain = qScopeGuard([this] { stopProgram(); });
-    MDIMain *main = startWithSales(kCaption, kRows, &m_table);
-    ASSERT_TRUE(main);
-    m_window = openFromStartPage(main, kCaption);
+    m_window = openSalesWithSave(kCaption, kRows, &m_table);
     ASSERT_TRUE(m_window);
-    makeButtons(m_window, {{QStringLiteral("保存"), QStringLiteral("保存")}});
     ASSERT_TRUE(RecordWindowClicks::barButton(m_window, QStringLiteral("保存")));
     QMap<int, QString> expected = writtenProducts();
     ASSERT_EQ(storedProducts(), expected);
@@ -229,7 +226,7 @@ TEST_P(TwoWorkstationsRoadTest, TheSecondSaveOfARecordIsRefusedDifferentRecordsA
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TSysErrlog WHERE ErrPos = 'in [FunForm_cls:SaveAll]'")).toInt(),
               1)
         << "the refused save is in the error log";
-    shot(main, QStringLiteral("TwoWorkstationsRoad-conflict"));
+    shot(m_window->window(), QStringLiteral("TwoWorkstationsRoad-conflict"));
     refreshDropping();
     EXPECT_EQ(prompts().size(), 1) << "the unsaved change is asked about";
     EXPECT_EQ(cellText(m_window, gridRow(1), QStringLiteral("产品")), QStringLiteral("乙改一"));
@@ -294,11 +291,8 @@ namespace {
 TEST_P(TwoWorkstationsRoadTest, AClashAmongSeveralChangedRecordsRefusesThemAllAndNamesTheRecord)
 {
     const auto closeMain = qScopeGuard([this] { stopProgram(); });
-    MDIMain *main = startWithSales(kCaption, kRows, &m_table);
-    ASSERT_TRUE(main);
-    m_window = openFromStartPage(main, kCaption);
+    m_window = openSalesWithSave(kCaption, kRows, &m_table);
     ASSERT_TRUE(m_window);
-    makeButtons(m_window, {{QStringLiteral("保存"), QStringLiteral("保存")}});
     OtherWorkstation b(databaseText(), GetParam() == Engine::Sqlite, m_table);
     EXPECT_EQ(b.change(3, QStringLiteral("产品"), QStringLiteral("乙改三")), 0);
     QMap<int, QString> expected = writtenProducts();
